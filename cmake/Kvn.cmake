@@ -1,0 +1,43 @@
+# Helpers shared by every deliverable's CMakeLists.txt.
+
+# kvn_sources(<out-var> <dir>...): the .cpp files of the given folders
+# (relative to the calling CMakeLists.txt). Sources are globbed per folder
+# so that adding a file to a subsystem needs no build-file edit; CONFIGURE_DEPENDS
+# re-runs the glob on every build.
+function(kvn_sources out)
+  set(all)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND all ${found})
+  endforeach()
+  list(SORT all)
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
+# kvn_add_test_dir(<dir> LABEL <label> [LIBS <targets>...])
+# Builds every .cpp of <dir> (relative to the calling CMakeLists.txt) into one
+# GoogleTest executable named after its path (kvnlib/tests/model -> kvnlib_tests_model) and registers
+# its cases with CTest under the label. The test's data folder is <dir>/data,
+# passed in as KVN_TEST_DATA_DIR; each test gets a private scratch folder via
+# KVN_TEST_TMP_DIR under the build tree.
+function(kvn_add_test_dir dir)
+  cmake_parse_arguments(T "" "LABEL" "LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+  string(REPLACE "/" "_" name "${rel}")
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE
+    KVN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${dir}/data"
+    KVN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    KVN_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS ${T_LABEL}
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KVN_TEST_TMP_DIR=${PROJECT_BINARY_DIR}/test-tmp"
+               TIMEOUT 300)
+endfunction()
