@@ -1,0 +1,102 @@
+#pragma once
+// BUFF_FILE: a buffered stream over a stdio file, for the many small field
+// reads and writes of the data file. With write verification on, every
+// block written is read back and its CRC-32 compared, so a save that the
+// disk did not take fails loudly instead of leaving a damaged file.
+//
+// A stream is used for reading or for writing (mode "rb", or "w+b" verified
+// / "wb"); a write after reads drops the read-ahead and goes back to the
+// logical position first. Failures throw CReadWriteException; after a failed
+// write or verification the stream is marked failed and writes nothing more,
+// but it can still be closed (which then neither flushes nor repositions).
+// An exception leaves the stream open: its owner closes it while unwinding.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "kvnlib/foundation/CReadWriteException.h"
+
+// The data file's buffer size.
+constexpr std::int32_t BUFF_FILE_DATA_CAPACITY = 0x100000;
+
+struct BUFF_FILE {
+  FILE* file = nullptr;  // owned while open
+  std::unique_ptr<unsigned char[]> buffer;
+  std::int32_t capacity = 0;
+  std::int32_t count = 0;     // valid bytes in the buffer
+  std::int32_t position = 0;  // read or write position inside the buffer
+  bool dirty = false;         // the buffer holds bytes not yet written
+  bool atEnd = false;         // stdio end-of-file state after the last fill or seek
+  bool verify = false;        // read back and compare every block written
+  bool failed = false;        // a write, seek back or verification failed
+
+  // Invariant: a clean buffer holds the count bytes that end at filePos; a
+  // dirty one holds count bytes that begin there. filePos is the stdio
+  // position, kept in step with every call on file.
+  std::int64_t filePos = 0;
+  bool lastCallWrote = false;  // stdio needs a flush before it may read again
+};
+
+// A stream over an open stdio stream (which it owns until StreamClose). Null
+// for a null stream, a capacity below 1 or no memory.
+BUFF_FILE* StreamOpen(FILE* stream, std::int32_t capacity, bool verify = false);
+// CheckedFOpen (throws when the file cannot be opened), then StreamOpen;
+// null, with the file closed again, when that fails. Verification is on
+// exactly when the mode begins with "w+".
+BUFF_FILE* StreamOpenFile(const char* path, const char* mode, int shareFlag, std::int32_t capacity);
+// Flushes a dirty buffer, else (unless failed) moves the stdio stream to the
+// logical position; frees the BUFF_FILE and returns the stdio stream. When
+// the flush throws, the BUFF_FILE is left open and marked failed.
+FILE* StreamClose(BUFF_FILE* stream);
+// StreamClose, then CheckedFClose.
+void StreamCloseFile(BUFF_FILE* stream);
+
+// Writes a dirty buffer (and verifies it); the buffer is then clean and
+// empty. Returns the bytes written. A clean buffer is left as it is.
+std::int64_t StreamFlush(BUFF_FILE* stream);
+// Flushes, then reads up to capacity bytes into the buffer; returns them.
+std::int32_t StreamFill(BUFF_FILE* stream);
+
+// Copies up to itemSize * itemCount bytes; fewer at the end of the file.
+std::size_t StreamRead(void* buffer, std::size_t itemSize, std::size_t itemCount, BUFF_FILE* stream);
+// Copies all the bytes into the stream; returns their number.
+std::size_t StreamWrite(const void* bytes, std::size_t itemSize, std::size_t itemCount, BUFF_FILE* stream);
+
+std::int64_t StreamTell(const BUFF_FILE* stream);
+// origin 0: from the start; 1: from the logical position; 2: offset bytes
+// before the end of the data (the file's end or the end of bytes buffered
+// but not yet written, whichever lies further). Returns the offset; 0 for
+// another origin, without moving. A target before the start throws
+// "<target>: Can't seek beyond start of file.".
+std::int64_t StreamSeek(BUFF_FILE* stream, std::int64_t offset, int origin);
+// At the end of the file and of the buffer.
+bool StreamAtEnd(const BUFF_FILE* stream);
+
+// The stored forms of FileLayer.h on a BUFF_FILE. Readers refuse a count
+// that runs past the end of the data or above its cap before reading it.
+std::int64_t StreamWriteCounted(const void* bytes, std::int32_t n, BUFF_FILE* stream);
+std::int64_t StreamReadCounted(void* buffer, std::int32_t capacity, std::int32_t* n, BUFF_FILE* stream);
+std::int64_t StreamWriteString(std::string_view text, BUFF_FILE* stream);
+// A count of 0 gives an empty text and 4, a negative one an empty text and
+// 0 (the count is consumed either way); a count above MAX_STORED_STRING or
+// past the end throws.
+std::int64_t StreamReadString(std::string& text, BUFF_FILE* stream);
+
+// n single bytes or n 4-byte values (stored little-endian, host order in
+// memory). Return the bytes moved; a read at the end of the file moves fewer
+// and raises nothing.
+int BUFF_FILE_ReadBytes(void* destination, int n, BUFF_FILE* stream);
+int BUFF_FILE_WriteBytes(const void* source, int n, BUFF_FILE* stream);
+int BUFF_FILE_ReadLongs(void* destination, int n, BUFF_FILE* stream);
+int BUFF_FILE_WriteLongs(const void* source, int n, BUFF_FILE* stream);
+
+// Owns a BUFF_FILE and closes it with its file on destruction without
+// throwing (a pending buffer is still written when it can be). Call
+// StreamCloseFile(release()) to see the errors of a normal close.
+struct BuffFileCloser {
+  void operator()(BUFF_FILE* stream) const noexcept;
+};
+using BuffFilePtr = std::unique_ptr<BUFF_FILE, BuffFileCloser>;

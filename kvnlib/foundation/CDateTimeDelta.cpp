@@ -1,0 +1,347 @@
+#include "kvnlib/foundation/CDateTimeDelta.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include "kvnlib/foundation/Calendar.h"
+#include "kvnlib/foundation/DateBytes.h"
+#include "kvnlib/foundation/UnitWords.h"
+#include "kvnlib/foundation/tagBIGDATETIME.h"
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Letters of a unit word; bytes of non-ASCII characters count as letters.
+bool IsWordChar(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 0x80 || std::isalpha(u) != 0;
+}
+
+}  // namespace
+
+CDateTimeDelta::CDateTimeDelta(const CBigNumber& count, DATETIME_UNIT_TYPES unit) {
+  if (IsDateUnit(unit) && !count.IsZeroValue()) Set(unit, count);
+}
+
+void CDateTimeDelta::Set(int unit, const CBigNumber& count) {
+  if (!IsDateUnit(unit)) return;
+  counts_[unit] = count;
+  present_ = static_cast<std::uint16_t>(present_ | (1u << unit));
+}
+
+int CDateTimeDelta::GetUnitCount() const {
+  int n = 0;
+  for (int u = DTU_YEARS; u <= DTU_SECONDS; ++u) n += Has(u) ? 1 : 0;
+  return n;
+}
+
+CDateTimeDelta& CDateTimeDelta::operator+=(const CDateTimeDelta& other) {
+  for (int u = DTU_YEARS; u <= DTU_SECONDS; ++u) {
+    if (!other.Has(u)) continue;
+    if (Has(u))
+      counts_[u] += other.counts_[u];
+    else
+      Set(u, other.counts_[u]);
+  }
+  return *this;
+}
+
+CDateTimeDelta CDateTimeDelta::operator+(const CDateTimeDelta& other) const {
+  CDateTimeDelta r = *this;
+  return r += other;
+}
+
+void CDateTimeDelta::Negate() {
+  for (int u = DTU_YEARS; u <= DTU_SECONDS; ++u)
+    if (Has(u) && !counts_[u].IsZeroValue()) counts_[u] = -counts_[u];
+}
+
+void CDateTimeDelta::Clear() {
+  for (CBigNumber& c : counts_) c = CBigNumber();
+  present_ = 0;
+}
+
+void CDateTimeDelta::DropFractions() {
+  for (int u = DTU_YEARS; u <= DTU_SECONDS; ++u)
+    if (Has(u)) counts_[u].ClearFraction();
+}
+
+bool CDateTimeDelta::IsZero() const {
+  for (int u = DTU_YEARS; u <= DTU_SECONDS; ++u)
+    if (Has(u) && !counts_[u].IsZeroValue()) return false;
+  return true;
+}
+
+bool CDateTimeDelta::IsNegative() const {
+  for (int u = DTU_YEARS; u <= DTU_SECONDS; ++u)
+    if (Has(u)) return counts_[u].IsNegative() && !counts_[u].IsZeroValue();
+  return false;
+}
+
+DATETIME_UNIT_TYPES CDateTimeDelta::GetFinestUnit() const {
+  for (int u = DTU_SECONDS; u >= DTU_YEARS; --u)
+    if (Has(u)) return static_cast<DATETIME_UNIT_TYPES>(u);
+  return DTU_NONE;
+}
+
+bool CDateTimeDelta::operator==(const CDateTimeDelta& other) const {
+  for (int u = DTU_YEARS; u <= DTU_SECONDS; ++u)
+    if (Get(u).Trunc() != other.Get(u).Trunc()) return false;
+  return true;
+}
+
+int CDateTimeDelta::Compare(const CDateTimeDelta& a, const CDateTimeDelta& b) {
+  const tagBIGDATETIME reference(DTU_SECONDS, 1LL);  // 1 January of year 1, 00:00:01
+  const tagBIGDATETIME x = tagBIGDATETIME::AddCalendarDelta(reference, a);
+  const tagBIGDATETIME y = tagBIGDATETIME::AddCalendarDelta(reference, b);
+  if (x > y) return 1;
+  if (x < y) return -1;
+  return 0;
+}
+
+int GetSubUnitCount(const tagBIGDATETIME& date, int coarser, int finer) {
+  if (coarser == DTU_QUARTERS && finer == DTU_MONTHS) return 3;
+  if (coarser == DTU_WEEKS && finer == DTU_DAYS) return 7;
+  if (coarser == DTU_YEARS && finer == DTU_MONTHS) return 12;
+  if (coarser == DTU_MONTHS && finer == DTU_DAYS) {
+    const int days = GetDaysInMonth(date.date.month, date.date.year);
+    return days > 0 ? days : 0;
+  }
+  if (coarser == DTU_DAYS && finer == DTU_HOURS) return 24;
+  if (coarser == DTU_HOURS && finer == DTU_MINUTES) return 60;
+  if (coarser == DTU_MINUTES && finer == DTU_SECONDS) return 60;
+  return 0;
+}
+
+tagBIGDATETIME tagBIGDATETIME::AddCalendarDelta(const tagBIGDATETIME& start, const CDateTimeDelta& delta) {
+  tagBIGDATETIME result = start;
+  for (int u = DTU_YEARS; u <= DTU_SECONDS; ++u) {
+    if (!delta.Has(u)) continue;
+    const CBigNumber& c = delta.Get(u);
+    // A negative count moves as the negation of the same positive count, so
+    // that -1.5 years undoes +1.5 years instead of moving too little.
+    const std::int64_t sign = c.IsNegative() ? -1 : 1;
+    double f = c.GetFraction();
+    std::int64_t w = c.GetMagnitude() + (f > 0 ? 1 : 0);
+    w *= sign;
+    switch (u) {
+      case DTU_YEARS: result.AddYears(w); break;
+      case DTU_QUARTERS: result.AddQuarters(w); break;
+      case DTU_MONTHS: result.AddMonths(w); break;
+      default: result.AddUnits(CBigNumber(w), u); break;
+    }
+    if (!(f > 0)) continue;
+    // Carry what the rounding up overshot into the finer units.
+    int k = u;
+    for (int v = u + 1; v <= DTU_SECONDS && f > 0; ++v) {
+      if (v == DTU_QUARTERS || v == DTU_WEEKS) continue;
+      double g = GetSubUnitCount(result, k, v);
+      double h = g * f - g;
+      const auto carried = static_cast<std::int64_t>(std::trunc(h));
+      if (k == DTU_MONTHS) {
+        const tagBIGDATETIME probe =
+            result - CDateTimeDelta(CBigNumber(carried * sign), static_cast<DATETIME_UNIT_TYPES>(v));
+        if (probe.date.month != result.date.month) {
+          g = GetSubUnitCount(probe, k, v);
+          h = g * f - g;
+        }
+      }
+      result.AddUnits(CBigNumber(carried * sign), v);
+      f = -(h - std::trunc(h));
+      k = v;
+    }
+  }
+  return result;
+}
+
+CDateTimeDelta CDateTimeDelta::Normalize(const tagBIGDATETIME& start) const {
+  const DATETIME_UNIT_TYPES finest = GetFinestUnit();
+  if (finest == DTU_QUARTERS || finest == DTU_WEEKS) return *this;
+  const bool negative = IsNegative();
+  tagBIGDATETIME a = start, b = start;
+  if (negative)
+    a = tagBIGDATETIME::AddCalendarDelta(start, *this);
+  else
+    b = tagBIGDATETIME::AddCalendarDelta(start, *this);
+  CDateTimeDelta result;
+  static constexpr int kUnits[] = {DTU_YEARS, DTU_MONTHS, DTU_DAYS, DTU_HOURS, DTU_MINUTES, DTU_SECONDS};
+  for (int unit : kUnits) {
+    if (!(a < b)) break;
+    CDateTimeDelta d = b.Difference(a, unit);
+    d.DropFractions();
+    if (d.Get(unit).Trunc() > 0) {
+      a = tagBIGDATETIME::AddCalendarDelta(a, d);
+      result += d;
+    }
+  }
+  if (negative) result.Negate();
+  return result;
+}
+
+std::string CDateTimeDelta::Format(bool builtInWords) const {
+  std::string text;
+  for (int u = DTU_YEARS; u <= DTU_SECONDS; ++u) {
+    if (!Has(u) || counts_[u].IsZeroValue()) continue;
+    const CBigNumber& c = counts_[u];
+    std::int64_t whole = c.GetMagnitude();
+    std::string decimals;
+    if (c.HasFraction()) {
+      // Hundredths, halves up; 0.995 and above carry into the whole part.
+      const auto hundredths = static_cast<std::int64_t>(std::floor(c.GetFraction(100.0) + 0.5));
+      if (hundredths >= 100) {
+        ++whole;
+      } else {
+        decimals = "." + std::to_string(hundredths / 10);
+        if (hundredths % 10 != 0) decimals += std::to_string(hundredths % 10);
+      }
+    }
+    const bool plural = whole > 1 || !decimals.empty();
+    if (!text.empty()) text += ' ';
+    text += std::to_string(whole) + decimals + ' ' + GetShortUnitWords(builtInWords, plural)[u];
+  }
+  if (!text.empty() && IsNegative()) text.insert(text.begin(), '-');
+  return text;
+}
+
+std::string CDateTimeDelta::FormatRelative(std::int64_t minimum, bool builtInWords) const {
+  std::string text;
+  for (int u = DTU_YEARS; u <= DTU_SECONDS; ++u) {
+    if (!Has(u) || counts_[u].Trunc() < minimum) continue;
+    if (!text.empty()) text += ' ';
+    text += GetLongUnitWords(builtInWords, false)[u] + ' ' + std::to_string(counts_[u].Trunc());
+  }
+  return text;
+}
+
+int CDateTimeDelta::ParseTerm(const char* text, int defaultUnit, bool builtInWords, CDateTimeDelta& out) {
+  out.Clear();
+  if (text == nullptr) return 0;
+  const char* p = text;
+  while (IsBlank(*p)) ++p;
+  const char* number = p;
+  const char* wholeEnd = p;
+  while (std::isdigit(static_cast<unsigned char>(*wholeEnd))) ++wholeEnd;
+  const char* fracBegin = wholeEnd;
+  const char* fracEnd = wholeEnd;
+  if (*wholeEnd == '.') {
+    fracBegin = wholeEnd + 1;
+    fracEnd = fracBegin;
+    while (std::isdigit(static_cast<unsigned char>(*fracEnd))) ++fracEnd;
+  }
+  if (fracEnd == number) return 0;                             // no number: the end of the terms
+  if (wholeEnd == number && fracEnd == fracBegin) return -1;  // a point alone
+  p = fracEnd;
+  while (IsBlank(*p)) ++p;
+
+  int unit = FindUnitWord(p, GetLongUnitWords(builtInWords, false));
+  if (unit == DTU_NONE) unit = FindUnitWord(p, GetShortUnitWords(builtInWords, false));
+  if (unit == DTU_NONE) unit = FindUnitWord(p, GetShortestUnitWords(builtInWords, false));
+  if (unit == DTU_NONE) {
+    if (IsWordChar(*p)) return -1;  // a word that names no unit
+    if (!IsDateUnit(defaultUnit)) return -1;
+    unit = defaultUnit;
+  }
+  while (IsWordChar(*p) || IsBlank(*p)) ++p;
+
+  std::int64_t whole = 0;
+  for (const char* d = number; d < wholeEnd; ++d) {
+    const int digit = *d - '0';
+    if (whole > (INT64_MAX - digit) / 10) return -1;
+    whole = whole * 10 + digit;
+  }
+  double fraction = 0.0, scale = 1.0;
+  for (const char* d = fracBegin; d < fracEnd && d < fracBegin + 18; ++d) {
+    scale /= 10.0;
+    fraction += (*d - '0') * scale;
+  }
+  out.Set(unit, CBigNumber(whole, fraction));
+  return static_cast<int>(p - text);
+}
+
+bool CDateTimeDelta::Parse(const char* text, int defaultUnit, bool builtInWords) {
+  if (text == nullptr) return false;
+  const char* p = text;
+  while (IsBlank(*p)) ++p;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  CDateTimeDelta result, term;
+  for (;;) {
+    const int consumed = ParseTerm(p, defaultUnit, builtInWords, term);
+    if (consumed < 0) return false;
+    if (consumed == 0) break;
+    result += term;
+    p += consumed;
+  }
+  // Everything must have been read.
+  while (IsBlank(*p)) ++p;
+  if (*p != '\0') return false;
+  if (negative) result.Negate();
+  *this = result;
+  return true;
+}
+
+std::size_t CDateTimeDelta::Write(std::FILE* stream) const {
+  unsigned char head[4];
+  kvn::datebytes::PutI32(head, GetUnitCount());
+  if (!kvn::datebytes::WriteAll(stream, head, 4)) return 0;
+  std::size_t written = 4;
+  for (int u = DTU_YEARS; u <= DTU_SECONDS; ++u) {
+    if (!Has(u)) continue;
+    unsigned char unit[4];
+    kvn::datebytes::PutI32(unit, u);
+    if (!kvn::datebytes::WriteAll(stream, unit, 4)) return written;
+    written += 4;
+    const int n = counts_[u].Write(stream);
+    written += static_cast<std::size_t>(n);
+    if (n != static_cast<int>(CBigNumber::STORED_SIZE)) return written;
+  }
+  return written;
+}
+
+bool CDateTimeDelta::ReadChecked(std::FILE* stream, std::size_t* bytesRead) {
+  std::size_t read = 0;
+  auto finish = [&](bool ok) {
+    if (bytesRead != nullptr) *bytesRead = read;
+    return ok;
+  };
+  unsigned char head[4];
+  if (!kvn::datebytes::ReadAll(stream, head, 4)) return finish(false);
+  read = 4;
+  const std::int32_t n = kvn::datebytes::GetI32(head);
+  if (n < 0 || n > DATETIME_UNIT_COUNT - 1) return finish(false);
+  CDateTimeDelta result;
+  int previous = DTU_NONE;
+  for (std::int32_t i = 0; i < n; ++i) {
+    unsigned char unitBytes[4];
+    if (!kvn::datebytes::ReadAll(stream, unitBytes, 4)) return finish(false);
+    read += 4;
+    const std::int32_t unit = kvn::datebytes::GetI32(unitBytes);
+    if (!IsDateUnit(unit) || unit <= previous) return finish(false);
+    CBigNumber count;
+    const int got = count.Read(stream);
+    read += static_cast<std::size_t>(got);
+    if (got != static_cast<int>(CBigNumber::STORED_SIZE)) return finish(false);
+    result.Set(unit, count);
+    previous = unit;
+  }
+  *this = result;
+  return finish(true);
+}
+
+std::size_t CDateTimeDelta::Read(std::FILE* stream) {
+  std::size_t read = 0;
+  ReadChecked(stream, &read);
+  return read;
+}
+
+bool CDateTimeDelta::jwrite(int /*operation*/, std::FILE* journal) const {
+  if (journal == nullptr) return true;
+  return Write(journal) == GetStoredSize();
+}
+
+bool CDateTimeDelta::jread(int& /*operation*/, std::FILE* journal) {
+  if (journal == nullptr) return true;
+  return ReadChecked(journal);
+}

@@ -1,0 +1,84 @@
+#include "kvnlib/foundation/DateTemplates.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "kvnlib/foundation/DateFormat.h"
+#include "kvnlib/foundation/DateParse.h"
+#include "kvnlib/foundation/DateSettings.h"
+
+namespace {
+
+std::string Upper(const char* text) {
+  std::string s(text != nullptr ? text : "");
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+std::string GetDllTimeFormat(bool allow24Hour) {
+  return (allow24Hour && GetDll24HourFlag() != 0) ? TIME_TEMPLATE_24_HOUR : TIME_TEMPLATE_12_HOUR;
+}
+
+std::string GetDllDateTimeFormat(bool allow24Hour) {
+  return JoinDateTimeTemplates(GetDllDateFormat(), GetDllTimeFormat(allow24Hour));
+}
+
+std::string GetSystemDateTemplate() {
+  char buffer[64];
+  GetDefaultDateTemplate(buffer, sizeof buffer);
+  return buffer;
+}
+
+std::string JoinDateTimeTemplates(const std::string& dateTemplate, const std::string& timeTemplate) {
+  if (TemplateEndsWith(dateTemplate, DATE_TIME_JOIN_MARK) || TemplateStartsWith(timeTemplate, DATE_TIME_JOIN_MARK))
+    return dateTemplate + timeTemplate;
+  return dateTemplate + DATE_TIME_JOIN_MARK + timeTemplate;
+}
+
+void SplitDateTimeTemplate(const std::string& tmpl, std::string& datePart, std::string& timePart) {
+  const std::size_t pos = tmpl.find("%_");
+  if (pos == std::string::npos) {
+    datePart.clear();
+    timePart.clear();
+    return;
+  }
+  datePart = tmpl.substr(0, pos + 2);
+  timePart = tmpl.substr(pos + 2);
+}
+
+bool TemplateHas24HourCode(const std::string& tmpl) {
+  return tmpl.find("%H") != std::string::npos || tmpl.find("%#H") != std::string::npos;
+}
+
+bool TemplateHasHourCode(const std::string& tmpl) {
+  return TemplateHas24HourCode(tmpl) || tmpl.find("%I") != std::string::npos ||
+         tmpl.find("%#I") != std::string::npos;
+}
+
+bool TemplateEndsWith(const std::string& text, const std::string& affix) {
+  return !affix.empty() && affix.size() <= text.size() &&
+         text.compare(text.size() - affix.size(), affix.size(), affix) == 0;
+}
+
+bool TemplateStartsWith(const std::string& text, const std::string& affix) {
+  return !affix.empty() && affix.size() <= text.size() && text.compare(0, affix.size(), affix) == 0;
+}
+
+bool IsPresentWord(const char* text) {
+  const std::string upper = Upper(text);
+  return kvn::FindStandaloneWord(upper, PRESENT_WORD_TODAY) != std::string::npos ||
+         kvn::FindStandaloneWord(upper, PRESENT_WORD_PRESENT) != std::string::npos;
+}
+
+std::string RemovePresentWords(const char* text) {
+  std::string upper = Upper(text);
+  for (const char* word : {PRESENT_WORD_TODAY, PRESENT_WORD_PRESENT}) {
+    const std::size_t len = std::strlen(word);
+    for (std::size_t pos = kvn::FindStandaloneWord(upper, word); pos != std::string::npos;
+         pos = kvn::FindStandaloneWord(upper, word, pos))
+      upper.erase(pos, len);
+  }
+  return upper;
+}

@@ -1,0 +1,390 @@
+#include "kvnlib/foundation/BUFF_FILE.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "kvnlib/foundation/FileLayer.h"
+#include "kvnlib/tests/foundation/ScratchFolder.h"
+#include "platform/win/Utf8.h"
+
+namespace {
+
+// A stdio stream over memory that counts the calls reaching it and can
+// misbehave: reads that return other bytes than were written, or writes
+// that fail.
+struct MemoryFile {
+  std::vector<unsigned char> data;
+  std::size_t pos = 0;
+  int reads = 0, writes = 0, seeks = 0;
+  bool corruptReads = false;
+  int failWrites = 0;  // errno to fail writes with; 0 for none
+
+  static ssize_t Read(void* cookie, char* buffer, size_t n) {
+    auto* m = static_cast<MemoryFile*>(cookie);
+    ++m->reads;
+    std::size_t got = m->pos < m->data.size() ? std::min(n, m->data.size() - m->pos) : 0;
+    std::memcpy(buffer, m->data.data() + m->pos, got);
+    if (m->corruptReads && got > 0) buffer[got / 2] ^= 0x40;
+    m->pos += got;
+    return static_cast<ssize_t>(got);
+  }
+  static ssize_t Write(void* cookie, const char* buffer, size_t n) {
+    auto* m = static_cast<MemoryFile*>(cookie);
+    ++m->writes;
+    if (m->failWrites) {
+      errno = m->failWrites;
+      return -1;
+    }
+    if (m->pos + n > m->data.size()) m->data.resize(m->pos + n);
+    std::memcpy(m->data.data() + m->pos, buffer, n);
+    m->pos += n;
+    return static_cast<ssize_t>(n);
+  }
+  static int Seek(void* cookie, off64_t* offset, int whence) {
+    auto* m = static_cast<MemoryFile*>(cookie);
+    ++m->seeks;
+    off64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? off64_t(m->pos) : off64_t(m->data.size());
+    if (base + *offset < 0) {
+      errno = EINVAL;
+      return -1;
+    }
+    m->pos = static_cast<std::size_t>(base + *offset);
+    *offset = static_cast<off64_t>(m->pos);
+    return 0;
+  }
+
+  // An unbuffered stdio stream, so that every call shows here at once.
+  FILE* Open() {
+    FILE* f = fopencookie(this, "w+", cookie_io_functions_t{Read, Write, Seek, nullptr});
+    setvbuf(f, nullptr, _IONBF, 0);
+    return f;
+  }
+  int Calls() const { return reads + writes + seeks; }
+};
+
+std::vector<unsigned char> Pattern(std::size_t n, unsigned seed = 1) {
+  std::mt19937 rng(seed);
+  std::vector<unsigned char> v(n);
+  for (auto& b : v) b = static_cast<unsigned char>(rng());
+  return v;
+}
+
+std::string Le32(std::int32_t v) {
+  auto u = static_cast<std::uint32_t>(v);
+  return {char(u), char(u >> 8), char(u >> 16), char(u >> 24)};
+}
+
+class BuffFile : public ::testing::Test {
+ protected:
+  std::string Path(const char* name) const { return dir_ + "/" + name; }
+  // A file holding the bytes, opened for buffered reading.
+  BUFF_FILE* ReaderOver(std::string_view bytes, std::int32_t capacity = 64) {
+    std::string path = Path("data.bin");
+    WriteFileBytes(path, bytes);
+    return StreamOpenFile(path.c_str(), "rb", 0, capacity);
+  }
+  std::string dir_ = MakeScratchFolder();
+};
+
+}  // namespace
+
+TEST_F(BuffFile, OpenRefusesBadArguments) {
+  EXPECT_EQ(StreamOpen(nullptr, 16), nullptr);
+  MemoryFile m;
+  FILE* f = m.Open();
+  EXPECT_EQ(StreamOpen(f, -1), nullptr);
+  EXPECT_EQ(StreamOpen(f, 0), nullptr);
+  fclose(f);
+  EXPECT_THROW(StreamOpenFile(Path("missing").c_str(), "rb", 0, 16), CReadWriteException);
+}
+
+TEST_F(BuffFile, VerifiedWriteOfTwoAndAHalfMegabytesReadsBackEqual) {
+  const auto data = Pattern(2'500'000);
+  const std::string path = Path("big.bin");
+  BUFF_FILE* out = StreamOpenFile(path.c_str(), "w+b", 0, BUFF_FILE_DATA_CAPACITY);
+  ASSERT_NE(out, nullptr);
+  EXPECT_TRUE(out->verify);
+  const std::size_t chunks[] = {1, 7, 4096, 300'001, 1'048'576, 2};
+  std::size_t done = 0;
+  for (std::size_t i = 0; done < data.size(); ++i) {
+    std::size_t n = std::min(chunks[i % 6], data.size() - done);
+    ASSERT_EQ(StreamWrite(data.data() + done, 1, n, out), n);
+    done += n;
+    EXPECT_EQ(StreamTell(out), std::int64_t(done));
+  }
+  StreamCloseFile(out);
+  ASSERT_EQ(CheckedFileSize(path.c_str()), std::int64_t(data.size()));
+
+  BUFF_FILE* in = StreamOpenFile(path.c_str(), "rb", 0, BUFF_FILE_DATA_CAPACITY);
+  EXPECT_FALSE(in->verify);
+  std::vector<unsigned char> back(data.size());
+  done = 0;
+  for (std::size_t i = 0; done < back.size(); ++i) {
+    std::size_t n = std::min(chunks[(i + 3) % 6], back.size() - done);
+    ASSERT_EQ(StreamRead(back.data() + done, 1, n, in), n);
+    done += n;
+  }
+  EXPECT_TRUE(back == data);
+  unsigned char extra[8];
+  EXPECT_EQ(StreamRead(extra, 1, 8, in), 0u);
+  EXPECT_TRUE(StreamAtEnd(in));
+  StreamCloseFile(in);
+}
+
+TEST_F(BuffFile, ReadAtEndReturnsWhatIsLeftThenNothing) {
+  BUFF_FILE* in = ReaderOver("0123456789", 4);
+  char buffer[16] = {};
+  EXPECT_EQ(StreamRead(buffer, 3, 2, in), 6u);
+  EXPECT_EQ(StreamRead(buffer, 1, 16, in), 4u);
+  EXPECT_EQ(std::string(buffer, 4), "6789");
+  EXPECT_EQ(StreamRead(buffer, 1, 16, in), 0u);
+  EXPECT_EQ(BUFF_FILE_ReadBytes(buffer, 4, in), 0);
+  StreamCloseFile(in);
+}
+
+TEST_F(BuffFile, SeekFromEndCountsBackward) {
+  std::string bytes(100, '\0');
+  for (int i = 0; i < 100; ++i) bytes[i] = char(i);
+  BUFF_FILE* in = ReaderOver(bytes, 16);
+  EXPECT_EQ(StreamSeek(in, 4, 2), 4);
+  EXPECT_EQ(StreamTell(in), 96);
+  unsigned char last[8];
+  EXPECT_EQ(StreamRead(last, 1, 8, in), 4u);
+  EXPECT_EQ(last[0], 96);
+  EXPECT_EQ(last[3], 99);
+  StreamCloseFile(in);
+}
+
+TEST_F(BuffFile, SeekFromEndCountsBytesNotYetWritten) {
+  MemoryFile m;
+  BUFF_FILE* s = StreamOpen(m.Open(), 64);
+  const auto data = Pattern(100);
+  StreamWrite(data.data(), 1, 100, s);  // 64 flushed, 36 still buffered
+  EXPECT_EQ(m.data.size(), 64u);
+  EXPECT_EQ(StreamSeek(s, 10, 2), 10);
+  EXPECT_EQ(StreamTell(s), 90);
+  fclose(StreamClose(s));
+  EXPECT_EQ(m.data.size(), 100u);
+}
+
+TEST_F(BuffFile, SeekBeforeStartThrowsWithTarget) {
+  BUFF_FILE* in = ReaderOver(std::string(100, 'a'), 16);
+  unsigned char b[3];
+  StreamRead(b, 1, 3, in);
+  struct Case {
+    std::int64_t offset;
+    int origin;
+  } cases[] = {{-5, 0}, {-8, 1}, {105, 2}};
+  for (const auto& c : cases) {
+    try {
+      StreamSeek(in, c.offset, c.origin);
+      FAIL() << "no exception";
+    } catch (const CReadWriteException& e) {
+      EXPECT_STREQ(e.what(), "-5: Can't seek beyond start of file.");
+      EXPECT_EQ(e.GetError(), -1);
+    }
+  }
+  // Another origin does nothing and answers 0.
+  StreamSeek(in, 3, 0);
+  EXPECT_EQ(StreamSeek(in, 10, 7), 0);
+  EXPECT_EQ(StreamTell(in), 3);
+  StreamCloseFile(in);
+}
+
+TEST_F(BuffFile, SeekInsideBufferLeavesStdioAloneOutsideFlushesFirst) {
+  MemoryFile m;
+  BUFF_FILE* s = StreamOpen(m.Open(), 32);
+  const auto data = Pattern(20);
+  StreamWrite(data.data(), 1, 20, s);
+  const int calls = m.Calls();
+  EXPECT_EQ(StreamSeek(s, 5, 0), 5);
+  EXPECT_EQ(StreamSeek(s, 3, 1), 3);
+  EXPECT_EQ(StreamTell(s), 8);
+  StreamWrite("XY", 1, 2, s);  // overwrites inside the buffer
+  EXPECT_EQ(m.Calls(), calls);
+  EXPECT_TRUE(m.data.empty());
+
+  EXPECT_EQ(StreamSeek(s, 100, 0), 100);  // outside: the buffer goes out first
+  ASSERT_EQ(m.data.size(), 20u);
+  EXPECT_EQ(m.data[8], 'X');
+  EXPECT_EQ(m.data[9], 'Y');
+  EXPECT_EQ(m.data[10], data[10]);
+  EXPECT_EQ(StreamTell(s), 100);
+  fclose(StreamClose(s));
+
+  // Reading: a seek back into the filled buffer reads no more.
+  BUFF_FILE* in = ReaderOver(std::string("abcdefghij"), 8);
+  char c;
+  StreamRead(&c, 1, 1, in);
+  StreamSeek(in, 6, 0);
+  StreamRead(&c, 1, 1, in);
+  EXPECT_EQ(c, 'g');
+  StreamSeek(in, 1, 0);
+  StreamRead(&c, 1, 1, in);
+  EXPECT_EQ(c, 'b');
+  StreamSeek(in, 9, 0);  // beyond the 8 bytes buffered
+  StreamRead(&c, 1, 1, in);
+  EXPECT_EQ(c, 'j');
+  StreamCloseFile(in);
+}
+
+TEST_F(BuffFile, FailedVerificationThrowsAndCloseWritesNothingMore) {
+  MemoryFile m;
+  m.corruptReads = true;
+  BUFF_FILE* s = StreamOpen(m.Open(), 16, true);
+  const auto data = Pattern(40);
+  try {
+    StreamWrite(data.data(), 1, 40, s);  // the first full buffer is flushed and checked
+    FAIL() << "no exception";
+  } catch (const CReadWriteException& e) {
+    EXPECT_STREQ(e.what(), "CRC check failed during write.");
+  }
+  EXPECT_TRUE(s->failed);
+  const int writes = m.writes;
+  const std::size_t size = m.data.size();
+  EXPECT_THROW(StreamWrite(data.data(), 1, 4, s), CReadWriteException);
+  FILE* f = StreamClose(s);
+  EXPECT_EQ(m.writes, writes);
+  EXPECT_EQ(m.data.size(), size);
+  fclose(f);
+
+  // The same when the check fails while closing: a second close frees it.
+  MemoryFile late;
+  late.corruptReads = true;
+  s = StreamOpen(late.Open(), 16, true);
+  StreamWrite(data.data(), 1, 10, s);
+  EXPECT_THROW(StreamClose(s), CReadWriteException);
+  const int lateWrites = late.writes;
+  f = StreamClose(s);
+  EXPECT_EQ(late.writes, lateWrites);
+  fclose(f);
+}
+
+TEST_F(BuffFile, VerifiedWriteThroughMemoryPassesWhenReadBackAgrees) {
+  MemoryFile m;
+  BUFF_FILE* s = StreamOpen(m.Open(), 16, true);
+  const auto data = Pattern(50);
+  EXPECT_EQ(StreamWrite(data.data(), 1, 50, s), 50u);
+  fclose(StreamClose(s));
+  EXPECT_TRUE(m.data == data);
+  EXPECT_GE(m.reads, 3);  // every flushed block was read back
+}
+
+TEST_F(BuffFile, FailedWriteCarriesErrorNumberAndOwnerCanStillClose) {
+  MemoryFile m;
+  m.failWrites = ENOSPC;
+  BuffFilePtr owner(StreamOpen(m.Open(), 8));
+  const auto data = Pattern(20);
+  try {
+    StreamWrite(data.data(), 1, 20, owner.get());
+    FAIL() << "no exception";
+  } catch (const CReadWriteException& e) {
+    EXPECT_EQ(e.GetError(), ENOSPC);
+  }
+  EXPECT_TRUE(owner->failed);
+  owner.reset();  // closes without throwing
+  EXPECT_TRUE(m.data.empty());
+}
+
+TEST_F(BuffFile, CloseLeavesStdioAtLogicalPosition) {
+  BUFF_FILE* in = ReaderOver("abcdefghij", 8);
+  char c[3];
+  StreamRead(c, 1, 3, in);  // the buffer holds 8 bytes read ahead
+  FILE* f = StreamClose(in);
+  EXPECT_EQ(CheckedFTell(f), 3);
+  CheckedFClose(f);
+}
+
+TEST_F(BuffFile, WriteAfterReadGoesToLogicalPosition) {
+  const std::string path = Path("update.bin");
+  WriteFileBytes(path, "abcdefghij");
+  BUFF_FILE* s = StreamOpenFile(path.c_str(), "r+b", 0, 8);
+  char c[3];
+  StreamRead(c, 1, 3, s);
+  StreamWrite("XYZ", 1, 3, s);
+  StreamRead(c, 1, 2, s);
+  EXPECT_EQ(std::string(c, 2), "gh");
+  StreamCloseFile(s);
+  EXPECT_EQ(ReadFileBytes(path), "abcXYZghij");
+}
+
+TEST_F(BuffFile, StringsRoundTripAndLongOnesAreCut) {
+  std::string longText(40000, 'q');
+  longText.replace(32766, 2, "\xC3\xA9");  // é straddling byte 32767 is left out whole
+  const std::string path = Path("strings.bin");
+  BUFF_FILE* out = StreamOpenFile(path.c_str(), "w+b", 0, 1000);
+  EXPECT_EQ(StreamWriteString("", out), 5);
+  EXPECT_EQ(StreamWriteString("h\xC3\xA9llo", out), 11);
+  EXPECT_EQ(StreamWriteString(longText, out), 4 + 32766 + 1);
+  EXPECT_EQ(StreamWriteCounted("abc", 3, out), 7);
+  StreamCloseFile(out);
+
+  BUFF_FILE* in = StreamOpenFile(path.c_str(), "rb", 0, 1000);
+  std::string text = "old";
+  EXPECT_EQ(StreamReadString(text, in), 5);
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(StreamReadString(text, in), 11);
+  EXPECT_EQ(text, "h\xC3\xA9llo");
+  EXPECT_EQ(StreamReadString(text, in), 4 + 32766 + 1);
+  EXPECT_TRUE(text == longText.substr(0, 32766));
+  EXPECT_TRUE(kvn::utf8::IsValid(text));
+  std::int32_t n = 0;
+  EXPECT_EQ(StreamReadCounted(nullptr, 0, &n, in), 4);  // a peek
+  EXPECT_EQ(n, 3);
+  char small[2], buffer[8] = {};
+  EXPECT_THROW(StreamReadCounted(small, sizeof small, &n, in), CReadWriteException);
+  StreamSeek(in, -4, 1);
+  EXPECT_EQ(StreamReadCounted(buffer, sizeof buffer, &n, in), 7);
+  EXPECT_STREQ(buffer, "abc");
+  StreamCloseFile(in);
+}
+
+TEST_F(BuffFile, ReadStringOnBadCounts) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::int64_t result;  // -1: throws
+    std::int64_t positionAfter;
+  } cases[] = {
+      {"zero is an empty text", Le32(0) + "rest", 4, 4},
+      {"negative reads nothing more", Le32(-3) + "rest", 0, 4},
+      {"above the cap", Le32(0x8001) + std::string(0x8001, 'a'), -1, 4},
+      {"past the end", Le32(100) + "only ten b", -1, 4},
+      {"truncated count", std::string("\x05\0", 2), -1, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BUFF_FILE* in = ReaderOver(c.bytes, 16);  // small buffer: the checks must look past it
+    std::string text = "old";
+    if (c.result < 0) {
+      EXPECT_THROW(StreamReadString(text, in), CReadWriteException);
+    } else {
+      EXPECT_EQ(StreamReadString(text, in), c.result);
+    }
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(StreamTell(in), c.positionAfter);  // nothing read past the count
+    StreamCloseFile(in);
+  }
+}
+
+TEST_F(BuffFile, LongsAreLittleEndianAndShortAtEnd) {
+  MemoryFile m;
+  BUFF_FILE* s = StreamOpen(m.Open(), 64);
+  const std::int32_t values[2] = {0x0A0B0C0D, -1};
+  EXPECT_EQ(BUFF_FILE_WriteLongs(values, 2, s), 8);
+  EXPECT_EQ(BUFF_FILE_WriteBytes("\x01\x02", 2, s), 2);
+  EXPECT_EQ(StreamSeek(s, 0, 0), 0);
+  std::int32_t back[3] = {};
+  EXPECT_EQ(BUFF_FILE_ReadLongs(back, 3, s), 10);  // the third is cut short, nothing thrown
+  EXPECT_EQ(back[0], values[0]);
+  EXPECT_EQ(back[1], values[1]);
+  fclose(StreamClose(s));
+  ASSERT_EQ(m.data.size(), 10u);
+  EXPECT_EQ(m.data[0], 0x0D);
+  EXPECT_EQ(m.data[3], 0x0A);
+}

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DateTestSupport.h"
+#include "kvnlib/foundation/Calendar.h"
+#include "kvnlib/foundation/DateSettings.h"
+#include "kvnlib/foundation/DateTemplates.h"
+#include "kvnlib/foundation/UnitWords.h"
+
+namespace {
+
+class DateSettings : public DateTest {};
+
+TEST_F(DateSettings, TheLibraryDateTemplateSetsTheDateOrder) {
+  struct Case {
+    const char* tmpl;
+    int order;
+  } cases[] = {
+      {"%b %Y", 1},            // a month code and no day code: day first
+      {"%Y-%m-%d", 2},         // month before day
+      {"%d/%m/%Y", 1},
+      {"%m/%d/%Y", 2},
+      {"%#d %B %Y", 1},
+      {"%B %#d, %Y", 2},
+      {"%Y", 2},               // neither code
+  };
+  for (const Case& c : cases) {
+    SetDllDateFormatString(c.tmpl);
+    EXPECT_EQ(GetDateOrder(), c.order) << c.tmpl;
+    EXPECT_EQ(GetDllDateFormat(), c.tmpl);
+  }
+  SetDllDateFormatString("%d( )%b( )%Y( )%e");
+}
+
+TEST_F(DateSettings, DateOrderIsReadFromTheLocaleWhileUnknown) {
+  SetDateOrder(0);
+  EXPECT_EQ(GetDateOrder(), 2);  // the English (United States) table is month-day-year
+  SetDateOrder(3);
+  EXPECT_EQ(GetDateOrder(), 3);
+  EXPECT_EQ(GetLocaleDateOrder(), 2);
+  EXPECT_EQ(GetLocaleTimeFormat(), 1);
+}
+
+TEST_F(DateSettings, TimeTemplatesFollowTheTwentyFourHourFlag) {
+  EXPECT_EQ(GetDllTimeFormat(true), "%#I(:)%M(:)%S( )%p");
+  SetDll24HourFlag(1);
+  EXPECT_EQ(GetDllTimeFormat(true), "%H(:)%M(:)%S");
+  EXPECT_EQ(GetDllTimeFormat(false), "%#I(:)%M(:)%S( )%p");
+  SetDllDateFormatString("%d( )%b( )%Y");
+  EXPECT_EQ(GetDllDateTimeFormat(true), "%d( )%b( )%Y( )%_%H(:)%M(:)%S");
+  SetDll24HourFlag(0);
+  EXPECT_EQ(GetDllDateTimeFormat(true), "%d( )%b( )%Y( )%_%#I(:)%M(:)%S( )%p");
+  SetDllDateFormatString("%d( )%b( )%Y( )%e");
+}
+
+TEST_F(DateSettings, JoiningAndSplittingTemplates) {
+  EXPECT_EQ(JoinDateTimeTemplates("%Y", "%H"), "%Y( )%_%H");
+  EXPECT_EQ(JoinDateTimeTemplates("%Y( )%_", "%H"), "%Y( )%_%H");
+  EXPECT_EQ(JoinDateTimeTemplates("%Y", "( )%_%H"), "%Y( )%_%H");
+  std::string date, time;
+  SplitDateTimeTemplate("%d( )%b( )%_%H(:)%M", date, time);
+  EXPECT_EQ(date, "%d( )%b( )%_");
+  EXPECT_EQ(time, "%H(:)%M");
+  SplitDateTimeFormat("%d %b", date, time);
+  EXPECT_EQ(date, "");
+  EXPECT_EQ(time, "");
+  EXPECT_EQ(GetSystemDateTemplate(), "%d( )%b( )%Y( )%e");
+}
+
+TEST_F(DateSettings, TemplateTests) {
+  EXPECT_TRUE(TemplateHas24HourCode("%d %#H"));
+  EXPECT_FALSE(TemplateHas24HourCode("%#I:%M"));
+  EXPECT_TRUE(TemplateHasHourCode("%#I:%M"));
+  EXPECT_FALSE(TemplateHasHourCode("%M:%S"));
+  EXPECT_TRUE(TemplateEndsWith("%Y( )%_", "( )%_"));
+  EXPECT_FALSE(TemplateEndsWith("%Y", ""));
+  EXPECT_FALSE(TemplateEndsWith("%_", "( )%_"));
+  EXPECT_TRUE(TemplateStartsWith("( )%_%H", "( )%_"));
+  EXPECT_FALSE(TemplateStartsWith("%H", ""));
+}
+
+TEST_F(DateSettings, PresentWordsStandAlone) {
+  struct Case {
+    const char* text;
+    bool present;
+  } cases[] = {{"today", true},        {"Present 10:30", true}, {"TODAY10:30", true}, {"until present", true},
+               {"REPRESENT", false},   {"presently", false},    {"Todays", false},    {"", false},
+               {nullptr, false}};
+  for (const Case& c : cases) EXPECT_EQ(IsPresentWord(c.text), c.present) << (c.text ? c.text : "(null)");
+  EXPECT_EQ(RemovePresentWords("Today 10:30"), " 10:30");
+  EXPECT_EQ(RemovePresentWords("present"), "");
+}
+
+TEST_F(DateSettings, StartUpStoresTheCycleLengthsAndTheUnitWords) {
+  const CALENDAR_CYCLE_LENGTHS gregorian{365, 366, 1461, 36524, 146097};
+  InitDateLibrary(&gregorian);
+  EXPECT_EQ(GetCalendarCycleLengths().fourHundredYears, 146097);
+  EXPECT_EQ(GetShortUnitWords(false, false)[DTU_YEARS], "yr");
+  EXPECT_EQ(GetLongUnitWords(false, true)[DTU_SECONDS], "seconds");
+  EXPECT_EQ(BIGDATE::FromDayNumber(0), BIGDATE(1, 1, 1));
+}
+
+TEST_F(DateSettings, EraWordSetting) {
+  EXPECT_EQ(GetDllUseBCE(), 0);
+  SetDllUseBCE(7);
+  EXPECT_EQ(GetDllUseBCE(), 7);
+}
+
+}  // namespace

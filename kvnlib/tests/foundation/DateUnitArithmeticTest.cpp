@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "DateTestSupport.h"
+#include "kvnlib/foundation/CDateTimeDelta.h"
+#include "kvnlib/foundation/Calendar.h"
+#include "kvnlib/foundation/tagBIGDATETIME.h"
+
+namespace {
+
+BIGTIME Time(int hour, int minute, int second) {
+  BIGTIME t;
+  t.Set(hour + 1, minute + 1, second + 1, 0);
+  return t;
+}
+
+tagBIGDATETIME At(std::int64_t year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+  return tagBIGDATETIME(BIGDATE(year, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day)),
+                        Time(hour, minute, second));
+}
+
+class UnitArithmetic : public DateTest {};
+
+TEST_F(UnitArithmetic, UnitTablesAndNames) {
+  EXPECT_EQ(GetCoarserUnit(DTU_SECONDS), DTU_MINUTES);
+  EXPECT_EQ(GetCoarserUnit(DTU_DAYS), DTU_MONTHS);
+  EXPECT_EQ(GetCoarserUnit(DTU_WEEKS), DTU_MONTHS);
+  EXPECT_EQ(GetCoarserUnit(DTU_QUARTERS), DTU_YEARS);
+  EXPECT_EQ(GetCoarserUnit(DTU_YEARS), DTU_NONE);
+  EXPECT_EQ(GetFinerUnit(DTU_YEARS), DTU_MONTHS);
+  EXPECT_EQ(GetFinerUnit(DTU_QUARTERS), DTU_DAYS);
+  EXPECT_EQ(GetFinerUnit(DTU_WEEKS), DTU_HOURS);
+  EXPECT_EQ(GetFinerUnit(DTU_SECONDS), DTU_NONE);
+  EXPECT_EQ(GetFinerUnit(42), DTU_NONE);
+  EXPECT_STREQ(GetUnitDisplayName(DTU_QUARTERS), "Quarters");
+  EXPECT_STREQ(GetUnitDisplayName(0), "Unknown");
+  EXPECT_STREQ(GetUnitDisplayName(99), "Unknown");
+}
+
+TEST_F(UnitArithmetic, DaysAroundTheOrigin) {
+  const CBigNumber noon = At(1, 1, 1, 12).ToUnits(DTU_DAYS);
+  EXPECT_DOUBLE_EQ(noon.ToDouble(), 0.5);
+  const tagBIGDATETIME evening = At(-1, 12, 31, 18);
+  const CBigNumber count = evening.ToUnits(DTU_DAYS);
+  EXPECT_DOUBLE_EQ(count.ToDouble(), -0.25);
+  tagBIGDATETIME back;
+  back.FromUnits(DTU_DAYS, count);
+  EXPECT_EQ(back, evening);
+  EXPECT_EQ(back.time.GetSecond(), 1);  // complete down to the second
+}
+
+TEST_F(UnitArithmetic, MonthsCountTheFractionOfTheirOwnLength) {
+  const CBigNumber n = At(2021, 2, 16).ToUnits(DTU_MONTHS);
+  EXPECT_EQ(n.Trunc(), BIGDATE(2021, 2, 0).GetMonthNumber());
+  EXPECT_NEAR(n.GetFraction(), 15.0 / 28.0, 1.0 / CBigNumber::FRACTION_ONE);
+  EXPECT_EQ(At(1865, 0, 0).ToUnits(DTU_MONTHS), CBigNumber(1864 * 12));  // absent parts count as first
+  EXPECT_EQ(At(1865, 3, 12).ToUnits(0), CBigNumber::Zero);
+  EXPECT_EQ(At(1865, 3, 12).ToUnits(9), CBigNumber::Zero);
+}
+
+TEST_F(UnitArithmetic, EveryUnitRoundTrips) {
+  const tagBIGDATETIME values[] = {
+      At(1, 1, 1),          At(-1, 12, 31, 23, 59, 59), At(2000, 2, 29, 13, 5, 9), At(1865, 3, 12, 10, 30),
+      At(-44, 3, 15, 9),    At(19999999999LL, 12, 31, 23, 59, 59),              At(-20000000000LL, 1, 1, 0, 0, 1),
+      At(2021, 12, 31, 12), At(-1234567, 7, 4, 4, 4, 4)};
+  for (const tagBIGDATETIME& v : values) {
+    for (int unit = DTU_YEARS; unit <= DTU_SECONDS; ++unit) {
+      tagBIGDATETIME back;
+      back.FromUnits(unit, v.ToUnits(unit));
+      const std::int64_t error = v.GetTotalSeconds() - back.GetTotalSeconds();
+      if (unit >= DTU_WEEKS)
+        EXPECT_EQ(error, 0) << "unit " << unit << " year " << v.date.year;
+      else  // years, quarters and months resolve to about a second
+        EXPECT_TRUE(error >= 0 && error <= 1) << "unit " << unit << " year " << v.date.year << " error " << error;
+    }
+  }
+}
+
+TEST_F(UnitArithmetic, AddingUnits) {
+  tagBIGDATETIME sunday = At(2019, 2, 3);
+  sunday.AddUnits(CBigNumber(1), DTU_WEEKS);
+  EXPECT_EQ(sunday, At(2019, 2, 10));
+  tagBIGDATETIME wednesday = At(2019, 1, 30);
+  wednesday.AddUnits(CBigNumber(1), DTU_WEEKS);
+  EXPECT_EQ(wednesday, At(2019, 2, 6));
+
+  tagBIGDATETIME proportional = At(2021, 1, 31);
+  proportional.AddUnits(CBigNumber(1), DTU_MONTHS);
+  EXPECT_EQ(proportional.date, BIGDATE(2021, 2, 28));
+  EXPECT_GT(proportional.time, Time(0, 0, 0));  // lands late in the day
+
+  tagBIGDATETIME calendar = At(2021, 1, 31);
+  calendar.AddMonths(1);
+  EXPECT_EQ(calendar, At(2021, 2, 28));
+
+  tagBIGDATETIME early = At(1, 1, 1, 0, 30);
+  early.AddUnits(CBigNumber(-1), DTU_HOURS);
+  EXPECT_EQ(early, At(-1, 12, 31, 23, 30));
+
+  tagBIGDATETIME seconds = At(-1, 12, 31, 23, 59, 59);
+  seconds.AddUnits(CBigNumber(1), DTU_SECONDS);
+  EXPECT_EQ(seconds, At(1, 1, 1, 0, 0, 0));
+
+  tagBIGDATETIME same = At(1865, 3, 12);
+  same.AddUnits(CBigNumber(5), 0);
+  EXPECT_EQ(same, At(1865, 3, 12));
+  EXPECT_EQ(At(1865, 3, 12).Offset(DTU_DAYS, 0), At(1865, 3, 12));
+  EXPECT_EQ(At(1865, 3, 12).Offset(DTU_DAYS, -12), At(1865, 2, 28));
+}
+
+TEST_F(UnitArithmetic, CalendarMonthsClampTheDay) {
+  tagBIGDATETIME endOfApril = At(2021, 4, 30, 23, 59, 59);
+  endOfApril.AddMonths(-1);
+  EXPECT_EQ(endOfApril, At(2021, 3, 31, 23, 59, 59));
+  tagBIGDATETIME aprilNoon = At(2021, 4, 30, 12);
+  aprilNoon.AddMonths(-1);
+  EXPECT_EQ(aprilNoon, At(2021, 3, 30, 12));
+  tagBIGDATETIME leap = At(2000, 2, 29);
+  leap.AddYears(1);
+  EXPECT_EQ(leap, At(2001, 2, 28));
+  tagBIGDATETIME quarter = At(-1, 11, 30);
+  quarter.AddQuarters(1);
+  EXPECT_EQ(quarter, At(1, 2, 28));
+  tagBIGDATETIME noDay(BIGDATE(1865, 1, 0));
+  noDay.AddMonths(13);
+  EXPECT_EQ(noDay.date, BIGDATE(1866, 2, 0));  // an absent day stays absent
+}
+
+TEST_F(UnitArithmetic, DifferencesAndPrecision) {
+  const tagBIGDATETIME tenth(BIGDATE(1865, 3, 10)), first(BIGDATE(1865, 3, 1));
+  EXPECT_EQ(tenth.Difference(first, DTU_DAYS).Get(DTU_DAYS).Trunc(), 9);
+  EXPECT_EQ(tenth.InclusiveDifference(first, DTU_DAYS).Get(DTU_DAYS).Trunc(), 10);
+  EXPECT_EQ(first.InclusiveDifference(first, DTU_DAYS).Get(DTU_DAYS).Trunc(), 1);
+  EXPECT_TRUE(tenth.Difference(first, 0).IsEmpty());
+  EXPECT_TRUE(tenth.Difference(tenth, DTU_DAYS).IsEmpty());  // a zero count is dropped
+
+  EXPECT_EQ(tagBIGDATETIME(BIGDATE(1865, 3, 0)).GetPrecision(), DTU_MONTHS);
+  EXPECT_EQ(tagBIGDATETIME(BIGDATE(1865, 0, 0)).GetPrecision(), DTU_YEARS);
+  EXPECT_EQ(tagBIGDATETIME().GetPrecision(), DTU_NONE);
+  tagBIGDATETIME minutes(BIGDATE(1865, 3, 12));
+  minutes.time.Set(11, 31, 0, 0);
+  EXPECT_EQ(minutes.GetPrecision(), DTU_MINUTES);
+
+  const CDateTimeDelta d = tagBIGDATETIME::DifferenceAtFinerPrecision(minutes, tenth);
+  EXPECT_EQ(d.GetFinestUnit(), DTU_MINUTES);
+  EXPECT_EQ(d.Get(DTU_MINUTES).Trunc(), 2 * 1440 + 10 * 60 + 30);
+}
+
+TEST_F(UnitArithmetic, CompareAfterTruncation) {
+  const tagBIGDATETIME morning = At(1865, 5, 5, 10), evening = At(1865, 5, 5, 18);
+  EXPECT_EQ(morning.Compare(evening, DTU_DAYS), 0);
+  EXPECT_EQ(morning.Compare(evening, 0), -1);
+  EXPECT_EQ(tagBIGDATETIME::Compare(evening, morning, DTU_HOURS), 1);
+  // Truncating to quarters clears the month too.
+  EXPECT_EQ(At(1865, 5, 5).Compare(At(1865, 6, 30), DTU_QUARTERS), 0);
+  EXPECT_EQ(At(1865, 5, 5).Compare(At(1866, 1, 1), DTU_YEARS), -1);
+}
+
+TEST_F(UnitArithmetic, UnitValuesAndTruncation) {
+  tagBIGDATETIME v = At(1865, 5, 17, 14, 20, 5);
+  v.time.SetMillisecond(400);
+  EXPECT_EQ(v.GetUnitValue(DTU_YEARS), 1865);
+  EXPECT_EQ(v.GetUnitValue(DTU_QUARTERS), 2);
+  EXPECT_EQ(v.GetUnitValue(DTU_WEEKS), GetWeekOfYear(17, 5, 1865));
+  EXPECT_EQ(v.GetUnitValue(DTU_HOURS), 15);  // stored form
+  EXPECT_EQ(v.GetUnitValue(0), -1);
+  EXPECT_EQ(v.GetUnitValue(9), -1);
+
+  tagBIGDATETIME reset = v;
+  reset.ResetFinerUnits(DTU_QUARTERS);
+  EXPECT_EQ(reset, At(1865, 5, 1, 0, 0, 0));  // keeps May
+  EXPECT_EQ(reset.time.GetMillisecond(), 0);  // setting the second clears the sub-seconds
+
+  tagBIGDATETIME cleared = v;
+  cleared.ClearFinerUnits(DTU_MONTHS);
+  EXPECT_EQ(cleared.date, BIGDATE(1865, 5, 0));
+  EXPECT_TRUE(cleared.time.IsEmpty());
+
+  tagBIGDATETIME week = v;
+  week.ClearFinerUnits(DTU_WEEKS);
+  EXPECT_EQ(week.date, BIGDATE(1865, 5, 17));  // a week keeps its day
+  EXPECT_TRUE(week.time.IsEmpty());
+
+  tagBIGDATETIME copy;
+  copy.CopyUnits(v, DTU_HOURS);
+  EXPECT_EQ(copy.date, v.date);
+  EXPECT_EQ(copy.time.GetHour(), 15);
+  EXPECT_EQ(copy.time.GetMinute(), 0);
+}
+
+TEST_F(UnitArithmetic, ApplyingADurationUnitByUnit) {
+  CDateTimeDelta delta(CBigNumber(1), DTU_YEARS);
+  delta += CDateTimeDelta(CBigNumber(2), DTU_DAYS);
+  EXPECT_EQ(At(1999, 1, 1) + delta, At(2000, 1, 3));
+
+  // Subtracting applies each count negated, years first.
+  tagBIGDATETIME expected = At(1999, 3, 3);
+  expected.AddUnits(CBigNumber(-1), DTU_YEARS);
+  expected.AddUnits(CBigNumber(-2), DTU_DAYS);
+  tagBIGDATETIME v = At(1999, 3, 3);
+  v -= delta;
+  EXPECT_EQ(v, expected);
+  EXPECT_EQ(At(1999, 3, 1) + CDateTimeDelta(CBigNumber(-36), DTU_HOURS), At(1999, 2, 27, 12));
+}
+
+}  // namespace

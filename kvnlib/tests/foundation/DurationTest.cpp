@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DateTestSupport.h"
+#include "kvnlib/foundation/CDateTimeDelta.h"
+#include "kvnlib/foundation/DateBytes.h"
+#include "kvnlib/foundation/UnitWords.h"
+#include "kvnlib/foundation/tagBIGDATETIME.h"
+
+namespace {
+
+tagBIGDATETIME At(std::int64_t year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+  BIGTIME t;
+  t.Set(hour + 1, minute + 1, second + 1, 0);
+  return tagBIGDATETIME(BIGDATE(year, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day)), t);
+}
+
+CDateTimeDelta Delta(double count, DATETIME_UNIT_TYPES unit) { return CDateTimeDelta(CBigNumber(count), unit); }
+
+CDateTimeDelta Parsed(const char* text, int defaultUnit = DTU_DAYS) {
+  CDateTimeDelta d;
+  EXPECT_TRUE(d.Parse(text, defaultUnit, true)) << text;
+  return d;
+}
+
+class Duration : public DateTest {};
+
+TEST_F(Duration, ParsingTermsAndUnitWords) {
+  struct Case {
+    const char* text;
+    DATETIME_UNIT_TYPES unit;
+    double count;
+  } cases[] = {
+      {"3", DTU_DAYS, 3},        {"10Y", DTU_YEARS, 10},     {"10 yrs", DTU_YEARS, 10},  {"10yr", DTU_YEARS, 10},
+      {"10 years", DTU_YEARS, 10}, {"1.5 weeks", DTU_WEEKS, 1.5}, {"2 days 3 days", DTU_DAYS, 5},
+      {"1 m", DTU_MINUTES, 1},   {"1 mo", DTU_MONTHS, 1},    {"1 MONTH", DTU_MONTHS, 1}, {".5 hr", DTU_HOURS, 0.5},
+      {"2 Q", DTU_QUARTERS, 2},  {"  4 secs  ", DTU_SECONDS, 4}, {"7 wks", DTU_WEEKS, 7},
+  };
+  for (const Case& c : cases) {
+    const CDateTimeDelta d = Parsed(c.text);
+    EXPECT_EQ(d.GetUnitCount(), 1) << c.text;
+    EXPECT_EQ(d.Get(c.unit), CBigNumber(c.count)) << c.text;
+  }
+  const CDateTimeDelta mixed = Parsed("-2 days 3 hours");
+  EXPECT_EQ(mixed.Get(DTU_DAYS), CBigNumber(-2));
+  EXPECT_EQ(mixed.Get(DTU_HOURS), CBigNumber(-3));
+  EXPECT_TRUE(mixed.IsNegative());
+  EXPECT_TRUE(Parsed("").IsEmpty());
+  EXPECT_TRUE(Parsed("   ").IsEmpty());
+}
+
+TEST_F(Duration, TextLeftUnreadFailsAndChangesNothing) {
+  struct Case {
+    const char* text;
+    int defaultUnit;
+  } cases[] = {{"3 x", DTU_DAYS},  {"3 days, 2 hours", DTU_DAYS}, {"abc", DTU_DAYS},        {"+3 days", DTU_DAYS},
+               {"5", DTU_NONE},    {". days", DTU_DAYS},          {"3 days 4", DTU_NONE},   {"99999999999999999999 days", DTU_DAYS},
+               {"3 days.", DTU_DAYS}, {nullptr, DTU_DAYS}};
+  for (const Case& c : cases) {
+    CDateTimeDelta d(CBigNumber(7), DTU_HOURS);
+    EXPECT_FALSE(d.Parse(c.text, c.defaultUnit, true)) << (c.text ? c.text : "(null)");
+    EXPECT_EQ(d.GetUnitCount(), 1) << (c.text ? c.text : "(null)");
+    EXPECT_EQ(d.Get(DTU_HOURS), CBigNumber(7)) << (c.text ? c.text : "(null)");
+  }
+}
+
+TEST_F(Duration, Formatting) {
+  CDateTimeDelta twoYearsThreeDays = Delta(2, DTU_YEARS);
+  twoYearsThreeDays += Delta(3, DTU_DAYS);
+  EXPECT_EQ(twoYearsThreeDays.Format(true), "2 yrs 3 days");
+  EXPECT_EQ(Delta(1, DTU_DAYS).Format(true), "1 day");
+  EXPECT_EQ(Delta(1.5, DTU_DAYS).Format(true), "1.5 days");
+  EXPECT_EQ(Delta(1.25, DTU_HOURS).Format(true), "1.25 hrs");
+  EXPECT_EQ(Delta(1.05, DTU_DAYS).Format(true), "1.05 days");
+  EXPECT_EQ(Delta(-3, DTU_DAYS).Format(true), "-3 days");
+  EXPECT_EQ(Delta(-1, DTU_DAYS).Format(true), "-1 day");
+  EXPECT_EQ(Delta(0.999, DTU_DAYS).Format(true), "1 day");  // rounds up to a whole day
+  EXPECT_EQ(CDateTimeDelta().Format(true), "");
+  CDateTimeDelta zero = Delta(2, DTU_DAYS);
+  zero += Delta(-2, DTU_DAYS);
+  EXPECT_TRUE(zero.Has(DTU_DAYS));
+  EXPECT_EQ(zero.Format(true), "");
+  EXPECT_EQ(Delta(12, DTU_DAYS).FormatRelative(0, true), "day 12");
+  EXPECT_EQ(Delta(-3, DTU_DAYS).FormatRelative(0, true), "");
+  EXPECT_EQ(Delta(2, DTU_QUARTERS).Format(false), "2 Q");
+}
+
+TEST_F(Duration, QueriesAndEquality) {
+  CDateTimeDelta d = Delta(-1.5, DTU_MONTHS);
+  d += Delta(4, DTU_MINUTES);
+  EXPECT_TRUE(d.IsNegative());
+  EXPECT_FALSE(d.IsZero());
+  EXPECT_EQ(d.GetFinestUnit(), DTU_MINUTES);
+  CDateTimeDelta wholeParts = Delta(-1, DTU_MONTHS);
+  wholeParts += Delta(4.75, DTU_MINUTES);
+  EXPECT_EQ(d, wholeParts);  // compared by whole parts
+  EXPECT_TRUE(d.IsNonZero());
+  EXPECT_FALSE(Delta(0.5, DTU_DAYS).IsNonZero());
+  EXPECT_TRUE(CDateTimeDelta(CBigNumber(0), DTU_DAYS).IsEmpty());
+  EXPECT_TRUE(CDateTimeDelta(CBigNumber(3), DTU_NONE).IsEmpty());
+  d.Negate();
+  EXPECT_FALSE(d.IsNegative());
+  EXPECT_EQ(d.Get(DTU_MINUTES), CBigNumber(-4));
+  d.DropFractions();
+  EXPECT_EQ(d.Get(DTU_MONTHS), CBigNumber(1));
+  d.Clear();
+  EXPECT_TRUE(d.IsZero());
+  EXPECT_EQ(d.GetFinestUnit(), DTU_NONE);
+}
+
+TEST_F(Duration, CalendarApplication) {
+  EXPECT_EQ(tagBIGDATETIME::AddCalendarDelta(At(2021, 1, 31), Delta(1, DTU_MONTHS)), At(2021, 2, 28));
+  EXPECT_EQ(tagBIGDATETIME::AddCalendarDelta(At(2020, 1, 31), Delta(1, DTU_MONTHS)), At(2020, 2, 29));
+  EXPECT_EQ(tagBIGDATETIME::AddCalendarDelta(At(2000, 3, 15), Delta(2, DTU_YEARS)), At(2002, 3, 15));
+
+  // 1.5 years: two years forward, then six months back by unit arithmetic.
+  tagBIGDATETIME expected = At(2002, 3, 15);
+  expected.AddUnits(CBigNumber(-6), DTU_MONTHS);
+  const tagBIGDATETIME forward = tagBIGDATETIME::AddCalendarDelta(At(2000, 3, 15), Delta(1.5, DTU_YEARS));
+  EXPECT_EQ(forward, expected);
+  EXPECT_EQ(forward.date.year, 2001);
+  EXPECT_EQ(forward.date.month, 9);
+
+  // -1.5 years moves as far back as 1.5 years moves forward.
+  const tagBIGDATETIME back = tagBIGDATETIME::AddCalendarDelta(At(2000, 3, 15), Delta(-1.5, DTU_YEARS));
+  EXPECT_EQ(back.date.year, 1998);
+  EXPECT_EQ(back.date.month, 9);
+  const tagBIGDATETIME backDays = tagBIGDATETIME::AddCalendarDelta(At(2000, 3, 15), Delta(-1.5, DTU_DAYS));
+  EXPECT_EQ(backDays, At(2000, 3, 13, 12));
+  const tagBIGDATETIME forwardDays = tagBIGDATETIME::AddCalendarDelta(At(2000, 3, 15), Delta(1.5, DTU_DAYS));
+  EXPECT_EQ(forwardDays, At(2000, 3, 16, 12));
+
+  // 1.5 quarters: a quarter and a half, carried through months and days.
+  const tagBIGDATETIME quarters = tagBIGDATETIME::AddCalendarDelta(At(2021, 1, 1), Delta(1.5, DTU_QUARTERS));
+  EXPECT_EQ(quarters.date.year, 2021);
+  EXPECT_EQ(quarters.date.month, 5);
+}
+
+TEST_F(Duration, CompareByWhereTheyLead) {
+  EXPECT_EQ(CDateTimeDelta::Compare(Delta(24, DTU_HOURS), Delta(1, DTU_DAYS)), 0);
+  EXPECT_EQ(CDateTimeDelta::Compare(Delta(1, DTU_YEARS), Delta(11, DTU_MONTHS)), 1);
+  EXPECT_EQ(CDateTimeDelta::Compare(Delta(-1, DTU_DAYS), CDateTimeDelta()), -1);
+}
+
+TEST_F(Duration, NormalizeInWholeUnits) {
+  for (const tagBIGDATETIME& start : {At(2000, 1, 1), At(2021, 2, 28, 13, 5, 9), At(-44, 12, 31, 23, 0, 0)}) {
+    const CDateTimeDelta n = Delta(1.5, DTU_DAYS).Normalize(start);
+    EXPECT_EQ(n.Format(true), "1 day 12 hrs") << start.date.year;
+    const CDateTimeDelta negative = Delta(-1.5, DTU_DAYS).Normalize(start);
+    EXPECT_EQ(negative.Format(true), "-1 day 12 hrs") << start.date.year;
+    EXPECT_EQ(negative.Get(DTU_HOURS), CBigNumber(-12));
+  }
+  const CDateTimeDelta weeks = Delta(2.5, DTU_WEEKS);
+  const CDateTimeDelta same = weeks.Normalize(At(2000, 1, 1));
+  EXPECT_EQ(same.Get(DTU_WEEKS), CBigNumber(2.5));
+}
+
+TEST_F(Duration, SubUnitCounts) {
+  const tagBIGDATETIME feb = At(2000, 2, 10);
+  EXPECT_EQ(GetSubUnitCount(feb, DTU_QUARTERS, DTU_MONTHS), 3);
+  EXPECT_EQ(GetSubUnitCount(feb, DTU_WEEKS, DTU_DAYS), 7);
+  EXPECT_EQ(GetSubUnitCount(feb, DTU_YEARS, DTU_MONTHS), 12);
+  EXPECT_EQ(GetSubUnitCount(feb, DTU_MONTHS, DTU_DAYS), 29);
+  EXPECT_EQ(GetSubUnitCount(feb, DTU_DAYS, DTU_HOURS), 24);
+  EXPECT_EQ(GetSubUnitCount(feb, DTU_HOURS, DTU_MINUTES), 60);
+  EXPECT_EQ(GetSubUnitCount(feb, DTU_MINUTES, DTU_SECONDS), 60);
+  EXPECT_EQ(GetSubUnitCount(feb, DTU_YEARS, DTU_DAYS), 0);
+  EXPECT_EQ(GetSubUnitCount(feb, 0, 9), 0);
+}
+
+TEST_F(Duration, StoredFormRoundTrips) {
+  CDateTimeDelta d = Delta(-1.5, DTU_YEARS);
+  d += Delta(2.25, DTU_DAYS);
+  d += Delta(7, DTU_SECONDS);
+  EXPECT_EQ(d.GetStoredSize(), 67u);
+  TempStream stream;
+  EXPECT_EQ(d.Write(stream.get()), 67u);
+  const std::vector<unsigned char> bytes = stream.Bytes();
+  ASSERT_EQ(bytes.size(), 67u);
+  EXPECT_EQ(kvn::datebytes::GetI32(bytes.data()), 3);
+  EXPECT_EQ(kvn::datebytes::GetI32(bytes.data() + 4), DTU_YEARS);
+  EXPECT_EQ(bytes[4 + 20], 1);  // negative
+  stream.Rewind();
+  CDateTimeDelta read;
+  EXPECT_EQ(read.Read(stream.get()), 67u);
+  for (int u = DTU_YEARS; u <= DTU_SECONDS; ++u) EXPECT_EQ(read.Get(u), d.Get(u)) << u;
+  EXPECT_EQ(read.GetUnitCount(), 3);
+  EXPECT_EQ(CDateTimeDelta().GetStoredSize(), 4u);
+}
+
+TEST_F(Duration, StoredCountsAndUnitsAreChecked) {
+  auto entry = [](std::vector<unsigned char>& out, int unit, std::int64_t whole, std::int64_t fraction, int sign) {
+    unsigned char b[21];
+    kvn::datebytes::PutI32(b, unit);
+    kvn::datebytes::PutI64(b + 4, whole);
+    kvn::datebytes::PutI64(b + 12, fraction);
+    b[20] = static_cast<unsigned char>(sign);
+    out.insert(out.end(), b, b + 21);
+  };
+  auto stored = [](int count) {
+    std::vector<unsigned char> out(4);
+    kvn::datebytes::PutI32(out.data(), count);
+    return out;
+  };
+  std::vector<std::vector<unsigned char>> bad;
+  bad.push_back(stored(9));                                        // more units than there are
+  bad.push_back(stored(-1));
+  { auto b = stored(1); entry(b, 0, 1, 0, 0); bad.push_back(b); }  // unit 0
+  { auto b = stored(1); entry(b, 9, 1, 0, 0); bad.push_back(b); }  // unit 9
+  { auto b = stored(2); entry(b, 5, 1, 0, 0); entry(b, 3, 1, 0, 0); bad.push_back(b); }  // not ascending
+  { auto b = stored(2); entry(b, 5, 1, 0, 0); entry(b, 5, 1, 0, 0); bad.push_back(b); }  // repeated
+  { auto b = stored(1); entry(b, 5, -1, 0, 0); bad.push_back(b); }                       // negative magnitude
+  { auto b = stored(1); entry(b, 5, 1, 1LL << 25, 0); bad.push_back(b); }                // fraction too large
+  { auto b = stored(1); entry(b, 5, 1, 0, 2); bad.push_back(b); }                        // sign byte
+  { auto b = stored(2); entry(b, 5, 1, 0, 0); bad.push_back(b); }                        // ends early
+  bad.push_back(std::vector<unsigned char>{1, 0});                                      // no count
+  for (std::size_t i = 0; i < bad.size(); ++i) {
+    TempStream stream;
+    stream.Write(bad[i]);
+    CDateTimeDelta d = Delta(7, DTU_HOURS);
+    EXPECT_FALSE(d.ReadChecked(stream.get())) << "case " << i;
+    EXPECT_EQ(d.Get(DTU_HOURS), CBigNumber(7)) << "case " << i;
+    EXPECT_EQ(d.GetUnitCount(), 1) << "case " << i;
+  }
+  // The journal read answers false for the same damage.
+  TempStream journal;
+  journal.Write(bad[4]);
+  CDateTimeDelta d;
+  int operation = 0;
+  EXPECT_FALSE(d.jread(operation, journal.get()));
+}
+
+TEST_F(Duration, JournalRecords) {
+  const CDateTimeDelta d = Delta(2.5, DTU_HOURS);
+  int operation = 1;
+  EXPECT_TRUE(d.jwrite(operation, nullptr));  // journaling off
+  TempStream journal;
+  EXPECT_TRUE(d.jwrite(operation, journal.get()));
+  journal.Rewind();
+  CDateTimeDelta read;
+  EXPECT_TRUE(read.jread(operation, journal.get()));
+  EXPECT_EQ(read.Get(DTU_HOURS), CBigNumber(2.5));
+  EXPECT_FALSE(read.jread(operation, journal.get()));  // nothing left
+}
+
+TEST_F(Duration, WordTables) {
+  std::string word;
+  EXPECT_TRUE(EnglishLanguageModule().LoadString(100, word));
+  EXPECT_EQ(word, "year");
+  EXPECT_TRUE(EnglishLanguageModule().LoadString(207, word));
+  EXPECT_EQ(word, "secs");
+  EXPECT_TRUE(EnglishLanguageModule().LoadString(151, word));
+  EXPECT_EQ(word, "q");
+  EXPECT_FALSE(EnglishLanguageModule().LoadString(99, word));
+  EXPECT_FALSE(EnglishLanguageModule().LoadString(108, word));
+
+  EXPECT_EQ(FindUnitWord("Hours", GetLongUnitWords(true, false)), DTU_HOURS);
+  EXPECT_EQ(FindUnitWord("x", GetShortestUnitWords(true, true)), DTU_NONE);
+  EXPECT_EQ(FindUnitWord(nullptr, GetShortestUnitWords(true, true)), DTU_NONE);
+  EXPECT_EQ(GetShortUnitWords(true, true)[DTU_MONTHS], "mos");
+  EXPECT_EQ(GetShortestUnitWords(true, true)[DTU_DAYS], "d");
+  EXPECT_EQ(GetLongUnitWords(true, false)[0], "");
+
+  // Once the localized words are in use, a later start-up does not replace them.
+  class German final : public LanguageModule {
+   public:
+    bool LoadString(unsigned, std::string& text) const override {
+      text = "Jahr";
+      return true;
+    }
+  } german;
+  (void)GetLongUnitWords(false, false);
+  InitUnitWords(&german, 100, 125, 150, 175, 200);
+  EXPECT_EQ(GetLongUnitWords(false, false)[DTU_YEARS], "year");
+}
+
+}  // namespace

@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "DateTestSupport.h"
+#include "kvnlib/foundation/CFuzzyDateTime.h"
+#include "kvnlib/foundation/DateTemplates.h"
+
+namespace {
+
+constexpr const char* kDateTemplate = "%d( )%b( )%Y( )%e";
+constexpr const char* kDateTimeTemplate = "%d( )%b( )%Y( )%e( )%_%#I(:)%M(:)%S( )%p";
+
+CFuzzyDateTime Parsed(const char* text) {
+  CFuzzyDateTime v;
+  EXPECT_TRUE(v.Parse(text, nullptr)) << text;
+  return v;
+}
+
+BIGTIME Time(int hour, int minute, int second, int millisecond) {
+  BIGTIME t;
+  t.Set(hour + 1, minute + 1, second + 1, millisecond + 1);
+  return t;
+}
+
+void ExpectMoment(const tagBIGDATETIME& v, const BIGDATE& date, const BIGTIME& time) {
+  EXPECT_EQ(v.date, date);
+  EXPECT_EQ(v.time, time);
+  EXPECT_EQ(v.time.GetMillisecond(), time.GetMillisecond());
+}
+
+class FuzzyDate : public DateTest {};
+
+TEST_F(FuzzyDate, MissingPartsAreInterpretedToTheEarliestAndLatestMoment) {
+  const CFuzzyDateTime year = Parsed("1865");
+  ExpectMoment(year.GetInterpretedLow(), BIGDATE(1865, 1, 1), Time(0, 0, 0, 0));
+  ExpectMoment(year.GetInterpretedHigh(), BIGDATE(1865, 12, 31), Time(23, 59, 59, 999));
+
+  const CFuzzyDateTime month = Parsed("Feb 2000");
+  ExpectMoment(month.GetInterpretedLow(), BIGDATE(2000, 2, 1), Time(0, 0, 0, 0));
+  ExpectMoment(month.GetInterpretedHigh(), BIGDATE(2000, 2, 29), Time(23, 59, 59, 999));
+
+  const CFuzzyDateTime minute = Parsed("12 Mar 1865 10:30");
+  ExpectMoment(minute.GetInterpretedLow(), BIGDATE(1865, 3, 12), Time(10, 30, 0, 0));
+  ExpectMoment(minute.GetInterpretedHigh(), BIGDATE(1865, 3, 12), Time(10, 30, 59, 999));
+
+  const CFuzzyDateTime noYear = Parsed("12 Mar");
+  EXPECT_EQ(noYear.GetInterpretedLow().date, BIGDATE(2024, 3, 12));  // the current year
+
+  const CFuzzyDateTime bce = Parsed("44 BC");
+  ExpectMoment(bce.GetInterpretedLow(), BIGDATE(-44, 1, 1), Time(0, 0, 0, 0));
+  EXPECT_TRUE(bce.IsValid());
+}
+
+TEST_F(FuzzyDate, PresentWordsGiveTheMarkerWithATime) {
+  for (const char* text : {"TODAY 10:30", "present 10:30", "Today, 10:30"}) {
+    CFuzzyDateTime v;
+    ASSERT_TRUE(v.Parse(text, nullptr)) << text;
+    EXPECT_TRUE(v.IsPresent()) << text;
+    EXPECT_EQ(v.GetLowTime().GetHour(), 11) << text;
+    EXPECT_EQ(v.GetLowTime().GetMinute(), 31) << text;
+    ExpectMoment(v.GetInterpretedLow(), kToday, Time(10, 30, 0, 0));
+    ExpectMoment(v.GetInterpretedHigh(), kToday, Time(10, 30, 59, 999));
+  }
+  CFuzzyDateTime today = Parsed("today");
+  ExpectMoment(today.GetInterpretedHigh(), kToday, Time(23, 59, 59, 999));
+  EXPECT_EQ(today.GetLow(), BIGDATE::GetMaxValue());
+}
+
+TEST_F(FuzzyDate, AFailedParseLeavesTheValueUnchanged) {
+  const CFuzzyDateTime original = Parsed("12 Mar 1865 10:30");
+  for (const char* text : {"REPRESENT", "representing 10:30", "12 Foo 1865", "TODAY 25:00", "", "Dec 1865 13:75"}) {
+    CFuzzyDateTime v = original;
+    EXPECT_FALSE(v.Parse(text, nullptr)) << text;
+    EXPECT_EQ(v.GetLow(), original.GetLow()) << text;
+    EXPECT_EQ(v.GetLowTime(), original.GetLowTime()) << text;
+    EXPECT_FALSE(v.IsPresent()) << text;
+  }
+  CFuzzyDateTime v = original;
+  EXPECT_FALSE(v.Parse("12 Mar 1866", "junk text"));
+  EXPECT_EQ(v.GetLow(), original.GetLow());
+}
+
+TEST_F(FuzzyDate, DecemberDatesParse) {
+  const CFuzzyDateTime v = Parsed("25 December 1865");
+  EXPECT_EQ(v.GetLow(), BIGDATE(1865, 12, 25));
+}
+
+TEST_F(FuzzyDate, OverlappingRangesAreEachGreaterThanTheOther) {
+  const CFuzzyDate range(0, 0, 1860, 0, 0, 1870);
+  const CFuzzyDate year(0, 0, 1865, 0, 0, 0);
+  EXPECT_TRUE(range > year);
+  EXPECT_TRUE(year > range);
+  EXPECT_TRUE(range < year);
+  EXPECT_FALSE(range == year);
+  EXPECT_TRUE(year == CFuzzyDate(1, 1, 1865, 31, 12, 1865));  // equal interpreted ends
+
+  const CFuzzyDateTime morning = Parsed("12 Mar 1865 9:00"), evening = Parsed("12 Mar 1865 18:00");
+  EXPECT_TRUE(evening > morning);
+  EXPECT_FALSE(morning > evening);
+  EXPECT_TRUE(morning < evening);
+  EXPECT_TRUE(morning <= morning);
+  EXPECT_TRUE(morning >= morning);
+  EXPECT_NE(morning, evening);
+}
+
+TEST_F(FuzzyDate, ValidatingDates) {
+  const CFuzzyDate y1864(0, 0, 1864, 0, 0, 0), y1865(0, 0, 1865, 0, 0, 0), dec1865(0, 12, 1865, 0, 0, 0);
+  EXPECT_EQ(CFuzzyDate::Validate(y1865, y1864, false, true), DATE_END_BEFORE_START);
+  EXPECT_EQ(CFuzzyDate::Validate(y1865, y1864, false, false), DATE_OK);
+  EXPECT_EQ(CFuzzyDate::Validate(dec1865, y1865, false, true), DATE_OK);
+  EXPECT_EQ(CFuzzyDate::Validate(CFuzzyDate(), y1865, true, true), DATE_START_MISSING);
+  EXPECT_EQ(CFuzzyDate::Validate(y1865, CFuzzyDate(), true, true), DATE_END_MISSING);
+  EXPECT_EQ(CFuzzyDate::Validate(CFuzzyDate(31, 4, 1865, 0, 0, 0), y1865, false, true), DATE_START_INVALID);
+  EXPECT_EQ(CFuzzyDate::Validate(y1865, CFuzzyDate(65, 3, 0, 0, 0, 0), false, true), DATE_END_INVALID);
+}
+
+TEST_F(FuzzyDate, ValidatingTimes) {
+  const CFuzzyDateTime start = Parsed("12 Mar 1865 14:00");
+  EXPECT_EQ(start.Validate(Parsed("12 Mar 1865 10:00"), false, true), DATE_END_TIME_BEFORE_START_TIME);
+  EXPECT_EQ(start.Validate(Parsed("13 Mar 1865 10:00"), false, true), DATE_OK);
+  EXPECT_EQ(start.Validate(Parsed("10:00"), false, true), DATE_END_TIME_BEFORE_START_TIME);  // borrows the date
+  EXPECT_EQ(start.Validate(Parsed("16:00"), false, true), DATE_OK);
+  EXPECT_EQ(Parsed("12 Mar 1865").Validate(Parsed("13 Mar 1865"), true, true), DATE_START_TIME_MISSING);
+  EXPECT_EQ(start.Validate(Parsed("13 Mar 1865"), true, true), DATE_END_TIME_MISSING);
+  EXPECT_EQ(start.Validate(CFuzzyDateTime(), false, true), DATE_OK);
+
+  CFuzzyDateTime badTime;
+  const BIGDATE day(1865, 3, 12);
+  BIGTIME t;
+  t.SetHour(30);  // hour 29: not a time
+  badTime.Set(&day, &t, nullptr, nullptr);
+  EXPECT_EQ(badTime.Validate(CFuzzyDateTime(), false, true), DATE_START_TIME_INVALID);
+  EXPECT_EQ(start.Validate(badTime, false, false), DATE_END_TIME_INVALID);
+}
+
+TEST_F(FuzzyDate, ValidatingTexts) {
+  EXPECT_EQ(ValidateDateTimeTexts("12 Mar 1865", "1866", false, true), DATE_OK);
+  EXPECT_EQ(ValidateDateTimeTexts("1866", "12 Mar 1865", false, true), DATE_END_BEFORE_START);
+  EXPECT_EQ(ValidateDateTimeTexts("foo", "1866", false, true), DATE_START_INVALID);
+  EXPECT_EQ(ValidateDateTimeTexts("   ", nullptr, false, true), DATE_START_INVALID);  // parses to nothing
+  EXPECT_EQ(ValidateDateTimeTexts("1865", "bar", false, true), DATE_END_INVALID);
+  EXPECT_EQ(ValidateDateTimeTexts("", "", false, true), DATE_OK);
+  EXPECT_EQ(ValidateDateTimeTexts(nullptr, nullptr, true, true), DATE_START_MISSING);
+  EXPECT_EQ(ValidateDateTimeTexts("31 Apr 1865", nullptr, false, true), DATE_START_INVALID);
+}
+
+TEST_F(FuzzyDate, Formatting) {
+  EXPECT_EQ(Parsed("12 Mar 1865 10:30").FormatString(kDateTimeTemplate, false), "12 Mar 1865 10:30 AM");
+  EXPECT_EQ(CFuzzyDate(0, 0, 1860, 0, 0, 1870).FormatString(kDateTemplate, false), "1860 - 1870");
+  EXPECT_EQ(CFuzzyDate(12, 3, 1865, 14, 3, 0).FormatString(kDateTemplate, false), "12 Mar 1865");  // no high year
+  EXPECT_EQ(CFuzzyDate(12, 3, 1865, 12, 3, 1865).FormatString(kDateTemplate, false), "12 Mar 1865");
+
+  CFuzzyDateTime highTime;
+  const BIGDATE day(1865, 3, 12);
+  BIGTIME nine, five;
+  nine.Set(10, 1, 0, 0);
+  five.Set(18, 1, 0, 0);
+  highTime.Set(&day, &nine, nullptr, &five);
+  EXPECT_EQ(highTime.FormatString(kDateTimeTemplate, false), "12 Mar 1865 9:00 AM - 5:00 PM");
+  EXPECT_EQ(highTime.FormatTimeString("%H(:)%M"), "09:00 - 17:00");
+
+  const CFuzzyDateTime present = Parsed("today 10:30");
+  EXPECT_EQ(present.FormatString(kDateTimeTemplate, true), "TODAY 10:30 AM");
+  EXPECT_EQ(present.FormatString(kDateTimeTemplate, false), "15 Jun 2024 10:30 AM");
+  EXPECT_EQ(Parsed("present").FormatString(kDateTimeTemplate, true), "TODAY");
+  EXPECT_EQ(CFuzzyDate::PresentValue.FormatString(kDateTemplate, true), "TODAY");
+  EXPECT_EQ(CFuzzyDate::PresentValue.FormatString(kDateTemplate, false), "15 Jun 2024");
+  EXPECT_TRUE(CFuzzyDate::PresentValue.IsPresent());
+
+  char small[8];
+  EXPECT_TRUE(Parsed("12 Mar 1865").Format(kDateTemplate, small, sizeof small, false));
+  EXPECT_STREQ(small, "12 Mar ");
+}
+
+TEST_F(FuzzyDate, DefaultAndDisplayStrings) {
+  const CFuzzyDateTime v = Parsed("12 Mar 1865 10:30");
+  EXPECT_EQ(v.ToDefaultString(true, true), "12 Mar 1865 10:30 AM");
+  SetDll24HourFlag(1);
+  EXPECT_EQ(v.ToDefaultString(true, true), "12 Mar 1865 10:30");
+  SetDll24HourFlag(0);
+
+  EXPECT_EQ(CFuzzyDateTime().BuildDisplayString(kDateTimeTemplate), "");
+  EXPECT_EQ(Parsed("12 Mar 1865 10 PM").BuildDisplayString(kDateTimeTemplate, false, false, nullptr, 0, true,
+                                                           DTU_MINUTES),
+            "12 Mar 1865 10:00 PM");
+  EXPECT_EQ(Parsed("12 Mar 1865 10 PM").BuildDisplayString(kDateTimeTemplate, false, false, nullptr, 0, true,
+                                                           DTU_SECONDS),
+            "12 Mar 1865 10:00:00 PM");
+  EXPECT_EQ(Parsed("12 Mar 1865 10 PM").BuildDisplayString(kDateTimeTemplate), "12 Mar 1865 10 PM");
+
+  const tagBIGDATETIME reference(BIGDATE(1865, 3, 10));
+  EXPECT_EQ(Parsed("12 Mar 1865").BuildDisplayString(kDateTemplate, false, true, &reference, DTU_DAYS), "day 3");
+  EXPECT_EQ(Parsed("10 Mar 1865").BuildDisplayString(kDateTemplate, false, true, &reference, DTU_DAYS), "day 1");
+  EXPECT_EQ(Parsed("9 Mar 1865").BuildDisplayString(kDateTemplate, false, true, &reference, DTU_DAYS), "");
+  EXPECT_EQ(Parsed("1866").GetRelativeDelta(tagBIGDATETIME(BIGDATE(1865, 1, 1)), DTU_YEARS, true).Get(DTU_YEARS).Trunc(),
+            2);
+}
+
+TEST_F(FuzzyDate, FormattingParts) {
+  SZDATETIMEFORMAT parts;
+  std::strcpy(parts.date[0], "%e");
+  std::strcpy(parts.date[1], "%Y");
+  std::strcpy(parts.date[2], "%b");
+  std::strcpy(parts.date[3], "%d");
+  std::strcpy(parts.time[0], "%p");
+  std::strcpy(parts.time[1], "%I");
+  // The axis labels a single moment: a low value and no high value.
+  const tagBIGDATETIME moment(BIGDATE(1865, 3, 12), Time(13, 0, 0, -1));
+  const CFuzzyDateTime v(&moment, nullptr);
+  EXPECT_EQ(v.FormatPartsString(parts, "\xFF"), "\xFF\xFF" "1865\xFFMar\xFF" "12\xFFPM\xFF" "01\xFF\xFF\xFF\xFF\xFF\xFF");
+  EXPECT_EQ(Parsed("1865").FormatPartsString(parts, "|"), "||1865||");
+}
+
+TEST_F(FuzzyDate, FarBeforeTheCommonEraFormatsAndParsesBack) {
+  const std::int64_t years[] = {-1, -44, -101, -401, -1865, -99999, -123456789, -20000000000LL, 5, 100, 1865};
+  for (std::int64_t year : years) {
+    for (const BIGDATE& date : {BIGDATE(year, 2, 28), BIGDATE(year, 12, 31), BIGDATE(year, 7, 0), BIGDATE(year, 0, 0)}) {
+      const CFuzzyDate original(&date, nullptr);
+      const std::string text = original.FormatString(kDateTemplate, false);
+      CFuzzyDateTime back;
+      ASSERT_TRUE(back.Parse(text.c_str(), nullptr)) << text;
+      EXPECT_EQ(back.GetLow(), date) << text;
+    }
+  }
+  SetDllUseBCE(1);
+  const BIGDATE leapDay(-5, 2, 29);
+  const std::string text = CFuzzyDate(&leapDay, nullptr).FormatString(kDateTemplate, false);
+  EXPECT_EQ(text, "29 Feb 0005 BCE");
+  EXPECT_EQ(Parsed(text.c_str()).GetLow(), leapDay);
+}
+
+TEST_F(FuzzyDate, CopiesAreDeep) {
+  CFuzzyDateTime a = Parsed("12 Mar 1865 10:30");
+  const CFuzzyDateTime b = a;
+  a.Parse("1900", nullptr);
+  EXPECT_EQ(b.GetInterpretedLow().date, BIGDATE(1865, 3, 12));
+  CFuzzyDateTime c;
+  c = b;
+  EXPECT_EQ(c.GetInterpretedHigh().time, Time(10, 30, 59, 999));
+  CFuzzyDateTime fresh;
+  fresh.Reset();
+  c = fresh;  // a source without interpretation: built again on first use
+  EXPECT_EQ(c.GetInterpretedLow().date, BIGDATE(0, 1, 1));
+}
+
+TEST_F(FuzzyDate, ConstructorsAndSetters) {
+  const CFuzzyDate packed(18650312, 18660101);
+  EXPECT_EQ(packed.GetLow(), BIGDATE(1865, 3, 12));
+  EXPECT_EQ(packed.GetHigh(), BIGDATE(1866, 1, 1));
+  CFuzzyDate assigned;
+  EXPECT_EQ(assigned = -440315, -440315);
+  EXPECT_EQ(assigned.GetLow(), BIGDATE(-44, 3, 15));
+  EXPECT_TRUE(assigned.GetHigh().IsEmpty());
+
+  const tagBIGDATETIME low(BIGDATE(1865, 3, 12), Time(10, 0, 0, -1));
+  CFuzzyDateTime v(&low, nullptr);
+  EXPECT_EQ(v.GetLowValue(), low);
+  EXPECT_TRUE(v.GetHigh().IsEmpty());
+  v.ClearTimes();
+  EXPECT_FALSE(v.HasTime());
+  v.ClearDates();
+  EXPECT_TRUE(v.IsWhollyEmpty());
+
+  const CFuzzyDateTime search("12 Mar 1865", "10:30");
+  EXPECT_EQ(search.GetLow(), BIGDATE(1865, 3, 12));
+  EXPECT_EQ(search.GetHighTime().GetHour(), 11);
+
+  const CFuzzyDate today = CFuzzyDate::Today();
+  EXPECT_EQ(today.GetLow(), kToday);
+  EXPECT_EQ(today.GetHigh(), kToday);
+  const CFuzzyDateTime fromDates(today);
+  EXPECT_EQ(fromDates.GetInterpretedLow().date, kToday);
+  EXPECT_EQ(CFuzzyDate::GetStoredSize(), 20u);
+  EXPECT_EQ(CFuzzyDateTime::GetStoredSize(), 38u);
+}
+
+TEST_F(FuzzyDate, StreamsWriteThirtyEightBytesAndAShortReadFails) {
+  const CFuzzyDateTime value = Parsed("12 Mar 1865 10:30");
+  TempStream stream;
+  ASSERT_EQ(value.Write(stream.get()), 0);
+  const std::vector<unsigned char> bytes = stream.Bytes();
+  ASSERT_EQ(bytes.size(), 38u);
+  EXPECT_EQ(bytes[0], 12);
+  EXPECT_EQ(bytes[1], 3);
+  EXPECT_EQ(bytes[2], 0x49);
+  EXPECT_EQ(bytes[20], 0xEB);  // low time 10:30
+  EXPECT_EQ(bytes[29], 0xEB);  // high time, the same
+  stream.Rewind();
+  CFuzzyDateTime read;
+  ASSERT_EQ(read.Read(stream.get()), 0);
+  EXPECT_EQ(read, value);
+
+  // At the end of the data: a failure, and the value as it was.
+  EXPECT_NE(read.Read(stream.get()), 0);
+  EXPECT_EQ(read, value);
+
+  TempStream partial;
+  partial.Write(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 25));
+  CFuzzyDateTime other = Parsed("1900");
+  EXPECT_NE(other.Read(partial.get()), 0);
+  EXPECT_EQ(other.GetLow(), BIGDATE(1900, 0, 0));
+
+  TempStream presentStream;
+  ASSERT_EQ(CFuzzyDate::PresentValue.Write(presentStream.get()), 0);
+  const auto presentBytes = presentStream.Bytes();
+  EXPECT_EQ(presentBytes, (std::vector<unsigned char>{255, 255, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F,
+                                                      0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  presentStream.Rewind();
+  CFuzzyDate present;
+  ASSERT_EQ(present.Read(presentStream.get()), 0);
+  EXPECT_TRUE(present.IsPresent());
+}
+
+}  // namespace
