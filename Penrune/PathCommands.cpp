@@ -1,0 +1,124 @@
+#include "Penrune/PathCommands.h"
+
+#include "Penrune/VectorCanvas.h"
+
+namespace Penrune {
+
+int MoveTo::applyToCanvas(VectorCanvas* canvas) {
+  if (canvas) canvas->current_point() = canvas->devicePoint(m_point);
+  return 0;
+}
+
+void MoveTo::paramsAsStr(ParamList& out) const { writeNumberParams(out, {{"x", m_point.x}, {"y", m_point.y}}); }
+
+int MoveTo::paramsFromStr(const ParamMap& params) {
+  return readNumberParams(params, {{"x", &m_point.x}, {"y", &m_point.y}});
+}
+
+void MoveTo::getPoints(PointArray& points) { points.Insert(m_point, -1); }
+
+void MoveTo::setPoints(const PointArray& points) {
+  if (points.Length() == 1) m_point = points[0];
+}
+
+CTPoint<double>* MoveTo::firstPoint() {
+  m_cursor = -1;
+  return nextPoint();
+}
+
+CTPoint<double>* MoveTo::nextPoint() {
+  if (m_cursor != -1) return nullptr;
+  m_cursor = 0;
+  return &m_point;
+}
+
+int LineTo::applyToCanvas(VectorCanvas* canvas) {
+  if (!canvas) return 0;
+  const kvn::gdi::PointF p = canvas->devicePoint(m_point);
+  canvas->path().AddLine(canvas->current_point(), p);
+  canvas->current_point() = p;
+  return 0;
+}
+
+void LineTo::paramsAsStr(ParamList& out) const { writeNumberParams(out, {{"x", m_point.x}, {"y", m_point.y}}); }
+
+int LineTo::paramsFromStr(const ParamMap& params) {
+  return readNumberParams(params, {{"x", &m_point.x}, {"y", &m_point.y}});
+}
+
+void LineTo::getPoints(PointArray& points) { points.Insert(m_point, -1); }
+
+void LineTo::setPoints(const PointArray& points) {
+  if (points.Length() == 1) m_point = points[0];
+}
+
+CTPoint<double>* LineTo::firstPoint() {
+  m_cursor = -1;
+  return nextPoint();
+}
+
+CTPoint<double>* LineTo::nextPoint() {
+  if (m_cursor != -1) return nullptr;
+  m_cursor = 0;
+  return &m_point;
+}
+
+int CurveTo::applyToCanvas(VectorCanvas* canvas) {
+  if (!canvas) return 0;
+  const kvn::gdi::PointF end = canvas->devicePoint(m_end);
+  canvas->path().AddBezier(canvas->current_point(), canvas->devicePoint(m_c1), canvas->devicePoint(m_c2), end);
+  canvas->current_point() = end;
+  return 0;
+}
+
+void CurveTo::paramsAsStr(ParamList& out) const {
+  writeNumberParams(out, {{"x1", m_c1.x}, {"y1", m_c1.y}, {"x2", m_c2.x}, {"y2", m_c2.y}, {"x3", m_end.x},
+                          {"y3", m_end.y}});
+}
+
+int CurveTo::paramsFromStr(const ParamMap& params) {
+  return readNumberParams(params, {{"x1", &m_c1.x}, {"y1", &m_c1.y}, {"x2", &m_c2.x}, {"y2", &m_c2.y},
+                                   {"x3", &m_end.x}, {"y3", &m_end.y}});
+}
+
+void CurveTo::getPoints(PointArray& points) {
+  points.Insert(m_c1, -1);
+  points.Insert(m_c2, -1);
+  points.Insert(m_end, -1);
+}
+
+void CurveTo::setPoints(const PointArray& points) {
+  if (points.Length() != 3) return;
+  m_c1 = points[0], m_c2 = points[1], m_end = points[2];
+}
+
+CTPoint<double>* CurveTo::firstPoint() {
+  m_cursor = -1;
+  return nextPoint();
+}
+
+CTPoint<double>* CurveTo::nextPoint() {
+  CTPoint<double>* p = m_cursor == -1 ? &m_c1 : m_cursor == 0 ? &m_c2 : m_cursor == 1 ? &m_end : nullptr;
+  ++m_cursor;
+  if (m_cursor > 2) m_cursor = 2;  // stays past the end
+  return p;
+}
+
+CTPoint<double> CurveTo::sampleCubicBezier(const CTPoint<double>& start, double t) const {
+  const double u = 1 - t;
+  const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+  return CTPoint<double>(a * start.x + b * m_c1.x + c * m_c2.x + d * m_end.x,
+                         a * start.y + b * m_c1.y + c * m_c2.y + d * m_end.y);
+}
+
+int ClosePath::applyToCanvas(VectorCanvas* canvas) {
+  if (canvas) canvas->path().CloseFigure();
+  return 0;
+}
+
+int ClearPath::applyToCanvas(VectorCanvas* canvas) {
+  if (canvas) canvas->path().Reset();
+  return 0;
+}
+
+}  // namespace Penrune

@@ -1,0 +1,244 @@
+// Playback of a queue onto a canvas, and the composition of queues that
+// blend: such a queue draws its children into a transparent off-screen
+// buffer, which is then combined, pixel by pixel and channel by channel,
+// with what lies beneath it on the device.
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Penrune/CGdiPlus.h"
+#include "Penrune/ConvertPix.h"
+#include "Penrune/DibBlender.h"
+#include "Penrune/PenCommands.h"
+#include "Penrune/VectorCanvas.h"
+#include "Penrune/VectorQueue.h"
+
+namespace Penrune {
+
+using namespace kvn::gdi;
+
+namespace {
+
+// The opacity as a weight 0..1 (not a number counts as opaque).
+double weightOf(float opacity) {
+  if (!(opacity == opacity)) return 1.0;
+  return std::clamp(double(opacity), 0.0, 1.0);
+}
+
+// The widest line and the largest miter limit set inside a queue (inches).
+void strokeExtent(const VectorQueue& q, double& width, double& miter) {
+  std::vector<const VectorQueue*> todo{&q};
+  while (!todo.empty()) {
+    const VectorQueue* cur = todo.back();
+    todo.pop_back();
+    for (int i = 0; i < cur->num_commands(); ++i) {
+      VectorCommand* c = cur->command(i).get();
+      if (!c) continue;
+      if (const VectorQueue* nested = c->asQueue()) todo.push_back(nested);
+      else if (auto* w = dynamic_cast<const SetLineWidth*>(c)) width = std::max(width, std::fabs(w->getWidth()));
+      else if (auto* m = dynamic_cast<const SetMiterLimit*>(c)) miter = std::max(miter, std::fabs(m->getMiterLimit()));
+    }
+  }
+}
+
+CRect roundOut(double l, double t, double r, double b) {
+  auto clampL = [](double v) { return LONG(std::clamp(v, -1e9, 1e9)); };
+  return CRect(clampL(std::floor(l)), clampL(std::floor(t)), clampL(std::ceil(r)), clampL(std::ceil(b)));
+}
+
+// The device rectangle of a logical one.
+CRect toDevice(const DeviceContext& dc, const CRect& r) {
+  double x1 = r.left, y1 = r.top, x2 = r.right, y2 = r.bottom;
+  const Matrix m = dc.LogicalToDevice();
+  m.Apply(x1, y1), m.Apply(x2, y2);
+  return roundOut(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
+}
+
+}  // namespace
+
+int VectorQueue::applyStackItemToCanvas(VectorCommand* command, VectorCanvas* canvas) {
+  const int r = command ? command->applyToCanvas(canvas) : 0;
+  canvas->set_previous_cmd(command);
+  return r;
+}
+
+void VectorQueue::playChildren(VectorCanvas* canvas) {
+  for (std::size_t i = 0; i < m_commands.size(); ++i) {
+    if (VectorCommand* c = m_commands[i].get()) applyStackItemToCanvas(c, canvas);
+  }
+}
+
+int VectorQueue::applyToCanvas(VectorCanvas* canvas) {
+  if (!canvas) return -1;
+  // Queues that lie wholly outside the clip rectangle are not played.
+  const CRect& clip = canvas->dest_clip_rect();
+  const CTRect<double> b = bounds();
+  const bool known = !(b.left == 0 && b.top == 0 && b.right == 0 && b.bottom == 0);
+  if (!clip.IsRectEmpty() && known) {
+    CTRect<double> px;
+    ConvertPix::InchToPix(b, px);
+    const double a = canvas->Aspect();
+    double l = px.left / a, t = px.top / a, r = px.right / a, bt = px.bottom / a;
+    const CRect& d = canvas->dest_rect();
+    if (!d.IsRectEmpty()) l += d.left, r += d.left, t += d.top, bt += d.top;
+    if (t > clip.bottom || bt < clip.top || l > clip.right || r < clip.left) return 0;
+  }
+
+  canvas->pushState();
+  int result = 0;
+  const bool unreadable = canvas->m_pDC && canvas->m_pDC->Surface() && !canvas->m_pDC->IsReadable();
+  if (hasComplexBlend() || (unreadable && hasChildWithComplexRop())) result = flattenToCanvas(canvas);
+  else playChildren(canvas);
+  canvas->popState();
+  return result;
+}
+
+int VectorQueue::flattenToCanvas(VectorCanvas* canvas) {
+  DeviceContext* dc = canvas->m_pDC;
+  if (!dc || !dc->Surface()) {
+    // Nothing to compose with (a canvas that only builds paths).
+    playChildren(canvas);
+    return 0;
+  }
+  const double weight = weightOf(m_opacity);
+  if (weight <= 0) return 0;  // wholly transparent
+  std::unique_ptr<Bitmap> buffer;
+  CRect area;
+  if (!flatten(canvas, buffer, area)) return -1;
+
+  if (dc->IsReadable()) {
+    Bitmap device(dc->Surface());
+    merge(m_rop, area.TopLeft(), *buffer, device);
+    return 0;
+  }
+  // What lies beneath cannot be read back: the rendering goes on top.
+  Graphics g(*dc);
+  const RectF deviceArea(float(area.left), float(area.top), float(area.Width()), float(area.Height()));
+  g.Paint(
+      [&](cairo_t* cr) {
+        cairo_set_source_surface(cr, buffer->Surface(), area.left, area.top);
+        cairo_paint_with_alpha(cr, weight);
+      },
+      false, &deviceArea);
+  return 0;
+}
+
+void VectorQueue::getNormalizedRects(VectorCanvas* canvas, CRect& dest, CRect& clip, CRect& boundsPx) {
+  DeviceContext* dc = canvas->m_pDC;
+  const CRect& d = canvas->dest_rect();
+  CTRect<double> px;
+  ConvertPix::InchToPix(bounds(), px);
+  const double a = canvas->Aspect();
+  double l = px.left / a, t = px.top / a, r = px.right / a, b = px.bottom / a;
+  if (!d.IsRectEmpty()) l += d.left, r += d.left, t += d.top, b += d.top;
+  boundsPx = roundOut(l, t, r, b);
+  dest = d;
+  clip = canvas->dest_clip_rect();
+  if (dc) {
+    dest = toDevice(*dc, dest);
+    clip = toDevice(*dc, clip);
+    boundsPx = toDevice(*dc, boundsPx);
+  }
+}
+
+bool VectorQueue::buildDibCanvas(VectorCanvas* canvas, std::unique_ptr<Bitmap>& out, CRect& area) {
+  out.reset();
+  DeviceContext* dc = canvas->m_pDC;
+  if (!dc) return false;
+  CRect dest, clip, b;
+  getNormalizedRects(canvas, dest, clip, b);
+  area = CRect(0, 0, dc->Width(), dc->Height());
+  const CTRect<double> ib = bounds();
+  if (!(ib.left == 0 && ib.top == 0 && ib.right == 0 && ib.bottom == 0)) {
+    // Room for strokes beyond the points: half the widest pen, times the
+    // miter allowance, in device pixels.
+    double width = 0, miterInches = 0;
+    strokeExtent(*this, width, miterInches);
+    const Matrix m = dc->LogicalToDevice();
+    const double scale = std::max(std::fabs(m.xx), std::fabs(m.yy));
+    const double aspect = canvas->Aspect();
+    const double penPx = std::max(double(canvas->pen().GetWidth()), ConvertPix::InchToPix(width, AXIS_X) / aspect);
+    const double miter = std::max({10.0, double(canvas->pen().GetMiterLimit()),
+                                   ConvertPix::InchToPix(miterInches, AXIS_X) / aspect});
+    const double margin = std::min(1e6, std::max(1.0, penPx * scale) * miter / 2 + 2);
+    b.InflateRect(LONG(margin), LONG(margin));
+    area.IntersectRect(area, b);
+  }
+  if (!clip.IsRectEmpty()) area.IntersectRect(area, clip);
+  RECT box;
+  if (dc->GetClipBox(&box) == RegionKind::Null) area.SetRectEmpty();
+  else area.IntersectRect(area, toDevice(*dc, CRect(box)));
+  if (area.IsRectEmpty()) return false;
+  return CreateArgbDib(out, area.Size());
+}
+
+bool VectorQueue::flatten(VectorCanvas* canvas, std::unique_ptr<Bitmap>& out, CRect& area) {
+  if (!buildDibCanvas(canvas, out, area)) return false;
+  const DeviceContext& dc = *canvas->m_pDC;
+  // The buffer's context maps like the device, moved to the buffer's corner.
+  DeviceContext off(out.get(), dc.LogPixelsX(), dc.LogPixelsY());
+  off.SetMapMode(dc.GetMapMode());
+  off.SetWindowOrg(dc.GetWindowOrg().x, dc.GetWindowOrg().y);
+  off.SetWindowExt(dc.GetWindowExt().cx, dc.GetWindowExt().cy);
+  off.SetViewportExt(dc.GetViewportExt().cx, dc.GetViewportExt().cy);
+  off.SetViewportOrg(dc.GetViewportOrg().x - area.left, dc.GetViewportOrg().y - area.top);
+  off.SetPrinting(dc.IsPrinting());
+  off.SetPreview(dc.IsPreview());
+  off.SetPageMetrics(dc.HorzRes(), dc.VertRes(), dc.PhysicalWidth(), dc.PhysicalHeight());
+  if (dc.ClipRegion()) {
+    Region r = *dc.ClipRegion();
+    r.Translate(-area.left, -area.top);
+    off.SelectClipRgn(&r);
+  }
+  std::unique_ptr<VectorCanvas> offCanvas = canvas->offscreenCopy(&off);
+  playChildren(offCanvas.get());
+  return true;
+}
+
+bool VectorQueue::merge(ROP_TYPE mode, CPoint offset, const Bitmap& source, Bitmap& target) const {
+  const std::uint8_t* src = source.Bits();
+  std::uint8_t* dst = target.Bits();
+  if (!src || !dst) return false;
+  const std::unique_ptr<DibBlender> blender = DibBlender::create(mode);
+  const double opacity = weightOf(m_opacity);
+  const bool sourceAlpha = source.GetPixelFormat() == PixelFormat::ARGB32;
+  const bool targetAlpha = target.GetPixelFormat() == PixelFormat::ARGB32;
+  auto byte = [](double v) { return std::uint32_t(std::lround(std::clamp(v, 0.0, 255.0))); };
+  for (int row = 0; row < source.GetHeight(); ++row) {
+    const int ty = offset.y + row;
+    if (ty < 0) continue;
+    if (ty >= target.GetHeight()) break;
+    for (int col = 0; col < source.GetWidth(); ++col) {
+      const int tx = offset.x + col;
+      if (tx < 0) continue;
+      if (tx >= target.GetWidth()) break;
+      std::uint32_t s, d;
+      std::memcpy(&s, src + std::size_t(row) * source.Stride() + std::size_t(col) * 4, 4);
+      std::uint8_t* dp = dst + std::size_t(ty) * target.Stride() + std::size_t(tx) * 4;
+      std::memcpy(&d, dp, 4);
+      const unsigned sa = sourceAlpha ? s >> 24 : 255;
+      if (sa == 0) continue;
+      const double w = sa / 255.0 * opacity;
+      if (w <= 0) continue;
+      const unsigned da = targetAlpha ? d >> 24 : 255;
+      const double ab = da / 255.0;
+      std::uint32_t result = 0;
+      for (int shift = 0; shift <= 16; shift += 8) {
+        const double cs = double((s >> shift) & 0xFF) * 255.0 / sa;  // plain source colour
+        const double cb = da ? double((d >> shift) & 0xFF) * 255.0 / da : 0.0;
+        const double mixed = (1 - ab) * cs + ab * blender->blend(cb, cs);
+        const double co = w * mixed + (1 - w) * ab * cb;  // premultiplied result
+        result |= byte(co) << shift;
+      }
+      const double ao = w + ab * (1 - w);
+      result |= (targetAlpha ? byte(ao * 255.0) : 0xFFu) << 24;
+      std::memcpy(dp, &result, 4);
+    }
+  }
+  target.MarkDirty();
+  return true;
+}
+
+}  // namespace Penrune

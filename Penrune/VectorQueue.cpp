@@ -1,0 +1,449 @@
+#include "Penrune/VectorQueue.h"
+
+#include <cmath>
+#include <unordered_set>
+
+namespace Penrune {
+
+VectorQueue::VectorQueue(ROP_TYPE mode, float opacity)
+    : m_rop(mode), m_opacity(opacity), m_pointIter(std::make_unique<VectorPathCommandIterator>(this)) {}
+
+VectorQueue::VectorQueue(const VectorQueue& other)
+    : VectorPathCommand(other),
+      VectorScalableCommand(other),
+      m_pointIter(std::make_unique<VectorPathCommandIterator>(this)) {
+  *this = other;
+}
+
+VectorQueue& VectorQueue::operator=(const VectorQueue& other) {
+  if (this == &other) return *this;
+  clearCaches();
+  std::vector<VectorCommandPtr> copies;
+  copies.reserve(other.m_commands.size());
+  for (const auto& c : other.m_commands) copies.push_back(c ? c->copy() : nullptr);
+  m_commands.swap(copies);
+  m_bounds = other.m_bounds;
+  m_pointCount = other.m_pointCount;
+  m_rop = other.m_rop;
+  m_opacity = other.m_opacity;
+  m_walkIndex = other.m_walkIndex;
+  m_complexState = other.m_complexState;
+  m_pointChild.reset();
+  return *this;
+}
+
+VectorQueue::~VectorQueue() {
+  // Released without recursion, so that deeply nested drawings cannot
+  // exhaust the stack: a nested queue held only here hands its children over
+  // before it goes.
+  std::vector<VectorCommandPtr> pending;
+  pending.swap(m_commands);
+  m_pointChild.reset();
+  while (!pending.empty()) {
+    VectorCommandPtr c = std::move(pending.back());
+    pending.pop_back();
+    if (c && c.use_count() == 1) {
+      if (VectorQueue* q = c->asQueue()) {
+        for (auto& child : q->m_commands) pending.push_back(std::move(child));
+        q->m_commands.clear();
+        q->m_pointChild.reset();
+      }
+    }
+  }
+}
+
+void VectorQueue::clearCaches() {
+  m_bounds = CTRect<double>(0, 0, 0, 0);
+  m_pointCount = -1;
+  m_thumbnail.reset();
+}
+
+// ---- text form ------------------------------------------------------------
+
+void VectorQueue::paramsAsStr(ParamList& out) const {
+  if (m_rop == ROP_COPY && m_opacity == 1.0f) return;
+  writeNumberParams(out, {{"rop", double(m_rop)}, {"opacity", double(m_opacity)}});
+}
+
+int VectorQueue::paramsFromStr(const ParamMap& params) {
+  double rop = m_rop, opacity = m_opacity;
+  for (const auto& [key, p] : params) {
+    double* target = key == "rop" ? &rop : key == "opacity" ? &opacity : nullptr;
+    if (!target) return 1;
+    if (ParamTuple::extractValue(p.value, target) != 0) return 3;
+  }
+  if (!(rop >= INT32_MIN && rop <= INT32_MAX)) rop = ROP_COPY;
+  m_rop = ROP_TYPE(std::int32_t(rop));
+  m_opacity = saturatingFloat(opacity);
+  return 0;
+}
+
+// ---- structure ------------------------------------------------------------
+
+bool VectorQueue::holds(const VectorQueue* target) const {
+  std::vector<const VectorQueue*> todo{this};
+  std::unordered_set<const VectorQueue*> seen;
+  while (!todo.empty()) {
+    const VectorQueue* q = todo.back();
+    todo.pop_back();
+    for (const auto& c : q->m_commands) {
+      const VectorQueue* child = c ? c->asQueue() : nullptr;
+      if (!child) continue;
+      if (child == target) return true;
+      if (seen.insert(child).second) todo.push_back(child);
+    }
+  }
+  return false;
+}
+
+bool VectorQueue::wouldCycle(const VectorCommandPtr& command) const {
+  const VectorQueue* q = command ? command->asQueue() : nullptr;
+  return q && (q == this || q->holds(this));
+}
+
+bool VectorQueue::hasComplexBlend() const {
+  return m_rop != ROP_COPY || m_opacity < 1.0f;
+}
+
+void VectorQueue::noteInserted(const VectorCommand* command) {
+  const VectorQueue* q = command ? command->asQueue() : nullptr;
+  if (m_complexState != 1 && q && q->hasComplexBlend()) m_complexState = 1;
+}
+
+int VectorQueue::insert(const VectorCommandPtr& command, int position) {
+  if (!command || position > num_commands() || wouldCycle(command)) return -1;
+  clearCaches();
+  int index;
+  if (position < 0) {
+    m_commands.push_back(command);
+    index = num_commands() - 1;
+  } else {
+    m_commands.insert(m_commands.begin() + position, command);
+    index = position;
+  }
+  noteInserted(command.get());
+  return index;
+}
+
+int VectorQueue::insert(const std::shared_ptr<VectorQueue>& queue, int position) {
+  return insert(std::static_pointer_cast<VectorCommand>(queue), position);
+}
+
+int VectorQueue::insertChildren(const std::shared_ptr<VectorQueue>& queue, int position) {
+  if (!queue || position > num_commands()) return -1;
+  const std::vector<VectorCommandPtr> children = queue->m_commands;
+  for (const auto& c : children) {
+    if (wouldCycle(c)) return -1;
+  }
+  clearCaches();
+  for (const auto& c : children) noteInserted(c.get());
+  if (position < 0) {
+    m_commands.insert(m_commands.end(), children.begin(), children.end());
+    return num_commands() - 1;
+  }
+  m_commands.insert(m_commands.begin() + position, children.begin(), children.end());
+  return position + int(children.size()) - 1;
+}
+
+int VectorQueue::remove(int index) {
+  if (index < 0 || index > num_commands()) return -1;
+  clearCaches();
+  if (index < num_commands()) m_commands.erase(m_commands.begin() + index);
+  m_complexState = -1;
+  return index;
+}
+
+void VectorQueue::clear() {
+  m_commands.clear();
+  m_pointChild.reset();
+  clearCaches();
+  m_complexState = -1;
+}
+
+VectorCommandPtr& VectorQueue::command(int index) {
+  if (index < 0 || index >= num_commands()) {
+    m_outOfRange.reset();
+    return m_outOfRange;
+  }
+  return m_commands[std::size_t(index)];
+}
+
+const VectorCommandPtr& VectorQueue::command(int index) const {
+  static const VectorCommandPtr none;
+  if (index < 0 || index >= num_commands()) return none;
+  return m_commands[std::size_t(index)];
+}
+
+int VectorQueue::findCommand(const VectorCommandPtr&, int, int) const { return -1; }
+
+bool VectorQueue::hasChildWithComplexRop() const {
+  if (m_complexState == -1) {
+    m_complexState = 0;
+    for (const auto& c : m_commands) {
+      const VectorQueue* q = c ? c->asQueue() : nullptr;
+      if (q && q->hasComplexBlend()) {
+        m_complexState = 1;
+        break;
+      }
+    }
+  }
+  return m_complexState == 1;
+}
+
+// ---- bounds and geometry ----------------------------------------------------
+
+CTRect<double>& VectorQueue::bounds() {
+  if (m_bounds.left < m_bounds.right || m_bounds.top < m_bounds.bottom) return m_bounds;
+  bool any = false;
+  CTRect<double> result(0, 0, 0, 0);
+  VectorPathCommandIterator it(this);
+  for (auto child = it.first(); child; child = it.next()) {
+    const CTRect<double> b = child->bounds();
+    if (b.left == 0 && b.top == 0 && b.right == 0 && b.bottom == 0) continue;
+    if (!any) {
+      result = b;
+      any = true;
+    } else {
+      result.left = std::min(result.left, b.left), result.top = std::min(result.top, b.top);
+      result.right = std::max(result.right, b.right), result.bottom = std::max(result.bottom, b.bottom);
+    }
+  }
+  m_bounds = result;
+  return m_bounds;
+}
+
+void VectorQueue::refreshBounds() {
+  const CTRect<double> b = bounds();
+  translate(-b.left, -b.top);
+}
+
+void VectorQueue::setBounds(const CTRect<double>& r) {
+  const CTRect<double> before = bounds();
+  translate(r.left - before.left, r.top - before.top);
+  const CTRect<double> moved = bounds();
+  stretch(r.right - moved.right, r.bottom - moved.bottom);
+}
+
+void VectorQueue::translate(double dx, double dy) {
+  if (dx == 0 && dy == 0) return;
+  for (auto& c : m_commands) {
+    if (VectorTransformableCommand* t = c ? c->asTransformable() : nullptr) t->translate(dx, dy);
+  }
+  clearCaches();
+}
+
+void VectorQueue::scale(double sx, double sy) {
+  if (sx == 1 && sy == 1) return;
+  for (auto& c : m_commands) {
+    if (VectorScalableCommand* s = c ? c->asScalable() : nullptr) s->scale(sx, sy);
+  }
+  clearCaches();
+}
+
+void VectorQueue::rotate(double angle) {
+  for (auto& c : m_commands) {
+    if (VectorTransformableCommand* t = c ? c->asTransformable() : nullptr) t->rotate(angle);
+  }
+  clearCaches();
+}
+
+void VectorQueue::getPoints(PointArray& points) {
+  for (auto& c : m_commands) {
+    if (VectorPathCommand* p = c ? c->asPathCommand() : nullptr) p->getPoints(points);
+  }
+}
+
+void VectorQueue::setPoints(const PointArray& points) {
+  clearCaches();
+  int at = 0;
+  for (auto& c : m_commands) {
+    VectorPathCommand* p = c ? c->asPathCommand() : nullptr;
+    if (!p) continue;
+    const int n = p->numPoints();
+    if (points.Length() - at < n) return;
+    PointArray part(nullptr, 0, std::max(n, 1), false);
+    for (int i = 0; i < n; ++i) part.Insert(points[at + i], -1);
+    p->setPoints(part);
+    at += n;
+  }
+}
+
+int VectorQueue::numPoints() {
+  if (m_pointCount < 0) {
+    long long n = 0;
+    for (auto& c : m_commands) {
+      if (VectorPathCommand* p = c ? c->asPathCommand() : nullptr) n += p->numPoints();
+    }
+    m_pointCount = int(std::min<long long>(n, INT32_MAX));
+  }
+  return m_pointCount;
+}
+
+CTPoint<double>* VectorQueue::firstPoint() {
+  for (m_pointChild = m_pointIter->first(); m_pointChild; m_pointChild = m_pointIter->next()) {
+    if (CTPoint<double>* p = m_pointChild->firstPoint()) return p;
+  }
+  return nullptr;
+}
+
+CTPoint<double>* VectorQueue::nextPoint() {
+  if (!m_pointChild) return nullptr;
+  if (CTPoint<double>* p = m_pointChild->nextPoint()) return p;
+  for (m_pointChild = m_pointIter->next(); m_pointChild; m_pointChild = m_pointIter->next()) {
+    if (CTPoint<double>* p = m_pointChild->firstPoint()) return p;
+  }
+  return nullptr;
+}
+
+void VectorQueue::stretch(double dx, double dy) {
+  const CTRect<double> b = bounds();
+  const double w = b.right - b.left, h = b.bottom - b.top;
+  const bool sx = w != 0 && std::isfinite((w + dx) / w);
+  const bool sy = h != 0 && std::isfinite((h + dy) / h);
+  if (!sx && !sy) return;
+  PointArray pts(nullptr, 0, 0, true);
+  getPoints(pts);
+  for (int i = 0; i < pts.Length(); ++i) {
+    if (sx) pts[i].x = (b.right + dx - b.left) / w * (pts[i].x - b.left) + b.left;
+    if (sy) pts[i].y = (b.bottom + dy - b.top) / h * (pts[i].y - b.top) + b.top;
+  }
+  setPoints(pts);
+  clearCaches();
+}
+
+std::shared_ptr<VectorQueue> VectorQueue::getIntersectingCmds(const CTRect<double>& r) {
+  auto out = std::make_shared<VectorQueue>(ROP_COPY, 1.0f);
+  const CTRect<double> b = bounds();
+  if (r.top > b.bottom || b.top > r.bottom || r.left > b.right || b.left > r.right) return out;
+  for (auto& c : m_commands) {
+    if (!c) continue;
+    if (VectorQueue* q = c->asQueue()) out->m_commands.push_back(q->getIntersectingCmds(r));
+    else out->m_commands.push_back(c);
+  }
+  return out;
+}
+
+// ---- walks ----------------------------------------------------------------
+
+VectorQueueFlatIterator* VectorQueue::begin() { return new (std::nothrow) VectorQueueFlatIterator(this, 0); }
+
+VectorQueueFlatIterator* VectorQueue::end() {
+  return new (std::nothrow) VectorQueueFlatIterator(this, num_commands());
+}
+
+void VectorQueue::resetIteratorIndex() {
+  std::vector<VectorQueue*> todo{this};
+  while (!todo.empty()) {
+    VectorQueue* q = todo.back();
+    todo.pop_back();
+    q->m_walkIndex = 0;
+    for (auto& c : q->m_commands) {
+      if (VectorQueue* child = c ? c->asQueue() : nullptr) todo.push_back(child);
+    }
+  }
+}
+
+VectorCommandPtr VectorQueue::iteratorFirst() {
+  resetIteratorIndex();
+  return iteratorNext();
+}
+
+VectorCommandPtr VectorQueue::iteratorNext() {
+  VectorCommandPtr c = iteratorValue();
+  while (c) {
+    VectorQueue* q = c->asQueue();
+    if (!q) {
+      ++m_walkIndex;
+      return c;
+    }
+    if (!q->iteratorFinished()) {
+      if (VectorCommandPtr leaf = q->iteratorNext()) return leaf;
+    }
+    ++m_walkIndex;
+    c = iteratorValue();
+  }
+  return nullptr;
+}
+
+VectorCommandPtr VectorQueue::iteratorValue() {
+  return iteratorFinished() ? nullptr : m_commands[std::size_t(m_walkIndex)];
+}
+
+bool VectorQueue::iteratorFinished() const { return m_walkIndex < 0 || m_walkIndex >= num_commands(); }
+
+// ---- iterators --------------------------------------------------------------
+
+VectorCommandPtr VectorQueueIterator::operator*() {
+  if (!m_queue || m_index < 0 || m_index >= m_queue->num_commands()) return nullptr;
+  return m_queue->command(m_index);
+}
+
+VectorCommandPtr VectorQueueIterator::operator*() const {
+  if (!m_queue || m_index < 0 || m_index >= m_queue->num_commands()) return nullptr;
+  return static_cast<const VectorQueue*>(m_queue)->command(m_index);
+}
+
+IVectorQueueIterator* VectorQueueIterator::operator++(int) {
+  auto* before = new (std::nothrow) VectorQueueIterator(*this);
+  ++m_index;
+  return before;
+}
+
+VectorQueueIterator& VectorQueueIterator::operator++() {
+  ++m_index;
+  return *this;
+}
+
+VectorQueueFlatIterator::VectorQueueFlatIterator(VectorQueue* queue, int index) {
+  m_frames.push_back(Frame{index, queue});
+}
+
+VectorCommandPtr VectorQueueFlatIterator::operator*() {
+  const Frame& f = m_frames.back();
+  if (!f.queue || f.index < 0 || f.index >= f.queue->num_commands()) return nullptr;
+  return f.queue->command(f.index);
+}
+
+VectorCommandPtr VectorQueueFlatIterator::operator*() const {
+  return (*const_cast<VectorQueueFlatIterator*>(this)).operator*();
+}
+
+IVectorQueueIterator* VectorQueueFlatIterator::operator++(int) {
+  auto* before = new (std::nothrow) VectorQueueFlatIterator(*this);
+  ++*this;
+  return before;
+}
+
+VectorQueueFlatIterator& VectorQueueFlatIterator::operator++() {
+  Frame& top = m_frames.back();
+  if (!top.queue) return *this;
+  VectorCommandPtr c = **this;
+  ++top.index;
+  if (VectorQueue* q = c ? c->asQueue() : nullptr) m_frames.push_back(Frame{0, q});
+  while (m_frames.size() > 1 && m_frames.back().index >= m_frames.back().queue->num_commands()) m_frames.pop_back();
+  return *this;
+}
+
+bool VectorQueueFlatIterator::operator==(const VectorQueueFlatIterator& o) const {
+  return m_frames.back().queue == o.m_frames.back().queue && m_frames.back().index == o.m_frames.back().index;
+}
+
+std::shared_ptr<VectorPathCommand> VectorPathCommandIterator::first() {
+  m_index = -1;
+  return next();
+}
+
+std::shared_ptr<VectorPathCommand> VectorPathCommandIterator::next() {
+  if (!m_queue) return nullptr;
+  const int n = m_queue->num_commands();
+  while (m_index < n) {
+    ++m_index;
+    if (m_index >= n) break;
+    const VectorCommandPtr& c = static_cast<const VectorQueue*>(m_queue)->command(m_index);
+    if (VectorPathCommand* p = c ? c->asPathCommand() : nullptr) return std::shared_ptr<VectorPathCommand>(c, p);
+  }
+  m_index = n;
+  return nullptr;
+}
+
+}  // namespace Penrune

@@ -1,0 +1,176 @@
+#pragma once
+// An ordered, nestable list of drawing commands, itself a command. A queue
+// carries a blend mode and an opacity that decide how its drawing is
+// composed onto what lies beneath it; a queue in copy mode at full opacity
+// simply draws its children in order.
+//
+// Commands are shared, not copied, when inserted; copying a queue duplicates
+// every command. A queue never holds itself, directly or through nested
+// queues: insertions that would make a cycle are refused.
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Penrune/VectorCommand.h"
+#include "Penrune/VectorQueueIterator.h"
+#include "platform/gdiplus/Bitmap.h"
+#include "platform/gdiplus/CRect.h"
+
+namespace Penrune {
+
+// How a queue's own rendering s is combined with what lies beneath it, d,
+// channel by channel. Any other value copies.
+enum ROP_TYPE : std::int32_t {
+  ROP_COPY = 0,
+  ROP_ADD = 1,       // d + s, at most 255
+  ROP_SUBTRACT = 2,  // d − s, at least 0
+  ROP_MULTIPLY = 3,  // d × s / 255
+  ROP_DIVIDE = 4,    // d × 255 / s, at most 255
+};
+
+class VectorQueueException : public std::exception {
+ public:
+  VectorQueueException() = default;
+  VectorQueueException(const VectorQueueException&) = default;
+  explicit VectorQueueException(const char* message) : m_message(message ? message : "") {}
+  const char* what() const noexcept override { return m_message.c_str(); }
+
+ private:
+  std::string m_message;
+};
+
+class VectorQueue : public VectorPathCommand, public VectorScalableCommand {
+ public:
+  explicit VectorQueue(ROP_TYPE mode = ROP_COPY, float opacity = 1.0f);
+  VectorQueue(const VectorQueue& other);
+  VectorQueue& operator=(const VectorQueue& other);
+  ~VectorQueue() override;
+
+  // ---- the command interface ----
+  int applyToCanvas(VectorCanvas* canvas) override;
+  VectorCommandPtr copy() const override { return std::make_shared<VectorQueue>(*this); }
+  std::string commandNameAsStr() const override { return "VectorQueue"; }
+  // A queue that blends carries "rop" (its blend mode) and "opacity" in the
+  // text form; a plain queue (copy mode, full opacity) carries nothing.
+  void paramsAsStr(ParamList& out) const override;
+  // Accepts nothing, or "rop" and "opacity" (each optional): 1 for any other
+  // key, 3 for an unreadable value.
+  int paramsFromStr(const ParamMap& params) override;
+  VectorQueue* asQueue() override { return this; }
+  VectorScalableCommand* asScalable() override { return this; }
+
+  // ---- structure ----
+  // Inserts before the element at position (0..count; a negative position
+  // appends) and answers the command's index; -1 (and nothing changed) for
+  // an empty pointer, a position beyond the end, or a queue that holds this
+  // one (or is this one).
+  int insert(const VectorCommandPtr& command, int position);
+  int insert(const std::shared_ptr<VectorQueue>& queue, int position);
+  // Inserts the children of another queue (shared) in their order and
+  // answers the index of the last one inserted (count − 1 when appending);
+  // -1 as for insert.
+  int insertChildren(const std::shared_ptr<VectorQueue>& queue, int position);
+  // Removes the child at index (0..count − 1) and answers the index; an
+  // index equal to the count removes nothing; -1 for other indexes.
+  int remove(int index);
+  void clear();
+  int num_commands() const { return int(m_commands.size()); }
+  bool isEmpty() const { return m_commands.empty(); }
+  // The child at index; an index outside 0..count − 1 gives an empty
+  // pointer (writing to it changes nothing).
+  VectorCommandPtr& command(int index);
+  const VectorCommandPtr& command(int index) const;
+  // Always -1: the queue offers no search.
+  int findCommand(const VectorCommandPtr& command, int first, int last) const;
+  // True when a direct child is a queue with a blend of its own.
+  bool hasChildWithComplexRop() const;
+  // True when this queue blends: a mode other than copy, or an opacity
+  // below 1.
+  bool hasComplexBlend() const;
+  ROP_TYPE getRop() const { return m_rop; }
+  float getOpacity() const { return m_opacity; }
+  // True when the queue holds target, directly or in nested queues.
+  bool holds(const VectorQueue* target) const;
+
+  // ---- bounds and geometry (inches) ----
+  // The union of the bounds of the path children (children whose bounds are
+  // all zero are skipped); cached while it has an area.
+  CTRect<double>& bounds() override;
+  void refreshBounds();
+  void setBounds(const CTRect<double>& r);
+  void translate(double dx, double dy) override;
+  void scale(double sx, double sy) override;
+  void rotate(double angle) override;
+  void getPoints(PointArray& points) override;
+  void setPoints(const PointArray& points) override;
+  int numPoints() override;
+  CTPoint<double>* firstPoint() override;
+  CTPoint<double>* nextPoint() override;
+  // Grows the bounds by dx to the right and dy downward, left and top
+  // kept; an axis without extent is left as it is.
+  void stretch(double dx, double dy);
+  // A new queue of the children that may meet r: nested queues by their
+  // own intersecting commands, other children as they are.
+  virtual std::shared_ptr<VectorQueue> getIntersectingCmds(const CTRect<double>& r);
+  // The centroid of the polygon of all points in order.
+  virtual CTPoint<double> centroid();
+  void inflateConvex(double left, double top, double right, double bottom);
+  void inflateConcave(double left, double top, double right, double bottom);
+  // Forgets the bounds, point count and thumbnail.
+  void clearCaches();
+
+  // ---- walks ----
+  VectorQueueFlatIterator* begin();
+  VectorQueueFlatIterator* end();
+  void resetIteratorIndex();
+  VectorCommandPtr iteratorFirst();
+  VectorCommandPtr iteratorNext();
+  VectorCommandPtr iteratorValue();
+  bool iteratorFinished() const;
+
+  // ---- playback ----
+  int applyStackItemToCanvas(VectorCommand* command, VectorCanvas* canvas);
+  // Renders the children into an off-screen buffer and combines it with
+  // what lies beneath on the canvas's device (mode and opacity); -1 when
+  // the buffer could not be made.
+  int flattenToCanvas(VectorCanvas* canvas);
+  // Draws the children into a new transparent buffer covering area
+  // (device pixels); false when there is nothing to cover or the buffer
+  // could not be made.
+  bool flatten(VectorCanvas* canvas, std::unique_ptr<kvn::gdi::Bitmap>& out, CRect& area);
+  // Makes the transparent buffer for the queue's area on the canvas.
+  bool buildDibCanvas(VectorCanvas* canvas, std::unique_ptr<kvn::gdi::Bitmap>& out, CRect& area);
+  // Combines source into target at offset: per channel the blend of the
+  // mode, mixed by the source's alpha times the queue's opacity (held to
+  // 0..1). False when either bitmap is unusable.
+  bool merge(ROP_TYPE mode, CPoint offset, const kvn::gdi::Bitmap& source, kvn::gdi::Bitmap& target) const;
+  // The canvas's destination and clip rectangles and the queue's pixel
+  // bounds, in device pixels of the canvas's device.
+  void getNormalizedRects(VectorCanvas* canvas, CRect& dest, CRect& clip, CRect& bounds);
+
+  // ---- thumbnails ----
+  std::shared_ptr<kvn::gdi::Bitmap> thumbnail(int width, int height, double maxWidth, double maxHeight);
+  void clearThumbnail() { m_thumbnail.reset(); }
+
+ private:
+  bool wouldCycle(const VectorCommandPtr& command) const;
+  void noteInserted(const VectorCommand* command);
+  void playChildren(VectorCanvas* canvas);
+
+  std::vector<VectorCommandPtr> m_commands;
+  ROP_TYPE m_rop = ROP_COPY;
+  float m_opacity = 1.0f;
+  int m_walkIndex = 0;
+  int m_pointCount = -1;
+  std::unique_ptr<VectorPathCommandIterator> m_pointIter;
+  std::shared_ptr<VectorPathCommand> m_pointChild;
+  mutable int m_complexState = -1;
+  std::shared_ptr<kvn::gdi::Bitmap> m_thumbnail;
+  VectorCommandPtr m_outOfRange;
+};
+
+using VectorQueuePtr = std::shared_ptr<VectorQueue>;
+
+}  // namespace Penrune

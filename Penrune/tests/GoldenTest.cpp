@@ -1,0 +1,90 @@
+// Every golden queue reads, writes back byte for byte, and renders as its
+// approved picture.
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Penrune/BmpPainter.h"
+#include "Penrune/CGdiPlus.h"
+#include "TestSupport.h"
+
+using namespace Penrune;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A channel may differ by this much; at most this share of pixels may differ.
+constexpr int kChannelTolerance = 8;
+constexpr double kMaxDifferingShare = 0.002;
+
+fs::path goldenDir() { return fs::path(KVN_TEST_DATA_DIR) / "golden"; }
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> goldenNames() {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(goldenDir()))
+    if (e.path().extension() == ".txt") names.push_back(e.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class Golden : public testing::TestWithParam<std::string> {};
+
+}  // namespace
+
+TEST_P(Golden, TextRoundTripsByteForByte) {
+  const std::string original = readFile(goldenDir() / (GetParam() + ".txt"));
+  auto q = penrune_test::queueFromText(original);
+  const std::string once = penrune_test::textOf(*q);
+  EXPECT_EQ(once, original);  // the files are kept in the written form
+  auto again = penrune_test::queueFromText(once);
+  EXPECT_EQ(penrune_test::textOf(*again), once);
+}
+
+TEST_P(Golden, RendersAsApproved) {
+  auto q = penrune_test::queueFromText(readFile(goldenDir() / (GetParam() + ".txt")));
+  std::unique_ptr<kvn::gdi::Bitmap> bmp;
+  BmpPainter painter(*q);
+  ASSERT_EQ(painter.draw(bmp, CTRect<double>()), 1);
+  const fs::path png = goldenDir() / (GetParam() + ".png");
+  if (std::getenv("KVN_UPDATE_GOLDEN")) {
+    ASSERT_TRUE(CGdiPlus::SaveImage(*bmp, png.string()));
+    GTEST_SKIP() << "rewrote " << png;
+  }
+  cairo_surface_t* approved = cairo_image_surface_create_from_png(png.c_str());
+  ASSERT_EQ(cairo_surface_status(approved), CAIRO_STATUS_SUCCESS) << png;
+  kvn::gdi::Bitmap expected(approved);
+  cairo_surface_destroy(approved);
+  ASSERT_EQ(expected.GetWidth(), bmp->GetWidth());
+  ASSERT_EQ(expected.GetHeight(), bmp->GetHeight());
+  long differing = 0;
+  for (int y = 0; y < bmp->GetHeight(); ++y) {
+    for (int x = 0; x < bmp->GetWidth(); ++x) {
+      const kvn::gdi::Color a = bmp->GetPixel(x, y), b = expected.GetPixel(x, y);
+      const int d = std::max({std::abs(a.GetR() - b.GetR()), std::abs(a.GetG() - b.GetG()),
+                              std::abs(a.GetB() - b.GetB())});
+      differing += d > kChannelTolerance;
+    }
+  }
+  const long allowed = long(kMaxDifferingShare * bmp->GetWidth() * bmp->GetHeight());
+  EXPECT_LE(differing, allowed) << GetParam() << ": " << differing << " pixels differ";
+}
+
+INSTANTIATE_TEST_SUITE_P(Queues, Golden, testing::ValuesIn(goldenNames()),
+                         [](const testing::TestParamInfo<std::string>& i) { return i.param; });
+
+TEST(GoldenSet, CoversTheRequiredScenes) {
+  const auto names = goldenNames();
+  for (const char* needed : {"paths", "curves", "dashes", "clips", "colours", "blend", "gradients"})
+    EXPECT_NE(std::find(names.begin(), names.end(), needed), names.end()) << needed;
+}

@@ -1,0 +1,171 @@
+#include "Penrune/VectorQueue.h"
+
+#include <gtest/gtest.h>
+
+#include "Penrune/ColorCommands.h"
+#include "Penrune/PaintCommands.h"
+#include "Penrune/PathCommands.h"
+
+using namespace Penrune;
+
+namespace {
+
+CTRect<double> boundsOf(VectorQueue& q) { return q.bounds(); }
+
+void expectRect(const CTRect<double>& r, double l, double t, double rr, double b) {
+  EXPECT_DOUBLE_EQ(r.left, l);
+  EXPECT_DOUBLE_EQ(r.top, t);
+  EXPECT_DOUBLE_EQ(r.right, rr);
+  EXPECT_DOUBLE_EQ(r.bottom, b);
+}
+
+std::shared_ptr<VectorQueue> queueOf(std::initializer_list<VectorCommandPtr> cmds) {
+  auto q = std::make_shared<VectorQueue>();
+  for (const auto& c : cmds) q->insert(c, -1);
+  return q;
+}
+
+}  // namespace
+
+TEST(VectorQueue, BoundsComeFromPathChildrenOnly) {
+  VectorQueue empty;
+  expectRect(empty.bounds(), 0, 0, 0, 0);
+  EXPECT_TRUE(empty.isEmpty());
+  EXPECT_EQ(empty.num_commands(), 0);
+
+  auto origin = queueOf({std::make_shared<LineTo>(0, 0)});
+  expectRect(origin->bounds(), 0, 0, 0, 0);  // a child all zero is skipped
+  auto fromOrigin = queueOf({std::make_shared<MoveTo>(0, 0), std::make_shared<LineTo>(2, 1)});
+  expectRect(fromOrigin->bounds(), 2, 1, 2, 1);
+
+  auto paint = queueOf({std::make_shared<SetRGB>(1, 0, 0), std::make_shared<Fill>()});
+  expectRect(paint->bounds(), 0, 0, 0, 0);
+
+  auto inner = queueOf({std::make_shared<MoveTo>(5, 6), std::make_shared<LineTo>(7, 2)});
+  auto outer = queueOf({std::make_shared<MoveTo>(1, 1), std::make_shared<VectorQueue>(), std::make_shared<Fill>()});
+  outer->insert(inner, -1);
+  expectRect(outer->bounds(), 1, 1, 7, 6);
+}
+
+TEST(VectorQueue, InsertPlacesAndAnswersIndexes) {
+  auto q = queueOf({std::make_shared<Fill>(), std::make_shared<Stroke>(), std::make_shared<ClosePath>()});
+  q->bounds();
+  EXPECT_EQ(q->insert(VectorCommandPtr(), 0), -1);
+  auto a = std::make_shared<ClearPath>();
+  EXPECT_EQ(q->insert(a, -1), 3);
+  auto b = std::make_shared<MoveTo>(1, 1);
+  EXPECT_EQ(q->insert(b, 0), 0);
+  EXPECT_EQ(q->command(0), b);
+  EXPECT_EQ(q->command(1)->commandNameAsStr(), "Fill");
+  EXPECT_EQ(q->findCommand(b, 0, -1), -1);
+}
+
+TEST(VectorQueue, OutOfRangeIndexesAreRefused) {
+  auto q = queueOf({std::make_shared<Fill>(), std::make_shared<Stroke>()});
+  EXPECT_EQ(q->insert(std::make_shared<ClosePath>(), 3), -1);
+  EXPECT_EQ(q->insertChildren(queueOf({std::make_shared<Fill>()}), 5), -1);
+  EXPECT_EQ(q->num_commands(), 2);
+  EXPECT_EQ(q->remove(2), 2);  // the count: nothing removed
+  EXPECT_EQ(q->remove(-1), -1);
+  EXPECT_EQ(q->remove(7), -1);
+  EXPECT_EQ(q->num_commands(), 2);
+  EXPECT_EQ(q->command(2), nullptr);
+  EXPECT_EQ(q->command(-1), nullptr);
+  q->command(9) = std::make_shared<Fill>();  // harmless
+  EXPECT_EQ(q->num_commands(), 2);
+  EXPECT_EQ(q->remove(0), 0);
+  EXPECT_EQ(q->command(0)->commandNameAsStr(), "Stroke");
+}
+
+TEST(VectorQueue, CyclesAreRefused) {
+  auto a = std::make_shared<VectorQueue>();
+  auto b = std::make_shared<VectorQueue>();
+  auto c = std::make_shared<VectorQueue>();
+  EXPECT_EQ(a->insert(a, -1), -1);
+  EXPECT_EQ(a->insert(b, -1), 0);
+  EXPECT_EQ(b->insert(c, -1), 0);
+  EXPECT_EQ(c->insert(a, -1), -1);  // a holds b holds c
+  auto holder = queueOf({});
+  holder->insert(a, -1);
+  EXPECT_EQ(c->insertChildren(holder, -1), -1);  // would put a inside c
+  EXPECT_EQ(c->num_commands(), 0);
+  // Sharing without a cycle stays allowed.
+  EXPECT_EQ(c->insert(std::make_shared<VectorQueue>(), -1), 0);
+  EXPECT_EQ(holder->insert(b, -1), 1);
+}
+
+TEST(VectorQueue, InsertChildrenSharesTheChildren) {
+  VectorCommandPtr x = std::make_shared<Fill>(), y = std::make_shared<Stroke>();
+  VectorCommandPtr a = std::make_shared<MoveTo>(1, 1), b = std::make_shared<LineTo>(2, 2);
+  auto target = queueOf({x, y});
+  auto source = queueOf({a, b});
+  EXPECT_EQ(target->insertChildren(source, 1), 2);
+  ASSERT_EQ(target->num_commands(), 4);
+  EXPECT_EQ(target->command(1), a);
+  EXPECT_EQ(target->command(2), b);
+  EXPECT_EQ(target->command(3), y);
+  EXPECT_EQ(source->num_commands(), 2);
+  EXPECT_EQ(target->insertChildren(std::make_shared<VectorQueue>(), 3), 2);
+  EXPECT_EQ(target->insertChildren(source, -1), 5);
+  EXPECT_EQ(target->insertChildren(std::shared_ptr<VectorQueue>(), 0), -1);
+}
+
+TEST(VectorQueue, ComplexBlendStateFollowsInsertsAndRemovals) {
+  auto q = std::make_shared<VectorQueue>();
+  EXPECT_FALSE(q->hasChildWithComplexRop());
+  q->insert(std::make_shared<VectorQueue>(ROP_ADD, 1.0f), -1);
+  EXPECT_TRUE(q->hasChildWithComplexRop());
+  q->remove(0);
+  EXPECT_FALSE(q->hasChildWithComplexRop());
+  q->insert(std::make_shared<VectorQueue>(ROP_COPY, 0.5f), -1);  // translucent counts
+  EXPECT_TRUE(q->hasChildWithComplexRop());
+  q->clear();
+  EXPECT_FALSE(q->hasChildWithComplexRop());
+  auto nested = queueOf({std::make_shared<VectorQueue>(ROP_MULTIPLY, 1.0f)});
+  q->insert(nested, -1);
+  EXPECT_FALSE(q->hasChildWithComplexRop());  // direct children only
+}
+
+TEST(VectorQueue, CopyDuplicatesEveryCommand) {
+  auto inner = queueOf({std::make_shared<MoveTo>(1, 2)});
+  auto src = std::make_shared<VectorQueue>(ROP_SUBTRACT, 0.25f);
+  src->insert(std::make_shared<LineTo>(3, 4), -1);
+  src->insert(inner, -1);
+  VectorQueue copy(*src);
+  EXPECT_EQ(copy.getRop(), ROP_SUBTRACT);
+  EXPECT_FLOAT_EQ(copy.getOpacity(), 0.25f);
+  ASSERT_EQ(copy.num_commands(), 2);
+  EXPECT_NE(copy.command(0), src->command(0));
+  EXPECT_NE(copy.command(1), src->command(1));
+  copy.translate(10, 0);
+  expectRect(src->bounds(), 1, 2, 3, 4);
+  expectRect(copy.bounds(), 11, 2, 13, 4);
+  copy = copy;  // self-assignment keeps it
+  EXPECT_EQ(copy.num_commands(), 2);
+  auto viaCopy = std::static_pointer_cast<VectorQueue>(src->copy());
+  EXPECT_EQ(viaCopy->num_commands(), 2);
+}
+
+TEST(VectorQueue, SetBoundsMovesThenStretches) {
+  auto q = queueOf({std::make_shared<MoveTo>(1, 1), std::make_shared<LineTo>(2, 1), std::make_shared<LineTo>(2, 2),
+                    std::make_shared<LineTo>(1, 2)});
+  q->setBounds(CTRect<double>(0, 0, 4, 2));
+  expectRect(boundsOf(*q), 0, 0, 4, 2);
+  q->translate(3, 5);
+  q->refreshBounds();
+  expectRect(boundsOf(*q), 0, 0, 4, 2);
+}
+
+TEST(VectorQueue, DeepNestingIsReleasedWithoutRecursion) {
+  auto root = std::make_shared<VectorQueue>();
+  std::shared_ptr<VectorQueue> cur = root;
+  for (int i = 0; i < 200000; ++i) {
+    auto next = std::make_shared<VectorQueue>();
+    cur->insert(next, -1);
+    cur = next;
+  }
+  std::weak_ptr<VectorQueue> leaf = cur;
+  cur.reset();
+  root.reset();  // must not overflow the stack
+  EXPECT_TRUE(leaf.expired());
+}

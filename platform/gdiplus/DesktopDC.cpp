@@ -1,0 +1,43 @@
+#include "platform/gdiplus/DesktopDC.h"
+
+#include <memory>
+
+namespace {
+
+int g_dpiX = 96, g_dpiY = 96;
+int g_refs = 0;
+std::unique_ptr<kvn::gdi::Bitmap> g_bitmap;
+std::unique_ptr<kvn::gdi::DeviceContext> g_dc;
+
+}  // namespace
+
+kvn::gdi::DeviceContext* getDesktopDC() {
+  if (!g_dc) {
+    g_bitmap = std::make_unique<kvn::gdi::Bitmap>(1, 1, kvn::gdi::PixelFormat::RGB32);
+    g_dc = std::make_unique<kvn::gdi::DeviceContext>(g_bitmap.get(), g_dpiX, g_dpiY);
+  }
+  ++g_refs;
+  return g_dc.get();
+}
+
+void releaseDesktopDC() {
+  if (g_refs <= 1) {
+    g_dc.reset();
+    g_bitmap.reset();
+    g_refs = 0;
+    return;
+  }
+  --g_refs;
+}
+
+namespace kvn::gdi {
+
+void SetScreenResolution(int dpiX, int dpiY) {
+  g_dpiX = dpiX > 0 ? dpiX : 96;
+  g_dpiY = dpiY > 0 ? dpiY : 96;
+}
+
+int ScreenResolutionX() { return g_dpiX; }
+int ScreenResolutionY() { return g_dpiY; }
+
+}  // namespace kvn::gdi

@@ -1,0 +1,285 @@
+#include "platform/gdiplus/Graphics.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gdiplus/DeviceContext.h"
+
+namespace kvn::gdi {
+
+namespace {
+
+void setMatrix(cairo_t* cr, const Matrix& m) {
+  cairo_matrix_t cm;
+  cairo_matrix_init(&cm, m.xx, m.yx, m.xy, m.yy, m.x0, m.y0);
+  cairo_set_matrix(cr, &cm);
+}
+
+bool finiteRect(const RectF& r) { return std::isfinite(r.X + r.Y + r.Width + r.Height); }
+
+}  // namespace
+
+Graphics::Graphics(DeviceContext& dc) : dc_(&dc) {
+  surface_ = dc.Surface();
+  width_ = dc.Width(), height_ = dc.Height();
+  base_ = dc.LogicalToDevice();
+  dcClip_ = dc.ClipRegion();
+  if (!surface_) {
+    status_ = Status::InvalidParameter;
+    return;
+  }
+  cr_ = cairo_create(surface_);
+}
+
+Graphics::Graphics(Bitmap& bitmap) {
+  surface_ = bitmap.Surface();
+  width_ = bitmap.GetWidth(), height_ = bitmap.GetHeight();
+  if (!surface_) {
+    status_ = Status::InvalidParameter;
+    return;
+  }
+  cr_ = cairo_create(surface_);
+}
+
+Graphics::~Graphics() {
+  if (cr_) cairo_destroy(cr_);
+}
+
+Matrix Graphics::WorldToDevice() const {
+  return world_.Then(Matrix::Scaling(pageScale_, pageScale_)).Then(base_);
+}
+
+RectF Graphics::toDevice(const RectF& r) const {
+  const Matrix m = WorldToDevice();
+  double xs[4] = {r.X, r.GetRight(), r.X, r.GetRight()}, ys[4] = {r.Y, r.Y, r.GetBottom(), r.GetBottom()};
+  double l = 1e300, t = 1e300, rr = -1e300, b = -1e300;
+  for (int i = 0; i < 4; ++i) {
+    m.Apply(xs[i], ys[i]);
+    l = std::min(l, xs[i]), rr = std::max(rr, xs[i]);
+    t = std::min(t, ys[i]), b = std::max(b, ys[i]);
+  }
+  return RectF(float(l), float(t), float(rr - l), float(b - t));
+}
+
+void Graphics::SetClip(const Region& region, CombineMode mode) {
+  Region r = region;
+  r.Transform(WorldToDevice());
+  if (mode == CombineMode::Replace) {
+    clips_.assign(1, r);
+  } else if (mode == CombineMode::Intersect) {
+    clips_.push_back(r);
+  } else {
+    Region cur = deviceClip();
+    cur.Combine(r, mode);
+    clips_.assign(1, cur);
+  }
+}
+
+void Graphics::SetClip(const RectF& rect, CombineMode mode) { SetClip(Region(rect), mode); }
+
+void Graphics::SetClip(const GraphicsPath& path, CombineMode mode) { SetClip(Region(path), mode); }
+
+Region Graphics::deviceClip() const {
+  Region r;
+  for (const Region& c : clips_) r.Intersect(c);
+  return r;
+}
+
+Region Graphics::GetClip() const {
+  Region r = deviceClip();
+  Matrix inv = WorldToDevice();
+  if (inv.Invert()) r.Transform(inv);
+  return r;
+}
+
+Status Graphics::Paint(const std::function<void(cairo_t*)>& draw, bool worldSpace, const RectF* deviceBounds) {
+  return paintImpl(draw, worldSpace, false, deviceBounds);
+}
+
+Status Graphics::paintImpl(const std::function<void(cairo_t*)>& draw, bool worldSpace, bool geometry,
+                           const RectF* deviceBounds) {
+  if (!cr_) return status_;
+  std::vector<const Region*> masks;
+  cairo_save(cr_);
+  cairo_identity_matrix(cr_);
+  cairo_new_path(cr_);
+  auto useClip = [&](const Region& r) {
+    if (r.IsInfinite()) return true;
+    if (r.IsEmpty()) return false;
+    if (r.IsSimple()) r.ClipTo(cr_, Matrix());
+    else masks.push_back(&r);
+    return true;
+  };
+  bool visible = !dcClip_ || useClip(*dcClip_);
+  for (const Region& c : clips_) visible = visible && useClip(c);
+  if (!visible) {
+    cairo_restore(cr_);
+    return Status::Ok;
+  }
+  cairo_identity_matrix(cr_);
+  cairo_new_path(cr_);
+  if (deviceBounds && finiteRect(*deviceBounds)) {
+    const double l = std::floor(deviceBounds->X) - 1, t = std::floor(deviceBounds->Y) - 1;
+    const double r = std::ceil(deviceBounds->GetRight()) + 1, b = std::ceil(deviceBounds->GetBottom()) + 1;
+    cairo_rectangle(cr_, l, t, std::max(0.0, r - l), std::max(0.0, b - t));
+    cairo_clip(cr_);
+  }
+  const bool aa = smoothing_ == SmoothingMode::AntiAlias || smoothing_ == SmoothingMode::HighQuality;
+  cairo_set_antialias(cr_, aa ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+  const cairo_operator_t op =
+      compositing_ == CompositingMode::SourceCopy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER;
+
+  // Shapes drawn without anti-aliasing take coordinates as pixel centres: a
+  // one-pixel line at y = 10 covers the pixel row 10, and whole-pixel
+  // rectangles keep their pixels.
+  Matrix world = WorldToDevice();
+  if (!aa && geometry) world = world.Then(Matrix::Translation(0.5, 0.5));
+  if (masks.empty()) {
+    cairo_set_operator(cr_, op);
+    if (worldSpace) setMatrix(cr_, world);
+    draw(cr_);
+  } else {
+    std::optional<Region> combined;
+    cairo_surface_t* mask = nullptr;
+    if (masks.size() == 1) {
+      mask = masks[0]->Mask(width_, height_, Matrix());
+    } else {
+      combined.emplace();
+      for (const Region* m : masks) combined->Intersect(*m);
+      mask = combined->Mask(width_, height_, Matrix());
+    }
+    if (mask) {
+      cairo_push_group(cr_);
+      cairo_set_operator(cr_, op);
+      if (worldSpace) setMatrix(cr_, world);
+      draw(cr_);
+      cairo_pop_group_to_source(cr_);
+      cairo_identity_matrix(cr_);
+      cairo_set_operator(cr_, op);
+      cairo_mask_surface(cr_, mask, 0, 0);
+    }
+  }
+  cairo_restore(cr_);
+  return cairo_status(cr_) == CAIRO_STATUS_SUCCESS ? Status::Ok : Status::GenericError;
+}
+
+Status Graphics::Clear(Color c) {
+  const CompositingMode saved = compositing_;
+  compositing_ = CompositingMode::SourceCopy;
+  const Status s = Paint(
+      [&](cairo_t* cr) {
+        cairo_set_source_rgba(cr, c.GetR() / 255.0, c.GetG() / 255.0, c.GetB() / 255.0, c.GetA() / 255.0);
+        cairo_paint(cr);
+      },
+      false, nullptr);
+  compositing_ = saved;
+  return s;
+}
+
+Status Graphics::FillPath(const Brush& brush, const GraphicsPath& path) {
+  if (path.IsEmpty()) return Status::Ok;
+  cairo_pattern_t* pattern = brush.CreatePattern();
+  if (!pattern) return brush.GetLastStatus() == Status::Ok ? Status::InvalidParameter : brush.GetLastStatus();
+  const RectF bounds = toDevice(path.GetBounds());
+  const Status s = paintImpl(
+      [&](cairo_t* cr) {
+        path.AppendTo(cr);
+        cairo_set_fill_rule(cr, path.GetFillMode() == FillMode::Winding ? CAIRO_FILL_RULE_WINDING
+                                                                        : CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_set_source(cr, pattern);
+        cairo_fill(cr);
+      },
+      true, true, &bounds);
+  cairo_pattern_destroy(pattern);
+  return s;
+}
+
+Status Graphics::DrawPath(const Pen& pen, const GraphicsPath& path) {
+  if (path.IsEmpty()) return Status::Ok;
+  RectF bounds = toDevice(path.GetBounds());
+  // Room for the pen's width, its miters and square caps.
+  const Matrix m = WorldToDevice();
+  const double scale = std::max(std::hypot(m.xx, m.yx), std::hypot(m.xy, m.yy));
+  double w = std::isfinite(pen.GetWidth()) ? std::fabs(pen.GetWidth()) * scale : 0;
+  w = std::max(w, 1.0) * std::max({1.0, double(pen.GetMiterLimit()), 1.5}) / 2 + 2;
+  if (std::isfinite(w)) {
+    bounds = RectF(float(bounds.X - w), float(bounds.Y - w), float(bounds.Width + 2 * w),
+                   float(bounds.Height + 2 * w));
+  }
+  return paintImpl(
+      [&](cairo_t* cr) {
+        path.AppendTo(cr);
+        pen.ApplyTo(cr);
+        cairo_stroke(cr);
+      },
+      true, true, std::isfinite(w) ? &bounds : nullptr);
+}
+
+Status Graphics::FillRegion(const Brush& brush, const Region& region) {
+  if (region.IsEmpty()) return Status::Ok;
+  cairo_pattern_t* pattern = brush.CreatePattern();
+  if (!pattern) return Status::InvalidParameter;
+  // The region becomes an extra clip for the duration of the fill.
+  Region device = region;
+  device.Transform(WorldToDevice());
+  clips_.push_back(device);
+  RectF b;
+  const bool bounded = device.GetBounds(&b);
+  const Status s = Paint(
+      [&](cairo_t* cr) {
+        cairo_set_source(cr, pattern);
+        cairo_paint(cr);
+      },
+      true, bounded ? &b : nullptr);
+  clips_.pop_back();
+  cairo_pattern_destroy(pattern);
+  return s;
+}
+
+Status Graphics::FillRectangle(const Brush& brush, const RectF& rect) {
+  GraphicsPath p;
+  p.AddRectangle(rect);
+  return FillPath(brush, p);
+}
+
+Status Graphics::FillEllipse(const Brush& brush, const RectF& rect) {
+  GraphicsPath p;
+  p.AddEllipse(rect);
+  return FillPath(brush, p);
+}
+
+Status Graphics::DrawLine(const Pen& pen, PointF a, PointF b) {
+  GraphicsPath p;
+  p.AddLine(a, b);
+  return DrawPath(pen, p);
+}
+
+Status Graphics::DrawImage(const Bitmap& bitmap, const RectF& dest, const RectF& source) {
+  if (!bitmap.Surface() || dest.Width == 0 || dest.Height == 0 || source.Width <= 0 || source.Height <= 0)
+    return Status::InvalidParameter;
+  const RectF bounds = toDevice(dest);
+  return Paint(
+      [&](cairo_t* cr) {
+        cairo_rectangle(cr, dest.X, dest.Y, dest.Width, dest.Height);
+        cairo_translate(cr, dest.X, dest.Y);
+        cairo_scale(cr, dest.Width / source.Width, dest.Height / source.Height);
+        cairo_translate(cr, -source.X, -source.Y);
+        cairo_set_source_surface(cr, bitmap.Surface(), 0, 0);
+        cairo_pattern_t* p = cairo_get_source(cr);
+        cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+        switch (interpolation_) {
+          case InterpolationMode::NearestNeighbor: cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST); break;
+          case InterpolationMode::HighQuality:
+          case InterpolationMode::HighQualityBicubic:
+          case InterpolationMode::HighQualityBilinear:
+          case InterpolationMode::Bicubic: cairo_pattern_set_filter(p, CAIRO_FILTER_BEST); break;
+          default: cairo_pattern_set_filter(p, CAIRO_FILTER_GOOD); break;
+        }
+        cairo_fill(cr);
+      },
+      true, &bounds);
+}
+
+}  // namespace kvn::gdi

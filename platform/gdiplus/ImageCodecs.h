@@ -1,0 +1,31 @@
+#pragma once
+// Picture encoders looked up by MIME type ("image/png", ...). PNG is built
+// in; other formats register their encoder at start-up.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/gdiplus/Bitmap.h"
+
+namespace kvn::gdi {
+
+struct EncoderParameters {
+  int quality = -1;  // 0..100 for lossy formats; -1 for the encoder's default
+};
+
+// Encodes the bitmap, appending the file's bytes to out; false on failure.
+using ImageEncoder = std::function<bool(const Bitmap&, const EncoderParameters&, std::vector<std::uint8_t>& out)>;
+
+// Installs (or replaces) the encoder of a MIME type.
+void RegisterImageEncoder(const std::string& mimeType, ImageEncoder encoder);
+bool HasImageEncoder(const std::string& mimeType);
+bool EncodeImage(const Bitmap& bitmap, const std::string& mimeType, const EncoderParameters& params,
+                 std::vector<std::uint8_t>& out);
+
+// Writes the bytes to path through a temporary file beside it that is
+// flushed, synced and renamed over the target; false on any failure (the
+// target is then unchanged).
+bool WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+}  // namespace kvn::gdi

@@ -1,0 +1,60 @@
+#pragma once
+// One line of wide text shaped in a font: the advance of every character,
+// the places where a line may break, and drawing that puts every glyph
+// exactly where the measurement said. Line breaks and other line separators
+// count as blanks here (a caller splits lines before shaping them); the
+// width is the sum of the advances, without any padding.
+//
+// Positions are in pixels of the measuring device with the font's
+// horizontal stretch applied.
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "platform/gdiplus/Font.h"
+#include "platform/gdiplus/GdiTypes.h"
+
+typedef struct _cairo cairo_t;
+typedef struct _PangoLayout PangoLayout;
+
+namespace kvn::gdi {
+
+class ShapedText {
+ public:
+  ShapedText(FontPtr font, std::wstring_view text);
+  ~ShapedText();
+  ShapedText(const ShapedText&) = delete;
+  ShapedText& operator=(const ShapedText&) = delete;
+
+  std::size_t Length() const { return advances_.size(); }
+  // The advance of character i.
+  double Advance(std::size_t i) const { return advances_[i]; }
+  // The distance from the start to the start of character i (0..Length).
+  double X(std::size_t i) const { return starts_[i]; }
+  double Width() const { return starts_.back(); }
+  // Width of characters [first, end), leaving out blanks at its end when
+  // trimTrailingBlanks is set.
+  double WidthOf(std::size_t first, std::size_t end, bool trimTrailingBlanks) const;
+  // The font's line height: the height of a line of this text.
+  double Height() const { return font_->LineHeight(); }
+  // A line may break before character i (0 < i < Length).
+  bool CanBreakBefore(std::size_t i) const { return i < breaks_.size() && breaks_[i]; }
+  bool IsBlank(std::size_t i) const;
+  const Font& GetFont() const { return *font_; }
+
+  // Draws the text with its top-left corner at (x, y) in the cairo space,
+  // in the colour, with underline and strike-out as the font says.
+  // Horizontal distances are multiplied by scaleX and vertical ones, and
+  // the glyphs' size, by scaleY: character i starts at x + scaleX · X(i).
+  void Draw(cairo_t* cr, double x, double y, double scaleX, double scaleY, Color color) const;
+
+ private:
+  FontPtr font_;
+  std::wstring text_;
+  PangoLayout* layout_ = nullptr;
+  std::vector<double> advances_;
+  std::vector<double> starts_;
+  std::vector<bool> breaks_;
+};
+
+}  // namespace kvn::gdi
