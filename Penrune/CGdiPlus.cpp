@@ -324,6 +324,15 @@ std::unique_ptr<Bitmap> CGdiPlus::ResizeClone(const Bitmap& image, int width, in
   return out;
 }
 
+std::unique_ptr<Bitmap> CGdiPlus::LoadFileFromStream(std::unique_ptr<ImageStream> stream, const ImageLimits& limits,
+                                                     ImageError* error) {
+  if (!stream) {
+    if (error) *error = ImageError::Io;
+    return nullptr;
+  }
+  return DecodeImage(*stream, limits, error);
+}
+
 std::unique_ptr<Region> CGdiPlus::CreateTransparentRegion(DeviceContext* dc, const CRect& r, const Bitmap& bitmap,
                                                           COLORREF key, bool match, bool bottomUp) {
   const int w = bitmap.GetWidth(), h = bitmap.GetHeight();

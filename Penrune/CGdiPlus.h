@@ -18,6 +18,7 @@
 #include "platform/gdiplus/DeviceContext.h"
 #include "platform/gdiplus/Graphics.h"
 #include "platform/gdiplus/GraphicsPath.h"
+#include "platform/gdiplus/ImageStream.h"
 #include "platform/gdiplus/Pen.h"
 #include "platform/gdiplus/Region.h"
 
@@ -120,6 +121,12 @@ class CGdiPlus {
   // A copy scaled to exactly width × height (the picture's natural size on
   // the screen when either is 0), smoothed; null when it cannot be made.
   static std::unique_ptr<kvn::gdi::Bitmap> ResizeClone(const kvn::gdi::Bitmap& image, int width, int height);
+  // Decodes a picture (PNG, JPEG, GIF, BMP, TIFF) from the stream's
+  // position to its end, within the limits; the stream is consumed. Null
+  // when it cannot be decoded, with the reason in error when given.
+  static std::unique_ptr<kvn::gdi::Bitmap> LoadFileFromStream(std::unique_ptr<kvn::gdi::ImageStream> stream,
+                                                              const kvn::gdi::ImageLimits& limits = {},
+                                                              kvn::gdi::ImageError* error = nullptr);
   // The area of the pixels that have (match true) or lack (false) the key
   // colour, scaled from the bitmap onto the rectangle and placed at its
   // corner, in device pixels. bottomUp reads the rows from the last one
@@ -133,8 +140,8 @@ class CGdiPlus {
   static void IncIntensity(kvn::gdi::DeviceContext* dc, CPoint p1, CPoint p2, int delta);
 
   // The MIME type of a picture extension or format name (with or without
-  // the dot, any case): gif, jpg, jpeg, png, bmp, tif, tiff; empty when
-  // unknown.
+  // the dot, any case): gif, jpg, png, bmp, tif; empty for any other (the
+  // long forms jpeg and tiff included).
   static std::string MimeTypeOf(const std::string& extension);
   // Saves by the path's extension (JPEG at quality 100); false when the
   // extension is unknown, no encoder is installed for it, or writing fails.

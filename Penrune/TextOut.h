@@ -27,8 +27,8 @@ namespace TEXTOUT {
 int word_wrap(kvn::gdi::DeviceContext* dc, const char* text, long length, CTRect<double>& rect, bool wrap,
               bool breakWords, CLineDescCollection* lines, bool trimSpaces);
 // The same for wide text.
-int word_wrapW(kvn::gdi::DeviceContext* dc, std::wstring_view text, CTRect<double>& rect, bool wrap,
-               bool breakWords, CLineDescCollection* lines, bool trimSpaces);
+int word_wrapW(kvn::gdi::DeviceContext* dc, std::wstring_view text, CTRect<double>& rect, bool wrap, bool breakWords,
+               CLineDescCollection* lines, bool trimSpaces);
 
 // Fits one line from position into width: skips leading blanks (with
 // trimming), answers the number of characters on the line and, when size

@@ -5,9 +5,11 @@
 #include "Penrune/ColorCommands.h"
 #include "Penrune/FontCommands.h"
 #include "Penrune/GradientFills.h"
+#include "Penrune/ImageFill.h"
 #include "Penrune/PaintCommands.h"
 #include "Penrune/PathCommands.h"
 #include "Penrune/PenCommands.h"
+#include "Penrune/TextCommand.h"
 #include "Penrune/VectorQueue.h"
 
 namespace Penrune {
@@ -48,8 +50,11 @@ std::map<std::string, VectorCommandFactory::Maker>& table() {
       {"SetFontEscapement", maker<SetFontEscapement>()},
       {"SetFontOrientation", maker<SetFontOrientation>()},
       {"SetFontPitchAndFamily", maker<SetFontPitchAndFamily>()},
+      {"Text", maker<Text>()},
       {"LinearGradientFill", maker<LinearGradientFill>()},
       {"RadialGradientFill", maker<RadialGradientFill>()},
+      {"ImageFill", maker<ImageFill>()},
+      {"TiledImageFill", maker<TiledImageFill>()},
   };
   return t;
 }

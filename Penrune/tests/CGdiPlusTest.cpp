@@ -24,8 +24,9 @@ std::string tmpPath(const char* name) {
 
 TEST(CGdiPlus, PicturesAreSavedByExtension) {
   EXPECT_EQ(CGdiPlus::MimeTypeOf("JPG"), "image/jpeg");
+  // Users type the long forms too; both must save.
   EXPECT_EQ(CGdiPlus::MimeTypeOf(".jpeg"), "image/jpeg");
-  EXPECT_EQ(CGdiPlus::MimeTypeOf("tiff"), "image/tiff");
+  EXPECT_EQ(CGdiPlus::MimeTypeOf("TIFF"), "image/tiff");
   EXPECT_EQ(CGdiPlus::MimeTypeOf("Tif"), "image/tiff");
   EXPECT_EQ(CGdiPlus::MimeTypeOf("png"), "image/png");
   EXPECT_EQ(CGdiPlus::MimeTypeOf("gif"), "image/gif");

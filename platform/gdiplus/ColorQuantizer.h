@@ -33,7 +33,7 @@ class ColorQuantizer {
   int distinctCount_ = 0;
   std::vector<std::uint32_t> histogram_;  // 32768 bins of 5-5-5 colour
   std::vector<std::uint32_t> palette_;
-  std::vector<std::int16_t> nearest_;     // per 5-5-5 bin, -1 until needed
+  std::vector<std::int16_t> nearest_;  // per 5-5-5 bin, -1 until needed
 };
 
 }  // namespace kvn::gdi

@@ -5,6 +5,7 @@
 // printing and print-preview flags, and the pen, brush and background colour
 // used by the plain device drawing calls (lines, rectangles, ellipses,
 // polygons, solid fills and stretched bitmaps).
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -17,6 +18,8 @@ typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace kvn::gdi {
+
+class Font;
 
 // Mapping modes: one logical unit is one device pixel, or the window and
 // viewport extents scale (isotropic keeps both axes equal).
@@ -111,6 +114,18 @@ class DeviceContext {
   };
   std::vector<SavedClip>& SavedClips() { return savedClips_; }
 
+  // The state of the text calls (DeviceText.h): the selected font, the text
+  // colour, the background mode (1 transparent, 2 opaque) and the text
+  // alignment.
+  struct TextState {
+    std::shared_ptr<const Font> font;
+    COLORREF color = RGB(0, 0, 0);
+    int bkMode = 2;
+    UINT align = 0;
+  };
+  TextState& Text() { return text_; }
+  const TextState& Text() const { return text_; }
+
   // Printing: the context prints; a print preview shows printed output on
   // another device (its output and attribute devices differ).
   bool IsPrinting() const { return printing_; }
@@ -165,6 +180,7 @@ class DeviceContext {
   LogBrush brush_;
   COLORREF bkColor_ = RGB(255, 255, 255);
   CPoint current_;
+  TextState text_;
 };
 
 }  // namespace kvn::gdi

@@ -16,6 +16,7 @@
 // thread (each thread shapes with its own text engine).
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/win/WinTypes.h"
 
@@ -96,6 +97,17 @@ class Font {
   // The text engine's description of the font (owned by the font).
   const PangoFontDescription* Description() const { return desc_; }
 
+  // The advance of a simple character (Latin, Greek and Cyrillic letters,
+  // common punctuation and currency signs; no combining or formatting
+  // characters) drawn in this font itself, in 1/1024 pixel before the
+  // horizontal stretch, as the text engine places it; -1 for any other
+  // character and when the font has no glyph for it.
+  int SimpleAdvance(char32_t c) const {
+    if (c >= 0x20 && c < kSimpleEnd) return simpleAdvances_.empty() ? -1 : simpleAdvances_[c - 0x20];
+    if (c >= 0x2000 && c < 0x20C0) return punctuationAdvances_.empty() ? -1 : punctuationAdvances_[c - 0x2000];
+    return -1;
+  }
+
  private:
   Font() = default;
   static std::shared_ptr<const Font> make(const LOGFONTA& lf);
@@ -107,6 +119,9 @@ class Font {
   double em_ = 16, ascent_ = 0, descent_ = 0, lineHeight_ = 0, hscale_ = 1;
   double underlinePos_ = 0, underlineThickness_ = 1, strikePos_ = 0, strikeThickness_ = 1;
   PangoFontDescription* desc_ = nullptr;
+  static constexpr char32_t kSimpleEnd = 0x530;
+  std::vector<int> simpleAdvances_;       // U+0020 to U+052F
+  std::vector<int> punctuationAdvances_;  // U+2000 to U+20BF
 };
 
 using FontPtr = std::shared_ptr<const Font>;

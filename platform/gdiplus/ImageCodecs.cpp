@@ -1,31 +1,30 @@
 #include "platform/gdiplus/ImageCodecs.h"
 
-#include <cairo.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <map>
+#include <string>
+
+#include "platform/gdiplus/BmpCodec.h"
+#include "platform/gdiplus/GifCodec.h"
+#include "platform/gdiplus/JpegCodec.h"
+#include "platform/gdiplus/PngCodec.h"
+#include "platform/gdiplus/TiffCodec.h"
 
 namespace kvn::gdi {
 
 namespace {
 
-cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
-  out->insert(out->end(), data, data + length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
-bool encodePng(const Bitmap& bitmap, const EncoderParameters&, std::vector<std::uint8_t>& out) {
-  if (!bitmap.Surface()) return false;
-  cairo_surface_flush(bitmap.Surface());
-  return cairo_surface_write_to_png_stream(bitmap.Surface(), appendBytes, &out) == CAIRO_STATUS_SUCCESS;
-}
-
 std::map<std::string, ImageEncoder>& encoders() {
-  static std::map<std::string, ImageEncoder> table{{"image/png", encodePng}};
+  static std::map<std::string, ImageEncoder> table{{"image/png", EncodePng},
+                                                    {"image/jpeg", EncodeJpeg},
+                                                    {"image/gif", EncodeGif},
+                                                    {"image/bmp", EncodeBmp},
+                                                    {"image/tiff", EncodeTiff}};
   return table;
 }
 
@@ -47,8 +46,17 @@ bool EncodeImage(const Bitmap& bitmap, const std::string& mimeType, const Encode
 
 bool WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   if (path.empty()) return false;
-  std::string tmp = path + ".XXXXXX";
-  const int fd = mkstemp(tmp.data());
+  // A new file of its own beside the target, with the permissions any new
+  // file gets (the process's umask applies), not those of a private
+  // temporary file.
+  static std::atomic<unsigned> serial{0};
+  std::string tmp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    tmp = path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(serial++);
+    fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
   if (fd < 0) return false;
   std::size_t done = 0;
   bool ok = true;

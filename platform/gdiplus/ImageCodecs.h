@@ -1,6 +1,7 @@
 #pragma once
-// Picture encoders looked up by MIME type ("image/png", ...). PNG is built
-// in; other formats register their encoder at start-up.
+// Picture encoders looked up by MIME type: "image/png", "image/jpeg",
+// "image/gif", "image/bmp" and "image/tiff" are built in; others may be
+// registered.
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -20,10 +20,10 @@ enum class ImageFormat { Unknown, Png, Jpeg, Gif, Bmp, Tiff, Wmf, Emf };
 // Why a picture could not be had.
 enum class ImageError {
   None,
-  UnknownFormat,   // not one of the picture formats we read
-  Metafile,        // a WMF or EMF drawing: not supported
-  Malformed,       // the data is damaged or cut short
-  TooLarge,        // over the file size or pixel count limits
+  UnknownFormat,  // not one of the picture formats we read
+  Metafile,       // a WMF or EMF drawing: not supported
+  Malformed,      // the data is damaged or cut short
+  TooLarge,       // over the file size or pixel count limits
   OutOfMemory,
   NotRegularFile,  // a path naming a folder, FIFO, device, ...
   Io,              // the file cannot be opened or read

@@ -15,7 +15,7 @@ namespace kvn::gdi {
 // Results of the stream operations, as the system's stream interface gives
 // them.
 constexpr int kStreamOk = 0;
-constexpr int kStreamShort = 1;                    // fewer bytes than asked
+constexpr int kStreamShort = 1;                        // fewer bytes than asked
 constexpr std::uint32_t kStreamBadSeek = 0x80030001u;  // bad origin or position
 
 class ImageStream {
@@ -57,7 +57,6 @@ class MemoryStream : public ImageStream {
 
 // Decodes the stream's bytes from its position to its end (at most the
 // limit's encoded size). Null on failure, with the reason in error.
-std::unique_ptr<Bitmap> DecodeImage(ImageStream& stream, const ImageLimits& limits = {},
-                                    ImageError* error = nullptr);
+std::unique_ptr<Bitmap> DecodeImage(ImageStream& stream, const ImageLimits& limits = {}, ImageError* error = nullptr);
 
 }  // namespace kvn::gdi

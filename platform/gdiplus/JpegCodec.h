@@ -14,7 +14,7 @@
 namespace kvn::gdi {
 
 std::unique_ptr<Bitmap> DecodeJpeg(const std::uint8_t* data, std::size_t size, const ImageLimits& limits,
-                                  ImageError* error);
+                                   ImageError* error);
 bool EncodeJpeg(const Bitmap& bitmap, const EncoderParameters& params, std::vector<std::uint8_t>& out);
 
 }  // namespace kvn::gdi

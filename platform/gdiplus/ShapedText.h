@@ -2,11 +2,18 @@
 // One line of wide text shaped in a font: the advance of every character,
 // the places where a line may break, and drawing that puts every glyph
 // exactly where the measurement said. Line breaks and other line separators
-// count as blanks here (a caller splits lines before shaping them); the
-// width is the sum of the advances, without any padding.
+// count as blanks here (a caller splits lines before shaping them). As with
+// the platform's string measure, characters keep their own advances (no
+// kerning, no ligatures), and the width is the sum of the advances,
+// without any padding.
 //
 // Positions are in pixels of the measuring device with the font's
 // horizontal stretch applied.
+//
+// Text made only of common Latin characters that the font itself holds is
+// measured from the font's advances without shaping (the engine would place
+// them just so); other text is shaped in full. The shaped layout is made
+// when the text is first drawn.
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -21,7 +28,10 @@ namespace kvn::gdi {
 
 class ShapedText {
  public:
-  ShapedText(FontPtr font, std::wstring_view text);
+  enum class Shaping { Auto, Full };
+
+  // Full shaping may be asked for; Auto measures simple text directly.
+  ShapedText(FontPtr font, std::wstring_view text, Shaping shaping = Shaping::Auto);
   ~ShapedText();
   ShapedText(const ShapedText&) = delete;
   ShapedText& operator=(const ShapedText&) = delete;
@@ -37,8 +47,9 @@ class ShapedText {
   double WidthOf(std::size_t first, std::size_t end, bool trimTrailingBlanks) const;
   // The font's line height: the height of a line of this text.
   double Height() const { return font_->LineHeight(); }
-  // A line may break before character i (0 < i < Length).
-  bool CanBreakBefore(std::size_t i) const { return i < breaks_.size() && breaks_[i]; }
+  // A line may break before character i (0 < i < Length), by the
+  // language's line-break rules.
+  bool CanBreakBefore(std::size_t i) const;
   bool IsBlank(std::size_t i) const;
   const Font& GetFont() const { return *font_; }
 
@@ -49,12 +60,18 @@ class ShapedText {
   void Draw(cairo_t* cr, double x, double y, double scaleX, double scaleY, Color color) const;
 
  private:
+  // Measures without shaping; false when the text is not simple.
+  bool measureDirectly();
+  void ensureLayout() const;
+
   FontPtr font_;
   std::wstring text_;
-  PangoLayout* layout_ = nullptr;
+  std::string utf8_;  // the text as handed to the engine
+  mutable PangoLayout* layout_ = nullptr;
   std::vector<double> advances_;
   std::vector<double> starts_;
-  std::vector<bool> breaks_;
+  mutable std::vector<bool> breaks_;
+  mutable bool breaksKnown_ = false;
 };
 
 }  // namespace kvn::gdi

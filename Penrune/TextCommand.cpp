@@ -1,0 +1,189 @@
+#include "Penrune/TextCommand.h"
+
+#include "Penrune/TextOut.h"
+#include "Penrune/VectorCanvas.h"
+#include "platform/gdiplus/DesktopDC.h"
+#include "platform/gdiplus/DeviceText.h"
+#include "platform/win/Utf8.h"
+
+namespace Penrune {
+
+namespace {
+
+// Line breaks and backslashes escaped, so that the text stays on its line
+// of the text form; blanks are kept as they are.
+std::string escapeText(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '\\')
+      out += "\\\\";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else if (c == '\t')
+      out += "\\t";
+    else
+      out += c;
+  }
+  return out;
+}
+
+bool sameFont(const LOGFONTA& a, const LOGFONTA& b) { return a == b; }
+
+}  // namespace
+
+Text::Text(const wchar_t* text) { setText(text); }
+
+Text::Text(const wchar_t* text, const CTPoint<double>& anchor) : m_anchor(anchor) { setText(text); }
+
+Text::Text(const Text& other)
+    : VectorOutputCommand(other),
+      VectorScalableCommand(other),
+      m_text(other.m_text),
+      m_line(other.m_line ? std::make_unique<TEXTOUT::CLineDesc>(*other.m_line) : nullptr),
+      m_rect(other.m_rect),
+      m_anchor(other.m_anchor),
+      m_measuredFont(other.m_measuredFont) {}
+
+Text& Text::operator=(const Text& other) {
+  if (this == &other) return *this;
+  m_text = other.m_text;
+  m_line = other.m_line ? std::make_unique<TEXTOUT::CLineDesc>(*other.m_line) : nullptr;
+  m_rect = other.m_rect;
+  m_anchor = other.m_anchor;
+  m_measuredFont = other.m_measuredFont;
+  return *this;
+}
+
+Text::~Text() = default;
+
+VectorCommandPtr Text::copy() const {
+  auto t = std::make_shared<Text>();
+  t->m_text = m_text;
+  t->m_anchor = m_anchor;
+  return t;
+}
+
+void Text::discard() {
+  m_line.reset();
+  m_rect = CTRect<double>();
+}
+
+void Text::setText(const wchar_t* text) {
+  if (text)
+    m_text = std::wstring(text);
+  else
+    m_text.reset();
+  discard();
+}
+
+void Text::setText(const char* text) {
+  const std::wstring wide = text ? TEXTOUT::Char2WChar(text, -1) : std::wstring();
+  if (wide.empty())
+    m_text.reset();
+  else
+    m_text = wide;
+  discard();
+}
+
+std::string Text::getValue() const {
+  return m_text ? TEXTOUT::WChar2Char(m_text->c_str(), long(m_text->size())) : std::string();
+}
+
+void Text::scale(double, double) { discard(); }
+
+void Text::initLineDesc(const LOGFONTA& font) {
+  const kvn::gdi::FontPtr f = kvn::gdi::Font::Create(font);
+  if (!f) return;
+  kvn::gdi::DeviceContext* desktop = getDesktopDC();
+  if (!desktop) {
+    releaseDesktopDC();
+    return;
+  }
+  kvn::gdi::FontPtr previous = kvn::gdi::SelectFont(*desktop, f);
+  if (!m_line) m_line = std::make_unique<TEXTOUT::CLineDesc>();
+  *m_line = TEXTOUT::CLineDesc();
+  m_rect = CTRect<double>();
+  m_measuredFont = font;
+  TEXTOUT::CLineDescCollection lines;
+  CTRect<double> r;
+  if (TEXTOUT::word_wrapW(desktop, m_text ? std::wstring_view(*m_text) : std::wstring_view(), r, false, false, &lines,
+                          true) > 0 &&
+      lines.Length() > 0) {
+    *m_line = lines[0];
+    m_rect.right = r.right - r.left;
+    m_rect.bottom = std::max(double(f->GetTextMetrics().tmHeight), r.bottom - r.top);
+  }
+  kvn::gdi::SelectFont(*desktop, std::move(previous));
+  releaseDesktopDC();
+}
+
+int Text::applyToCanvas(VectorCanvas* canvas) {
+  if (!canvas) return -1;
+  kvn::gdi::Color color(0, 0, 0);
+  if (canvas->numColors() > 0) color = canvas->color(-1);
+  const COLORREF textColor = RGB(color.GetR(), color.GetG(), color.GetB());
+
+  LOGFONTA lf = canvas->logfont();
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lf.lfQuality = ANTIALIASED_QUALITY;
+  const kvn::gdi::FontPtr font = kvn::gdi::Font::Create(lf);
+  if (!font) return -1;
+  kvn::gdi::DeviceContext* dc = canvas->m_pDC;
+  if (!dc || !m_text || m_text->empty()) return 0;
+
+  canvas->clip();
+  kvn::gdi::FontPtr oldFont = kvn::gdi::SelectFont(*dc, font);
+  const COLORREF oldColor = kvn::gdi::SetTextColor(*dc, textColor);
+  const int oldMode = kvn::gdi::SetBkMode(*dc, kvn::gdi::kBkTransparent);
+
+  // The measurement belongs to the font it was made in.
+  if (!m_line || !sameFont(m_measuredFont, lf)) initLineDesc(lf);
+
+  if (m_line && m_line->Count() > 0 && m_rect.right > 0) {
+    const kvn::gdi::PointF& at = canvas->current_point();
+    const double w = m_rect.right - m_rect.left, h = m_rect.bottom - m_rect.top;
+    CTRect<double> box;
+    box.left = at.X - w * m_anchor.x;
+    box.top = at.Y - h * m_anchor.y;
+    box.right = box.left + w;
+    box.bottom = box.top + h;
+    TEXTOUT::CLineDescCollection lines;
+    lines.Insert(*m_line, -1);
+    const CRect pathBounds = canvas->getPathBounds();
+    TEXTOUT::DrawTextA(*dc, *m_text, box, &pathBounds, DIR_LEFT, lines);
+  }
+
+  kvn::gdi::SetBkMode(*dc, oldMode);
+  kvn::gdi::SetTextColor(*dc, oldColor);
+  kvn::gdi::SelectFont(*dc, std::move(oldFont));
+  canvas->unclip();
+  return 0;
+}
+
+void Text::paramsAsStr(ParamList& out) const {
+  out.emplace_back("x", ParamTuple::doubleToStr(m_anchor.x));
+  out.emplace_back("y", ParamTuple::doubleToStr(m_anchor.y));
+  out.emplace_back("text", escapeText(getValue()));
+}
+
+int Text::paramsFromStr(const ParamMap& params) {
+  if (params.size() > 3) return 1;
+  if (params.size() < 3) return 4;
+  const auto text = params.find("text");
+  if (text == params.end()) return 5;
+  const std::string value = kvn::utf8::FromFileText(ParamTuple::unescapeText(text->second.value));
+  setText(value.c_str());
+  for (auto [key, target] : {std::pair{"x", &m_anchor.x}, std::pair{"y", &m_anchor.y}}) {
+    const auto it = params.find(key);
+    if (it == params.end()) return 5;
+    double v = 0;
+    if (ParamTuple::extractValue(it->second.value, &v) != 0) return 3;
+    *target = v;
+  }
+  return 0;
+}
+
+}  // namespace Penrune

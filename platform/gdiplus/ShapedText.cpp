@@ -1,0 +1,183 @@
+#include "platform/gdiplus/ShapedText.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gdiplus/TextEngine.h"
+#include "platform/win/Utf8.h"
+
+namespace kvn::gdi {
+
+static_assert(sizeof(wchar_t) == 4, "wide text is held as UTF-32");
+
+namespace {
+
+// The character as handed to the shaper: line separators and other
+// control characters become blanks, invalid code points the replacement
+// character.
+char32_t shapeable(wchar_t wc) {
+  const auto c = char32_t(wc);
+  if (c == U'\t') return c;
+  if (c < 0x20 || c == 0x7F || c == 0x85 || c == 0x2028 || c == 0x2029) return U' ';
+  if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return 0xFFFD;
+  return c;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += char(c);
+  } else if (c < 0x800) {
+    out += char(0xC0 | (c >> 6)), out += char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += char(0xE0 | (c >> 12)), out += char(0x80 | ((c >> 6) & 0x3F)), out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xF0 | (c >> 18)), out += char(0x80 | ((c >> 12) & 0x3F)), out += char(0x80 | ((c >> 6) & 0x3F)),
+        out += char(0x80 | (c & 0x3F));
+  }
+}
+
+// White space as the C library classifies wide characters (the no-break
+// spaces are not blanks).
+bool blank(wchar_t wc) {
+  const auto c = char32_t(wc);
+  return (c >= 9 && c <= 13) || c == 0x20 || c == 0x85 || c == 0x1680 || (c >= 0x2000 && c <= 0x2006) ||
+         (c >= 0x2008 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x205F || c == 0x3000;
+}
+
+}  // namespace
+
+ShapedText::ShapedText(FontPtr font, std::wstring_view text, Shaping shaping) : font_(std::move(font)), text_(text) {
+  const std::size_t n = text_.size();
+  utf8_.reserve(n + 8);
+  for (std::size_t i = 0; i < n; ++i) appendUtf8(utf8_, shapeable(text_[i]));
+  if (shaping == Shaping::Full || !measureDirectly()) {
+    ensureLayout();
+    // Each character's share of its glyphs' advances, from the shaped runs.
+    std::vector<int> charAtByte(utf8_.size() + 1, -1);
+    for (std::size_t i = 0, b = 0; i < n; ++i) {
+      charAtByte[b] = int(i);
+      b += kvn::utf8::CharLength(static_cast<unsigned char>(utf8_[b]));
+    }
+    advances_.assign(n, 0.0);
+    const double scale = font_->HorizontalScale() / PANGO_SCALE;
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout_, 0);
+    std::vector<int> widths;
+    for (GSList* r = line ? line->runs : nullptr; r; r = r->next) {
+      auto* run = static_cast<PangoGlyphItem*>(r->data);
+      const PangoItem* item = run->item;
+      if (item->offset < 0 || std::size_t(item->offset) >= utf8_.size()) continue;
+      const int first = charAtByte[std::size_t(item->offset)];
+      if (first < 0) continue;
+      widths.assign(std::size_t(item->num_chars), 0);
+      pango_glyph_string_get_logical_widths(run->glyphs, utf8_.data() + item->offset, item->length,
+                                            item->analysis.level, widths.data());
+      for (int k = 0; k < item->num_chars && std::size_t(first + k) < n; ++k)
+        advances_[std::size_t(first + k)] = widths[std::size_t(k)] * scale;
+    }
+  }
+  starts_.resize(n + 1);
+  starts_[0] = 0;
+  for (std::size_t i = 0; i < n; ++i) starts_[i + 1] = starts_[i] + advances_[i];
+}
+
+bool ShapedText::measureDirectly() {
+  const double scale = font_->HorizontalScale() / PANGO_SCALE;
+  advances_.resize(text_.size());
+  for (std::size_t i = 0; i < text_.size(); ++i) {
+    const int a = font_->SimpleAdvance(shapeable(text_[i]));
+    if (a < 0) return false;
+    advances_[i] = a * scale;
+  }
+  return true;
+}
+
+void ShapedText::ensureLayout() const {
+  if (layout_) return;
+  layout_ = text_engine::NewLayout();
+  pango_layout_set_font_description(layout_, font_->Description());
+  // Characters keep their own advances, as the platform's string measure
+  // gives them: no kerning, no ligatures, no contextual forms of Latin.
+  PangoAttrList* features = pango_attr_list_new();
+  pango_attr_list_insert(features, pango_attr_font_features_new("kern 0, liga 0, clig 0, calt 0"));
+  pango_layout_set_attributes(layout_, features);
+  pango_attr_list_unref(features);
+  pango_layout_set_text(layout_, utf8_.data(), int(utf8_.size()));
+}
+
+bool ShapedText::CanBreakBefore(std::size_t i) const {
+  if (!breaksKnown_) {
+    breaksKnown_ = true;
+    const std::size_t n = text_.size();
+    breaks_.assign(n, false);
+    if (n > 1) {
+      std::vector<PangoLogAttr> attrs(n + 1);
+      pango_get_log_attrs(utf8_.data(), int(utf8_.size()), -1, pango_context_get_language(text_engine::Context()),
+                          attrs.data(), int(attrs.size()));
+      for (std::size_t k = 1; k < n; ++k) breaks_[k] = attrs[k].is_line_break;
+    }
+  }
+  return i > 0 && i < breaks_.size() && breaks_[i];
+}
+
+ShapedText::~ShapedText() {
+  if (layout_) g_object_unref(layout_);
+}
+
+bool ShapedText::IsBlank(std::size_t i) const { return i < text_.size() && blank(text_[i]); }
+
+double ShapedText::WidthOf(std::size_t first, std::size_t end, bool trimTrailingBlanks) const {
+  end = std::min(end, Length());
+  if (first >= end) return 0;
+  if (trimTrailingBlanks)
+    while (end > first && IsBlank(end - 1)) --end;
+  return starts_[end] - starts_[first];
+}
+
+void ShapedText::Draw(cairo_t* cr, double x, double y, double scaleX, double scaleY, Color color) const {
+  if (!cr || Length() == 0 || !(scaleX > 0) || !(scaleY > 0)) return;
+  ensureLayout();
+  PangoLayoutLine* line = pango_layout_get_line_readonly(layout_, 0);
+  if (!line) return;
+  const double hscale = font_->HorizontalScale();
+  // Glyphs are drawn in a space scaled by scaleY (and the font's stretch);
+  // advances are widened by scaleX / scaleY so that each glyph lands at
+  // x + scaleX · X(i).
+  const double advanceFactor = scaleX / scaleY;
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  cairo_scale(cr, scaleY * hscale, scaleY);
+  cairo_set_source_rgba(cr, color.GetR() / 255.0, color.GetG() / 255.0, color.GetB() / 255.0, color.GetA() / 255.0);
+  const double baseline = pango_layout_get_baseline(layout_) / double(PANGO_SCALE);
+  double pen = 0;
+  for (GSList* r = line->runs; r; r = r->next) {
+    auto* run = static_cast<PangoGlyphItem*>(r->data);
+    PangoGlyphString* glyphs = run->glyphs;
+    PangoGlyphString* stretched = nullptr;
+    if (advanceFactor != 1.0) {
+      stretched = pango_glyph_string_copy(glyphs);
+      for (int g = 0; g < stretched->num_glyphs; ++g) {
+        PangoGlyphGeometry& geo = stretched->glyphs[g].geometry;
+        geo.width = PangoGlyphUnit(std::lround(geo.width * advanceFactor));
+        geo.x_offset = PangoGlyphUnit(std::lround(geo.x_offset * advanceFactor));
+      }
+      glyphs = stretched;
+    }
+    cairo_move_to(cr, pen, baseline);
+    pango_cairo_show_glyph_string(cr, run->item->analysis.font, glyphs);
+    pen += pango_glyph_string_get_width(glyphs) / double(PANGO_SCALE);
+    if (stretched) pango_glyph_string_free(stretched);
+  }
+  // Underline and strike-out run under the whole line.
+  const auto stroke = [&](double offset, double thickness) {
+    cairo_rectangle(cr, 0, baseline + offset, pen, thickness);
+    cairo_fill(cr);
+  };
+  if (font_->Underline()) stroke(font_->UnderlinePosition(), font_->UnderlineThickness());
+  if (font_->StrikeOut()) stroke(font_->StrikeOutPosition(), font_->StrikeOutThickness());
+  cairo_restore(cr);
+}
+
+}  // namespace kvn::gdi

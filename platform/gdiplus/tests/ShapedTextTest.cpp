@@ -1,0 +1,131 @@
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/gdiplus/Bitmap.h"
+#include "platform/gdiplus/ShapedText.h"
+
+using namespace kvn::gdi;
+
+namespace {
+
+FontPtr font(const char* face, LONG height, bool underline = false) {
+  LOGFONTA lf;
+  std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+  lf.lfHeight = height;
+  lf.lfUnderline = underline;
+  return Font::Create(lf);
+}
+
+// The columns and rows holding ink (any pixel that is not white).
+struct Ink {
+  int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+};
+
+Ink inkOf(const Bitmap& b) {
+  Ink ink;
+  for (int y = 0; y < b.GetHeight(); ++y)
+    for (int x = 0; x < b.GetWidth(); ++x)
+      if (b.GetPixel(x, y) != Color(255, 255, 255))
+        ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x), ink.top = std::min(ink.top, y),
+        ink.bottom = std::max(ink.bottom, y);
+  return ink;
+}
+
+Ink draw(const ShapedText& t, double x, double y, double sx, double sy, int w = 200, int h = 60) {
+  Bitmap b(w, h, PixelFormat::RGB32);
+  b.Clear(Color(255, 255, 255));
+  cairo_t* cr = cairo_create(b.Surface());
+  t.Draw(cr, x, y, sx, sy, Color(0, 0, 0));
+  cairo_destroy(cr);
+  b.MarkDirty();
+  return inkOf(b);
+}
+
+}  // namespace
+
+TEST(ShapedText, AdvancesAreTheFontsOwn) {
+  // Arial's advances: H 1479, e 1139, l 455, o 1139 (of 2048).
+  ShapedText t(font("Arial", -16), L"Hello");
+  ASSERT_EQ(t.Length(), 5u);
+  EXPECT_NEAR(t.Advance(0), 16 * 1479 / 2048.0, 1e-3);
+  EXPECT_NEAR(t.Advance(2), 16 * 455 / 2048.0, 1e-3);
+  EXPECT_NEAR(t.Width(), 16 * 4667 / 2048.0, 1e-3);
+  EXPECT_DOUBLE_EQ(t.X(5), t.Width());
+  EXPECT_NEAR(t.Height(), 16 * 2355 / 2048.0, 0.01);
+  // The same text measured again gives the same numbers, bit for bit.
+  ShapedText again(font("Arial", -16), L"Hello");
+  for (std::size_t i = 0; i <= 5; ++i) EXPECT_EQ(again.X(i), t.X(i));
+}
+
+TEST(ShapedText, MeasuringWithoutShapingGivesTheShapersAdvances) {
+  // Simple text is measured from the font's advances; the shaper, which
+  // draws it, must place every character at the same position.
+  const wchar_t* texts[] = {L"Hello, World!",    L"Grüße aus Zürich — 2024 € 5", L"AVA Wave fi ffl Toyota",
+                            L"Ελληνικά κείμενα", L"Русский текст, «цитата»",     L"tab\tand\nbreak  ",
+                            L"x\u00ADy\u0301z"};
+  for (const char* face : {"Arial", "Times New Roman", "Courier New", "Calibri", "Cambria"})
+    for (LONG height : {-9, -16, 23}) {
+      const FontPtr f = font(face, height);
+      for (const wchar_t* text : texts) {
+        ShapedText fast(f, text), full(f, text, ShapedText::Shaping::Full);
+        ASSERT_EQ(fast.Length(), full.Length());
+        for (std::size_t i = 0; i <= fast.Length(); ++i)
+          EXPECT_EQ(fast.X(i), full.X(i)) << face << " " << height << " " << i;
+      }
+    }
+}
+
+TEST(ShapedText, BlanksAndBreaks) {
+  ShapedText t(font("Times New Roman", -20), L"ab cd\u00A0ef\ngh  ");
+  EXPECT_TRUE(t.IsBlank(2));
+  EXPECT_FALSE(t.IsBlank(5));  // a no-break space is not a blank
+  EXPECT_TRUE(t.IsBlank(8));   // a line feed is
+  EXPECT_TRUE(t.CanBreakBefore(3));
+  EXPECT_FALSE(t.CanBreakBefore(6));
+  EXPECT_FALSE(t.CanBreakBefore(1));
+  // The line feed is shaped as a blank: as wide as a space.
+  EXPECT_NEAR(t.Advance(8), t.Advance(2), 1e-9);
+  EXPECT_DOUBLE_EQ(t.WidthOf(0, 13, true), t.X(11));
+  EXPECT_DOUBLE_EQ(t.WidthOf(0, 13, false), t.Width());
+  EXPECT_EQ(t.WidthOf(4, 2, true), 0);
+  ShapedText empty(font("Arial", -12), L"");
+  EXPECT_EQ(empty.Width(), 0);
+  EXPECT_GT(empty.Height(), 0);
+}
+
+TEST(ShapedText, DrawingStaysInsideTheMeasuredBox) {
+  ShapedText t(font("Arial", -20), L"Hillo");
+  const Ink ink = draw(t, 10, 5, 1, 1);
+  // H starts at its left bearing and o ends before its advance ends.
+  EXPECT_GE(ink.left, 10);
+  EXPECT_LE(ink.left, 13);
+  EXPECT_LE(ink.right, 10 + t.Width());
+  EXPECT_GE(ink.right, 10 + t.Width() - 3);
+  EXPECT_GE(ink.top, 5);
+  EXPECT_LE(ink.bottom, 5 + t.Height());
+
+  // Scaled horizontally by 2: every character starts at twice its distance
+  // (the glyphs keep the vertical scale's size), and the height stays.
+  const Ink wide = draw(t, 10, 5, 2, 1);
+  EXPECT_NEAR(wide.right - (10 + 2 * t.X(4)), ink.right - (10 + t.X(4)), 1);
+  EXPECT_EQ(wide.bottom, ink.bottom);
+  // Scaled by one half both ways.
+  const Ink small = draw(t, 10, 5, 0.5, 0.5);
+  EXPECT_NEAR(small.right - 10, (ink.right - 10) / 2.0, 2);
+  EXPECT_NEAR(small.bottom - 5, (ink.bottom - 5) / 2.0, 2);
+}
+
+TEST(ShapedText, UnderlineRunsBelowTheBaseline) {
+  auto plain = font("Arial", -20);
+  auto underlined = font("Arial", -20, true);
+  ShapedText a(plain, L"ace"), b(underlined, L"ace");  // no descenders
+  EXPECT_EQ(a.Width(), b.Width());
+  const Ink p = draw(a, 4, 4, 1, 1), u = draw(b, 4, 4, 1, 1);
+  const double baseline = 4 + plain->Ascent();
+  EXPECT_LE(p.bottom, baseline + 1);
+  EXPECT_GT(u.bottom, baseline + 0.5);
+  EXPECT_LE(u.bottom, baseline + plain->Descent());
+  EXPECT_LE(u.left, 5);
+}
