@@ -1,0 +1,17 @@
+#include "kvnlib/charts/CGFlagChart.h"
+
+CReportEngine* CGFlagChart::Copy(const CReportEngine* source) {
+  if (CReportEngine::Copy(source) == nullptr) return nullptr;
+  if (const auto* flag = dynamic_cast<const CGFlagChart*>(source)) m_bShowEndDateConnector = flag->m_bShowEndDateConnector;
+  return this;
+}
+
+void CGFlagChart::ShowEndDateConnector(bool show) {
+  bool journal = !IsJournalingSuppressed();
+  if (journal) {
+    jstartTransaction();
+    jwrite(CHANGE_BEFORE);
+  }
+  m_bShowEndDateConnector = show;
+  if (journal) jwrite(CHANGE_AFTER);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The flag chart engine: class type 29, chart kind 2. It answers whoAmI as
+// the engine base does.
+#include "kvnlib/charts/CReportEngine.h"
+
+class CGFlagChart : public CReportEngine {
+ public:
+  CGFlagChart() : CReportEngine(KvnTypes::KVN_FLAG_CHART, nullptr, KvnTypes::KVN_RT_FLAG_CHART) {}
+  CGFlagChart(const CGFlagChart& other)
+      : CReportEngine(other), m_bShowEndDateConnector(other.m_bShowEndDateConnector) {}
+  CReportEngine* Copy(const CReportEngine* source) override;
+
+  bool GetShowEndDateConnector() const { return m_bShowEndDateConnector; }
+  // Journals the change (before and after image in a transaction of its
+  // own) unless journaling is suppressed on the engine.
+  void ShowEndDateConnector(bool show);
+
+ protected:
+  CGFlagChart(std::uint16_t journalType, unsigned int chartKind) : CReportEngine(journalType, nullptr, chartKind) {}
+
+ private:
+  bool m_bShowEndDateConnector = true;
+};

@@ -1,0 +1,157 @@
+#include "kvnlib/model/CEventRecord.h"
+
+#include <algorithm>
+
+#include "kvnlib/model/cKVNobject.h"
+
+namespace {
+auto ById = [](const CEventFieldValue& v, std::uint32_t id) { return v.m_Uid < id; };
+}
+
+CEventRecord::CEventRecord(CEventRecordDesc* desc) { Init(desc); }
+
+CEventRecord::CEventRecord(const CEventRecord& other) { *this = other; }
+
+CEventRecord::~CEventRecord() { Destroy(); }
+
+const CEventRecord& CEventRecord::operator=(const CEventRecord& other) {
+  if (&other == this) return *this;
+  Init(other.m_Desc);
+  if (m_Values.size() == other.m_Values.size()) {
+    for (const CEventFieldValue& value : other.m_Values) {
+      CEventFieldValue* own = FindValue(value.m_Uid);
+      if (own != nullptr) own->m_Value = value.m_Value;
+    }
+  }
+  return *this;
+}
+
+void CEventRecord::Init(CEventRecordDesc* desc) {
+  if (desc != nullptr && desc == m_Desc) return;
+  Destroy();
+  if (desc == nullptr) return;
+  m_AddListenerKey = desc->ConnectAdded([this](CEventFieldDesc* field) { OnAddEventFieldDesc(field); });
+  m_EraseListenerKey = desc->ConnectErased([this](CEventFieldDesc* field) { OnEraseEventFieldDesc(field); });
+  m_DetachListenerKey = desc->ConnectDetach([this] { OnSchemaDestroyed(); });
+  m_Values.reserve(desc->Count());
+  for (auto it = desc->Begin(); it != desc->End(); ++it) m_Values.emplace_back((*it)->Uid(), std::string());
+  m_Desc = desc;
+}
+
+void CEventRecord::Destroy() {
+  m_Values.clear();
+  if (m_Desc != nullptr) {
+    if (m_AddListenerKey >= 0) m_Desc->DisconnectAdded(m_AddListenerKey);
+    if (m_EraseListenerKey >= 0) m_Desc->DisconnectErased(m_EraseListenerKey);
+    if (m_DetachListenerKey >= 0) m_Desc->DisconnectDetach(m_DetachListenerKey);
+  }
+  m_Desc = nullptr;
+  m_AddListenerKey = m_EraseListenerKey = m_DetachListenerKey = -1;
+}
+
+void CEventRecord::OnAddEventFieldDesc(CEventFieldDesc* field) {
+  if (field == nullptr || m_Desc == nullptr) return;
+  auto it = std::lower_bound(m_Values.begin(), m_Values.end(), field->Uid(), ById);
+  if (it != m_Values.end() && it->m_Uid == field->Uid())
+    it->m_Value.clear();
+  else
+    m_Values.emplace(it, field->Uid(), std::string());
+}
+
+void CEventRecord::OnEraseEventFieldDesc(CEventFieldDesc* field) {
+  if (field == nullptr || m_Desc == nullptr) return;
+  auto it = std::lower_bound(m_Values.begin(), m_Values.end(), field->Uid(), ById);
+  if (it != m_Values.end() && it->m_Uid == field->Uid()) m_Values.erase(it);
+}
+
+void CEventRecord::OnSchemaDestroyed() {
+  // The schema is going away: forget it without calling back into it.
+  m_Desc = nullptr;
+  m_AddListenerKey = m_EraseListenerKey = m_DetachListenerKey = -1;
+}
+
+const CEventFieldValue* CEventRecord::FindValue(std::uint32_t id) const {
+  auto it = std::lower_bound(m_Values.begin(), m_Values.end(), id, ById);
+  return it != m_Values.end() && it->m_Uid == id ? &*it : nullptr;
+}
+
+CEventFieldValue* CEventRecord::FindValue(std::uint32_t id) {
+  auto it = std::lower_bound(m_Values.begin(), m_Values.end(), id, ById);
+  return it != m_Values.end() && it->m_Uid == id ? &*it : nullptr;
+}
+
+const char* CEventRecord::GetValue(std::uint32_t id) const {
+  const CEventFieldValue* value = FindValue(id);
+  return value ? value->m_Value.c_str() : nullptr;
+}
+
+bool CEventRecord::SetValue(std::uint32_t id, const char* text) {
+  CEventFieldValue* value = FindValue(id);
+  if (value == nullptr) return false;
+  value->m_Value = text ? text : "";
+  return true;
+}
+
+bool CEventRecord::IsEmpty(std::uint32_t id) const {
+  const CEventFieldValue* value = FindValue(id);
+  return value == nullptr || value->m_Value.empty();
+}
+
+bool CEventRecord::IsId(std::uint32_t id) const {
+  if (m_Desc == nullptr) return false;
+  const CEventFieldDesc* field = (*static_cast<const CEventRecordDesc*>(m_Desc))[id];
+  return field != nullptr && field->IsId();
+}
+
+std::string CEventRecord::GetName(std::uint32_t id) const {
+  if (m_Desc == nullptr) return std::string();
+  const CEventFieldDesc* field = (*static_cast<const CEventRecordDesc*>(m_Desc))[id];
+  return field ? field->GetName() : std::string();
+}
+
+const char* CEventRecord::GetValue(const char* name) const {
+  if (m_Desc == nullptr) return nullptr;
+  const CEventFieldDesc* field = (*static_cast<const CEventRecordDesc*>(m_Desc))[name];
+  return field ? GetValue(field->Uid()) : nullptr;
+}
+
+bool CEventRecord::SetValue(const char* name, const char* text) {
+  if (m_Desc == nullptr) return false;
+  const CEventFieldDesc* field = (*static_cast<const CEventRecordDesc*>(m_Desc))[name];
+  return field ? SetValue(field->Uid(), text) : false;
+}
+
+bool CEventRecord::IsEmpty(const char* name) const {
+  const char* value = GetValue(name);
+  return value == nullptr || *value == '\0';
+}
+
+void CEventRecord::Clear() {
+  for (CEventFieldValue& value : m_Values) value.m_Value.clear();
+}
+
+bool CEventRecord::jwrite(JOURNAL_OPERATIONS) const {
+  if (!cKVNobject::IsJournalOpen()) return true;
+  if (!cKVNobject::writeU32(static_cast<std::uint32_t>(m_Values.size()))) return false;
+  for (const CEventFieldValue& value : m_Values) {
+    if (!cKVNobject::writeU32(value.m_Uid) || !cKVNobject::writeString(value.m_Value)) return false;
+  }
+  return true;
+}
+
+bool CEventRecord::ReadImage(std::vector<CEventRecordDesc::ImageEntry>& image) {
+  // The same form as the schema's image: count, then id and text.
+  return CEventRecordDesc::ReadImage(image);
+}
+
+void CEventRecord::ApplyImage(const std::vector<CEventRecordDesc::ImageEntry>& image) {
+  for (const auto& [id, text] : image) SetValue(id, text.c_str());
+}
+
+bool CEventRecord::jread(JOURNAL_OPERATIONS&) {
+  if (!cKVNobject::IsJournalOpen()) return true;
+  std::vector<CEventRecordDesc::ImageEntry> image;
+  if (!ReadImage(image)) return false;
+  ApplyImage(image);
+  return true;
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The texts of one event's fields, one per field of the bound schema, in
+// ascending field id. A bound record listens to its schema: a field added
+// there gives the record an empty value, a field erased there takes the
+// value away, and a schema that goes away first unbinds the record (which
+// keeps its texts).
+//
+// Values are kept by field id, never by descriptor, so no value can refer
+// to a descriptor that its schema has deleted. A record registers callbacks
+// that refer to it, so it never moves while bound (it is not movable).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kvnlib/model/CEventRecordDesc.h"
+#include "kvnlib/model/KvnTypes.h"
+
+class CEventFieldValue {
+ public:
+  CEventFieldValue() = default;
+  CEventFieldValue(std::uint32_t id, std::string value) : m_Uid(id), m_Value(std::move(value)) {}
+
+  std::uint32_t Uid() const { return m_Uid; }
+  const std::string& Value() const { return m_Value; }
+
+  std::uint32_t m_Uid = 0;
+  std::string m_Value;
+};
+
+class CEventRecord {
+ public:
+  using const_iterator = std::vector<CEventFieldValue>::const_iterator;
+
+  CEventRecord() = default;
+  explicit CEventRecord(CEventRecordDesc* desc);
+  CEventRecord(const CEventRecord& other);
+  // Binds to the other record's schema and copies its texts when both hold
+  // the same number of values.
+  const CEventRecord& operator=(const CEventRecord& other);
+  virtual ~CEventRecord();
+
+  // Binds to a schema (null: unbound). Binding to the schema already bound
+  // keeps every text; any other schema starts with empty texts.
+  void Init(CEventRecordDesc* desc);
+  CEventRecordDesc* GetEventRecordDesc() const { return m_Desc; }
+
+  bool Exists(std::uint32_t id) const { return FindValue(id) != nullptr; }
+  // The text, or null when the record holds no value for the id.
+  const char* GetValue(std::uint32_t id) const;
+  // False, and nothing stored, when the record holds no value for the id.
+  bool SetValue(std::uint32_t id, const char* text);
+  bool IsEmpty(std::uint32_t id) const;
+  // The schema's field with that id is the id field kind.
+  bool IsId(std::uint32_t id) const;
+  bool IsInteger(std::uint32_t id) const { return IsId(id); }
+  // The schema's name of the field, or the empty text.
+  std::string GetName(std::uint32_t id) const;
+  std::size_t Count() const { return m_Values.size(); }
+
+  const_iterator Begin() const { return m_Values.begin(); }
+  const_iterator End() const { return m_Values.end(); }
+  const_iterator begin() const { return m_Values.begin(); }
+  const_iterator end() const { return m_Values.end(); }
+
+  // Every text becomes empty; the values stay.
+  void Clear();
+
+  // The journal image inside the event's record: count, then id and text.
+  bool jwrite(JOURNAL_OPERATIONS op) const;
+  // Reads an image and stores every text whose id the record holds.
+  // Nothing is stored when the image cannot be read whole.
+  bool jread(JOURNAL_OPERATIONS& op);
+  static bool ReadImage(std::vector<CEventRecordDesc::ImageEntry>& image);
+  void ApplyImage(const std::vector<CEventRecordDesc::ImageEntry>& image);
+
+ protected:
+  // By the field of that exact name in the bound schema.
+  const char* GetValue(const char* name) const;
+  bool SetValue(const char* name, const char* text);
+  bool IsEmpty(const char* name) const;
+
+ private:
+  void Destroy();
+  void OnAddEventFieldDesc(CEventFieldDesc* field);
+  void OnEraseEventFieldDesc(CEventFieldDesc* field);
+  void OnSchemaDestroyed();
+  const CEventFieldValue* FindValue(std::uint32_t id) const;
+  CEventFieldValue* FindValue(std::uint32_t id);
+
+  CEventRecordDesc* m_Desc = nullptr;
+  std::vector<CEventFieldValue> m_Values;  // ascending id
+  std::int64_t m_AddListenerKey = -1;
+  std::int64_t m_EraseListenerKey = -1;
+  std::int64_t m_DetachListenerKey = -1;
+};

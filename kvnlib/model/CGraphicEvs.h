@@ -1,0 +1,70 @@
+#pragma once
+// The slot an event keeps for one chart: the graphic event of the chart's
+// kind (owned) and whether the event is shown in that chart.
+#include <cstdint>
+
+#include "kvnlib/foundation/ARRAY.h"
+#include "kvnlib/model/KvnTypes.h"
+
+class cEVENT;
+class cKVNobject;
+class CGBaseEvent;
+class CGEVENT;
+class CGFlagEvent;
+class CGProjectEvent;
+
+class CGraphicEvs {
+ public:
+  // No graphic event, kind 5, not shown.
+  CGraphicEvs() = default;
+  CGraphicEvs(const CGraphicEvs& other);
+  // A copy keeps its own parent event and owns its own graphic event.
+  const CGraphicEvs& operator=(const CGraphicEvs& other);
+  ~CGraphicEvs();
+
+  // Replaces the graphic event by a new, hidden one of the chart kind; false
+  // (and an empty set) for a kind outside 0..4.
+  bool Allocate(KvnTypes::KVN_REPORT_TYPES kind);
+  // Deletes the graphic event; the shown state stays.
+  bool Unallocate();
+  // Not shown; the graphic event is cleared and detached from its event.
+  void Clear();
+
+  void SetParent(cEVENT* event);
+  cEVENT* GetParent() const;
+  KvnTypes::KVN_REPORT_TYPES GetReportType() const { return m_nReportType; }
+
+  // The graphic event as the class of the set's kind, or null.
+  CGEVENT* BarEv();
+  const CGEVENT* BarEv() const;
+  CGEVENT* ChronEv();
+  const CGEVENT* ChronEv() const;
+  CGFlagEvent* FlagEv();
+  const CGFlagEvent* FlagEv() const;
+  CGProjectEvent* PrjEv();
+  const CGProjectEvent* PrjEv() const;
+  const CGBaseEvent* Gev() const { return m_pGev; }
+  CGBaseEvent* Gev() { return m_pGev; }
+
+  void SetUseable(EV_USEABLE useable) { m_eUseable = useable; }
+  const EV_USEABLE& GetUseable() const { return m_eUseable; }
+
+  // The bar's, else the flag's colours; nothing for other kinds.
+  void GetColors(ARRAY<unsigned long>& colors);
+  int SetColors(const ARRAY<unsigned long>& colors, int index);
+
+  // The bar, flag or chronology graphic event is dirty.
+  bool IsAnyDirty() const;
+
+  // Inside the owner's record: kind, whether a graphic event follows, its
+  // record, and the shown state. Reading fails when the record announces a
+  // graphic event of a kind that has none, and changes nothing unless all
+  // of it was read.
+  bool jwrite(cKVNobject& owner, JOURNAL_OPERATIONS op);
+  bool jread(cKVNobject& owner, JOURNAL_OPERATIONS& op);
+
+ private:
+  CGBaseEvent* m_pGev = nullptr;
+  KvnTypes::KVN_REPORT_TYPES m_nReportType = KvnTypes::KVN_RT_NONE;
+  EV_USEABLE m_eUseable = EV_NOT_USEABLE;
+};

@@ -1,0 +1,268 @@
+#include "kvnlib/model/EVENT_ARRAY.h"
+
+#include <strings.h>
+
+#include <memory>
+
+#include "kvnlib/charts/CReportEngine.h"
+
+const void* Copy(const void* destination, const void* source) {
+  auto* to = static_cast<cEVENT*>(const_cast<void*>(destination));
+  const auto* from = static_cast<const cEVENT*>(source);
+  if (to == nullptr || from == nullptr) return nullptr;
+  *to = *from;
+  return to;
+}
+
+EVENT_ARRAY::EVENT_ARRAY(long hint, long count)
+    : ARRAY<cEVENT>(&::Copy, static_cast<int>(hint), static_cast<int>(count), false),
+      cKVNobject(KvnTypes::KVN_EVENT_ARRAY, true),
+      m_charts(this) {
+  BuildDefaultRecordDesc();
+}
+
+EVENT_ARRAY::~EVENT_ARRAY() {
+  // The events go first: they are bound to the schema and carry one set
+  // per chart.
+  Clear();
+}
+
+void EVENT_ARRAY::BuildDefaultRecordDesc() {
+  m_schema.Clear();
+  static const struct {
+    const char* name;
+    std::uint32_t id;
+  } kDefaults[] = {{"", 8},       {"", 13},        {"Event", 4}, {"Start", 14}, {"End", 15}, {"Duration", 16},
+                   {"Category", 9}, {"Place", 5}, {"Notes", 6},  {"Source", 7}, {"ID", 19}};
+  for (const auto& field : kDefaults) {
+    std::unique_ptr<CEventFieldDesc> desc(CEventFieldDesc::Create(field.name, field.id));
+    if (desc) m_schema.Add(*desc);
+  }
+}
+
+void EVENT_ARRAY::destroy() {
+  m_clearListeners->Notify();
+  ARRAY<cEVENT>::destroy();
+}
+
+void EVENT_ARRAY::Clear() {
+  destroy();
+  m_charts.Clear();
+  for (int i = m_categories.Length() - 1; i >= 0; --i) m_categories.RemoveCategory(i);
+}
+
+const EVENT_ARRAY& EVENT_ARRAY::copy(const EVENT_ARRAY& other) {
+  if (&other == this) return *this;
+  Clear();
+  ARRAY<cEVENT>::operator=(other);
+  cKVNobject::operator=(other);
+  m_categories.Copy(other.m_categories);
+  for (int i = 0; i < Length(); ++i) {
+    cEVENT& event = (*this)[i];
+    event.RebindFields(&m_schema);
+    SetCategory(event, other[i].Get(KvnTypes::EVENT_PROP_CATEGORY, 0).c_str());
+    event.DropGraphicEventSets();
+  }
+  m_charts.copy(other.m_charts);
+  return *this;
+}
+
+long EVENT_ARRAY::Insert(const cEVENT& event, long index) {
+  cEVENT working(&m_schema, event, m_charts);
+  int at = Insert_Low(&working, index < 0 ? -1 : static_cast<int>(std::min<long>(index, 2147483647L)));
+  if (at < 0) return at;
+  cEVENT& stored = (*this)[at];
+  SetCategory(stored, stored.Get(KvnTypes::EVENT_PROP_CATEGORY, 0).c_str());
+  return at;
+}
+
+long EVENT_ARRAY::InsertInPlace(const cEVENT& event) {
+  cEVENT working(&m_schema, event, m_charts);
+  int at = ARRAY<cEVENT>::InsertInPlace(working);
+  if (at < 0) return at;
+  cEVENT& stored = (*this)[at];
+  SetCategory(stored, stored.Get(KvnTypes::EVENT_PROP_CATEGORY, 0).c_str());
+  return at;
+}
+
+long EVENT_ARRAY::Remove(long index) {
+  if (index < 0 || index >= Length()) return -1;
+  cEVENT& event = (*this)[static_cast<int>(index)];
+  for (int i = 0; i < event.GraphicEventSetCount(); ++i) event.GetGraphicEventSet(i)->Clear();
+  ARRAY<cEVENT>::Remove(static_cast<int>(index));
+  return index;
+}
+
+// ---------------------------------------------------------------- selection
+
+void EVENT_ARRAY::SetSelection(ARRAY<int>& indices) {
+  for (int i = 0; i < indices.Length(); ++i)
+    if (indices[i] >= 0 && indices[i] < Length()) (*this)[indices[i]].SetSelected(true);
+}
+
+void EVENT_ARRAY::ResetSelection() { SetAllSelected(false); }
+
+void EVENT_ARRAY::SetAllSelected(bool on) {
+  for (cEVENT& event : *this) event.SetSelected(on);
+}
+
+long EVENT_ARRAY::GetSelection(ARRAY<int>* out) const {
+  if (out) out->Clear();
+  long n = 0;
+  for (int i = 0; i < Length(); ++i) {
+    if (!(*this)[i].IsSelected()) continue;
+    if (out) out->Insert(i, -1);
+    ++n;
+  }
+  return n;
+}
+
+long EVENT_ARRAY::GetNumSelected() const { return GetSelection(nullptr); }
+
+void EVENT_ARRAY::SetChecked(ARRAY<long>& indices, EV_USEABLE value) {
+  for (int i = 0; i < indices.Length(); ++i)
+    if (indices[i] >= 0 && indices[i] < Length()) (*this)[static_cast<int>(indices[i])].SetUseable(value);
+}
+
+void EVENT_ARRAY::ResetChecked() { SetAllChecked(EV_NOT_USEABLE); }
+
+void EVENT_ARRAY::SetAllChecked(EV_USEABLE value) {
+  for (cEVENT& event : *this) event.SetUseable(value);
+}
+
+void EVENT_ARRAY::SetCheckedBySelection(EV_USEABLE value) {
+  for (cEVENT& event : *this)
+    if (event.IsSelected()) event.SetUseable(value);
+}
+
+long EVENT_ARRAY::GetChecked(ARRAY<long>* out, int chart) const {
+  if (out) out->Clear();
+  long n = 0;
+  for (int i = 0; i < Length(); ++i) {
+    if (!(*this)[i].IsUseable(chart)) continue;
+    if (out) out->Insert(static_cast<long>(i), -1);
+    ++n;
+  }
+  return n;
+}
+
+long EVENT_ARRAY::GetSelectedAndChecked(ARRAY<long>* out, int chart) const {
+  if (out) out->Clear();
+  long n = 0;
+  for (int i = 0; i < Length(); ++i) {
+    const cEVENT& event = (*this)[i];
+    if (!event.IsSelected() && !event.IsUseable(chart)) continue;
+    if (out) out->Insert(static_cast<long>(i), -1);
+    ++n;
+  }
+  return n;
+}
+
+bool EVENT_ARRAY::SelectedChecked() const {
+  for (const cEVENT& event : *this)
+    if (event.IsSelected() && event.IsUseable(0)) return true;
+  return false;
+}
+
+bool EVENT_ARRAY::SelectedUnchecked() const {
+  for (const cEVENT& event : *this)
+    if (event.IsSelected() && !event.IsUseable(0)) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------- marks
+
+void EVENT_ARRAY::SetSelectedDirty() {
+  for (cEVENT& event : *this)
+    if (event.IsSelected()) event.SetDirty(true);
+}
+
+void EVENT_ARRAY::SetAllDirty(bool dirty) {
+  for (cEVENT& event : *this) event.SetDirty(dirty);
+}
+
+void EVENT_ARRAY::ClearDirty() { SetAllDirty(false); }
+
+bool EVENT_ARRAY::IsAnyDirty() const {
+  for (const cEVENT& event : *this)
+    if (event.IsDirty()) return true;
+  return false;
+}
+
+void EVENT_ARRAY::ClearImported() {
+  for (cEVENT& event : *this) {
+    if (!event.IsImported()) continue;
+    event.SetImported(false);
+    if (event.GetHighlight() == cEVENT::kImportHighlight) event.SetHighlight(0);
+  }
+}
+
+// ---------------------------------------------------------------- dates
+
+CFuzzyDateTime EVENT_ARRAY::FindLowDate() const {
+  const cEVENT* best = nullptr;
+  for (const cEVENT& event : *this) {
+    if (!event.IsUseable(0)) continue;
+    if (best == nullptr || event.start_date() < best->start_date()) best = &event;
+  }
+  if (best == nullptr) return CFuzzyDateTime();
+  return CFuzzyDateTime(&best->start_date(), nullptr);
+}
+
+CFuzzyDateTime EVENT_ARRAY::FindHighDate() const {
+  const cEVENT* best = nullptr;
+  for (const cEVENT& event : *this) {
+    if (!event.IsUseable(0)) continue;
+    if (best == nullptr || event.end_date() > best->end_date()) best = &event;
+  }
+  if (best == nullptr) return CFuzzyDateTime();
+  return CFuzzyDateTime(&best->end_date(), nullptr);
+}
+
+int EVENT_ARRAY::LowerEventIndex(int i, int candidate) {
+  const cEVENT& event = (*this)[i];
+  return event.HasDate() && event.IsLesserDate((*this)[candidate]) ? i : candidate;
+}
+
+int EVENT_ARRAY::GreaterEventIndex(int i, int candidate) {
+  const cEVENT& event = (*this)[i];
+  return event.HasDate() && event.IsGreaterDate((*this)[candidate]) ? i : candidate;
+}
+
+cEVENT* EVENT_ARRAY::find_lo_event() {
+  if (Length() == 0) return nullptr;
+  int candidate = 0;
+  for (int i = 1; i < Length(); ++i) candidate = LowerEventIndex(i, candidate);
+  return &(*this)[candidate];
+}
+
+cEVENT* EVENT_ARRAY::find_hi_event() {
+  if (Length() == 0) return nullptr;
+  int candidate = 0;
+  for (int i = 1; i < Length(); ++i) candidate = GreaterEventIndex(i, candidate);
+  return &(*this)[candidate];
+}
+
+DATETIME_UNIT_TYPES EVENT_ARRAY::Precision() const {
+  DATETIME_UNIT_TYPES finest = DTU_NONE;
+  for (const cEVENT& event : *this) {
+    DATETIME_UNIT_TYPES s = event.user_start_date().GetLowValue().GetPrecision();
+    DATETIME_UNIT_TYPES e = event.user_end_date().GetLowValue().GetPrecision();
+    if (s > finest) finest = s;
+    if (e > finest) finest = e;
+  }
+  return finest;
+}
+
+bool EVENT_ARRAY::IsEmpty(int id) const {
+  for (const cEVENT& event : *this)
+    if (!event.IsEmpty(id)) return false;
+  return true;
+}
+
+int EVENT_ARRAY::GetAttachments(ARRAY<const CAttachment*>& out) const {
+  out.destroy();
+  for (const cEVENT& event : *this)
+    for (int i = 0; i < event.Attachments().Length(); ++i) out.Insert(&event.Attachments()[i], -1);
+  return out.Length();
+}

@@ -1,0 +1,165 @@
+#pragma once
+// The event list of one timeline document: the events by value, with the
+// chart stack (which graphic event sets every event carries), the category
+// list and the field schema that every event depends on.
+//
+// Invariants: every event has one graphic event set per chart, in chart
+// order; the category every inserted event names exists in the category
+// list; every event's field values are bound to the list's schema.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kvnlib/foundation/ARRAY.h"
+#include "kvnlib/model/CCategoryList.h"
+#include "kvnlib/model/CChartStack.h"
+#include "kvnlib/model/CEventRecordDesc.h"
+#include "kvnlib/model/ListenerList.h"
+#include "kvnlib/model/cEVENT.h"
+#include "kvnlib/model/cKVNobject.h"
+
+class CReportEngine;
+
+class EVENT_ARRAY : public ARRAY<cEVENT>, public cKVNobject {
+ public:
+  // count events of storage per growth step; the default schema.
+  explicit EVENT_ARRAY(long hint = 100000, long count = 10);
+  ~EVENT_ARRAY() override;
+  EVENT_ARRAY(const EVENT_ARRAY&) = delete;
+  EVENT_ARRAY& operator=(const EVENT_ARRAY&) = delete;
+
+  const char* whoAmI() const override { return "EVENT_ARRAY"; }
+
+  CChartStack& Charts() { return m_charts; }
+  const CChartStack& Charts() const { return m_charts; }
+  CCategoryList& Categories() { return m_categories; }
+  const CCategoryList& Categories() const { return m_categories; }
+  CEventRecordDesc& Schema() { return m_schema; }
+  const CEventRecordDesc& Schema() const { return m_schema; }
+  // Told when the events' storage goes (Clear, copy, destruction), so that
+  // holders of event pointers drop them. Holders keep a weak reference, so
+  // either the list or the holder may go first.
+  using ClearListeners = ListenerList<>;
+  std::weak_ptr<ClearListeners> GetClearListeners() const { return m_clearListeners; }
+
+  // The eleven default fields, in order.
+  void BuildDefaultRecordDesc();
+  // Removes every event (storage freed), chart and category.
+  void Clear();
+  // Removes every event and frees their storage (the clear listeners are
+  // told first).
+  void destroy() override;
+  // Events, journal state, categories and charts of another list; the
+  // schema stays this list's own, and the copied events are bound to it.
+  const EVENT_ARRAY& copy(const EVENT_ARRAY& other);
+
+  // A copy of the event with one fresh graphic event set per chart of this
+  // list, at the index (negative or past the end: appended); its category is
+  // made sure. The index, or a negative value.
+  long Insert(const cEVENT& event, long index);
+  long InsertInPlace(const cEVENT& event);
+  // -1 for an index out of range.
+  long Remove(long index);
+
+  // ---- selection ----
+  void SetSelection(ARRAY<int>& indices);
+  void ResetSelection();
+  void SetAllSelected(bool on);
+  long GetSelection(ARRAY<int>* out) const;
+  long GetNumSelected() const;
+
+  // ---- shown in charts (chart 0) ----
+  void SetChecked(ARRAY<long>& indices, EV_USEABLE value);
+  void ResetChecked();
+  void SetAllChecked(EV_USEABLE value);
+  void SetCheckedBySelection(EV_USEABLE value);
+  long GetChecked(ARRAY<long>* out, int chart) const;
+  long GetSelectedAndChecked(ARRAY<long>* out, int chart) const;
+  bool SelectedChecked() const;
+  bool SelectedUnchecked() const;
+
+  // ---- dirty and import marks ----
+  void SetSelectedDirty();
+  void SetAllDirty(bool dirty);
+  void ClearDirty();
+  bool IsAnyDirty() const;
+  void ClearImported();
+
+  // ---- dates of the document ----
+  // Of the events shown in chart 0, the earliest start (latest end); empty
+  // when none is shown.
+  CFuzzyDateTime FindLowDate() const;
+  CFuzzyDateTime FindHighDate() const;
+  // The event with the earliest start (latest end) among those with a date,
+  // the first event when none is earlier; null for an empty list.
+  cEVENT* find_lo_event();
+  cEVENT* find_hi_event();
+  DATETIME_UNIT_TYPES Precision() const;
+
+  // ---- other queries ----
+  bool IsEmpty(int id) const;
+  int GetAttachments(ARRAY<const CAttachment*>& out) const;
+
+  // ---- categories ----
+  // Category changes reach the category list, the events that name the
+  // category (without regard to case) and the category fills of every
+  // chart, journaled inside the caller's transaction as two pairs of
+  // records: the list's change, then the events' and charts' change.
+  //
+  // Adds a category of that name unless one exists (then nothing is
+  // written); every chart gets an empty fill under the name unless it has
+  // one. True when added.
+  bool AddCategory(const char* name);
+  // Renames the category, the events that name it and its fills in every
+  // chart. False (nothing done) for an id that is not valid or a name that
+  // another category has.
+  bool RenameCategory(CAttributeID<CCategory>& id, const char* name);
+  // RemoveCategoryRefs when the id is valid; else nothing.
+  void DeleteCategory(CAttributeID<CCategory>& id);
+  // Deletes the category, clears the category text of the events that name
+  // it and drops its fills in every chart; the id is cleared.
+  void RemoveCategoryRefs(CAttributeID<CCategory>& id);
+  // Makes sure the category exists, then sets the event's category text.
+  bool SetCategory(cEVENT& event, const char* name);
+  CAttributeID<CCategory> GetCategoryID(const char* name) const;
+  // The names of all categories, sorted without regard to case.
+  void GetCategories(ARRAY<std::string>& out) const;
+  // Sets the property from the text; for the category (9) the category is
+  // then made sure, under the text with every tab made a space. Returns 0.
+  unsigned FromString(cEVENT& event, int id, const char* text);
+
+  // ---- journal ----
+  // The list's record: schema image, the records of the dirty events, the
+  // category list's record.
+  bool jwrite(JOURNAL_OPERATIONS op) override;
+  // The single-event record: the index, then that event's record.
+  bool jwrite(JOURNAL_OPERATIONS op, int index);
+  // Reads a list record whose header the caller has read and applies op to
+  // the listed events. Every index is checked and the whole record read
+  // before anything changes.
+  bool jread(JOURNAL_OPERATIONS& op) override;
+  // Reads a single-event record into the event; the index goes to index.
+  bool jread(JOURNAL_OPERATIONS op, cEVENT& event, unsigned long& index);
+
+ protected:
+  int LowerEventIndex(int i, int candidate);
+  int GreaterEventIndex(int i, int candidate);
+  // The common procedure of category changes (see the implementation).
+  using CategoryChange = std::function<bool(CAttributeID<CCategory>&, const char*)>;
+  using CategoryFollowUp = std::function<void(const std::string&, const std::string&, std::vector<cEVENT*>&,
+                                              std::vector<CReportEngine*>&)>;
+  bool ChangeCategory(CAttributeID<CCategory>& id, const char* name, JOURNAL_OPERATIONS op,
+                      const CategoryChange& change, const CategoryFollowUp& followUp);
+
+ private:
+  CChartStack m_charts;
+  CCategoryList m_categories;
+  CEventRecordDesc m_schema;
+  std::shared_ptr<ClearListeners> m_clearListeners = std::make_shared<ClearListeners>();
+};
+
+// The copy function of event lists: assigns the source event to the
+// destination event; returns the destination.
+const void* Copy(const void* destination, const void* source);

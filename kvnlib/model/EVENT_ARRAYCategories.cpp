@@ -1,0 +1,152 @@
+// The event list's category operations: categories, the events that name
+// them and the category fills of the charts kept in step under the journal.
+#include <algorithm>
+
+#include "kvnlib/charts/CReportEngine.h"
+#include "kvnlib/model/EVENT_ARRAY.h"
+#include "kvnlib/styles/TextCompare.h"
+
+CAttributeID<CCategory> EVENT_ARRAY::GetCategoryID(const char* name) const {
+  return m_categories.Find(CCategory(name));
+}
+
+void EVENT_ARRAY::GetCategories(ARRAY<std::string>& out) const {
+  out.destroy();
+  for (int i = 0; i < m_categories.Length(); ++i) out.Insert(m_categories[i].GetName(), -1);
+  out.Sort([](const std::string** a, const std::string** b) { return kvn::styles::CompareNoCase(**a, **b); });
+}
+
+bool EVENT_ARRAY::SetCategory(cEVENT& event, const char* name) {
+  if (!GetCategoryID(name).IsValid() && !AddCategory(name)) return false;
+  event.Set(KvnTypes::EVENT_PROP_CATEGORY, name);
+  return true;
+}
+
+unsigned EVENT_ARRAY::FromString(cEVENT& event, int id, const char* text) {
+  event.Set(id, text);
+  if (id == KvnTypes::EVENT_PROP_CATEGORY) {
+    std::string name = text ? text : "";
+    std::replace(name.begin(), name.end(), '\t', ' ');
+    SetCategory(event, name.c_str());
+  }
+  return 0;
+}
+
+bool EVENT_ARRAY::AddCategory(const char* name) {
+  // An existing category (in any letter case) is no change at all.
+  if (GetCategoryID(name).IsValid()) return false;
+  CAttributeID<CCategory> id;
+  bool added = false;
+  ChangeCategory(
+      id, name, ADD,
+      [this, &added](CAttributeID<CCategory>& target, const char* newName) {
+        if (m_categories.Find(CCategory(newName)).IsValid()) return false;
+        target = m_categories.Add(CCategory(newName), -1);
+        if (!target.IsValid()) return false;
+        m_categories[target].SetDirty(true);
+        added = true;
+        return true;
+      },
+      [&added](const std::string&, const std::string& newName, std::vector<cEVENT*>&,
+               std::vector<CReportEngine*>& engines) {
+        if (!added) return;
+        for (CReportEngine* engine : engines)
+          if (engine->FindCategoryFill(newName) == nullptr) engine->MakeCategoryFill(newName);
+      });
+  return added;
+}
+
+bool EVENT_ARRAY::RenameCategory(CAttributeID<CCategory>& id, const char* name) {
+  if (!id.IsValid()) return false;
+  // Names are pooled without regard to case: a name another category has
+  // would make two entries of one name.
+  CAttributeID<CCategory> other = GetCategoryID(name);
+  if (other.IsValid() && other != id) return false;
+  other.Release();
+  ChangeCategory(
+      id, name, CHANGE_BEFORE,
+      [this](CAttributeID<CCategory>& target, const char* newName) {
+        CCategory renamed(m_categories[target]);
+        renamed.SetName(newName);
+        renamed.SetDirty(true);
+        m_categories[target] = renamed;
+        return true;
+      },
+      [](const std::string& oldName, const std::string& newName, std::vector<cEVENT*>& events,
+         std::vector<CReportEngine*>& engines) {
+        for (cEVENT* event : events) event->Set(KvnTypes::EVENT_PROP_CATEGORY, newName.c_str());
+        for (CReportEngine* engine : engines) {
+          const CFillStyle* fill = engine->FindCategoryFill(oldName);
+          if (fill == nullptr || oldName == newName) continue;
+          const CFillStyle kept(*fill);
+          engine->RemoveCategoryFill(oldName);
+          engine->MakeCategoryFill(newName) = kept;
+        }
+      });
+  return true;
+}
+
+void EVENT_ARRAY::DeleteCategory(CAttributeID<CCategory>& id) {
+  if (id.IsValid()) RemoveCategoryRefs(id);
+}
+
+void EVENT_ARRAY::RemoveCategoryRefs(CAttributeID<CCategory>& id) {
+  ChangeCategory(
+      id, "", DELETE,
+      [this](CAttributeID<CCategory>& target, const char*) {
+        if (target.IsValid()) m_categories.RemoveCategory(target.Index());
+        target.Clear();
+        return true;
+      },
+      [](const std::string& oldName, const std::string&, std::vector<cEVENT*>& events,
+         std::vector<CReportEngine*>& engines) {
+        for (cEVENT* event : events) event->Set(KvnTypes::EVENT_PROP_CATEGORY, "");
+        for (CReportEngine* engine : engines) engine->RemoveCategoryFill(oldName);
+      });
+}
+
+// The common procedure. The caller has opened the journal transaction; the
+// category change is written as one pair of the list's records, the change
+// of the events and charts as a second pair (the list's and the chart
+// stack's), so that one undo step replays both.
+bool EVENT_ARRAY::ChangeCategory(CAttributeID<CCategory>& id, const char* name, JOURNAL_OPERATIONS op,
+                                 const CategoryChange& change, const CategoryFollowUp& followUp) {
+  const std::string newName = name ? name : "";
+  const bool valid = id.IsValid();
+  const std::string oldName = valid ? m_categories[id].GetName() : std::string();
+
+  std::vector<cEVENT*> events;
+  if (valid)
+    for (cEVENT& event : *this)
+      if (kvn::styles::CompareNoCase(event.Get(KvnTypes::EVENT_PROP_CATEGORY, 0), oldName) == 0)
+        events.push_back(&event);
+
+  // Every chart takes part, bar timelines included.
+  std::vector<CReportEngine*> engines;
+  for (int i = 0; i < m_charts.Length(); ++i)
+    if (CReportEngine* engine = m_charts[i].GetActiveChart()) engines.push_back(engine);
+
+  if (valid) m_categories[id].SetDirty(true);
+  bool changed;
+  if (op == ADD) {
+    changed = change(id, newName.c_str());
+    jwrite(ADD);
+  } else {
+    jwrite(op);
+    changed = change(id, newName.c_str());
+  }
+  jwrite(CHANGE_AFTER);
+  m_categories.ResetAllDirty(false);
+
+  for (cEVENT* event : events) event->SetDirty(true);
+  for (CReportEngine* engine : engines) engine->SetDirty(true);
+  jwrite(CHANGE_BEFORE);
+  m_charts.setJournal(getJournal());
+  m_charts.jwrite(CHANGE_BEFORE);
+  followUp(oldName, newName, events, engines);
+  jwrite(CHANGE_AFTER);
+  m_charts.jwrite(CHANGE_AFTER);
+  for (cEVENT* event : events) event->SetDirty(false);
+  for (CReportEngine* engine : engines) engine->SetDirty(false);
+  return changed;
+}

@@ -1,0 +1,470 @@
+#include "kvnlib/model/cEVENT.h"
+
+#include <algorithm>
+
+#include "kvnlib/model/CChartStack.h"
+#include "kvnlib/objects/CGEVENT.h"
+#include "kvnlib/objects/CGFlagEvent.h"
+
+namespace {
+
+// ---- terms of the date logic ----
+
+bool IsBlank(const CFuzzyDateTime& v) { return v.IsWhollyEmpty(); }
+bool IsDateless(const CFuzzyDateTime& v) { return !v.HasDate(); }
+tagBIGDATETIME Earliest(const CFuzzyDateTime& v) { return v.GetInterpretedLow(); }
+tagBIGDATETIME Latest(const CFuzzyDateTime& v) { return v.GetInterpretedHigh(); }
+
+DATETIME_UNIT_TYPES Finer(DATETIME_UNIT_TYPES a, DATETIME_UNIT_TYPES b) { return a > b ? a : b; }
+
+CDateTimeDelta OneUnit(int unit) { return CDateTimeDelta(CBigNumber(static_cast<std::int64_t>(1)), static_cast<DATETIME_UNIT_TYPES>(unit)); }
+
+// The value whose low is the given date and time and whose high is empty.
+CFuzzyDateTime LowOnly(const BIGDATE& date, const BIGTIME& time) {
+  tagBIGDATETIME low(date, time);
+  return CFuzzyDateTime(&low, nullptr);
+}
+
+// A time entered without a date belongs to the other end's day, or to today.
+void ShareDates(CFuzzyDateTime& s, CFuzzyDateTime& e) {
+  if (IsDateless(s) && s.HasTime()) {
+    s.SetDates(&e.GetLow(), &e.GetHigh());
+    if (IsDateless(s)) {
+      CFuzzyDate today = CFuzzyDate::Today();
+      s.SetDates(&today.GetLow(), &today.GetHigh());
+    }
+  }
+  if (IsDateless(e) && e.HasTime()) {
+    e.SetDates(&s.GetLow(), &s.GetHigh());
+    if (IsDateless(e)) {
+      CFuzzyDate today = CFuzzyDate::Today();
+      e.SetDates(&today.GetLow(), &today.GetHigh());
+    }
+  }
+}
+
+tagBIGDATETIME InterpretedStartOf(const CFuzzyDateTime& start, const CFuzzyDateTime& end,
+                                  const CDateTimeDelta* duration) {
+  CFuzzyDateTime s(start), e(end);
+  ShareDates(s, e);
+  if (IsBlank(s) && !IsBlank(e) && duration && !duration->IsZero()) {
+    CDateTimeDelta back(*duration);
+    back.Negate();
+    return tagBIGDATETIME::AddCalendarDelta(Latest(e), back);
+  }
+  const BIGDATE& date = IsDateless(s) ? e.GetLow() : s.GetLow();
+  const BIGTIME& time = IsBlank(s) ? e.GetLowTime() : s.GetLowTime();
+  return Earliest(LowOnly(date, time));
+}
+
+tagBIGDATETIME InterpretedEndOf(const CFuzzyDateTime& start, const CFuzzyDateTime& end,
+                                const CDateTimeDelta* duration) {
+  CFuzzyDateTime s(start), e(end);
+  ShareDates(s, e);
+  if (duration && !duration->IsZero()) {
+    if (IsBlank(s)) return e.HasTime() ? Earliest(e) : Latest(e);
+    if (IsDateless(s)) return tagBIGDATETIME::AddCalendarDelta(Earliest(LowOnly(e.GetLow(), s.GetLowTime())), *duration);
+    tagBIGDATETIME w = Earliest(s);
+    if (!s.HasTime()) return tagBIGDATETIME::AddCalendarDelta(w, *duration) - OneUnit(DTU_SECONDS);
+    return tagBIGDATETIME::AddCalendarDelta(w, *duration);
+  }
+  if (duration) {
+    if (IsBlank(s)) return e.HasTime() ? Earliest(e) : Latest(e);
+    return Earliest(s);
+  }
+  BIGDATE date = IsDateless(e) ? s.GetLow() : e.GetLow();
+  if (date.IsEmpty() && !e.GetLowTime().IsEmpty()) date = BIGDATE::Today();
+  const BIGTIME& time = IsBlank(e) ? s.GetLowTime() : e.GetLowTime();
+  CFuzzyDateTime value = LowOnly(date, time);
+  return time.IsEmpty() ? Latest(value) : Earliest(value);
+}
+
+bool HasDatePart(const tagBIGDATETIME& v) { return !v.date.IsEmpty(); }
+
+// Brings a computed value into the entered form of the other end: it shows
+// no more than the other end shows wherever the two fall into one period.
+void MatchEnteredUnits(const tagBIGDATETIME& ref, tagBIGDATETIME& v) {
+  const tagBIGDATETIME today(BIGDATE::Today());
+  if (ref.date.IsEmpty() && ref.time.IsEmpty()) {
+    if (v.Compare(today, DTU_DAYS) == 0) v.date.Clear();
+    return;
+  }
+  tagBIGDATETIME lo = ref.GetEarliest();
+  tagBIGDATETIME hi = v.GetLatest();
+  if (!HasDatePart(ref)) lo.CopyUnits(HasDatePart(v) ? v : today, DTU_DAYS);
+  if (!HasDatePart(v)) hi.CopyUnits(HasDatePart(ref) ? ref : today, DTU_DAYS);
+  tagBIGDATETIME r = v;
+  for (int unit = DTU_YEARS; unit >= DTU_YEARS && unit <= DTU_SECONDS; unit = GetFinerUnit(unit)) {
+    if (lo.GetUnitValue(unit) == hi.GetUnitValue(unit)) {
+      r.SetUnitValue(unit, ref.GetUnitValue(unit));
+    } else if (ref.GetUnitValue(unit) != 0) {
+      break;
+    } else {
+      r.SetUnitValue(unit, 0);
+    }
+  }
+  v = r;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- construction
+
+cEVENT::cEVENT() : cKVNobject(KvnTypes::KVN_EVENT, true) { destroy(); }
+
+cEVENT::cEVENT(CEventRecordDesc* desc) : cKVNobject(KvnTypes::KVN_EVENT, true) {
+  destroy();
+  m_fields.Init(desc);
+}
+
+cEVENT::cEVENT(const cEVENT& other) : cEVENT(other.GetEventRecordDesc()) { *this = other; }
+
+cEVENT::cEVENT(CEventRecordDesc* desc, const CChartStack& stack) : cEVENT(desc) { ResetGraphicEventSets(stack); }
+
+cEVENT::cEVENT(CEventRecordDesc* desc, const cEVENT& other, const CChartStack& stack) : cEVENT(desc) {
+  *this = other;
+  ResetGraphicEventSets(stack);
+}
+
+cEVENT::~cEVENT() { m_sets.destroy(); }
+
+void cEVENT::destroy() {
+  m_userStart.Clear();
+  m_userEnd.Clear();
+  m_start.date.Clear();
+  m_end.date.Clear();
+  m_state = 0;
+  m_highlight = 0;
+  m_spare = 2147483647;
+  m_sets.destroy();
+  m_fields.Clear();
+}
+
+cEVENT& cEVENT::copyEventData(const cEVENT& other) {
+  if (&other == this) return *this;
+  if (GetEventRecordDesc() == nullptr) m_fields.Init(other.GetEventRecordDesc());
+  for (const CEventFieldValue& value : other.m_fields) m_fields.SetValue(value.Uid(), value.Value().c_str());
+  m_userStart = other.m_userStart;
+  m_userEnd = other.m_userEnd;
+  m_start = other.m_start;
+  m_end = other.m_end;
+  m_duration = other.m_duration;
+  m_state = other.m_state;
+  m_spare = other.m_spare;
+  m_attachments.Clear();
+  for (int i = 0; i < other.m_attachments.Length(); ++i) m_attachments.Insert(other.m_attachments[i], -1);
+  if (m_sets.Length() != 0 && m_sets.Length() == other.m_sets.Length())
+    for (int i = 0; i < m_sets.Length(); ++i) m_sets[i].SetUseable(other.m_sets[i].GetUseable());
+  return *this;
+}
+
+cEVENT& cEVENT::operator=(const cEVENT& other) {
+  if (&other == this) return *this;
+  cKVNobject::operator=(other);
+  m_sets.destroy();
+  copyEventData(other);
+  m_highlight = other.m_highlight;
+  for (int i = 0; i < other.m_sets.Length(); ++i) {
+    int at = AddGraphicEventSet(other.m_sets[i].GetReportType(), -1);
+    if (at >= 0) m_sets[at] = other.m_sets[i];
+  }
+  return *this;
+}
+
+// ---------------------------------------------------------------- dates
+
+// An event without any entered date has no instants: its interpreted dates
+// stay empty, as in a new event, so that rebuilding them (after a journal
+// read) gives back exactly the event that was written.
+void cEVENT::resetInterpretedStartDate() {
+  if (!HasDate()) {
+    m_start.date.Clear();
+    return;
+  }
+  m_start = InterpretedStartOf(m_userStart, m_userEnd, &m_duration);
+}
+
+void cEVENT::resetInterpretedEndDate() {
+  if (!HasDate()) {
+    m_end.date.Clear();
+    return;
+  }
+  m_end = InterpretedEndOf(m_userStart, m_userEnd, &m_duration);
+}
+
+void cEVENT::recomputeDuration() {
+  if (IsBlank(m_userStart) || IsBlank(m_userEnd)) {
+    m_duration.Clear();
+    return;
+  }
+  DATETIME_UNIT_TYPES p = GetMaxUserPrecision(false);
+  tagBIGDATETIME a = InterpretedStartOf(m_userStart, m_userEnd, nullptr);
+  tagBIGDATETIME b = InterpretedEndOf(m_userStart, m_userEnd, nullptr);
+  if (a == b || p == DTU_NONE) {
+    m_duration.Clear();
+    return;
+  }
+  bool back = b < a;
+  CDateTimeDelta d;
+  if (!back) {
+    d = b.Difference(a, p);
+    if (p < DTU_HOURS) d += OneUnit(p);
+  } else {
+    d = a.Difference(b, p);
+  }
+  d.DropFractions();
+  if (back) {
+    if (d.IsZero()) {
+      DATETIME_UNIT_TYPES finer = GetFinerUnit(p);
+      d = OneUnit(finer == DTU_NONE ? p : finer);
+    }
+    d.Negate();
+  }
+  m_duration = d.Normalize(a);
+}
+
+void cEVENT::recomputeUserEndDate() {
+  if (m_duration.IsZero()) {
+    m_userEnd.Reset();
+    return;
+  }
+  DATETIME_UNIT_TYPES u = Finer(m_userStart.GetLowValue().GetPrecision(), m_duration.GetFinestUnit());
+  tagBIGDATETIME v = InterpretedEndOf(m_userStart, m_userEnd, &m_duration);
+  v.ClearFinerUnits(u);
+  MatchEnteredUnits(m_userStart.GetLowValue(), v);
+  m_userEnd.Set(&v, nullptr);
+}
+
+void cEVENT::recomputeUserStartDate() {
+  if (m_duration.IsZero()) {
+    m_userStart.Reset();
+    return;
+  }
+  DATETIME_UNIT_TYPES u = Finer(m_userEnd.GetLowValue().GetPrecision(), m_duration.GetFinestUnit());
+  tagBIGDATETIME v = InterpretedStartOf(m_userStart, m_userEnd, &m_duration);
+  v.ClearFinerUnits(u);
+  MatchEnteredUnits(m_userEnd.GetLowValue(), v);
+  m_userStart.Set(&v, nullptr);
+}
+
+void cEVENT::set_start_date(const CFuzzyDateTime& value, bool recompute) {
+  m_userStart = value;
+  if (recompute) recomputeDuration();
+  resetInterpretedEndDate();
+  resetInterpretedStartDate();
+}
+
+void cEVENT::set_end_date(const CFuzzyDateTime& value, bool recompute) {
+  m_userEnd = value;
+  if (recompute) recomputeDuration();
+  resetInterpretedStartDate();
+  resetInterpretedEndDate();
+}
+
+bool cEVENT::set_date_time(bool start, const char* text, bool recompute) {
+  const bool empty = text == nullptr || *text == '\0';
+  CFuzzyDateTime parsed;
+  bool ok = !empty && parsed.Parse(text, nullptr);
+  CFuzzyDateTime value;
+  if (ok) {
+    value.SetDates(&parsed.GetLow(), &parsed.GetHigh());
+    value.SetTimes(&parsed.GetLowTime(), &parsed.GetHighTime());
+  }
+  if (start)
+    set_start_date(value, recompute);
+  else
+    set_end_date(value, recompute);
+  return empty || (ok && !value.IsWhollyEmpty());
+}
+
+bool cEVENT::set_start_date(const char* text, bool recompute) { return set_date_time(true, text, recompute); }
+
+bool cEVENT::set_end_date(const char* text, bool recompute) { return set_date_time(false, text, recompute); }
+
+bool cEVENT::set_duration(const CDateTimeDelta& delta, bool recompute) {
+  if (!IsBlank(m_userStart)) {
+    m_duration = delta;
+    if ((!delta.IsZero() || !IsBlank(m_userEnd)) && recompute) {
+      recomputeUserEndDate();
+      resetInterpretedEndDate();
+    }
+    return true;
+  }
+  if (IsBlank(m_userEnd)) {
+    m_duration.Clear();
+    return false;
+  }
+  m_duration = delta;
+  if (!delta.IsZero() && recompute) {
+    recomputeUserStartDate();
+    resetInterpretedStartDate();
+  }
+  return true;
+}
+
+bool cEVENT::set_duration(const char* text, bool recompute, bool builtInWords) {
+  DATETIME_UNIT_TYPES unit = Finer(m_userStart.GetLowValue().GetPrecision(), m_userEnd.GetLowValue().GetPrecision());
+  CDateTimeDelta parsed;
+  if (text == nullptr || !parsed.Parse(text, unit, builtInWords)) {
+    m_duration.Clear();
+    return false;
+  }
+  return set_duration(parsed, recompute);
+}
+
+CFuzzyDateTime cEVENT::infered_user_start_date() const {
+  CFuzzyDateTime s(m_userStart);
+  if (s.GetLow().IsEmpty()) s.SetDates(&m_userEnd.GetLow(), &m_userEnd.GetHigh());
+  if (s.GetLow().IsEmpty() && !s.GetLowTime().IsEmpty()) {
+    CFuzzyDate today = CFuzzyDate::Today();
+    s.SetDates(&today.GetLow(), &today.GetHigh());
+  }
+  return s;
+}
+
+CFuzzyDateTime cEVENT::infered_user_end_date() const {
+  CFuzzyDateTime e(m_userEnd);
+  if (e.GetLow().IsEmpty()) e.SetDates(&m_userStart.GetLow(), &m_userStart.GetHigh());
+  if (e.GetLow().IsEmpty() && !e.GetLowTime().IsEmpty()) {
+    CFuzzyDate today = CFuzzyDate::Today();
+    e.SetDates(&today.GetLow(), &today.GetHigh());
+  }
+  return e;
+}
+
+DATETIME_UNIT_TYPES cEVENT::GetMaxUserPrecision(bool startFirst) const {
+  CFuzzyDateTime s = infered_user_start_date();
+  if (startFirst && !IsDateless(s)) return s.GetLowValue().GetPrecision();
+  CFuzzyDateTime e = infered_user_end_date();
+  return Finer(s.GetLowValue().GetPrecision(), e.GetLowValue().GetPrecision());
+}
+
+bool cEVENT::HasDate() const { return !IsBlank(m_userStart) || !IsBlank(m_userEnd); }
+
+bool cEVENT::HasUserEnteredDate() const { return m_userStart.HasDate() || m_userEnd.HasDate(); }
+
+bool cEVENT::Intersects(const CFuzzyDateTime& from, const CFuzzyDateTime& to, bool inclusive) const {
+  if (m_start.date.IsEmpty() && m_end.date.IsEmpty()) return false;
+  CFuzzyDateTime s(&m_start, nullptr), e(&m_end, nullptr);
+  if (inclusive) return s <= to && e >= from;
+  return (s < to && e > from) || (s == from && e == to);
+}
+
+bool cEVENT::StartDateIntersects(const CFuzzyDateTime& from, const CFuzzyDateTime& to, bool inclusive) const {
+  if (m_start.date.IsEmpty()) return false;
+  CFuzzyDateTime s(&m_start, nullptr);
+  if (inclusive) return s <= to && s >= from;
+  return (s < to && s > from) || (s == from && s == to);
+}
+
+bool cEVENT::SetPreferDurationOverDate(bool) { return false; }
+
+// ---------------------------------------------------------------- fields and attachments
+
+void cEVENT::RebindFields(CEventRecordDesc* desc) {
+  if (desc == GetEventRecordDesc()) return;
+  CEventRecord values(m_fields);
+  m_fields.Init(desc);
+  for (const CEventFieldValue& value : values) m_fields.SetValue(value.Uid(), value.Value().c_str());
+}
+
+long cEVENT::GetAttachmentsOfType(CGDocList::DOC_TYPE type, ARRAY<const CAttachment*>& out) const {
+  out.destroy();
+  for (int i = 0; i < m_attachments.Length(); ++i)
+    if (m_attachments[i].DocType() == type) out.Insert(&m_attachments[i], -1);
+  return out.Length();
+}
+
+// ---------------------------------------------------------------- graphic event sets
+
+CGraphicEvs* cEVENT::GetGraphicEventSet(int chart) {
+  return chart >= 0 && chart < m_sets.Length() ? &m_sets[chart] : nullptr;
+}
+
+const CGraphicEvs* cEVENT::GetGraphicEventSet(int chart) const {
+  return chart >= 0 && chart < m_sets.Length() ? &m_sets[chart] : nullptr;
+}
+
+int cEVENT::AddGraphicEventSet(KvnTypes::KVN_REPORT_TYPES kind, long index) {
+  int at = m_sets.Insert(CGraphicEvs(), index < 0 ? -1 : static_cast<int>(std::min<long>(index, 2147483647L)));
+  if (at < 0) return at;
+  m_sets[at].Allocate(kind);
+  m_sets[at].SetParent(this);
+  return at;
+}
+
+int cEVENT::RemoveGraphicEventSet(int index) {
+  if (index < 0 || index >= m_sets.Length()) return -1;
+  m_sets[index].Clear();
+  m_sets.Remove(index);
+  return index;
+}
+
+void cEVENT::DropGraphicEventSets() {
+  for (int i = 0; i < m_sets.Length(); ++i) m_sets[i].Clear();
+  m_sets.Clear();
+}
+
+void cEVENT::ResetGraphicEventSets(const CChartStack& stack) {
+  m_sets.destroy();
+  for (int i = 0; i < stack.Length(); ++i) AddGraphicEventSet(stack[i].GetChartType(), -1);
+}
+
+bool cEVENT::IsUseable(int chart) const {
+  const CGraphicEvs* set = GetGraphicEventSet(chart);
+  return set != nullptr && (set->GetUseable() & 1) != 0;
+}
+
+EV_USEABLE cEVENT::GetUseable(int chart) const {
+  const CGraphicEvs* set = GetGraphicEventSet(chart);
+  return set ? set->GetUseable() : EV_NOT_USEABLE;
+}
+
+void cEVENT::SetUseable(int chart, EV_USEABLE useable) {
+  if (CGraphicEvs* set = GetGraphicEventSet(chart)) set->SetUseable(useable);
+}
+
+void cEVENT::ResetUseabilityFlags() {
+  for (int i = 0; i < m_sets.Length(); ++i) SetUseable(i, GetUseable(i));
+}
+
+void cEVENT::SetVisible(int chart, bool show) {
+  CGraphicEvs* set = GetGraphicEventSet(chart);
+  if (set == nullptr) return;
+  bool shown = (set->GetUseable() & 1) != 0 && show;
+  if (CGEVENT* bar = set->BarEv()) bar->Show(shown);
+  if (CGEVENT* chron = set->ChronEv()) chron->Show(shown);
+  if (CGFlagEvent* flag = set->FlagEv()) flag->Show(shown);
+}
+
+void cEVENT::SetAutoArrange(bool on, long chart) {
+  if (chart < 0 || chart >= m_sets.Length()) return;
+  if (CGBaseEvent* gev = m_sets[static_cast<int>(chart)].Gev()) gev->SetAutoArrange(on);
+}
+
+void cEVENT::SetAllAutoArrange(bool on) {
+  for (int i = 0; i < m_sets.Length(); ++i) SetAutoArrange(on, i);
+}
+
+bool cEVENT::CanAutoArrange() const {
+  if (m_sets.Length() == 0) return false;
+  if (const CGEVENT* bar = m_sets[0].BarEv()) return bar->CanAutoArrange();
+  if (const CGFlagEvent* flag = m_sets[0].FlagEv()) return flag->CanAutoArrange();
+  return false;
+}
+
+void cEVENT::GetColors(ARRAY<unsigned long>& colors) {
+  for (int i = 0; i < m_sets.Length(); ++i) m_sets[i].GetColors(colors);
+}
+
+int cEVENT::SetColors(const ARRAY<unsigned long>& colors, int index) {
+  for (int i = 0; i < m_sets.Length(); ++i) index = m_sets[i].SetColors(colors, index);
+  return index;
+}
+
+bool cEVENT::IsAnyDirty() const {
+  if (IsDirty()) return true;
+  for (int i = 0; i < m_sets.Length(); ++i)
+    if (m_sets[i].IsAnyDirty()) return true;
+  return false;
+}

@@ -1,0 +1,272 @@
+// Properties of an event by id: their text, emptiness, order and checksum.
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "kvnlib/foundation/Crc32.h"
+#include "kvnlib/foundation/DateSettings.h"
+#include "kvnlib/foundation/DateTemplates.h"
+#include "kvnlib/model/AttachmentXmlProxy.h"
+#include "kvnlib/model/cEVENT.h"
+
+namespace {
+
+std::string g_dateFormat;
+std::string g_timeFormat;
+std::string g_dateTimeFormat;
+
+// The templates are filled from the library's templates on first use.
+void FillTemplates() {
+  if (g_dateFormat.empty()) g_dateFormat = GetDllDateFormat();
+  if (g_timeFormat.empty()) g_timeFormat = GetDllTimeFormat(false);
+  if (g_dateTimeFormat.empty()) g_dateTimeFormat = JoinDateTimeTemplates(g_dateFormat, g_timeFormat);
+}
+
+std::string TrimSpaces(const std::string& text) {
+  std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return std::string();
+  std::size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+bool IsStartProperty(int id) { return id == 0 || id == 1 || id == 14; }
+bool IsEndProperty(int id) { return id == 2 || id == 3 || id == 15; }
+
+int Sign(int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
+
+int CompareInstants(const tagBIGDATETIME& a, const tagBIGDATETIME& b) { return a.Compare(b, DTU_NONE); }
+
+}  // namespace
+
+bool cEVENT::ShownFromText(const char* text) {
+  std::string trimmed = TrimSpaces(text ? text : "");
+  return !trimmed.empty() && trimmed != "0";
+}
+
+std::string cEVENT::SetDateFormat(const char* format) {
+  std::string old = g_dateFormat;
+  g_dateFormat = format ? format : "";
+  return old;
+}
+
+std::string cEVENT::SetTimeFormat(const char* format) {
+  std::string old = g_timeFormat;
+  g_timeFormat = format ? format : "";
+  return old;
+}
+
+std::string cEVENT::SetDateTimeFormat(const char* format) {
+  std::string old = g_dateTimeFormat;
+  g_dateTimeFormat = format ? format : "";
+  return old;
+}
+
+std::string cEVENT::GetTimeFormatA() { return g_timeFormat; }
+
+// ---------------------------------------------------------------- text
+
+bool cEVENT::Get(int id, std::string& out, int flags) const {
+  FillTemplates();
+  const bool presentAsWord = (flags & 2) == 0;
+  switch (id) {
+    case KvnTypes::EVENT_PROP_START_DATE:
+      out = m_userStart.ToString(g_dateFormat.c_str(), presentAsWord);
+      break;
+    case KvnTypes::EVENT_PROP_START_TIME:
+      out = m_userStart.FormatTimeString(g_timeFormat.c_str());
+      break;
+    case KvnTypes::EVENT_PROP_END_DATE:
+      out = m_userEnd.ToString(g_dateFormat.c_str(), presentAsWord);
+      break;
+    case KvnTypes::EVENT_PROP_END_TIME:
+      out = m_userEnd.FormatTimeString(g_timeFormat.c_str());
+      break;
+    case KvnTypes::EVENT_PROP_SHOWN:
+      out = IsUseable(0) ? "1" : "0";
+      break;
+    case KvnTypes::EVENT_PROP_ATTACHMENTS:
+      out = AttachmentXmlProxy::toXml(&m_attachments);
+      break;
+    case KvnTypes::EVENT_PROP_START:
+      out = m_userStart.FormatString(g_dateTimeFormat.c_str(), presentAsWord);
+      break;
+    case KvnTypes::EVENT_PROP_END:
+      out = m_userEnd.FormatString(g_dateTimeFormat.c_str(), presentAsWord);
+      break;
+    case KvnTypes::EVENT_PROP_DURATION:
+      out = m_duration.Format(false);
+      break;
+    default: {
+      const char* value = id >= 0 ? m_fields.GetValue(static_cast<std::uint32_t>(id)) : nullptr;
+      out = value ? value : "";
+      break;
+    }
+  }
+  if (flags & 1) out = TrimSpaces(out);
+  return !out.empty();
+}
+
+std::string cEVENT::Get(int id, int flags) const {
+  std::string out;
+  if (!Get(id, out, flags)) return std::string();
+  return out;
+}
+
+unsigned long cEVENT::Get(int id, char* buffer, unsigned long size) const {
+  std::string text = Get(id, 1);
+  if (text.empty()) return 0;
+  if (buffer == nullptr || size < text.size() + 1) return static_cast<unsigned long>(text.size() + 1);
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  return 0;
+}
+
+bool cEVENT::Set(int id, const char* text) {
+  std::string value = text ? text : "";
+  for (char& c : value)
+    if (c == '\t') c = ' ';
+  value = TrimSpaces(value);
+  if (IsStartProperty(id)) return set_start_date(value.c_str(), true);
+  if (IsEndProperty(id)) return set_end_date(value.c_str(), true);
+  switch (id) {
+    case KvnTypes::EVENT_PROP_DURATION:
+      return set_duration(value.c_str(), true, false);
+    case KvnTypes::EVENT_PROP_SHOWN:
+      SetUseable(0, ShownFromText(value.c_str()) ? EV_IS_USEABLE : EV_NOT_USEABLE);
+      return true;
+    case KvnTypes::EVENT_PROP_ATTACHMENTS:
+      // The text replaces the attachments.
+      m_attachments.Clear();
+      AddXmlAttachment(value.c_str());
+      return true;
+    default:
+      if (id >= 0) m_fields.SetValue(static_cast<std::uint32_t>(id), value.c_str());
+      return true;
+  }
+}
+
+bool cEVENT::IsEmpty(int id) const {
+  if (IsStartProperty(id)) return m_userStart.IsWhollyEmpty();
+  if (IsEndProperty(id)) return m_userEnd.IsWhollyEmpty();
+  if (id == KvnTypes::EVENT_PROP_ATTACHMENTS) return m_attachments.Length() == 0;
+  if (id == KvnTypes::EVENT_PROP_DURATION) return m_duration.IsZero();
+  return id < 0 || m_fields.IsEmpty(static_cast<std::uint32_t>(id));
+}
+
+bool cEVENT::IsEmpty() const {
+  for (const CEventFieldValue& value : m_fields)
+    if (!IsEmpty(static_cast<int>(value.Uid()))) return false;
+  return true;
+}
+
+CCategory cEVENT::GetCategory() const { return CCategory(Get(KvnTypes::EVENT_PROP_CATEGORY, 0).c_str()); }
+
+bool cEVENT::HasID() const {
+  CEventRecordDesc* desc = GetEventRecordDesc();
+  return desc != nullptr && desc->GetIdField() != nullptr;
+}
+
+std::int64_t cEVENT::GetID() const {
+  CEventRecordDesc* desc = GetEventRecordDesc();
+  if (desc == nullptr || desc->GetIdField() == nullptr) return 0;
+  std::string text = Get(static_cast<int>(desc->GetIdField()->Uid()), 0);
+  return std::strtoll(text.c_str(), nullptr, 10);
+}
+
+void cEVENT::Get(const cEVENT& event, const ARRAY<int>& ids, ARRAY<std::string>& out) {
+  out.Clear();
+  for (int i = 0; i < ids.Length(); ++i) out.Insert(event.Get(ids[i], 1), -1);
+}
+
+bool cEVENT::Set(cEVENT& event, const ARRAY<int>& ids, const ARRAY<std::string>& values) {
+  bool all = true;
+  int n = std::min(ids.Length(), values.Length());
+  for (int i = 0; i < n; ++i)
+    if (!event.Set(ids[i], values[i].c_str())) all = false;
+  return all;
+}
+
+// ---------------------------------------------------------------- order
+
+int cEVENT::CompareFieldValues(const cEVENT& other, std::uint32_t id) const {
+  const char* mine = m_fields.GetValue(id);
+  const char* theirs = other.m_fields.GetValue(id);
+  bool noMine = mine == nullptr || *mine == '\0';
+  bool noTheirs = theirs == nullptr || *theirs == '\0';
+  if (noMine) return noTheirs ? 0 : -1;
+  if (noTheirs) return 1;
+  if (m_fields.IsId(id)) {
+    long long a = std::atoll(mine), b = std::atoll(theirs);
+    return a < b ? -1 : (a > b ? 1 : 0);
+  }
+  return Sign(strcasecmp(mine, theirs));
+}
+
+int cEVENT::Compare(const cEVENT& other, int id, int mode) const {
+  if (mode == 2) {
+    long long a = std::atoll(Get(id, 0).c_str()), b = std::atoll(other.Get(id, 0).c_str());
+    return a < b ? -1 : (a > b ? 1 : 0);
+  }
+  if (IsStartProperty(id)) {
+    int c = CompareInstants(m_start, other.m_start);
+    return c != 0 ? c : CompareInstants(m_end, other.m_end);
+  }
+  if (IsEndProperty(id)) {
+    int c = CompareInstants(m_end, other.m_end);
+    return c != 0 ? c : CompareInstants(m_start, other.m_start);
+  }
+  switch (id) {
+    case KvnTypes::EVENT_PROP_ATTACHMENTS:
+      return m_attachments.Length() - other.m_attachments.Length();
+    case KvnTypes::EVENT_PROP_DURATION:
+      return CDateTimeDelta::Compare(m_duration, other.m_duration);
+    case KvnTypes::EVENT_PROP_GRID_POS:
+      return m_gridPos < other.m_gridPos ? -1 : (m_gridPos > other.m_gridPos ? 1 : 0);
+    default:
+      return id < 0 ? 0 : CompareFieldValues(other, static_cast<std::uint32_t>(id));
+  }
+}
+
+int cEVENT::Compare(const cEVENT& other, const int* ids, int count) const {
+  for (int i = 0; ids && i < count; ++i) {
+    if (ids[i] == KvnTypes::EVENT_PROP_DURATION) continue;
+    int c = Compare(other, ids[i], 0);
+    if (c != 0) return c;
+  }
+  return 0;
+}
+
+int cEVENT::Compare(const cEVENT& other) const { return CompareEx(other, nullptr, 0); }
+
+int cEVENT::CompareEx(const cEVENT& other, const int* excluded, int count) const {
+  for (const CEventFieldValue& value : m_fields) {
+    int id = static_cast<int>(value.Uid());
+    bool skip = false;
+    for (int i = 0; excluded && i < count && !skip; ++i) skip = excluded[i] == id;
+    if (skip) continue;
+    int c = Compare(other, id, 0);
+    if (c != 0) return c;
+  }
+  return 0;
+}
+
+int CompareEvents(const cEVENT* a, const cEVENT* b, int id, int mode) {
+  if (a == nullptr) return b == nullptr ? 0 : -1;
+  if (b == nullptr) return 1;
+  int c = a->Compare(*b, id, mode);
+  return c != 0 ? c : a->Compare(*b);
+}
+
+unsigned long cEVENT::Checksum() const {
+  CEventRecordDesc* desc = GetEventRecordDesc();
+  if (desc == nullptr) return 0;
+  std::uint32_t crc = 0;
+  for (auto it = desc->Begin(); it != desc->End(); ++it) {
+    std::uint32_t id = (*it)->Uid();
+    if (id == KvnTypes::EVENT_PROP_SHOWN) continue;
+    std::string text = Get(static_cast<int>(id), 0);
+    crc = CrcUpdate(crc, text.data(), text.size());
+  }
+  return crc;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The style of a chart text: its font, its colour, an alternate colour
+// (drawn instead of the colour when set) and its horizontal alignment
+// (DIRECTION bits: 4 left, 8 right, 16 centre). Font and colours are ids of
+// the process-wide attribute pools, so equal values are shared and compared
+// by id; a getter gives null for a value that is not set.
+#include <cstdint>
+
+#include "kvnlib/foundation/ARRAY.h"
+#include "kvnlib/foundation/CTRect.h"
+#include "kvnlib/model/KvnTypes.h"
+#include "kvnlib/styles/CPools.h"
+
+class cKVNobject;
+
+class CDeviceTextProperties {
+ public:
+  CDeviceTextProperties() = default;
+  CDeviceTextProperties(const CDeviceTextProperties&) = default;
+  CDeviceTextProperties& operator=(const CDeviceTextProperties&) = default;
+  virtual ~CDeviceTextProperties() = default;
+
+  // Null releases the value.
+  void SetFont(const tagLOGFONTA* font);
+  const tagLOGFONTA* GetFont() const { return m_font.Get(); }
+  void SetColor(const unsigned long* color);
+  const unsigned long* GetColor() const { return m_color.Get(); }
+  void SetAltColor(const unsigned long* color);
+  const unsigned long* GetAltColor() const { return m_altColor.Get(); }
+  void SetAlignment(const DIRECTION& alignment) { m_alignment = alignment; }
+  DIRECTION GetAlignment() const { return m_alignment; }
+
+  // Releases font, colour and alternate colour; the alignment becomes left.
+  void Clear();
+  // An alignment of 64 or more becomes 0.
+  void FixAlignment();
+  // 0 when equal, and when one side is 0 and the other centre (0 counts as
+  // centre); otherwise this minus other.
+  int CompareAlignment(const DIRECTION& other) const;
+  // Font and colour ids equal and the alignments comparing 0.
+  bool operator==(const CDeviceTextProperties& other) const;
+  bool operator!=(const CDeviceTextProperties& other) const { return !(*this == other); }
+
+  // Appends the colour (0 when none is set).
+  void GetColors(ARRAY<unsigned long>& colors) const;
+  // Takes the colour from colors[index]; returns index + 1.
+  int SetColors(const ARRAY<unsigned long>& colors, int index);
+
+  // The properties inside their owner's journal record: font (presence
+  // byte, then the 60-byte stored font), colour (presence byte, u32),
+  // alignment (presence byte, i32), alternate colour (presence byte, u32).
+  // jread changes nothing unless all of it was read.
+  bool jwrite(cKVNobject& owner, JOURNAL_OPERATIONS op) const;
+  bool jread(cKVNobject& owner, JOURNAL_OPERATIONS& op);
+
+ private:
+  CAttributeID<tagLOGFONTA> m_font;
+  CAttributeID<unsigned long> m_color;
+  CAttributeID<unsigned long> m_altColor;
+  DIRECTION m_alignment = DIR_NONE;
+};

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "JournalFixture.h"
+#include "kvnlib/model/CCategoryList.h"
+
+namespace {
+
+std::vector<std::string> Names(const CCategoryList& list) {
+  std::vector<std::string> names;
+  for (int i = 0; i < list.Length(); ++i) names.push_back(list[i].GetName());
+  return names;
+}
+
+TEST(CategoryList, NamesDifferingInCaseAreOneCategory) {
+  CCategoryList list;
+  list.Init();
+  EXPECT_EQ(Names(list), std::vector<std::string>{""});
+  list.Add(CCategory("work"), -1);
+  list.Add(CCategory("Work"), -1);
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"", "work"}));
+  EXPECT_TRUE(list.Find(CCategory("WORK")).IsValid());
+}
+
+TEST(CategoryList, FlattenSortsWithoutCase) {
+  CCategoryList list;
+  list.Init();
+  list.Add(CCategory("beta"), -1);
+  list.Add(CCategory("Alpha"), -1);
+  std::vector<CCategory> flat;
+  list.flatten(flat);
+  ASSERT_EQ(flat.size(), 3u);
+  EXPECT_EQ(flat[0].GetName(), "");
+  EXPECT_EQ(flat[1].GetName(), "Alpha");
+  EXPECT_EQ(flat[2].GetName(), "beta");
+}
+
+TEST(CategoryList, EqualityIgnoresCaseButNotOrder) {
+  CCategoryList a, b, c;
+  for (const char* n : {"A", "b"}) a.Add(CCategory(n), -1);
+  for (const char* n : {"a", "B"}) b.Add(CCategory(n), -1);
+  for (const char* n : {"b", "A"}) c.Add(CCategory(n), -1);
+  EXPECT_TRUE(a == b);
+  EXPECT_TRUE(a != c);
+}
+
+TEST(CategoryList, ACopyHasCategoriesOfItsOwn) {
+  CCategoryList a;
+  a.Add(CCategory("Old"), -1);
+  CCategoryList b(a);
+  CCategoryList c;
+  c.Add(CCategory("Other"), -1);
+  c = a;
+  b[0].SetName("New");
+  c.Add(CCategory("Extra"), -1);
+  EXPECT_EQ(Names(a), std::vector<std::string>{"Old"});
+  EXPECT_EQ(Names(b), std::vector<std::string>{"New"});
+  EXPECT_EQ(Names(c), (std::vector<std::string>{"Old", "Extra"}));
+}
+
+class CategoryJournal : public JournalTest {
+ protected:
+  bool ReadLast(CCategoryList& list, JOURNAL_OPERATIONS applied) {
+    if (!list.rewind()) return false;
+    JOURNAL_OPERATIONS op;
+    std::uint16_t type;
+    if (!list.startRead(op, type)) return false;
+    return list.jread(applied);
+  }
+};
+
+TEST_F(CategoryJournal, CleanListWritesOnlyACount) {
+  CCategoryList list;
+  list.Init();
+  list.jstartTransaction();
+  ASSERT_TRUE(list.jwrite(CHANGE_AFTER));
+  std::string b = Bytes();
+  ASSERT_EQ(b.size(), 34u);
+  EXPECT_EQ(U32(b, 26), 0u);
+}
+
+TEST_F(CategoryJournal, ColoursRoundTrip) {
+  CCategoryList list;
+  list.Init();
+  list.Add(CCategory("Plain"), -1);
+  CCategory black("Black");
+  COLORREF zero = 0;
+  black.set_color(&zero);
+  list.Add(black, -1);
+  list[1].SetDirty(true);
+  list[2].SetDirty(true);
+  list.jstartTransaction();
+  ASSERT_TRUE(list.jwrite(CHANGE_AFTER));
+
+  CCategoryList target;
+  target.Init();
+  target.Add(CCategory("x"), -1);
+  target.Add(CCategory("y"), -1);
+  COLORREF red = 0xFF;
+  target[1].set_color(&red);
+  ASSERT_TRUE(ReadLast(target, CHANGE_AFTER));
+  EXPECT_EQ(Names(target), (std::vector<std::string>{"", "Plain", "Black"}));
+  EXPECT_EQ(target[1].get_color(), nullptr);
+  ASSERT_NE(target[2].get_color(), nullptr);
+  EXPECT_EQ(*target[2].get_color(), 0u);
+}
+
+TEST_F(CategoryJournal, DeleteOfSeveralCategoriesRemovesExactlyThose) {
+  CCategoryList list;
+  list.Init();
+  for (const char* n : {"a", "b", "c", "d"}) list.Add(CCategory(n), -1);
+  list[1].SetDirty(true);
+  list[3].SetDirty(true);
+  list.jstartTransaction();
+  ASSERT_TRUE(list.jwrite(ADD));
+  ASSERT_TRUE(ReadLast(list, DELETE));
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"", "b", "d"}));
+  ASSERT_TRUE(ReadLast(list, ADD));
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"", "a", "b", "c", "d"}));
+}
+
+TEST_F(CategoryJournal, ChangesOfMissingCategoriesFail) {
+  CCategoryList list;
+  list.Init();
+  list.Add(CCategory("a"), -1);
+  list.Add(CCategory("b"), -1);
+  list[2].SetDirty(true);
+  list.jstartTransaction();
+  ASSERT_TRUE(list.jwrite(CHANGE_AFTER));
+  CCategoryList shorter;
+  shorter.Init();
+  EXPECT_FALSE(ReadLast(shorter, CHANGE_BEFORE));
+  EXPECT_EQ(Names(shorter), std::vector<std::string>{""});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CategoryList, LettersBeyondAsciiArePooledWithoutCase) {
+  CCategoryList list;
+  list.Add(CCategory("\xC3\x89t\xC3\xA9"), -1);  // "Été"
+  list.Add(CCategory("\xC3\xA9t\xC3\xA9"), -1);  // "été"
+  EXPECT_EQ(list.Length(), 1);
+  EXPECT_TRUE(list.Find(CCategory("\xC3\x89T\xC3\x89")).IsValid());
+}
+
+}  // namespace

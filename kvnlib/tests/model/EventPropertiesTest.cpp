@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "EventFixture.h"
+
+namespace {
+
+using EventProperties = EventTest;
+
+TEST_F(EventProperties, DatesAndDurationAsText) {
+  cEVENT e(&schema_);
+  ASSERT_TRUE(e.Set(14, " 12 Mar 1865 "));
+  EXPECT_EQ(e.Get(0), "12 Mar 1865");
+  EXPECT_FALSE(e.IsEmpty(14));
+  EXPECT_TRUE(e.IsEmpty(15));
+  EXPECT_TRUE(e.IsEmpty(16));
+  EXPECT_EQ(e.Get(16), "");
+  ASSERT_TRUE(e.Set(16, "3"));  // a bare number counts in the entered precision
+  EXPECT_EQ(e.Get(16), "3 days");
+  EXPECT_EQ(e.Get(2), "14 Mar 1865");
+  EXPECT_FALSE(e.Set(15, "no date at all"));
+}
+
+TEST_F(EventProperties, SettingATimePropertyReplacesTheWholeStart) {
+  cEVENT e(&schema_);
+  e.Set(14, "12 Mar 1865 10:30");
+  ASSERT_TRUE(e.Set(1, "1 Jan 1900"));
+  EXPECT_EQ(e.user_start_date().GetLow(), BIGDATE(1900, 1, 1));
+  EXPECT_TRUE(e.user_start_date().GetLowTime().IsEmpty());
+}
+
+TEST_F(EventProperties, ThePresentShowsAsTodayUnlessAskedForTheDate) {
+  cEVENT e(&schema_);
+  ASSERT_TRUE(e.Set(14, "today"));
+  EXPECT_EQ(e.Get(0), "TODAY");
+  EXPECT_EQ(e.Get(0, 2), "15 Jun 2024");
+}
+
+TEST_F(EventProperties, ShownFlagFollowsOneRule) {
+  // Shown unless the trimmed text is empty or "0"; any other text, a word
+  // included, shows the event.
+  cEVENT e(&schema_);
+  e.AddGraphicEventSet(KvnTypes::KVN_RT_TIMELINE, -1);
+  const std::pair<const char*, bool> cases[] = {{"1", true},    {" 0 ", false}, {"", false},  {"yes", true},
+                                                {"1x", true},   {"0", false},   {"   ", false}, {"2", true}};
+  for (const auto& [text, shown] : cases) {
+    EXPECT_TRUE(e.Set(8, text));
+    EXPECT_EQ(e.IsUseable(0), shown) << "'" << text << "'";
+    EXPECT_EQ(e.Get(8), shown ? "1" : "0");
+    EXPECT_EQ(cEVENT::ShownFromText(text), shown);
+  }
+}
+
+TEST_F(EventProperties, FieldValuesAreTrimmedAndTabsBecomeSpaces) {
+  cEVENT e(&schema_);
+  ASSERT_TRUE(e.Set(4, "\tFlood\tplain  "));
+  EXPECT_EQ(e.Get(4), "Flood plain");
+  EXPECT_TRUE(e.Set(300, "no such field"));  // other ids are field values
+  EXPECT_EQ(e.Get(300), "");
+  EXPECT_FALSE(e.IsEmpty());
+}
+
+TEST_F(EventProperties, BufferFormReportsTheSizeItNeeds) {
+  cEVENT e(&schema_);
+  e.Set(5, "Paris");
+  char small[3] = {'x', 'y', 'z'};
+  EXPECT_EQ(e.Get(5, small, sizeof small), 6u);
+  EXPECT_EQ(small[0], 'x');
+  char big[16];
+  EXPECT_EQ(e.Get(5, big, sizeof big), 0u);
+  EXPECT_STREQ(big, "Paris");
+  EXPECT_EQ(e.Get(6, big, sizeof big), 0u);
+}
+
+TEST_F(EventProperties, CompareOrdersByPropertyKind) {
+  cEVENT a(&schema_), b(&schema_);
+  EXPECT_EQ(a.Compare(b, 5, 0), 0);  // no value in either
+  b.Set(5, "x");
+  EXPECT_LT(a.Compare(b, 5, 0), 0);  // missing before present
+  a.Set(5, "b");
+  b.Set(5, "B");
+  EXPECT_EQ(a.Compare(b, 5, 0), 0);  // without case
+  a.Set(19, "9");
+  b.Set(19, "10");
+  EXPECT_LT(a.Compare(b, 19, 0), 0);  // the ID field holds numbers
+  int onlyDuration[] = {16};
+  EXPECT_EQ(a.Compare(b, onlyDuration, 1), 0);
+  a.Set(14, "1 Jan 2000");
+  b.Set(14, "1 Jan 2000");
+  a.Set(15, "2 Jan 2000");
+  b.Set(15, "3 Jan 2000");
+  EXPECT_LT(a.Compare(b, 14, 0), 0);  // equal starts: the ends decide
+  EXPECT_LT(a.Compare(b, 15, 0), 0);
+  EXPECT_EQ(a.Compare(b, 4, 2), 0);
+}
+
+TEST_F(EventProperties, ChecksumIgnoresTheShownFlag) {
+  cEVENT a(&schema_), b(&schema_);
+  a.AddGraphicEventSet(KvnTypes::KVN_RT_TIMELINE, -1);
+  b.AddGraphicEventSet(KvnTypes::KVN_RT_TIMELINE, -1);
+  a.Set(4, "Same");
+  b.Set(4, "Same");
+  a.Set(8, "1");
+  b.Set(8, "0");
+  EXPECT_EQ(a.Checksum(), b.Checksum());
+  b.Set(5, "Elsewhere");
+  EXPECT_NE(a.Checksum(), b.Checksum());
+  cEVENT unbound(nullptr);
+  EXPECT_EQ(unbound.Checksum(), 0u);
+}
+
+TEST_F(EventProperties, IdNumberReadsTheIdField) {
+  cEVENT e(&schema_);
+  EXPECT_TRUE(e.HasID());
+  e.Set(19, "  -42abc");
+  EXPECT_EQ(e.GetID(), -42);
+  e.Set(19, "x");
+  EXPECT_EQ(e.GetID(), 0);
+  cEVENT unbound(nullptr);
+  EXPECT_FALSE(unbound.HasID());
+  EXPECT_EQ(unbound.GetID(), 0);
+}
+
+TEST_F(EventProperties, RowsOfProperties) {
+  cEVENT e(&schema_);
+  ARRAY<int> ids;
+  ARRAY<std::string> values, out;
+  for (int id : {4, 5, 15}) ids.Insert(id, -1);
+  for (const char* v : {"Title", " Rome ", "bad end"}) values.Insert(std::string(v), -1);
+  EXPECT_FALSE(cEVENT::Set(e, ids, values));  // the end did not parse; the rest is set
+  cEVENT::Get(e, ids, out);
+  ASSERT_EQ(out.Length(), 3);
+  EXPECT_EQ(out[0], "Title");
+  EXPECT_EQ(out[1], "Rome");
+  EXPECT_EQ(out[2], "");
+}
+
+}  // namespace

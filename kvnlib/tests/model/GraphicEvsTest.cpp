@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "JournalFixture.h"
+#include "kvnlib/model/CGraphicEvs.h"
+#include "kvnlib/objects/CGEVENT.h"
+#include "kvnlib/objects/CGFlagEvent.h"
+#include "kvnlib/objects/CGProjectEvent.h"
+
+namespace {
+
+using Kind = KvnTypes::KVN_REPORT_TYPES;
+
+TEST(GraphicEvs, EachKindHasItsAccessor) {
+  struct Case {
+    Kind kind;
+    bool bar, chron, flag, project;
+  };
+  const Case cases[] = {
+      {KvnTypes::KVN_RT_TIMELINE, true, false, false, false},
+      {KvnTypes::KVN_RT_CHRONOLOGY, false, true, false, false},
+      {KvnTypes::KVN_RT_FLAG_CHART, false, false, true, false},
+      {KvnTypes::KVN_RT_PROJECT_CHART, false, false, false, true},
+      {KvnTypes::KVN_RT_VERTICAL_CHART, false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    CGraphicEvs set;
+    ASSERT_TRUE(set.Allocate(c.kind)) << c.kind;
+    EXPECT_EQ(set.BarEv() != nullptr, c.bar) << c.kind;
+    EXPECT_EQ(set.ChronEv() != nullptr, c.chron) << c.kind;
+    EXPECT_EQ(set.FlagEv() != nullptr, c.flag) << c.kind;
+    EXPECT_EQ(set.PrjEv() != nullptr, c.project) << c.kind;
+    ASSERT_NE(set.Gev(), nullptr);
+    EXPECT_FALSE(set.Gev()->isVisible());  // a new graphic event is hidden
+    EXPECT_EQ(set.GetUseable(), EV_NOT_USEABLE);
+  }
+}
+
+TEST(GraphicEvs, KindsOutsideTheChartsLeaveTheSetEmpty) {
+  for (int kind : {-1, 5, 7}) {
+    CGraphicEvs set;
+    set.Allocate(KvnTypes::KVN_RT_TIMELINE);
+    EXPECT_FALSE(set.Allocate(static_cast<Kind>(kind)));
+    EXPECT_EQ(set.Gev(), nullptr);
+    EXPECT_EQ(set.GetReportType(), KvnTypes::KVN_RT_NONE);
+  }
+}
+
+TEST(GraphicEvs, AssigningAnEmptySetEmptiesButCopiesTheShownState) {
+  CGraphicEvs full, empty;
+  full.Allocate(KvnTypes::KVN_RT_FLAG_CHART);
+  empty.SetUseable(EV_IS_USEABLE);
+  full = empty;
+  EXPECT_EQ(full.Gev(), nullptr);
+  EXPECT_EQ(full.GetReportType(), KvnTypes::KVN_RT_NONE);
+  EXPECT_EQ(full.GetUseable(), EV_IS_USEABLE);
+}
+
+TEST(GraphicEvs, ACopyOwnsItsOwnGraphicEvent) {
+  CGraphicEvs a;
+  a.Allocate(KvnTypes::KVN_RT_TIMELINE);
+  a.BarEv()->Caption().SetColor(0x123456);
+  CGraphicEvs b(a);
+  ASSERT_NE(b.BarEv(), nullptr);
+  EXPECT_NE(b.BarEv(), a.BarEv());
+  EXPECT_EQ(b.BarEv()->Caption().GetColor(), 0x123456u);
+}
+
+TEST(GraphicEvs, ColoursGoThroughBarAndFlagOnly) {
+  ARRAY<unsigned long> colors;
+  for (unsigned long c : {1ul, 2ul, 3ul, 4ul, 5ul, 6ul, 7ul}) colors.Insert(c, -1);
+  CGraphicEvs project;
+  project.Allocate(KvnTypes::KVN_RT_PROJECT_CHART);
+  EXPECT_EQ(project.SetColors(colors, 2), 2);
+  CGraphicEvs bar;
+  bar.Allocate(KvnTypes::KVN_RT_TIMELINE);
+  EXPECT_EQ(bar.SetColors(colors, 0), 3);  // caption, then the node's two
+  ARRAY<unsigned long> out;
+  bar.GetColors(out);
+  ASSERT_EQ(out.Length(), 3);
+  EXPECT_EQ(out[0], 1u);
+  EXPECT_EQ(out[2], 3u);
+}
+
+class GraphicEvsJournal : public JournalTest {
+ protected:
+  // An owner record with one set image inside.
+  class Owner : public cKVNobject {
+   public:
+    Owner() : cKVNobject(2, true) {}
+    bool jwrite(JOURNAL_OPERATIONS op) override {
+      if (!startWrite(op, 0xFFFF)) return false;
+      if (!set.jwrite(*this, op)) {
+        abandonWrite();
+        return false;
+      }
+      return endWrite();
+    }
+    bool jread(JOURNAL_OPERATIONS& op) override { return set.jread(*this, op) && endRead(); }
+    CGraphicEvs set;
+  };
+
+  bool ReadInto(Owner& owner) {
+    if (!owner.rewind()) return false;
+    JOURNAL_OPERATIONS op;
+    std::uint16_t type;
+    if (!owner.startRead(op, type)) return false;
+    return owner.jread(op);
+  }
+};
+
+TEST_F(GraphicEvsJournal, ReadingAnotherKindReplacesTheGraphicEvent) {
+  Owner writer;
+  writer.set.Allocate(KvnTypes::KVN_RT_FLAG_CHART);
+  writer.set.SetUseable(EV_IS_USEABLE);
+  writer.set.FlagEv()->Head().Text().SetText("head");
+  writer.jstartTransaction();
+  ASSERT_TRUE(writer.jwrite(CHANGE_AFTER));
+
+  Owner reader;
+  reader.set.Allocate(KvnTypes::KVN_RT_TIMELINE);
+  ASSERT_TRUE(ReadInto(reader));
+  EXPECT_EQ(reader.set.GetReportType(), KvnTypes::KVN_RT_FLAG_CHART);
+  ASSERT_NE(reader.set.FlagEv(), nullptr);
+  EXPECT_EQ(reader.set.FlagEv()->Head().Text().GetText(), "head");
+  EXPECT_EQ(reader.set.GetUseable(), EV_IS_USEABLE);
+}
+
+TEST_F(GraphicEvsJournal, AGraphicEventAnnouncedForAKindWithoutOneFails) {
+  Owner writer;
+  writer.set.Allocate(KvnTypes::KVN_RT_TIMELINE);
+  writer.jstartTransaction();
+  ASSERT_TRUE(writer.jwrite(CHANGE_AFTER));
+  Patch(26, LE32(7));  // kind 7, while "present" still says 1
+
+  Owner reader;
+  reader.set.Allocate(KvnTypes::KVN_RT_FLAG_CHART);
+  reader.set.SetUseable(EV_IS_USEABLE);
+  EXPECT_FALSE(ReadInto(reader));
+  EXPECT_EQ(reader.set.GetReportType(), KvnTypes::KVN_RT_FLAG_CHART);
+  EXPECT_NE(reader.set.FlagEv(), nullptr);
+  EXPECT_EQ(reader.set.GetUseable(), EV_IS_USEABLE);
+}
+
+TEST_F(GraphicEvsJournal, AnEmptySetRoundTrips) {
+  Owner writer;
+  writer.set.SetUseable(EV_IS_USEABLE);
+  writer.jstartTransaction();
+  ASSERT_TRUE(writer.jwrite(CHANGE_AFTER));
+  EXPECT_EQ(Bytes().size(), 30u + 9u);
+  Owner reader;
+  reader.set.Allocate(KvnTypes::KVN_RT_TIMELINE);
+  ASSERT_TRUE(ReadInto(reader));
+  EXPECT_EQ(reader.set.Gev(), nullptr);
+  EXPECT_EQ(reader.set.GetUseable(), EV_IS_USEABLE);
+}
+
+}  // namespace
