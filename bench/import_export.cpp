@@ -1,0 +1,155 @@
+// Importing and exporting 100,000 events: delimited text and XML event
+// files read into an event list, the duplicate filter against a document of
+// the same size, and the event list written back out in both forms.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "kvnlib/foundation/DateSettings.h"
+#include "kvnlib/model/EVENT_ARRAY.h"
+#include "kvnlib/model/EventExporter.h"
+#include "kvnlib/model/EventImporter.h"
+#include "platform/win/LocaleSource.h"
+#include "platform/win/TempFolder.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+const int kColumns[] = {4, 14, 15, 9, 5, 6, 7};
+constexpr int kColumnCount = 7;
+
+const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const kCategories[] = {"Politics", "War", "Science", "Art", "Sport", "Religion", "Space", "Économie"};
+
+// A start of one of the precisions: year, month, day, minute, second; some
+// before the common era.
+std::string Start(int i) {
+  const int year = 1 + (i * 7919) % 2024;
+  const char* month = kMonths[i % 12];
+  const int day = 1 + i % 28;
+  switch (i % 6) {
+    case 0: return std::to_string(year) + " BC";
+    case 1: return std::to_string(1000 + year / 2);
+    case 2: return std::string(month) + " " + std::to_string(1000 + year / 2);
+    case 3: return std::to_string(day) + " " + month + " " + std::to_string(1000 + year / 2);
+    case 4: return std::to_string(day) + " " + month + " " + std::to_string(1000 + year / 2) + " 10:30 AM";
+    default: return std::to_string(day) + " " + month + " " + std::to_string(1000 + year / 2) + " 9:15:42 PM";
+  }
+}
+
+std::string Quote(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+struct Files {
+  std::string delimited;
+  std::string xml;
+  std::string errors;
+};
+
+// The two source files, made once.
+const Files& SourceFiles() {
+  static const Files files = [] {
+    kvn::SetLocaleSource(&kvn::EnglishUnitedStatesLocale());
+    SetDateOrder(1);
+    SetDllUseBCE(0);
+    SetDll24HourFlag(0);
+    SetDllDateFormatString("%d( )%b( )%Y( )%e");
+    Files f;
+    const std::string folder = kvn::PrivateTempFolder();
+    f.delimited = folder + "/bench_events.csv";
+    f.xml = folder + "/bench_events.xml";
+    f.errors = folder + "/bench_errors.txt";
+    std::ofstream csv(f.delimited, std::ios::binary);
+    for (int i = 0; i < kRows; ++i) {
+      const std::string title = "Event " + std::to_string(i) + (i % 5 == 0 ? ", with a comma" : "");
+      const std::string notes = (i % 3 == 0) ? "Notes with \"quotes\", commas\nand a second line" : "Plain notes";
+      const std::string end = (i % 4 == 0) ? "" : Start(i + 6);
+      csv << (i % 5 == 0 ? Quote(title) : title) << ',' << Start(i) << ',' << end << ',' << kCategories[i % 8] << ','
+          << "Place " << (i % 1000) << ',' << (i % 3 == 0 ? Quote(notes) : notes) << ",Source\n";
+    }
+    csv.close();
+    // The XML file is the delimited file as the exporter writes it.
+    EVENT_ARRAY list(kRows, 1000);
+    EventImporter(f.delimited.c_str(), f.errors.c_str()).import(kColumns, kColumnCount, &list);
+    std::ofstream xml(f.xml, std::ios::binary);
+    EventExporter exporter(0, kColumns, kColumnCount);
+    EventExporter::WriteXmlHeader("bench_events.csv", xml);
+    for (cEVENT& event : list) exporter.ExportEventXml(&event, xml);
+    return f;
+  }();
+  return files;
+}
+
+void ImportDelimited(benchmark::State& state) {
+  const Files& files = SourceFiles();
+  for (auto _ : state) {
+    EVENT_ARRAY list(kRows, 1000);
+    EventImporter importer(files.delimited.c_str(), files.errors.c_str());
+    benchmark::DoNotOptimize(importer.import(kColumns, kColumnCount, &list));
+    if (list.Length() != kRows) state.SkipWithError("not every row was imported");
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(ImportDelimited)->Unit(benchmark::kMillisecond);
+
+void ImportXml(benchmark::State& state) {
+  const Files& files = SourceFiles();
+  for (auto _ : state) {
+    EVENT_ARRAY list(kRows, 1000);
+    EventImporter importer(files.xml.c_str(), files.errors.c_str());
+    benchmark::DoNotOptimize(importer.import(nullptr, 0, &list));
+    if (list.Length() != kRows) state.SkipWithError("not every entry was imported");
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(ImportXml)->Unit(benchmark::kMillisecond);
+
+// The imported events against a document that holds every other one.
+void FilterDuplicates(benchmark::State& state) {
+  const Files& files = SourceFiles();
+  EVENT_ARRAY source(kRows, 1000);
+  EventImporter(files.delimited.c_str(), files.errors.c_str()).import(kColumns, kColumnCount, &source);
+  EVENT_ARRAY document(kRows, 1000);
+  for (int i = 0; i < source.Length(); i += 2) document.Insert(source[i], -1);
+  for (auto _ : state) {
+    state.PauseTiming();
+    EVENT_ARRAY imported(kRows, 1000);
+    imported.copy(source);
+    EventImporter importer(files.delimited.c_str(), files.errors.c_str());
+    state.ResumeTiming();
+    importer.filterDuplicates(&document, &imported);
+    if (imported.Length() != kRows / 2) state.SkipWithError("wrong number of duplicates");
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(FilterDuplicates)->Unit(benchmark::kMillisecond);
+
+void Export(benchmark::State& state, bool xml) {
+  const Files& files = SourceFiles();
+  EVENT_ARRAY list(kRows, 1000);
+  EventImporter(files.delimited.c_str(), files.errors.c_str()).import(kColumns, kColumnCount, &list);
+  const EventExporter exporter(',', kColumns, kColumnCount);
+  for (auto _ : state) {
+    std::ostringstream out;
+    for (cEVENT& event : list) {
+      if (xml)
+        exporter.ExportEventXml(&event, out);
+      else
+        exporter.ExportEvent(&event, out);
+    }
+    benchmark::DoNotOptimize(out.str().size());
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+void ExportDelimited(benchmark::State& state) { Export(state, false); }
+void ExportXml(benchmark::State& state) { Export(state, true); }
+BENCHMARK(ExportDelimited)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExportXml)->Unit(benchmark::kMillisecond);
+
+}  // namespace
