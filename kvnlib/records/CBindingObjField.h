@@ -1,0 +1,22 @@
+#pragma once
+// A chart object's placement (BINDING_OBJ) as a field value: 42 bytes below
+// file version 286, 115 from it. Unset: the zero rectangle, shown and
+// auto-arranged.
+#include <cstdint>
+#include <memory>
+
+#include "kvnlib/model/BINDING_OBJ.h"
+#include "kvnlib/records/CFieldData.h"
+
+class CBindingObjField : public CFieldData {
+ public:
+  CBindingObjField() = default;
+  explicit CBindingObjField(const BINDING_OBJ& object) : m_object(object) {}
+
+  int Read(BUFF_FILE* stream, std::uint32_t size, std::uint32_t version) override;
+  int Write(BUFF_FILE* stream, std::uint32_t version) const override;
+  std::int64_t Size(std::uint32_t version) const override;
+  std::unique_ptr<CFieldData> NewCopy() const override;
+
+  BINDING_OBJ m_object;
+};

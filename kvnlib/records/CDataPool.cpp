@@ -1,0 +1,456 @@
+#include "kvnlib/records/CDataPool.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "kvnlib/foundation/BUFF_FILE.h"
+#include "kvnlib/foundation/FileLayer.h"
+#include "kvnlib/records/RecordStream.h"
+#include "kvnlib/records/SaveBeside.h"
+
+using namespace kvn::records;
+
+namespace {
+
+constexpr std::uint32_t kTypeWordVersion = 259;
+constexpr std::uint32_t kNoChain = 0xFFFFFFFFu;
+// The smallest record: links, reserved word and size word.
+constexpr std::uint32_t kMinRecordBytes = 16;
+
+std::string Num(std::uint64_t n) { return std::to_string(n); }
+
+}  // namespace
+
+CDataPool::CDataPool(const CDataRecordTemplate* headerTemplate,
+                     const std::vector<const CDataRecordTemplate*>& templates) {
+  for (const CDataRecordTemplate* tmpl : templates) {
+    if (!tmpl) continue;
+    m_records.push_back(std::make_unique<CDataRecord>(*tmpl));
+    m_byType.emplace(tmpl->m_type, m_records.back().get());
+  }
+  if (headerTemplate) m_header.m_record = std::make_unique<CDataRecord>(*headerTemplate);
+  m_current = m_records.empty() ? nullptr : m_records.front().get();
+}
+
+CDataPool::~CDataPool() {
+  try {
+    if (m_mode == kCreate) {
+      Abandon();
+    } else {
+      Close();
+    }
+  } catch (...) {
+    Abandon();
+  }
+}
+
+void CDataPool::ResetRecords() {
+  for (auto& record : m_records) {
+    record->ResetLinks();
+    record->ForgetFieldOrder();
+  }
+  if (m_header.m_record) {
+    m_header.m_record->ResetLinks();
+    m_header.m_record->ForgetFieldOrder();
+  }
+}
+
+int CDataPool::Open(const char* path, const char* applicationId, std::uint32_t version, int mode) {
+  if (m_stream) Close();
+  m_subversion = 0;
+  m_chainHeads.clear();
+  m_visited.clear();
+  m_lastError.clear();
+  m_failed = false;
+  m_fileSize = 0;
+  m_dataStart = 0;
+  const std::string target = path ? path : "";
+  std::string id = applicationId ? applicationId : "";
+  if (id.size() > m_header.m_appId.size()) id.resize(m_header.m_appId.size());
+
+  if (mode == kCreate) {
+    std::string saveTarget;
+    std::string tempPath;
+    const int fd = CreateFileBeside(target, tempPath, saveTarget);
+    FILE* file = ::fdopen(fd, "w+b");
+    if (!file) {
+      const int error = errno;
+      ::close(fd);
+      ::unlink(tempPath.c_str());
+      throw CReadWriteException(error);
+    }
+    m_stream = StreamOpen(file, kBufferSize, true);
+    if (!m_stream) {
+      std::fclose(file);
+      ::unlink(tempPath.c_str());
+      return -1;
+    }
+    m_tempPath = std::move(tempPath);
+    m_path = saveTarget;
+    m_mode = kCreate;
+    ResetRecords();
+    m_header.m_appId.fill(0);
+    std::memcpy(m_header.m_appId.data(), id.data(), id.size());
+    m_header.m_version = version;
+    m_header.m_reserved = 0;
+    const std::int64_t size = m_header.Size(version);
+    m_header.m_headerSize = static_cast<std::uint32_t>(std::min<std::int64_t>(size, UINT32_MAX));
+    int result = -1;
+    try {
+      result = size <= UINT32_MAX ? m_header.Write(m_stream, m_maxOffset) : -1;
+    } catch (...) {
+      Abandon();
+      throw;
+    }
+    if (result != 0) {
+      m_lastError = "the file header could not be written";
+      Abandon();
+      return result < 0 ? result : -1;
+    }
+    m_headerLength = StreamTell(m_stream);
+  } else {
+    // A small file needs no more buffer than its own size.
+    std::int32_t capacity = kBufferSize;
+    struct stat before;
+    if (::stat(target.c_str(), &before) == 0 && S_ISREG(before.st_mode) && before.st_size < kBufferSize)
+      capacity = static_cast<std::int32_t>(std::max<off_t>(before.st_size, 4096));
+    m_stream = StreamOpenFile(target.c_str(), "rb", 0, capacity);
+    if (!m_stream) return -1;
+    m_path = target;
+    m_mode = kRead;
+    struct stat st;
+    if (::fstat(::fileno(m_stream->file), &st) == 0 && st.st_size > 0)
+      m_fileSize = static_cast<std::uint64_t>(st.st_size);
+    m_extractionLeft = 4 * m_fileSize;
+    ResetRecords();
+    // The header's contents are the caller's to judge; a damaged one leaves
+    // its reason in LastError() and the data start where it must at least be.
+    m_dataStart = 44;
+    try {
+      const int result = m_header.Read(m_stream, version, Bounds(CDataHeader::kHeaderRecordOffset));
+      if (result == 0) {
+        m_dataStart = static_cast<std::uint32_t>(std::min<std::int64_t>(StreamTell(m_stream), UINT32_MAX));
+      } else if (result > 0) {
+        m_dataStart = static_cast<std::uint32_t>(std::min<std::int64_t>(StreamTell(m_stream) + 8, UINT32_MAX));
+      }
+    } catch (...) {
+      Abandon();
+      throw;
+    }
+  }
+  m_callerVersion = version;
+  m_applicationId = id;
+  return 0;
+}
+
+void CDataPool::DiscardStream() noexcept {
+  if (m_stream) {
+    BuffFileCloser()(m_stream);
+    m_stream = nullptr;
+  }
+}
+
+void CDataPool::Abandon() noexcept {
+  DiscardStream();
+  if (!m_tempPath.empty()) {
+    ::unlink(m_tempPath.c_str());
+    m_tempPath.clear();
+  }
+  m_mode = kClosed;
+}
+
+int CDataPool::Close() {
+  if (!m_stream) return 0;
+  if (m_mode != kCreate) {
+    DiscardStream();  // nothing of a read needs to reach the disk
+    m_mode = kClosed;
+    return 0;
+  }
+  try {
+    if (!m_failed) {
+      CDataRecord* record = m_header.m_record.get();
+      if (record) record->ResetLinks();
+      const std::uint32_t version = m_header.m_version;
+      m_header.m_headerSize = static_cast<std::uint32_t>(std::min<std::int64_t>(m_header.Size(version), UINT32_MAX));
+      m_header.m_reserved = 0;
+      m_header.m_appId.fill(0);
+      std::memcpy(m_header.m_appId.data(), m_applicationId.data(), m_applicationId.size());
+      // The header is rewritten over its first copy: it must not have grown
+      // or shrunk (only fixed-size fields may change after Open).
+      if (m_header.StoredLength(version) != m_headerLength) {
+        m_lastError = "the header record changed its size after the file was created";
+        m_failed = true;
+      } else if (!SeekTo(m_stream, 0) || m_header.Write(m_stream, m_maxOffset) != 0) {
+        m_lastError = "the file header could not be rewritten";
+        m_failed = true;
+      }
+    }
+    if (m_failed) {
+      Abandon();
+      return -1;
+    }
+    FILE* file = StreamClose(m_stream);
+    m_stream = nullptr;
+    CommitFileBeside(file, m_tempPath, m_path);
+    m_tempPath.clear();
+    m_mode = kClosed;
+    return 0;
+  } catch (...) {
+    m_failed = true;
+    Abandon();
+    throw;
+  }
+}
+
+std::string CDataPool::GetApplicationId() const {
+  const auto& id = m_header.m_appId;
+  return std::string(id.data(), std::find(id.begin(), id.end(), '\0'));
+}
+
+RecordBounds CDataPool::Bounds(std::uint32_t minOffset) { return RecordBounds{m_fileSize, minOffset, &m_lastError}; }
+
+int CDataPool::Refuse(std::string reason) {
+  m_lastError = std::move(reason);
+  return -1;
+}
+
+CDataRecord* CDataPool::FindRecord(std::uint16_t type) {
+  auto it = m_byType.find(type);
+  return it == m_byType.end() ? nullptr : it->second;
+}
+
+bool CDataPool::IsChain(std::uint32_t offset) const {
+  return m_mode == kRead && offset != 0 && offset != kNoChain && offset >= m_dataStart &&
+         std::uint64_t(offset) + kMinRecordBytes <= m_fileSize;
+}
+
+bool CDataPool::ReadLinksAt(std::uint32_t offset, std::uint32_t& prev, std::uint32_t& next) {
+  return SeekTo(m_stream, offset) && ReadU32(m_stream, prev) && ReadU32(m_stream, next);
+}
+
+std::uint16_t CDataPool::PeekType(bool first) {
+  if (m_header.m_version < kTypeWordVersion) return first ? 1 : 0;
+  unsigned char bytes[10];
+  const std::int64_t here = StreamTell(m_stream);
+  if (!ReadExact(m_stream, bytes, sizeof bytes)) return 0;
+  if (!SeekTo(m_stream, here)) return 0;
+  return DecodeLE<std::uint16_t>(bytes + 8);
+}
+
+CDataRecord* CDataPool::ReadAt(std::uint32_t offset) {
+  if (m_mode != kRead || !m_stream) {
+    Refuse("no file is open for reading");
+    return nullptr;
+  }
+  if (!IsChain(offset)) {
+    if (offset == 0 || offset == kNoChain)
+      Refuse("no chain (offset " + Num(offset) + ")");
+    else
+      Refuse("offset " + Num(offset) + " lies outside the data (" + Num(m_dataStart) + " to " + Num(m_fileSize) + ")");
+    return nullptr;
+  }
+  ResetVisited();
+  return ReadChainFrom(offset);
+}
+
+CDataRecord* CDataPool::ReadHere() {
+  if (m_mode != kRead || !m_stream) {
+    Refuse("no file is open for reading");
+    return nullptr;
+  }
+  const std::int64_t here = StreamTell(m_stream);
+  if (here < 0 || here > UINT32_MAX || !IsChain(static_cast<std::uint32_t>(here))) {
+    Refuse("no record follows at " + Num(static_cast<std::uint64_t>(std::max<std::int64_t>(here, 0))));
+    return nullptr;
+  }
+  ResetVisited();
+  return ReadChainFrom(static_cast<std::uint32_t>(here));
+}
+
+CDataRecord* CDataPool::ReadNext() {
+  if (m_mode != kRead || !m_stream || !m_current) return nullptr;
+  const std::uint32_t at = m_current->m_ownOffset;
+  const std::uint32_t next = m_current->m_nextLink;
+  if (next == 0) {
+    m_lastError.clear();
+    return nullptr;
+  }
+  if (!IsChain(next)) {
+    Refuse("the record at " + Num(at) + " links to " + Num(next) + ", outside the data");
+    return nullptr;
+  }
+  if (m_visited.count(next)) {
+    Refuse("the record at " + Num(at) + " links to " + Num(next) + ", which this chain has already passed");
+    return nullptr;
+  }
+  return ReadChainFrom(next);
+}
+
+void CDataPool::ResetVisited() {
+  // clear() keeps the bucket array of the longest chain walked so far and
+  // costs its size on every later call; start small again after a long walk
+  // so that many short reads after one long chain stay linear.
+  if (m_visited.bucket_count() > 1024)
+    std::unordered_set<std::uint32_t>().swap(m_visited);
+  else
+    m_visited.clear();
+}
+
+CDataRecord* CDataPool::ReadChainFrom(std::uint32_t offset) {
+  // Records are at least 16 bytes long, so no honest chain is longer.
+  const std::size_t cap = static_cast<std::size_t>(m_fileSize / kMinRecordBytes) + 1;
+  bool first = true;  // the record a read examines first, not one reached by passing over others
+  for (;;) {
+    m_visited.insert(offset);
+    if (m_visited.size() > cap) {
+      Refuse("the chain through " + Num(offset) + " is longer than the file can hold");
+      return nullptr;
+    }
+    std::uint32_t prev = 0;
+    std::uint32_t next = 0;
+    if (!ReadLinksAt(offset, prev, next)) {
+      Refuse("the record at " + Num(offset) + " is cut short");
+      return nullptr;
+    }
+    const std::uint16_t type = PeekType(first);
+    if (CDataRecord* record = FindRecord(type)) {
+      record->m_ownOffset = offset;
+      record->m_prevLink = prev;
+      record->m_nextLink = next;
+      m_current = record;
+      m_lastError.clear();
+      ExtractionBudget budget(&m_extractionLeft);
+      const int result = record->Read(m_stream, m_header.m_version, Bounds(m_dataStart));
+      return result == 0 ? record : nullptr;
+    }
+    // A record of a type this pool does not know: pass over it along its
+    // chain.
+    if (next == 0) {
+      Refuse("the chain at " + Num(offset) + " holds no record of a known type (type " + Num(type) + ")");
+      return nullptr;
+    }
+    if (!IsChain(next) || m_visited.count(next)) {
+      Refuse("the record at " + Num(offset) + " (unknown type " + Num(type) + ") links to " + Num(next) +
+             ", outside the data or already passed");
+      return nullptr;
+    }
+    offset = next;
+    first = false;
+  }
+}
+
+int CDataPool::WriteFirst(const CDataRecord* record, std::uint32_t* offset) {
+  return WriteRecord(record, true, offset);
+}
+
+int CDataPool::WriteNext(const CDataRecord* record) { return WriteRecord(record, false, nullptr); }
+
+int CDataPool::WriteRecord(const CDataRecord* source, bool first, std::uint32_t* offset) {
+  if (m_mode != kCreate || !m_stream || !source) return Refuse("no file is open for creating");
+  CDataRecord* record = FindRecord(source->GetType());
+  if (!record) {
+    m_failed = true;
+    return Refuse("the pool has no record type " + Num(source->GetType()));
+  }
+  m_current = record;
+  try {
+    // The values, not the links: the pool's record keeps where its chain
+    // ends in this file.
+    if (record != source) record->m_work = source->m_work;
+    const std::uint32_t version = m_header.m_version;
+    const std::int64_t at = StreamTell(m_stream);
+    const std::int64_t length = record->StoredLength(version);
+    if (at < 0 || length < 0 || at + length > std::int64_t(m_maxOffset)) {
+      m_failed = true;
+      return Refuse("the record would pass the largest offset a file can hold");
+    }
+    const std::uint32_t own = static_cast<std::uint32_t>(at);
+    const std::uint32_t last = first ? 0 : record->m_prevLink;
+    // Link the chain's last record to this one first: it was written not
+    // long ago, so the link usually still lies in the stream's buffer.
+    if (last != 0 && !PatchU32(m_stream, std::int64_t(last) + 4, own)) {
+      m_failed = true;
+      return Refuse("the link of the record at " + Num(last) + " could not be written");
+    }
+    if (!WriteU32(m_stream, last) || !WriteU32(m_stream, 0)) {
+      m_failed = true;
+      return Refuse("the record's links could not be written");
+    }
+    record->m_prevLink = own;
+    if (int result = record->WriteBody(m_stream, version, m_maxOffset); result != 0) {
+      m_failed = true;
+      return Refuse("the record at " + Num(own) + " could not be written");
+    }
+    if (offset) *offset = own;
+    return 0;
+  } catch (...) {
+    m_failed = true;
+    throw;
+  }
+}
+
+int CDataPool::WriteFooter() {
+  if (m_mode != kCreate || !m_stream) return -1;
+  try {
+    if (StreamSeek(m_stream, 0, 2) != 0) {
+      m_failed = true;
+      return -1;
+    }
+    for (const auto& [type, offset] : m_chainHeads) {
+      if (!WriteU32(m_stream, type) || !WriteU32(m_stream, offset)) {
+        m_failed = true;
+        return -1;
+      }
+    }
+    if (!WriteU32(m_stream, static_cast<std::uint32_t>(m_chainHeads.size()))) {
+      m_failed = true;
+      return -1;
+    }
+    return 0;
+  } catch (...) {
+    m_failed = true;
+    throw;
+  }
+}
+
+int CDataPool::ReadFooter() {
+  m_chainHeads.clear();
+  if (m_mode != kRead || !m_stream) return -1;
+  const std::int64_t back = StreamTell(m_stream);
+  if (m_fileSize < std::uint64_t(m_dataStart) + 4) return Refuse("the file has no room for a chain-head map");
+  std::uint32_t count = 0;
+  if (!SeekTo(m_stream, static_cast<std::int64_t>(m_fileSize - 4)) || !ReadU32(m_stream, count)) {
+    SeekTo(m_stream, back);
+    return Refuse("the chain-head count cannot be read");
+  }
+  int result = 0;
+  if (count != 0 && count != kNoChain) {
+    const std::uint64_t need = 8ull * count + 4;
+    if (need > m_fileSize - m_dataStart) {
+      result = Refuse("the chain-head map of " + Num(count) + " entries does not fit in the file");
+    } else if (!SeekTo(m_stream, static_cast<std::int64_t>(m_fileSize - need))) {
+      result = Refuse("cannot move to the chain-head map");
+    } else {
+      for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t type = 0;
+        std::uint32_t offset = 0;
+        if (!ReadU32(m_stream, type) || !ReadU32(m_stream, offset)) {
+          m_chainHeads.clear();
+          result = Refuse("the chain-head map is cut short");
+          break;
+        }
+        if (IsChain(offset)) m_chainHeads[type] = offset;
+      }
+    }
+  }
+  if (!SeekTo(m_stream, back)) {
+    m_chainHeads.clear();
+    return Refuse("cannot move back after the chain-head map");
+  }
+  return result;
+}

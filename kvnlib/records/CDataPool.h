@@ -1,0 +1,162 @@
+#pragma once
+// A record file: its file header with the header record, chains of typed
+// records linked through file offsets, and a chain-head map (the footer) at
+// the end of the file. The pool owns the open stream, the header, one record
+// object per record type and the map.
+//
+// Reading trusts nothing the file says: every stored offset must lie in the
+// file, a chain walk refuses an offset it has already visited and ends
+// within (file size / 16) records, and a refusal leaves its reason in
+// LastError().
+//
+// Writing never touches the target until the file is complete: records go
+// to a new file beside the target, which Close() syncs and renames over the
+// target only when every step succeeded. A failed or abandoned write leaves
+// the target as it was.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "kvnlib/records/CDataHeader.h"
+#include "kvnlib/records/CDataRecord.h"
+
+struct BUFF_FILE;
+
+class CDataPool {
+ public:
+  enum Mode : int { kClosed = 0, kRead = 1, kCreate = 2 };
+  // The stream buffer of a record file.
+  static constexpr std::int32_t kBufferSize = 0x100000;
+  // No stored offset may pass this.
+  static constexpr std::uint32_t kMaxOffset = 0x7FFFFFFF;
+
+  // One record object per template, in the order given (null entries are
+  // skipped); the header record from the header template when given.
+  CDataPool(const CDataRecordTemplate* headerTemplate, const std::vector<const CDataRecordTemplate*>& templates);
+  // Closes a file still open (a write in progress is abandoned); never
+  // throws.
+  ~CDataPool();
+  CDataPool(const CDataPool&) = delete;
+  CDataPool& operator=(const CDataPool&) = delete;
+
+  // Opens `path` for reading (mode 1) or creates it (mode 2) with the given
+  // application id (at most 32 characters kept) and version. Reading
+  // succeeds whatever the header holds: the caller judges the id and
+  // version. 0, -1 (no memory, or the header could not be written), or
+  // CReadWriteException when the file cannot be opened or made.
+  int Open(const char* path, const char* applicationId, std::uint32_t version, int mode);
+  // Finishes the file. A created file gets its header rewritten (its size
+  // must not have changed), is flushed, synced and renamed over the target;
+  // 0 when that all succeeded (or nothing was open), -1 when the write was
+  // abandoned instead. An exception of the final flush propagates after the
+  // unfinished file has been removed.
+  int Close();
+  // Drops a write in progress without touching the target; a read is
+  // simply closed. Never throws.
+  void Abandon() noexcept;
+  // Marks the write in progress as failed: Close() will abandon it.
+  void MarkFailed() { m_failed = true; }
+  bool HasFailed() const { return m_failed; }
+
+  CDataRecord* GetHeaderRecord() { return m_header.m_record.get(); }
+
+  // True when the offset can be the start of a chain of this open file: 0,
+  // 0xFFFFFFFF and offsets outside the data mean "no chain".
+  bool IsChain(std::uint32_t offset) const;
+  // Reads the record at the offset and returns the pool's record object of
+  // its type, or null (no chain there, a damaged record, or a chain of
+  // types this pool does not know). Begins a new chain walk.
+  CDataRecord* ReadAt(std::uint32_t offset);
+  // Reads the record at the stream's current position, for files old enough
+  // to keep their first records right after the header. Begins a new walk.
+  CDataRecord* ReadHere();
+  // Reads the next record of the current record's chain; null at its end,
+  // at an offset already visited in this walk, or on damage.
+  CDataRecord* ReadNext();
+  // Calls f(record) for the chain at `head` while its records are of `type`.
+  template <class F>
+  void ForEachInChain(std::uint32_t head, std::uint16_t type, F&& f) {
+    for (CDataRecord* r = ReadAt(head); r && r->GetType() == type; r = ReadNext())
+      if (!f(*r)) break;
+  }
+
+  // Writes the record as the first of a new chain of its type; its offset
+  // goes to *offset on success. 0 or -1.
+  int WriteFirst(const CDataRecord* record, std::uint32_t* offset = nullptr);
+  // Writes the record linked after the last one of its type written since
+  // Open. 0 or -1.
+  int WriteNext(const CDataRecord* record);
+
+  // Loads the chain-head map from the end of the file. A count of 0 or
+  // 0xFFFFFFFF means no map (0); a count whose pairs do not fit between the
+  // header and the end of the file is refused (-1, map empty). Pairs whose
+  // offset lies outside the data are dropped.
+  int ReadFooter();
+  // Appends the chain-head map (pairs ascending by type, then the count).
+  int WriteFooter();
+
+  // The chain-head map; indexing inserts a missing type with offset 0.
+  std::uint32_t& ChainHead(std::uint32_t type) { return m_chainHeads[type]; }
+  const std::map<std::uint32_t, std::uint32_t>& ChainHeads() const { return m_chainHeads; }
+
+  std::uint32_t GetFormatVersion() const { return m_header.m_version; }
+  const CDataHeader& GetHeader() const { return m_header; }
+  // The application id of the header, up to its first zero byte.
+  std::string GetApplicationId() const;
+  std::uint32_t GetSubversion() const { return m_subversion; }
+  void SetSubversion(std::uint32_t value) { m_subversion = value; }
+  int GetMode() const { return m_mode; }
+  // The size of the file open for reading.
+  std::uint64_t GetFileSize() const { return m_fileSize; }
+  // Where the first data record of the open file starts.
+  std::uint32_t GetDataStart() const { return m_dataStart; }
+  // Why the last read or write gave nothing; empty when none failed.
+  const std::string& LastError() const { return m_lastError; }
+
+  // Lowers the offset limit, so that tests can reach it with small files.
+  void SetMaxOffsetForTesting(std::uint32_t limit) { m_maxOffset = limit; }
+
+ private:
+  CDataRecord* FindRecord(std::uint16_t type);
+  CDataRecord* ReadChainFrom(std::uint32_t offset);
+  void ResetVisited();
+  bool ReadLinksAt(std::uint32_t offset, std::uint32_t& prev, std::uint32_t& next);
+  std::uint16_t PeekType(bool first);
+  int WriteRecord(const CDataRecord* record, bool first, std::uint32_t* offset);
+  RecordBounds Bounds(std::uint32_t minOffset);
+  int Refuse(std::string reason);
+  void ResetRecords();
+  void DiscardStream() noexcept;
+
+  CDataHeader m_header;
+  std::map<std::uint32_t, std::uint32_t> m_chainHeads;
+  std::string m_applicationId;
+  std::uint32_t m_callerVersion = 0;
+  std::uint32_t m_subversion = 0;
+  std::vector<std::unique_ptr<CDataRecord>> m_records;
+  std::unordered_map<std::uint16_t, CDataRecord*> m_byType;  // the first record object of each type
+  CDataRecord* m_current = nullptr;
+  BUFF_FILE* m_stream = nullptr;
+  std::string m_path;
+  int m_mode = kClosed;
+
+  // Reading: the file's size, where its data starts, and the offsets of the
+  // current chain walk.
+  std::uint64_t m_fileSize = 0;
+  std::uint32_t m_dataStart = 0;
+  std::unordered_set<std::uint32_t> m_visited;
+  std::string m_lastError;
+  // Bytes that embedded files may still copy out of the file.
+  std::uint64_t m_extractionLeft = 0;
+
+  // Creating: the file written in place of the target, the header's stored
+  // length when first written, and whether any step failed.
+  std::string m_tempPath;
+  std::int64_t m_headerLength = 0;
+  bool m_failed = false;
+  std::uint32_t m_maxOffset = kMaxOffset;
+};

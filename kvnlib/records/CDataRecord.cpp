@@ -1,0 +1,222 @@
+#include "kvnlib/records/CDataRecord.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+#include "kvnlib/foundation/BUFF_FILE.h"
+#include "kvnlib/records/RecordStream.h"
+
+using namespace kvn::records;
+
+namespace {
+
+constexpr std::uint32_t kTypeWordVersion = 259;
+constexpr std::uint32_t kLinkBytes = 8;
+constexpr std::uint32_t kFieldHeaderBytes = 20;
+
+int Fail(const RecordBounds& bounds, std::string reason) {
+  if (bounds.error) *bounds.error = std::move(reason);
+  return -1;
+}
+
+std::string At(std::uint32_t offset) { return std::to_string(offset); }
+
+}  // namespace
+
+CDataRecord::CDataRecord(const CDataRecordTemplate& tmpl) : m_template(&tmpl), m_work(tmpl) {}
+
+void CDataRecord::ResetLinks() {
+  m_prevLink = 0;
+  m_nextLink = 0;
+  m_ownOffset = 0;
+  m_reserved = 0;
+}
+
+void CDataRecord::ResetToTemplate() {
+  m_work = *m_template;
+  m_work.m_order = m_learnedOrder;
+}
+
+void CDataRecord::ForgetFieldOrder() { m_learnedOrder.clear(); }
+
+std::int64_t CDataRecord::Size(std::uint32_t version) const {
+  std::int64_t size = 16 + (version >= kTypeWordVersion ? 4 : 0);
+  for (const __CField& field : m_work.m_fields)
+    if (field.IsStoredIn(version)) size += field.Size(version);
+  return size;
+}
+
+std::int64_t CDataRecord::StoredLength(std::uint32_t version) const {
+  std::int64_t size = 16 + (version >= kTypeWordVersion ? 2 : 0);
+  for (const __CField& field : m_work.m_fields)
+    if (field.IsStoredIn(version)) size += field.StoredSize(version);
+  return size;
+}
+
+__CField* CDataRecord::GetField(std::uint32_t id) {
+  const std::int32_t index = m_work.FindField(id);
+  return index < 0 ? nullptr : &m_work.m_fields[static_cast<std::size_t>(index)];
+}
+
+const __CField* CDataRecord::GetField(std::uint32_t id) const {
+  const std::int32_t index = m_work.FindField(id);
+  return index < 0 ? nullptr : &m_work.m_fields[static_cast<std::size_t>(index)];
+}
+
+CFieldData* CDataRecord::GetFieldValue(std::uint32_t id) {
+  __CField* field = GetField(id);
+  return field ? field->GetValue() : nullptr;
+}
+
+const CFieldData* CDataRecord::GetFieldValue(std::uint32_t id) const {
+  const __CField* field = GetField(id);
+  return field ? field->GetValue() : nullptr;
+}
+
+bool CDataRecord::SetFieldValue(std::uint32_t id, const CFieldData& value) {
+  __CField* field = GetField(id);
+  if (!field) return false;
+  if (const CFieldData* current = field->m_value.get(); current && typeid(*current) != typeid(value)) return false;
+  field->SetValue(value);
+  return true;
+}
+
+int CDataRecord::LearnFieldOrder(BUFF_FILE* stream, const RecordBounds& bounds) {
+  std::vector<std::int32_t>& order = m_learnedOrder;
+  order.clear();
+  const std::int64_t first = StreamTell(stream);
+  std::uint32_t at = static_cast<std::uint32_t>(first);
+  std::uint32_t links[2];
+  for (;;) {
+    std::uint32_t id = 0;
+    if (!ReadU32(stream, links[0]) || !ReadU32(stream, links[1]) || !ReadU32(stream, id))
+      return Fail(bounds, "the field at " + At(at) + " is cut short");
+    const std::int32_t index = m_template->FindField(id);
+    if (index < 0)
+      return Fail(bounds, "the field at " + At(at) + " has id " + std::to_string(id) + ", which record type " +
+                              std::to_string(m_template->m_type) + " does not have");
+    // Every stored field appears once; so the walk ends within the template's
+    // field count, whatever the links say.
+    if (std::find(order.begin(), order.end(), index) != order.end())
+      return Fail(bounds, "the field at " + At(at) + " repeats id " + std::to_string(id));
+    order.push_back(index);
+    const std::uint32_t next = links[1];
+    if (next == 0) break;
+    if (!bounds.Holds(next, kFieldHeaderBytes))
+      return Fail(bounds, "the field at " + At(at) + " links to " + At(next) + ", outside the file");
+    if (!SeekTo(stream, next)) return Fail(bounds, "cannot move to the field at " + At(next));
+    at = next;
+  }
+  if (!SeekTo(stream, first))
+    return Fail(bounds, "cannot move back to the field at " + At(static_cast<std::uint32_t>(first)));
+  return 0;
+}
+
+int CDataRecord::Read(BUFF_FILE* stream, std::uint32_t version, const RecordBounds& bounds) {
+  if (StreamTell(stream) != std::int64_t(m_ownOffset) + kLinkBytes) {
+    if (!SeekTo(stream, m_ownOffset) || !ReadU32(stream, m_prevLink) || !ReadU32(stream, m_nextLink))
+      return Fail(bounds, "the record at " + At(m_ownOffset) + " is cut short");
+  }
+  std::uint32_t size = 0;
+  if (!ReadU32(stream, m_reserved) || !ReadU32(stream, size))
+    return Fail(bounds, "the record at " + At(m_ownOffset) + " is cut short");
+  const bool typed = version >= kTypeWordVersion;
+  if (typed) {
+    std::uint16_t type = 0;
+    if (!ReadLE(stream, type)) return Fail(bounds, "the record at " + At(m_ownOffset) + " is cut short");
+    if (type != m_work.m_type)
+      return Fail(bounds, "the record at " + At(m_ownOffset) + " is of type " + std::to_string(type) + ", not " +
+                              std::to_string(m_work.m_type));
+  }
+  // A record whose size word counts no field stores none.
+  const bool empty = size == 16u + (typed ? 4u : 0u);
+  if (!empty && m_learnedOrder.empty()) {
+    if (int result = LearnFieldOrder(stream, bounds); result != 0) {
+      m_learnedOrder.clear();
+      return result;
+    }
+  }
+  ResetToTemplate();
+  if (empty) {
+    m_work.m_order.clear();
+    return 0;
+  }
+
+  std::vector<std::uint32_t> visited;  // field offsets of this record
+  const __CField* before = nullptr;
+  auto readField = [&](__CField& field) -> int {
+    field.m_prev = field.m_next = 0;
+    field.m_flags = 0;
+    if (before) {
+      const std::uint32_t next = before->m_next;
+      if (next == 0)
+        return Fail(bounds,
+                    "the record at " + At(m_ownOffset) + " ends before its field " + std::to_string(field.m_id));
+      if (!bounds.Holds(next, kFieldHeaderBytes))
+        return Fail(bounds, "the field at " + At(before->m_position) + " links to " + At(next) + ", outside the file");
+      if (std::find(visited.begin(), visited.end(), next) != visited.end())
+        return Fail(bounds, "the field at " + At(before->m_position) + " links back to the field at " + At(next));
+      if (!SeekTo(stream, next)) return Fail(bounds, "cannot move to the field at " + At(next));
+    }
+    field.m_position = static_cast<std::uint32_t>(StreamTell(stream));
+    visited.push_back(field.m_position);
+    std::uint32_t id = 0;
+    std::uint32_t valueSize = 0;
+    if (!ReadU32(stream, field.m_prev) || !ReadU32(stream, field.m_next) || !ReadU32(stream, id) ||
+        !ReadU32(stream, field.m_flags) || !ReadU32(stream, valueSize))
+      return Fail(bounds, "the field at " + At(field.m_position) + " is cut short");
+    if (id != field.m_id)
+      return Fail(bounds, "the field at " + At(field.m_position) + " has id " + std::to_string(id) + " where field " +
+                              std::to_string(field.m_id) + " was expected");
+    if (field.m_value && field.m_value->Read(stream, valueSize, version) != 0)
+      return Fail(bounds, "the value of field " + std::to_string(id) + " at " + At(field.m_position) +
+                              " cannot be read (stated size " + std::to_string(valueSize) + ")");
+    return 0;
+  };
+  for (std::int32_t index : m_work.m_order) {
+    __CField& field = m_work.m_fields[static_cast<std::size_t>(index)];
+    if (field.m_first > version) continue;
+    if (int result = readField(field); result != 0) {
+      // A record that fails at its first field may be of another layout
+      // than the one learned: learn again next time.
+      if (before == nullptr) m_learnedOrder.clear();
+      return result;
+    }
+    before = &field;
+  }
+  return 0;
+}
+
+int CDataRecord::WriteBody(BUFF_FILE* stream, std::uint32_t version, std::uint32_t maxOffset) {
+  const std::int64_t size = Size(version);
+  if (size > 0xFFFFFFFFll) return -1;
+  if (!WriteU32(stream, m_reserved) || !WriteU32(stream, static_cast<std::uint32_t>(size))) return -1;
+  if (version >= kTypeWordVersion && !WriteLE(stream, m_work.m_type)) return -1;
+  // Every field's length is known before it is written, so each next link
+  // is written right away instead of being patched in afterwards.
+  std::vector<__CField*> stored;
+  for (__CField& field : m_work.m_fields)
+    if (field.IsStoredIn(version)) stored.push_back(&field);
+  std::uint32_t previous = 0;
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    __CField& field = *stored[i];
+    const std::int64_t at = StreamTell(stream);
+    const std::int64_t valueSize = field.m_value ? field.m_value->Size(version) : 0;
+    const std::int64_t end = at + field.StoredSize(version);
+    if (at < 0 || end > maxOffset || valueSize < 0 || valueSize > 0xFFFFFFFFll) return -1;
+    const std::uint32_t own = static_cast<std::uint32_t>(at);
+    const std::uint32_t next = i + 1 < stored.size() ? static_cast<std::uint32_t>(end) : 0;
+    if (!WriteU32(stream, previous) || !WriteU32(stream, next) || !WriteU32(stream, field.m_id) ||
+        !WriteU32(stream, field.m_flags) || !WriteU32(stream, static_cast<std::uint32_t>(valueSize)))
+      return -1;
+    field.m_prev = own;
+    field.m_next = 0;
+    if (field.m_value) {
+      if (int result = field.m_value->Write(stream, version); result != 0) return result < 0 ? result : -1;
+    }
+    // A value that wrote other than it said would break the next link.
+    if (StreamTell(stream) != end) return -1;
+    previous = own;
+  }
+  return 0;
+}

@@ -1,0 +1,99 @@
+#pragma once
+// A working record of one record type: the type's template (the unset
+// values), the order in which the open file stores the type's fields, learned
+// from the first record of the type read, and the working fields that
+// writers fill and reads overwrite. The template must outlive the record.
+#include <cstdint>
+#include <string>
+
+#include "kvnlib/records/CDataRecordTemplate.h"
+
+struct BUFF_FILE;
+
+// What a record read may trust of the file it reads: stored links must
+// point inside [minOffset, fileSize). Reasons for a refusal go to *error.
+struct RecordBounds {
+  std::uint64_t fileSize = 0;
+  std::uint32_t minOffset = 0;
+  std::string* error = nullptr;
+
+  bool Holds(std::uint64_t offset, std::uint64_t length) const {
+    return offset >= minOffset && offset <= fileSize && length <= fileSize - offset;
+  }
+};
+
+class CDataRecord {
+ public:
+  explicit CDataRecord(const CDataRecordTemplate& tmpl);
+  CDataRecord(const CDataRecord&) = default;
+  CDataRecord& operator=(const CDataRecord&) = default;
+
+  // Links, own offset and reserved word back to 0.
+  void ResetLinks();
+  // Every working field back to its unset value.
+  void ResetToTemplate();
+  // Forgets the learned field order (a new file is being opened).
+  void ForgetFieldOrder();
+
+  std::uint16_t GetType() const { return m_work.m_type; }
+
+  // The record size word for the version: 16, 4 more from version 259, and
+  // 20 + the stated value size of every field the version stores.
+  std::int64_t Size(std::uint32_t version) const;
+  // The bytes the record occupies when written at the version, links
+  // included.
+  std::int64_t StoredLength(std::uint32_t version) const;
+
+  // The working field or its value; null for an id the type lacks.
+  __CField* GetField(std::uint32_t id);
+  const __CField* GetField(std::uint32_t id) const;
+  CFieldData* GetFieldValue(std::uint32_t id);
+  const CFieldData* GetFieldValue(std::uint32_t id) const;
+  // The value as class V; null when the type lacks the id or the field
+  // holds another class.
+  template <class V>
+  V* GetValue(std::uint32_t id) {
+    return dynamic_cast<V*>(GetFieldValue(id));
+  }
+  template <class V>
+  const V* GetValue(std::uint32_t id) const {
+    return dynamic_cast<const V*>(GetFieldValue(id));
+  }
+  // Sets the working field to a copy of the value; false when the type
+  // lacks the id or the value's class differs from the field's.
+  bool SetFieldValue(std::uint32_t id, const CFieldData& value);
+  // True when the file's records of this type store the field.
+  bool IsFieldStored(std::uint32_t id) const { return m_work.IsFieldStored(id); }
+
+  // Reads the record whose links were just read at m_ownOffset (the stream
+  // stands after them, else they are read again): the reserved word, the
+  // size, the type (from version 259) and the fields in the learned order.
+  // 0, or -1 with the reason in bounds.error.
+  int Read(BUFF_FILE* stream, std::uint32_t version, const RecordBounds& bounds);
+  // Writes the body after the links: reserved word, size, type (from 259)
+  // and the fields the version stores, each linked to the one before. No
+  // offset may pass maxOffset. 0 or -1.
+  int WriteBody(BUFF_FILE* stream, std::uint32_t version, std::uint32_t maxOffset);
+
+  const CDataRecordTemplate& GetTemplate() const { return *m_template; }
+
+  // The template: the type's fields with their unset values.
+  const CDataRecordTemplate* m_template;
+  // Positions of the template's fields in the order the open file stores
+  // them; empty until the first record of the type is read.
+  std::vector<std::int32_t> m_learnedOrder;
+  // After a read the stored previous link; after a write the offset at
+  // which the record was written.
+  std::uint32_t m_prevLink = 0;
+  // The stored next link after a read.
+  std::uint32_t m_nextLink = 0;
+  // The offset of the record last read.
+  std::uint32_t m_ownOffset = 0;
+  // The working fields.
+  __CDataRecord m_work;
+  // The record's reserved word: written as held, read back as stored.
+  std::uint32_t m_reserved = 0;
+
+ private:
+  int LearnFieldOrder(BUFF_FILE* stream, const RecordBounds& bounds);
+};

@@ -1,0 +1,3 @@
+#include "kvnlib/records/CFieldData.h"
+
+CFieldData::~CFieldData() = default;

@@ -1,0 +1,411 @@
+// The record file: layout of what the pool writes, and reading back through
+// chains, the footer map and every kind of damage a stored offset can carry.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "kvnlib/records/CDataPool.h"
+#include "kvnlib/records/CMemoField.h"
+#include "kvnlib/records/CNumberField.h"
+#include "kvnlib/tests/records/RecordTestUtil.h"
+
+using namespace kvntest;
+
+namespace {
+
+constexpr const char* kId = "TESTFILE";
+
+// A small schema: a header record with a text (7) and a chain head (21),
+// a record type 5 with a uint32 (9) and a text (216), and a type 6 with a
+// single uint32 (30) that a later version added.
+struct TestSchema {
+  CDataRecordTemplate header{2};
+  CDataRecordTemplate five{5};
+  CDataRecordTemplate six{6};
+  TestSchema() {
+    header.AddField(CField<CNumberField<std::uint32_t>, 21, 261, 408>());
+    header.AddField(CField<CMemoField, 7, 258, 408>());
+    five.AddField(CField<CMemoField, 216, 300, 408>());
+    five.AddField(CField<CNumberField<std::uint32_t>, 9, 265, 408>());
+    six.AddField(CField<CNumberField<std::uint32_t>, 30, 265, 408>());
+  }
+  std::vector<const CDataRecordTemplate*> Types() const { return {&five, &six}; }
+};
+
+void SetU32(CDataRecord& r, std::uint32_t id, std::uint32_t v) {
+  ASSERT_TRUE(r.SetFieldValue(id, CNumberField<std::uint32_t>(v)));
+}
+void SetText(CDataRecord& r, std::uint32_t id, const char* t) { ASSERT_TRUE(r.SetFieldValue(id, CMemoField(t))); }
+std::uint32_t U32(CDataRecord* r, std::uint32_t id) { return r->GetValue<CNumberField<std::uint32_t>>(id)->m_value; }
+std::string Text(CDataRecord* r, std::uint32_t id) { return r->GetValue<CMemoField>(id)->m_text; }
+
+// The header written for the test schema at 408 with an empty memo and the
+// chain head unset: 32 id bytes, version, then the header record.
+ByteWriter HeaderBytes(std::uint32_t head = 0xFFFFFFFF) {
+  ByteWriter w;
+  w.Id(kId).U32(408);
+  // Header record at 36: links, reserved, size 16 + 4 + (20 + 0) + (20 + 4).
+  w.U32(0).U32(0).U32(0).U32(64).U16(2);
+  w.U32(0).U32(74).U32(7).U32(0).U32(0);             // field 7 at 54, empty text
+  w.U32(54).U32(0).U32(21).U32(0).U32(4).U32(head);  // field 21 at 74
+  w.U32(44 + 62 + 2).U32(0);                         // header size 46 + n, reserved
+  return w;
+}
+
+class DataPoolTest : public ::testing::Test {
+ protected:
+  std::filesystem::path dir = ScratchDir();
+  std::filesystem::path file = dir / "pool.kvn";
+  TestSchema schema;
+};
+
+TEST_F(DataPoolTest, EmptyFileIsExactlyTheHeaderAndAnEmptyFooter) {
+  {
+    CDataPool pool(&schema.header, schema.Types());
+    ASSERT_EQ(pool.Open(file.c_str(), kId, 408, CDataPool::kCreate), 0);
+    EXPECT_EQ(pool.WriteFooter(), 0);
+    EXPECT_EQ(pool.Close(), 0);
+  }
+  ByteWriter expected = HeaderBytes();
+  expected.U32(0);  // the footer count alone
+  EXPECT_EQ(ReadFile(file), expected.Get());
+  EXPECT_EQ(ReadFile(file).size(), 48u + 62u);
+}
+
+TEST_F(DataPoolTest, RecordLayoutLinksFieldsForwardAndBack) {
+  std::uint32_t p = 0;
+  {
+    CDataPool pool(&schema.header, schema.Types());
+    ASSERT_EQ(pool.Open(file.c_str(), kId, 408, CDataPool::kCreate), 0);
+    CDataRecord r(schema.five);
+    SetU32(r, 9, 0x01020304);
+    SetText(r, 216, "ab");
+    ASSERT_EQ(pool.WriteFirst(&r, &p), 0);
+    ASSERT_EQ(pool.Close(), 0);
+  }
+  ASSERT_EQ(p, 44u + 62u);
+  ByteWriter w = HeaderBytes();
+  w.U32(0).U32(0).U32(0).U32(66).U16(5);
+  w.U32(0).U32(p + 42).U32(9).U32(0).U32(4).U32(0x01020304);
+  w.U32(p + 18).U32(0).U32(216).U32(0).U32(2).Text("ab");
+  EXPECT_EQ(ReadFile(file), w.Get());
+  EXPECT_EQ(ReadFile(file).size() - p, 64u);
+}
+
+TEST_F(DataPoolTest, ChainsAreBackPatchedAndReadBackInOrder) {
+  std::uint32_t headFive = 0, headSix = 0;
+  {
+    CDataPool pool(&schema.header, schema.Types());
+    ASSERT_EQ(pool.Open(file.c_str(), kId, 408, CDataPool::kCreate), 0);
+    CDataRecord five(schema.five), six(schema.six);
+    for (std::uint32_t i = 0; i < 3; ++i) {
+      SetU32(five, 9, i);
+      SetU32(six, 30, 100 + i);
+      ASSERT_EQ(i == 0 ? pool.WriteFirst(&five, &headFive) : pool.WriteNext(&five), 0);
+      ASSERT_EQ(i == 0 ? pool.WriteFirst(&six, &headSix) : pool.WriteNext(&six), 0);
+    }
+    SetU32(*pool.GetHeaderRecord(), 21, headFive);
+    pool.ChainHead(6) = headSix;
+    ASSERT_EQ(pool.WriteFooter(), 0);
+    ASSERT_EQ(pool.Close(), 0);
+  }
+  CDataPool pool(&schema.header, schema.Types());
+  ASSERT_EQ(pool.Open(file.c_str(), "", 408, CDataPool::kRead), 0);
+  EXPECT_EQ(pool.GetApplicationId(), kId);
+  EXPECT_EQ(U32(pool.GetHeaderRecord(), 21), headFive);
+  ASSERT_EQ(pool.ReadFooter(), 0);
+  EXPECT_EQ(pool.ChainHead(6), headSix);
+  std::vector<std::uint32_t> fives, sixes;
+  pool.ForEachInChain(headFive, 5, [&](CDataRecord& r) {
+    fives.push_back(U32(&r, 9));
+    return true;
+  });
+  pool.ForEachInChain(headSix, 6, [&](CDataRecord& r) {
+    sixes.push_back(U32(&r, 30));
+    return true;
+  });
+  EXPECT_EQ(fives, (std::vector<std::uint32_t>{0, 1, 2}));
+  EXPECT_EQ(sixes, (std::vector<std::uint32_t>{100, 101, 102}));
+  EXPECT_EQ(pool.ReadNext(), nullptr);  // after the last record
+  EXPECT_TRUE(pool.LastError().empty());
+}
+
+TEST_F(DataPoolTest, WriteNextWithoutFirstAndTwoFirstsStartSeparateChains) {
+  std::uint32_t a = 0, b = 0;
+  {
+    CDataPool pool(&schema.header, schema.Types());
+    ASSERT_EQ(pool.Open(file.c_str(), kId, 408, CDataPool::kCreate), 0);
+    CDataRecord r(schema.six);
+    SetU32(r, 30, 1);
+    ASSERT_EQ(pool.WriteNext(&r), 0);  // no earlier record: previous 0, nothing patched
+    SetU32(r, 30, 2);
+    ASSERT_EQ(pool.WriteFirst(&r, &a), 0);
+    SetU32(r, 30, 3);
+    ASSERT_EQ(pool.WriteFirst(&r, &b), 0);
+    SetU32(r, 30, 4);
+    ASSERT_EQ(pool.WriteNext(&r), 0);
+    ASSERT_EQ(pool.Close(), 0);
+  }
+  CDataPool pool(&schema.header, schema.Types());
+  ASSERT_EQ(pool.Open(file.c_str(), "", 408, CDataPool::kRead), 0);
+  CDataRecord* first = pool.ReadAt(44 + 62);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->m_prevLink, 0u);
+  EXPECT_EQ(first->m_nextLink, 0u);
+  std::vector<std::uint32_t> seen;
+  pool.ForEachInChain(a, 6, [&](CDataRecord& r) {
+    seen.push_back(U32(&r, 30));
+    return true;
+  });
+  EXPECT_EQ(seen, std::vector<std::uint32_t>{2});
+  seen.clear();
+  pool.ForEachInChain(b, 6, [&](CDataRecord& r) {
+    seen.push_back(U32(&r, 30));
+    return true;
+  });
+  EXPECT_EQ(seen, (std::vector<std::uint32_t>{3, 4}));
+}
+
+TEST_F(DataPoolTest, ApplicationIdKeepsAtMostThirtyTwoCharacters) {
+  const std::string exact(32, 'X');
+  for (const std::string& id : {exact, exact + "TAIL"}) {
+    {
+      CDataPool pool(&schema.header, schema.Types());
+      ASSERT_EQ(pool.Open(file.c_str(), id.c_str(), 408, CDataPool::kCreate), 0);
+      ASSERT_EQ(pool.Close(), 0);
+    }
+    Bytes bytes = ReadFile(file);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 32), exact);
+    EXPECT_EQ(bytes[32], 408 & 0xFF);  // the version follows without terminator
+  }
+}
+
+TEST_F(DataPoolTest, NewerFileOpensAndItsHeaderRecordIsRead) {
+  ByteWriter w;
+  w.Id(kId).U32(409);
+  w.U32(0).U32(0).U32(0).U32(66).U16(2);
+  w.U32(0).U32(76).U32(7).U32(0).U32(2).Text("hi");
+  w.U32(54).U32(0).U32(21).U32(0).U32(4).U32(77);
+  w.U32(0).U32(0);
+  WriteFile(file, w.Get());
+  CDataPool pool(&schema.header, schema.Types());
+  ASSERT_EQ(pool.Open(file.c_str(), "", 408, CDataPool::kRead), 0);
+  EXPECT_EQ(pool.GetFormatVersion(), 409u);
+  EXPECT_EQ(Text(pool.GetHeaderRecord(), 7), "hi");
+  EXPECT_EQ(U32(pool.GetHeaderRecord(), 21), 77u);
+}
+
+// --- footer ------------------------------------------------------------------
+
+class FooterTest : public DataPoolTest {
+ protected:
+  // A file of the test schema whose last bytes are the given tail.
+  void WriteWithTail(const ByteWriter& tail) {
+    ByteWriter w = HeaderBytes();
+    Bytes all = w.Get();
+    all.insert(all.end(), tail.Get().begin(), tail.Get().end());
+    WriteFile(file, all);
+  }
+};
+
+TEST_F(FooterTest, CountsOfZeroAndAllOnesMeanNoMap) {
+  for (std::uint32_t count : {0u, 0xFFFFFFFFu}) {
+    ByteWriter tail;
+    tail.U32(5).U32(44 + 62).U32(count);
+    WriteWithTail(tail);
+    CDataPool pool(&schema.header, schema.Types());
+    ASSERT_EQ(pool.Open(file.c_str(), "", 408, CDataPool::kRead), 0);
+    EXPECT_EQ(pool.ReadFooter(), 0);
+    EXPECT_TRUE(pool.ChainHeads().empty());
+  }
+}
+
+TEST_F(FooterTest, CountWhoseMapDoesNotFitIsRefused) {
+  // 8n + 4 overflows 32 bits for n = 0x20000000; either way the map cannot
+  // fit between the header and the end.
+  for (std::uint32_t count : {3u, 0x20000000u, 0x7FFFFFFFu, 0xFFFFFFFEu}) {
+    ByteWriter tail;
+    tail.U32(5).U32(44 + 62).U32(count);
+    WriteWithTail(tail);
+    CDataPool pool(&schema.header, schema.Types());
+    ASSERT_EQ(pool.Open(file.c_str(), "", 408, CDataPool::kRead), 0);
+    EXPECT_EQ(pool.ReadFooter(), -1) << count;
+    EXPECT_TRUE(pool.ChainHeads().empty());
+    EXPECT_NE(pool.LastError().find("does not fit"), std::string::npos);
+  }
+}
+
+TEST_F(FooterTest, PairsOutsideTheDataAreDroppedAndRepeatsKeepTheLast) {
+  const std::uint32_t data = 44 + 62;
+  ByteWriter tail;
+  tail.Zeros(16);  // room for records
+  tail.U32(3).U32(data).U32(5).U32(0xFFFFFFF0).U32(6).U32(20).U32(3).U32(data + 4).U32(4);
+  WriteWithTail(tail);
+  CDataPool pool(&schema.header, schema.Types());
+  ASSERT_EQ(pool.Open(file.c_str(), "", 408, CDataPool::kRead), 0);
+  ASSERT_EQ(pool.ReadFooter(), 0);
+  EXPECT_EQ(pool.ChainHeads(), (std::map<std::uint32_t, std::uint32_t>{{3, data + 4}}));
+}
+
+// --- chain heads and damaged links -------------------------------------------
+
+// A file with one record of type 6 at the data start whose next link is
+// `next`, followed by filler.
+class DamagedChainTest : public DataPoolTest {
+ protected:
+  static constexpr std::uint32_t kData = 44 + 62;
+  void WriteChain(std::uint32_t next, std::uint32_t secondNext = 0) {
+    ByteWriter w = HeaderBytes(kData);
+    auto record = [&](std::uint32_t prev, std::uint32_t nxt, std::uint32_t value) {
+      const std::uint32_t at = static_cast<std::uint32_t>(w.Size());
+      w.U32(prev).U32(nxt).U32(0).U32(44).U16(6);
+      w.U32(0).U32(0).U32(30).U32(0).U32(4).U32(value);
+      return at;
+    };
+    const std::uint32_t first = record(0, next, 1);
+    record(first, secondNext, 2);  // a second record at kData + 42
+    WriteFile(file, w.Get());
+  }
+  std::vector<std::uint32_t> Walk(CDataPool& pool) {
+    std::vector<std::uint32_t> values;
+    pool.ForEachInChain(kData, 6, [&](CDataRecord& r) {
+      values.push_back(U32(&r, 30));
+      return true;
+    });
+    return values;
+  }
+};
+
+TEST_F(DamagedChainTest, ChainHeadsOfZeroAllOnesAndPastTheEndMeanNoChain) {
+  WriteChain(0);
+  CDataPool pool(&schema.header, schema.Types());
+  ASSERT_EQ(pool.Open(file.c_str(), "", 408, CDataPool::kRead), 0);
+  for (std::uint32_t head : {0u, 0xFFFFFFFFu, 100000u, 40u}) {
+    EXPECT_FALSE(pool.IsChain(head)) << head;
+    EXPECT_EQ(pool.ReadAt(head), nullptr) << head;
+    EXPECT_FALSE(pool.LastError().empty());
+  }
+  EXPECT_TRUE(pool.IsChain(kData));
+  EXPECT_NE(pool.ReadAt(kData), nullptr);
+}
+
+TEST_F(DamagedChainTest, BadLinksEndTheChainWithAReason) {
+  struct Case {
+    const char* name;
+    std::uint32_t next, secondNext;
+    std::vector<std::uint32_t> values;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"to itself", kData, 0, {1}, "already passed"},
+      {"backwards into a cycle", kData + 42, kData, {1, 2}, "already passed"},
+      {"past the end", 5000, 0, {1}, "outside the data"},
+      {"into the header", 40, 0, {1}, "outside the data"},
+      {"into the middle of a record", kData + 4, 0, {1}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteChain(c.next, c.secondNext);
+    CDataPool pool(&schema.header, schema.Types());
+    ASSERT_EQ(pool.Open(file.c_str(), "", 408, CDataPool::kRead), 0);
+    EXPECT_EQ(Walk(pool), c.values);
+    EXPECT_FALSE(pool.LastError().empty());
+    EXPECT_NE(pool.LastError().find(c.reason), std::string::npos) << pool.LastError();
+  }
+}
+
+TEST_F(DamagedChainTest, RecordsOfUnknownTypesArePassedOverAlongTheirChain) {
+  ByteWriter w = HeaderBytes();
+  const std::uint32_t first = static_cast<std::uint32_t>(w.Size());
+  w.U32(0).U32(first + 18).U32(0).U32(20).U16(99);  // unknown type, no fields
+  w.U32(first).U32(0).U32(0).U32(44).U16(6);
+  w.U32(0).U32(0).U32(30).U32(0).U32(4).U32(7);
+  WriteFile(file, w.Get());
+  CDataPool pool(&schema.header, schema.Types());
+  ASSERT_EQ(pool.Open(file.c_str(), "", 408, CDataPool::kRead), 0);
+  CDataRecord* r = pool.ReadAt(first);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->GetType(), 6);
+  EXPECT_EQ(U32(r, 30), 7u);
+
+  // The same unknown record alone: no known type follows.
+  ByteWriter lone = HeaderBytes();
+  lone.U32(0).U32(0).U32(0).U32(20).U16(99);
+  WriteFile(file, lone.Get());
+  ASSERT_EQ(pool.Open(file.c_str(), "", 408, CDataPool::kRead), 0);
+  EXPECT_EQ(pool.ReadAt(first), nullptr);
+  EXPECT_NE(pool.LastError().find("no record of a known type"), std::string::npos);
+}
+
+// --- saving -------------------------------------------------------------------
+
+TEST_F(DataPoolTest, AFailedSaveLeavesTheTargetAsItWas) {
+  const Bytes before{'o', 'l', 'd'};
+  WriteFile(file, before);
+  {
+    CDataPool pool(&schema.header, schema.Types());
+    ASSERT_EQ(pool.Open(file.c_str(), kId, 408, CDataPool::kCreate), 0);
+    CDataRecord r(schema.five);
+    ASSERT_EQ(pool.WriteFirst(&r), 0);
+    pool.MarkFailed();
+    EXPECT_EQ(pool.Close(), -1);
+  }
+  EXPECT_EQ(ReadFile(file), before);
+  {
+    // Destroyed while still open: abandoned as well.
+    CDataPool pool(&schema.header, schema.Types());
+    ASSERT_EQ(pool.Open(file.c_str(), kId, 408, CDataPool::kCreate), 0);
+  }
+  EXPECT_EQ(ReadFile(file), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1)
+      << "no unfinished file is left beside the target";
+}
+
+TEST_F(DataPoolTest, HeaderRecordThatChangesSizeIsNotRewritten) {
+  const Bytes before{'o', 'l', 'd'};
+  WriteFile(file, before);
+  CDataPool pool(&schema.header, schema.Types());
+  ASSERT_EQ(pool.Open(file.c_str(), kId, 408, CDataPool::kCreate), 0);
+  SetText(*pool.GetHeaderRecord(), 7, "longer now");
+  EXPECT_EQ(pool.Close(), -1);
+  EXPECT_NE(pool.LastError().find("changed its size"), std::string::npos);
+  EXPECT_EQ(ReadFile(file), before);
+}
+
+TEST_F(DataPoolTest, OffsetsPastTheLimitFailTheWrite) {
+  CDataPool pool(&schema.header, schema.Types());
+  ASSERT_EQ(pool.Open(file.c_str(), kId, 408, CDataPool::kCreate), 0);
+  pool.SetMaxOffsetForTesting(44 + 62 + 2 * 44);
+  CDataRecord r(schema.six);
+  EXPECT_EQ(pool.WriteFirst(&r), 0);
+  EXPECT_EQ(pool.WriteNext(&r), 0);
+  EXPECT_EQ(pool.WriteNext(&r), -1);  // would end past the limit
+  EXPECT_TRUE(pool.HasFailed());
+  EXPECT_EQ(pool.Close(), -1);
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(DataPoolTest, AFinishThatCannotRenameRaisesAndLeavesNothingOpen) {
+  CDataPool pool(&schema.header, schema.Types());
+  ASSERT_EQ(pool.Open(file.c_str(), kId, 408, CDataPool::kCreate), 0);
+  std::filesystem::remove_all(dir);  // the finished file can no longer replace the target
+  EXPECT_THROW(pool.Close(), CReadWriteException);
+  EXPECT_EQ(pool.GetMode(), CDataPool::kClosed);
+  EXPECT_EQ(pool.Close(), 0);
+}
+
+TEST_F(DataPoolTest, DestroyingAPoolInAnyStateDoesNotThrow) {
+  auto* writing = new CDataPool(&schema.header, schema.Types());
+  ASSERT_EQ(writing->Open(file.c_str(), kId, 408, CDataPool::kCreate), 0);
+  std::filesystem::remove_all(dir);
+  EXPECT_NO_THROW(delete writing);
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(DataPoolTest, OpeningAMissingFileRaises) {
+  CDataPool pool(&schema.header, schema.Types());
+  EXPECT_THROW(pool.Open((dir / "missing.kvn").c_str(), "", 408, CDataPool::kRead), CReadWriteException);
+  EXPECT_THROW(pool.Open((dir / "no" / "such.kvn").c_str(), kId, 408, CDataPool::kCreate), CReadWriteException);
+}
+
+}  // namespace

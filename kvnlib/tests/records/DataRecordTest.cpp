@@ -1,0 +1,189 @@
+// Templates, records and the field-by-field reading of stored records.
+#include <gtest/gtest.h>
+
+#include "kvnlib/records/CDataPool.h"
+#include "kvnlib/records/CMemoField.h"
+#include "kvnlib/records/CNumberField.h"
+#include "kvnlib/tests/records/RecordTestUtil.h"
+
+using namespace kvntest;
+
+namespace {
+
+using U32Field = CNumberField<std::uint32_t>;
+
+std::uint32_t U32(const CDataRecord* r, std::uint32_t id) { return r->GetValue<U32Field>(id)->m_value; }
+
+TEST(DataRecordTemplateTest, FieldsComeOutSortedByIdWhateverTheOrderOfAdding) {
+  CDataRecordTemplate t(5);
+  for (std::uint32_t id : {40u, 3u, 0x80000000u, 17u}) t.AddField(__CField(265, 408, id, U32Field()));
+  std::vector<std::uint32_t> ids;
+  for (const __CField& f : t.m_fields) ids.push_back(f.m_id);
+  EXPECT_EQ(ids, (std::vector<std::uint32_t>{3, 17, 40, 0x80000000u}));
+  EXPECT_EQ(t.FindField(40), 2);
+  EXPECT_EQ(t.FindField(41), -1);
+}
+
+TEST(DataRecordTest, SizeCountsTheFieldsOfTheVersionOnly) {
+  CDataRecordTemplate t(5);
+  t.AddField(CField<U32Field, 9, 265, 408>());
+  t.AddField(CField<CNumberField<std::int16_t>, 42, 265, 338>());  // retired
+  t.AddField(CField<U32Field, 216, 313, 408>());
+  CDataRecord r(t);
+  EXPECT_EQ(r.Size(300), 16 + 4 + 24 + 22);
+  EXPECT_EQ(r.Size(408), 16 + 4 + 24 + 24);
+  EXPECT_EQ(r.Size(258), 16 + 0);  // no type word below 259
+  EXPECT_EQ(r.GetValue<CMemoField>(9), nullptr) << "a value of another class is not handed out";
+  EXPECT_FALSE(r.SetFieldValue(9, CMemoField("x")));
+  EXPECT_FALSE(r.SetFieldValue(10, U32Field(1)));
+  EXPECT_FALSE(r.IsFieldStored(9)) << "never read";
+}
+
+// Writes records of a type through the pool at a version and reads them back.
+class StoredRecordTest : public ::testing::Test {
+ protected:
+  std::filesystem::path dir = ScratchDir();
+  std::filesystem::path file = dir / "records.kvn";
+  CDataRecordTemplate header{2};
+  CDataRecordTemplate five{5};
+
+  StoredRecordTest() {
+    five.AddField(CField<U32Field, 9, 265, 408>());
+    five.AddField(CField<CNumberField<std::int16_t>, 42, 265, 338>());
+    five.AddField(CField<CMemoField, 216, 313, 408>());
+  }
+};
+
+TEST_F(StoredRecordTest, RetiredFieldsAreNotWrittenAndReadBackUnset) {
+  std::uint32_t head = 0;
+  {
+    CDataPool pool(&header, {&five});
+    ASSERT_EQ(pool.Open(file.c_str(), "T", 408, CDataPool::kCreate), 0);
+    CDataRecord r(five);
+    ASSERT_TRUE(r.SetFieldValue(42, CNumberField<std::int16_t>(5)));
+    ASSERT_TRUE(r.SetFieldValue(9, U32Field(1)));
+    ASSERT_EQ(pool.WriteFirst(&r, &head), 0);
+    ASSERT_TRUE(r.SetFieldValue(216, CMemoField("second")));
+    ASSERT_EQ(pool.WriteNext(&r), 0);
+    ASSERT_EQ(pool.Close(), 0);
+  }
+  CDataPool pool(&header, {&five});
+  ASSERT_EQ(pool.Open(file.c_str(), "", 408, CDataPool::kRead), 0);
+  CDataRecord* r = pool.ReadAt(head);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(U32(r, 9), 1u);
+  EXPECT_FALSE(r->IsFieldStored(42));
+  EXPECT_TRUE(r->IsFieldStored(216));
+  EXPECT_EQ(r->GetValue<CNumberField<std::int16_t>>(42)->m_value, -1);
+  r = pool.ReadNext();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->GetValue<CMemoField>(216)->m_text, "second");
+}
+
+// Hand-made records of type 5 (fields 9 and 216 at version 408).
+class RawRecordTest : public StoredRecordTest {
+ protected:
+  static constexpr std::uint32_t kData = 44;  // no header record in this file
+  ByteWriter w;
+  RawRecordTest() { w.Id("T").U32(408).U32(0).U32(0); }
+  // Appends a record of the given fields (id, u32 value); returns its offset.
+  std::uint32_t Record(std::vector<std::pair<std::uint32_t, std::uint32_t>> fields, std::uint32_t prev = 0) {
+    const std::uint32_t at = static_cast<std::uint32_t>(w.Size());
+    w.U32(prev).U32(0).U32(0).U32(20 + 24 * static_cast<std::uint32_t>(fields.size())).U16(5);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      const std::uint32_t here = static_cast<std::uint32_t>(w.Size());
+      const bool last = i + 1 == fields.size();
+      w.U32(i ? here - 24 : 0).U32(last ? 0 : here + 24).U32(fields[i].first).U32(0).U32(4).U32(fields[i].second);
+    }
+    if (prev) w.Patch32(prev + 4, at);
+    return at;
+  }
+  std::unique_ptr<CDataPool> OpenPool() {
+    WriteFile(file, w.Get());
+    five = CDataRecordTemplate(5);
+    five.AddField(CField<U32Field, 9, 265, 408>());
+    five.AddField(CField<U32Field, 216, 265, 408>());
+    auto pool = std::make_unique<CDataPool>(nullptr, std::vector<const CDataRecordTemplate*>{&five});
+    EXPECT_EQ(pool->Open(file.c_str(), "", 408, CDataPool::kRead), 0);
+    return pool;
+  }
+};
+
+TEST_F(RawRecordTest, AnyStoredOrderIsLearnedFromTheFirstRecord) {
+  const std::uint32_t a = Record({{216, 2}, {9, 1}});
+  Record({{216, 4}, {9, 3}}, a);
+  auto pool = OpenPool();
+  CDataRecord* r = pool->ReadAt(a);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(U32(r, 9), 1u);
+  EXPECT_EQ(U32(r, 216), 2u);
+  r = pool->ReadNext();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(U32(r, 9), 3u);
+  EXPECT_EQ(U32(r, 216), 4u);
+}
+
+TEST_F(RawRecordTest, ALaterRecordMissingALearnedFieldFailsAndExtrasAreIgnored) {
+  const std::uint32_t a = Record({{9, 1}});
+  const std::uint32_t b = Record({{9, 2}, {216, 5}}, a);  // extra field after the learned ones
+  Record({{216, 6}}, b);                                  // lacks field 9
+  auto pool = OpenPool();
+  ASSERT_NE(pool->ReadAt(a), nullptr);
+  CDataRecord* r = pool->ReadNext();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(U32(r, 9), 2u);
+  EXPECT_FALSE(r->IsFieldStored(216));
+  EXPECT_EQ(U32(r, 216), 0xFFFFFFFFu) << "the extra field is not read";
+  EXPECT_EQ(pool->ReadNext(), nullptr);
+  EXPECT_NE(pool->LastError().find("expected"), std::string::npos) << pool->LastError();
+}
+
+TEST_F(RawRecordTest, AFieldIdTheTypeLacksMakesEveryRecordOfTheTypeUnreadable) {
+  const std::uint32_t a = Record({{9, 1}, {77, 2}});
+  const std::uint32_t b = Record({{9, 3}}, a);
+  auto pool = OpenPool();
+  EXPECT_EQ(pool->ReadAt(a), nullptr);
+  EXPECT_NE(pool->LastError().find("id 77"), std::string::npos) << pool->LastError();
+  EXPECT_NE(pool->ReadAt(b), nullptr) << "a record without the stranger reads";
+}
+
+TEST_F(RawRecordTest, ASecondReadShowsNoValueOfTheFirst) {
+  const std::uint32_t a = Record({{9, 1}, {216, 2}});
+  Record({{9, 3}, {216, 4}}, a);
+  auto pool = OpenPool();
+  CDataRecord* r = pool->ReadAt(a);
+  ASSERT_NE(r, nullptr);
+  r->SetFieldValue(216, U32Field(99));  // a reader's change to the returned record
+  r = pool->ReadNext();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(U32(r, 216), 4u);
+}
+
+TEST_F(RawRecordTest, FieldLinksThatLoopOrLeaveTheFileFailTheRecord) {
+  struct Case {
+    const char* name;
+    std::uint32_t link;  // the first field's next link, relative to the record
+  };
+  for (const Case c : {Case{"to itself", 18}, Case{"past the end", 5000}, Case{"into the header", 4}}) {
+    SCOPED_TRACE(c.name);
+    w = ByteWriter();
+    w.Id("T").U32(408).U32(0).U32(0);
+    const std::uint32_t a = Record({{9, 1}, {216, 2}});
+    const std::uint32_t link = c.link == 5000 ? 5000 : (c.link == 4 ? 4 : a + c.link);
+    w.Patch32(a + 18 + 4, link);
+    auto pool = OpenPool();
+    EXPECT_EQ(pool->ReadAt(a), nullptr);
+    EXPECT_FALSE(pool->LastError().empty());
+  }
+}
+
+TEST_F(RawRecordTest, AValueCutShortFailsTheRecord) {
+  const std::uint32_t a = Record({{9, 1}});
+  const Bytes whole = w.Get();
+  w = ByteWriter();
+  for (std::size_t i = 0; i + 2 < whole.size(); ++i) w.U8(whole[i]);  // the last value loses two of its four bytes
+  auto pool = OpenPool();
+  EXPECT_EQ(pool->ReadAt(a), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// The value classes: stored bytes per version, unset values, and reads of
+// values that the file cannot supply.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "kvnlib/records/CBindingObjField.h"
+#include "kvnlib/records/CBlobField.h"
+#include "kvnlib/records/CImageField.h"
+#include "kvnlib/records/CMemoField.h"
+#include "kvnlib/records/CNumberField.h"
+#include "kvnlib/tests/records/RecordTestUtil.h"
+
+using namespace kvntest;
+
+namespace {
+
+class FieldValueTest : public ::testing::Test {
+ protected:
+  std::filesystem::path dir = ScratchDir();
+
+  // The bytes a value writes for the version.
+  Bytes Written(const CFieldData& value, std::uint32_t version) {
+    const auto path = dir / "written";
+    BUFF_FILE* s = StreamOpenFile(path.c_str(), "w+b", 0, 4096);
+    EXPECT_EQ(value.Write(s, version), 0);
+    StreamCloseFile(s);
+    return ReadFile(path);
+  }
+  // Reads the value from the bytes; returns Read's result.
+  int ReadFrom(CFieldData& value, const Bytes& bytes, std::uint32_t size, std::uint32_t version) {
+    FixtureStream s(dir / "fixture", bytes);
+    return value.Read(s.get(), size, version);
+  }
+};
+
+TEST_F(FieldValueTest, NumbersStartUnsetAndStoreTheirLittleEndianBytes) {
+  EXPECT_EQ(CNumberField<std::int32_t>().m_value, -1);
+  EXPECT_EQ(CNumberField<std::uint32_t>().m_value, 0xFFFFFFFFu);
+  EXPECT_EQ(CNumberField<std::int16_t>().m_value, -1);
+  EXPECT_EQ(CNumberField<std::uint16_t>().m_value, 0xFFFF);
+  EXPECT_EQ(CNumberField<std::uint8_t>().m_value, 255);
+  EXPECT_TRUE(CNumberField<bool>().m_value);
+  EXPECT_EQ(CNumberField<std::int64_t>().m_value, -1);
+  EXPECT_EQ(Written(CNumberField<float>(), 408), (Bytes{0x00, 0x00, 0x80, 0x5F}));
+  EXPECT_EQ(Written(CNumberField<double>(), 408), (Bytes{0, 0, 0, 0, 0, 0, 0xF0, 0x43}));
+  EXPECT_EQ(Written(CNumberField<std::uint32_t>(0x01020304), 408), (Bytes{4, 3, 2, 1}));
+  EXPECT_EQ(Written(CNumberField<bool>(false), 408), (Bytes{0}));
+  EXPECT_EQ(CNumberField<std::int16_t>().Size(408), 2);
+}
+
+TEST_F(FieldValueTest, ANumberReadsItsOwnSizeWhateverTheStoredSizeSays) {
+  CNumberField<std::uint16_t> v;
+  ASSERT_EQ(ReadFrom(v, {0x34, 0x12, 0xAA, 0xBB}, 4, 408), 0);
+  EXPECT_EQ(v.m_value, 0x1234);
+  CNumberField<double> d;
+  ASSERT_EQ(ReadFrom(d, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F}, 2, 408), 0);
+  EXPECT_EQ(d.m_value, 1.0);
+}
+
+TEST_F(FieldValueTest, ANumberCutShortFailsAndKeepsItsValue) {
+  CNumberField<std::int32_t> v(7);
+  EXPECT_EQ(ReadFrom(v, {1, 2}, 4, 408), -1);
+  EXPECT_EQ(v.m_value, 7);
+}
+
+TEST_F(FieldValueTest, TextsStoreTheirBytesWithoutTerminator) {
+  EXPECT_EQ(Written(CMemoField("ab"), 408), (Bytes{'a', 'b'}));
+  EXPECT_EQ(CMemoField("ab").Size(408), 2);
+  EXPECT_TRUE(Written(CMemoField(""), 408).empty());
+  EXPECT_EQ(CMemoField().Size(408), 0);
+}
+
+TEST_F(FieldValueTest, TextReads) {
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    std::uint32_t size;
+    int result;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"whole", {'a', 'b', 'c'}, 3, 0, "abc"},
+      {"empty", {'x'}, 0, 0, ""},
+      {"up to a zero byte", {'a', 0, 'c'}, 3, 0, "a"},
+      {"Windows-1252", {'c', 'a', 'f', 0xE9}, 4, 0, "caf\xC3\xA9"},
+      {"size past the end", {'a', 'b'}, 3, -1, "before"},
+      {"size -1", {'a', 'b'}, 0xFFFFFFFFu, -1, "before"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMemoField v("before");
+    EXPECT_EQ(ReadFrom(v, c.bytes, c.size, 408), c.result);
+    EXPECT_EQ(v.m_text, c.text);
+  }
+}
+
+TEST_F(FieldValueTest, BlobsAreRawBytesAndStartZeroed) {
+  CBlobField<unsigned char, 32> v;
+  EXPECT_EQ(Written(v, 408), Bytes(32, 0));
+  Bytes bytes(32);
+  for (int i = 0; i < 32; ++i) bytes[i] = static_cast<unsigned char>(i + 1);
+  ASSERT_EQ(ReadFrom(v, bytes, 32, 408), 0);
+  EXPECT_EQ(v.m_data[31], 32);
+  EXPECT_EQ(ReadFrom(v, Bytes(31, 9), 32, 408), -1);
+  EXPECT_EQ(v.m_data[0], 1) << "a blob cut short keeps its bytes";
+}
+
+TEST_F(FieldValueTest, AnImageWithAnEmptyPathIsThirteenBytes) {
+  CImageField v;
+  EXPECT_EQ(v.Size(408), 13);
+  EXPECT_EQ(Written(v, 408), (Bytes{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  ByteWriter w;
+  w.U32(4).Text("a.b").U8(0).U32(5).U32(0xFFFFFFFF);
+  ASSERT_EQ(ReadFrom(v, w.Get(), 15, 408), 0);
+  EXPECT_EQ(v.m_path, "a.b");
+  EXPECT_EQ(v.m_first, 5);
+  EXPECT_EQ(v.m_second, -1);
+}
+
+TEST_F(FieldValueTest, AnImageWhoseLengthIsZeroNegativeOrPastTheEndFails) {
+  for (std::uint32_t n : {0u, 0x80000000u, 0xFFFFFFFFu, 100u}) {
+    ByteWriter w;
+    w.U32(n).Text("abc").U32(1).U32(2);
+    CImageField v("kept", 1, 2);
+    EXPECT_EQ(ReadFrom(v, w.Get(), 15, 408), -1) << n;
+    EXPECT_EQ(v.m_path, "kept");
+  }
+}
+
+TEST_F(FieldValueTest, BindingObjectsGrowAtVersion286) {
+  BINDING_OBJ object(1, 2, 3, 4);
+  object.SetAutoArrange(false);
+  CBindingObjField v(object);
+  const Bytes short_ = Written(v, 285);
+  const Bytes long_ = Written(v, 286);
+  ASSERT_EQ(short_.size(), 42u);
+  ASSERT_EQ(long_.size(), 115u);
+  EXPECT_EQ(v.Size(285), 42);
+  EXPECT_EQ(v.Size(286), 115);
+  EXPECT_TRUE(std::equal(short_.begin(), short_.end(), long_.begin()));
+  EXPECT_EQ(std::count(long_.begin() + 42, long_.end(), 0), 73);
+  EXPECT_EQ(short_[0], 1);  // may not be auto-arranged
+  CBindingObjField back;
+  ASSERT_EQ(ReadFrom(back, short_, 42, 285), 0);
+  EXPECT_FALSE(back.m_object.CanAutoArrange());
+  EXPECT_EQ(back.m_object.right, 3.0);
+  EXPECT_EQ(ReadFrom(back, Bytes(short_.begin(), short_.begin() + 30), 42, 285), -1);
+}
+
+TEST_F(FieldValueTest, CopiesCarryTheValueAndItsWord) {
+  CNumberField<std::int32_t> n(5);
+  n.m_word = 9;
+  auto copy = n.NewCopy();
+  auto* typed = dynamic_cast<CNumberField<std::int32_t>*>(copy.get());
+  ASSERT_NE(typed, nullptr);
+  EXPECT_EQ(typed->m_value, 5);
+  EXPECT_EQ(typed->m_word, 9u);
+  CBlobField<unsigned char, 128> blob;
+  blob.m_word = 9;
+  blob.m_data[3] = 7;
+  auto blobCopy = blob.NewCopy();
+  EXPECT_EQ(blobCopy->m_word, 0u) << "a blob's copy leaves the word";
+  using Blob = CBlobField<unsigned char, 128>;
+  EXPECT_EQ(dynamic_cast<Blob*>(blobCopy.get())->m_data[3], 7);
+}
+
+}  // namespace
