@@ -1,0 +1,121 @@
+// Writing and reading a timeline data file of 100,000 events, each with
+// user field values and two attachments, through the library's exported
+// file functions. Reports events per second and bytes per second.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "kvnlib/datafile/DEVMODEA.h"
+#include "kvnlib/datafile/KvnLibInterface.h"
+#include "kvnlib/model/CColumnMap.h"
+#include "kvnlib/model/CCriterion.h"
+#include "kvnlib/model/CKvnOptions.h"
+#include "kvnlib/model/EVENT_ARRAY.h"
+#include "kvnlib/styles/CPools.h"
+
+namespace {
+
+constexpr int kEvents = 100000;
+
+struct Document {
+  EVENT_ARRAY events;
+  CColumnMap columns;
+  CKvnOptions options;
+  CCriterion criterion{&events.Schema()};
+  DEVMODEA printer{};
+  DATAFILE_INFO info{};
+
+  Document() {
+    info.size = sizeof info;
+    info.printerSettings = &printer;
+    info.pools = GetPools();
+    info.options = &options;
+    info.columnMap = &columns;
+    info.criterion = &criterion;
+    info.events = &events;
+  }
+};
+
+std::string BenchPath() { return (std::filesystem::temp_directory_path() / "kvn_bench_datafile.kvn4").string(); }
+
+// The document of the benchmark, built once.
+Document& Source() {
+  static std::unique_ptr<Document> document = [] {
+    auto d = std::make_unique<Document>();
+    EVENT_ARRAY& events = d->events;
+    events.Charts().Add(KvnTypes::KVN_RT_TIMELINE, -1);
+    events.Charts().Add(KvnTypes::KVN_RT_TIMELINE, -1)->SetName("Timeline");
+    events.Charts().Add(KvnTypes::KVN_RT_FLAG_CHART, -1)->SetName("Flags");
+    events.Categories().Init();
+    events.Schema().Add(CEventFieldDesc("Cost", 256));
+    events.Schema().Add(CEventFieldDesc("Owner", 257));
+    for (const char* name : {"Politics", "War", "Science", "Art"}) events.AddCategory(name);
+    const char* categories[] = {"Politics", "War", "Science", "Art"};
+    for (int i = 0; i < kEvents; ++i) {
+      cEVENT event(&events.Schema());
+      const BIGDATE start(-5000 + i / 20, static_cast<std::uint8_t>(1 + i % 12), static_cast<std::uint8_t>(1 + i % 28));
+      const BIGDATE end(-5000 + i / 20 + 1 + i % 3, 6, 15);
+      event.set_start_date(CFuzzyDateTime(&start, nullptr, nullptr, nullptr), true);
+      if (i % 4 != 0) event.set_end_date(CFuzzyDateTime(&end, nullptr, nullptr, nullptr), true);
+      event.Set(4, ("Event number " + std::to_string(i)).c_str());
+      event.Set(5, "Somewhere");
+      event.Set(6, "Notes of moderate length that describe what happened and why.");
+      CAttachment a, b;
+      a.SetPath(("/home/user/documents/event" + std::to_string(i) + ".pdf").c_str());
+      a.SetNickname("Document");
+      b.SetPath("https://example.org/history");
+      b.SetNickname("Link");
+      b.SetDocType(CGDocList::DOC_URL);
+      event.Attachments().Insert(a, -1);
+      event.Attachments().Insert(b, -1);
+      const long at = events.Insert(event, -1);
+      events.SetCategory(events[static_cast<int>(at)], categories[i % 4]);
+      events[static_cast<int>(at)].Fields().SetValue(256, std::to_string(i * 7).c_str());
+      events[static_cast<int>(at)].Fields().SetValue(257, "Team A");
+    }
+    return d;
+  }();
+  return *document;
+}
+
+void BM_WriteDocument(benchmark::State& state) {
+  Document& d = Source();
+  StartUp("");
+  const std::string path = BenchPath();
+  for (auto _ : state) {
+    if (WriteKVNFile(path.c_str(), 2, &d.info, nullptr, 0) != 0) state.SkipWithError("the write failed");
+  }
+  const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path));
+  state.SetItemsProcessed(state.iterations() * kEvents);
+  state.SetBytesProcessed(state.iterations() * size);
+  state.counters["file_MB"] = static_cast<double>(size) / 1e6;
+  ShutDown();
+}
+BENCHMARK(BM_WriteDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReadDocument(benchmark::State& state) {
+  Document& source = Source();
+  StartUp("");
+  const std::string path = BenchPath();
+  if (WriteKVNFile(path.c_str(), 2, &source.info, nullptr, 0) != 0) state.SkipWithError("the write failed");
+  const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto d = std::make_unique<Document>();
+    state.ResumeTiming();
+    if (ReadKVNFile(path.c_str(), 2, &d->info, nullptr, 0) != 0 || d->events.Length() != kEvents)
+      state.SkipWithError("the read failed");
+    state.PauseTiming();
+    d.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kEvents);
+  state.SetBytesProcessed(state.iterations() * size);
+  ShutDown();
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ReadDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,301 @@
+#pragma once
+// The timeline data file object: one per read or write of one file. It owns
+// the record file pool built over the data file's schema, one working record
+// per record type (the header record excepted: the pool holds it), and the
+// state the readers and writers of the document's parts share.
+//
+// Readers and writers of the document's parts are members of this class,
+// declared here and defined in files of their own beside this one.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "kvnlib/datafile/CIDMap.h"
+#include "kvnlib/datafile/PoolNumbering.h"
+#include "kvnlib/foundation/ARRAY.h"
+#include "kvnlib/model/CCategory.h"
+#include "kvnlib/objects/NODE_TYPE.h"
+#include "kvnlib/records/CDataPool.h"
+#include "kvnlib/records/CDataRecord.h"
+#include "kvnlib/records/CDataRecordTemplate.h"
+#include "kvnlib/styles/CPools.h"
+
+class CAttachment;
+class CCategoryList;
+class CChartStack;
+class CColumnMap;
+class CCriterion;
+class CEventRecord;
+class CEventRecordDesc;
+class CKvnOptions;
+class CReportEngine;
+class EVENT_ARRAY;
+class cEVENT;
+struct DEVMODEA;
+
+class CKVNDataFile {
+ public:
+  // The application ids in the file header of the two kinds: 1, the
+  // reduced-edition file, and 2, the full file.
+  static constexpr const char* kKind1ApplicationId = "06350501850R4926987292I87D53ED7E";
+  static constexpr const char* kKind2ApplicationId = "V7E0RI924V584248A775ZEZ712UR4084";
+  // The format version every file is written with.
+  static constexpr std::uint32_t kWriteVersion = 408;
+  // Reduced-edition files older than this are not taken.
+  static constexpr std::uint32_t kLowestKind1Version = 295;
+
+  // Kinds 1 and 2 build the schema, the pool and the working records;
+  // another kind builds nothing and every operation fails.
+  explicit CKVNDataFile(int kind);
+  // Closes a file still open (an unfinished write leaves the target as it
+  // was); never throws.
+  virtual ~CKVNDataFile();
+  CKVNDataFile(const CKVNDataFile&) = delete;
+  CKVNDataFile& operator=(const CKVNDataFile&) = delete;
+
+  // Reads the file header of `path`: the first min(length, 32) bytes of its
+  // application id go to buffer (zeroed first), its format version to
+  // *version (0 first). 0, or -1; CReadWriteException when the file cannot
+  // be opened.
+  int ReadFileHeader(const char* path, std::uint32_t* version, char* buffer, std::int32_t length);
+  // A reduced-edition file of version 295 or later.
+  bool IsValidBFile(const char* path);
+  // A file of either kind, any version.
+  bool IsValidPFile(const char* path);
+
+  // Opens a valid file of this object's kind for reading. headerMemo gets
+  // the connector-flag text of the header record (its tags cut off),
+  // columnMapDateFormat the stored column-map date format or, for files
+  // without one, the library's default. Loads the chain-head map when the
+  // memo's FooterRecord tag holds 1. 0 or -1.
+  int OpenRead(const char* path, std::string& headerMemo, std::string& columnMapDateFormat);
+  // Creates the file at version 408 with the header memo made of the
+  // connector-flag text and the tags, and the column-map date format. 0 or
+  // the failure code; CReadWriteException when the file cannot be made.
+  int OpenWrite(const char* path, std::string_view connectorFlags, std::string_view columnMapDateFormat);
+  // The format version of the open file (408 while writing).
+  std::uint32_t GetFileVersion() const;
+  // Ends the read or write. A write whose steps all succeeded gets its
+  // chain-head map appended and replaces the target; pass false after a
+  // failed step to leave the target as it was. 0, or -1 when the written
+  // file could not be finished. Exceptions of the final flush propagate.
+  int Finish(bool succeeded = true);
+
+  int GetKind() const { return m_kind; }
+  // The pool (null for a kind without schema).
+  CDataPool* GetPool() { return m_pool.get(); }
+  // The header record held by the pool, or null.
+  CDataRecord* GetHeaderRecord() { return m_pool ? m_pool->GetHeaderRecord() : nullptr; }
+  // The working record of a record type other than the header record, or
+  // null.
+  CDataRecord* GetWorkingRecord(std::uint16_t type);
+  // The templates of every record type, in ascending type order (none for
+  // a kind without schema).
+  const std::vector<std::unique_ptr<CDataRecordTemplate>>& GetTemplates() const;
+  // The pool's subversion: 1 for files this library writes.
+  std::uint32_t GetSubversion() const { return m_pool ? m_pool->GetSubversion() : 0; }
+  // Why the last step failed, when a step said so.
+  const std::string& LastError() const { return m_lastError; }
+  void SetLastError(std::string text) { m_lastError = std::move(text); }
+
+  // ---- header record: writer and reserved blocks ----
+  // Fields 594 (name, at most 255 characters, zero-filled to 256 bytes) and
+  // 595 to 597.
+  void WriteWriterInfo(const char* name, std::uint32_t first, std::uint32_t second, std::uint32_t third);
+  // Fields 603 and 604: the first min(length, 128) bytes of each, zero-filled.
+  int WriteReservedBlocks(const void* a, std::size_t lengthA, const void* b, std::size_t lengthB);
+  // Copies back what the file stores: the name (empty when not stored; cut
+  // at its first zero byte), the numbers (left alone when not stored).
+  void ReadWriterInfo(std::string& name, std::uint32_t numbers[3]);
+  // Zeroes both blocks, then copies min(length, 128) bytes of each stored
+  // field. 0.
+  int ReadReservedBlocks(void* a, std::size_t lengthA, void* b, std::size_t lengthB);
+
+  // ---- index lists (record type 16) ----
+  // One record per sublist element: its position in the reference list (by
+  // identity), -1 when absent. The first record's offset goes to offset;
+  // an empty sublist writes nothing. 0 or the first failing write's status.
+  int WriteIndexList(const std::vector<const void*>& reference, const std::vector<const void*>& sublist,
+                     std::uint32_t& offset);
+  int WriteIntList(const std::vector<std::int32_t>& list, std::uint32_t& offset);
+  // The positions stored in the chain at offset that lie inside a
+  // reference list of that length, in chain order. Empty for files older
+  // than 276, offset 0, or a chain that cannot be read.
+  std::vector<std::size_t> ReadIndexPositions(std::size_t referenceLength, std::uint32_t offset);
+  // The target becomes the reference elements the chain names (emptied
+  // when it names none). 0.
+  template <class P>
+  int ReadIndexList(const std::vector<P>& reference, std::vector<P>& target, std::uint32_t offset) {
+    std::vector<P> list;
+    for (std::size_t position : ReadIndexPositions(reference.size(), offset)) list.push_back(reference[position]);
+    target = std::move(list);
+    return 0;
+  }
+  // A chronology's display columns: empties the target, then appends every
+  // stored code (0 and 1 read as 14, 2 and 3 as 15), skipping values the
+  // target already holds when unique is set. Files older than 284 and
+  // offset 0 give an empty list. 0.
+  int ReadColumnList(std::vector<std::int32_t>& target, bool unique, std::uint32_t offset);
+
+  // ---- printer settings (record type 18, header field 169) ----
+  int WritePrinterSettings(const DEVMODEA& settings);
+  int WritePrinterSettingsRecord(const DEVMODEA& settings, std::uint32_t& offset);
+  // Leave the settings alone unless the file holds the record. 0.
+  int ReadPrinterSettings(DEVMODEA& settings);
+  int ReadPrinterSettingsRecord(DEVMODEA& settings, std::uint32_t offset);
+
+  // ---- attribute pools ----
+  // Takes the numbering of every pool for this save: the pool chains are
+  // written from it and every reference is numbered by it (FileId).
+  void NumberPools(const CPools& pools);
+  // The pools still hold the numbering taken and every reference found its
+  // value in it. A save commits only when this holds.
+  bool PoolsUnchanged(const CPools& pools) const;
+  // The file id of a pooled value: its record's position in its pool's
+  // chain, -1 for an empty id.
+  std::int32_t FileId(const CAttributeID<unsigned long>& id) { return m_numbering.colors.FileId(id); }
+  std::int32_t FileId(const CAttributeID<CPenStyle>& id) { return m_numbering.pens.FileId(id); }
+  std::int32_t FileId(const CAttributeID<NODE_TYPE>& id) { return m_numbering.nodeTypes.FileId(id); }
+  std::int32_t FileId(const CAttributeID<unsigned int>& id) { return m_numbering.uints.FileId(id); }
+  std::int32_t FileId(const CAttributeID<LOGFONTA>& id) { return m_numbering.fonts.FileId(id); }
+  std::int32_t FileId(const CAttributeID<CFillStyle>& id) { return m_numbering.fills.FileId(id); }
+  std::int32_t FileId(const CAttributeID<CShadow>& id) { return m_numbering.shadows.FileId(id); }
+  std::int32_t FileId(const CAttributeID<CFlagEventShape>& id) { return m_numbering.flagShapes.FileId(id); }
+  std::int32_t FileId(const CAttributeID<CConnectorShape>& id) { return m_numbering.connectorShapes.FileId(id); }
+
+  // Pool writers, from the numbering taken: one record per value in pool
+  // order, the chain head in its header field. 0 or the first failing
+  // write's status.
+  int WriteColours();
+  int WritePens();
+  int WriteNodeTypes();
+  int WriteFonts();
+  int WriteFills();
+  // The embedded image pool of the fills (record type 33, header field 241).
+  int WriteEmbeddedImages(const std::vector<std::string>& paths);
+  int WriteShadowPool();
+  int WriteConnectorShapes();
+  int WriteFlagShapes();
+  int WriteCategories(const CCategoryList& categories);
+
+  // Pool readers: every record's value interned in the pool, its id
+  // appended to the kind's map. 0.
+  int ReadColours(CAttributePool<unsigned long>& pool);
+  int ReadPens(CAttributePool<CPenStyle>& pool);
+  int ReadNodeTypes(CAttributePool<NODE_TYPE>& pool);
+  int ReadUIntValues(CAttributePool<unsigned int>& pool);
+  int ReadFonts(CAttributePool<LOGFONTA>& pool);
+  int ReadFills(CAttributePool<CFillStyle>& pool);
+  int ReadShadowPool(CAttributePool<CShadow>& pool);
+  int ReadConnectorShapes(CAttributePool<CConnectorShape>& pool);
+  int ReadFlagShapes(CAttributePool<CFlagEventShape>& pool);
+  // Replaces the list by the stored categories (the unnamed one first);
+  // leaves it alone when the file holds no category chain.
+  int ReadCategories(CCategoryList& categories);
+
+  // ---- column map (record type 41, header field 307) ----
+  int WriteColumnMap(const CColumnMap& columns);
+  int ReadColumnMap(CColumnMap& columns);
+
+  // ---- options record (record type 9, header field 71) ----
+  int WriteOptions(const CKvnOptions& options);
+  int ReadOptions(CKvnOptions& options);
+
+  // ---- find criterion (record type 19, header field 187) ----
+  int WriteFindCriterion(const CCriterion& criterion);
+  int ReadFindCriterion(CCriterion& criterion);
+
+  // ---- events (record type 1, header field 21) and their sub-records ----
+  int WriteEvents(EVENT_ARRAY& events);
+  int ReadEvents(EVENT_ARRAY& events);
+  // Field schema (record type 57, header field 611).
+  int WriteFieldSchema(const CEventRecordDesc& schema, std::uint32_t& head);
+  int ReadFieldSchema(CEventRecordDesc& schema, std::uint32_t head);
+  // One event's field values (record type 64). A value whose field the
+  // schema lacks is kept under a field added for it, named "Field <id>".
+  int WriteFieldValues(const CEventRecord& values, std::uint32_t& head);
+  int ReadFieldValues(CEventRecord& values, std::uint32_t head);
+  // One event's attachments (record type 20).
+  int WriteAttachments(const ARRAY<CAttachment>& attachments, std::uint32_t& head);
+  int ReadAttachments(ARRAY<CAttachment>& attachments, std::uint32_t head);
+  // One event's graphic event sets of charts 1 and later (record type 42).
+  int WriteDisplaySettings(const cEVENT& event, std::uint32_t& head);
+  int ReadDisplaySettings(cEVENT& event, std::uint32_t head);
+  // The graphic events of every event, by chart kind: four chain heads per
+  // event (flag, bar, chronology and project events).
+  struct GraphicEventHeads {
+    std::vector<std::uint32_t> flag, bar, chronology, project;
+  };
+  int WriteGraphicEvents(EVENT_ARRAY& events, GraphicEventHeads& heads);
+  int ReadGraphicEvents(EVENT_ARRAY& events, const GraphicEventHeads& heads);
+  // The user dates and durations (record type 1034, chain head in the
+  // footer map).
+  int WriteEventDateTimes(const EVENT_ARRAY& events);
+  int ReadEventDateTimes(EVENT_ARRAY& events);
+
+  // ---- chart stack ----
+  int WriteChartStack(CChartStack& stack);
+  // Chart records of containers 1 and later (record type 23) and slide
+  // records (record type 34); offset 0 when nothing was written.
+  int WriteChartRecords(const CChartStack& stack, std::uint32_t& offset);
+  int WriteSlideRecords(CChartStack& stack, std::uint32_t& offset);
+  int ReadChartStack(CChartStack& stack);
+  int ReadChartContainers(CChartStack& stack, std::uint32_t head);
+  int ReadChartSlides(CChartStack& stack, std::uint32_t head);
+  // The chart engines of one kind, in stack order (written by the chart
+  // record writers), and the engines a file holds for each kind, in chain
+  // order, handed to the containers of that kind.
+  int WriteCharts(int kind, const std::vector<CReportEngine*>& charts);
+  int ReadCharts(int kind, std::vector<std::unique_ptr<CReportEngine>>& charts);
+  // Per-chart category fills (record type 1032, chain head in the footer
+  // map).
+  int WriteCategoryFills(const CChartStack& stack);
+  int ReadCategoryFills(CChartStack& stack);
+
+  // Set from the caller's exchange record before reading: whether readers
+  // of files older than version 367 add a chronology, and the second
+  // conversion switch the event reader consults for files older than 373.
+  bool m_upgradeChronology = true;
+  bool m_secondConversion = false;
+  // Image paths the fill reader collects while it reads fills.
+  std::vector<std::string> m_paths;
+
+  // The id maps of a read: file id -> permanent id, per pooled kind.
+  CIDMap<unsigned long> m_colourMap;
+  CIDMap<CPenStyle> m_penMap;
+  CIDMap<NODE_TYPE> m_nodeTypeMap;
+  CIDMap<unsigned int> m_uintMap;
+  CIDMap<LOGFONTA> m_fontMap;
+  CIDMap<CCategory> m_categoryMap;
+  CIDMap<CFillStyle> m_fillMap;
+  CIDMap<CShadow> m_shadowMap;
+  CIDMap<CConnectorShape> m_connectorShapeMap;
+  CIDMap<CFlagEventShape> m_flagShapeMap;
+
+ private:
+  // A chain of the footer map is looked for in files above the type's
+  // version, or of that version with a subversion other than 0.
+  bool HasFooterChain(std::uint32_t typeVersion) const;
+  // Releases every id of the ten maps, in member order.
+  void ReleaseMaps();
+
+  int m_kind;
+  std::unique_ptr<CDataPool> m_pool;
+  std::vector<std::unique_ptr<CDataRecord>> m_working;
+  std::unordered_map<std::uint16_t, CDataRecord*> m_workingByType;
+  kvn::datafile::SaveNumbering m_numbering;
+  // Fields a read added for values of fields its schema lacked.
+  int m_addedFields = 0;
+  std::string m_lastError;
+};
+
+// The characters between the square brackets that follow the first
+// occurrence of `name` + "[" in text; empty when there is none or the
+// brackets hold nothing.
+std::string GetTaggedValue(std::string_view name, std::string_view text);
+// The tag's value read as a decimal number the way atoi reads it (leading
+// digits; 0 when there are none), kept within 32 bits.
+long long GetTaggedNumber(std::string_view name, std::string_view text);

@@ -1,0 +1,53 @@
+// The user's start, end and duration of every event as entered (record
+// type 1034): one record per event in list order, the chain head in the
+// footer map. They restore exactly what the event records can only
+// approximate.
+#include "kvnlib/datafile/CKVNDataFile.h"
+#include "kvnlib/datafile/RecordFields.h"
+#include "kvnlib/model/EVENT_ARRAY.h"
+
+using namespace kvn::datafile;
+
+namespace {
+
+constexpr std::uint16_t kDateTimeType = 1034;
+constexpr std::uint32_t kDateTimeVersion = 402;
+
+}  // namespace
+
+int CKVNDataFile::WriteEventDateTimes(const EVENT_ARRAY& events) {
+  CDataRecord* record = GetWorkingRecord(kDateTimeType);
+  if (!record) return -1;
+  if (!HasFooterChain(kDateTimeVersion)) return 0;
+  record->ResetLinks();
+  std::uint32_t first = 0;
+  for (int i = 0; i < events.Length(); ++i) {
+    const cEVENT& event = events[i];
+    SetDateTime(*record, 181, event.user_start_date());
+    SetDateTime(*record, 182, event.user_end_date());
+    SetText(*record, 660, event.duration().Format(true));
+    const int result = first == 0 ? m_pool->WriteFirst(record, &first) : m_pool->WriteNext(record);
+    if (result != 0) return result;
+  }
+  m_pool->ChainHead(kDateTimeType) = first;
+  return 0;
+}
+
+int CKVNDataFile::ReadEventDateTimes(EVENT_ARRAY& events) {
+  if (!m_pool || !HasFooterChain(kDateTimeVersion)) return 0;
+  const auto& heads = m_pool->ChainHeads();
+  const auto found = heads.find(kDateTimeType);
+  if (found == heads.end() || found->second == 0 || found->second == kNoChain) return 0;
+  int k = 0;
+  // Records beyond the last event have no event to give their dates to:
+  // they are passed over.
+  m_pool->ForEachInChain(found->second, kDateTimeType, [&](CDataRecord& r) {
+    if (k >= events.Length()) return false;
+    cEVENT& event = events[k++];
+    event.set_start_date(GetDateTime(r, 181), false);
+    event.set_duration(GetText(r, 660).c_str(), false, true);
+    event.set_end_date(GetDateTime(r, 182), event.duration().IsZero());
+    return true;
+  });
+  return 0;
+}

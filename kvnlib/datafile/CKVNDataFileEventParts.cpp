@@ -1,0 +1,162 @@
+// The sub-records of an event and the document's field schema: field
+// descriptions (record type 57), field values (64), attachments (20) and
+// the per-chart display settings of the event's graphic event sets (42).
+#include <cstdio>
+
+#include "kvnlib/datafile/CKVNDataFile.h"
+#include "kvnlib/datafile/RecordFields.h"
+#include "kvnlib/model/CAttachment.h"
+#include "kvnlib/model/CEventRecord.h"
+#include "kvnlib/model/CEventRecordDesc.h"
+#include "kvnlib/model/cEVENT.h"
+
+using namespace kvn::datafile;
+
+namespace {
+
+constexpr std::uint16_t kFieldDescType = 57, kFieldValueType = 64, kAttachmentType = 20, kDisplayType = 42;
+// How many fields a read may add to keep values whose field the schema
+// lacks; values of further unknown fields are dropped.
+constexpr int kMostAddedFields = 64;
+
+// Writes one record per element: fill(record, element), the first with
+// WriteFirst (its offset into head), the rest with WriteNext. Stops at the
+// first failed write.
+template <class Range, class Fill>
+int WriteSubChain(CDataPool& pool, CDataRecord& record, const Range& range, std::uint32_t& head, Fill&& fill) {
+  head = 0;
+  record.ResetLinks();
+  bool first = true;
+  for (const auto& element : range) {
+    fill(record, element);
+    const int result = first ? pool.WriteFirst(&record, &head) : pool.WriteNext(&record);
+    if (result != 0) return result;
+    first = false;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int CKVNDataFile::WriteFieldSchema(const CEventRecordDesc& schema, std::uint32_t& head) {
+  head = 0;
+  CDataRecord* record = GetWorkingRecord(kFieldDescType);
+  if (!record) return -1;
+  std::vector<const CEventFieldDesc*> fields;
+  for (auto it = schema.Begin(); it != schema.End(); ++it) fields.push_back(*it);
+  return WriteSubChain(*m_pool, *record, fields, head, [](CDataRecord& r, const CEventFieldDesc* field) {
+    SetNumber<std::int32_t>(r, 612, static_cast<std::int32_t>(field->Uid()));
+    SetText(r, 613, field->GetName());
+  });
+}
+
+int CKVNDataFile::ReadFieldSchema(CEventRecordDesc& schema, std::uint32_t head) {
+  if (!m_pool || GetFileVersion() < 370 || head == 0 || head == kNoChain) return 0;
+  schema.Clear();
+  m_pool->ForEachInChain(head, kFieldDescType, [&](CDataRecord& r) {
+    const std::int32_t stored = GetStoredNumber<std::int32_t>(r, 612, 0);
+    // A field without a (positive) id would take the next free one: a
+    // different field.
+    if (stored <= 0) return true;
+    const auto uid = static_cast<std::uint32_t>(stored);
+    const CEventFieldDesc field(GetText(r, 613).c_str(), uid);
+    schema.Add(field);
+    return true;
+  });
+  return 0;
+}
+
+int CKVNDataFile::WriteFieldValues(const CEventRecord& values, std::uint32_t& head) {
+  CDataRecord* record = GetWorkingRecord(kFieldValueType);
+  if (!record) return -1;
+  return WriteSubChain(*m_pool, *record, values, head, [](CDataRecord& r, const CEventFieldValue& value) {
+    SetNumber<std::int32_t>(r, 615, static_cast<std::int32_t>(value.Uid()));
+    SetText(r, 616, value.Value());
+  });
+}
+
+int CKVNDataFile::ReadFieldValues(CEventRecord& values, std::uint32_t head) {
+  if (!m_pool || GetFileVersion() < 370 || head == 0 || head == kNoChain) return 0;
+  values.Clear();
+  CEventRecordDesc* schema = values.GetEventRecordDesc();
+  m_pool->ForEachInChain(head, kFieldValueType, [&](CDataRecord& r) {
+    const std::int32_t stored = GetStoredNumber<std::int32_t>(r, 615, 0);
+    const auto uid = static_cast<std::uint32_t>(stored);
+    const std::string text = GetText(r, 616);
+    if (stored <= 0) return true;
+    if (!values.Exists(uid)) {
+      // A value of a field the schema lacks is kept under a field made
+      // for it, rather than refusing the whole file.
+      if (!schema || m_addedFields >= kMostAddedFields) return true;
+      char name[32];
+      std::snprintf(name, sizeof name, "Field %u", uid);
+      if (!schema->Add(CEventFieldDesc(name, uid)) || !values.Exists(uid)) return true;
+      ++m_addedFields;
+    }
+    values.SetValue(uid, text.c_str());
+    return true;
+  });
+  return 0;
+}
+
+int CKVNDataFile::WriteAttachments(const ARRAY<CAttachment>& attachments, std::uint32_t& head) {
+  CDataRecord* record = GetWorkingRecord(kAttachmentType);
+  if (!record) return -1;
+  return WriteSubChain(*m_pool, *record, attachments, head, [](CDataRecord& r, const CAttachment& attachment) {
+    SetText(r, 189, attachment.Path());
+    SetText(r, 190, attachment.Nickname());
+    SetNumber<std::int32_t>(r, 191, attachment.DocType());
+  });
+}
+
+int CKVNDataFile::ReadAttachments(ARRAY<CAttachment>& attachments, std::uint32_t head) {
+  if (!m_pool || GetFileVersion() < 321) return 0;
+  std::vector<CAttachment> read;
+  m_pool->ForEachInChain(head, kAttachmentType, [&](CDataRecord& r) {
+    CAttachment attachment;
+    attachment.SetPath(GetText(r, 189).c_str());
+    attachment.SetNickname(GetText(r, 190).c_str());
+    attachment.SetDocType(static_cast<CGDocList::DOC_TYPE>(GetStoredNumber<std::int32_t>(r, 191, 0)));
+    read.push_back(std::move(attachment));
+    return true;
+  });
+  const auto compare = attachments.GetCompareFunction();
+  attachments.destroy();
+  attachments.SetCompareFunction(compare);
+  for (const CAttachment& attachment : read) attachments.Insert(attachment, -1);
+  return 0;
+}
+
+int CKVNDataFile::WriteDisplaySettings(const cEVENT& event, std::uint32_t& head) {
+  CDataRecord* record = GetWorkingRecord(kDisplayType);
+  if (!record) return -1;
+  std::vector<const CGraphicEvs*> sets;
+  for (int i = 1; i < event.GraphicEventSetCount(); ++i) sets.push_back(event.GetGraphicEventSet(i));
+  return WriteSubChain(*m_pool, *record, sets, head, [](CDataRecord& r, const CGraphicEvs* set) {
+    SetNumber<std::int32_t>(r, 576, set->GetReportType());
+    SetNumber<std::int32_t>(r, 598, set->GetUseable());
+  });
+}
+
+int CKVNDataFile::ReadDisplaySettings(cEVENT& event, std::uint32_t head) {
+  const std::uint32_t version = GetFileVersion();
+  event.DropGraphicEventSets();
+  event.AddGraphicEventSet(KvnTypes::KVN_RT_TIMELINE, -1);
+  event.SetUseable(0, EV_IS_USEABLE);
+  if (!m_pool || version <= 338 || head == 0) return 0;
+  m_pool->ForEachInChain(head, kDisplayType, [&](CDataRecord& r) {
+    if (version < 348) {
+      const EV_USEABLE shown = GetNumber<bool>(r, 308, false) ? EV_IS_USEABLE : EV_NOT_USEABLE;
+      event.SetUseable(event.AddGraphicEventSet(KvnTypes::KVN_RT_TIMELINE, -1), shown);
+      event.SetUseable(event.AddGraphicEventSet(KvnTypes::KVN_RT_FLAG_CHART, -1), shown);
+    } else {
+      const auto kind = static_cast<KvnTypes::KVN_REPORT_TYPES>(GetNumber<std::int32_t>(r, 576, 0));
+      const bool shown = version >= 360 ? GetNumber<std::int32_t>(r, 598, 0) != 0 : GetNumber<bool>(r, 308, false);
+      event.SetUseable(event.AddGraphicEventSet(kind, -1), shown ? EV_IS_USEABLE : EV_NOT_USEABLE);
+    }
+    return true;
+  });
+  if (version < 367 && event.GraphicEventSetCount() > 1 && m_upgradeChronology)
+    event.SetUseable(event.AddGraphicEventSet(KvnTypes::KVN_RT_CHRONOLOGY, -1), EV_IS_USEABLE);
+  return 0;
+}

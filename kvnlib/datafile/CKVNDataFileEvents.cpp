@@ -1,0 +1,308 @@
+// The event list: the field schema, then one event record (type 1) per
+// event, in list order, as one chain whose head is header field 21. Each
+// event record anchors the chains of the event's attachments, display
+// settings, field values and graphic events.
+#include <strings.h>
+
+#include <set>
+#include <unordered_set>
+#include <string>
+
+#include "kvnlib/charts/CReportEngine.h"
+#include "kvnlib/datafile/CKVNDataFile.h"
+#include "kvnlib/datafile/EventRecordDates.h"
+#include "kvnlib/datafile/RecordFields.h"
+#include "kvnlib/model/EVENT_ARRAY.h"
+#include "kvnlib/records/CDateField.h"
+
+using namespace kvn::datafile;
+
+namespace {
+
+constexpr std::uint16_t kEventType = 1;
+constexpr std::uint32_t kEventHead = 21;
+constexpr std::uint32_t kSchemaHead = 611;
+
+// The sub-chain heads of one event record.
+struct EventHeads {
+  std::uint32_t bar = 0, attachments = 0, flag = 0, chronology = 0, project = 0, display = 0, values = 0;
+  EV_USEABLE useable = EV_IS_USEABLE;
+};
+
+struct NoCaseLess {
+  bool operator()(const std::string& a, const std::string& b) const { return strcasecmp(a.c_str(), b.c_str()) < 0; }
+};
+
+// The two dates of an event record of the version, as fuzzy date-times.
+void ReadRecordDates(const CDataRecord& r, std::uint32_t version, CFuzzyDateTime& start, CFuzzyDateTime& end) {
+  if (version >= 296) {
+    start = GetDateTime(r, 181);
+    end = GetDateTime(r, 182);
+    return;
+  }
+  const auto* s = r.GetValue<CDateField>(5);
+  const auto* e = r.GetValue<CDateField>(6);
+  if (version < 268) {
+    CFuzzyDate low, high;
+    if (s) low = s->m_oldDate;  // packed YYYYMMDD
+    if (e) high = e->m_oldDate;
+    start = CFuzzyDateTime(low);
+    end = CFuzzyDateTime(high);
+  } else {
+    start = s ? CFuzzyDateTime(s->m_date) : CFuzzyDateTime();
+    end = e ? CFuzzyDateTime(e->m_date) : CFuzzyDateTime();
+  }
+}
+
+// Every category that an event names is in the list, each added once.
+void EnsureEventCategories(EVENT_ARRAY& events) {
+  std::set<std::string, NoCaseLess> known;
+  CCategoryList& categories = events.Categories();
+  for (int i = 0; i < categories.Length(); ++i) known.insert(categories[i].GetName());
+  for (int i = 0; i < events.Length(); ++i) {
+    const char* value = events[i].Fields().GetValue(KvnTypes::EVENT_PROP_CATEGORY);
+    if (!value || known.count(value)) continue;
+    known.insert(value);
+    CAttributeID<CCategory> id = categories.AddNew(CCategory(value), -1);
+    id.Release();
+    CChartStack& stack = events.Charts();
+    for (int c = 0; c < stack.Length(); ++c)
+      if (CReportEngine* engine = stack[c].GetActiveChart(); engine && !engine->FindCategoryFill(value))
+        engine->MakeCategoryFill(value);
+  }
+}
+
+// Every event keeps one graphic event set per chart, of the chart's kind,
+// whatever the file's display settings said: a set missing is added with
+// the given shown state, a surplus one dropped, one of another kind
+// replaced.
+void MatchSetsToCharts(cEVENT& event, const CChartStack& stack, EV_USEABLE added = EV_IS_USEABLE) {
+  const int charts = stack.Length();
+  while (event.GraphicEventSetCount() > charts) event.RemoveGraphicEventSet(event.GraphicEventSetCount() - 1);
+  for (int c = 0; c < charts; ++c) {
+    const KvnTypes::KVN_REPORT_TYPES kind = stack[c].GetChartType();
+    if (c >= event.GraphicEventSetCount()) {
+      event.SetUseable(event.AddGraphicEventSet(kind, -1), added);
+    } else if (event.GetGraphicEventSet(c)->GetReportType() != kind) {
+      const EV_USEABLE useable = event.GetUseable(c);
+      event.RemoveGraphicEventSet(c);
+      event.SetUseable(event.AddGraphicEventSet(kind, c), useable);
+    }
+  }
+}
+
+// Gives the events from the first one on that have no graphic event sets
+// yet theirs, so that a read that stops early leaves every event whole.
+class SetsGuard {
+ public:
+  explicit SetsGuard(EVENT_ARRAY& events) : m_events(events) {}
+  ~SetsGuard() {
+    for (int i = m_from; i < m_events.Length(); ++i)
+      if (m_events[i].GraphicEventSetCount() == 0) MatchSetsToCharts(m_events[i], m_events.Charts(), EV_NOT_USEABLE);
+  }
+  SetsGuard(const SetsGuard&) = delete;
+  SetsGuard& operator=(const SetsGuard&) = delete;
+  void Done(int from) { m_from = from; }
+
+ private:
+  EVENT_ARRAY& m_events;
+  int m_from = 0;
+};
+
+}  // namespace
+
+int CKVNDataFile::WriteEvents(EVENT_ARRAY& events) {
+  CDataRecord* header = GetHeaderRecord();
+  CDataRecord* record = GetWorkingRecord(kEventType);
+  if (!header || !record) return -1;
+  std::uint32_t schemaHead = 0;
+  if (int result = WriteFieldSchema(events.Schema(), schemaHead); result != 0) return result;
+  SetNumber<std::uint32_t>(*header, kSchemaHead, schemaHead);
+
+  const int count = events.Length();
+  std::vector<std::uint32_t> attachments(static_cast<std::size_t>(count)), display(attachments.size()),
+      values(attachments.size());
+  for (int i = 0; i < count; ++i) {
+    const cEVENT& event = events[i];
+    const auto k = static_cast<std::size_t>(i);
+    if (int result = WriteAttachments(event.Attachments(), attachments[k]); result != 0) return result;
+    if (int result = WriteDisplaySettings(event, display[k]); result != 0) return result;
+    if (int result = WriteFieldValues(event.Fields(), values[k]); result != 0) return result;
+  }
+  GraphicEventHeads graphic;
+  if (int result = WriteGraphicEvents(events, graphic); result != 0) return result;
+  auto head = [](const std::vector<std::uint32_t>& list, std::size_t k) { return k < list.size() ? list[k] : 0u; };
+
+  record->ResetLinks();
+  for (int i = 0; i < count; ++i) {
+    const cEVENT& event = events[i];
+    const auto k = static_cast<std::size_t>(i);
+    const tagBIGDATETIME userStart = event.user_start_date().GetLowValue();
+    const tagBIGDATETIME userEnd = event.user_end_date().GetLowValue();
+    const tagBIGDATETIME start = EventRecordStartDate(userStart, userEnd, event.start_date(), event.end_date());
+    const tagBIGDATETIME end = EventRecordEndDate(userStart, userEnd, event.start_date(), event.end_date());
+    SetDateTime(*record, 181, CFuzzyDateTime(&start, nullptr));
+    SetDateTime(*record, 182, CFuzzyDateTime(&end, nullptr));
+    SetText(*record, 660, event.duration().Format(true));
+    SetNumber<std::uint32_t>(*record, 97, event.GetState());
+    SetNumber<std::uint32_t>(*record, 192, attachments[k]);
+    SetNumber<std::uint32_t>(*record, 309, display[k]);
+    SetNumber<std::uint32_t>(*record, 98, head(graphic.bar, k));
+    SetNumber<std::uint32_t>(*record, 277, head(graphic.flag, k));
+    SetNumber<std::uint32_t>(*record, 295, head(graphic.chronology, k));
+    SetNumber<std::uint32_t>(*record, 614, values[k]);
+    SetNumber<std::uint32_t>(*record, 659, head(graphic.project, k));
+    std::uint32_t offset = 0;
+    const int result = i == 0 ? m_pool->WriteFirst(record, &offset) : m_pool->WriteNext(record);
+    if (result != 0) return result;
+    if (i == 0) SetNumber<std::uint32_t>(*header, kEventHead, offset);
+  }
+  return 0;
+}
+
+int CKVNDataFile::ReadEvents(EVENT_ARRAY& events) {
+  if (!m_pool) return -1;
+  CDataRecord* header = GetHeaderRecord();
+  const std::uint32_t version = GetFileVersion();
+  const std::uint32_t subversion = GetSubversion();
+  CEventRecordDesc& schema = events.Schema();
+  m_addedFields = 0;
+
+  // 1. The field schema, with the built-in fields it lacks.
+  if (header && version >= 370) {
+    const int result = ReadFieldSchema(schema, GetNumber<std::uint32_t>(*header, kSchemaHead, 0));
+    static const std::pair<std::uint32_t, const char*> kBuiltIn[] = {
+        {8, ""}, {13, ""}, {4, "Event"}, {14, "Start"}, {15, "End"}, {16, "Duration"}, {9, "Category"}, {19, "ID"}};
+    for (const auto& [uid, name] : kBuiltIn)
+      if (schema.Find(uid) == schema.End()) schema.Add(CEventFieldDesc(name, uid));
+    if (result != 0) return result;
+  } else {
+    events.BuildDefaultRecordDesc();
+  }
+  schema.Reset_NextFieldUid();
+
+  // 2. The event records, one event each, with their sub-chain heads.
+  std::vector<EventHeads> heads;
+  std::uint32_t offset = 0;
+  if (header && version >= 261) {
+    offset = GetNumber<std::uint32_t>(*header, kEventHead, kNoChain);
+    if (offset == kNoChain) return 0;
+  } else {
+    // Old files keep their first event records right after the header.
+    offset = m_pool->GetDataStart();
+  }
+  // Each event record is read on its own, so that the reads of other chains
+  // in between start afresh; a record met twice ends the chain.
+  std::unordered_set<std::uint32_t> seen;
+  const std::uint64_t most = m_pool->GetFileSize() / 16 + 1;
+  auto nextEvent = [&]() -> CDataRecord* {
+    if (offset == 0 || !seen.insert(offset).second || seen.size() > most) return nullptr;
+    CDataRecord* r = m_pool->ReadAt(offset);
+    if (!r || r->GetType() != kEventType) return nullptr;
+    seen.insert(r->m_ownOffset);
+    offset = r->m_nextLink;
+    return r;
+  };
+  // Files with date-time records restore every event's own dates at the
+  // end of the read; an event without dates is stored with the open-end
+  // marker as its start, which then need not be taken first.
+  const bool datesFollow = HasFooterChain(402) && m_pool->ChainHeads().count(1034) != 0;
+  // Each event is appended empty, without graphic event sets, and filled
+  // where it stands; its sets are made once, from its display settings.
+  const cEVENT blank(&schema);
+  const int base = events.Length();
+  SetsGuard guard(events);
+  guard.Done(base);
+  for (CDataRecord* r = nextEvent(); r; r = nextEvent()) {
+    const long at = events.ARRAY<cEVENT>::Insert(blank, -1);
+    if (at < 0) return -1;
+    cEVENT& event = events[static_cast<int>(at)];
+    CFuzzyDateTime start, end;
+    ReadRecordDates(*r, version, start, end);
+    if (datesFollow && start.GetLow() == BIGDATE::GetMaxValue() && !end.HasDate()) start = CFuzzyDateTime();
+    if (version >= 373) {
+      const std::string duration = GetText(*r, 660);
+      event.set_start_date(start, false);
+      event.set_duration(duration.c_str(), false, true);
+      event.set_end_date(end, event.duration().IsZero());
+      if ((version < 399 || (version == 399 && subversion < 3)) && !event.duration().IsZero() &&
+          event.start_date().date.year < 0) {
+        // Files of that time could store a duration that does not lead from
+        // such a start to its end: then the dates decide.
+        cEVENT check(event);
+        check.set_duration(duration.c_str(), true, true);
+        if (check.end_date() != event.user_end_date().GetLowValue()) event.set_end_date(end, true);
+      }
+    } else {
+      event.set_start_date(start, true);
+      event.set_end_date(end, true);
+      if (m_secondConversion && event.duration().IsZero()) {
+        CFuzzyDateTime t(event.user_start_date());
+        if (t.IsWhollyEmpty()) t = event.user_end_date();
+        if (!t.HasDate()) t.SetDates(&event.user_end_date().GetLow(), nullptr);
+        if (t.HasDate()) {
+          event.set_start_date(t, false);
+          const auto unit = t.GetLowValue().GetPrecision();
+          event.set_duration(CDateTimeDelta(CBigNumber(1), unit), true);
+        }
+      }
+    }
+    EventHeads h;
+    if (version < 370) {
+      for (std::uint32_t field = 1; field <= 4; ++field)
+        event.Set(static_cast<int>(field + 3), GetText(*r, field).c_str());
+      std::string category;
+      if (version == 369) {
+        category = GetText(*r, 610);
+      } else if (version >= 266) {
+        CAttributeID<CCategory> id = m_categoryMap.Get(GetNumber<std::int32_t>(*r, 74, -1));
+        if (const CCategory* named = id.Get()) category = named->GetName();
+      }
+      if (version >= 266) event.Set(KvnTypes::EVENT_PROP_CATEGORY, category.c_str());
+    } else {
+      h.values = GetNumber<std::uint32_t>(*r, 614, 0);
+    }
+    if (version >= 271) {
+      event.SetState(GetStoredNumber<std::uint32_t>(*r, 97, 0));
+      h.useable = (event.GetState() & cEVENT::kStateShown) ? EV_IS_USEABLE : EV_NOT_USEABLE;
+    }
+    if (version >= 272) h.bar = GetNumber<std::uint32_t>(*r, 98, 0);
+    if (version >= 305) h.attachments = GetNumber<std::uint32_t>(*r, 192, 0);
+    if (version >= 329) h.flag = GetNumber<std::uint32_t>(*r, 277, 0);
+    if (version >= 337) h.chronology = GetNumber<std::uint32_t>(*r, 295, 0);
+    if (version >= 372) h.project = GetNumber<std::uint32_t>(*r, 659, 0);
+    if (version >= 339) h.display = GetNumber<std::uint32_t>(*r, 309, 0);
+    heads.push_back(h);
+  }
+
+  // 3. What the sub-chains hold, event by event.
+  GraphicEventHeads graphic;
+  for (int i = base; i < events.Length() && static_cast<std::size_t>(i - base) < heads.size(); ++i) {
+    cEVENT& event = events[i];
+    const EventHeads& h = heads[static_cast<std::size_t>(i - base)];
+    if (version >= 339) {
+      if (int result = ReadDisplaySettings(event, h.display); result != 0) return result;
+      MatchSetsToCharts(event, events.Charts());
+    } else {
+      // One set per chart, shown as the event's state says (files before
+      // 271: not shown).
+      MatchSetsToCharts(event, events.Charts(), version >= 271 ? h.useable : EV_NOT_USEABLE);
+    }
+    guard.Done(i + 1);
+    if (version >= 305) {
+      if (h.attachments == 0) {
+        event.Attachments().destroy();
+      } else if (int result = ReadAttachments(event.Attachments(), h.attachments); result != 0) {
+        return result;
+      }
+    }
+    if (version >= 370)
+      if (int result = ReadFieldValues(event.Fields(), h.values); result != 0) return result;
+    graphic.bar.push_back(h.bar);
+    graphic.flag.push_back(h.flag);
+    graphic.chronology.push_back(h.chronology);
+    graphic.project.push_back(h.project);
+  }
+  EnsureEventCategories(events);
+  return ReadGraphicEvents(events, graphic);
+}

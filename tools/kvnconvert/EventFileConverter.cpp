@@ -1,0 +1,127 @@
+#include "tools/kvnconvert/EventFileConverter.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+
+#include "kvnlib/datafile/DEVMODEA.h"
+#include "kvnlib/datafile/KvnLibInterface.h"
+#include "kvnlib/model/CColumnMap.h"
+#include "kvnlib/model/CCriterion.h"
+#include "kvnlib/model/CKvnOptions.h"
+#include "kvnlib/model/EVENT_ARRAY.h"
+#include "kvnlib/model/EventImporter.h"
+#include "kvnlib/styles/CPools.h"
+#include "platform/win/TempFolder.h"
+
+namespace {
+
+// The library's start-up and shut-down around one conversion.
+class LibrarySession {
+ public:
+  LibrarySession() {
+    StartUp("");
+    CALENDAR_CYCLE_LENGTHS lengths;
+    initDateRoutines(&lengths);
+  }
+  ~LibrarySession() { ShutDown(); }
+  LibrarySession(const LibrarySession&) = delete;
+  LibrarySession& operator=(const LibrarySession&) = delete;
+};
+
+// The grid columns of a new document: title, start, end, duration and
+// category, in that order.
+void DefaultColumns(const EVENT_ARRAY& events, CColumnMap& columns) {
+  const int shown[] = {4, 14, 15, 16, 9};
+  int place = 0;
+  for (int property : shown) {
+    CColumnMapColumn& column = columns[property];
+    column.m_nProperty = property;
+    if (const CEventFieldDesc* field = events.Schema()[static_cast<std::uint32_t>(property)])
+      column.m_strName = field->GetName();
+    column.m_nColumn = place++;
+    column.m_bShown = 1;
+    column.m_bSizable = 1;
+    column.m_fScreenFraction = property == 4 ? 0.25f : 0.1f;
+  }
+}
+
+}  // namespace
+
+bool ParseColumns(const std::string& text, std::vector<int>& columns) {
+  std::vector<int> parsed;
+  std::size_t at = 0;
+  while (at <= text.size()) {
+    const std::size_t comma = text.find(',', at);
+    const std::string item = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    char* end = nullptr;
+    errno = 0;
+    const long id = std::strtol(item.c_str(), &end, 10);
+    if (item.empty() || *end != '\0' || errno != 0 || id < 0 || id > 0x7FFFFFFF) return false;
+    parsed.push_back(static_cast<int>(id));
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  if (parsed.empty()) return false;
+  columns = std::move(parsed);
+  return true;
+}
+
+int ConvertEventFile(const ConvertRequest& request, std::ostream& out, std::ostream& err) {
+  if (request.kind != 1 && request.kind != 2) {
+    err << "kvnconvert: the kind must be 1 or 2\n";
+    return 2;
+  }
+  if (EventImporter::extensionToFileType(request.input.c_str()) == EventImporter::IMPORT_UNKNOWN) {
+    err << "kvnconvert: " << request.input << ": not a delimited-text or XML event file\n";
+    return 2;
+  }
+  LibrarySession library;
+
+  EVENT_ARRAY events;
+  CChartStack& charts = events.Charts();
+  charts.Add(KvnTypes::KVN_RT_TIMELINE, -1);  // the working chart
+  CChartContainer* timeline = charts.Add(KvnTypes::KVN_RT_TIMELINE, -1);
+  if (!timeline) {
+    err << "kvnconvert: cannot make the document's chart\n";
+    return 1;
+  }
+  timeline->SetName("Timeline");
+  charts.InsertSlide(timeline, -1);
+  events.Categories().Init();
+
+  const std::string errorPath = kvn::PrivateTempFolder() + "/kvnconvert-errors.txt";
+  EventImporter importer(request.input.c_str(), errorPath.c_str());
+  if (!importer.importIntoDocument(events, request.columns.data(), static_cast<int>(request.columns.size()), nullptr)) {
+    err << "kvnconvert: " << request.input << ": the events could not be imported (" << importer.eventsRead()
+        << " read, " << importer.eventsRejected() << " rejected)\n";
+    return 1;
+  }
+
+  CColumnMap columns;
+  DefaultColumns(events, columns);
+  CKvnOptions options;
+  CCriterion criterion(&events.Schema());
+  DEVMODEA printer{};
+  printer.dmSize = sizeof(DEVMODEA);
+  DATAFILE_INFO info{};
+  info.size = sizeof(DATAFILE_INFO);
+  const char writer[] = "kvnconvert";
+  std::copy(writer, writer + sizeof writer, info.header.writerName);
+  info.printerSettings = &printer;
+  info.pools = GetPools();
+  info.options = &options;
+  info.columnMap = &columns;
+  info.criterion = &criterion;
+  info.events = &events;
+  const int status = WriteKVNFile(request.output.c_str(), request.kind, &info, nullptr, 0);
+  if (status != 0) {
+    char reason[512];
+    GetKvnLibLastError(reason, sizeof reason);
+    err << "kvnconvert: " << request.output << ": " << reason << " (status " << status << ")\n";
+    return 1;
+  }
+  out << request.output << ": " << events.Length() << " events from " << request.input << " ("
+      << importer.eventsRejected() << " rejected)\n";
+  return 0;
+}

@@ -1,0 +1,78 @@
+// The conversion of the example events into a timeline data file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "kvnlib/datafile/DEVMODEA.h"
+#include "kvnlib/datafile/KvnLibInterface.h"
+#include "kvnlib/model/CColumnMap.h"
+#include "kvnlib/model/CCriterion.h"
+#include "kvnlib/model/CKvnOptions.h"
+#include "kvnlib/model/EVENT_ARRAY.h"
+#include "kvnlib/styles/CPools.h"
+#include "tools/kvnconvert/EventFileConverter.h"
+
+namespace {
+
+std::filesystem::path Scratch() {
+  const char* root = std::getenv("KVN_TEST_TMP_DIR");
+  std::filesystem::path dir =
+      std::filesystem::path(root && *root ? root : std::filesystem::temp_directory_path().string()) / "kvnconvert";
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+TEST(EventFileConverterTest, ExampleEventsBecomeATimelineFile) {
+  ConvertRequest request;
+  request.input = std::string(KVN_SOURCE_DIR) + "/examples/historical_events.csv";
+  request.output = (Scratch() / "historical_events.kvn4").string();
+  std::ostringstream out, err;
+  ASSERT_EQ(ConvertEventFile(request, out, err), 0) << err.str();
+  EXPECT_NE(out.str().find("337 events"), std::string::npos) << out.str();
+
+  StartUp("");
+  EVENT_ARRAY events;
+  CColumnMap columns;
+  CKvnOptions options;
+  CCriterion criterion(&events.Schema());
+  DEVMODEA printer{};
+  DATAFILE_INFO info{};
+  info.size = sizeof info;
+  info.printerSettings = &printer;
+  info.pools = GetPools();
+  info.options = &options;
+  info.columnMap = &columns;
+  info.criterion = &criterion;
+  info.events = &events;
+  ASSERT_EQ(ReadKVNFile(request.output.c_str(), 2, &info, nullptr, 0), 0);
+  ShutDown();
+  ASSERT_EQ(events.Length(), 337);
+  EXPECT_EQ(events[0].Get(4), "Unification of Upper and Lower Egypt");
+  EXPECT_EQ(events[0].Get(9), "Politics");
+  EXPECT_LT(events[0].start_date().date.year, 0);
+  EXPECT_STREQ(info.header.writerName, "kvnconvert");
+  EXPECT_EQ(events.Charts().Length(), 2);
+  EXPECT_TRUE(columns[4].isVisible());
+}
+
+TEST(EventFileConverterTest, RequestsThatCannotWork) {
+  std::ostringstream out, err;
+  ConvertRequest unknown;
+  unknown.input = "events.doc";
+  unknown.output = (Scratch() / "x.kvn4").string();
+  EXPECT_EQ(ConvertEventFile(unknown, out, err), 2);
+  ConvertRequest missing;
+  missing.input = (Scratch() / "absent.csv").string();
+  missing.output = (Scratch() / "y.kvn4").string();
+  EXPECT_EQ(ConvertEventFile(missing, out, err), 1);
+  EXPECT_FALSE(std::filesystem::exists(missing.output));
+
+  std::vector<int> columns;
+  EXPECT_TRUE(ParseColumns("4,14,15", columns));
+  EXPECT_EQ(columns, (std::vector<int>{4, 14, 15}));
+  for (const char* bad : {"", "4,,5", "4;5", "x", "-1"}) EXPECT_FALSE(ParseColumns(bad, columns)) << bad;
+}
+
+}  // namespace
