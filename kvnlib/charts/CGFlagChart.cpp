@@ -2,7 +2,10 @@
 
 CReportEngine* CGFlagChart::Copy(const CReportEngine* source) {
   if (CReportEngine::Copy(source) == nullptr) return nullptr;
-  if (const auto* flag = dynamic_cast<const CGFlagChart*>(source)) m_bShowEndDateConnector = flag->m_bShowEndDateConnector;
+  if (const auto* flag = dynamic_cast<const CGFlagChart*>(source)) {
+    m_masterConnector = flag->m_masterConnector;
+    m_bShowEndDateConnector = flag->m_bShowEndDateConnector;
+  }
   return this;
 }
 

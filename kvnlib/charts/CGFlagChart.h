@@ -2,12 +2,15 @@
 // The flag chart engine: class type 29, chart kind 2. It answers whoAmI as
 // the engine base does.
 #include "kvnlib/charts/CReportEngine.h"
+#include "kvnlib/styles/CConnectorProperties.h"
 
 class CGFlagChart : public CReportEngine {
  public:
   CGFlagChart() : CReportEngine(KvnTypes::KVN_FLAG_CHART, nullptr, KvnTypes::KVN_RT_FLAG_CHART) {}
   CGFlagChart(const CGFlagChart& other)
-      : CReportEngine(other), m_bShowEndDateConnector(other.m_bShowEndDateConnector) {}
+      : CReportEngine(other),
+        m_masterConnector(other.m_masterConnector),
+        m_bShowEndDateConnector(other.m_bShowEndDateConnector) {}
   CReportEngine* Copy(const CReportEngine* source) override;
 
   bool GetShowEndDateConnector() const { return m_bShowEndDateConnector; }
@@ -15,9 +18,16 @@ class CGFlagChart : public CReportEngine {
   // own) unless journaling is suppressed on the engine.
   void ShowEndDateConnector(bool show);
 
+  // The look that the chart's connectors share: the chart-wide connector
+  // commands act on it. A loaded document takes it from the chart's first
+  // visible flag (CChartStack::SetMastConnectorPropertiesFromConnectors).
+  CConnectorProperties& GetMasterConnector() { return m_masterConnector; }
+  const CConnectorProperties& GetMasterConnector() const { return m_masterConnector; }
+
  protected:
   CGFlagChart(std::uint16_t journalType, unsigned int chartKind) : CReportEngine(journalType, nullptr, chartKind) {}
 
  private:
+  CConnectorProperties m_masterConnector;
   bool m_bShowEndDateConnector = true;
 };

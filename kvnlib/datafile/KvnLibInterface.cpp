@@ -166,6 +166,7 @@ int ReadFile(const char* path, int kind, DATAFILE_INFO& info, DATAFILE_PROGRESS 
   run(events, "reading the events", 0.80f, [&] { return file.ReadEvents(*events); });
   run(events, "applying the chart settings", 0.80f, [&] {
     events->Charts().SetConnectorFlagsFromSingleString(memo.c_str());
+    events->Charts().SetMastConnectorPropertiesFromConnectors();
     if (info.columnMap && v <= 388) events->Schema().SyncToColumns(*info.columnMap);
     return 0;
   });

@@ -14,6 +14,7 @@
 #include "kvnlib/charts/CProjectChart.h"
 #include "kvnlib/foundation/Crc32.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
+#include "kvnlib/objects/CGFlagEvent.h"
 #include "kvnlib/styles/TextCompare.h"
 
 namespace {
@@ -464,6 +465,21 @@ void CChartStack::SetConnectorFlagsFromSingleString(const char* text) {
       engine->SetJournalingSuppressed(true);
       engine->ShowEndDateConnector(flag != '1');
       engine->SetJournalingSuppressed(suppressed);
+    }
+  }
+}
+
+void CChartStack::SetMastConnectorPropertiesFromConnectors() {
+  for (int i = 1; i < m_charts.Length(); ++i) {
+    CGFlagChart* chart = m_charts[i].GetFlagChart();
+    if (chart == nullptr) continue;
+    const int n = chart->GevLength();
+    for (int e = 0; e < n; ++e) {
+      const auto* flag = dynamic_cast<const CGFlagEvent*>(chart->Gev(e));
+      if (flag && flag->isVisible()) {
+        chart->GetMasterConnector() = flag->GetConnector();
+        break;
+      }
     }
   }
 }

@@ -150,6 +150,10 @@ class CChartStack : public cKVNobject {
   // leaves the remaining charts as they are). Texts without the character
   // of position 0, written when position 0 was a chronology, are read too.
   void SetConnectorFlagsFromSingleString(const char* text);
+  // Every flag chart from position 1 takes the connector look of its first
+  // visible flag event as its master connector; a chart without events or
+  // without a visible flag keeps its own.
+  void SetMastConnectorPropertiesFromConnectors();
 
   // ---- slides: presentation order, apart from the chart order
   int GetSlideCount(bool shownOnly = false) const;

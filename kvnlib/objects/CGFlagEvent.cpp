@@ -53,6 +53,7 @@ CGFlagEvent& CGFlagEvent::operator=(const CGFlagEvent& other) {
 void CGFlagEvent::CopyOwnParts(const CGFlagEvent& other) {
   m_head = other.m_head;
   m_body = other.m_body;
+  m_connector = other.m_connector;
   m_headParts = other.m_headParts;
   m_bodyParts = other.m_bodyParts;
   m_layoutState = other.m_layoutState;
@@ -94,6 +95,7 @@ void CGFlagEvent::Clear() {
   CGBaseEvent::Clear();
   m_head.Clear();
   m_body.Clear();
+  m_connector.Clear();
   m_layoutState = 0;
 }
 
@@ -102,13 +104,15 @@ void CGFlagEvent::GetColors(ARRAY<unsigned long>& colors) const {
   m_head.Text().GetColors(colors);
   m_body.Node().GetColors(colors);
   m_body.Text().GetColors(colors);
+  m_connector.GetColors(colors);
 }
 
 int CGFlagEvent::SetColors(const ARRAY<unsigned long>& colors, int index) {
   index = m_head.Node().SetColors(colors, index);
   index = m_head.Text().SetColors(colors, index);
   index = m_body.Node().SetColors(colors, index);
-  return m_body.Text().SetColors(colors, index);
+  index = m_body.Text().SetColors(colors, index);
+  return m_connector.SetColors(colors, index);
 }
 
 bool CGFlagEvent::jwrite(JOURNAL_OPERATIONS op) {
@@ -118,7 +122,7 @@ bool CGFlagEvent::jwrite(JOURNAL_OPERATIONS op) {
   for (std::size_t i = 0; ok && i < m_headParts.size(); ++i) ok = m_headParts[i].jwrite(op);
   ok = ok && writeI32(static_cast<std::int32_t>(m_bodyParts.size()));
   for (std::size_t i = 0; ok && i < m_bodyParts.size(); ++i) ok = m_bodyParts[i].jwrite(op);
-  ok = ok && jwriteBasePart(op) && writeI32(m_layoutState);
+  ok = ok && m_connector.jwrite(*this, op) && jwriteBasePart(op) && writeI32(m_layoutState);
   if (!ok) {
     abandonWrite();
     return false;
@@ -143,7 +147,8 @@ bool CGFlagEvent::jread(JOURNAL_OPERATIONS& op) {
   CGFlagEvent read(*this);  // everything is read into a copy first
   read.cKVNobject::copy(*this, KEEP_READ_WRITE);
   if (!read.m_head.jread(read, op) || !read.m_body.jread(read, op) || !ReadParts(read.m_headParts, op) ||
-      !ReadParts(read.m_bodyParts, op) || !read.jreadBasePart(op) || !readI32(read.m_layoutState))
+      !ReadParts(read.m_bodyParts, op) || !read.m_connector.jread(read, op) || !read.jreadBasePart(op) ||
+      !readI32(read.m_layoutState))
     return false;
   if (!endRead()) return false;
   CGBaseEvent::Copy(&read);

@@ -1,6 +1,7 @@
 #pragma once
 // The flag graphic event of the flag chart and the vertical chart: a head
-// cell standing on a body cell, each a box with a text.
+// cell standing on a body cell, each a box with a text, and the look of the
+// connector that ties the flag to its date on the timescale.
 #include <vector>
 
 #include "kvnlib/foundation/ARRAY.h"
@@ -8,6 +9,7 @@
 #include "kvnlib/objects/CDeviceNode.h"
 #include "kvnlib/objects/CDeviceText.h"
 #include "kvnlib/objects/CGBaseEvent.h"
+#include "kvnlib/styles/CConnectorProperties.h"
 
 // One cell of a flag: a box with a text.
 class CGFlagCell {
@@ -49,6 +51,9 @@ class CGFlagEvent : public CGBaseEvent {
   CGFlagCell& Body() { return m_body; }
   const CGFlagCell& Head() const { return m_head; }
   const CGFlagCell& Body() const { return m_body; }
+  // The look of the flag's connector.
+  CConnectorProperties& GetConnector() { return m_connector; }
+  const CConnectorProperties& GetConnector() const { return m_connector; }
   const std::vector<FieldPart>& GetHeadCaption() const { return m_headParts; }
   const std::vector<FieldPart>& GetBodyCaption() const { return m_bodyParts; }
   void SetHeadCaption(std::vector<FieldPart> parts) { m_headParts = std::move(parts); }
@@ -67,7 +72,8 @@ class CGFlagEvent : public CGBaseEvent {
   void Clear() override;
   const CGBaseEvent* Copy(const CGBaseEvent* other) override;
 
-  // Head box, head text, body box, body text.
+  // Head box, head text, body box, body text, then the connector's outer
+  // and inner pen colours.
   void GetColors(ARRAY<unsigned long>& colors) const;
   int SetColors(const ARRAY<unsigned long>& colors, int index);
 
@@ -79,6 +85,7 @@ class CGFlagEvent : public CGBaseEvent {
 
   CGFlagCell m_head;
   CGFlagCell m_body;
+  CConnectorProperties m_connector;
   std::vector<FieldPart> m_headParts;
   std::vector<FieldPart> m_bodyParts;
   std::int32_t m_layoutState = 0;
