@@ -14,25 +14,12 @@
 #include "kvnlib/styles/ValueRecord.h"
 #include "platform/win/TempFolder.h"
 #include "RecordFixture.h"
+#include "kvnlib/tests/model/JournalFixture.h"
 
 namespace {
 
-class ValueJournal : public ::testing::Test {
- protected:
-  void SetUp() override {
-    static int serial = 0;
-    path_ = kvn::PrivateTempFolder() + "/styles-journal" + std::to_string(++serial) + ".tmp";
-    ASSERT_TRUE(cKVNobject::jopen(path_.c_str()));
-    cKVNobject::SetWorkingChartIndex(0, 0);
-    cKVNobject::ResetStack();
-    cKVNobject::setCursor();
-  }
-  void TearDown() override {
-    cKVNobject::jclose();
-    std::filesystem::remove(path_);
-  }
-  std::string path_;
-};
+// Each test gets a fresh journal of its own.
+using ValueJournal = JournalTest;
 
 struct Values {
   CPenStyle pen;
