@@ -175,6 +175,9 @@ int Text::paramsFromStr(const ParamMap& params) {
   const auto text = params.find("text");
   if (text == params.end()) return 5;
   const std::string value = kvn::utf8::FromFileText(ParamTuple::unescapeText(text->second.value));
+  // A text that comes to nothing (it starts with a NUL) would make a Text
+  // without text, whose line cannot be read back: the value is unreadable.
+  if (value.c_str()[0] == '\0') return 3;
   setText(value.c_str());
   for (auto [key, target] : {std::pair{"x", &m_anchor.x}, std::pair{"y", &m_anchor.y}}) {
     const auto it = params.find(key);

@@ -35,7 +35,8 @@ class Text : public VectorOutputCommand, public VectorScalableCommand {
   // "x", "y" (the anchor) and "text" (line breaks and backslashes escaped).
   void paramsAsStr(ParamList& out) const override;
   // Stores the text, then x, then y, keeping what was stored before a
-  // failing value.
+  // failing value. A text that is empty once read (it starts with a NUL)
+  // is unreadable (3).
   int paramsFromStr(const ParamMap& params) override;
   VectorScalableCommand* asScalable() override { return this; }
 

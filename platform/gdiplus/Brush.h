@@ -20,6 +20,14 @@ class Brush {
   // given in; null when the brush cannot paint (the caller then paints
   // nothing). The caller destroys it.
   virtual cairo_pattern_t* CreatePattern() const = 0;
+  // As CreatePattern, for a fill that shows only inside visible (in the
+  // same user space): a brush whose shading is built from its own geometry
+  // may leave out what lies outside, so that geometry far larger than the
+  // target costs no more than what the target shows.
+  virtual cairo_pattern_t* CreatePatternWithin(const RectF& visible) const {
+    (void)visible;
+    return CreatePattern();
+  }
   Status GetLastStatus() const { return status_; }
 
  protected:
@@ -73,6 +81,10 @@ class PathGradientBrush : public Brush {
   explicit PathGradientBrush(const GraphicsPath& path);
   std::unique_ptr<Brush> Clone() const override { return std::make_unique<PathGradientBrush>(*this); }
   cairo_pattern_t* CreatePattern() const override;
+  // The shading's patches that meet visible, those much larger than it cut
+  // into parts (exactly: the patches are bilinear) of which only the parts
+  // that meet it are kept.
+  cairo_pattern_t* CreatePatternWithin(const RectF& visible) const override;
 
   PointF GetCenterPoint() const { return center_; }
   void SetCenterPoint(PointF p) { center_ = p; }
@@ -96,6 +108,8 @@ class PathGradientBrush : public Brush {
   float focusX_ = 0, focusY_ = 0;
   WrapMode wrap_ = WrapMode::Clamp;
   bool gamma_ = false;
+
+  cairo_pattern_t* build(const RectF* visible) const;
 };
 
 // The colour t of the way from a to b (t in 0..1), mixed per channel either

@@ -63,6 +63,24 @@ RectF Graphics::toDevice(const RectF& r) const {
   return RectF(float(l), float(t), float(rr - l), float(b - t));
 }
 
+cairo_pattern_t* Graphics::createPattern(const Brush& brush) const {
+  // The target's pixels (with a margin for smoothing), in world units.
+  Matrix toWorld = WorldToDevice();
+  if (width_ <= 0 || height_ <= 0 || !toWorld.Invert()) return brush.CreatePattern();
+  constexpr double kMargin = 4;
+  double xs[4] = {-kMargin, width_ + kMargin, -kMargin, width_ + kMargin};
+  double ys[4] = {-kMargin, -kMargin, height_ + kMargin, height_ + kMargin};
+  double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
+  for (int i = 0; i < 4; ++i) {
+    toWorld.Apply(xs[i], ys[i]);
+    l = std::min(l, xs[i]), r = std::max(r, xs[i]);
+    t = std::min(t, ys[i]), b = std::max(b, ys[i]);
+  }
+  const RectF visible(float(l), float(t), float(r - l), float(b - t));
+  if (!finiteRect(visible)) return brush.CreatePattern();
+  return brush.CreatePatternWithin(visible);
+}
+
 void Graphics::SetClip(const Region& region, CombineMode mode) {
   Region r = region;
   r.Transform(WorldToDevice());
@@ -180,7 +198,7 @@ Status Graphics::Clear(Color c) {
 
 Status Graphics::FillPath(const Brush& brush, const GraphicsPath& path) {
   if (path.IsEmpty()) return Status::Ok;
-  cairo_pattern_t* pattern = brush.CreatePattern();
+  cairo_pattern_t* pattern = createPattern(brush);
   if (!pattern) return brush.GetLastStatus() == Status::Ok ? Status::InvalidParameter : brush.GetLastStatus();
   const RectF bounds = toDevice(path.GetBounds());
   const Status s = paintImpl(
@@ -219,7 +237,7 @@ Status Graphics::DrawPath(const Pen& pen, const GraphicsPath& path) {
 
 Status Graphics::FillRegion(const Brush& brush, const Region& region) {
   if (region.IsEmpty()) return Status::Ok;
-  cairo_pattern_t* pattern = brush.CreatePattern();
+  cairo_pattern_t* pattern = createPattern(brush);
   if (!pattern) return Status::InvalidParameter;
   // The region becomes an extra clip for the duration of the fill.
   Region device = region;

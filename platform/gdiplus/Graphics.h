@@ -89,6 +89,8 @@ class Graphics {
                    const RectF* deviceBounds);
   Region deviceClip() const;
   RectF toDevice(const RectF& world) const;
+  // The brush's pattern for a fill of this target.
+  cairo_pattern_t* createPattern(const Brush& brush) const;
 
   DeviceContext* dc_ = nullptr;
   cairo_surface_t* surface_ = nullptr;
