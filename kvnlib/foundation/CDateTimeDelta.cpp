@@ -3,9 +3,11 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "kvnlib/foundation/Calendar.h"
 #include "kvnlib/foundation/DateBytes.h"
+#include "kvnlib/foundation/DateMath.h"
 #include "kvnlib/foundation/UnitWords.h"
 #include "kvnlib/foundation/tagBIGDATETIME.h"
 
@@ -75,8 +77,10 @@ bool CDateTimeDelta::IsZero() const {
 }
 
 bool CDateTimeDelta::IsNegative() const {
+  // A zero count has no sign to give: "-2 secs 0 Q" reads as a zero count
+  // of quarters and minus two seconds, and is negative.
   for (int u = DTU_YEARS; u <= DTU_SECONDS; ++u)
-    if (Has(u)) return counts_[u].IsNegative() && !counts_[u].IsZeroValue();
+    if (Has(u) && !counts_[u].IsZeroValue()) return counts_[u].IsNegative();
   return false;
 }
 
@@ -124,8 +128,8 @@ tagBIGDATETIME tagBIGDATETIME::AddCalendarDelta(const tagBIGDATETIME& start, con
     // that -1.5 years undoes +1.5 years instead of moving too little.
     const std::int64_t sign = c.IsNegative() ? -1 : 1;
     double f = c.GetFraction();
-    std::int64_t w = c.GetMagnitude() + (f > 0 ? 1 : 0);
-    w *= sign;
+    // Held to the 64-bit range: a count can be as large as a text spells it.
+    const std::int64_t w = kvn::datemath::SatMul(kvn::datemath::SatAdd(c.GetMagnitude(), f > 0 ? 1 : 0), sign);
     switch (u) {
       case DTU_YEARS: result.AddYears(w); break;
       case DTU_QUARTERS: result.AddQuarters(w); break;
@@ -190,7 +194,9 @@ std::string CDateTimeDelta::Format(bool builtInWords) const {
     if (c.HasFraction()) {
       // Hundredths, halves up; 0.995 and above carry into the whole part.
       const auto hundredths = static_cast<std::int64_t>(std::floor(c.GetFraction(100.0) + 0.5));
-      if (hundredths >= 100) {
+      if (hundredths >= 100 && whole == std::numeric_limits<std::int64_t>::max()) {
+        decimals = ".99";  // the largest count cannot carry
+      } else if (hundredths >= 100) {
         ++whole;
       } else {
         decimals = "." + std::to_string(hundredths / 10);

@@ -43,7 +43,7 @@ class CDateTimeDelta {
 
   // Every count present is exactly zero (an empty delta is zero).
   bool IsZero() const;
-  // The sign of the coarsest unit present.
+  // The sign of the coarsest unit present with a count other than zero.
   bool IsNegative() const;
   // The largest unit number present; 0 when empty.
   DATETIME_UNIT_TYPES GetFinestUnit() const;

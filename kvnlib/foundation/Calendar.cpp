@@ -185,7 +185,8 @@ std::int64_t DayNumber(int day, int month, std::int64_t year) {
 void FromDayNumber(std::int64_t n, int& day, int& month, std::int64_t& year) {
   const CALENDAR_CYCLE_LENGTHS& L = g_lengths;
   const std::int64_t q = FloorDiv(n, L.fourHundredYears);
-  std::int64_t r = n - q * L.fourHundredYears;
+  // Not n - q * length: near the ends of the range that product overflows.
+  std::int64_t r = FloorMod(n, L.fourHundredYears);
   const std::int64_t c = std::min<std::int64_t>(r / L.hundredYears, 3);
   r -= c * L.hundredYears;
   const std::int64_t f = r / L.fourYears;

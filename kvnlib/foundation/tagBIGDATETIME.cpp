@@ -11,7 +11,9 @@ namespace {
 
 tagBIGDATETIME FromTotal(std::int64_t n, std::int64_t perDay, std::int64_t unitSeconds) {
   const std::int64_t days = FloorDiv(n, perDay);
-  const std::int64_t rest = (n - days * perDay) * unitSeconds;  // seconds within the day
+  // Seconds within the day (not n - days * perDay, which overflows near the
+  // ends of the range).
+  const std::int64_t rest = FloorMod(n, perDay) * unitSeconds;
   tagBIGDATETIME v(BIGDATE::FromDayNumber(days));
   v.time.SetHour(static_cast<int>(rest / 3600) + 1);
   if (unitSeconds <= 60) v.time.SetMinute(static_cast<int>(rest / 60 % 60) + 1);

@@ -73,9 +73,16 @@ CConnectorShape::STD_SHAPE CConnectorShape::ToSTD_SHAPE(const CConnectorShape& s
 
 void CConnectorShape::Write(RecordWriter& out) const {
   const bool current = m_version >= 2;
-  if (current) {
+  // An old-form record starts with the width, and a width whose first seven
+  // bytes are zero and whose last is not (2.0 inches, for one) would read
+  // back as a version marker. Such a shape goes behind the marker of
+  // version 1, which carries the same fields as the old form.
+  const std::uint64_t width = std::bit_cast<std::uint64_t>(m_size.cx);
+  const bool markerLike = (width & 0x00FFFFFFFFFFFFFFull) == 0 && (width >> 56) != 0;
+  const std::uint64_t version = current ? m_version : (markerLike ? 1 : 0);
+  if (version != 0) {
     unsigned char marker[8];
-    for (int i = 0; i < 8; ++i) marker[i] = static_cast<unsigned char>(m_version >> (8 * (7 - i)));
+    for (int i = 0; i < 8; ++i) marker[i] = static_cast<unsigned char>(version >> (8 * (7 - i)));
     for (unsigned char b : marker) out.U8(b);
   }
   out.F64(m_size.cx);

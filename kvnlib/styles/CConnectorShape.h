@@ -13,6 +13,9 @@
 // reading, the first 8 bytes are a marker only when seven zero bytes come
 // before a version byte of 1 to 255; any other bytes are an old record's
 // width (an old width such as 0.125 inch also begins with zero bytes).
+// A shape of the old form whose width has that marker's pattern is written
+// behind the marker of version 1 (34 bytes: no standard shape), so that it
+// reads back as it was.
 #include <cstdint>
 #include <cstdio>
 

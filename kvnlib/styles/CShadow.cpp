@@ -1,6 +1,8 @@
 #include "kvnlib/styles/CShadow.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "kvnlib/styles/ValueRecord.h"
@@ -60,18 +62,24 @@ CShadow CShadow::GetStandardShadow(int direction) {
 }
 
 CPoint CShadow::GetParentOffset() const {
-  const LONG s = m_softness;
-  const LONG ax = std::abs(m_dx), ay = std::abs(m_dy);
+  // Offsets come from files and may be any 32-bit value: the sums are taken
+  // in 64 bits and held to the range of a coordinate.
+  const std::int64_t s = m_softness;
+  const std::int64_t ax = std::llabs(m_dx), ay = std::llabs(m_dy);
+  auto point = [](std::int64_t x, std::int64_t y) {
+    return CPoint(static_cast<LONG>(std::min<std::int64_t>(x, INT32_MAX)),
+                  static_cast<LONG>(std::min<std::int64_t>(y, INT32_MAX)));
+  };
   switch (GetDirection()) {
-    case 1: return CPoint(s, s + ay);
-    case 2: return CPoint(s, 0);
-    case 4: return CPoint(ax + s, s);
-    case 5: return CPoint(ax + s, s + ay);
-    case 6: return CPoint(ax + s, 0);
-    case 8: return CPoint(0, s);
-    case 9: return CPoint(0, s + ay);
-    case 10: return CPoint(0, 0);
-    default: return CPoint(6, 6);
+    case 1: return point(s, s + ay);
+    case 2: return point(s, 0);
+    case 4: return point(ax + s, s);
+    case 5: return point(ax + s, s + ay);
+    case 6: return point(ax + s, 0);
+    case 8: return point(0, s);
+    case 9: return point(0, s + ay);
+    case 10: return point(0, 0);
+    default: return point(6, 6);
   }
 }
 
