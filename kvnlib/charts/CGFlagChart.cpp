@@ -18,3 +18,19 @@ void CGFlagChart::ShowEndDateConnector(bool show) {
   m_bShowEndDateConnector = show;
   if (journal) jwrite(CHANGE_AFTER);
 }
+
+bool CGFlagChart::SubJournalWrite(JOURNAL_OPERATIONS op) {
+  if (!IsJournalOpen()) return true;
+  return writeBool(m_bShowEndDateConnector) && m_masterConnector.jwrite(*this, op) &&
+         CReportEngine::SubJournalWrite(op);
+}
+
+bool CGFlagChart::SubJournalRead(JOURNAL_OPERATIONS op) {
+  bool show = true;
+  CConnectorProperties master;
+  JOURNAL_OPERATIONS applied = op;
+  if (!readBool(show) || !master.jread(*this, applied) || !CReportEngine::SubJournalRead(op)) return false;
+  m_bShowEndDateConnector = show;
+  m_masterConnector = master;
+  return true;
+}

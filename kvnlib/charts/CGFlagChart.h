@@ -24,6 +24,11 @@ class CGFlagChart : public CReportEngine {
   CConnectorProperties& GetMasterConnector() { return m_masterConnector; }
   const CConnectorProperties& GetMasterConnector() const { return m_masterConnector; }
 
+  // The flag chart's record: whether end-date connectors show and the
+  // master connector, then the engine's payload.
+  bool SubJournalWrite(JOURNAL_OPERATIONS op) override;
+  bool SubJournalRead(JOURNAL_OPERATIONS op) override;
+
  protected:
   CGFlagChart(std::uint16_t journalType, unsigned int chartKind) : CReportEngine(journalType, nullptr, chartKind) {}
 

@@ -104,9 +104,12 @@ class CReportEngine : public cKVNobject {
   // Reading changes nothing unless the whole record was read.
   bool jwrite(JOURNAL_OPERATIONS op) override;
   bool jread(JOURNAL_OPERATIONS& op) override;
-  // The payload alone, inside a record the caller opened.
-  bool SubJournalWrite(JOURNAL_OPERATIONS op);
-  bool SubJournalRead(JOURNAL_OPERATIONS op);
+  // The payload alone, inside a record the caller opened. An engine kind
+  // with settings of its own writes them before the base payload and
+  // reads them into temporaries, taking them only when the base payload
+  // was read too.
+  virtual bool SubJournalWrite(JOURNAL_OPERATIONS op);
+  virtual bool SubJournalRead(JOURNAL_OPERATIONS op);
 
  protected:
   CReportEngine(const CReportEngine& other);

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "EventFixture.h"
+#include "UndoDriver.h"
+#include "kvnlib/model/CColumnMap.h"
 #include "kvnlib/charts/CGFlagChart.h"
 #include "kvnlib/charts/CGVerticalChart.h"
 #include "kvnlib/model/CGraphicEvs.h"
@@ -57,6 +59,8 @@ class MasterConnector : public EventTest {
   }
 
   EVENT_ARRAY list_{10, 10};
+  CColumnMap columns_;
+  UndoDriver undo_{list_, columns_};
 };
 
 TEST_F(MasterConnector, FlagChartsTakeTheirFirstVisibleFlagsConnector) {
@@ -113,6 +117,57 @@ TEST_F(MasterConnector, TheMasterConnectorTravelsWithTheChart) {
   list_.Charts()[0] = list_.Charts()[1];
   EXPECT_EQ(Master(list_, 0), Master(list_, 1));
   EXPECT_EQ(*Master(list_, 0).GetOuterPenColor(), ColourOf(1, 0));
+}
+
+// The flag chart's own settings are part of its journal image: a change
+// journaled with the chart stack is undone and redone, and a record the
+// chart writes of itself reads back into another flag chart.
+TEST_F(MasterConnector, TheFlagChartsSettingsAreUndoneAndRedone) {
+  AddEvents(list_, 1);
+  AddChart(list_, K::KVN_RT_TIMELINE, "");
+  AddChart(list_, K::KVN_RT_FLAG_CHART, "v");
+  CChartStack& stack = list_.Charts();
+  stack.FixSlides();
+  cKVNobject::ResetStack();
+  cKVNobject::setCursor();
+  auto& chart = dynamic_cast<CGFlagChart&>(*stack[1].GetActiveChart());
+
+  const unsigned long changed = 0x123456;
+  stack.jstartTransaction();
+  stack[1].SetDirty(true);
+  ASSERT_TRUE(stack.jwrite(CHANGE_BEFORE));
+  chart.SetJournalingSuppressed(true);
+  chart.ShowEndDateConnector(false);
+  chart.SetJournalingSuppressed(false);
+  chart.GetMasterConnector().SetOuterPenColor(&changed);
+  chart.GetMasterConnector().SetShape(CConnectorShape::FromSTD_SHAPE(3));
+  ASSERT_TRUE(stack.jwrite(CHANGE_AFTER));
+  stack[1].SetDirty(false);
+  const CConnectorProperties after = chart.GetMasterConnector();
+
+  ASSERT_TRUE(undo_.Undo());
+  auto& undone = dynamic_cast<CGFlagChart&>(*stack[1].GetActiveChart());
+  EXPECT_TRUE(undone.GetShowEndDateConnector());
+  ASSERT_NE(undone.GetMasterConnector().GetOuterPenColor(), nullptr);
+  EXPECT_EQ(*undone.GetMasterConnector().GetOuterPenColor(), kPreset);
+  EXPECT_EQ(undone.GetMasterConnector().GetShape(), nullptr);
+
+  ASSERT_TRUE(undo_.Redo());
+  auto& redone = dynamic_cast<CGFlagChart&>(*stack[1].GetActiveChart());
+  EXPECT_FALSE(redone.GetShowEndDateConnector());
+  EXPECT_EQ(redone.GetMasterConnector(), after);
+
+  // The chart's own record, as a setter that journals itself writes it.
+  redone.jstartTransaction();
+  ASSERT_TRUE(redone.jwrite(CHANGE_AFTER));
+  CGFlagChart read;
+  ASSERT_TRUE(read.rewind());
+  JOURNAL_OPERATIONS op;
+  std::uint16_t type;
+  ASSERT_TRUE(read.startRead(op, type));
+  ASSERT_TRUE(read.jread(op));
+  EXPECT_FALSE(read.GetShowEndDateConnector());
+  EXPECT_EQ(read.GetMasterConnector(), after);
 }
 
 // ---------------------------------------------------------------- the flag's own connector
