@@ -5,8 +5,7 @@
 #include <map>
 
 #include "kvnlib/datafile/CKVNDataFile.h"
-#include "kvnlib/datafile/PoolInterner.h"
-#include "kvnlib/datafile/RecordFields.h"
+#include "kvnlib/datafile/PoolChains.h"
 #include "kvnlib/records/CEmbedFileField.h"
 #include "kvnlib/records/CImageField.h"
 
@@ -27,16 +26,11 @@ int CKVNDataFile::WriteEmbeddedImages(const std::vector<std::string>& paths) {
   CDataRecord* record = GetWorkingRecord(kImageType);
   if (!header || !record) return -1;
   SetNumber<std::uint32_t>(*header, kImageHead, 0);
-  record->ResetLinks();
-  for (std::size_t i = 0; i < paths.size(); ++i) {
+  return WriteChain(*m_pool, *header, *record, kImageHead, static_cast<int>(paths.size()), [&](CDataRecord& r, int i) {
     // A missing file, or the empty text, stores a picture without bytes.
-    if (!record->SetFieldValue(kImageFile, CEmbedFileField(paths[i], paths[i]))) return -1;
-    std::uint32_t offset = 0;
-    const int result = i == 0 ? m_pool->WriteFirst(record, &offset) : m_pool->WriteNext(record);
-    if (result != 0) return result;
-    if (i == 0) SetNumber<std::uint32_t>(*header, kImageHead, offset);
-  }
-  return 0;
+    const std::string& path = paths[static_cast<std::size_t>(i)];
+    return r.SetFieldValue(kImageFile, CEmbedFileField(path, path));
+  });
 }
 
 int CKVNDataFile::WriteFills() {
@@ -63,24 +57,17 @@ int CKVNDataFile::WriteFills() {
   }
   if (int result = WriteEmbeddedImages(paths); result != 0) return result;
 
-  record->ResetLinks();
-  SetNumber<std::uint16_t>(*record, 42, 0);
-  for (int i = 0; i < fills.Count(); ++i) {
+  return WriteChain(*m_pool, *header, *record, kFillHead, fills.Count(), [&](CDataRecord& r, int i) {
     const CFillStyle& fill = fills.Value(i);
-    SetNumber<std::uint32_t>(*record, 193, fill.GetColor1());
-    SetNumber<std::uint32_t>(*record, 194, fill.GetColor2());
-    SetNumber<std::int32_t>(*record, 195, fill.GetGradientDirection());
-    SetNumber<std::int32_t>(*record, 196, fill.GetTileMode());
-    SetNumber<std::int32_t>(*record, 243, pictures.at(byFill[static_cast<std::size_t>(i)]));
-    SetNumber<std::int32_t>(*record, 217, fill.GetKind());
-    SetNumber<std::uint8_t>(*record, 237, fill.GetWhiteLevel());
-    SetNumber<bool>(*record, 310, fill.GetBevel() != 0);
-    std::uint32_t offset = 0;
-    const int result = i == 0 ? m_pool->WriteFirst(record, &offset) : m_pool->WriteNext(record);
-    if (result != 0) return result;
-    if (i == 0) SetNumber<std::uint32_t>(*header, kFillHead, offset);
-  }
-  return 0;
+    SetNumber<std::uint32_t>(r, 193, fill.GetColor1());
+    SetNumber<std::uint32_t>(r, 194, fill.GetColor2());
+    SetNumber<std::int32_t>(r, 195, fill.GetGradientDirection());
+    SetNumber<std::int32_t>(r, 196, fill.GetTileMode());
+    SetNumber<std::int32_t>(r, 243, pictures.at(byFill[static_cast<std::size_t>(i)]));
+    SetNumber<std::int32_t>(r, 217, fill.GetKind());
+    SetNumber<std::uint8_t>(r, 237, fill.GetWhiteLevel());
+    SetNumber<bool>(r, 310, fill.GetBevel() != 0);
+  });
 }
 
 int CKVNDataFile::ReadFills(CAttributePool<CFillStyle>& pool) {

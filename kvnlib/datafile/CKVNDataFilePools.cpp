@@ -6,8 +6,7 @@
 
 #include "Penrune/ConvertPix.h"
 #include "kvnlib/datafile/CKVNDataFile.h"
-#include "kvnlib/datafile/PoolInterner.h"
-#include "kvnlib/datafile/RecordFields.h"
+#include "kvnlib/datafile/PoolChains.h"
 #include "kvnlib/model/CCategoryList.h"
 #include "platform/win/LogFont.h"
 
@@ -17,28 +16,10 @@ namespace {
 
 constexpr std::uint32_t kFirstPoolVersion = 272;
 constexpr std::uint32_t kLastUIntPoolVersion = 370;
-constexpr std::uint32_t kRetiredWord = 42;
 
 constexpr std::uint16_t kColourType = 3, kPenType = 5, kNodeType = 6, kUIntType = 7, kFontType = 8, kCategoryType = 10;
 constexpr std::uint32_t kColourHead = 22, kPenHead = 24, kNodeHead = 25, kUIntHead = 26, kFontHead = 27,
                         kCategoryHead = 72;
-
-// Writes count records of the type from fill(record, i), the first one's
-// offset into the header field. Stops at the first failed write.
-template <class Fill>
-int WriteChain(CDataPool& pool, CDataRecord& header, CDataRecord& record, std::uint32_t headField, int count,
-               Fill&& fill) {
-  record.ResetLinks();
-  if (record.GetField(kRetiredWord)) SetNumber<std::uint16_t>(record, kRetiredWord, 0);
-  for (int i = 0; i < count; ++i) {
-    fill(record, i);
-    std::uint32_t offset = 0;
-    const int result = i == 0 ? pool.WriteFirst(&record, &offset) : pool.WriteNext(&record);
-    if (result != 0) return result;
-    if (i == 0) SetNumber<std::uint32_t>(header, headField, offset);
-  }
-  return 0;
-}
 
 }  // namespace
 
@@ -108,25 +89,6 @@ int CKVNDataFile::WriteCategories(const CCategoryList& categories) {
   });
 }
 
-namespace {
-
-// Reads the pool chain at the header field into the pool and the map:
-// value(record) builds each record's value.
-template <class T, class Build>
-void ReadPoolChain(CDataPool& pool, CDataRecord* header, std::uint32_t headField, std::uint16_t type,
-                   CAttributePool<T>& target, CIDMap<T>& map, Build&& value) {
-  if (!header) return;
-  const std::uint32_t head = GetNumber<std::uint32_t>(*header, headField, kNoChain);
-  if (head == kNoChain || head == 0) return;
-  PoolInterner<T> interner(target);
-  pool.ForEachInChain(head, type, [&](CDataRecord& record) {
-    CAttributeID<T> id = interner.Add(value(record));
-    map.Append(id);
-    return true;
-  });
-}
-
-}  // namespace
 
 int CKVNDataFile::ReadColours(CAttributePool<unsigned long>& pool) {
   if (!m_pool || GetFileVersion() < kFirstPoolVersion) return 0;

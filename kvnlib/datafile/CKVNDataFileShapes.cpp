@@ -1,8 +1,7 @@
 // The pools of shadows (record type 22), connector end shapes (35) and flag
 // shapes (36).
 #include "kvnlib/datafile/CKVNDataFile.h"
-#include "kvnlib/datafile/PoolInterner.h"
-#include "kvnlib/datafile/RecordFields.h"
+#include "kvnlib/datafile/PoolChains.h"
 
 using namespace kvn::datafile;
 
@@ -11,37 +10,6 @@ namespace {
 constexpr std::uint16_t kShadowType = 22, kConnectorType = 35, kFlagShapeType = 36;
 constexpr std::uint32_t kShadowHead = 211, kConnectorHead = 278, kFlagShapeHead = 279;
 
-// Writes count records, the first one's offset into the header field,
-// which is set to 0 first. Stops at the first failed write.
-template <class Fill>
-int WriteShapeChain(CDataPool& pool, CDataRecord& header, CDataRecord& record, std::uint32_t headField, int count,
-                    Fill&& fill) {
-  SetNumber<std::uint32_t>(header, headField, 0);
-  record.ResetLinks();
-  for (int i = 0; i < count; ++i) {
-    fill(record, i);
-    std::uint32_t offset = 0;
-    const int result = i == 0 ? pool.WriteFirst(&record, &offset) : pool.WriteNext(&record);
-    if (result != 0) return result;
-    if (i == 0) SetNumber<std::uint32_t>(header, headField, offset);
-  }
-  return 0;
-}
-
-template <class T, class Build>
-void ReadShapeChain(CDataPool& pool, CDataRecord* header, std::uint32_t headField, std::uint16_t type,
-                    CAttributePool<T>& target, CIDMap<T>& map, Build&& value) {
-  if (!header) return;
-  const std::uint32_t head = GetNumber<std::uint32_t>(*header, headField, kNoChain);
-  if (head == 0 || head == kNoChain) return;
-  PoolInterner<T> interner(target);
-  pool.ForEachInChain(head, type, [&](CDataRecord& record) {
-    CAttributeID<T> id = interner.Add(value(record));
-    map.Append(id);
-    return true;
-  });
-}
-
 }  // namespace
 
 int CKVNDataFile::WriteShadowPool() {
@@ -49,8 +17,8 @@ int CKVNDataFile::WriteShadowPool() {
   CDataRecord* record = GetWorkingRecord(kShadowType);
   if (!header || !record) return -1;
   const auto& shadows = m_numbering.shadows;
-  SetNumber<std::uint16_t>(*record, 42, 0);
-  return WriteShapeChain(*m_pool, *header, *record, kShadowHead, shadows.Count(), [&](CDataRecord& r, int i) {
+  SetNumber<std::uint32_t>(*header, kShadowHead, 0);
+  return WriteChain(*m_pool, *header, *record, kShadowHead, shadows.Count(), [&](CDataRecord& r, int i) {
     const CShadow& shadow = shadows.Value(i);
     SetNumber<float>(r, 206, shadow.GetOpacity());
     SetNumber<std::uint32_t>(r, 208, shadow.GetColor());
@@ -65,7 +33,8 @@ int CKVNDataFile::WriteConnectorShapes() {
   CDataRecord* record = GetWorkingRecord(kConnectorType);
   if (!header || !record) return -1;
   const auto& shapes = m_numbering.connectorShapes;
-  return WriteShapeChain(*m_pool, *header, *record, kConnectorHead, shapes.Count(), [&](CDataRecord& r, int i) {
+  SetNumber<std::uint32_t>(*header, kConnectorHead, 0);
+  return WriteChain(*m_pool, *header, *record, kConnectorHead, shapes.Count(), [&](CDataRecord& r, int i) {
     SetNumber<std::uint32_t>(r, 743, static_cast<std::uint32_t>(shapes.Value(i).GetStdShape()));
   });
 }
@@ -75,7 +44,8 @@ int CKVNDataFile::WriteFlagShapes() {
   CDataRecord* record = GetWorkingRecord(kFlagShapeType);
   if (!header || !record) return -1;
   const auto& shapes = m_numbering.flagShapes;
-  return WriteShapeChain(*m_pool, *header, *record, kFlagShapeHead, shapes.Count(), [&](CDataRecord& r, int i) {
+  SetNumber<std::uint32_t>(*header, kFlagShapeHead, 0);
+  return WriteChain(*m_pool, *header, *record, kFlagShapeHead, shapes.Count(), [&](CDataRecord& r, int i) {
     const CFlagEventShape& shape = shapes.Value(i);
     SetNumber<std::int32_t>(r, 259, shape.GetHeadType());
     SetNumber<std::int32_t>(r, 260, shape.GetBodyType());
@@ -87,7 +57,7 @@ int CKVNDataFile::WriteFlagShapes() {
 
 int CKVNDataFile::ReadShadowPool(CAttributePool<CShadow>& pool) {
   if (!m_pool || GetFileVersion() < 310) return 0;
-  ReadShapeChain(*m_pool, GetHeaderRecord(), kShadowHead, kShadowType, pool, m_shadowMap, [](const CDataRecord& r) {
+  ReadPoolChain(*m_pool, GetHeaderRecord(), kShadowHead, kShadowType, pool, m_shadowMap, [](const CDataRecord& r) {
     // Only the direction of a stored shadow survives: it becomes the
     // standard shadow of that direction.
     int direction = 0;
@@ -101,7 +71,7 @@ int CKVNDataFile::ReadShadowPool(CAttributePool<CShadow>& pool) {
 int CKVNDataFile::ReadConnectorShapes(CAttributePool<CConnectorShape>& pool) {
   const std::uint32_t version = GetFileVersion();
   if (!m_pool || version < 329) return 0;
-  ReadShapeChain(*m_pool, GetHeaderRecord(), kConnectorHead, kConnectorType, pool, m_connectorShapeMap,
+  ReadPoolChain(*m_pool, GetHeaderRecord(), kConnectorHead, kConnectorType, pool, m_connectorShapeMap,
                  [version](const CDataRecord& r) {
                    if (version >= 392) {
                      const auto number = static_cast<CConnectorShape::STD_SHAPE>(GetNumber<std::uint32_t>(r, 743, 0));
@@ -122,7 +92,7 @@ int CKVNDataFile::ReadConnectorShapes(CAttributePool<CConnectorShape>& pool) {
 int CKVNDataFile::ReadFlagShapes(CAttributePool<CFlagEventShape>& pool) {
   const std::uint32_t version = GetFileVersion();
   if (!m_pool || version < 329) return 0;
-  ReadShapeChain(*m_pool, GetHeaderRecord(), kFlagShapeHead, kFlagShapeType, pool, m_flagShapeMap,
+  ReadPoolChain(*m_pool, GetHeaderRecord(), kFlagShapeHead, kFlagShapeType, pool, m_flagShapeMap,
                  [version](const CDataRecord& r) {
                    return CFlagEventShape(static_cast<NODE_TYPE>(GetNumber<std::int32_t>(r, 259, -1)),
                                           static_cast<NODE_TYPE>(GetNumber<std::int32_t>(r, 260, -1)),

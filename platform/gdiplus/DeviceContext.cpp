@@ -298,36 +298,45 @@ void DeviceContext::outlineShape(cairo_t* cr) const {
   cairo_stroke(cr);
 }
 
-bool DeviceContext::Rectangle(int left, int top, int right, int bottom) {
-  Graphics g(*this);
-  if (g.GetLastStatus() != Status::Ok) return false;
+CRect DeviceContext::deviceRect(int left, int top, int right, int bottom) const {
   RECT r{left, top, right, bottom};
   LPtoDP(&r);
   CRect d(r);
   d.NormalizeRect();
+  return d;
+}
+
+void DeviceContext::fillAndOutline(Graphics& g, const std::function<void(cairo_t*, double)>& shape, bool outline) {
   g.Paint(
       [&](cairo_t* cr) {
         if (!brush_.hollow) {
           setSource(cr, brush_.color);
-          cairo_rectangle(cr, d.left, d.top, d.Width(), d.Height());
+          shape(cr, 0);
           cairo_fill(cr);
         }
-        if (pen_.style != PenStyle::Null && d.Width() > 0 && d.Height() > 0) {
-          cairo_rectangle(cr, d.left + 0.5, d.top + 0.5, d.Width() - 1, d.Height() - 1);
+        if (outline && pen_.style != PenStyle::Null) {
+          shape(cr, 0.5);
           outlineShape(cr);
         }
       },
       false, nullptr);
+}
+
+bool DeviceContext::Rectangle(int left, int top, int right, int bottom) {
+  Graphics g(*this);
+  if (g.GetLastStatus() != Status::Ok) return false;
+  const CRect d = deviceRect(left, top, right, bottom);
+  auto shape = [&](cairo_t* cr, double inset) {
+    cairo_rectangle(cr, d.left + inset, d.top + inset, d.Width() - 2 * inset, d.Height() - 2 * inset);
+  };
+  fillAndOutline(g, shape, d.Width() > 0 && d.Height() > 0);
   return true;
 }
 
 bool DeviceContext::RoundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight) {
   Graphics g(*this);
   if (g.GetLastStatus() != Status::Ok) return false;
-  RECT r{left, top, right, bottom};
-  LPtoDP(&r);
-  CRect d(r);
-  d.NormalizeRect();
+  const CRect d = deviceRect(left, top, right, bottom);
   const Matrix m = LogicalToDevice();
   const double rx = std::min(std::fabs(ellipseWidth * m.xx) / 2, d.Width() / 2.0);
   const double ry = std::min(std::fabs(ellipseHeight * m.yy) / 2, d.Height() / 2.0);
@@ -351,29 +360,14 @@ bool DeviceContext::RoundRect(int left, int top, int right, int bottom, int elli
     corner(l + rx, t + ry, std::numbers::pi);
     cairo_close_path(cr);
   };
-  g.Paint(
-      [&](cairo_t* cr) {
-        if (!brush_.hollow) {
-          setSource(cr, brush_.color);
-          shape(cr, 0);
-          cairo_fill(cr);
-        }
-        if (pen_.style != PenStyle::Null) {
-          shape(cr, 0.5);
-          outlineShape(cr);
-        }
-      },
-      false, nullptr);
+  fillAndOutline(g, shape, true);
   return true;
 }
 
 bool DeviceContext::Ellipse(int left, int top, int right, int bottom) {
   Graphics g(*this);
   if (g.GetLastStatus() != Status::Ok) return false;
-  RECT r{left, top, right, bottom};
-  LPtoDP(&r);
-  CRect d(r);
-  d.NormalizeRect();
+  const CRect d = deviceRect(left, top, right, bottom);
   if (d.IsRectEmpty()) return true;
   auto shape = [&](cairo_t* cr, double inset) {
     cairo_save(cr);
@@ -383,19 +377,7 @@ bool DeviceContext::Ellipse(int left, int top, int right, int bottom) {
     cairo_arc(cr, 0, 0, 1, 0, 2 * std::numbers::pi);
     cairo_restore(cr);
   };
-  g.Paint(
-      [&](cairo_t* cr) {
-        if (!brush_.hollow) {
-          setSource(cr, brush_.color);
-          shape(cr, 0);
-          cairo_fill(cr);
-        }
-        if (pen_.style != PenStyle::Null) {
-          shape(cr, 0.5);
-          outlineShape(cr);
-        }
-      },
-      false, nullptr);
+  fillAndOutline(g, shape, true);
   return true;
 }
 

@@ -5,6 +5,7 @@
 // printing and print-preview flags, and the pen, brush and background colour
 // used by the plain device drawing calls (lines, rectangles, ellipses,
 // polygons, solid fills and stretched bitmaps).
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -20,6 +21,7 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace kvn::gdi {
 
 class Font;
+class Graphics;
 
 // Mapping modes: one logical unit is one device pixel, or the window and
 // viewport extents scale (isotropic keeps both axes equal).
@@ -164,6 +166,12 @@ class DeviceContext {
  private:
   void strokeLine(cairo_t* cr, double x1, double y1, double x2, double y2) const;
   void outlineShape(cairo_t* cr) const;
+  // The logical rectangle in device pixels, normalized.
+  CRect deviceRect(int left, int top, int right, int bottom) const;
+  // Fills shape(cr, 0) with the brush unless it is hollow, then, when
+  // outline is set and the pen draws, strokes shape(cr, 0.5) with it (the
+  // outline runs through the centres of the edge pixels).
+  void fillAndOutline(Graphics& g, const std::function<void(cairo_t*, double)>& shape, bool outline);
 
   Bitmap* bitmap_ = nullptr;
   cairo_surface_t* surface_ = nullptr;  // when not drawing into a bitmap
