@@ -7,36 +7,14 @@
 #include <memory>
 #include <string>
 
-#include "kvnlib/datafile/DEVMODEA.h"
+#include "kvnlib/datafile/DocumentFileParts.h"
 #include "kvnlib/datafile/KvnLibInterface.h"
-#include "kvnlib/model/CColumnMap.h"
-#include "kvnlib/model/CCriterion.h"
-#include "kvnlib/model/CKvnOptions.h"
-#include "kvnlib/model/EVENT_ARRAY.h"
-#include "kvnlib/styles/CPools.h"
 
 namespace {
 
 constexpr int kEvents = 100000;
 
-struct Document {
-  EVENT_ARRAY events;
-  CColumnMap columns;
-  CKvnOptions options;
-  CCriterion criterion{&events.Schema()};
-  DEVMODEA printer{};
-  DATAFILE_INFO info{};
-
-  Document() {
-    info.size = sizeof info;
-    info.printerSettings = &printer;
-    info.pools = GetPools();
-    info.options = &options;
-    info.columnMap = &columns;
-    info.criterion = &criterion;
-    info.events = &events;
-  }
-};
+using Document = DocumentFileParts;
 
 std::string BenchPath() { return (std::filesystem::temp_directory_path() / "kvn_bench_datafile.kvn4").string(); }
 
@@ -85,7 +63,7 @@ void BM_WriteDocument(benchmark::State& state) {
   StartUp("");
   const std::string path = BenchPath();
   for (auto _ : state) {
-    if (WriteKVNFile(path.c_str(), 2, &d.info, nullptr, 0) != 0) state.SkipWithError("the write failed");
+    if (d.Write(path) != 0) state.SkipWithError("the write failed");
   }
   const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path));
   state.SetItemsProcessed(state.iterations() * kEvents);
@@ -99,13 +77,13 @@ void BM_ReadDocument(benchmark::State& state) {
   Document& source = Source();
   StartUp("");
   const std::string path = BenchPath();
-  if (WriteKVNFile(path.c_str(), 2, &source.info, nullptr, 0) != 0) state.SkipWithError("the write failed");
+  if (source.Write(path) != 0) state.SkipWithError("the write failed");
   const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path));
   for (auto _ : state) {
     state.PauseTiming();
     auto d = std::make_unique<Document>();
     state.ResumeTiming();
-    if (ReadKVNFile(path.c_str(), 2, &d->info, nullptr, 0) != 0 || d->events.Length() != kEvents)
+    if (d->Read(path) != 0 || d->events.Length() != kEvents)
       state.SkipWithError("the read failed");
     state.PauseTiming();
     d.reset();

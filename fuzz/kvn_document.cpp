@@ -13,39 +13,14 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "kvnlib/datafile/CKVNDataFile.h"
-#include "kvnlib/datafile/DATAFILE_INFO.h"
-#include "kvnlib/datafile/DEVMODEA.h"
+#include "kvnlib/datafile/DocumentFileParts.h"
 #include "kvnlib/datafile/KvnLibInterface.h"
-#include "kvnlib/model/CColumnMap.h"
-#include "kvnlib/model/CCriterion.h"
-#include "kvnlib/model/CKvnOptions.h"
-#include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/records/CEmbedFileField.h"
-#include "kvnlib/styles/CPools.h"
 #include "platform/win/MessageBoxService.h"
 
 namespace {
 
-struct Document {
-  EVENT_ARRAY events;
-  CColumnMap columns;
-  CKvnOptions options;
-  CCriterion criterion{&events.Schema()};
-  DEVMODEA printer{};
-  DATAFILE_INFO info{};
-
-  Document() {
-    info.size = sizeof(DATAFILE_INFO);
-    info.printerSettings = &printer;
-    info.pools = GetPools();
-    info.options = &options;
-    info.columnMap = &columns;
-    info.criterion = &criterion;
-    info.events = &events;
-  }
-  Document(const Document&) = delete;
-  Document& operator=(const Document&) = delete;
-};
+using Document = DocumentFileParts;
 
 struct Setup {
   std::string input = fuzzing::TempPath("input.kvn4");
@@ -60,10 +35,10 @@ struct Setup {
 
 void ReadAndWriteBack(const Setup& setup, int kind) {
   Document document;
-  if (ReadKVNFile(setup.input.c_str(), kind, &document.info, nullptr, 0) != 0) return;
-  if (WriteKVNFile(setup.output.c_str(), 2, &document.info, nullptr, 0) != 0) return;
+  if (document.Read(setup.input, kind) != 0) return;
+  if (document.Write(setup.output) != 0) return;
   Document again;
-  if (ReadKVNFile(setup.output.c_str(), 2, &again.info, nullptr, 0) != 0) std::abort();
+  if (again.Read(setup.output) != 0) std::abort();
 }
 
 }  // namespace

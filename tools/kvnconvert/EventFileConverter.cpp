@@ -4,14 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "kvnlib/datafile/DEVMODEA.h"
-#include "kvnlib/datafile/KvnLibInterface.h"
-#include "kvnlib/model/CColumnMap.h"
-#include "kvnlib/model/CCriterion.h"
-#include "kvnlib/model/CKvnOptions.h"
-#include "kvnlib/model/EVENT_ARRAY.h"
+#include "kvnlib/datafile/DocumentFileParts.h"
 #include "kvnlib/model/EventImporter.h"
-#include "kvnlib/styles/CPools.h"
 #include "platform/win/TempFolder.h"
 
 namespace {
@@ -78,7 +72,8 @@ int ConvertEventFile(const ConvertRequest& request, std::ostream& out, std::ostr
   }
   LibrarySession library;
 
-  EVENT_ARRAY events;
+  DocumentFileParts document;
+  EVENT_ARRAY& events = document.events;
   CChartStack& charts = events.Charts();
   charts.Add(KvnTypes::KVN_RT_TIMELINE, -1);  // the working chart
   CChartContainer* timeline = charts.Add(KvnTypes::KVN_RT_TIMELINE, -1);
@@ -98,23 +93,11 @@ int ConvertEventFile(const ConvertRequest& request, std::ostream& out, std::ostr
     return 1;
   }
 
-  CColumnMap columns;
-  DefaultColumns(events, columns);
-  CKvnOptions options;
-  CCriterion criterion(&events.Schema());
-  DEVMODEA printer{};
-  printer.dmSize = sizeof(DEVMODEA);
-  DATAFILE_INFO info{};
-  info.size = sizeof(DATAFILE_INFO);
+  DefaultColumns(events, document.columns);
+  document.printer.dmSize = sizeof(DEVMODEA);
   const char writer[] = "kvnconvert";
-  std::copy(writer, writer + sizeof writer, info.header.writerName);
-  info.printerSettings = &printer;
-  info.pools = GetPools();
-  info.options = &options;
-  info.columnMap = &columns;
-  info.criterion = &criterion;
-  info.events = &events;
-  const int status = WriteKVNFile(request.output.c_str(), request.kind, &info, nullptr, 0);
+  std::copy(writer, writer + sizeof writer, document.info.header.writerName);
+  const int status = document.Write(request.output, request.kind);
   if (status != 0) {
     char reason[512];
     GetKvnLibLastError(reason, sizeof reason);

@@ -5,13 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "kvnlib/datafile/DEVMODEA.h"
-#include "kvnlib/datafile/KvnLibInterface.h"
-#include "kvnlib/model/CColumnMap.h"
-#include "kvnlib/model/CCriterion.h"
-#include "kvnlib/model/CKvnOptions.h"
-#include "kvnlib/model/EVENT_ARRAY.h"
-#include "kvnlib/styles/CPools.h"
+#include "kvnlib/datafile/DocumentFileParts.h"
 #include "tools/kvnconvert/EventFileConverter.h"
 
 namespace {
@@ -33,28 +27,17 @@ TEST(EventFileConverterTest, ExampleEventsBecomeATimelineFile) {
   EXPECT_NE(out.str().find("337 events"), std::string::npos) << out.str();
 
   StartUp("");
-  EVENT_ARRAY events;
-  CColumnMap columns;
-  CKvnOptions options;
-  CCriterion criterion(&events.Schema());
-  DEVMODEA printer{};
-  DATAFILE_INFO info{};
-  info.size = sizeof info;
-  info.printerSettings = &printer;
-  info.pools = GetPools();
-  info.options = &options;
-  info.columnMap = &columns;
-  info.criterion = &criterion;
-  info.events = &events;
-  ASSERT_EQ(ReadKVNFile(request.output.c_str(), 2, &info, nullptr, 0), 0);
+  DocumentFileParts document;
+  ASSERT_EQ(document.Read(request.output), 0);
   ShutDown();
+  const EVENT_ARRAY& events = document.events;
   ASSERT_EQ(events.Length(), 337);
   EXPECT_EQ(events[0].Get(4), "Unification of Upper and Lower Egypt");
   EXPECT_EQ(events[0].Get(9), "Politics");
   EXPECT_LT(events[0].start_date().date.year, 0);
-  EXPECT_STREQ(info.header.writerName, "kvnconvert");
+  EXPECT_STREQ(document.info.header.writerName, "kvnconvert");
   EXPECT_EQ(events.Charts().Length(), 2);
-  EXPECT_TRUE(columns[4].isVisible());
+  EXPECT_TRUE(document.columns[4].isVisible());
 }
 
 TEST(EventFileConverterTest, RequestsThatCannotWork) {
