@@ -187,16 +187,7 @@ std::string WChar2Char(const wchar_t* text, long count) {
   for (std::size_t i = 0; i < length; ++i) {
     auto c = char32_t(text[i]);
     if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = U'?';
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6)), out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12)), out += char(0x80 | ((c >> 6) & 0x3F)), out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | (c >> 18)), out += char(0x80 | ((c >> 12) & 0x3F)), out += char(0x80 | ((c >> 6) & 0x3F)),
-          out += char(0x80 | (c & 0x3F));
-    }
+    kvn::utf8::AppendChar(out, c);
   }
   return out;
 }

@@ -26,19 +26,6 @@ char32_t shapeable(wchar_t wc) {
   return c;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6)), out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12)), out += char(0x80 | ((c >> 6) & 0x3F)), out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | (c >> 18)), out += char(0x80 | ((c >> 12) & 0x3F)), out += char(0x80 | ((c >> 6) & 0x3F)),
-        out += char(0x80 | (c & 0x3F));
-  }
-}
-
 // White space as the C library classifies wide characters (the no-break
 // spaces are not blanks).
 bool blank(wchar_t wc) {
@@ -52,7 +39,7 @@ bool blank(wchar_t wc) {
 ShapedText::ShapedText(FontPtr font, std::wstring_view text, Shaping shaping) : font_(std::move(font)), text_(text) {
   const std::size_t n = text_.size();
   utf8_.reserve(n + 8);
-  for (std::size_t i = 0; i < n; ++i) appendUtf8(utf8_, shapeable(text_[i]));
+  for (std::size_t i = 0; i < n; ++i) kvn::utf8::AppendChar(utf8_, shapeable(text_[i]));
   if (shaping == Shaping::Full || !measureDirectly()) {
     ensureLayout();
     // Each character's share of its glyphs' advances, from the shaped runs.

@@ -19,6 +19,10 @@ std::string FromFileText(std::string_view bytes);
 // Windows-1252 bytes to UTF-8.
 std::string FromCp1252(std::string_view bytes);
 
+// Appends the code point as UTF-8 (1 to 4 bytes). The caller passes a
+// scalar value: surrogates and values above U+10FFFF are its to replace.
+void AppendChar(std::string& out, char32_t c);
+
 // Length in bytes of the UTF-8 character starting with the given lead byte
 // (1 for a stray continuation byte or an invalid lead).
 std::size_t CharLength(unsigned char lead);
