@@ -96,12 +96,6 @@ void CFuzzyDateTime::Set(const tagBIGDATETIME* low, const tagBIGDATETIME* high) 
       high != nullptr ? &high->date : nullptr, high != nullptr ? &high->time : nullptr);
 }
 
-void CFuzzyDateTime::ClearDates() {
-  low_.Clear();
-  high_.Clear();
-  Reinterpret();
-}
-
 void CFuzzyDateTime::ClearTimes() {
   lowTime_.Clear();
   highTime_.Clear();

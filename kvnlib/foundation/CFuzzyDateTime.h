@@ -47,7 +47,7 @@ class CFuzzyDateTime : public CFuzzyDate {
   void SetTimes(const BIGTIME* low, const BIGTIME* high);
   void Set(const BIGDATE* lowDate, const BIGTIME* lowTime, const BIGDATE* highDate, const BIGTIME* highTime);
   void Set(const tagBIGDATETIME* low, const tagBIGDATETIME* high);
-  void ClearDates();
+  // ClearDates is the date part's: it reinterprets the times too.
   void ClearTimes();
   void Clear();
   // Dates and times empty; both interpretations dropped until first use.
