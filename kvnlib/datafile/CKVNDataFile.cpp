@@ -88,26 +88,30 @@ int CKVNDataFile::ReadFileHeader(const char* path, std::uint32_t* version, char*
   return result;
 }
 
-bool CKVNDataFile::IsValidBFile(const char* path) {
-  char id[kIdBufferLength];
-  std::uint32_t version = 0;
+namespace {
+
+// The file's application id and version; false when the header cannot be read.
+bool ReadIdAndVersion(CKVNDataFile& file, const char* path, char (&id)[kIdBufferLength], std::uint32_t& version) {
   try {
-    if (ReadFileHeader(path, &version, id, kIdBufferLength) != 0) return false;
+    return file.ReadFileHeader(path, &version, id, kIdBufferLength) == 0;
   } catch (const CReadWriteException&) {
     return false;
   }
-  return SameId(id, kKind1ApplicationId) && version >= kLowestKind1Version;
+}
+
+}  // namespace
+
+bool CKVNDataFile::IsValidBFile(const char* path) {
+  char id[kIdBufferLength];
+  std::uint32_t version = 0;
+  return ReadIdAndVersion(*this, path, id, version) && SameId(id, kKind1ApplicationId) && version >= kLowestKind1Version;
 }
 
 bool CKVNDataFile::IsValidPFile(const char* path) {
   char id[kIdBufferLength];
   std::uint32_t version = 0;
-  try {
-    if (ReadFileHeader(path, &version, id, kIdBufferLength) != 0) return false;
-  } catch (const CReadWriteException&) {
-    return false;
-  }
-  return SameId(id, kKind1ApplicationId) || SameId(id, kKind2ApplicationId);
+  return ReadIdAndVersion(*this, path, id, version) &&
+         (SameId(id, kKind1ApplicationId) || SameId(id, kKind2ApplicationId));
 }
 
 int CKVNDataFile::OpenRead(const char* path, std::string& headerMemo, std::string& columnMapDateFormat) {

@@ -160,6 +160,21 @@ bool dataBounds(const Region::Data& d, RectF* out) {
   return bounded;
 }
 
+// The shape of a rectangle or path step as cr's path, under the matrix,
+// with the step's fill rule.
+void stepShape(cairo_t* cr, const Region::Step& s, const Matrix& m) {
+  setMatrix(cr, m);
+  cairo_new_path(cr);
+  if (s.kind == Region::Step::kRect) {
+    cairo_rectangle(cr, s.rect.X, s.rect.Y, s.rect.Width, s.rect.Height);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  } else {
+    s.path->AppendTo(cr);
+    cairo_set_fill_rule(cr, s.path->GetFillMode() == FillMode::Winding ? CAIRO_FILL_RULE_WINDING
+                                                                      : CAIRO_FILL_RULE_EVEN_ODD);
+  }
+}
+
 void clipData(cairo_t* cr, const Region::Data& d, const Matrix& outer) {
   for (const auto& s : d.steps) {
     const Matrix m = s.m.Then(outer);
@@ -167,16 +182,7 @@ void clipData(cairo_t* cr, const Region::Data& d, const Matrix& outer) {
       clipData(cr, *s.region, m);
       continue;
     }
-    setMatrix(cr, m);
-    cairo_new_path(cr);
-    if (s.kind == Region::Step::kRect) {
-      cairo_rectangle(cr, s.rect.X, s.rect.Y, s.rect.Width, s.rect.Height);
-      cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    } else {
-      s.path->AppendTo(cr);
-      cairo_set_fill_rule(cr, s.path->GetFillMode() == FillMode::Winding ? CAIRO_FILL_RULE_WINDING
-                                                                        : CAIRO_FILL_RULE_EVEN_ODD);
-    }
+    stepShape(cr, s, m);
     cairo_clip(cr);
   }
 }
@@ -210,16 +216,7 @@ void renderData(cairo_t* cr, const Region::Data& d, const Matrix& outer) {
       cairo_paint(cr);
       continue;
     }
-    setMatrix(cr, m);
-    cairo_new_path(cr);
-    if (s.kind == Region::Step::kRect) {
-      cairo_rectangle(cr, s.rect.X, s.rect.Y, s.rect.Width, s.rect.Height);
-      cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    } else {
-      s.path->AppendTo(cr);
-      cairo_set_fill_rule(cr, s.path->GetFillMode() == FillMode::Winding ? CAIRO_FILL_RULE_WINDING
-                                                                        : CAIRO_FILL_RULE_EVEN_ODD);
-    }
+    stepShape(cr, s, m);
     cairo_set_source_rgba(cr, 0, 0, 0, 1);
     cairo_set_operator(cr, operatorOf(s.mode));
     cairo_fill(cr);
