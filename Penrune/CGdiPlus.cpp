@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Penrune/PixelOverlap.h"
 #include "platform/gdiplus/DesktopDC.h"
 #include "platform/gdiplus/ImageCodecs.h"
 
@@ -442,22 +443,10 @@ bool CreateArgbDib(std::unique_ptr<Bitmap>& bitmap, CSize size) {
 }
 
 void BlendDib(Bitmap& target, const Bitmap& source, CPoint offset, int weight) {
-  std::uint8_t* dst = target.Bits();
-  const std::uint8_t* src = source.Bits();
-  if (!dst || !src) return;
-  for (int row = 0; row < source.GetHeight(); ++row) {
-    const int ty = offset.y + row;
-    if (ty < 0) continue;
-    if (ty >= target.GetHeight()) break;
-    for (int col = 0; col < source.GetWidth(); ++col) {
-      const int tx = offset.x + col;
-      if (tx < 0) continue;
-      if (tx >= target.GetWidth()) break;
-      std::uint8_t* d = dst + std::size_t(ty) * target.Stride() + std::size_t(tx) * 4;
-      const std::uint8_t* s = src + std::size_t(row) * source.Stride() + std::size_t(col) * 4;
-      for (int k = 0; k < 3; ++k) d[k] = std::uint8_t(d[k] + ((weight * (int(s[k]) - int(d[k]))) >> 8));
-    }
-  }
+  if (!target.Bits() || !source.Bits()) return;
+  ForEachOverlappingPixel(source, target, offset, [weight](const std::uint8_t* s, std::uint8_t* d) {
+    for (int k = 0; k < 3; ++k) d[k] = std::uint8_t(d[k] + ((weight * (int(s[k]) - int(d[k]))) >> 8));
+  });
   target.MarkDirty();
 }
 

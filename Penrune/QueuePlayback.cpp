@@ -12,6 +12,7 @@
 #include "Penrune/ConvertPix.h"
 #include "Penrune/DibBlender.h"
 #include "Penrune/PenCommands.h"
+#include "Penrune/PixelOverlap.h"
 #include "Penrune/VectorCanvas.h"
 #include "Penrune/VectorQueue.h"
 
@@ -198,45 +199,34 @@ bool VectorQueue::flatten(VectorCanvas* canvas, std::unique_ptr<Bitmap>& out, CR
 }
 
 bool VectorQueue::merge(ROP_TYPE mode, CPoint offset, const Bitmap& source, Bitmap& target) const {
-  const std::uint8_t* src = source.Bits();
-  std::uint8_t* dst = target.Bits();
-  if (!src || !dst) return false;
+  if (!source.Bits() || !target.Bits()) return false;
   const std::unique_ptr<DibBlender> blender = DibBlender::create(mode);
   const double opacity = weightOf(m_opacity);
   const bool sourceAlpha = source.GetPixelFormat() == PixelFormat::ARGB32;
   const bool targetAlpha = target.GetPixelFormat() == PixelFormat::ARGB32;
   auto byte = [](double v) { return std::uint32_t(std::lround(std::clamp(v, 0.0, 255.0))); };
-  for (int row = 0; row < source.GetHeight(); ++row) {
-    const int ty = offset.y + row;
-    if (ty < 0) continue;
-    if (ty >= target.GetHeight()) break;
-    for (int col = 0; col < source.GetWidth(); ++col) {
-      const int tx = offset.x + col;
-      if (tx < 0) continue;
-      if (tx >= target.GetWidth()) break;
-      std::uint32_t s, d;
-      std::memcpy(&s, src + std::size_t(row) * source.Stride() + std::size_t(col) * 4, 4);
-      std::uint8_t* dp = dst + std::size_t(ty) * target.Stride() + std::size_t(tx) * 4;
-      std::memcpy(&d, dp, 4);
-      const unsigned sa = sourceAlpha ? s >> 24 : 255;
-      if (sa == 0) continue;
-      const double w = sa / 255.0 * opacity;
-      if (w <= 0) continue;
-      const unsigned da = targetAlpha ? d >> 24 : 255;
-      const double ab = da / 255.0;
-      std::uint32_t result = 0;
-      for (int shift = 0; shift <= 16; shift += 8) {
-        const double cs = double((s >> shift) & 0xFF) * 255.0 / sa;  // plain source colour
-        const double cb = da ? double((d >> shift) & 0xFF) * 255.0 / da : 0.0;
-        const double mixed = (1 - ab) * cs + ab * blender->blend(cb, cs);
-        const double co = w * mixed + (1 - w) * ab * cb;  // premultiplied result
-        result |= byte(co) << shift;
-      }
-      const double ao = w + ab * (1 - w);
-      result |= (targetAlpha ? byte(ao * 255.0) : 0xFFu) << 24;
-      std::memcpy(dp, &result, 4);
+  ForEachOverlappingPixel(source, target, offset, [&](const std::uint8_t* sp, std::uint8_t* dp) {
+    std::uint32_t s, d;
+    std::memcpy(&s, sp, 4);
+    std::memcpy(&d, dp, 4);
+    const unsigned sa = sourceAlpha ? s >> 24 : 255;
+    if (sa == 0) return;
+    const double w = sa / 255.0 * opacity;
+    if (w <= 0) return;
+    const unsigned da = targetAlpha ? d >> 24 : 255;
+    const double ab = da / 255.0;
+    std::uint32_t result = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const double cs = double((s >> shift) & 0xFF) * 255.0 / sa;  // plain source colour
+      const double cb = da ? double((d >> shift) & 0xFF) * 255.0 / da : 0.0;
+      const double mixed = (1 - ab) * cs + ab * blender->blend(cb, cs);
+      const double co = w * mixed + (1 - w) * ab * cb;  // premultiplied result
+      result |= byte(co) << shift;
     }
-  }
+    const double ao = w + ab * (1 - w);
+    result |= (targetAlpha ? byte(ao * 255.0) : 0xFFu) << 24;
+    std::memcpy(dp, &result, 4);
+  });
   target.MarkDirty();
   return true;
 }
