@@ -86,14 +86,18 @@ void RemoveAll(EVENT_ARRAY& list) {
   for (int i = list.Length() - 1; i >= 0; --i) list.Remove(i);
 }
 
-void BM_AddEvents(benchmark::State& state) {
+// Times step on a new document of kEvents events, after the journaled
+// steps in before (untimed) have been applied to it.
+template <class... Before>
+void TimeStep(benchmark::State& state, void (*step)(EVENT_ARRAY&), Before... before) {
   Journal journal;
   for (auto _ : state) {
     state.PauseTiming();
     auto list = NewDocument();
     cKVNobject::ResetStack();
+    (before(*list), ...);
     state.ResumeTiming();
-    AddAll(*list);
+    step(*list);
     state.PauseTiming();
     list.reset();
     state.ResumeTiming();
@@ -101,37 +105,9 @@ void BM_AddEvents(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kEvents);
 }
 
-void BM_EditEvents(benchmark::State& state) {
-  Journal journal;
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto list = NewDocument();
-    cKVNobject::ResetStack();
-    AddAll(*list);
-    state.ResumeTiming();
-    EditAll(*list);
-    state.PauseTiming();
-    list.reset();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * kEvents);
-}
-
-void BM_RemoveEvents(benchmark::State& state) {
-  Journal journal;
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto list = NewDocument();
-    cKVNobject::ResetStack();
-    AddAll(*list);
-    state.ResumeTiming();
-    RemoveAll(*list);
-    state.PauseTiming();
-    list.reset();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * kEvents);
-}
+void BM_AddEvents(benchmark::State& state) { TimeStep(state, AddAll); }
+void BM_EditEvents(benchmark::State& state) { TimeStep(state, EditAll, AddAll); }
+void BM_RemoveEvents(benchmark::State& state) { TimeStep(state, RemoveAll, AddAll); }
 
 // Undo of remove, edit and add, then redo of all three: six passes over
 // 100,000 events.
