@@ -113,10 +113,9 @@ void BM_TemplateCaptions(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kEvents);
 }
 
-void BM_SearchWords(benchmark::State& state) {
+// Times the scan of every event against the criterion.
+void TimeSearch(benchmark::State& state, const CCriterion& criterion) {
   EVENT_ARRAY& list = Document();
-  CCriterion criterion(&list.Schema());
-  criterion.m_strSearchText = "tax ref";
   std::size_t found = 0;
   for (auto _ : state) {
     ARRAY<int> positions(nullptr, 0, 0, true);
@@ -127,19 +126,17 @@ void BM_SearchWords(benchmark::State& state) {
   state.counters["found"] = static_cast<double>(found);
 }
 
+void BM_SearchWords(benchmark::State& state) {
+  CCriterion criterion(&Document().Schema());
+  criterion.m_strSearchText = "tax ref";
+  TimeSearch(state, criterion);
+}
+
 void BM_SearchDates(benchmark::State& state) {
-  EVENT_ARRAY& list = Document();
-  CCriterion criterion(&list.Schema());
+  CCriterion criterion(&Document().Schema());
   criterion.set_start_date(Year(-50), true);
   criterion.set_end_date(Year(50), true);
-  std::size_t found = 0;
-  for (auto _ : state) {
-    ARRAY<int> positions(nullptr, 0, 0, true);
-    scanEvents(list, criterion, positions);
-    found = static_cast<std::size_t>(positions.Length());
-  }
-  state.SetItemsProcessed(state.iterations() * kEvents);
-  state.counters["found"] = static_cast<double>(found);
+  TimeSearch(state, criterion);
 }
 
 }  // namespace
