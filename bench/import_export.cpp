@@ -10,8 +10,8 @@
 
 #include "kvnlib/foundation/DateSettings.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
-#include "kvnlib/model/EventExporter.h"
-#include "kvnlib/model/EventImporter.h"
+#include "kvnlib/exchange/EventExporter.h"
+#include "kvnlib/exchange/EventImporter.h"
 #include "platform/win/LocaleSource.h"
 #include "platform/win/TempFolder.h"
 

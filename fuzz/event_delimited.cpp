@@ -15,10 +15,10 @@
 #include "kvnlib/model/CEventFieldDesc.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/model/EventDelParser.h"
-#include "kvnlib/model/EventDelimitedStringProxy.h"
-#include "kvnlib/model/EventImporter.h"
+#include "kvnlib/exchange/EventDelimitedStringProxy.h"
+#include "kvnlib/exchange/EventImporter.h"
 #include "kvnlib/model/cEVENT.h"
-#include "kvnlib/model/cKVNobject.h"
+#include "kvnlib/base/cKVNobject.h"
 #include "platform/win/MessageBoxService.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include "kvnlib/model/CAttachment.h"
 #include "kvnlib/model/CEventFieldDesc.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
-#include "kvnlib/model/EventImporter.h"
+#include "kvnlib/exchange/EventImporter.h"
 #include "kvnlib/model/EventXmlParser.h"
-#include "kvnlib/model/EventXmlProxy.h"
+#include "kvnlib/exchange/EventXmlProxy.h"
 #include "kvnlib/model/cEVENT.h"
-#include "kvnlib/model/cKVNobject.h"
+#include "kvnlib/base/cKVNobject.h"
 #include "platform/win/MessageBoxService.h"
 
 namespace {

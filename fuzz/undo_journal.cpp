@@ -22,7 +22,7 @@
 #include "kvnlib/model/CEventFieldDesc.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/model/cEVENT.h"
-#include "kvnlib/model/cKVNobject.h"
+#include "kvnlib/base/cKVNobject.h"
 #include "kvnlib/tests/model/UndoDriver.h"
 #include "platform/win/MessageBoxService.h"
 

@@ -3,8 +3,8 @@
 // and its visibility, whether it runs vertically, and whether the user may
 // move it. Dates, units, tics, labels, breaks and drawing come with the
 // axis model.
-#include "kvnlib/model/BINDING_OBJ.h"
-#include "kvnlib/objects/CChartObject.h"
+#include "kvnlib/base/BINDING_OBJ.h"
+#include "kvnlib/model/CChartObject.h"
 
 class CDeviceAxis : public CChartObject, public BINDING_OBJ {
  public:

@@ -6,7 +6,7 @@
 #include "kvnlib/charts/CGFlagChart.h"
 #include "kvnlib/model/CChartStack.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
-#include "kvnlib/objects/CGBaseEvent.h"
+#include "kvnlib/model/CGBaseEvent.h"
 
 CReportEngine::CReportEngine(std::uint16_t journalType, CKvnOptions* options, unsigned int chartKind)
     : cKVNobject(journalType, true), m_nChartKind(chartKind), m_pOptions(options) {}

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "kvnlib/foundation/tagBIGDATETIME.h"
-#include "kvnlib/model/KvnTypes.h"
+#include "kvnlib/base/KvnTypes.h"
 #include "kvnlib/model/UseableEvents.h"
-#include "kvnlib/model/cKVNobject.h"
+#include "kvnlib/base/cKVNobject.h"
 #include "kvnlib/styles/CFillStyle.h"
 
 class cEVENT;

@@ -17,7 +17,7 @@
 #include "kvnlib/datafile/PoolNumbering.h"
 #include "kvnlib/foundation/ARRAY.h"
 #include "kvnlib/model/CCategory.h"
-#include "kvnlib/objects/NODE_TYPE.h"
+#include "kvnlib/base/NODE_TYPE.h"
 #include "kvnlib/records/CDataPool.h"
 #include "kvnlib/records/CDataRecord.h"
 #include "kvnlib/records/CDataRecordTemplate.h"

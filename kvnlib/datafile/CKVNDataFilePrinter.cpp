@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "kvnlib/datafile/CKVNDataFile.h"
-#include "kvnlib/datafile/DEVMODEA.h"
+#include "platform/win/DEVMODEA.h"
 #include "kvnlib/datafile/RecordFields.h"
 #include "kvnlib/records/CBlobField.h"
 

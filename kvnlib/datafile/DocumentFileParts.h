@@ -6,7 +6,7 @@
 #include <string>
 
 #include "kvnlib/datafile/DATAFILE_INFO.h"
-#include "kvnlib/datafile/DEVMODEA.h"
+#include "platform/win/DEVMODEA.h"
 #include "kvnlib/datafile/KvnLibInterface.h"
 #include "kvnlib/model/CColumnMap.h"
 #include "kvnlib/model/CCriterion.h"

@@ -16,7 +16,7 @@
 
 #include "Penrune/ConvertPix.h"
 #include "kvnlib/datafile/CKVNDataFile.h"
-#include "kvnlib/datafile/DEVMODEA.h"
+#include "platform/win/DEVMODEA.h"
 #include "kvnlib/datafile/ReducedEdition.h"
 #include "kvnlib/foundation/CReadWriteException.h"
 #include "kvnlib/foundation/DateSettings.h"
@@ -25,7 +25,7 @@
 #include "kvnlib/model/CCriterion.h"
 #include "kvnlib/model/CKvnOptions.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
-#include "kvnlib/model/cKVNobject.h"
+#include "kvnlib/base/cKVNobject.h"
 #include "kvnlib/records/CEmbedFileField.h"
 #include "kvnlib/styles/CPools.h"
 #include "platform/win/Utf8.h"

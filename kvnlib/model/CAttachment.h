@@ -4,8 +4,8 @@
 #include <string>
 
 #include "kvnlib/foundation/ARRAY.h"
-#include "kvnlib/model/cKVNobject.h"
-#include "kvnlib/objects/CGDocList.h"
+#include "kvnlib/base/cKVNobject.h"
+#include "kvnlib/model/CGDocList.h"
 
 class CAttachment : public cKVNobject {
  public:

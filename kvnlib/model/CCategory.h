@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "kvnlib/model/cKVNobject.h"
+#include "kvnlib/base/cKVNobject.h"
 #include "platform/win/WinTypes.h"
 
 class CCategory : public cKVNobject {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "kvnlib/styles/TextCompare.h"
+#include "kvnlib/base/TextCompare.h"
 
 CCategoryList::CCategoryList()
     : CAttributePool<CCategory>(false, &CCategoryList::CmpCategory), cKVNobject(KvnTypes::KVN_CATEGORY_LIST, true) {}

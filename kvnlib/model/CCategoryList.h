@@ -7,7 +7,7 @@
 
 #include "kvnlib/styles/CAttributePool.h"
 #include "kvnlib/model/CCategory.h"
-#include "kvnlib/model/cKVNobject.h"
+#include "kvnlib/base/cKVNobject.h"
 
 class CCategoryList : public CAttributePool<CCategory>, public cKVNobject {
  public:

@@ -4,7 +4,7 @@
 // and in which order the events are stepped through).
 #include <cstdint>
 
-#include "kvnlib/model/cKVNobject.h"
+#include "kvnlib/base/cKVNobject.h"
 
 class CChartContainer;
 

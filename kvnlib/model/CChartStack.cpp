@@ -15,7 +15,7 @@
 #include "kvnlib/foundation/Crc32.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/objects/CGFlagEvent.h"
-#include "kvnlib/styles/TextCompare.h"
+#include "kvnlib/base/TextCompare.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "kvnlib/foundation/ARRAY.h"
 #include "kvnlib/model/CChartSlide.h"
-#include "kvnlib/model/KvnTypes.h"
-#include "kvnlib/model/cKVNobject.h"
+#include "kvnlib/base/KvnTypes.h"
+#include "kvnlib/base/cKVNobject.h"
 
 class CReportEngine;
 class CGTimeLine;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kvnlib/model/cKVNobject.h"
+#include "kvnlib/base/cKVNobject.h"
 
 class CColumnMap;
 

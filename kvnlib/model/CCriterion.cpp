@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "kvnlib/model/EVENT_ARRAY.h"
-#include "kvnlib/styles/TextCompare.h"
+#include "kvnlib/base/TextCompare.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "kvnlib/model/cKVNobject.h"
+#include "kvnlib/base/cKVNobject.h"
 
 namespace {
 auto ById = [](const CEventFieldValue& v, std::uint32_t id) { return v.m_Uid < id; };

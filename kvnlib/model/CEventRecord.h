@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "kvnlib/model/CEventRecordDesc.h"
-#include "kvnlib/model/KvnTypes.h"
+#include "kvnlib/base/KvnTypes.h"
 
 class CEventFieldValue {
  public:

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "kvnlib/model/CColumnMap.h"
-#include "kvnlib/model/cKVNobject.h"
+#include "kvnlib/base/cKVNobject.h"
 
 // ---------------------------------------------------------------- iterator
 

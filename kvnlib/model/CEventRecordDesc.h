@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "kvnlib/model/CEventFieldDesc.h"
-#include "kvnlib/model/KvnTypes.h"
-#include "kvnlib/model/ListenerList.h"
+#include "kvnlib/base/KvnTypes.h"
+#include "kvnlib/base/ListenerList.h"
 
 class CColumnMap;
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <new>
 
-#include "kvnlib/model/cKVNobject.h"
+#include "kvnlib/base/cKVNobject.h"
 #include "kvnlib/objects/CGEVENT.h"
 #include "kvnlib/objects/CGFlagEvent.h"
 #include "kvnlib/objects/CGProjectEvent.h"

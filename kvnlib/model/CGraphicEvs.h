@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "kvnlib/foundation/ARRAY.h"
-#include "kvnlib/model/KvnTypes.h"
+#include "kvnlib/base/KvnTypes.h"
 
 class cEVENT;
 class cKVNobject;

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "kvnlib/foundation/BIGDATE.h"
-#include "kvnlib/model/cKVNobject.h"
-#include "kvnlib/objects/NODE_TYPE.h"
+#include "kvnlib/base/cKVNobject.h"
+#include "kvnlib/base/NODE_TYPE.h"
 #include "kvnlib/styles/CAttributePool.h"
 #include "kvnlib/styles/CFillStyle.h"
 #include "kvnlib/styles/CPenStyle.h"

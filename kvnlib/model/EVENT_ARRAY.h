@@ -16,9 +16,9 @@
 #include "kvnlib/model/CCategoryList.h"
 #include "kvnlib/model/CChartStack.h"
 #include "kvnlib/model/CEventRecordDesc.h"
-#include "kvnlib/model/ListenerList.h"
+#include "kvnlib/base/ListenerList.h"
 #include "kvnlib/model/cEVENT.h"
-#include "kvnlib/model/cKVNobject.h"
+#include "kvnlib/base/cKVNobject.h"
 
 class CReportEngine;
 

@@ -4,7 +4,7 @@
 
 #include "kvnlib/charts/CReportEngine.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
-#include "kvnlib/styles/TextCompare.h"
+#include "kvnlib/base/TextCompare.h"
 
 CAttributeID<CCategory> EVENT_ARRAY::GetCategoryID(const char* name) const {
   return m_categories.Find(CCategory(name));

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "kvnlib/model/KvnTypes.h"
+#include "kvnlib/base/KvnTypes.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "kvnlib/model/ListenerList.h"
+#include "kvnlib/base/ListenerList.h"
 
 class cEVENT;
 class EVENT_ARRAY;

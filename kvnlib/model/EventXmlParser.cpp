@@ -8,7 +8,7 @@
 #include "kvnlib/model/CAttachment.h"
 #include "kvnlib/model/CEventRecordDesc.h"
 #include "kvnlib/model/cEVENT.h"
-#include "kvnlib/styles/TextCompare.h"
+#include "kvnlib/base/TextCompare.h"
 
 namespace {
 

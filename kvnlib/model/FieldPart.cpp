@@ -1,6 +1,6 @@
 #include "kvnlib/model/FieldPart.h"
 
-#include "kvnlib/model/cKVNobject.h"
+#include "kvnlib/base/cKVNobject.h"
 
 FieldPart::FieldPart() : m_LeadIn(" - "), m_Uid(KvnTypes::EVENT_PROP_TITLE), m_Kind(0) {}
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "kvnlib/model/KvnTypes.h"
+#include "kvnlib/base/KvnTypes.h"
 
 class FieldPart {
  public:

@@ -2,7 +2,7 @@
 
 #include "kvnlib/foundation/CDateTimeDelta.h"
 #include "kvnlib/foundation/CFuzzyDateTime.h"
-#include "kvnlib/model/cKVNobject.h"
+#include "kvnlib/base/cKVNobject.h"
 
 namespace kvn::journal {
 

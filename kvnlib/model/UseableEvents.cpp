@@ -5,8 +5,8 @@
 
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/model/cEVENT.h"
-#include "kvnlib/objects/CGBaseEvent.h"
-#include "kvnlib/styles/TextCompare.h"
+#include "kvnlib/model/CGBaseEvent.h"
+#include "kvnlib/base/TextCompare.h"
 
 namespace {
 

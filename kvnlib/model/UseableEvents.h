@@ -16,7 +16,7 @@
 
 #include "kvnlib/foundation/ARRAY.h"
 #include "kvnlib/foundation/CFuzzyDateTime.h"
-#include "kvnlib/model/ListenerList.h"
+#include "kvnlib/base/ListenerList.h"
 
 class cEVENT;
 class EVENT_ARRAY;

@@ -22,8 +22,8 @@
 #include "kvnlib/model/CEventRecordDesc.h"
 #include "kvnlib/model/CGraphicEvs.h"
 #include "kvnlib/model/EventTextCodes.h"
-#include "kvnlib/model/KvnTypes.h"
-#include "kvnlib/model/cKVNobject.h"
+#include "kvnlib/base/KvnTypes.h"
+#include "kvnlib/base/cKVNobject.h"
 #include "platform/win/WinTypes.h"
 
 class CChartStack;

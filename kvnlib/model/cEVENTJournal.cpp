@@ -8,7 +8,7 @@
 
 #include "kvnlib/model/JournalDates.h"
 #include "kvnlib/model/cEVENT.h"
-#include "kvnlib/objects/CGBaseEvent.h"
+#include "kvnlib/model/CGBaseEvent.h"
 
 bool cEVENT::jwrite(JOURNAL_OPERATIONS op) {
   if (!startWrite(op, 0xFFFF)) return false;

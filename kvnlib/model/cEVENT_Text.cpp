@@ -5,7 +5,7 @@
 #include "kvnlib/foundation/FileLayer.h"
 #include "kvnlib/model/AttachmentXmlProxy.h"
 #include "kvnlib/model/EventDelParser.h"
-#include "kvnlib/model/EventDelimitedStringProxy.h"
+#include "kvnlib/exchange/EventDelimitedStringProxy.h"
 #include "kvnlib/model/EventXmlParser.h"
 #include "kvnlib/model/cEVENT.h"
 #include "platform/win/Utf8.h"

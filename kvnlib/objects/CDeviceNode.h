@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "kvnlib/foundation/ARRAY.h"
-#include "kvnlib/model/BINDING_OBJ.h"
-#include "kvnlib/model/cKVNobject.h"
+#include "kvnlib/base/BINDING_OBJ.h"
+#include "kvnlib/base/cKVNobject.h"
 #include "platform/win/WinTypes.h"
 
 class CDeviceNode : public BINDING_OBJ, public cKVNobject {

@@ -7,8 +7,8 @@
 
 #include "kvnlib/foundation/ARRAY.h"
 #include "kvnlib/foundation/CSzFuncParser.h"
-#include "kvnlib/model/BINDING_OBJ.h"
-#include "kvnlib/model/cKVNobject.h"
+#include "kvnlib/base/BINDING_OBJ.h"
+#include "kvnlib/base/cKVNobject.h"
 #include "kvnlib/objects/CDeviceTextProperties.h"
 #include "platform/win/WinTypes.h"
 

@@ -1,6 +1,6 @@
 #include "kvnlib/objects/CDeviceTextProperties.h"
 
-#include "kvnlib/model/cKVNobject.h"
+#include "kvnlib/base/cKVNobject.h"
 #include "platform/win/LogFont.h"
 
 namespace {

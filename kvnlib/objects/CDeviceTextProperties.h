@@ -8,7 +8,7 @@
 
 #include "kvnlib/foundation/ARRAY.h"
 #include "kvnlib/foundation/CTRect.h"
-#include "kvnlib/model/KvnTypes.h"
+#include "kvnlib/base/KvnTypes.h"
 #include "kvnlib/styles/CPools.h"
 
 class cKVNobject;

@@ -8,8 +8,8 @@
 // this is the part the document model reads (texts, styles, visibility).
 #include <cstdint>
 
-#include "kvnlib/model/BINDING_OBJ.h"
-#include "kvnlib/objects/CChartObject.h"
+#include "kvnlib/base/BINDING_OBJ.h"
+#include "kvnlib/model/CChartObject.h"
 #include "kvnlib/objects/CDeviceNode.h"
 #include "kvnlib/objects/CDeviceText.h"
 

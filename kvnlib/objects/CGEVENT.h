@@ -10,7 +10,7 @@
 #include "kvnlib/model/FieldPart.h"
 #include "kvnlib/objects/CDeviceNode.h"
 #include "kvnlib/objects/CDeviceText.h"
-#include "kvnlib/objects/CGBaseEvent.h"
+#include "kvnlib/model/CGBaseEvent.h"
 
 class CGEVENT : public CGBaseEvent {
  public:

@@ -8,7 +8,7 @@
 #include "kvnlib/model/FieldPart.h"
 #include "kvnlib/objects/CDeviceNode.h"
 #include "kvnlib/objects/CDeviceText.h"
-#include "kvnlib/objects/CGBaseEvent.h"
+#include "kvnlib/model/CGBaseEvent.h"
 #include "kvnlib/styles/CConnectorProperties.h"
 
 // One cell of a flag: a box with a text.

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "kvnlib/foundation/ARRAY.h"
-#include "kvnlib/model/BINDING_OBJ.h"
-#include "kvnlib/objects/CChartObject.h"
+#include "kvnlib/base/BINDING_OBJ.h"
+#include "kvnlib/model/CChartObject.h"
 
 class CGBaseEvent;
 class CGGridRow;

@@ -4,7 +4,7 @@
 // table (the header and the body template). Layout, page splitting and
 // drawing come with the table work.
 #include "kvnlib/foundation/ARRAY.h"
-#include "kvnlib/objects/CChartObject.h"
+#include "kvnlib/model/CChartObject.h"
 #include "kvnlib/objects/CGAnnotation.h"
 
 class CGGridRow : public CChartObject {

@@ -3,8 +3,8 @@
 // visibility. It keeps the picture's proportions while it is resized
 // unless the picture is tiled or centred. The picture itself, its outline,
 // shadow and drawing come with the drawing primitives.
-#include "kvnlib/model/BINDING_OBJ.h"
-#include "kvnlib/objects/CChartObject.h"
+#include "kvnlib/base/BINDING_OBJ.h"
+#include "kvnlib/model/CChartObject.h"
 
 class CGImage : public CChartObject, public BINDING_OBJ {
  public:

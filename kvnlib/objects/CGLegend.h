@@ -1,8 +1,8 @@
 #pragma once
 // The legend of a chart: its rectangle in inches and its visibility. Its
 // items, swatches and drawing come with the chart objects' drawing.
-#include "kvnlib/model/BINDING_OBJ.h"
-#include "kvnlib/objects/CChartObject.h"
+#include "kvnlib/base/BINDING_OBJ.h"
+#include "kvnlib/model/CChartObject.h"
 
 class CGLegend : public CChartObject, public BINDING_OBJ {
  public:

@@ -1,7 +1,7 @@
 #pragma once
 // The graphic event of the project chart: a bar (or milestone) part on the
 // time axis and the task's row of the chart's table.
-#include "kvnlib/objects/CGBaseEvent.h"
+#include "kvnlib/model/CGBaseEvent.h"
 #include "kvnlib/objects/CGEVENT.h"
 #include "kvnlib/objects/CGGridRow.h"
 

@@ -7,8 +7,8 @@
 #include <map>
 
 #include "kvnlib/foundation/ARRAY.h"
-#include "kvnlib/model/BINDING_OBJ.h"
-#include "kvnlib/objects/CChartObject.h"
+#include "kvnlib/base/BINDING_OBJ.h"
+#include "kvnlib/model/CChartObject.h"
 #include "kvnlib/objects/CGGridColumn.h"
 #include "kvnlib/objects/CGGridRow.h"
 

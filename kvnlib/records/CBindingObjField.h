@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "kvnlib/model/BINDING_OBJ.h"
+#include "kvnlib/base/BINDING_OBJ.h"
 #include "kvnlib/records/CFieldData.h"
 
 class CBindingObjField : public CFieldData {

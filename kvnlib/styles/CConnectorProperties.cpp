@@ -1,6 +1,6 @@
 #include "kvnlib/styles/CConnectorProperties.h"
 
-#include "kvnlib/model/cKVNobject.h"
+#include "kvnlib/base/cKVNobject.h"
 #include "kvnlib/styles/CPools.h"
 #include "kvnlib/styles/ValueRecord.h"
 

@@ -19,7 +19,7 @@
 #include <cstdio>
 
 #include "kvnlib/foundation/ARRAY.h"
-#include "kvnlib/model/KvnTypes.h"
+#include "kvnlib/base/KvnTypes.h"
 #include "kvnlib/styles/CAttributePool.h"
 #include "kvnlib/styles/CConnectorShape.h"
 #include "kvnlib/styles/CPenStyle.h"

@@ -20,7 +20,7 @@
 #include <cstdio>
 
 #include "kvnlib/foundation/CTRect.h"
-#include "kvnlib/model/KvnTypes.h"
+#include "kvnlib/base/KvnTypes.h"
 
 class cKVNobject;
 namespace kvn::styles {

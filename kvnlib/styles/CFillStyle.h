@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "kvnlib/model/KvnTypes.h"
-#include "kvnlib/objects/ImagePath.h"
+#include "kvnlib/base/KvnTypes.h"
+#include "kvnlib/base/ImagePath.h"
 
 class cKVNobject;
 namespace kvn::styles {

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "kvnlib/model/KvnTypes.h"
-#include "kvnlib/objects/NODE_TYPE.h"
+#include "kvnlib/base/KvnTypes.h"
+#include "kvnlib/base/NODE_TYPE.h"
 
 class cKVNobject;
 namespace kvn::styles {

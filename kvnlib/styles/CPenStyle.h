@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "kvnlib/model/KvnTypes.h"
+#include "kvnlib/base/KvnTypes.h"
 
 class cKVNobject;
 namespace kvn::styles {

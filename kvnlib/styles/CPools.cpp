@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "kvnlib/styles/TextCompare.h"
+#include "kvnlib/base/TextCompare.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // soon as no id refers to it.
 //
 // The order of the pools is the order of the data file's pool chains.
-#include "kvnlib/objects/NODE_TYPE.h"
+#include "kvnlib/base/NODE_TYPE.h"
 #include "kvnlib/styles/CAttributePool.h"
 #include "kvnlib/styles/CConnectorShape.h"
 #include "kvnlib/styles/CFillStyle.h"

@@ -18,7 +18,7 @@
 #include <memory>
 
 #include "kvnlib/foundation/CTRect.h"
-#include "kvnlib/model/KvnTypes.h"
+#include "kvnlib/base/KvnTypes.h"
 #include "platform/gdiplus/CRect.h"
 
 class cKVNobject;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "kvnlib/foundation/FileLayer.h"
-#include "kvnlib/model/cKVNobject.h"
+#include "kvnlib/base/cKVNobject.h"
 
 namespace kvn::styles {
 

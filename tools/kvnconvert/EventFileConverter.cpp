@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "kvnlib/datafile/DocumentFileParts.h"
-#include "kvnlib/model/EventImporter.h"
+#include "kvnlib/exchange/EventImporter.h"
 #include "platform/win/TempFolder.h"
 
 namespace {

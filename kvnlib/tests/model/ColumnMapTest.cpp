@@ -5,7 +5,7 @@
 
 #include "JournalFixture.h"
 #include "kvnlib/model/CColumnMap.h"
-#include "kvnlib/model/KvnTypes.h"
+#include "kvnlib/base/KvnTypes.h"
 
 namespace {
 

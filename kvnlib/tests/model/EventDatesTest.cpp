@@ -2,7 +2,7 @@
 
 #include "EventFixture.h"
 #include "kvnlib/model/CChartStack.h"
-#include "kvnlib/objects/CGBaseEvent.h"
+#include "kvnlib/model/CGBaseEvent.h"
 
 namespace {
 

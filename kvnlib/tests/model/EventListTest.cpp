@@ -7,7 +7,7 @@
 #include "kvnlib/charts/CGFlagChart.h"
 #include "kvnlib/charts/CGTimeLine.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
-#include "kvnlib/objects/CGBaseEvent.h"
+#include "kvnlib/model/CGBaseEvent.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "kvnlib/foundation/BIGDATE.h"
-#include "kvnlib/model/cKVNobject.h"
+#include "kvnlib/base/cKVNobject.h"
 #include "platform/win/TempFolder.h"
 
 class JournalTest : public ::testing::Test {

@@ -14,7 +14,7 @@
 
 #include "kvnlib/model/CColumnMap.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
-#include "kvnlib/model/cKVNobject.h"
+#include "kvnlib/base/cKVNobject.h"
 
 class UndoDriver {
  public:

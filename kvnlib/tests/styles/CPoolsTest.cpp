@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "kvnlib/objects/ImagePath.h"
-#include "kvnlib/styles/TextCompare.h"
+#include "kvnlib/base/ImagePath.h"
+#include "kvnlib/base/TextCompare.h"
 
 namespace {
 

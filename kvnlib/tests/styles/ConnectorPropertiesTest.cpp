@@ -11,7 +11,7 @@
 
 #include "RecordFixture.h"
 #include "kvnlib/foundation/CReadWriteException.h"
-#include "kvnlib/model/cKVNobject.h"
+#include "kvnlib/base/cKVNobject.h"
 #include "kvnlib/styles/CPools.h"
 #include "platform/win/TempFolder.h"
 #include "kvnlib/tests/model/JournalFixture.h"

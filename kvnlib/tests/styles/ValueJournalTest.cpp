@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "kvnlib/model/cKVNobject.h"
+#include "kvnlib/base/cKVNobject.h"
 #include "kvnlib/styles/CConnectorShape.h"
 #include "kvnlib/styles/CFillStyle.h"
 #include "kvnlib/styles/CFlagEventShape.h"

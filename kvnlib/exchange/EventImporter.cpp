@@ -1,0 +1,485 @@
+#include "kvnlib/exchange/EventImporter.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+
+#include "kvnlib/model/EventDelParser.h"
+#include "kvnlib/exchange/EventDelimitedStringProxy.h"
+#include "kvnlib/model/EventXmlParser.h"
+#include "platform/win/Utf8.h"
+
+namespace {
+
+struct Message {
+  unsigned id;
+  const char* text;
+};
+
+// The importer's messages. Texts that open an error entry begin with the
+// marker (code 1).
+constexpr Message kMessages[] = {
+    {13390, "Could not open %s. \n"},
+    {13391, "\x01There was an error reading from the file.\n"},
+    {13392, "Event Number %d\n"},
+    {13393, "\x01Insufficient memory.\n"},
+    {13395, "Import Results for file %s:\n------------------------"},
+    {13396, "Number of events read: %llu\n"},
+    {13397, "Number of events accepted: %llu\n"},
+    {13398, "Number of events that already existed: %llu\n"},
+    {13399, "Number of events rejected: %llu\n"},
+    {13400, "\n\nErrors:\n-------"},
+    {13401, "Could not load %s"},
+    {13402, "\x01The date %lld-%d-%d of event number %d is not a valid date.\n"},
+    {13403, "\x01Reading stopped after %d events in a row could not be delivered.\n"},
+    {13410, "the start \"%s\" could not be read as a date"},
+    {13411, "the end \"%s\" could not be read as a date"},
+    {13412, "the start is not a valid date"},
+    {13413, "the end is not a valid date"},
+    {13414, "the start time is not a valid time"},
+    {13415, "the end time is not a valid time"},
+    {13416, "the dates are not valid (code %d)"},
+    {13417, "line %llu"},
+    {13418, "entry %llu"},
+};
+
+// printf into a string.
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string VFormat(const char* format, va_list args) {
+  va_list copy;
+  va_copy(copy, args);
+  const int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  if (n <= 0) return std::string();
+  std::string out(static_cast<std::size_t>(n) + 1, '\0');
+  std::vsnprintf(out.data(), out.size(), format, args);
+  out.resize(static_cast<std::size_t>(n));
+  return out;
+}
+std::string Format(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string out = VFormat(format, args);
+  va_end(args);
+  return out;
+}
+
+void WriteText(std::FILE* file, const std::string& text) { std::fwrite(text.data(), 1, text.size(), file); }
+
+// Adds to the list's schema the fields of the other schema it lacks, so
+// that copies of events of that schema keep all their values.
+void AdoptFields(EVENT_ARRAY& list, const CEventRecordDesc* schema) {
+  if (schema == nullptr || schema == &list.Schema()) return;
+  for (auto it = schema->Begin(); it != schema->End(); ++it)
+    if (list.Schema()[(*it)->Uid()] == nullptr) list.Schema().Add(**it);
+}
+
+std::string DateReason(DATE_ERRORS error) {
+  switch (error) {
+    case DATE_START_INVALID: return EventImporter::loadString(13412);
+    case DATE_END_INVALID: return EventImporter::loadString(13413);
+    case DATE_START_TIME_INVALID: return EventImporter::loadString(13414);
+    case DATE_END_TIME_INVALID: return EventImporter::loadString(13415);
+    default: return Format(EventImporter::loadString(13416).c_str(), static_cast<int>(error));
+  }
+}
+
+bool IsEndProperty(int id) {
+  return id == KvnTypes::EVENT_PROP_END_DATE || id == KvnTypes::EVENT_PROP_END_TIME || id == KvnTypes::EVENT_PROP_END;
+}
+
+std::string TextReason(int id, const std::string& text) {
+  return Format(EventImporter::loadString(IsEndProperty(id) ? 13411 : 13410).c_str(), text.c_str());
+}
+
+// The file read whole; false on a read error.
+bool ReadAll(std::FILE* file, std::string& out) {
+  char buffer[65536];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.append(buffer, got);
+  return std::ferror(file) == 0;
+}
+
+std::string_view TrimLineEnds(std::string_view text) {
+  while (!text.empty() && (text.front() == '\n' || text.front() == '\r')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- setup
+
+EventImporter::EventImporter(const char* sourcePath, const char* errorPath)
+    : m_sourcePath(sourcePath ? sourcePath : ""),
+      m_errorPath(errorPath ? errorPath : ""),
+      m_fileType(extensionToFileType(sourcePath)),
+      m_displayName(m_sourcePath) {}
+
+EventImporter::~EventImporter() { closeErrFile(); }
+
+EventImporter::IMPORT_FILE_TYPE EventImporter::extensionToFileType(const char* path) {
+  if (path == nullptr) return IMPORT_UNKNOWN;
+  const char* slash = std::strrchr(path, '/');
+  const char* backslash = std::strrchr(path, '\\');
+  const char* name = std::max(slash ? slash + 1 : path, backslash ? backslash + 1 : path);
+  const char* dot = std::strrchr(name, '.');
+  if (dot == nullptr) return IMPORT_UNKNOWN;
+  for (const char* ext : {".txt", ".csv", ".tab", ".asc"})
+    if (strcasecmp(dot, ext) == 0) return IMPORT_DELIMITED;
+  if (strcasecmp(dot, ".hst") == 0) return IMPORT_GENEALOGY;
+  if (strcasecmp(dot, ".xml") == 0) return IMPORT_XML;
+  return IMPORT_UNKNOWN;
+}
+
+std::string EventImporter::loadString(unsigned id) {
+  for (const Message& m : kMessages)
+    if (m.id == id) return m.text;
+  return std::string();
+}
+
+// ---------------------------------------------------------------- error file
+
+void EventImporter::openErrFile() {
+  if (m_errFile != nullptr || m_errorPath.empty()) return;
+  m_errFile = std::fopen(m_errorPath.c_str(), "w");
+}
+
+void EventImporter::closeErrFile() {
+  if (m_errFile == nullptr) return;
+  std::fclose(m_errFile);
+  m_errFile = nullptr;
+}
+
+void EventImporter::writeToErrFile(const char* format, ...) {
+  if (m_errFile == nullptr || format == nullptr) return;
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(m_errFile, format, args);
+  va_end(args);
+}
+
+void EventImporter::writeMessage(unsigned id, ...) {
+  if (m_errFile == nullptr) return;
+  const std::string format = loadString(id);
+  va_list args;
+  va_start(args, id);
+  WriteText(m_errFile, VFormat(format.c_str(), args));
+  va_end(args);
+}
+
+bool EventImporter::isErrFileEmpty() const { return m_errFile == nullptr || std::ftell(m_errFile) == 0; }
+
+void EventImporter::deleteErrFile() {
+  if (!m_errorPath.empty()) std::remove(m_errorPath.c_str());
+}
+
+bool EventImporter::finishErrFile() {
+  const bool empty = isErrFileEmpty();
+  closeErrFile();
+  if (empty) deleteErrFile();
+  return empty;
+}
+
+// ---------------------------------------------------------------- import
+
+bool EventImporter::import(const int* ids, int count, EVENT_ARRAY* destination) {
+  // The destination is a temporary list: none of its changes belong in the
+  // undo journal.
+  cKVNobjectDisableJournal quiet;
+  switch (m_fileType) {
+    case IMPORT_GENEALOGY:
+      return importHST(destination);
+    case IMPORT_XML:
+      return importXML(destination);
+    default:
+      if (ids == nullptr || count <= 0) return false;
+      return importTSV(ids, count, destination);
+  }
+}
+
+void EventImporter::rejectBadDate(const cEVENT& event, const std::string& row, const std::string& reason) {
+  ++m_rejected;
+  AdoptFields(m_badDates, event.GetEventRecordDesc());
+  m_badDates.Insert(event, -1);
+  m_badDateRows.push_back(Rejected{row, reason});
+}
+
+bool EventImporter::acceptDates(const cEVENT& event, const std::string& row, const std::string& where) {
+  const DATE_ERRORS error = event.user_start_date().Validate(event.user_end_date(), false, false);
+  if (error == DATE_OK) return true;
+  rejectBadDate(event, row, where + ": " + DateReason(error));
+  return false;
+}
+
+bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destination) {
+  if (destination == nullptr) return false;
+  destination->Clear();
+  cEVENT work(&destination->Schema());
+  openErrFile();
+  std::FILE* source = std::fopen(m_sourcePath.c_str(), "r");
+  if (source == nullptr) {
+    writeMessage(13390, m_sourcePath.c_str());
+    closeErrFile();
+    return false;
+  }
+  ARRAY<int> idList(ids, count);
+  const EventDelParser splitter("\t,", true);
+  std::uint64_t line = 1;
+  IMPORT_CODE code = IMPORT_OK;
+  std::string record;
+  while (!std::feof(source) && !std::ferror(source) && code != IMPORT_READ_ERROR) {
+    const std::uint64_t startLine = line;
+    int failedId = -1;
+    code = work.Import(source, ids, count, record, &failedId);
+    line += 1 + static_cast<std::uint64_t>(std::count(record.begin(), record.end(), '\n'));
+    const std::string where = Format(loadString(13417).c_str(), static_cast<unsigned long long>(startLine));
+    switch (code) {
+      case IMPORT_OK:
+        ++m_read;
+        if (!acceptDates(work, record, where)) break;
+        work.SetImported(true);
+        destination->InsertInPlace(work);
+        ++m_accepted;
+        break;
+      case IMPORT_BAD_DATE: {
+        ++m_read;
+        ARRAY<std::string> texts;
+        splitter.fromDel(record.c_str(), idList, texts);
+        std::string text;
+        for (int i = 0; i < texts.Length(); ++i)
+          if (idList[i] == failedId) text = texts[i];
+        rejectBadDate(work, record, where + ": " + TextReason(failedId, text));
+        break;
+      }
+      case IMPORT_READ_ERROR:
+        ++m_read;
+        if (!std::feof(source)) {
+          writeMessage(13391);
+          ++m_rejected;
+        }
+        break;
+      case IMPORT_NO_MEMORY:
+        ++m_read;
+        writeMessage(13393);
+        break;
+      default:  // blank records and the end of the source
+        break;
+    }
+    if (code == IMPORT_EOF) break;
+  }
+  std::fclose(source);
+  return finishErrFile();
+}
+
+bool EventImporter::importXML(EVENT_ARRAY* destination) {
+  if (destination == nullptr) return false;
+  destination->Clear();
+  openErrFile();
+  std::FILE* source = std::fopen(m_sourcePath.c_str(), "r");
+  if (source == nullptr) {
+    writeMessage(13390, m_sourcePath.c_str());
+    closeErrFile();
+    return false;
+  }
+  std::string raw;
+  const bool readWhole = ReadAll(source, raw);
+  std::fclose(source);
+  if (!readWhole) writeMessage(13391);
+
+  std::string_view text(raw);
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  // The first line names the source the entries came from, unless the file
+  // starts with the entries themselves.
+  const std::size_t lineEnd = text.find('\n');
+  const std::string_view first = TrimLineEnds(text.substr(0, lineEnd));
+  const std::size_t firstMark = first.find_first_not_of(" \t");
+  if (firstMark == std::string_view::npos || first[firstMark] != '<') {
+    if (!first.empty()) m_displayName = kvn::utf8::FromFileText(first);
+    text = lineEnd == std::string_view::npos ? std::string_view() : text.substr(lineEnd + 1);
+  }
+  std::string content = kvn::utf8::FromFileText(text);
+  std::string().swap(raw);
+  EventXmlParser::stripComments(content);
+  EventXmlParser::stripWhitespace(content);
+
+  ARRAY<ARRAY<int>> idRows;
+  ARRAY<ARRAY<std::string>> valueRows;
+  EventXmlParser::fromXML(content, &destination->Schema(), idRows, valueRows);
+  std::string().swap(content);
+  m_read = static_cast<std::uint64_t>(idRows.Length());
+
+  const EventDelParser logLine(kLogSeparator, true);
+  for (int r = 0; r < idRows.Length(); ++r) {
+    const ARRAY<int>& ids = idRows[r];
+    const ARRAY<std::string>& values = valueRows[r];
+    cEVENT event(&destination->Schema());
+    const std::string* duration = nullptr;
+    int badId = -1;
+    const std::string* badText = nullptr;
+    for (int i = 0; i < ids.Length() && i < values.Length(); ++i) {
+      if (ids[i] == KvnTypes::EVENT_PROP_DURATION) {
+        duration = &values[i];  // the last one wins
+        continue;
+      }
+      const bool set = event.Set(ids[i], values[i].c_str());
+      if (!set && badId < 0 && EventDelimitedStringProxy::IsDateProperty(ids[i])) {
+        badId = ids[i];
+        badText = &values[i];
+      }
+    }
+    // The duration once both dates are known, whatever the order.
+    event.ApplyDuration(duration);
+
+    std::string row;
+    logLine.toDel(ids, values, row);
+    const std::string where = Format(loadString(13418).c_str(), static_cast<unsigned long long>(r) + 1);
+    if (badId >= 0) {
+      rejectBadDate(event, row, where + ": " + TextReason(badId, *badText));
+      continue;
+    }
+    if (!acceptDates(event, row, where)) continue;
+    destination->Insert(event, -1);
+    ++m_accepted;
+  }
+  return finishErrFile();
+}
+
+// ---------------------------------------------------------------- duplicates
+
+void EventImporter::filterDuplicates(EVENT_ARRAY* destination, EVENT_ARRAY* imported) {
+  if (destination == nullptr || imported == nullptr) return;
+  cKVNobjectDisableJournal quiet;
+  static const int kExcluded[] = {KvnTypes::EVENT_PROP_SHOWN};
+  using Index = std::unordered_multimap<unsigned long, const cEVENT*>;
+  auto equalIn = [](const Index& index, unsigned long checksum, const cEVENT& event) {
+    auto [from, to] = index.equal_range(checksum);
+    for (auto it = from; it != to; ++it)
+      if (event.CompareEx(*it->second, kExcluded, 1) == 0) return true;
+    return false;
+  };
+
+  Index existing;
+  existing.reserve(static_cast<std::size_t>(destination->Length()));
+  for (const cEVENT& event : *destination) existing.emplace(event.Checksum(), &event);
+
+  Index walked;
+  walked.reserve(static_cast<std::size_t>(imported->Length()));
+  std::vector<char> drop(static_cast<std::size_t>(imported->Length()), 0);
+  AdoptFields(m_duplicatesInFile, &imported->Schema());
+  AdoptFields(m_duplicatesInDestination, &imported->Schema());
+  for (int i = imported->Length() - 1; i >= 0; --i) {
+    const cEVENT& event = (*imported)[i];
+    const unsigned long checksum = event.Checksum();
+    EVENT_ARRAY* into = nullptr;
+    if (equalIn(walked, checksum, event))
+      into = &m_duplicatesInFile;
+    else if (equalIn(existing, checksum, event))
+      into = &m_duplicatesInDestination;
+    if (into == nullptr) {
+      walked.emplace(checksum, &event);
+      continue;
+    }
+    into->Insert(event, -1);
+    drop[static_cast<std::size_t>(i)] = 1;
+    if (m_accepted > 0) --m_accepted;
+    ++m_existing;
+  }
+
+  // All removals in one pass.
+  for (int i = 0; i < imported->Length(); ++i) {
+    if (!drop[static_cast<std::size_t>(i)]) continue;
+    cEVENT& event = (*imported)[i];
+    for (int s = 0; s < event.GraphicEventSetCount(); ++s) event.GetGraphicEventSet(s)->Clear();
+  }
+  ARRAY<cEVENT>& events = *imported;
+  events.Filter([&drop](ARRAY<cEVENT>&, int i, void*) { return drop[static_cast<std::size_t>(i)] ? 0 : 1; },
+                nullptr, events);
+}
+
+// ---------------------------------------------------------------- log
+
+void EventImporter::writeStatsToLogFile(const char* logPath, const CEventRecordDesc& schema, bool deleteErrorFile) {
+  if (logPath == nullptr || *logPath == '\0') return;
+  std::FILE* log = std::fopen(logPath, "w");
+  if (log == nullptr) return;
+  closeErrFile();
+  std::FILE* errors = m_errorPath.empty() ? nullptr : std::fopen(m_errorPath.c_str(), "r");
+
+  WriteText(log, Format(loadString(13395).c_str(), m_displayName.c_str()));
+  WriteText(log, std::string(m_sourcePath.size() + 1, '-') + "\n");
+  WriteText(log, Format(loadString(13396).c_str(), static_cast<unsigned long long>(m_read)));
+  WriteText(log, Format(loadString(13397).c_str(), static_cast<unsigned long long>(m_accepted)));
+  WriteText(log, Format(loadString(13398).c_str(), static_cast<unsigned long long>(m_existing)));
+  WriteText(log, Format(loadString(13399).c_str(), static_cast<unsigned long long>(m_rejected)));
+
+  if (m_rejected != 0 || m_existing != 0) {
+    ARRAY<int> ids;
+    for (auto it = schema.Begin(); it != schema.End(); ++it) ids.Insert(static_cast<int>((*it)->Uid()), -1);
+    WriteText(log, "\n\nRejected for bad date:");
+    for (const Rejected& rejected : m_badDateRows) WriteText(log, "\n" + rejected.row + "\n\t" + rejected.reason);
+    auto writeEvents = [&](const char* heading, const EVENT_ARRAY& events) {
+      WriteText(log, heading);
+      std::string line;
+      for (const cEVENT& event : events) {
+        event.GetDelStr(kLogSeparator, ids, line);
+        WriteText(log, "\n" + line);
+      }
+    };
+    writeEvents("\n\nRejected for duplicate in importing file:", m_duplicatesInFile);
+    writeEvents("\n\nRejected for duplicate in destination file:", m_duplicatesInDestination);
+  }
+
+  if (errors == nullptr) {
+    std::fclose(log);
+    return;
+  }
+  WriteText(log, loadString(13400));
+  char* buffer = nullptr;
+  std::size_t capacity = 0;
+  ssize_t got;
+  unsigned long long entry = 0;
+  while ((got = getline(&buffer, &capacity, errors)) > 0) {
+    std::string_view part(buffer, static_cast<std::size_t>(got));
+    if (part.back() != '\n') {
+      WriteText(log, std::string(part));
+    } else if (part.front() == kEntryMarker) {
+      WriteText(log, Format("\n%llu\t", ++entry) + std::string(part.substr(1)));
+    } else {
+      WriteText(log, "\t" + std::string(part));
+    }
+  }
+  std::free(buffer);
+  std::fclose(errors);
+  std::fclose(log);
+  if (deleteErrorFile) deleteErrFile();
+}
+
+// ---------------------------------------------------------------- document
+
+bool EventImporter::importIntoDocument(EVENT_ARRAY& document, const int* ids, int count, const char* logPath) {
+  EVENT_ARRAY imported(100000, 10);
+  imported.Schema() = document.Schema();
+  const bool read = import(ids, count, &imported);
+  if (read) {
+    filterDuplicates(&document, &imported);
+    for (auto it = imported.Schema().Begin(); it != imported.Schema().End(); ++it)
+      if (document.Schema()[(*it)->Uid()] == nullptr) document.Schema().Add(**it);
+    if (imported.Length() > 0) {
+      const int first = document.Length();
+      document.jstartTransaction();
+      for (const cEVENT& event : imported) document.Insert(event, -1);
+      for (int i = first; i < document.Length(); ++i) document[i].SetDirty(true);
+      document.jwrite(ADD);
+      for (int i = first; i < document.Length(); ++i) document[i].SetDirty(false);
+    }
+  }
+  if (logPath != nullptr && *logPath != '\0')
+    writeStatsToLogFile(logPath, imported.Schema(), true);
+  else
+    deleteErrFile();
+  return read;
+}

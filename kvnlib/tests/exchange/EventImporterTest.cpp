@@ -1,0 +1,307 @@
+// The event importer: file kinds, delimited and XML imports with their
+// counts and rejected rows, the duplicate filter, the error file, the
+// statistics log, and a whole import into a document as one undo step.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ImportExportFixture.h"
+#include "kvnlib/model/CColumnMap.h"
+#include "kvnlib/exchange/EventImporter.h"
+#include "kvnlib/tests/model/UndoDriver.h"
+
+namespace {
+
+// Exposes what a test needs to drive the error file and the counters.
+class OpenImporter : public EventImporter {
+ public:
+  using EventImporter::EventImporter;
+  using EventImporter::closeErrFile;
+  using EventImporter::openErrFile;
+  using EventImporter::writeMessage;
+  void SetCounts(std::uint64_t read, std::uint64_t accepted) {
+    m_read = read;
+    m_accepted = accepted;
+  }
+};
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+class Importer : public ImportExportTest {
+ protected:
+  const int ids_[3] = {4, 14, 6};
+  std::string ErrorPath() { return Path("errors.txt"); }
+};
+
+TEST(ImporterKinds, ByExtension) {
+  const struct {
+    const char* path;
+    EventImporter::IMPORT_FILE_TYPE kind;
+  } cases[] = {
+      {"a.txt", EventImporter::IMPORT_DELIMITED},   {"/x/b.CSV", EventImporter::IMPORT_DELIMITED},
+      {"c.Tab", EventImporter::IMPORT_DELIMITED},   {"d.asc", EventImporter::IMPORT_DELIMITED},
+      {"e.hst", EventImporter::IMPORT_GENEALOGY},   {"f.XmL", EventImporter::IMPORT_XML},
+      {"g.dat", EventImporter::IMPORT_UNKNOWN},     {"noextension", EventImporter::IMPORT_UNKNOWN},
+      {"dir.xml/file", EventImporter::IMPORT_UNKNOWN}, {"C:\\dir.csv\\file", EventImporter::IMPORT_UNKNOWN},
+      {"archive.csv.gz", EventImporter::IMPORT_UNKNOWN},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EventImporter::extensionToFileType(c.path), c.kind) << c.path;
+  EXPECT_EQ(EventImporter::extensionToFileType(nullptr), EventImporter::IMPORT_UNKNOWN);
+}
+
+TEST_F(Importer, DelimitedCountsAndRejectedRows) {
+  const std::string source = Write("events.csv",
+                                   "Battle of Hastings,14 Oct 1066,Norman conquest\n"
+                                   "\n"
+                                   "Bad start,31 Foo 1900,x\n"
+                                   "Invalid day,31 Feb 1900,y\n"
+                                   "\"Quoted, title\",1 Jan 1900,\"two\nlines\"\n"
+                                   "Last,490 BC,no line end");
+  OpenImporter importer(source.c_str(), ErrorPath().c_str());
+  ASSERT_TRUE(importer.import(ids_, 3, list_.get()));
+  EXPECT_EQ(importer.eventsRead(), 5u);
+  EXPECT_EQ(importer.eventsAccepted(), 3u);
+  EXPECT_EQ(importer.eventsRejected(), 2u);
+  EXPECT_FALSE(Exists(ErrorPath()));  // nothing written: deleted
+  ASSERT_EQ(list_->Length(), 3);
+  EXPECT_EQ((*list_)[1].Get(4, 0), "Quoted, title");
+  EXPECT_EQ((*list_)[1].Get(6, 0), "two\nlines");
+  for (const cEVENT& e : *list_) EXPECT_TRUE(e.IsImported());
+
+  // Rejected dates are kept with the row as read and the reason, never guessed.
+  ASSERT_EQ(importer.badDateRows().size(), 2u);
+  EXPECT_EQ(importer.badDateRows()[0].row, "Bad start,31 Foo 1900,x");
+  EXPECT_EQ(importer.badDateRows()[0].reason, "line 3: the start \"31 Foo 1900\" could not be read as a date");
+  EXPECT_EQ(importer.badDateRows()[1].reason, "line 4: the start is not a valid date");
+  EXPECT_EQ(importer.badDateEvents().Length(), 2);
+
+  const std::string log = Path("import.log");
+  importer.writeStatsToLogFile(log.c_str(), list_->Schema(), true);
+  const std::string text = Read(log);
+  EXPECT_EQ(text.rfind("Import Results for file " + source + ":\n------------------------" +
+                           std::string(source.size() + 1, '-') + "\n",
+                       0),
+            0u)
+      << text;
+  for (const char* line : {"Number of events read: 5\n", "Number of events accepted: 3\n",
+                           "Number of events that already existed: 0\n", "Number of events rejected: 2\n",
+                           "\n\nRejected for bad date:\nBad start,31 Foo 1900,x\n\tline 3: the start \"31 Foo 1900\"",
+                           "\nInvalid day,31 Feb 1900,y\n\tline 4: the start is not a valid date",
+                           "\n\nRejected for duplicate in importing file:", "\n\nRejected for duplicate in destination file:"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  EXPECT_EQ(text.find("Errors:"), std::string::npos);  // no error file
+}
+
+TEST_F(Importer, DelimitedEdgeCases) {
+  // Without a field list only XML and genealogy files can be read.
+  const std::string csv = Write("a.CSV", "x,1900\n");
+  list_->Insert(Event({{4, "kept"}}), -1);
+  EXPECT_FALSE(EventImporter(csv.c_str(), ErrorPath().c_str()).import(nullptr, 0, list_.get()));
+  EXPECT_EQ(list_->Length(), 1);
+  // Any other extension is delimited text when a field list is given.
+  const std::string dat = Write("a.dat", "x,1900\n");
+  EXPECT_TRUE(EventImporter(dat.c_str(), ErrorPath().c_str()).import(ids_, 2, list_.get()));
+  EXPECT_EQ(list_->Length(), 1);
+  EXPECT_EQ((*list_)[0].Get(4, 0), "x");
+  EXPECT_FALSE(EventImporter(dat.c_str(), ErrorPath().c_str()).import(ids_, 2, nullptr));
+
+  // An empty file: nothing read, true, no error file left.
+  const std::string empty = Write("empty.txt", "");
+  EventImporter none(empty.c_str(), ErrorPath().c_str());
+  EXPECT_TRUE(none.import(ids_, 3, list_.get()));
+  EXPECT_EQ(none.eventsRead(), 0u);
+  EXPECT_EQ(list_->Length(), 0);
+  EXPECT_FALSE(Exists(ErrorPath()));
+
+  // A source that cannot be opened leaves its message in the error file.
+  const std::string missing = Path("missing.csv");
+  EventImporter broken(missing.c_str(), ErrorPath().c_str());
+  EXPECT_FALSE(broken.import(ids_, 3, list_.get()));
+  EXPECT_EQ(Read(ErrorPath()), "Could not open " + missing + ". \n");
+
+  // No error-file path: nothing is written anywhere, and the import is true.
+  EventImporter quiet(empty.c_str(), "");
+  EXPECT_TRUE(quiet.import(ids_, 3, list_.get()));
+  EventImporter quietMissing(missing.c_str(), nullptr);
+  EXPECT_FALSE(quietMissing.import(ids_, 3, list_.get()));
+
+  // A line of any length is one event.
+  const std::string longTitle(12000, 'T');
+  const std::string big = Write("big.txt", longTitle + "\t1 Jan 1900\tnotes\nnext\t1901\n");
+  EventImporter longLines(big.c_str(), ErrorPath().c_str());
+  EXPECT_TRUE(longLines.import(ids_, 3, list_.get()));
+  ASSERT_EQ(list_->Length(), 2);
+  EXPECT_EQ((*list_)[0].Get(4, 0), longTitle);
+  EXPECT_EQ((*list_)[1].Get(4, 0), "next");
+}
+
+TEST_F(Importer, XmlImport) {
+  const std::string source = Write("xml.xml",
+                                   "C:\\wizard\\source.csv\r\n"
+                                   "<Entry><Duration>5 days</Duration><Event>Siege</Event>"
+                                   "<Start>1 Jan 2000</Start><Mood>tense</Mood></Entry>\n"
+                                   "<!-- a comment --><Entry><Event>Broken</Event><End>31 Foo 2000</End></Entry>\n"
+                                   "<entry><Event>Backwards &amp; forwards</Event><Start>5 Jan 2000</Start>"
+                                   "<End>2 Jan 2000</End></entry>\n"
+                                   "<Entry><Event>Bad day</Event><Start>30 Feb 2001</Start></Entry>\n");
+  EventImporter importer(source.c_str(), ErrorPath().c_str());
+  ASSERT_TRUE(importer.import(nullptr, 0, list_.get()));
+  EXPECT_EQ(importer.displayName(), "C:\\wizard\\source.csv");
+  EXPECT_EQ(importer.eventsRead(), 4u);
+  EXPECT_EQ(importer.eventsAccepted(), 2u);
+  EXPECT_EQ(importer.eventsRejected(), 2u);
+  ASSERT_EQ(list_->Length(), 2);
+
+  // The duration is applied once the start is known, whatever the order.
+  const cEVENT& siege = (*list_)[0];
+  const BIGDATE end = siege.user_end_date().GetLowValue().date;
+  EXPECT_EQ(end, BIGDATE(2000, 1, 5));
+  EXPECT_FALSE(siege.IsImported());
+  const CEventFieldDesc* mood = list_->Schema()["Mood"];
+  ASSERT_NE(mood, nullptr);
+  EXPECT_EQ(siege.Get(static_cast<int>(mood->Uid()), 0), "tense");
+  EXPECT_EQ((*list_)[1].Get(4, 0), "Backwards & forwards");
+
+  ASSERT_EQ(importer.badDateRows().size(), 2u);
+  EXPECT_EQ(importer.badDateRows()[0].reason, "entry 2: the end \"31 Foo 2000\" could not be read as a date");
+  EXPECT_NE(importer.badDateRows()[0].row.find("31 Foo 2000"), std::string::npos);
+  EXPECT_EQ(importer.badDateRows()[1].reason, "entry 4: the start is not a valid date");
+
+  // The log names the wizard's source; the dashes count the XML file's path.
+  const std::string log = Path("xml.log");
+  importer.writeStatsToLogFile(log.c_str(), list_->Schema(), true);
+  const std::string header = "Import Results for file C:\\wizard\\source.csv:\n------------------------" +
+                             std::string(source.size() + 1, '-') + "\n";
+  EXPECT_EQ(Read(log).rfind(header, 0), 0u);
+}
+
+TEST_F(Importer, XmlWithoutSourceLineAndInWindowsText) {
+  const std::string source = Write("plain.xml", "<Entry><Event>Caf\xE9</Event></Entry>\n");
+  EventImporter importer(source.c_str(), ErrorPath().c_str());
+  ASSERT_TRUE(importer.import(nullptr, 0, list_.get()));
+  EXPECT_EQ(importer.displayName(), source);
+  ASSERT_EQ(list_->Length(), 1);
+  EXPECT_EQ((*list_)[0].Get(4, 0), "Café");
+}
+
+TEST_F(Importer, DuplicatesWithinTheFileAndAgainstTheDestination) {
+  EVENT_ARRAY document(100, 10);
+  {
+    cKVNobjectDisableJournal quiet;
+    document.Insert(Event({{4, "Existing"}, {14, "1900"}}), -1);
+  }
+  const std::string source = Write("dups.tab",
+                                   "Same\t1 May 1800\tfirst\n"
+                                   "Existing\t1900\t\n"
+                                   "Same\t1 May 1800\tsecond\n"
+                                   "Same\t1 May 1800\tfirst\n"
+                                   "Same\t1 May 1800\tfirst\n");
+  EventImporter importer(source.c_str(), ErrorPath().c_str());
+  ASSERT_TRUE(importer.import(ids_, 3, list_.get()));
+  importer.filterDuplicates(&document, list_.get());
+  EXPECT_EQ(importer.eventsAccepted(), 2u);
+  EXPECT_EQ(importer.eventsExisting(), 3u);
+  ASSERT_EQ(list_->Length(), 2);
+  EXPECT_EQ((*list_)[0].Get(6, 0), "second");  // of equal events the last one stays
+  EXPECT_EQ((*list_)[1].Get(4, 0), "Same");
+  EXPECT_EQ(importer.duplicatesInFile().Length(), 2);
+  EXPECT_EQ(importer.duplicatesInDestination().Length(), 1);
+
+  const std::string log = Path("dups.log");
+  importer.writeStatsToLogFile(log.c_str(), list_->Schema(), true);
+  const std::string text = Read(log);
+  const std::size_t inFile = text.find("Rejected for duplicate in importing file:");
+  const std::size_t inDestination = text.find("Rejected for duplicate in destination file:");
+  ASSERT_NE(inFile, std::string::npos);
+  ASSERT_NE(inDestination, std::string::npos);
+  EXPECT_EQ(Count(text.substr(inFile, inDestination - inFile), "\nSame\x02"), 2);
+  EXPECT_NE(text.find("\nExisting\x02", inDestination), std::string::npos);
+}
+
+TEST_F(Importer, LogCountsAndErrorEntries) {
+  const std::string source = Write("s.csv", "");
+  OpenImporter importer(source.c_str(), ErrorPath().c_str());
+  // Counters are 64-bit and printed so.
+  importer.SetCounts(5000000000ull, 4294967296ull);
+  importer.openErrFile();
+  importer.writeMessage(13391);
+  importer.writeMessage(13392, 2);
+  importer.writeMessage(13393);
+  importer.closeErrFile();
+  const std::string log = Path("s.log");
+  importer.writeStatsToLogFile(log.c_str(), list_->Schema(), true);
+  const std::string text = Read(log);
+  EXPECT_NE(text.find("Number of events read: 5000000000\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Number of events accepted: 4294967296\n"), std::string::npos);
+  EXPECT_EQ(text.find("Rejected"), std::string::npos);
+  const std::string errors =
+      "\n\nErrors:\n-------\n1\tThere was an error reading from the file.\n\tEvent Number 2\n"
+      "\n2\tInsufficient memory.\n";
+  ASSERT_GE(text.size(), errors.size());
+  EXPECT_EQ(text.substr(text.size() - errors.size()), errors);
+  EXPECT_FALSE(Exists(ErrorPath()));
+
+  // A log that cannot be created is skipped; the error file stays then.
+  OpenImporter again(source.c_str(), ErrorPath().c_str());
+  again.openErrFile();
+  again.writeMessage(13391);
+  again.closeErrFile();
+  again.writeStatsToLogFile(Path("no/such/folder/x.log").c_str(), list_->Schema(), true);
+  EXPECT_TRUE(Exists(ErrorPath()));
+}
+
+TEST_F(Importer, IntoDocumentAsOneUndoStep) {
+  CColumnMap columns;
+  {
+    cKVNobjectDisableJournal quiet;
+    list_->Categories().Init();
+    list_->Insert(Event({{4, "Existing"}, {14, "1900"}, {9, "Old"}}), -1);
+  }
+  cKVNobject::ResetStack();
+  cKVNobject::setCursor();
+  UndoDriver driver(*list_, columns);
+
+  const std::string source = Write("into.xml",
+                                   "source.csv\n"
+                                   "<Entry><Event>Existing</Event><Start>1900</Start><Category>Old</Category></Entry>"
+                                   "<Entry><Event>New one</Event><Start>1901</Start><Category>War</Category>"
+                                   "<Rank>1</Rank></Entry>"
+                                   "<Entry><Event>New two</Event><Start>1902</Start><Rank>2</Rank></Entry>");
+  const std::string log = Path("into.log");
+  EventImporter importer(source.c_str(), ErrorPath().c_str());
+  ASSERT_TRUE(importer.importIntoDocument(*list_, nullptr, 0, log.c_str()));
+  ASSERT_EQ(list_->Length(), 3);
+  const CEventFieldDesc* rank = list_->Schema()["Rank"];
+  ASSERT_NE(rank, nullptr);
+  EXPECT_EQ((*list_)[2].Get(static_cast<int>(rank->Uid()), 0), "2");
+  EXPECT_TRUE(list_->GetCategoryID("War").IsValid());
+  EXPECT_NE(Read(log).find("Number of events that already existed: 1\n"), std::string::npos);
+  EXPECT_FALSE(Exists(ErrorPath()));
+
+  ASSERT_TRUE(driver.Undo());
+  ASSERT_EQ(list_->Length(), 1);
+  EXPECT_EQ((*list_)[0].Get(4, 0), "Existing");
+  EXPECT_FALSE(driver.Undo());  // the import was one step
+  ASSERT_TRUE(driver.Redo());
+  ASSERT_EQ(list_->Length(), 3);
+  EXPECT_EQ((*list_)[1].Get(4, 0), "New one");
+  EXPECT_EQ((*list_)[2].Get(static_cast<int>(rank->Uid()), 0), "2");
+}
+
+TEST_F(Importer, IntoDocumentAddsNothingAfterErrors) {
+  const std::string missing = Path("missing.xml");
+  EventImporter importer(missing.c_str(), ErrorPath().c_str());
+  const std::string log = Path("missing.log");
+  EXPECT_FALSE(importer.importIntoDocument(*list_, nullptr, 0, log.c_str()));
+  EXPECT_EQ(list_->Length(), 0);
+  const std::string text = Read(log);
+  EXPECT_NE(text.find("\n\nErrors:\n-------\tCould not open " + missing + ". \n"), std::string::npos) << text;
+  EXPECT_FALSE(Exists(ErrorPath()));
+}
+
+}  // namespace
