@@ -9,23 +9,19 @@
 #include <string>
 #include <string_view>
 
-#include "kvnlib/foundation/BIGDATE.h"
 #include "kvnlib/foundation/DateSettings.h"
-#include "platform/win/LocaleSource.h"
 #include "platform/win/TempFolder.h"
+#include "testsupport/FixedLocale.h"
 
 namespace fuzzing {
 
-// Sets the date environment once; every call after the first does nothing.
+// Sets the date environment once, for the rest of the process; every call
+// after the first does nothing.
 inline void FixedDateEnvironment() {
   static const bool done = [] {
-    kvn::SetLocaleSource(&kvn::EnglishUnitedStatesLocale());
-    SetDateOrder(1);
-    SetDllUseBCE(0);
-    SetDll24HourFlag(0);
+    static const kvn::test::FixedLocale locale;
     SetDllDateFormatString("%d( )%b( )%Y( )%e");
-    BIGDATE today(2024, 6, 15);
-    BIGDATE::SetFixedToday(&today);
+    SetDateOrder(1);
     return true;
   }();
   (void)done;

@@ -2,7 +2,7 @@
 
 #include "kvnlib/foundation/DateSettings.h"
 #include "kvnlib/model/cEVENT.h"
-#include "kvnlib/model/cKVNobject.h"
+#include "kvnlib/base/cKVNobject.h"
 #include "kvnlib/styles/CPools.h"
 
 namespace kvn::test {

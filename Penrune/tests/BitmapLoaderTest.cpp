@@ -7,6 +7,7 @@
 #include "Penrune/BitmapLoader.h"
 #include "Penrune/CGdiPlus.h"
 #include "platform/gdiplus/ImageCodecs.h"
+#include "testsupport/ScratchFolder.h"
 
 using namespace Penrune;
 using kvn::gdi::Bitmap;
@@ -17,10 +18,8 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path scratch(const std::string& name) {
-  const char* dir = std::getenv("KVN_TEST_TMP_DIR");
-  const fs::path p = fs::path(dir ? dir : "/tmp") / "bitmap-loader";
-  fs::create_directories(p);
-  return p / name;
+  static const kvn::test::ScratchFolder folder("bitmap-loader");
+  return folder.file(name);
 }
 
 std::unique_ptr<Bitmap> picture(int w, int h) {

@@ -7,6 +7,7 @@
 
 #include "Penrune/DibPainter.h"
 #include "TestSupport.h"
+#include "testsupport/ScratchFolder.h"
 
 using namespace Penrune;
 using namespace kvn::gdi;
@@ -14,10 +15,8 @@ using namespace kvn::gdi;
 namespace {
 
 std::string tmpPath(const char* name) {
-  const char* dir = std::getenv("KVN_TEST_TMP_DIR");
-  const std::filesystem::path p = std::filesystem::path(dir ? dir : "/tmp") / "penrune";
-  std::filesystem::create_directories(p);
-  return (p / name).string();
+  static const kvn::test::ScratchFolder folder("penrune");
+  return folder.file(name);
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 // Every golden queue reads, writes back byte for byte, and renders as its
 // approved picture.
-#include <cairo.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +9,7 @@
 #include "Penrune/BmpPainter.h"
 #include "Penrune/CGdiPlus.h"
 #include "TestSupport.h"
+#include "testsupport/GoldenImage.h"
 
 using namespace Penrune;
 namespace fs = std::filesystem;
@@ -18,8 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // A channel may differ by this much; at most this share of pixels may differ.
-constexpr int kChannelTolerance = 8;
-constexpr double kMaxDifferingShare = 0.002;
+constexpr kvn::test::ImageTolerance kTolerance{8, 0.002};
 
 fs::path goldenDir() { return fs::path(KVN_TEST_DATA_DIR) / "golden"; }
 
@@ -56,28 +54,7 @@ TEST_P(Golden, RendersAsApproved) {
   std::unique_ptr<kvn::gdi::Bitmap> bmp;
   BmpPainter painter(*q);
   ASSERT_EQ(painter.draw(bmp, CTRect<double>()), 1);
-  const fs::path png = goldenDir() / (GetParam() + ".png");
-  if (std::getenv("KVN_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(CGdiPlus::SaveImage(*bmp, png.string()));
-    GTEST_SKIP() << "rewrote " << png;
-  }
-  cairo_surface_t* approved = cairo_image_surface_create_from_png(png.c_str());
-  ASSERT_EQ(cairo_surface_status(approved), CAIRO_STATUS_SUCCESS) << png;
-  kvn::gdi::Bitmap expected(approved);
-  cairo_surface_destroy(approved);
-  ASSERT_EQ(expected.GetWidth(), bmp->GetWidth());
-  ASSERT_EQ(expected.GetHeight(), bmp->GetHeight());
-  long differing = 0;
-  for (int y = 0; y < bmp->GetHeight(); ++y) {
-    for (int x = 0; x < bmp->GetWidth(); ++x) {
-      const kvn::gdi::Color a = bmp->GetPixel(x, y), b = expected.GetPixel(x, y);
-      const int d = std::max({std::abs(a.GetR() - b.GetR()), std::abs(a.GetG() - b.GetG()),
-                              std::abs(a.GetB() - b.GetB())});
-      differing += d > kChannelTolerance;
-    }
-  }
-  const long allowed = long(kMaxDifferingShare * bmp->GetWidth() * bmp->GetHeight());
-  EXPECT_LE(differing, allowed) << GetParam() << ": " << differing << " pixels differ";
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, (goldenDir() / (GetParam() + ".png")).string(), kTolerance));
 }
 
 INSTANTIATE_TEST_SUITE_P(Queues, Golden, testing::ValuesIn(goldenNames()),

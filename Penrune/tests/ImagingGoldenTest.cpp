@@ -5,9 +5,8 @@
 // that is wrapped and drawn through the text layout, as chart texts are.
 // NAME.png is the approved picture at 96 pixels per inch.
 //
-// To approve changed pictures: run with KVN_UPDATE_GOLDEN=1 (the PNG files
+// To approve changed pictures: run with KVN_APPROVE_GOLDENS=1 (the PNG files
 // are rewritten), look at every changed picture, keep only the right ones.
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,14 +23,14 @@
 #include "Penrune/TextOut.h"
 #include "TestSupport.h"
 #include "platform/gdiplus/DeviceText.h"
+#include "testsupport/GoldenImage.h"
 
 using namespace Penrune;
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kChannelTolerance = 8;
-constexpr double kMaxDifferingShare = 0.002;
+constexpr kvn::test::ImageTolerance kTolerance{8, 0.002};
 
 fs::path imagingDir() { return fs::path(KVN_TEST_DATA_DIR) / "imaging"; }
 fs::path goldenDir() { return imagingDir() / "golden"; }
@@ -62,28 +61,9 @@ void attachPicture(VectorQueue& q, const std::string& bytes) {
   }
 }
 
-// Compares with the approved picture, or rewrites it when asked.
+// Compares with the approved picture.
 void compareWithApproved(const kvn::gdi::Bitmap& bmp, const std::string& name) {
-  const fs::path png = goldenDir() / (name + ".png");
-  if (std::getenv("KVN_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(CGdiPlus::SaveImage(bmp, png.string()));
-    GTEST_SKIP() << "rewrote " << png;
-  }
-  cairo_surface_t* approved = cairo_image_surface_create_from_png(png.c_str());
-  ASSERT_EQ(cairo_surface_status(approved), CAIRO_STATUS_SUCCESS) << png;
-  kvn::gdi::Bitmap expected(approved);
-  cairo_surface_destroy(approved);
-  ASSERT_EQ(expected.GetWidth(), bmp.GetWidth()) << name;
-  ASSERT_EQ(expected.GetHeight(), bmp.GetHeight()) << name;
-  long differing = 0;
-  for (int y = 0; y < bmp.GetHeight(); ++y)
-    for (int x = 0; x < bmp.GetWidth(); ++x) {
-      const kvn::gdi::Color a = bmp.GetPixel(x, y), b = expected.GetPixel(x, y);
-      differing += std::max({std::abs(a.GetR() - b.GetR()), std::abs(a.GetG() - b.GetG()),
-                             std::abs(a.GetB() - b.GetB())}) > kChannelTolerance;
-    }
-  const long allowed = long(kMaxDifferingShare * bmp.GetWidth() * bmp.GetHeight());
-  EXPECT_LE(differing, allowed) << name << ": " << differing << " pixels differ";
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(bmp, (goldenDir() / (name + ".png")).string(), kTolerance));
 }
 
 struct Paragraph {

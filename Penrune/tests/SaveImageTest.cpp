@@ -10,6 +10,7 @@
 #include "Penrune/CGdiPlus.h"
 #include "platform/gdiplus/FileRangeStream.h"
 #include "platform/gdiplus/ImageCodecs.h"
+#include "testsupport/ScratchFolder.h"
 
 using namespace Penrune;
 using kvn::gdi::Bitmap;
@@ -19,10 +20,8 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path scratch(const std::string& name) {
-  const char* dir = std::getenv("KVN_TEST_TMP_DIR");
-  const fs::path p = fs::path(dir ? dir : "/tmp") / "save-image";
-  fs::create_directories(p);
-  return p / name;
+  static const kvn::test::ScratchFolder folder("save-image");
+  return folder.file(name);
 }
 
 // A chart-like picture of 200 colours or fewer, with a smooth band.

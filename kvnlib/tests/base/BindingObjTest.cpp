@@ -82,7 +82,7 @@ TEST(BindingObj, CenterOffsetWritesTheAxesTheEdgeLeavesFree) {
 
 class StoredField : public JournalTest {
  protected:
-  std::string FilePath(const char* name) { return kvn::PrivateTempFolder() + "/" + name; }
+  std::string FilePath(const char* name) { return Scratch().file(name); }
 };
 
 TEST_F(StoredField, SizesFollowTheFileVersion) {

@@ -11,7 +11,8 @@ namespace {
 
 class ChartStackRecordsTest : public ::testing::Test {
  protected:
-  std::filesystem::path dir = ScratchDir();
+  kvn::test::ScratchFolder scratch_;
+  std::filesystem::path dir = scratch_.path();
   std::filesystem::path file = dir / "charts.kvn";
 
   std::uint32_t StoredHead(std::uint32_t field) {

@@ -15,7 +15,8 @@ namespace {
 
 class DataFileTest : public ::testing::Test {
  protected:
-  std::filesystem::path dir = ScratchDir();
+  kvn::test::ScratchFolder scratch_;
+  std::filesystem::path dir = scratch_.path();
   std::filesystem::path file = dir / "chart.kvn";
 
   // A file of the given id and version whose header record holds the memo.

@@ -187,7 +187,9 @@ class DocumentRoundTripTest : public ::testing::Test {
   }
   void TearDown() override { ShutDown(); }
 
-  std::filesystem::path dir = ScratchDir();
+  kvn::test::ScratchFolder scratch_;
+
+  std::filesystem::path dir = scratch_.path();
   std::filesystem::path extraction;
   std::filesystem::path file = dir / "rome.kvn4";
 };

@@ -45,7 +45,8 @@ TEST(EventRecordDatesTest, UserDatesOpenEndsAndCutInterpretedDates) {
 
 class EventRecordsTest : public ::testing::Test {
  protected:
-  std::filesystem::path dir = ScratchDir();
+  kvn::test::ScratchFolder scratch_;
+  std::filesystem::path dir = scratch_.path();
   std::filesystem::path file = dir / "events.kvn";
 
   int Read(Document& d, const OldFile& f) {

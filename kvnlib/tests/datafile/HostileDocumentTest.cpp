@@ -16,7 +16,8 @@ namespace {
 
 class HostileDocumentTest : public ::testing::Test {
  protected:
-  std::filesystem::path dir = ScratchDir();
+  kvn::test::ScratchFolder scratch_;
+  std::filesystem::path dir = scratch_.path();
   std::filesystem::path file = dir / "hostile.kvn4";
 
   // A document with events, attachments, field values, charts and slides.

@@ -26,7 +26,8 @@ struct Reasons : CChainWalker::Visitor {
 
 class HostileFileTest : public ::testing::Test {
  protected:
-  std::filesystem::path dir = ScratchDir();
+  kvn::test::ScratchFolder scratch_;
+  std::filesystem::path dir = scratch_.path();
   std::filesystem::path file = dir / "hostile.kvn";
   std::filesystem::path folder = dir / "extracted";
 

@@ -7,7 +7,7 @@
 #include "kvnlib/model/CKvnOptions.h"
 #include "kvnlib/styles/CPools.h"
 #include "platform/win/LogFont.h"
-#include "platform/win/TempFolder.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace {
 
@@ -65,7 +65,8 @@ TEST(KvnOptionsTest, CompleteResetAndCopy) {
 }
 
 TEST(KvnOptionsTest, JournalRecordRoundTrips) {
-  const std::string path = kvn::PrivateTempFolder() + "/options-journal.tmp";
+  const kvn::test::ScratchFolder scratch;
+  const std::string path = scratch.file("options-journal.tmp");
   ASSERT_TRUE(cKVNobject::jopen(path.c_str()));
   cKVNobject::ResetStack();
   cKVNobject::setCursor();

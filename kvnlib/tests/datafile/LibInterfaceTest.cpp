@@ -19,7 +19,8 @@ namespace {
 
 class LibInterfaceTest : public ::testing::Test {
  protected:
-  std::filesystem::path dir = ScratchDir();
+  kvn::test::ScratchFolder scratch_;
+  std::filesystem::path dir = scratch_.path();
   std::filesystem::path file = dir / "doc.kvn4";
 
   // A small document: the working chart and one more, three events.

@@ -17,7 +17,8 @@ namespace {
 
 class PoolRecordsTest : public ::testing::Test {
  protected:
-  std::filesystem::path dir = ScratchDir();
+  kvn::test::ScratchFolder scratch_;
+  std::filesystem::path dir = scratch_.path();
   std::filesystem::path file = dir / "pools.kvn4";
 
   // Writes the pools (and categories) of source as a file of its own.

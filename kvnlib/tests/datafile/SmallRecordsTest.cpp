@@ -14,7 +14,8 @@ namespace {
 
 class SmallRecordsTest : public ::testing::Test {
  protected:
-  std::filesystem::path dir = ScratchDir();
+  kvn::test::ScratchFolder scratch_;
+  std::filesystem::path dir = scratch_.path();
   std::filesystem::path file = dir / "small.kvn";
   std::string memo, format;
 

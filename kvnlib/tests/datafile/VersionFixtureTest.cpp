@@ -27,7 +27,8 @@ Bytes DateTimeBytes() {
 
 class VersionFixtureTest : public ::testing::Test {
  protected:
-  std::filesystem::path dir = ScratchDir();
+  kvn::test::ScratchFolder scratch_;
+  std::filesystem::path dir = scratch_.path();
   std::filesystem::path file = dir / "old.kvn";
   CKVNDataFile data{2};
   std::string memo, format;

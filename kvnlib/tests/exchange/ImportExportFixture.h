@@ -1,8 +1,9 @@
 #pragma once
-// Import and export tests run on the English (United States) locale with
-// the day-month-year order, "BC"/"AD" era words, the 12-hour clock and a
-// fixed today (15 June 2024), over a fresh undo journal, with a scratch
-// folder of their own.
+// Import and export tests run on the library fixture (the English (United
+// States) locale with the day-month-year order, "BC"/"AD" era words, the
+// 12-hour clock and a fixed today (15 June 2024), fresh pools and undo
+// journal), with the event texts' own formats cleared, an empty event list
+// and a scratch folder of their own.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,37 +13,19 @@
 #include <string>
 #include <vector>
 
-#include "kvnlib/foundation/BIGDATE.h"
-#include "kvnlib/foundation/DateSettings.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/model/EventStringProxy.h"
 #include "kvnlib/model/cEVENT.h"
 #include "kvnlib/base/cKVNobject.h"
-#include "platform/win/LocaleSource.h"
-#include "platform/win/TempFolder.h"
+#include "testsupport/LibraryFixture.h"
 
-class ImportExportTest : public ::testing::Test {
+class ImportExportTest : public kvn::test::LibraryFixture {
  protected:
   void SetUp() override {
-    static int serial = 0;
-    folder_ = std::filesystem::path(kvn::PrivateTempFolder()) / ("importexport" + std::to_string(++serial));
-    std::filesystem::create_directories(folder_);
-    ASSERT_TRUE(cKVNobject::jopen(Path("journal.tmp").c_str()));
-    cKVNobject::SetMaxUndoDepth(20);
-    cKVNobject::ResetStack();
-    cKVNobject::setCursor();
-    kvn::SetLocaleSource(&kvn::EnglishUnitedStatesLocale());
-    SetDateOrder(1);
-    SetDllUseBCE(0);
-    SetDll24HourFlag(0);
-    SetDllDateFormatString("%d( )%b( )%Y( )%e");
-    cEVENT::SetDateFormat("");
-    cEVENT::SetTimeFormat("");
-    cEVENT::SetDateTimeFormat("");
+    LibraryFixture::SetUp();
+    folder_ = folderOwner_.path();
     EventStringProxy::set_date_format("");
     EventStringProxy::set_time_format("");
-    BIGDATE today(2024, 6, 15);
-    BIGDATE::SetFixedToday(&today);
     CEventFieldDesc::reset_NextUid(0);
     {
       cKVNobjectDisableJournal quiet;
@@ -51,12 +34,7 @@ class ImportExportTest : public ::testing::Test {
   }
   void TearDown() override {
     list_.reset();
-    cKVNobject::jclose();
-    BIGDATE::SetFixedToday(nullptr);
-    SetDateOrder(0);
-    kvn::SetLocaleSource(nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
+    LibraryFixture::TearDown();
   }
 
   std::string Path(const std::string& name) const { return (folder_ / name).string(); }
@@ -98,6 +76,7 @@ class ImportExportTest : public ::testing::Test {
     return sums;
   }
 
+  kvn::test::ScratchFolder folderOwner_{"importexport"};
   std::filesystem::path folder_;
   std::unique_ptr<EVENT_ARRAY> list_;
 };

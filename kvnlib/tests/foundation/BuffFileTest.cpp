@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "kvnlib/foundation/FileLayer.h"
-#include "kvnlib/tests/foundation/ScratchFolder.h"
+#include "kvnlib/tests/foundation/FileBytes.h"
+#include "testsupport/ScratchFolder.h"
 #include "platform/win/Utf8.h"
 
 namespace {
@@ -88,7 +89,8 @@ class BuffFile : public ::testing::Test {
     WriteFileBytes(path, bytes);
     return StreamOpenFile(path.c_str(), "rb", 0, capacity);
   }
-  std::string dir_ = MakeScratchFolder();
+  kvn::test::ScratchFolder scratch_;
+  std::string dir_ = scratch_.path();
 };
 
 }  // namespace

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "kvnlib/foundation/ByteStreamLineReader.h"
-#include "kvnlib/tests/foundation/ScratchFolder.h"
+#include "kvnlib/tests/foundation/FileBytes.h"
+#include "testsupport/ScratchFolder.h"
 #include "platform/win/ResourceModule.h"
 
 namespace {
@@ -76,7 +77,8 @@ TEST(ByteStream, WrapAllocateAndReset) {
 }
 
 TEST(ByteStream, LoadFromFile) {
-  const std::string dir = MakeScratchFolder();
+  const kvn::test::ScratchFolder scratch;
+  const std::string dir = scratch.path();
   const std::string content("%!PS\r\nline\0two\n", 15);
   WriteFileBytes(dir + "/pic.eps", content);
   WriteFileBytes(dir + "/empty.eps", "");

@@ -5,31 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "kvnlib/foundation/BIGDATE.h"
 #include "kvnlib/foundation/DateSettings.h"
 #include "platform/win/LocaleSource.h"
+#include "testsupport/FixedLocale.h"
 
 class DateTest : public ::testing::Test {
  protected:
-  static constexpr BIGDATE kToday{2024, 6, 15};
+  static constexpr BIGDATE kToday = kvn::test::FixedLocale::kToday;
 
-  void SetUp() override {
-    kvn::SetLocaleSource(&kvn::EnglishUnitedStatesLocale());
-    SetDateOrder(1);
-    SetDllUseBCE(0);
-    SetDll24HourFlag(0);
-    BIGDATE::SetFixedToday(&kToday);
-  }
+  void SetUp() override { locale_.emplace(); }
+  void TearDown() override { locale_.reset(); }
 
-  void TearDown() override {
-    BIGDATE::SetFixedToday(nullptr);
-    SetDateOrder(0);
-    SetDllUseBCE(0);
-    kvn::SetLocaleSource(nullptr);
-  }
+ private:
+  std::optional<kvn::test::FixedLocale> locale_;
 };
 
 // A scratch stdio stream, closed at the end of the scope.

@@ -6,7 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "kvnlib/tests/foundation/ScratchFolder.h"
+#include "kvnlib/tests/foundation/FileBytes.h"
+#include "testsupport/ScratchFolder.h"
 #include "platform/win/MessageBoxService.h"
 #include "platform/win/Utf8.h"
 
@@ -28,7 +29,8 @@ class FileLayer : public ::testing::Test {
     return {char(u), char(u >> 8), char(u >> 16), char(u >> 24)};
   }
 
-  std::string dir_ = MakeScratchFolder();
+  kvn::test::ScratchFolder scratch_;
+  std::string dir_ = scratch_.path();
 };
 
 }  // namespace

@@ -9,8 +9,9 @@
 #include <filesystem>
 
 #include "kvnlib/foundation/Crc32.h"
-#include "kvnlib/tests/foundation/ScratchFolder.h"
+#include "kvnlib/tests/foundation/FileBytes.h"
 #include "platform/win/TempFolder.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -93,7 +94,8 @@ TEST(FilePaths, TrimTrailingCharRefusesToCut) {
 }
 
 TEST(FilePaths, ExistenceDirectoryTestAndRemoval) {
-  const std::string dir = MakeScratchFolder();
+  const kvn::test::ScratchFolder scratch;
+  const std::string dir = scratch.path();
   // Longer than the 258 characters the helpers once cut paths to.
   std::string deep = dir;
   for (int i = 0; i < 6; ++i) deep += "/" + std::string(50, char('a' + i));

@@ -10,6 +10,7 @@
 #include "kvnlib/foundation/FilePaths.h"
 #include "kvnlib/model/CAttachment.h"
 #include "platform/win/ShellOpen.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace {
 
@@ -33,8 +34,7 @@ class Attachments : public JournalTest {
  protected:
   void SetUp() override {
     JournalTest::SetUp();
-    static int serial = 0;
-    root_ = kvn::PrivateTempFolder() + "/attach" + std::to_string(++serial);
+    root_ = folder_.path();
     fs::create_directories(root_ + "/docs/pics");
     document_ = root_ + "/docs/chart.kvn4";
     Touch(document_);
@@ -42,7 +42,6 @@ class Attachments : public JournalTest {
   }
   void TearDown() override {
     kvn::SetShellLauncher(nullptr);
-    fs::remove_all(root_);
     JournalTest::TearDown();
   }
   static void Touch(const std::string& path) { std::ofstream(path) << "x"; }
@@ -52,6 +51,7 @@ class Attachments : public JournalTest {
     return a;
   }
 
+  kvn::test::ScratchFolder folder_{"attach"};
   std::string root_, document_;
   RecordingLauncher launcher_;
 };

@@ -1,7 +1,7 @@
 #pragma once
-// Events tests run on the fixed English (United States) locale with the
-// day-month-year order, "BC"/"AD" era words, the 12-hour clock and a fixed
-// today (15 June 2024), over a fresh journal.
+// Events tests run on the library fixture (the fixed English (United
+// States) locale, day-month-year, "BC"/"AD", the 12-hour clock, today 15
+// June 2024, fresh pools and journal) with the default field schema.
 #include <memory>
 #include <string>
 
@@ -9,20 +9,11 @@
 #include "kvnlib/foundation/DateSettings.h"
 #include "kvnlib/model/CEventRecordDesc.h"
 #include "kvnlib/model/cEVENT.h"
-#include "platform/win/LocaleSource.h"
 
 class EventTest : public JournalTest {
  protected:
   void SetUp() override {
     JournalTest::SetUp();
-    kvn::SetLocaleSource(&kvn::EnglishUnitedStatesLocale());
-    SetDateOrder(1);
-    SetDllUseBCE(0);
-    SetDll24HourFlag(0);
-    SetDllDateFormatString("%d( )%b( )%Y( )%e");
-    cEVENT::SetDateFormat("");
-    cEVENT::SetTimeFormat("");
-    cEVENT::SetDateTimeFormat("");
     const std::pair<const char*, std::uint32_t> defaults[] = {
         {"", 8},         {"", 13},     {"Event", 4}, {"Start", 14},  {"End", 15}, {"Duration", 16},
         {"Category", 9}, {"Place", 5}, {"Notes", 6}, {"Source", 7}, {"ID", 19}};
@@ -30,11 +21,6 @@ class EventTest : public JournalTest {
       std::unique_ptr<CEventFieldDesc> f(CEventFieldDesc::Create(name, id));
       schema_.Add(*f);
     }
-  }
-  void TearDown() override {
-    SetDateOrder(0);
-    kvn::SetLocaleSource(nullptr);
-    JournalTest::TearDown();
   }
 
   static CFuzzyDateTime Date(std::int64_t year, int month = 0, int day = 0) {

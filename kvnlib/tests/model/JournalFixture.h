@@ -1,34 +1,20 @@
 #pragma once
-// A fresh undo journal for each test, in the process's private temporary
-// folder, with the process-wide journal settings back at their defaults.
+// The library fixture (fixed locale, fresh pools, a fresh undo journal)
+// with access to the journal file's bytes.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "kvnlib/foundation/BIGDATE.h"
 #include "kvnlib/base/cKVNobject.h"
-#include "platform/win/TempFolder.h"
+#include "testsupport/LibraryFixture.h"
 
-class JournalTest : public ::testing::Test {
+class JournalTest : public kvn::test::LibraryFixture {
  protected:
   void SetUp() override {
-    static int serial = 0;
-    path_ = kvn::PrivateTempFolder() + "/journal" + std::to_string(++serial) + ".tmp";
-    ASSERT_TRUE(cKVNobject::jopen(path_.c_str()));
-    cKVNobject::SetMaxUndoDepth(20);
-    cKVNobject::SetWorkingChartIndex(0, 0);
-    cKVNobject::ResetStack();
-    cKVNobject::setCursor();
-    BIGDATE today(2024, 6, 15);
-    BIGDATE::SetFixedToday(&today);
-  }
-  void TearDown() override {
-    cKVNobject::jclose();
-    std::filesystem::remove(path_);
-    BIGDATE::SetFixedToday(nullptr);
+    LibraryFixture::SetUp();
+    path_ = JournalPath();
   }
 
   // The bytes of the journal file as they are now.

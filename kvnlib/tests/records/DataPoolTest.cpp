@@ -54,7 +54,8 @@ ByteWriter HeaderBytes(std::uint32_t head = 0xFFFFFFFF) {
 
 class DataPoolTest : public ::testing::Test {
  protected:
-  std::filesystem::path dir = ScratchDir();
+  kvn::test::ScratchFolder scratch_;
+  std::filesystem::path dir = scratch_.path();
   std::filesystem::path file = dir / "pool.kvn";
   TestSchema schema;
 };

@@ -42,7 +42,8 @@ TEST(DataRecordTest, SizeCountsTheFieldsOfTheVersionOnly) {
 // Writes records of a type through the pool at a version and reads them back.
 class StoredRecordTest : public ::testing::Test {
  protected:
-  std::filesystem::path dir = ScratchDir();
+  kvn::test::ScratchFolder scratch_;
+  std::filesystem::path dir = scratch_.path();
   std::filesystem::path file = dir / "records.kvn";
   CDataRecordTemplate header{2};
   CDataRecordTemplate five{5};

@@ -22,7 +22,8 @@ bool IsExtractedName(const std::string& name, const std::string& extension) {
 
 class EmbedFileFieldTest : public ::testing::Test {
  protected:
-  std::filesystem::path dir = ScratchDir();
+  kvn::test::ScratchFolder scratch_;
+  std::filesystem::path dir = scratch_.path();
   std::filesystem::path folder = dir / "extracted";
 
   void SetUp() override {

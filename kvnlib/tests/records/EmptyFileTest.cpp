@@ -43,7 +43,8 @@ Bytes EmptyFile(const std::string& id, bool footer) {
 }
 
 TEST(EmptyFileTest, HeaderOnlyPoolWritesExactlyTheHeader) {
-  const auto dir = ScratchDir();
+  const kvn::test::ScratchFolder scratch;
+  const std::filesystem::path dir = scratch.path();
   std::unique_ptr<CDataRecordTemplate> header;
   for (auto& tmpl : BuildRecordTemplates())
     if (tmpl->m_type == kHeaderRecordType) header = std::move(tmpl);

@@ -18,7 +18,8 @@ namespace {
 
 class FieldValueTest : public ::testing::Test {
  protected:
-  std::filesystem::path dir = ScratchDir();
+  kvn::test::ScratchFolder scratch_;
+  std::filesystem::path dir = scratch_.path();
 
   // The bytes a value writes for the version.
   Bytes Written(const CFieldData& value, std::uint32_t version) {

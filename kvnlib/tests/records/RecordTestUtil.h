@@ -1,10 +1,10 @@
 #pragma once
 // Helpers of the record file tests: byte fixtures composed field by field,
-// scratch files, and a stream over a fixture.
+// files, and a stream over a fixture; scratch folders come from the test
+// support library.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kvnlib/foundation/BUFF_FILE.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace kvntest {
 
@@ -53,20 +54,6 @@ class ByteWriter {
  private:
   Bytes m_bytes;
 };
-
-// A scratch folder of its own for the running test.
-inline std::filesystem::path ScratchDir() {
-  const char* root = std::getenv("KVN_TEST_TMP_DIR");
-  std::filesystem::path base = root && *root ? root : std::filesystem::temp_directory_path();
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "." + info->name();
-  for (char& c : name)
-    if (c == '/') c = '_';
-  std::filesystem::path dir = base / "records" / name;
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 inline void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "GoldenImage.h"
 #include "Penrune/ConvertPix.h"
 #include "Penrune/PathCommands.h"
 #include "Penrune/VectorQueue.h"
 #include "QueueText.h"
 #include "platform/gdiplus/Bitmap.h"
 #include "platform/gdiplus/Brush.h"
+#include "testsupport/GoldenImage.h"
 
 using namespace styles_test;
 
@@ -131,7 +131,8 @@ TEST(CGradient, PaintedDirectionsMatchTheGolden) {
     g.Build(CRect(0, 0, cell.Width(), cell.Height()), 0x0000C0, 0xFFE0A0, directions[i]);
     g.PaintBitmap(&bitmap, cell);
   }
-  ExpectMatchesGolden(bitmap, "gradient_directions");
+  EXPECT_TRUE(
+      kvn::test::MatchesGoldenImage(bitmap, std::string(KVN_TEST_DATA_DIR) + "/gradient_directions.png", {3, 0.002}));
   CGradient g;
   g.PaintBitmap(nullptr, CRect(0, 0, 10, 10));  // nothing to paint on
 }

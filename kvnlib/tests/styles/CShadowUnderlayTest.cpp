@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "GoldenImage.h"
 #include "Penrune/ColorCommands.h"
 #include "Penrune/ConvertPix.h"
 #include "Penrune/GradientFills.h"
@@ -16,9 +15,9 @@
 #include "kvnlib/styles/CShadow.h"
 #include "platform/gdiplus/Bitmap.h"
 #include "platform/gdiplus/DeviceContext.h"
+#include "testsupport/GoldenImage.h"
 
 using namespace Penrune;
-using namespace styles_test;
 
 namespace {
 
@@ -184,14 +183,16 @@ TEST(CShadowUnderlay, FastShadowsMatchTheGolden) {
   SlowShadow fast(false);
   kvn::gdi::Bitmap bitmap(336, 144, kvn::gdi::PixelFormat::RGB32);
   PaintScene(bitmap);
-  ExpectMatchesGolden(bitmap, "shadow_fast");
+  EXPECT_TRUE(
+      kvn::test::MatchesGoldenImage(bitmap, std::string(KVN_TEST_DATA_DIR) + "/shadow_fast.png", {3, 0.002}));
 }
 
 TEST(CShadowUnderlay, SlowShadowsMatchTheGolden) {
   SlowShadow slow(true);
   kvn::gdi::Bitmap bitmap(336, 144, kvn::gdi::PixelFormat::RGB32);
   PaintScene(bitmap);
-  ExpectMatchesGolden(bitmap, "shadow_slow");
+  EXPECT_TRUE(
+      kvn::test::MatchesGoldenImage(bitmap, std::string(KVN_TEST_DATA_DIR) + "/shadow_slow.png", {3, 0.002}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "platform/gdiplus/DesktopDC.h"
 #include "platform/gdiplus/ImageCodecs.h"
+#include "testsupport/ScratchFolder.h"
 
 using namespace kvn::gdi;
 
@@ -121,10 +122,9 @@ TEST(ImageCodecs, PngIsBuiltInAndWrittenAtomically) {
   EXPECT_EQ(bytes[1], 'P');
   EXPECT_FALSE(EncodeImage(bmp, "image/x-unknown", {}, bytes));
 
-  const char* tmp = std::getenv("KVN_TEST_TMP_DIR");
-  const std::string dir = tmp ? tmp : "/tmp";
-  std::filesystem::create_directories(dir);
-  const std::string path = dir + "/atomic.png";
+  const kvn::test::ScratchFolder scratch;
+  const std::string dir = scratch.path();
+  const std::string path = scratch.file("atomic.png");
   ASSERT_TRUE(WriteFileAtomically(path, bytes));
   std::ifstream in(path, std::ios::binary);
   std::vector<char> back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

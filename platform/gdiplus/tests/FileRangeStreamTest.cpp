@@ -8,6 +8,7 @@
 
 #include "platform/gdiplus/FileRangeStream.h"
 #include "platform/gdiplus/ImageCodecs.h"
+#include "testsupport/ScratchFolder.h"
 
 using namespace kvn::gdi;
 namespace fs = std::filesystem;
@@ -15,10 +16,8 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path scratch(const char* name) {
-  const char* dir = std::getenv("KVN_TEST_TMP_DIR");
-  const fs::path p = fs::path(dir ? dir : "/tmp") / "file-range-stream";
-  fs::create_directories(p);
-  return p / name;
+  static const kvn::test::ScratchFolder folder("file-range-stream");
+  return folder.file(name);
 }
 
 // A file of n bytes, byte i holding i mod 251.

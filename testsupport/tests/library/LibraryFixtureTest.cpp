@@ -7,7 +7,7 @@
 #include "kvnlib/foundation/BIGDATE.h"
 #include "kvnlib/foundation/DateSettings.h"
 #include "kvnlib/model/cEVENT.h"
-#include "kvnlib/model/cKVNobject.h"
+#include "kvnlib/base/cKVNobject.h"
 #include "kvnlib/styles/CPools.h"
 #include "platform/win/LocaleSource.h"
 #include "testsupport/FixedLocale.h"

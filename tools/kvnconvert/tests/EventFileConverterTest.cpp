@@ -6,16 +6,14 @@
 #include <sstream>
 
 #include "kvnlib/datafile/DocumentFileParts.h"
+#include "testsupport/ScratchFolder.h"
 #include "tools/kvnconvert/EventFileConverter.h"
 
 namespace {
 
 std::filesystem::path Scratch() {
-  const char* root = std::getenv("KVN_TEST_TMP_DIR");
-  std::filesystem::path dir =
-      std::filesystem::path(root && *root ? root : std::filesystem::temp_directory_path().string()) / "kvnconvert";
-  std::filesystem::create_directories(dir);
-  return dir;
+  static const kvn::test::ScratchFolder folder("kvnconvert");
+  return folder.path();
 }
 
 TEST(EventFileConverterTest, ExampleEventsBecomeATimelineFile) {

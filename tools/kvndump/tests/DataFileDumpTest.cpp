@@ -15,7 +15,8 @@ namespace {
 
 class DataFileDumpTest : public ::testing::Test {
  protected:
-  std::filesystem::path dir = ScratchDir();
+  kvn::test::ScratchFolder scratch_;
+  std::filesystem::path dir = scratch_.path();
   std::filesystem::path file = dir / "dump.kvn";
   std::uint32_t events = 0;
 

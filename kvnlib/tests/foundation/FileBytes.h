@@ -1,19 +1,9 @@
 #pragma once
-// A fresh, empty folder for one test, inside the process's private temporary
-// folder (removed when the test process exits).
-#include <filesystem>
+// Whole files as strings of bytes, for the file layer tests.
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
-
-#include "platform/win/TempFolder.h"
-
-inline std::string MakeScratchFolder() {
-  static int serial = 0;
-  std::string dir = kvn::PrivateTempFolder() + "/scratch" + std::to_string(++serial);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 inline void WriteFileBytes(const std::string& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
