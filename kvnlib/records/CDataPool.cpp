@@ -69,6 +69,7 @@ int CDataPool::Open(const char* path, const char* applicationId, std::uint32_t v
   m_failed = false;
   m_fileSize = 0;
   m_dataStart = 0;
+  m_headerStatus = 0;
   const std::string target = path ? path : "";
   std::string id = applicationId ? applicationId : "";
   if (id.size() > m_header.m_appId.size()) id.resize(m_header.m_appId.size());
@@ -133,6 +134,7 @@ int CDataPool::Open(const char* path, const char* applicationId, std::uint32_t v
     m_dataStart = 44;
     try {
       const int result = m_header.Read(m_stream, version, Bounds(CDataHeader::kHeaderRecordOffset));
+      m_headerStatus = result;
       if (result == 0) {
         m_dataStart = static_cast<std::uint32_t>(std::min<std::int64_t>(StreamTell(m_stream), UINT32_MAX));
       } else if (result > 0) {

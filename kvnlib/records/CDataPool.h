@@ -114,6 +114,11 @@ class CDataPool {
   std::uint64_t GetFileSize() const { return m_fileSize; }
   // Where the first data record of the open file starts.
   std::uint32_t GetDataStart() const { return m_dataStart; }
+  // How the file header of the file open for reading was read: 0 whole, -1
+  // (or the header record's error) when it could not be (the reason was
+  // then in LastError() right after Open), or the file's version when it is
+  // above the version the caller asked for.
+  int GetHeaderStatus() const { return m_headerStatus; }
   // Why the last read or write gave nothing; empty when none failed.
   const std::string& LastError() const { return m_lastError; }
 
@@ -148,6 +153,7 @@ class CDataPool {
   // current chain walk.
   std::uint64_t m_fileSize = 0;
   std::uint32_t m_dataStart = 0;
+  int m_headerStatus = 0;
   std::unordered_set<std::uint32_t> m_visited;
   std::string m_lastError;
   // Bytes that embedded files may still copy out of the file.
