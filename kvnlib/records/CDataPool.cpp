@@ -64,6 +64,7 @@ int CDataPool::Open(const char* path, const char* applicationId, std::uint32_t v
   if (m_stream) Close();
   m_subversion = 0;
   m_chainHeads.clear();
+  m_refusedHeads.clear();
   m_visited.clear();
   m_lastError.clear();
   m_failed = false;
@@ -422,6 +423,7 @@ int CDataPool::WriteFooter() {
 
 int CDataPool::ReadFooter() {
   m_chainHeads.clear();
+  m_refusedHeads.clear();
   if (m_mode != kRead || !m_stream) return -1;
   const std::int64_t back = StreamTell(m_stream);
   if (m_fileSize < std::uint64_t(m_dataStart) + 4) return Refuse("the file has no room for a chain-head map");
@@ -446,7 +448,10 @@ int CDataPool::ReadFooter() {
           result = Refuse("the chain-head map is cut short");
           break;
         }
-        if (IsChain(offset)) m_chainHeads[type] = offset;
+        if (IsChain(offset))
+          m_chainHeads[type] = offset;
+        else if (offset != 0 && offset != kNoChain)
+          m_refusedHeads.emplace_back(type, offset);
       }
     }
   }

@@ -94,11 +94,14 @@ class CDataPool {
   // Loads the chain-head map from the end of the file. A count of 0 or
   // 0xFFFFFFFF means no map (0); a count whose pairs do not fit between the
   // header and the end of the file is refused (-1, map empty). Pairs whose
-  // offset lies outside the data are dropped.
+  // offset lies outside the data are left out (see RefusedChainHeads()).
   int ReadFooter();
   // Appends the chain-head map (pairs ascending by type, then the count).
   int WriteFooter();
 
+  // The pairs of the map last read whose offset is neither "no chain" nor
+  // inside the data, in file order; the map itself leaves them out.
+  const std::vector<std::pair<std::uint32_t, std::uint32_t>>& RefusedChainHeads() const { return m_refusedHeads; }
   // The chain-head map; indexing inserts a missing type with offset 0.
   std::uint32_t& ChainHead(std::uint32_t type) { return m_chainHeads[type]; }
   const std::map<std::uint32_t, std::uint32_t>& ChainHeads() const { return m_chainHeads; }
@@ -139,6 +142,7 @@ class CDataPool {
 
   CDataHeader m_header;
   std::map<std::uint32_t, std::uint32_t> m_chainHeads;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> m_refusedHeads;
   std::string m_applicationId;
   std::uint32_t m_callerVersion = 0;
   std::uint32_t m_subversion = 0;
