@@ -83,13 +83,13 @@ int CDataPool::Open(const char* path, const char* applicationId, std::uint32_t v
     if (!file) {
       const int error = errno;
       ::close(fd);
-      ::unlink(tempPath.c_str());
+      if (!tempPath.empty()) ::unlink(tempPath.c_str());
       throw CReadWriteException(error);
     }
     m_stream = StreamOpen(file, kBufferSize, true);
     if (!m_stream) {
       std::fclose(file);
-      ::unlink(tempPath.c_str());
+      if (!tempPath.empty()) ::unlink(tempPath.c_str());
       return -1;
     }
     m_tempPath = std::move(tempPath);
