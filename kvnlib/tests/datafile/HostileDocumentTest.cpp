@@ -22,25 +22,9 @@ class HostileDocumentTest : public ::testing::Test {
   // A document with events, attachments, field values, charts and slides.
   void WriteDocument() {
     Document d;
-    d.AddWorkingChart();
-    d.events.Charts().Add(KvnTypes::KVN_RT_FLAG_CHART, -1)->SetName("Flags");
-    d.events.Charts().InsertSlide(&d.events.Charts()[1], -1);
-    d.events.Schema().Add(CEventFieldDesc("Cost", 256));
-    d.events.Categories().Init();
-    d.events.AddCategory("One");
+    AddSampleContent(d, 4);
     d.options.HeaderFont = GetPools()->fonts.Add(LOGFONTA{});
     d.options.HeaderFontColour = GetPools()->colors.Add(0x123456ul);
-    for (int i = 0; i < 4; ++i) {
-      cEVENT event(&d.events.Schema());
-      event.set_start_date(Dates(BIGDATE(-100 * i - 1, 2, 3)), true);
-      event.Set(4, "Event");
-      CAttachment a;
-      a.SetPath("a.txt");
-      event.Attachments().Insert(a, -1);
-      d.events.Insert(event, -1);
-      d.events.SetCategory(d.events[i], "One");
-      d.events[i].Fields().SetValue(256, "v");
-    }
     d.columns[4].m_nProperty = 4;
     ASSERT_EQ(d.Write(file.string()), 0) << LastError();
   }

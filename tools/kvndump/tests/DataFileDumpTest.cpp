@@ -134,23 +134,7 @@ TEST_F(DataFileDumpTest, EveryHeadThatIsNotAChainIsReported) {
 // document is never reported as damaged.
 TEST_F(DataFileDumpTest, AWholeDocumentIsSound) {
   Document d;
-  d.AddWorkingChart();
-  d.events.Charts().Add(KvnTypes::KVN_RT_FLAG_CHART, -1)->SetName("Flags");
-  d.events.Charts().InsertSlide(&d.events.Charts()[1], -1);
-  d.events.Schema().Add(CEventFieldDesc("Cost", 256));
-  d.events.Categories().Init();
-  d.events.AddCategory("One");
-  for (int i = 0; i < 3; ++i) {
-    cEVENT event(&d.events.Schema());
-    event.set_start_date(Dates(BIGDATE(1900 + i, 2, 3)), true);
-    event.Set(4, "Event");
-    CAttachment a;
-    a.SetPath("a.txt");
-    event.Attachments().Insert(a, -1);
-    d.events.Insert(event, -1);
-    d.events.SetCategory(d.events[i], "One");
-    d.events[i].Fields().SetValue(256, "v");
-  }
+  AddSampleContent(d, 3);
   ASSERT_EQ(d.Write(file.string()), 0) << LastError();
   const std::string out = Dump(kDumpClean);
   EXPECT_TRUE(Has(out, "type 1 (event record): 3 records")) << out;
