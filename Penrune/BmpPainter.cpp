@@ -22,7 +22,9 @@ int BmpPainter::draw(std::unique_ptr<Bitmap>& bitmap, const CTRect<double>& part
   // (Each edge within ±10^9, so the size below cannot overflow.)
   const CRect rect(whole(px.left), whole(px.top), whole(px.right + 0.5), whole(px.bottom + 0.5));
   const long long w = (long long)rect.right - rect.left, h = (long long)rect.bottom - rect.top;
-  if (w <= 0 || h <= 0 || w > Bitmap::kMaxSide || h > Bitmap::kMaxSide) return -1;
+  if (w <= 0 || h <= 0) return -1;
+  if (w * h > kMaxPixels) return kTooBig;
+  if (w > Bitmap::kMaxSide || h > Bitmap::kMaxSide) return -1;
   auto out = std::make_unique<Bitmap>(int(w), int(h), PixelFormat::RGB32);
   if (out->GetLastStatus() != Status::Ok) return -1;
   out->SetResolution(float(ConvertPix::ScreenDpiX()), float(ConvertPix::ScreenDpiY()));

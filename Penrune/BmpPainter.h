@@ -11,11 +11,18 @@ namespace Penrune {
 
 class BmpPainter {
  public:
+  // The result of draw for a picture larger than kMaxPixels.
+  static constexpr int kTooBig = 4;
+  // The most pixels a painted picture may have (400 MB at 32 bits): a
+  // larger one is refused before any memory is taken for it.
+  static constexpr long long kMaxPixels = 100'000'000;
+
   explicit BmpPainter(VectorQueue& queue) : m_queue(queue) {}
   virtual ~BmpPainter() = default;
 
   // A white 32-bit bitmap of the part (inches; an empty part means the
-  // whole drawing) with the part's top-left at its corner. 1, or -1 with
+  // whole drawing) with the part's top-left at its corner. 1; kTooBig with
+  // bitmap null when it would have more than kMaxPixels pixels; -1 with
   // bitmap null when it cannot be made.
   int draw(std::unique_ptr<kvn::gdi::Bitmap>& bitmap, const CTRect<double>& part);
   // Paints the drawing, at most maxWidth × maxHeight inches of it, into the

@@ -38,8 +38,17 @@ void ThroughImporter(const std::uint8_t* data, std::size_t size) {
   importer.importIntoDocument(document, nullptr, 0, log.c_str());
 }
 
-// The pairs of a row read back from their own entry must come back alike.
-void RoundTrip(CEventRecordDesc& schema, const ARRAY<int>& ids, const ARRAY<std::string>& values) {
+// The pairs of a row read back from their own entry must come back alike
+// (an element whose name holds a NUL byte names no field and is not
+// written).
+void RoundTrip(CEventRecordDesc& schema, const ARRAY<int>& rowIds, const ARRAY<std::string>& rowValues) {
+  ARRAY<int> ids;
+  ARRAY<std::string> values;
+  for (int i = 0; i < rowIds.Length() && i < rowValues.Length(); ++i) {
+    if (rowIds[i] < 0) continue;
+    ids.Insert(rowIds[i], -1);
+    values.Insert(rowValues[i], -1);
+  }
   std::string entry;
   if (!EventXmlParser::toXML(&schema, ids, values, entry)) return;
   ARRAY<int> againIds;

@@ -1,4 +1,5 @@
 #include "Penrune/BmpPainter.h"
+#include "Penrune/ConvertPix.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,33 @@ TEST(BmpPainter, DrawsTheWholeDrawingOrAPart) {
   BmpPainter nothing(empty);
   EXPECT_EQ(nothing.draw(bmp, CTRect<double>()), -1);
   EXPECT_EQ(bmp, nullptr);
+}
+
+// A picture of more pixels than the painter allows is refused before any
+// memory is taken for it, even when each side alone would fit.
+TEST(BmpPainter, APictureTooBigToPublishIsRefused) {
+  auto q = drawing();
+  BmpPainter painter(*q);
+  const double inch = ConvertPix::ScreenDpiX();
+  struct Case {
+    double widthPx, heightPx;
+    int result;
+  } cases[] = {
+      {20000, 20000, BmpPainter::kTooBig},  // 400 million pixels, each side under the largest
+      {10001, 10000, BmpPainter::kTooBig},  // just over the limit
+      {40000, 10, -1},                      // few pixels, but a side past the largest
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<Bitmap> bmp = std::make_unique<Bitmap>(1, 1, kvn::gdi::PixelFormat::RGB32);
+    EXPECT_EQ(painter.draw(bmp, CTRect<double>(0, 0, c.widthPx / inch, c.heightPx / ConvertPix::ScreenDpiY())),
+              c.result)
+        << c.widthPx << " x " << c.heightPx;
+    EXPECT_FALSE(bmp);
+  }
+  // The whole drawing scaled far up: the thumbnail that needs it fails too.
+  q->scale(400, 400);
+  Bitmap thumb(64, 32, kvn::gdi::PixelFormat::RGB32);
+  EXPECT_FALSE(painter.drawThumbnail(thumb, CSize(64, 32), 1e9, 1e9, 0));
 }
 
 TEST(BmpPainter, ThumbnailsScaleOrCentre) {

@@ -118,6 +118,14 @@ int CKVNDataFile::OpenRead(const char* path, std::string& headerMemo, std::strin
   if (!m_pool) return -1;
   if (m_kind == 1 ? !IsValidBFile(path) : !IsValidPFile(path)) return -1;
   if (int result = m_pool->Open(path, kKind2ApplicationId, kWriteVersion, CDataPool::kRead); result != 0) return result;
+  // A header that cannot be read leaves nothing to go on: reading around it
+  // would show a damaged file as an empty document, which could then be
+  // saved over what is still recoverable.
+  if (m_pool->GetHeaderStatus() < 0) {
+    SetLastError("the file header cannot be read: " + m_pool->LastError());
+    m_pool->Close();
+    return -1;
+  }
   headerMemo.clear();
   bool haveFormat = false;
   if (CDataRecord* header = m_pool->GetHeaderRecord()) {

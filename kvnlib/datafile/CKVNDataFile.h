@@ -70,7 +70,8 @@ class CKVNDataFile {
   // the connector-flag text of the header record (its tags cut off),
   // columnMapDateFormat the stored column-map date format or, for files
   // without one, the library's default. Loads the chain-head map when the
-  // memo's FooterRecord tag holds 1. 0 or -1.
+  // memo's FooterRecord tag holds 1. 0 or -1; a file header that cannot be
+  // read is refused with its reason in LastError().
   int OpenRead(const char* path, std::string& headerMemo, std::string& columnMapDateFormat);
   // Creates the file at version 408 with the header memo made of the
   // connector-flag text and the tags, and the column-map date format. 0 or

@@ -111,8 +111,10 @@ int ReadFile(const char* path, int kind, DATAFILE_INFO& info, DATAFILE_PROGRESS 
   std::string memo, columnFormat;
   int opened = -1;
   try {
+    file.SetLastError({});
     opened = file.OpenRead(path, memo, columnFormat);
-    if (opened != 0) NoteFailure("opening the file", "it is not a timeline file of this kind");
+    if (opened != 0)
+      NoteFailure("opening the file", file.LastError().empty() ? "it is not a timeline file of this kind" : file.LastError());
   } catch (const CReadWriteException& e) {
     NoteFailure("opening the file", e.GetMessage());
   } catch (const std::bad_alloc&) {

@@ -44,6 +44,11 @@ constexpr Message kMessages[] = {
     {13416, "the dates are not valid (code %d)"},
     {13417, "line %llu"},
     {13418, "entry %llu"},
+    {13419, "a value holds a NUL byte (character code 0)"},
+    {13420, "the value of \"%s\" holds a NUL byte (character code 0)"},
+    {13421, "an element name holds a NUL byte (character code 0)"},
+    {13422, "\nYears written with a leading minus were read as years before the common era (\"-100\" is 100 BC): "
+            "%llu values.\n"},
 };
 
 // printf into a string.
@@ -101,6 +106,19 @@ bool ReadAll(std::FILE* file, std::string& out) {
   std::size_t got;
   while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.append(buffer, got);
   return std::ferror(file) == 0;
+}
+
+// A text for the log: NUL bytes shown as "\0".
+std::string ShowNul(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '\0')
+      out += "\\0";
+    else
+      out += c;
+  }
+  return out;
 }
 
 std::string_view TrimLineEnds(std::string_view text) {
@@ -208,6 +226,19 @@ void EventImporter::rejectBadDate(const cEVENT& event, const std::string& row, c
   m_badDateRows.push_back(Rejected{row, reason});
 }
 
+void EventImporter::rejectBadText(const std::string& row, const std::string& reason) {
+  ++m_rejected;
+  m_badTextRows.push_back(Rejected{ShowNul(row), reason});
+}
+
+void EventImporter::noteMinusYear(int id, const std::string& value) {
+  if (!EventDelimitedStringProxy::IsDateProperty(id)) return;
+  const std::size_t first = value.find_first_not_of(" \t");
+  if (first != std::string::npos && value[first] == '-' && first + 1 < value.size() && value[first + 1] >= '0' &&
+      value[first + 1] <= '9')
+    ++m_minusYears;
+}
+
 bool EventImporter::acceptDates(const cEVENT& event, const std::string& row, const std::string& where) {
   const DATE_ERRORS error = event.user_start_date().Validate(event.user_end_date(), false, false);
   if (error == DATE_OK) return true;
@@ -237,6 +268,21 @@ bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destinatio
     code = work.Import(source, ids, count, record, &failedId);
     line += 1 + static_cast<std::uint64_t>(std::count(record.begin(), record.end(), '\n'));
     const std::string where = Format(loadString(13417).c_str(), static_cast<unsigned long long>(startLine));
+    // A NUL byte would cut the row short where it stands (the rest of a
+    // value and every column after it): the whole row is turned away.
+    const bool read = code == IMPORT_OK || code == IMPORT_BAD_DATE || code == IMPORT_NO_FIELDS;
+    if (read && record.find('\0') != std::string::npos) {
+      ++m_read;
+      rejectBadText(record, where + ": " + loadString(13419));
+      continue;
+    }
+    if (code == IMPORT_OK || code == IMPORT_BAD_DATE) {
+      if (record.find('-') != std::string::npos) {
+        ARRAY<std::string> texts;
+        splitter.fromDel(record.c_str(), idList, texts);
+        for (int i = 0; i < texts.Length() && i < idList.Length(); ++i) noteMinusYear(idList[i], texts[i]);
+      }
+    }
     switch (code) {
       case IMPORT_OK:
         ++m_read;
@@ -320,7 +366,24 @@ bool EventImporter::importXML(EVENT_ARRAY* destination) {
     const std::string* duration = nullptr;
     int badId = -1;
     const std::string* badText = nullptr;
+    std::string nulReason;
+    for (int i = 0; i < ids.Length() && i < values.Length() && nulReason.empty(); ++i) {
+      if (ids[i] == EventXmlParser::kNulNamedElement) {
+        nulReason = loadString(13421);
+      } else if (values[i].find('\0') != std::string::npos) {
+        const CEventFieldDesc* field = destination->Schema()[static_cast<std::uint32_t>(ids[i])];
+        nulReason = Format(loadString(13420).c_str(), field ? field->GetName().c_str() : "");
+      }
+    }
+    if (!nulReason.empty()) {
+      std::string row;
+      for (int i = 0; i < ids.Length() && i < values.Length(); ++i)
+        row += (i ? std::string(1, static_cast<char>(kLogSeparator)) : std::string()) + values[i];
+      rejectBadText(row, Format(loadString(13418).c_str(), static_cast<unsigned long long>(r) + 1) + ": " + nulReason);
+      continue;
+    }
     for (int i = 0; i < ids.Length() && i < values.Length(); ++i) {
+      noteMinusYear(ids[i], values[i]);
       if (ids[i] == KvnTypes::EVENT_PROP_DURATION) {
         duration = &values[i];  // the last one wins
         continue;
@@ -415,12 +478,17 @@ void EventImporter::writeStatsToLogFile(const char* logPath, const CEventRecordD
   WriteText(log, Format(loadString(13397).c_str(), static_cast<unsigned long long>(m_accepted)));
   WriteText(log, Format(loadString(13398).c_str(), static_cast<unsigned long long>(m_existing)));
   WriteText(log, Format(loadString(13399).c_str(), static_cast<unsigned long long>(m_rejected)));
+  if (m_minusYears != 0) WriteText(log, Format(loadString(13422).c_str(), static_cast<unsigned long long>(m_minusYears)));
 
   if (m_rejected != 0 || m_existing != 0) {
     ARRAY<int> ids;
     for (auto it = schema.Begin(); it != schema.End(); ++it) ids.Insert(static_cast<int>((*it)->Uid()), -1);
     WriteText(log, "\n\nRejected for bad date:");
     for (const Rejected& rejected : m_badDateRows) WriteText(log, "\n" + rejected.row + "\n\t" + rejected.reason);
+    if (!m_badTextRows.empty()) {
+      WriteText(log, "\n\nRejected for a NUL byte:");
+      for (const Rejected& rejected : m_badTextRows) WriteText(log, "\n" + rejected.row + "\n\t" + rejected.reason);
+    }
     auto writeEvents = [&](const char* heading, const EVENT_ARRAY& events) {
       WriteText(log, heading);
       std::string line;

@@ -91,6 +91,13 @@ class EventImporter {
   std::uint64_t eventsExisting() const { return m_existing; }
   const EVENT_ARRAY& badDateEvents() const { return m_badDates; }
   const std::vector<Rejected>& badDateRows() const { return m_badDateRows; }
+  // The rows turned away because a value or an element name holds a NUL
+  // byte (shown as "\0"), which would otherwise cut the value short.
+  const std::vector<Rejected>& badTextRows() const { return m_badTextRows; }
+  // How many start and end values wrote their year with a leading minus,
+  // read as years before the common era ("-100" is 100 BC); the log states
+  // the rule when there were any.
+  std::uint64_t minusYears() const { return m_minusYears; }
   const EVENT_ARRAY& duplicatesInFile() const { return m_duplicatesInFile; }
   const EVENT_ARRAY& duplicatesInDestination() const { return m_duplicatesInDestination; }
 
@@ -116,6 +123,9 @@ class EventImporter {
   // kept as rejected with the reason, and false returned.
   bool acceptDates(const cEVENT& event, const std::string& row, const std::string& where);
   void rejectBadDate(const cEVENT& event, const std::string& row, const std::string& reason);
+  void rejectBadText(const std::string& row, const std::string& reason);
+  // Counts the value when it is a start or end written with a leading minus.
+  void noteMinusYear(int id, const std::string& value);
 
   std::string m_sourcePath;
   std::string m_errorPath;
@@ -129,5 +139,7 @@ class EventImporter {
   EVENT_ARRAY m_duplicatesInFile{100000, 10};
   EVENT_ARRAY m_duplicatesInDestination{100000, 10};
   std::vector<Rejected> m_badDateRows;
+  std::vector<Rejected> m_badTextRows;
+  std::uint64_t m_minusYears = 0;
   std::string m_displayName;
 };

@@ -76,6 +76,7 @@ void ShortForms(const std::string& a, const std::string& b, std::string& shortA,
 void Build(DateLocaleData& d, const kvn::LocaleData& src) {
   d.dateSeparators = WithLocaleSeparator(", /.-", src.dateSeparator);
   d.timeSeparators = WithLocaleSeparator(":, /.-", src.timeSeparator);
+  d.thousandsSeparator = Cut(src.thousandsSeparator, 7);
   d.dateOrder = src.dateOrder;
   d.timeFormat = src.timeFormat;
   d.twoDigitYearMax = src.twoDigitYearMax;

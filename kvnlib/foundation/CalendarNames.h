@@ -34,6 +34,7 @@ struct DateLocaleData {
   CalendarNames names;
   std::string dateSeparators;  // ", /.-" and the locale's date separator
   std::string timeSeparators;  // ":, /.-" and the locale's time separator
+  std::string thousandsSeparator;  // the locale's digit-group separator, may be empty
   std::string parserAm;        // upper-cased, up to 9 bytes
   std::string parserPm;
   // Formatter designators, up to 31 bytes each: as given, short (cut after

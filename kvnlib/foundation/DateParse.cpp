@@ -88,6 +88,37 @@ bool ParseDigits(std::string_view digits, std::int64_t& value) {
   return true;
 }
 
+// A year written with thousands separators ("10,000", "4,540,000,000",
+// "1,865"): one to three digits, then groups of exactly three, each after
+// the same separator ("," or the locale's own), and nothing else.
+bool ReadGroupedYear(std::string_view text, const std::string& localeSeparator, std::int64_t& year) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return false;
+  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  std::size_t lead = 0;
+  while (lead < text.size() && IsDigit(text[lead])) ++lead;
+  if (lead == 0 || lead > 3 || lead == text.size()) return false;
+  std::string_view separator;
+  for (std::string_view candidate : {std::string_view(","), std::string_view(localeSeparator)}) {
+    if (!candidate.empty() && text.substr(lead, candidate.size()) == candidate) {
+      separator = candidate;
+      break;
+    }
+  }
+  if (separator.empty()) return false;
+  std::string digits(text.substr(0, lead));
+  for (std::size_t at = lead; at < text.size();) {
+    if (text.substr(at, separator.size()) != separator) return false;
+    at += separator.size();
+    if (text.size() - at < 3) return false;
+    for (std::size_t k = 0; k < 3; ++k)
+      if (!IsDigit(text[at + k])) return false;
+    digits.append(text.substr(at, 3));
+    at += 3;
+  }
+  return ParseDigits(digits, year);
+}
+
 }  // namespace
 
 namespace kvn {
@@ -198,11 +229,14 @@ bool ParseDate(const char* text, int* dayOut, int* monthOut, std::int64_t* yearO
   // but not the "CE" inside "DECEMBER".
   const std::string& separators = GetDateSeparators();
   bool beforeCommonEra = false, eraWord = false;
+  std::string withoutEra = copy;  // the era word blanked out
   auto takeEra = [&](const char* const* words, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
       const std::size_t pos = kvn::FindStandaloneWord(copy, words[i]);
       if (pos == std::string::npos) continue;
-      std::fill_n(copy.begin() + static_cast<std::ptrdiff_t>(pos), std::strlen(words[i]), separators[0]);
+      const std::size_t length = std::strlen(words[i]);
+      std::fill_n(copy.begin() + static_cast<std::ptrdiff_t>(pos), length, separators[0]);
+      std::fill_n(withoutEra.begin() + static_cast<std::ptrdiff_t>(pos), length, ' ');
       return true;
     }
     return false;
@@ -212,6 +246,29 @@ bool ParseDate(const char* text, int* dayOut, int* monthOut, std::int64_t* yearO
     eraWord = true;
   } else if (takeEra(kCommonEra, std::size(kCommonEra))) {
     eraWord = true;
+  }
+  // A minus right before the first digit, at the start of the text, writes
+  // a year before the common era ("-100" is 100 BC); with an era word as
+  // well the text contradicts itself.
+  const std::size_t firstChar = copy.find_first_not_of(' ');
+  if (firstChar != std::string::npos && copy[firstChar] == '-' && firstChar + 1 < copy.size() &&
+      IsDigit(copy[firstChar + 1])) {
+    if (eraWord) return false;
+    beforeCommonEra = true;
+    eraWord = true;
+    copy[firstChar] = ' ';
+    withoutEra[firstChar] = ' ';
+  }
+  // There is no year 0: a written 0 is refused rather than read as a
+  // missing year.
+  std::int64_t grouped = 0;
+  if (ReadGroupedYear(withoutEra, kvn::DateLocale().thousandsSeparator, grouped)) {
+    if (grouped == 0) return false;
+    if (dayOut != nullptr) *dayOut = 0;
+    if (monthOut != nullptr) *monthOut = 0;
+    if (yearOut != nullptr) *yearOut = beforeCommonEra ? -grouped : grouped;
+    if (rest != nullptr) *rest = nullptr;
+    return true;
   }
 
   Slot day, month, year;
@@ -303,6 +360,9 @@ bool ParseDate(const char* text, int* dayOut, int* monthOut, std::int64_t* yearO
       year.value = ExpandTwoDigitYear(year.value);
     }
   }
+  // There is neither a year 0 nor a day 0: a 0 written for either would
+  // otherwise read as a missing year or day.
+  if ((year.taken && year.value == 0) || (day.taken && day.value == 0)) return false;
   if (beforeCommonEra) year.value = -year.value;
 
   // A missing year counts as coming last, so that "3/4" reads like "3/4/yyyy".

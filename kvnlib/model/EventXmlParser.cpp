@@ -128,8 +128,10 @@ bool ReadBody(std::string_view body, CEventRecordDesc& schema, EventXmlParser::R
   std::size_t pos = 0;
   EventXmlParser::Element element;
   while (EventXmlParser::walkElement(body, pos, element)) {
-    int id = ResolveName(DecodeTrim(element.name), schema, resolve);
-    if (id < 0) continue;
+    const std::string name = DecodeTrim(element.name);
+    const int id = name.find('\0') != std::string::npos ? EventXmlParser::kNulNamedElement
+                                                         : ResolveName(name, schema, resolve);
+    if (id == -1) continue;
     ids.Insert(id, -1);
     values.Insert(DecodeTrim(element.value), -1);
   }

@@ -58,6 +58,11 @@ class EventXmlParser {
   // Decodes the five named entities (only those).
   static std::string decodeEntities(std::string_view text);
 
+  // The id given to an element whose name holds a NUL byte: it names no
+  // field, and the reader turns its entry away instead of dropping the
+  // element unseen.
+  static constexpr int kNulNamedElement = -2;
+
   // ---- entries ----
   // Reads one entry (an "<Entry>" element, or a plain list of field
   // elements) against the schema, adding fields for unknown names. False

@@ -5,7 +5,9 @@
 // walked once and stops where it meets a record another chain has already
 // reached, so the walk reads every record at most once. Files too old to
 // hold the event chain's head have their first chain read from the start of
-// the data. Tools and checks use it; the document readers walk their own
+// the data. A stated head that lies outside the data, holds a record of
+// another type or points at a record already reached is reported as damage.
+// Tools and checks use it; the document readers walk their own
 // chains.
 #include <cstdint>
 #include <string>

@@ -64,11 +64,13 @@ int CDataPool::Open(const char* path, const char* applicationId, std::uint32_t v
   if (m_stream) Close();
   m_subversion = 0;
   m_chainHeads.clear();
+  m_refusedHeads.clear();
   m_visited.clear();
   m_lastError.clear();
   m_failed = false;
   m_fileSize = 0;
   m_dataStart = 0;
+  m_headerStatus = 0;
   const std::string target = path ? path : "";
   std::string id = applicationId ? applicationId : "";
   if (id.size() > m_header.m_appId.size()) id.resize(m_header.m_appId.size());
@@ -81,13 +83,13 @@ int CDataPool::Open(const char* path, const char* applicationId, std::uint32_t v
     if (!file) {
       const int error = errno;
       ::close(fd);
-      ::unlink(tempPath.c_str());
+      if (!tempPath.empty()) ::unlink(tempPath.c_str());
       throw CReadWriteException(error);
     }
     m_stream = StreamOpen(file, kBufferSize, true);
     if (!m_stream) {
       std::fclose(file);
-      ::unlink(tempPath.c_str());
+      if (!tempPath.empty()) ::unlink(tempPath.c_str());
       return -1;
     }
     m_tempPath = std::move(tempPath);
@@ -133,6 +135,7 @@ int CDataPool::Open(const char* path, const char* applicationId, std::uint32_t v
     m_dataStart = 44;
     try {
       const int result = m_header.Read(m_stream, version, Bounds(CDataHeader::kHeaderRecordOffset));
+      m_headerStatus = result;
       if (result == 0) {
         m_dataStart = static_cast<std::uint32_t>(std::min<std::int64_t>(StreamTell(m_stream), UINT32_MAX));
       } else if (result > 0) {
@@ -420,6 +423,7 @@ int CDataPool::WriteFooter() {
 
 int CDataPool::ReadFooter() {
   m_chainHeads.clear();
+  m_refusedHeads.clear();
   if (m_mode != kRead || !m_stream) return -1;
   const std::int64_t back = StreamTell(m_stream);
   if (m_fileSize < std::uint64_t(m_dataStart) + 4) return Refuse("the file has no room for a chain-head map");
@@ -444,7 +448,10 @@ int CDataPool::ReadFooter() {
           result = Refuse("the chain-head map is cut short");
           break;
         }
-        if (IsChain(offset)) m_chainHeads[type] = offset;
+        if (IsChain(offset))
+          m_chainHeads[type] = offset;
+        else if (offset != 0 && offset != kNoChain)
+          m_refusedHeads.emplace_back(type, offset);
       }
     }
   }

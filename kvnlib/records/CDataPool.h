@@ -94,11 +94,14 @@ class CDataPool {
   // Loads the chain-head map from the end of the file. A count of 0 or
   // 0xFFFFFFFF means no map (0); a count whose pairs do not fit between the
   // header and the end of the file is refused (-1, map empty). Pairs whose
-  // offset lies outside the data are dropped.
+  // offset lies outside the data are left out (see RefusedChainHeads()).
   int ReadFooter();
   // Appends the chain-head map (pairs ascending by type, then the count).
   int WriteFooter();
 
+  // The pairs of the map last read whose offset is neither "no chain" nor
+  // inside the data, in file order; the map itself leaves them out.
+  const std::vector<std::pair<std::uint32_t, std::uint32_t>>& RefusedChainHeads() const { return m_refusedHeads; }
   // The chain-head map; indexing inserts a missing type with offset 0.
   std::uint32_t& ChainHead(std::uint32_t type) { return m_chainHeads[type]; }
   const std::map<std::uint32_t, std::uint32_t>& ChainHeads() const { return m_chainHeads; }
@@ -114,6 +117,11 @@ class CDataPool {
   std::uint64_t GetFileSize() const { return m_fileSize; }
   // Where the first data record of the open file starts.
   std::uint32_t GetDataStart() const { return m_dataStart; }
+  // How the file header of the file open for reading was read: 0 whole, -1
+  // (or the header record's error) when it could not be (the reason was
+  // then in LastError() right after Open), or the file's version when it is
+  // above the version the caller asked for.
+  int GetHeaderStatus() const { return m_headerStatus; }
   // Why the last read or write gave nothing; empty when none failed.
   const std::string& LastError() const { return m_lastError; }
 
@@ -134,6 +142,7 @@ class CDataPool {
 
   CDataHeader m_header;
   std::map<std::uint32_t, std::uint32_t> m_chainHeads;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> m_refusedHeads;
   std::string m_applicationId;
   std::uint32_t m_callerVersion = 0;
   std::uint32_t m_subversion = 0;
@@ -148,6 +157,7 @@ class CDataPool {
   // current chain walk.
   std::uint64_t m_fileSize = 0;
   std::uint32_t m_dataStart = 0;
+  int m_headerStatus = 0;
   std::unordered_set<std::uint32_t> m_visited;
   std::string m_lastError;
   // Bytes that embedded files may still copy out of the file.

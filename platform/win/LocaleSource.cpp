@@ -98,9 +98,10 @@ std::string ToUtf8(const char* text, const std::string& codeset) {
 }
 
 LocaleData ReadGlibcLocale() {
-  locale_t loc = newlocale(LC_TIME_MASK | LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-  if (loc == static_cast<locale_t>(0)) loc = newlocale(LC_TIME_MASK | LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-  if (loc == static_cast<locale_t>(0)) loc = newlocale(LC_TIME_MASK | LC_CTYPE_MASK, "C", static_cast<locale_t>(0));
+  constexpr int kMask = LC_TIME_MASK | LC_CTYPE_MASK | LC_NUMERIC_MASK;
+  locale_t loc = newlocale(kMask, "", static_cast<locale_t>(0));
+  if (loc == static_cast<locale_t>(0)) loc = newlocale(kMask, "C.UTF-8", static_cast<locale_t>(0));
+  if (loc == static_cast<locale_t>(0)) loc = newlocale(kMask, "C", static_cast<locale_t>(0));
   if (loc == static_cast<locale_t>(0)) return EnglishUnitedStatesLocaleData();
 
   const std::string codeset = nl_langinfo_l(CODESET, loc);
@@ -131,6 +132,7 @@ LocaleData ReadGlibcLocale() {
   d.pmDesignator = text(PM_STR);
   d.timeFormat = TimeFormatFromPattern(timeFormat);
   d.twoDigitYearMax = 0;  // glibc keeps no two-digit-year window
+  d.thousandsSeparator = text(THOUSEP);
   freelocale(loc);
   return d;
 }
@@ -181,6 +183,7 @@ LocaleData EnglishUnitedStatesLocaleData() {
   d.weekdayNames = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
   d.dateSeparator = "/";
   d.timeSeparator = ":";
+  d.thousandsSeparator = ",";
   d.dateOrder = 2;
   d.amDesignator = "AM";
   d.pmDesignator = "PM";

@@ -22,6 +22,7 @@ struct LocaleData {
   std::array<std::string, 7> weekdayNames;
   std::string dateSeparator;  // as the short date form writes it ("/", ".")
   std::string timeSeparator;  // ":"
+  std::string thousandsSeparator;  // between digit groups of numbers (",", ".", a space); may be empty
   int dateOrder = 0;          // 0 unknown, 1 day-month-year, 2 month-day-year, 3 year-month-day
   std::string amDesignator;   // may be empty (many 24-hour locales)
   std::string pmDesignator;

@@ -1,7 +1,11 @@
 #include "tools/kvnconvert/EventFileConverter.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "kvnlib/datafile/DocumentFileParts.h"
@@ -61,6 +65,51 @@ bool ParseColumns(const std::string& text, std::vector<int>& columns) {
   return true;
 }
 
+int RunKvnConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  auto usage = [](std::ostream& to) {
+    to << "usage: kvnconvert [--kind 1|2] [--columns IDS] INPUT OUTPUT\n"
+          "  INPUT   delimited text (.csv .txt .tab .asc) or XML (.xml) event file\n"
+          "  OUTPUT  the timeline data file to write (.kvn4)\n"
+          "  --kind     1 reduced edition, 2 full file (default)\n"
+          "  --columns  the event field of each column of a delimited file\n"
+          "             (default 4,14,15,9,5,6,7: event, start, end, category, place, notes, source)\n";
+  };
+  auto wrong = [&](const std::string& why) {
+    err << "kvnconvert: " << why << "\n";
+    usage(err);
+    return 2;
+  };
+  ConvertRequest request;
+  std::vector<std::string> paths;
+  bool options = true;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (options && (arg == "--help" || arg == "-h")) {
+      usage(out);
+      return 0;
+    }
+    if (options && arg == "--") {
+      options = false;
+    } else if (options && (arg == "--kind" || arg == "-kind")) {
+      if (i + 1 >= args.size()) return wrong(arg + " needs a value");
+      const std::string& kind = args[++i];
+      if (kind != "1" && kind != "2") return wrong("the kind must be 1 or 2, not \"" + kind + "\"");
+      request.kind = kind[0] - '0';
+    } else if (options && (arg == "--columns" || arg == "-columns")) {
+      if (i + 1 >= args.size()) return wrong(arg + " needs a value");
+      if (!ParseColumns(args[++i], request.columns)) return wrong("\"" + args[i] + "\" is no list of field ids");
+    } else if (options && arg.size() > 1 && arg[0] == '-') {
+      return wrong("unknown option " + arg);
+    } else {
+      paths.push_back(arg);
+    }
+  }
+  if (paths.size() != 2) return wrong("an input and an output file are needed");
+  request.input = paths[0];
+  request.output = paths[1];
+  return ConvertEventFile(request, out, err);
+}
+
 int ConvertEventFile(const ConvertRequest& request, std::ostream& out, std::ostream& err) {
   if (request.kind != 1 && request.kind != 2) {
     err << "kvnconvert: the kind must be 1 or 2\n";
@@ -69,6 +118,23 @@ int ConvertEventFile(const ConvertRequest& request, std::ostream& out, std::ostr
   if (EventImporter::extensionToFileType(request.input.c_str()) == EventImporter::IMPORT_UNKNOWN) {
     err << "kvnconvert: " << request.input << ": not a delimited-text or XML event file\n";
     return 2;
+  }
+  // The importer says only that nothing could be read; the system's reason
+  // is what a user needs.
+  struct stat info;
+  if (::stat(request.input.c_str(), &info) != 0) {
+    err << "kvnconvert: " << request.input << ": cannot be read: " << std::strerror(errno) << "\n";
+    return 1;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    err << "kvnconvert: " << request.input << ": cannot be read: " << std::strerror(EISDIR) << "\n";
+    return 1;
+  }
+  if (std::FILE* probe = std::fopen(request.input.c_str(), "rb")) {
+    std::fclose(probe);
+  } else {
+    err << "kvnconvert: " << request.input << ": cannot be read: " << std::strerror(errno) << "\n";
+    return 1;
   }
   LibrarySession library;
 
@@ -90,6 +156,13 @@ int ConvertEventFile(const ConvertRequest& request, std::ostream& out, std::ostr
   if (!importer.importIntoDocument(events, request.columns.data(), static_cast<int>(request.columns.size()), nullptr)) {
     err << "kvnconvert: " << request.input << ": the events could not be imported (" << importer.eventsRead()
         << " read, " << importer.eventsRejected() << " rejected)\n";
+    return 1;
+  }
+
+  // A document without events is no conversion: the output is left alone.
+  if (events.Length() == 0) {
+    err << "kvnconvert: " << request.input << ": no events were imported (" << importer.eventsRead() << " read, "
+        << importer.eventsRejected() << " rejected); " << request.output << " was not written\n";
     return 1;
   }
 

@@ -20,5 +20,12 @@ struct ConvertRequest {
 bool ParseColumns(const std::string& text, std::vector<int>& columns);
 
 // 0 when the file was written; else a non-zero exit status, with the reason
-// on err. What was done goes to out.
+// on err (an input that cannot be read with the system's reason; an input
+// of which no event was imported leaves the output unwritten). What was
+// done goes to out.
 int ConvertEventFile(const ConvertRequest& request, std::ostream& out, std::ostream& err);
+
+// The command line (without the program name): "--help" prints the usage
+// on out and answers 0; a wrong call prints why and the usage on err and
+// answers 2; else the conversion's status.
+int RunKvnConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

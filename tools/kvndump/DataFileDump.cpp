@@ -304,3 +304,35 @@ DumpResult DumpDataFile(const std::string& path, std::ostream& out) {
   DeleteExtractedFiles();
   return damaged ? kDumpDamaged : kDumpClean;
 }
+
+int RunKvnDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  auto usage = [](std::ostream& to) {
+    to << "usage: kvndump FILE\n"
+          "  prints the header, the chain heads and every record of a timeline data file;\n"
+          "  exits 0 when every chain reads to its end, 1 when the file is damaged,\n"
+          "  2 when it cannot be read\n";
+  };
+  std::vector<std::string> files;
+  bool options = true;
+  for (const std::string& arg : args) {
+    if (options && (arg == "--help" || arg == "-h")) {
+      usage(out);
+      return kDumpClean;
+    }
+    if (options && arg == "--") {
+      options = false;
+    } else if (options && arg.size() > 1 && arg[0] == '-') {
+      err << "kvndump: unknown option " << arg << "\n";
+      usage(err);
+      return kDumpUnreadable;
+    } else {
+      files.push_back(arg);
+    }
+  }
+  if (files.size() != 1) {
+    err << "kvndump: one file is needed\n";
+    usage(err);
+    return kDumpUnreadable;
+  }
+  return DumpDataFile(files.front(), out);
+}

@@ -5,6 +5,7 @@
 // the file is damaged, says which chain stopped and why.
 #include <ostream>
 #include <string>
+#include <vector>
 
 // Exit statuses of the dump.
 enum DumpResult : int {
@@ -14,3 +15,8 @@ enum DumpResult : int {
 };
 
 DumpResult DumpDataFile(const std::string& path, std::ostream& out);
+
+// The command line (without the program name): "--help" prints the usage
+// on out and answers 0; a wrong call prints why and the usage on err and
+// answers kDumpUnreadable; else the dump's status.
+int RunKvnDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -1,12 +1,10 @@
 // kvndump FILE: prints the header and every record of a timeline data file.
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "tools/kvndump/DataFileDump.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: kvndump FILE\n";
-    return kDumpUnreadable;
-  }
-  return DumpDataFile(argv[1], std::cout);
+  return RunKvnDump(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
 }

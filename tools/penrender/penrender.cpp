@@ -18,13 +18,23 @@
 
 namespace {
 
-int usage() {
-  std::fprintf(stderr, "usage: penrender IN.txt OUT.png [--dpi N] [--size WxH]\n");
+void printUsage(std::FILE* to) {
+  std::fprintf(to,
+               "usage: penrender IN.txt OUT.png [--dpi N] [--size WxH]\n"
+               "  paints a vector queue written in its text form into a picture\n"
+               "  --dpi N     N pixels per inch instead of the screen's\n"
+               "  --size WxH  a thumbnail of W x H pixels\n");
+}
+
+int usage(const std::string& why) {
+  std::fprintf(stderr, "penrender: %s\n", why.c_str());
+  printUsage(stderr);
   return 1;
 }
 
 // The switch name of an argument ("dpi" for --dpi, -dpi, /dpi, --dpi=...),
-// or empty when the argument is not a known switch.
+// or empty when the argument is not a switch; "?" for an unknown one
+// written with a dash (a name with a slash is a path).
 std::string switchName(const std::string& arg, std::string* inlineValue) {
   std::size_t start = 0;
   if (arg.rfind("--", 0) == 0) start = 2;
@@ -36,7 +46,8 @@ std::string switchName(const std::string& arg, std::string* inlineValue) {
     *inlineValue = name.substr(eq + 1);
     name.erase(eq);
   }
-  return name == "dpi" || name == "size" ? name : "";
+  if (name == "dpi" || name == "size" || name == "help" || name == "h") return name;
+  return arg[0] == '-' ? "?" : "";
 }
 
 bool parsePositive(const std::string& text, long* out) {
@@ -60,20 +71,25 @@ int main(int argc, char** argv) {
       files.push_back(arg);
       continue;
     }
+    if (name == "help" || name == "h") {
+      printUsage(stdout);
+      return 0;
+    }
+    if (name == "?") return usage("unknown option " + arg);
     if (value.empty()) {
-      if (i + 1 >= argc) return usage();
+      if (i + 1 >= argc) return usage(arg + " needs a value");
       value = argv[++i];
     }
     if (name == "dpi") {
-      if (!parsePositive(value, &dpi)) return usage();
+      if (!parsePositive(value, &dpi)) return usage("--dpi needs a whole number from 1 to 100000");
     } else {
       const std::size_t x = value.find_first_of("xX");
       if (x == std::string::npos || !parsePositive(value.substr(0, x), &width) ||
           !parsePositive(value.substr(x + 1), &height))
-        return usage();
+        return usage("--size needs WxH, each from 1 to 100000");
     }
   }
-  if (files.size() != 2) return usage();
+  if (files.size() != 2) return usage("an input and an output file are needed");
 
   std::ifstream in(files[0], std::ios::binary);
   if (!in) {
@@ -103,7 +119,15 @@ int main(int argc, char** argv) {
       const double f = double(dpi) / Penrune::ConvertPix::ScreenDpiX();
       queue->scale(f, f);
     }
-    if (painter.draw(picture, CTRect<double>()) != 1) {
+    const int painted = painter.draw(picture, CTRect<double>());
+    if (painted == Penrune::BmpPainter::kTooBig) {
+      std::fprintf(stderr,
+                   "penrender: Timeline is too big to be published to file.  Reduce the size of the timeline before "
+                   "trying again. (The picture would have more than %lld pixels; lower --dpi.)\n",
+                   Penrune::BmpPainter::kMaxPixels);
+      return 3;
+    }
+    if (painted != 1) {
       std::fprintf(stderr, "penrender: the drawing is empty or too large to paint\n");
       return 3;
     }

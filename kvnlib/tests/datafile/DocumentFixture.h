@@ -17,6 +17,31 @@ struct Document : DocumentFileParts {
   void AddWorkingChart() { events.Charts().Add(KvnTypes::KVN_RT_TIMELINE, -1); }
 };
 
+// A document with a flag chart and its slide, a user field ("Cost", 256),
+// a category ("One") and `count` events, each with a start, a title, an
+// attachment, the category and a value of the field.
+inline void AddSampleContent(Document& d, int count) {
+  d.AddWorkingChart();
+  d.events.Charts().Add(KvnTypes::KVN_RT_FLAG_CHART, -1)->SetName("Flags");
+  d.events.Charts().InsertSlide(&d.events.Charts()[1], -1);
+  d.events.Schema().Add(CEventFieldDesc("Cost", 256));
+  d.events.Categories().Init();
+  d.events.AddCategory("One");
+  for (int i = 0; i < count; ++i) {
+    cEVENT event(&d.events.Schema());
+    BIGDATE start(-100 * i - 1, 2, 3);
+    event.set_start_date(CFuzzyDateTime(&start, nullptr, nullptr, nullptr), true);
+    event.Set(4, "Event");
+    CAttachment a;
+    a.SetPath("a.txt");
+    event.Attachments().Insert(a, -1);
+    const int at = d.events.Length();
+    d.events.Insert(event, -1);
+    d.events.SetCategory(d.events[at], "One");
+    d.events[at].Fields().SetValue(256, "v");
+  }
+}
+
 inline std::string LastError() {
   char text[512];
   GetKvnLibLastError(text, sizeof text);

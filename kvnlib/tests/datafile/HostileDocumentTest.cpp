@@ -23,25 +23,9 @@ class HostileDocumentTest : public ::testing::Test {
   // A document with events, attachments, field values, charts and slides.
   void WriteDocument() {
     Document d;
-    d.AddWorkingChart();
-    d.events.Charts().Add(KvnTypes::KVN_RT_FLAG_CHART, -1)->SetName("Flags");
-    d.events.Charts().InsertSlide(&d.events.Charts()[1], -1);
-    d.events.Schema().Add(CEventFieldDesc("Cost", 256));
-    d.events.Categories().Init();
-    d.events.AddCategory("One");
+    AddSampleContent(d, 4);
     d.options.HeaderFont = GetPools()->fonts.Add(LOGFONTA{});
     d.options.HeaderFontColour = GetPools()->colors.Add(0x123456ul);
-    for (int i = 0; i < 4; ++i) {
-      cEVENT event(&d.events.Schema());
-      event.set_start_date(Dates(BIGDATE(-100 * i - 1, 2, 3)), true);
-      event.Set(4, "Event");
-      CAttachment a;
-      a.SetPath("a.txt");
-      event.Attachments().Insert(a, -1);
-      d.events.Insert(event, -1);
-      d.events.SetCategory(d.events[i], "One");
-      d.events[i].Fields().SetValue(256, "v");
-    }
     d.columns[4].m_nProperty = 4;
     ASSERT_EQ(d.Write(file.string()), 0) << LastError();
   }
@@ -146,6 +130,53 @@ TEST_F(HostileDocumentTest, FooterMapAndChainHeadsOutsideTheFile) {
   const int status = d.Read(file.string());
   EXPECT_TRUE(status == 0 || status == -1) << status;
   EXPECT_EQ(d.events.Length(), 0);
+}
+
+// A header that cannot be read fails the open with its reason, instead of
+// showing the file as an empty document that could be saved over it.
+TEST_F(HostileDocumentTest, AHeaderThatCannotBeReadFailsTheOpen) {
+  // The header record starts at 36; its first field (21) at 54, the memo
+  // (field 7) at 78, each with links, id, flags and size word before its value.
+  struct Case {
+    const char* damage;
+    void (*apply)(Bytes&);
+    const char* reason;
+  };
+  auto put = [](Bytes& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
+  };
+  static decltype(put) set = put;
+  const Case cases[] = {
+      {"a field whose size runs past the record", [](Bytes& b) { set(b, 78 + 16, 5000); }, "field 7"},
+      {"a text of size -1", [](Bytes& b) { set(b, 78 + 16, 0xFFFFFFFFu); }, "field 7"},
+      {"a field chain that loops", [](Bytes& b) { set(b, 54 + 4, 54); }, "repeats id 21"},
+      {"a file cut inside its header", [](Bytes& b) { b.resize(70); }, "outside the file"},
+      {"a header record of the wrong type", [](Bytes& b) { b[52] = 3; }, "type 3"},
+  };
+  for (const Case& c : cases) {
+    OldFile f(408, {21}, "X");
+    f.Head(21, f.Record(1, {{4, TextBytes("Event")}}));
+    Bytes bytes = f.Get();
+    c.apply(bytes);
+    WriteFile(file, bytes);
+    Document d;
+    EXPECT_EQ(d.Read(file.string()), -1) << c.damage;
+    EXPECT_EQ(d.events.Length(), 0) << c.damage;
+    const std::string error = LastError();
+    EXPECT_NE(error.find("the file header cannot be read"), std::string::npos) << c.damage << ": " << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.damage << ": " << error;
+    CKVNDataFile direct(2);
+    std::string memo, format;
+    EXPECT_EQ(direct.OpenRead(file.c_str(), memo, format), -1) << c.damage;
+    EXPECT_FALSE(direct.LastError().empty()) << c.damage;
+  }
+  // The same file undamaged opens with its event.
+  OldFile f(408, {21}, "X");
+  f.Head(21, f.Record(1, {{4, TextBytes("Event")}}));
+  WriteFile(file, f.Get());
+  Document d;
+  ASSERT_EQ(d.Read(file.string()), 0) << LastError();
+  EXPECT_EQ(d.events.Length(), 1);
 }
 
 // Damage anywhere in a valid file: every read ends, with some status.

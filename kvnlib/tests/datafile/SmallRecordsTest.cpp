@@ -134,15 +134,22 @@ TEST_F(SmallRecordsTest, OptionsRecordOfEachVersion) {
 }
 
 TEST_F(SmallRecordsTest, CriterionRecordByVersion) {
-  {  // Version 296 holds no criterion; a head naming another type is passed over.
-    for (std::uint32_t version : {296u, 408u}) {
-      OldFile f(version, {187});
-      f.Head(187, f.Record(16, {{123, I32(1)}}));
-      Document d;
-      d.criterion.m_strSearchText = "unchanged";
-      ASSERT_EQ(Read(d, f), 0);
-      EXPECT_EQ(d.criterion.m_strSearchText, "unchanged");
-    }
+  {  // A head naming another type is passed over.
+    OldFile f(408, {187});
+    f.Head(187, f.Record(16, {{123, I32(1)}}));
+    Document d;
+    d.criterion.m_strSearchText = "unchanged";
+    ASSERT_EQ(Read(d, f), 0) << LastError();
+    EXPECT_EQ(d.criterion.m_strSearchText, "unchanged");
+  }
+  {  // Version 296 holds no criterion: a header storing its head is damaged.
+    OldFile f(296, {187});
+    f.Head(187, f.Record(16, {{123, I32(1)}}));
+    Document d;
+    d.criterion.m_strSearchText = "unchanged";
+    EXPECT_EQ(Read(d, f), -1);
+    EXPECT_NE(LastError().find("has id 187 where field 7 was expected"), std::string::npos) << LastError();
+    EXPECT_EQ(d.criterion.m_strSearchText, "unchanged");
   }
   {  // Version 350: the category is a file id in the category chain.
     OldFile f(350, {72, 187});

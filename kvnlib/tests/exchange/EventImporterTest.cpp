@@ -189,6 +189,88 @@ TEST_F(Importer, XmlWithoutSourceLineAndInWindowsText) {
   EXPECT_EQ((*list_)[0].Get(4, 0), "Café");
 }
 
+// A NUL byte would cut a value (and the row after it) short: the row or
+// entry is turned away with its reason, and counted.
+TEST_F(Importer, ValuesWithNulBytesAreRejectedWithTheirReason) {
+  using namespace std::string_literals;
+  const std::string delimited = Write("nul.csv",
+                                      "Before\0After,1 Jan 2000,x\n"
+                                      "\0\0\0\n"
+                                      "Clean,2 Jan 2000,y\n"
+                                      "Late,3 Jan 2000,tail\0\n"s);
+  EventImporter rows(delimited.c_str(), ErrorPath().c_str());
+  ASSERT_TRUE(rows.import(ids_, 3, list_.get()));
+  EXPECT_EQ(rows.eventsRead(), 4u);
+  EXPECT_EQ(rows.eventsAccepted(), 1u);
+  EXPECT_EQ(rows.eventsRejected(), 3u);
+  ASSERT_EQ(list_->Length(), 1);
+  EXPECT_EQ((*list_)[0].Get(4, 0), "Clean");
+  ASSERT_EQ(rows.badTextRows().size(), 3u);
+  EXPECT_EQ(rows.badTextRows()[0].row, "Before\\0After,1 Jan 2000,x");
+  EXPECT_EQ(rows.badTextRows()[0].reason, "line 1: a value holds a NUL byte (character code 0)");
+  EXPECT_EQ(rows.badTextRows()[1].reason, "line 2: a value holds a NUL byte (character code 0)");
+  EXPECT_EQ(rows.badTextRows()[2].reason, "line 4: a value holds a NUL byte (character code 0)");
+  const std::string log = Path("nul.log");
+  rows.writeStatsToLogFile(log.c_str(), list_->Schema(), true);
+  const std::string text = Read(log);
+  EXPECT_EQ(text.find('\0'), std::string::npos) << "the log shows NUL bytes, never writes them";
+  EXPECT_NE(text.find("Number of events rejected: 3\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Rejected for a NUL byte:\nBefore\\0After,1 Jan 2000,x\n\tline 1: a value holds a NUL byte"),
+            std::string::npos)
+      << text;
+
+  const std::string xml = Write("nul.xml",
+                                "<Entry><Event>Held</Event><Start>2 Jan\0 2000</Start></Entry>\n"
+                                "<Entry><Event>Named</Event><Sta\0rt>2 Jan 2000</Sta\0rt></Entry>\n"
+                                "<Entry><Event>Fine</Event><Start>2 Jan 2000</Start></Entry>\n"s);
+  EventImporter entries(xml.c_str(), ErrorPath().c_str());
+  ASSERT_TRUE(entries.import(nullptr, 0, list_.get()));
+  EXPECT_EQ(entries.eventsRead(), 3u);
+  EXPECT_EQ(entries.eventsAccepted(), 1u);
+  EXPECT_EQ(entries.eventsRejected(), 2u);
+  ASSERT_EQ(list_->Length(), 1);
+  EXPECT_EQ((*list_)[0].Get(4, 0), "Fine");
+  ASSERT_EQ(entries.badTextRows().size(), 2u);
+  EXPECT_EQ(entries.badTextRows()[0].reason, "entry 1: the value of \"Start\" holds a NUL byte (character code 0)");
+  EXPECT_NE(entries.badTextRows()[0].row.find("2 Jan\\0 2000"), std::string::npos);
+  EXPECT_EQ(entries.badTextRows()[1].reason, "entry 2: an element name holds a NUL byte (character code 0)");
+  EXPECT_EQ(list_->Schema()["Sta"], nullptr) << "no field is made of a name cut short";
+}
+
+// "-100" is read as 100 BC, never as AD 100, and the log states the rule.
+TEST_F(Importer, AYearWithALeadingMinusIsBeforeTheCommonEraAndTheLogSaysSo) {
+  const std::string delimited = Write("minus.csv",
+                                      "Founding,-753,legend\n"
+                                      "Range,12 Mar 1865,a-b\n"  // a minus elsewhere is no year
+                                      "Both,-100 BC,contradiction\n");
+  EventImporter rows(delimited.c_str(), ErrorPath().c_str());
+  ASSERT_TRUE(rows.import(ids_, 3, list_.get()));
+  ASSERT_EQ(list_->Length(), 2);
+  EXPECT_EQ((*list_)[0].user_start_date().GetLow().year, -753);
+  EXPECT_EQ(rows.minusYears(), 2u);
+  ASSERT_EQ(rows.badDateRows().size(), 1u);
+  EXPECT_EQ(rows.badDateRows()[0].reason, "line 3: the start \"-100 BC\" could not be read as a date");
+  const std::string log = Path("minus.log");
+  rows.writeStatsToLogFile(log.c_str(), list_->Schema(), true);
+  EXPECT_NE(Read(log).find("Years written with a leading minus were read as years before the common era "
+                           "(\"-100\" is 100 BC): 2 values."),
+            std::string::npos)
+      << Read(log);
+
+  const std::string xml = Write("minus.xml", "<Entry><Event>E</Event><Start>-100</Start><End>-50</End></Entry>\n");
+  EventImporter entries(xml.c_str(), ErrorPath().c_str());
+  ASSERT_TRUE(entries.import(nullptr, 0, list_.get()));
+  ASSERT_EQ(list_->Length(), 1);
+  EXPECT_EQ((*list_)[0].user_start_date().GetLow().year, -100);
+  EXPECT_EQ((*list_)[0].user_end_date().GetLow().year, -50);
+  EXPECT_EQ(entries.minusYears(), 2u);
+  const std::string clean = Write("plain.csv", "Founding,753,legend\n");
+  EventImporter none(clean.c_str(), ErrorPath().c_str());
+  ASSERT_TRUE(none.import(ids_, 3, list_.get()));
+  none.writeStatsToLogFile(log.c_str(), list_->Schema(), true);
+  EXPECT_EQ(Read(log).find("leading minus"), std::string::npos);
+}
+
 TEST_F(Importer, DuplicatesWithinTheFileAndAgainstTheDestination) {
   EVENT_ARRAY document(100, 10);
   {

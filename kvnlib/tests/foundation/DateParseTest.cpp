@@ -113,6 +113,73 @@ TEST_F(DateParse, TwoDigitYearsAndEraWords) {
   EXPECT_EQ(GetTwoDigitYearMax(), 2029);
 }
 
+// Years as historians write them: digits grouped by thousands, a leading
+// minus for years before the common era, and no year or day 0.
+TEST_F(DateParse, GroupedYearsMinusSignsAndNoZero) {
+  const DateCase cases[] = {
+      {"10,000 BC", true, 0, 0, -10000},
+      {"4,540,000,000 BC", true, 0, 0, -4540000000},
+      {"1,865", true, 0, 0, 1865},
+      {"1,865 AD", true, 0, 0, 1865},
+      {"AD 1,865", true, 0, 0, 1865},
+      {" 12,345 ", true, 0, 0, 12345},
+      {"10,000BC", true, 0, 0, -10000},
+      {"-10,000", true, 0, 0, -10000},
+      // Not a grouped number alone: read as before.
+      {"10/12/1865", true, 10, 12, 1865},
+      {"Oct 12, 1865", true, 12, 10, 1865},
+      {"12 Oct, 1865", true, 12, 10, 1865},
+      {"10,12", true, 10, 12, 0},
+      {"1,0000", false, 0, 0, 0},  // a group of four digits
+      {"1000,000", false, 0, 0, 0},  // a first group of four
+      {"1,000,00", false, 0, 0, 0},
+      {"99,999,999,999,999,999,999", false, 0, 0, 0},  // too large
+      // A leading minus is before the common era, never dropped.
+      {"-100", true, 0, 0, -100},
+      {"-65", true, 0, 0, -65},  // not a two-digit year of the window
+      {"-0044-03-15", true, 15, 3, -44},
+      {" -1865", true, 0, 0, -1865},
+      {"-100 BC", false, 0, 0, 0},  // contradicts itself
+      {"-100 AD", false, 0, 0, 0},
+      {"- 100", true, 0, 0, 100},  // a separator, not a sign
+      // No year 0 and no day 0.
+      {"0000", false, 0, 0, 0},
+      {"12 Mar 0000", false, 0, 0, 0},
+      {"0000 BC", false, 0, 0, 0},
+      {"0 AD", false, 0, 0, 0},
+      {"-0", false, 0, 0, 0},
+      {"0,000", false, 0, 0, 0},
+      {"Mar 0", false, 0, 0, 0},
+      {"0 Mar 1865", false, 0, 0, 0},
+      {"00", true, 0, 0, 2000},  // a two-digit year of the window
+      {"12 Mar 00", true, 12, 3, 2000},
+  };
+  ExpectDates(cases, std::size(cases), "grouped");
+  for (const char* text : {"10,000 BC", "Mar 0", "-100"}) {
+    const Parsed p = Parse(text);
+    EXPECT_EQ(p.bits, std::string(text) == "Mar 0" ? 0 : PARSED_DATE) << text;
+  }
+}
+
+TEST_F(DateParse, TheLocalesThousandsSeparatorGroupsToo) {
+  kvn::LocaleData data = kvn::EnglishUnitedStatesLocaleData();
+  data.dateSeparator = ".";
+  data.thousandsSeparator = ".";
+  const kvn::TableLocaleSource dots(data);
+  kvn::SetLocaleSource(&dots);
+  data.thousandsSeparator = "\xE2\x80\xAF";  // a narrow no-break space
+  const kvn::TableLocaleSource narrow(data);
+  const DateCase dotted[] = {
+      {"10.000 BC", true, 0, 0, -10000}, {"1.865", true, 0, 0, 1865}, {"10,000", true, 0, 0, 10000},
+      {"10.000,000", false, 0, 0, 0},  // one separator throughout
+      {"10.12.1865", true, 10, 12, 1865},
+  };
+  ExpectDates(dotted, std::size(dotted), "dots");
+  kvn::SetLocaleSource(&narrow);
+  const DateCase spaced[] = {{"10\xE2\x80\xAF" "000 BC", true, 0, 0, -10000}, {"1,865", true, 0, 0, 1865}};
+  ExpectDates(spaced, std::size(spaced), "narrow space");
+}
+
 TEST_F(DateParse, TheWindowComesFromTheLocale) {
   kvn::LocaleData data = kvn::EnglishUnitedStatesLocaleData();
   data.twoDigitYearMax = 2049;
@@ -157,7 +224,8 @@ TEST_F(DateParse, DatesWithTimes) {
 }
 
 TEST_F(DateParse, FailuresLeaveTheOutputsUnwritten) {
-  for (const char* text : {"", "12 Foo 1865", "12 Mar 1865 25:00", "12 Mar 1865 foo 10:30", "10:60"}) {
+  for (const char* text :
+       {"", "12 Foo 1865", "12 Mar 1865 25:00", "12 Mar 1865 foo 10:30", "10:60", "12 Mar 0000 10:30", "0,000"}) {
     const Parsed p = Parse(text);
     EXPECT_EQ(p.bits, 0) << text;
     EXPECT_EQ(p.year, -7) << text;

@@ -23,6 +23,35 @@ TEST_F(EventProperties, DatesAndDurationAsText) {
   EXPECT_FALSE(e.Set(15, "no date at all"));
 }
 
+// A start typed as historians write years: grouped digits are one year; a
+// year 0 is refused like any text that is no date (the start is cleared and
+// the setter and the entry check say so), never read as the current year.
+TEST_F(EventProperties, StartTextsWithGroupedYearsAndYearZero) {
+  struct Case {
+    const char* text;
+    bool accepted;
+    std::int64_t year;  // of the start afterwards, 0 when empty
+    int month;
+  } cases[] = {
+      {"10,000 BC", true, -10000, 0}, {"4,540,000,000 BC", true, -4540000000, 0}, {"1,865", true, 1865, 0},
+      {"-100", true, -100, 0},        {"Oct 12, 1865", true, 1865, 10},           {"12 Mar 0000", false, 0, 0},
+      {"0000 BC", false, 0, 0},       {"Mar 0", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    cEVENT e(&schema_);
+    ASSERT_TRUE(e.Set(14, "5 May 1700"));
+    EXPECT_EQ(e.Set(14, c.text), c.accepted) << c.text;
+    EXPECT_EQ(e.user_start_date().GetLow().year, c.year) << c.text;
+    EXPECT_EQ(e.user_start_date().GetLow().month, c.month) << c.text;
+    EXPECT_EQ(e.IsEmpty(14), !c.accepted) << c.text;
+    EXPECT_EQ(ValidateDateTimeTexts(c.text, nullptr, false, false), c.accepted ? DATE_OK : DATE_START_INVALID)
+        << c.text;
+  }
+  cEVENT e(&schema_);
+  ASSERT_TRUE(e.Set(14, "10,000 BC"));
+  EXPECT_EQ(e.Get(0), "10000 BC");
+}
+
 TEST_F(EventProperties, SettingATimePropertyReplacesTheWholeStart) {
   cEVENT e(&schema_);
   e.Set(14, "12 Mar 1865 10:30");

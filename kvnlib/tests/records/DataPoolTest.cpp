@@ -2,11 +2,19 @@
 // chains, the footer map and every kind of damage a stored offset can carry.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <set>
 
 #include "kvnlib/records/CDataPool.h"
 #include "kvnlib/records/CMemoField.h"
 #include "kvnlib/records/CNumberField.h"
+#include "kvnlib/records/SaveBeside.h"
 #include "kvnlib/tests/records/RecordTestUtil.h"
 
 using namespace kvntest;
@@ -401,6 +409,136 @@ TEST_F(DataPoolTest, DestroyingAPoolInAnyStateDoesNotThrow) {
   std::filesystem::remove_all(dir);
   EXPECT_NO_THROW(delete writing);
   EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// --- killed saves ------------------------------------------------------------
+
+// The names in the folder.
+std::set<std::string> Names(const std::filesystem::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+class KilledSaveTest : public DataPoolTest {
+ protected:
+  void TearDown() override { kvn::records::AllowUnnamedFilesBeside(true); }
+
+  // Saves a file of `records` records of type 6 to the target.
+  void Save(int records) {
+    CDataPool pool(&schema.header, schema.Types());
+    ASSERT_EQ(pool.Open(file.c_str(), kId, 408, CDataPool::kCreate), 0);
+    CDataRecord r(schema.six);
+    for (int i = 0; i < records; ++i) ASSERT_EQ(i == 0 ? pool.WriteFirst(&r) : pool.WriteNext(&r), 0);
+    ASSERT_EQ(pool.Close(), 0);
+  }
+  // A save in a child process, killed after its records are written and
+  // before it finishes.
+  void KilledSave() {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      CDataPool pool(&schema.header, schema.Types());
+      if (pool.Open(file.c_str(), kId, 408, CDataPool::kCreate) != 0) ::_exit(1);
+      CDataRecord r(schema.six);
+      for (int i = 0; i < 5000; ++i) (void)(i == 0 ? pool.WriteFirst(&r) : pool.WriteNext(&r));
+      ::raise(SIGKILL);
+      ::_exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  }
+  // Makes every file in the folder look an hour old.
+  void AgeFiles() {
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+      std::filesystem::last_write_time(entry.path(), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  }
+};
+
+TEST_F(KilledSaveTest, AKilledSaveLeavesNothingWhereTheFileSystemAllows) {
+  Save(2);
+  const Bytes before = ReadFile(file);
+  KilledSave();
+  EXPECT_EQ(Names(dir), std::set<std::string>{"pool.kvn"}) << "the unfinished file had no name";
+  EXPECT_EQ(ReadFile(file), before);
+}
+
+TEST_F(KilledSaveTest, TheNextSaveRemovesWhatAKilledNamedSaveLeft) {
+  kvn::records::AllowUnnamedFilesBeside(false);
+  Save(2);
+  const Bytes before = ReadFile(file);
+  KilledSave();
+  KilledSave();
+  const auto left = Names(dir);
+  ASSERT_EQ(left.size(), 3u);
+  for (const std::string& name : left) {
+    if (name == "pool.kvn") continue;
+    EXPECT_TRUE(name.rfind(".pool.kvn.", 0) == 0 && name.size() == 26) << name;
+  }
+  EXPECT_EQ(ReadFile(file), before);
+  // Too new to tell from a save that has only just begun: kept.
+  EXPECT_EQ(kvn::records::RemoveStaleFilesBeside(file.string()), 0);
+  AgeFiles();
+  Save(3);
+  EXPECT_EQ(Names(dir), std::set<std::string>{"pool.kvn"});
+  EXPECT_NE(ReadFile(file), before);
+}
+
+TEST_F(KilledSaveTest, OnlyUnheldFilesOfTheTargetsOwnPatternAreRemoved) {
+  kvn::records::AllowUnnamedFilesBeside(false);
+  // A live save of the same target holds its file.
+  CDataPool live(&schema.header, schema.Types());
+  ASSERT_EQ(live.Open(file.c_str(), kId, 408, CDataPool::kCreate), 0);
+  const std::set<std::string> strangers = {
+      ".pool.kvn.0123456789ab.tmp.bak", ".pool.kvn.0123456789AB.tmp", ".pool.kvn.0123456789a.tmp",
+      ".other.kvn.0123456789ab.tmp",    "pool.kvn.0123456789ab.tmp",  ".pool.kvn.zzzzzzzzzzzz.tmp"};
+  for (const std::string& name : strangers) WriteFile(dir / name, {'x'});
+  std::filesystem::create_directory(dir / ".pool.kvn.00000000000d.tmp");
+  std::filesystem::create_symlink(dir / ".other.kvn.0123456789ab.tmp", dir / ".pool.kvn.00000000000c.tmp");
+  WriteFile(dir / ".pool.kvn.0000000000aa.tmp", {'x'});  // the one stale file
+  AgeFiles();
+  EXPECT_EQ(kvn::records::RemoveStaleFilesBeside(file.string()), 1);
+  auto expected = strangers;
+  expected.insert({".pool.kvn.00000000000d.tmp", ".pool.kvn.00000000000c.tmp"});
+  auto left = Names(dir);
+  ASSERT_EQ(left.size(), expected.size() + 1) << "the live save's file is kept";
+  // The live save still finishes.
+  CDataRecord r(schema.six);
+  ASSERT_EQ(live.WriteFirst(&r), 0);
+  ASSERT_EQ(live.Close(), 0);
+  expected.insert("pool.kvn");
+  EXPECT_EQ(Names(dir), expected);
+}
+
+// The target is replaced by a rename, whichever way the new file is made:
+// a reader that has the old file open keeps reading it whole, and the
+// target shows the old content until the save finishes.
+TEST_F(KilledSaveTest, ASaveReplacesTheTargetAtOnce) {
+  for (bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed);
+    kvn::records::AllowUnnamedFilesBeside(unnamed);
+    WriteFile(file, {'o', 'l', 'd'});
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::FILE* reader = std::fopen(file.c_str(), "rb");
+    ASSERT_NE(reader, nullptr);
+    CDataPool pool(&schema.header, schema.Types());
+    ASSERT_EQ(pool.Open(file.c_str(), kId, 408, CDataPool::kCreate), 0);
+    CDataRecord r(schema.six);
+    ASSERT_EQ(pool.WriteFirst(&r), 0);
+    EXPECT_EQ(ReadFile(file), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(Names(dir).size(), unnamed ? 1u : 2u);
+    ASSERT_EQ(pool.Close(), 0);
+    EXPECT_EQ(Names(dir), std::set<std::string>{"pool.kvn"});
+    const Bytes saved = ReadFile(file);
+    EXPECT_EQ(std::string(saved.begin(), saved.begin() + 8), kId);
+    EXPECT_EQ(std::filesystem::status(file).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    char old[4] = {};
+    EXPECT_EQ(std::fread(old, 1, sizeof old, reader), 3u);
+    EXPECT_STREQ(old, "old");
+    std::fclose(reader);
+  }
 }
 
 TEST_F(DataPoolTest, OpeningAMissingFileRaises) {

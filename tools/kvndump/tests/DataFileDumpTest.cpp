@@ -1,11 +1,13 @@
 // kvndump's report of sound, damaged and unreadable files.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "kvnlib/datafile/CKVNDataFile.h"
 #include "kvnlib/records/CMemoField.h"
 #include "kvnlib/records/CNumberField.h"
+#include "kvnlib/tests/datafile/DocumentFixture.h"
 #include "kvnlib/tests/records/RecordTestUtil.h"
 #include "tools/kvndump/DataFileDump.h"
 
@@ -19,15 +21,16 @@ class DataFileDumpTest : public ::testing::Test {
   std::filesystem::path dir = scratch_.path();
   std::filesystem::path file = dir / "dump.kvn";
   std::uint32_t events = 0;
+  std::uint32_t attachments = 0;
 
-  // A file with two events, the first with one attachment.
-  void WriteSample() {
+  // A file with two events, the first with one attachment; `damage` may
+  // change the header and the chain-head map before the file is finished.
+  void WriteSample(const std::function<void(CKVNDataFile&)>& damage = {}) {
     CKVNDataFile data(2);
     ASSERT_EQ(data.OpenWrite(file.c_str(), "DoubleConnectorFlags[0]", "%d/%m/%Y"), 0);
     CDataPool& pool = *data.GetPool();
     CDataRecord* attachment = data.GetWorkingRecord(20);
     ASSERT_TRUE(attachment->SetFieldValue(189, CMemoField("notes.txt")));
-    std::uint32_t attachments = 0;
     ASSERT_EQ(pool.WriteFirst(attachment, &attachments), 0);
     CDataRecord* event = data.GetWorkingRecord(1);
     ASSERT_TRUE(event->SetFieldValue(192, CNumberField<std::uint32_t>(attachments)));
@@ -36,6 +39,7 @@ class DataFileDumpTest : public ::testing::Test {
     ASSERT_TRUE(event->SetFieldValue(192, CNumberField<std::uint32_t>(0)));
     ASSERT_EQ(pool.WriteNext(event), 0);
     data.GetHeaderRecord()->SetFieldValue(21, CNumberField<std::uint32_t>(events));
+    if (damage) damage(data);
     ASSERT_EQ(data.Finish(), 0);
   }
   std::string Dump(DumpResult expected) {
@@ -74,6 +78,68 @@ TEST_F(DataFileDumpTest, ADamagedChainIsReportedWithItsReason) {
                            ", which this chain has already passed"))
       << out;
   EXPECT_TRUE(Has(out, "result: damaged"));
+}
+
+// A stated chain head that does not start a chain of its own is damage,
+// never an empty chain.
+TEST_F(DataFileDumpTest, EveryHeadThatIsNotAChainIsReported) {
+  auto header = [](std::uint32_t field, std::uint32_t value) {
+    return [=](CKVNDataFile& data) {
+      data.GetHeaderRecord()->SetFieldValue(field, CNumberField<std::uint32_t>(value));
+    };
+  };
+  // Where the second event lies (every sample is written alike).
+  WriteSample();
+  std::uint32_t second = 0;
+  {
+    CKVNDataFile in(2);
+    std::string memo, format;
+    ASSERT_EQ(in.OpenRead(file.c_str(), memo, format), 0);
+    CDataRecord* first = in.GetPool()->ReadAt(events);
+    ASSERT_NE(first, nullptr);
+    second = first->m_nextLink;
+    ASSERT_NE(second, 0u);
+    in.Finish();
+  }
+  struct Case {
+    const char* name;
+    std::function<void(CKVNDataFile&)> damage;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a header head past the end", header(21, 0x7FFFFFF0u), "offset 2147483632 lies outside the data"},
+      {"a header head inside the header", header(21, 40), "offset 40 lies outside the data"},
+      {"a head at a record of another type",
+       [this](CKVNDataFile& data) {
+         data.GetHeaderRecord()->SetFieldValue(22, CNumberField<std::uint32_t>(events));
+       },
+       "holds a record of type 1, not 3"},
+      {"a map head past the end",
+       [](CKVNDataFile& data) { data.GetPool()->ChainHead(1034) = 0x7FFFFFF0u; },
+       "offset 2147483632 lies outside the data"},
+      {"a map head in the middle of another chain",
+       [&](CKVNDataFile& data) { data.GetPool()->ChainHead(1) = second; },
+       "points at a record another chain has already reached"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(file);
+    WriteSample(c.damage);
+    const std::string out = Dump(kDumpDamaged);
+    EXPECT_TRUE(Has(out, c.reason)) << out;
+    EXPECT_TRUE(Has(out, "result: damaged")) << out;
+  }
+}
+
+// Every chain a whole document stores starts where its head says: a sound
+// document is never reported as damaged.
+TEST_F(DataFileDumpTest, AWholeDocumentIsSound) {
+  Document d;
+  AddSampleContent(d, 3);
+  ASSERT_EQ(d.Write(file.string()), 0) << LastError();
+  const std::string out = Dump(kDumpClean);
+  EXPECT_TRUE(Has(out, "type 1 (event record): 3 records")) << out;
+  EXPECT_FALSE(Has(out, "stops")) << out;
 }
 
 TEST_F(DataFileDumpTest, FilesThatCannotBeReadSaySo) {
