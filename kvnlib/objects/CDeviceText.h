@@ -9,7 +9,7 @@
 #include "kvnlib/foundation/CSzFuncParser.h"
 #include "kvnlib/model/BINDING_OBJ.h"
 #include "kvnlib/model/cKVNobject.h"
-#include "kvnlib/objects/CDeviceTextProperties.h"
+#include "kvnlib/styles/CDeviceTextProperties.h"
 #include "platform/win/WinTypes.h"
 
 class CDeviceText : public CDeviceTextProperties, public BINDING_OBJ, public cKVNobject {
