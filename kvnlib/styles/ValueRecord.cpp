@@ -125,7 +125,8 @@ namespace kvn::styles {
 
 BuffRecordReader::BuffRecordReader(BUFF_FILE* stream) : m_stream(stream) {
   const std::int64_t here = StreamTell(stream);
-  m_end = StreamSeek(stream, 0, 2);
+  StreamSeek(stream, 0, 2);
+  m_end = StreamTell(stream);
   StreamSeek(stream, here, 0);
 }
 

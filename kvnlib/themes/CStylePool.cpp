@@ -54,7 +54,7 @@ CGBaseObjectStyle* CStylePool::At(int position) const {
 }
 
 StyleID CStylePool::Add(const CGBaseObjectStyle* style, int position) {
-  if (!style) return {};
+  if (!style || (m_type >= 0 && style->Type() != static_cast<unsigned>(m_type))) return {};
   StyleID found = Find(style);
   if (found.IsValid()) return found;
   std::unique_ptr<CGBaseObjectStyle> copy(style->Copy());

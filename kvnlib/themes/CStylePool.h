@@ -42,7 +42,7 @@ class CStylePool : protected CAttributePool<CGBaseObjectStyle*> {
 
   // The id of a pooled style equal in content, or of a copy of the style
   // inserted at position (-1 or past the end: appended); the copy keeps the
-  // flags. Empty for null.
+  // flags. Empty for null and for a style of another type than the pool's.
   StyleID Add(const CGBaseObjectStyle* style, int position = -1);
   // The id of the first pooled style equal in content, or an empty id.
   StyleID Find(const CGBaseObjectStyle* style) const;

@@ -72,7 +72,8 @@ std::vector<std::uint8_t> EmbeddablePicture(const std::string& path) {
 
 std::int64_t StreamSize(BUFF_FILE* stream) {
   const std::int64_t here = StreamTell(stream);
-  const std::int64_t end = StreamSeek(stream, 0, 2);
+  StreamSeek(stream, 0, 2);
+  const std::int64_t end = StreamTell(stream);
   StreamSeek(stream, here, 0);
   return end;
 }
