@@ -260,7 +260,7 @@ void CTheme::ReadCategoryFills(BUFF_FILE* stream, CategoryFills& fills, int vers
   }
 }
 
-int CTheme::Read(BUFF_FILE* stream, CategoryFills* fills, std::string& error) {
+int CTheme::Read(BUFF_FILE* stream, CategoryFills* fills, std::string& error, bool upgrades) {
   if (fills) fills->clear();
   BuffRecordReader in(stream);
   std::string signature(32, '\0');
@@ -291,7 +291,7 @@ int CTheme::Read(BUFF_FILE* stream, CategoryFills* fills, std::string& error) {
   ReadPools(in, version);
   const int bytes = static_cast<int>(StreamTell(stream));
   UpdateFills();
-  RunUpgrades(version);
+  if (upgrades) RunUpgrades(version);
   if (version > 12 && fills) ReadCategoryFills(stream, *fills, version);
   return bytes;
 }
@@ -497,7 +497,7 @@ bool CTheme::apply_jread(JOURNAL_OPERATIONS) {
     BUFF_FILE* stream = StreamOpen(memory, kBufferSize);
     std::string error;
     try {
-      if (stream) result = scratch.Read(stream, nullptr, error);
+      if (stream) result = scratch.Read(stream, nullptr, error, false);
     } catch (const CReadWriteException&) {
       result = -1;
     }

@@ -104,8 +104,9 @@ class CTheme : public cKVNobject {
             int subVersion = -1);
 
   // The stream forms: bytes, or kBadSignature, kTooNew, kTooOld (reason in
-  // error). A short or malformed file raises CReadWriteException.
-  int Read(BUFF_FILE* stream, CategoryFills* fills, std::string& error);
+  // error). A short or malformed file raises CReadWriteException. Without
+  // upgrades the theme comes back exactly as written (undo and redo).
+  int Read(BUFF_FILE* stream, CategoryFills* fills, std::string& error, bool upgrades = true);
   int Write(BUFF_FILE* stream, const CategoryFills* fills, int version = -1, int subVersion = -1) const;
 
   // ---- undo journal ----
