@@ -301,6 +301,12 @@ int CTheme::Read(const std::string& path, CategoryFills* fills, std::string& err
   CategoryFills readFills;
   int result = 0;
   BUFF_FILE* stream = nullptr;
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    // Devices and pipes are not read: they may never end.
+    error = "The theme file " + path + " does not exist or is not a file.";
+    return 0;
+  }
   try {
     stream = StreamOpenFile(path.c_str(), "rb", 0, kBufferSize);
     if (!stream) throw CReadWriteException("The theme file could not be opened.");

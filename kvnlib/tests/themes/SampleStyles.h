@@ -102,6 +102,8 @@ inline std::unique_ptr<CGBaseObjectStyle> SampleStyle(unsigned type, unsigned lo
     s->Get().Connector().SetInnerPenStyle(&pen);
     s->Get().Connector().SetOuterPenColor(&color);
     s->Get().Connector().SetInnerPenColor(&color);
+    const CConnectorShape shape;
+    s->Get().Connector().SetShape(&shape);
   } else if (auto* s = CGTodayLineStyle::FromStyle(style.get())) {
     FillNode(s->Get().Node(), color, NODE_TODAY_LINE);
   } else if (auto* s = CGTableStyle::FromStyle(style.get())) {
