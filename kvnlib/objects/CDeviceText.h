@@ -9,7 +9,7 @@
 #include "kvnlib/foundation/CSzFuncParser.h"
 #include "kvnlib/base/BINDING_OBJ.h"
 #include "kvnlib/base/cKVNobject.h"
-#include "kvnlib/objects/CDeviceTextProperties.h"
+#include "kvnlib/styles/CDeviceTextProperties.h"
 #include "platform/win/WinTypes.h"
 
 class CDeviceText : public CDeviceTextProperties, public BINDING_OBJ, public cKVNobject {

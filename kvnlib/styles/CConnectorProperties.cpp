@@ -2,22 +2,12 @@
 
 #include "kvnlib/base/cKVNobject.h"
 #include "kvnlib/styles/CPools.h"
+#include "kvnlib/styles/StyleColor.h"
 #include "kvnlib/styles/ValueRecord.h"
 
 using namespace kvn::styles;
 
 namespace {
-
-void SetColor(CAttributeID<unsigned long>& id, const unsigned long* color) {
-  if (color == nullptr) {
-    GetPools()->colors.Set(id, nullptr);
-    return;
-  }
-  // Colours travel as 32-bit values: keeping only those bits lets a colour
-  // come back from a record as the same pooled item.
-  const unsigned long value = *color & 0xFFFFFFFFul;
-  GetPools()->colors.Set(id, &value);
-}
 
 void WriteColor(RecordWriter& out, const unsigned long* color) {
   out.Bool(color != nullptr);
@@ -41,8 +31,8 @@ bool ReadPresent(RecordReader& in, Value& value) {
 
 void CConnectorProperties::SetOuterPenStyle(const CPenStyle* pen) { GetPools()->pens.Set(m_outerPen, pen); }
 void CConnectorProperties::SetInnerPenStyle(const CPenStyle* pen) { GetPools()->pens.Set(m_innerPen, pen); }
-void CConnectorProperties::SetOuterPenColor(const unsigned long* color) { SetColor(m_outerColor, color); }
-void CConnectorProperties::SetInnerPenColor(const unsigned long* color) { SetColor(m_innerColor, color); }
+void CConnectorProperties::SetOuterPenColor(const unsigned long* color) { SetPooledColor(m_outerColor, color); }
+void CConnectorProperties::SetInnerPenColor(const unsigned long* color) { SetPooledColor(m_innerColor, color); }
 void CConnectorProperties::SetShape(const CConnectorShape* shape) { GetPools()->connectorShapes.Set(m_shape, shape); }
 
 void CConnectorProperties::Clear() {

@@ -120,3 +120,28 @@ void MemoryRecordReader::Get(void* data, std::size_t n) {
 }
 
 }  // namespace kvn::styles
+
+namespace kvn::styles {
+
+BuffRecordReader::BuffRecordReader(BUFF_FILE* stream) : m_stream(stream) {
+  const std::int64_t here = StreamTell(stream);
+  StreamSeek(stream, 0, 2);
+  m_end = StreamTell(stream);
+  StreamSeek(stream, here, 0);
+}
+
+std::int64_t BuffRecordReader::Remaining() const {
+  if (m_end < 0) return -1;
+  const std::int64_t left = m_end - StreamTell(m_stream);
+  return left < 0 ? 0 : left;
+}
+
+void BuffRecordReader::Get(void* data, std::size_t n) {
+  if (n && StreamRead(data, 1, n, m_stream) != n) throw CReadWriteException("Unexpected end of file.");
+}
+
+void BuffRecordWriter::Put(const void* data, std::size_t n) {
+  if (n && StreamWrite(data, 1, n, m_stream) != n) throw CReadWriteException("The file could not be written.");
+}
+
+}  // namespace kvn::styles

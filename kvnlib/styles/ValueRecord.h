@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "kvnlib/foundation/BUFF_FILE.h"
 #include "kvnlib/foundation/CReadWriteException.h"
 
 namespace kvn::styles {
@@ -27,6 +28,8 @@ class RecordWriter {
   // The stored string: an int32 count of the bytes kept plus the
   // terminator, the bytes, the terminator; cut at a UTF-8 boundary.
   void String(std::string_view text);
+  // Bytes as they stand.
+  void Raw(const void* data, std::size_t n) { Bytes(data, n); }
   // Bytes written so far.
   std::int64_t Written() const { return m_written; }
 
@@ -94,6 +97,32 @@ class FileRecordReader final : public RecordReader {
 
  private:
   FILE* m_stream;
+};
+
+// Over a buffered stream (theme files). The end of the data is taken once,
+// when the reader is made, so counts read can be checked against it.
+class BuffRecordReader final : public RecordReader {
+ public:
+  explicit BuffRecordReader(BUFF_FILE* stream);
+  std::int64_t Remaining() const override;
+
+ protected:
+  void Get(void* data, std::size_t n) override;
+
+ private:
+  BUFF_FILE* m_stream;
+  std::int64_t m_end = -1;
+};
+
+class BuffRecordWriter final : public RecordWriter {
+ public:
+  explicit BuffRecordWriter(BUFF_FILE* stream) : m_stream(stream) {}
+
+ protected:
+  void Put(const void* data, std::size_t n) override;
+
+ private:
+  BUFF_FILE* m_stream;
 };
 
 // Into the record being written to the undo journal; with no journal open

@@ -53,7 +53,7 @@ TEST_F(ReportObjects, TextStyles) {
   EXPECT_EQ(a.GetAlignment(), DIR_LEFT);
   colors.Clear();
   a.GetColors(colors);
-  EXPECT_EQ(colors[0], 0ul);
+  EXPECT_EQ(colors[0], 0xFFFFFFFFul);  // no colour
 }
 
 TEST_F(ReportObjects, MacrosAreExpanded) {
