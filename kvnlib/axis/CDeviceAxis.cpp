@@ -80,6 +80,10 @@ void CDeviceAxis::Clear() {
 
 CDeviceAxis& CDeviceAxis::operator=(const CDeviceAxis& other) {
   if (&other == this) return *this;
+  // The tic type list is copied only onto an axis that had one of the same
+  // size.
+  const bool hadTicTypes = !m_ticTypes.empty();
+  const unsigned oldTics = GetNumTics();
   Clear();
   BINDING_OBJ::operator=(other);
   m_look = other.m_look;
@@ -116,11 +120,10 @@ CDeviceAxis& CDeviceAxis::operator=(const CDeviceAxis& other) {
   m_fontsBuilt = other.m_fontsBuilt;
   m_greaterAtLastBuild = other.m_greaterAtLastBuild;
   m_lesserAtLastBuild = other.m_lesserAtLastBuild;
-  if (m_ticTypes.empty() || other.m_ticTypes.empty() || GetNumTics() == 0 || GetNumTics() != other.GetNumTics()) {
+  if (!hadTicTypes || other.m_ticTypes.empty() || GetNumTics() == 0 || oldTics != other.GetNumTics()) {
     m_ticTypesStale = m_ticOutputStale = true;
   }
   if (!m_ticTypesStale) m_ticTypes = other.m_ticTypes;
-  if (!m_ticTypesStale && other.m_ticTypes.empty()) m_ticTypesStale = true;
   if (!m_labelsStale) {
     m_majorLabels = other.m_majorLabels;
     m_minorLabels = other.m_minorLabels;
@@ -409,7 +412,10 @@ double CDeviceAxis::GetTicFromPos(double x) const {
 
 double CDeviceAxis::GetPosFromDate(const tagBIGDATETIME& d) const { return ts().PositionOfUnits(UnitsOf(d)); }
 tagBIGDATETIME CDeviceAxis::GetDateFromPosSlow(double x) const { return DateOfUnits(ts().UnitsAtPosition(x)); }
-long long CDeviceAxis::GetUnitFromPos(double x) const { return ts().UnitsAtPosition(x).Trunc(); }
+// The whole unit that holds the position: rounded toward minus infinity, so
+// that a position inside a unit before the calendar origin names that unit
+// and not the one after it (the same as truncation for later units).
+long long CDeviceAxis::GetUnitFromPos(double x) const { return ts().UnitsAtPosition(x).Floor(); }
 tagBIGDATETIME CDeviceAxis::GetDateFromPos(double x) const { return DateOfUnits(CBigNumber(GetUnitFromPos(x))); }
 double CDeviceAxis::GetTicSpanLength() const { return GetPosFromTic(0) - GetPosFromTic(-1); }
 
