@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "AxisFixture.h"
@@ -87,3 +88,108 @@ TEST_P(ScaleChoice, ChosenUnitsTicsLabelsAndBreaksAsApproved) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScaleChoice, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<ScaleCase>& i) { return std::string(i.param.name); });
+
+// Whatever the range and length, the choice ends with a usable axis: a date
+// unit, at least one tic, no more spans than a candidate may hold (or the
+// fallback's count), a finite length, and a layout that rebuilds.
+TEST_F(AxisTest, DegenerateRangesAndLengthsEndWithASensibleAxis) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    tagBIGDATETIME start, end;
+    double minLength, maxLength;
+    DATETIME_UNIT_TYPES finest;
+  } cases[] = {
+      {D(2000, 1, 1), D(2000, 1, 1), 5, 5, DTU_DAYS},                               // zero length range
+      {D(2000, 1, 1, 5, 5, 5), D(2000, 1, 1, 5, 5, 5), 5, 5, DTU_SECONDS},          // one instant
+      {D(2010, 1, 1), D(1990, 1, 1), 6, 6, DTU_DAYS},                               // reversed
+      {D(-5000000000LL, 1, 1), D(5000000000LL, 1, 1), 2, 2, DTU_SECONDS},           // ten billion years
+      {D(-9000000000LL, 1, 1), D(9000000000LL, 1, 1), 200, 200, DTU_YEARS},
+      {D(2000, 1, 1), D(2000, 1, 2), 0, 0, DTU_SECONDS},                            // no length at all
+      {D(2000, 1, 1), D(2001, 1, 1), -4, -4, DTU_DAYS},                             // negative lengths
+      {D(2000, 1, 1), D(2001, 1, 1), 1e12, 1e12, DTU_DAYS},                         // huge length
+      {D(2000, 1, 1), D(2001, 1, 1), std::nan(""), inf, DTU_DAYS},
+      {D(1, 1, 1, 0, 0, 0), D(1, 1, 1, 0, 0, 1), 2, 200, DTU_SECONDS},              // one second
+  };
+  for (const auto& c : cases) {
+    CDeviceAxis axis;
+    Place(axis, 5, ALL_ZONES);
+    EXPECT_TRUE(axis.BuildOptimized(c.start, c.end, nullptr, c.minLength, c.maxLength, true, false, DTU_YEARS,
+                                    c.finest, false));
+    EXPECT_TRUE(IsDateUnit(axis.GetPrimaryUnitType()));
+    EXPECT_GE(axis.GetNumTics(), 1u);
+    EXPECT_LE(axis.GetNumTics(), 2048u);
+    EXPECT_TRUE(std::isfinite(axis.GetLength()));
+    EXPECT_GE(axis.GetLength(), 0);
+    EXPECT_LE(axis.GetLength(), 1e4);
+    EXPECT_LE(axis.DateToTic(std::min(c.start, c.end)), 1e-9);
+    EXPECT_TRUE(axis.RebuildTicAndLabelInformation());
+  }
+  CDeviceAxis untouched;
+  Place(untouched, 5);
+  EXPECT_FALSE(untouched.BuildOptimized(D(2000, 1, 1), D(2001, 1, 1), nullptr, 5, 5, true, false, DTU_YEARS,
+                                        DTU_NONE, false));
+  EXPECT_EQ(untouched.GetPrimaryUnitType(), DTU_NONE);
+}
+
+// The 2,048-span bound counts tic spans once: a candidate of two days a span
+// over 2,500 spans no longer passes, so a vertical axis (where the first
+// allowed candidate otherwise wins) takes five days a span.
+TEST_F(AxisTest, CandidatesNeverLayOutMoreThan2048Spans) {
+  CDeviceAxis axis;
+  axis.SetVertical(true);
+  axis.SetTopLeft(CTPoint<double>(1, 1));
+  axis.SetSize(0.5, 0, false);
+  axis.SetLength(200);
+  axis.SetVisibleZones(4);
+  const tagBIGDATETIME start = D(2000, 1, 1), end = start.Offset(DTU_DAYS, 5000);
+  ASSERT_TRUE(axis.BuildOptimized(start, end, nullptr, 200, 200, true, false, DTU_DAYS, DTU_DAYS, false));
+  EXPECT_EQ(axis.GetPrimaryUnitType(), DTU_DAYS);
+  EXPECT_EQ(axis.GetUnitsPerTicSpan(), 5);
+  EXPECT_LE(axis.GetNumTics(), 2048u);
+}
+
+TEST_F(AxisTest, WeeksOnlyWithATargetUnlessThePlainSearchIsAskedFor) {
+  const tagBIGDATETIME start = D(2022, 1, 3), end = D(2022, 6, 27);
+  const DateDensityMap map(start, end, {D(2022, 1, 10), D(2022, 2, 14), D(2022, 3, 21), D(2022, 5, 2)});
+  CDeviceAxis weeks, plain;
+  Place(weeks, 30);
+  Place(plain, 30);
+  weeks.BuildOptimized(start, end, &map, 30, 30, true, false, DTU_WEEKS, DTU_WEEKS, false, false);
+  EXPECT_EQ(weeks.GetPrimaryUnitType(), DTU_WEEKS);
+  // The main list has no weeks: the search steps back to five days a span.
+  plain.BuildOptimized(start, end, &map, 30, 30, true, false, DTU_WEEKS, DTU_WEEKS, false, true);
+  EXPECT_EQ(plain.GetPrimaryUnitType(), DTU_DAYS);
+  EXPECT_EQ(plain.GetUnitsPerTicSpan(), 5);
+}
+
+TEST_F(AxisTest, TheFallbackPicksWholeMultiplesAndAlwaysEnds) {
+  const struct {
+    DATETIME_UNIT_TYPES unit;
+    long long multiple;
+  } cases[] = {{DTU_MONTHS, 12}, {DTU_QUARTERS, 4}, {DTU_WEEKS, 5}, {DTU_DAYS, 3}, {DTU_HOURS, 6}, {DTU_YEARS, 6}};
+  for (const auto& c : cases) {
+    for (double length : {0.0, 0.3, 4.0}) {
+      CDeviceAxis axis;
+      Place(axis, length);
+      ASSERT_TRUE(axis.ApproximateDateScale_Dumb(D(1000, 1, 1), D(1900, 1, 1), c.unit, DTU_NONE));
+      EXPECT_EQ(axis.GetPrimaryUnitType(), c.unit);
+      EXPECT_EQ(axis.GetUnitsPerTicSpan() % c.multiple, 0) << c.unit << " " << length;
+      EXPECT_GE(axis.GetNumTics(), 1u);
+    }
+  }
+  CDeviceAxis reversed;
+  Place(reversed, 3);
+  ASSERT_TRUE(reversed.ApproximateDateScale_Dumb(D(1900, 1, 1), D(1000, 1, 1), DTU_YEARS, DTU_NONE));
+  EXPECT_LE(reversed.DateToTic(D(1000, 1, 1)), 0);
+}
+
+TEST_F(AxisTest, TheLengthIsClampedToWhatTheLabelsNeed) {
+  CDeviceAxis axis;
+  Place(axis, 30, 4);
+  ASSERT_TRUE(axis.BuildOptimized(D(2000, 1, 1), D(2010, 1, 1), nullptr, 1, 30, true, false, DTU_YEARS, DTU_YEARS,
+                                  false));
+  const double r = axis.GetMinTicSpanLength(false);
+  const double spans = axis.GetNumTics();
+  EXPECT_GE(axis.GetLength(), r * spans - 1e-9);
+  EXPECT_LE(axis.GetLength(), 1.25 * r * spans + 1e-9);
+}
