@@ -65,6 +65,8 @@ class CDeviceAxis : public CChartObject, public BINDING_OBJ {
   static constexpr unsigned long FLAG_SILENT = 0x10000;
   static constexpr unsigned long FLAG_OUTER_SILENT = 0x20000;
   static constexpr unsigned long FLAG_CENTER_OVER_TIC = 0x40000;
+  // The largest coordinate (inches) an axis read back may have.
+  static constexpr double MAX_COORDINATE = 1e4;
   // The journal class type of the axis.
   static constexpr std::uint16_t CLASS_TYPE = 36;
 

@@ -121,6 +121,9 @@ bool CDeviceAxis::jread(JOURNAL_OPERATIONS& op) {
     return false;
   Timescale scale;
   if (!scale.jread() || !endRead()) return false;
+  // A page is never larger than this: anything else is damage.
+  for (double v : {binding.left, binding.top, binding.right, binding.bottom, scale.StartPosition(), scale.EndPosition()})
+    if (!std::isfinite(v) || std::fabs(v) > MAX_COORDINATE) return false;
 
   // Everything was read: the axis takes it.
   BINDING_OBJ::operator=(binding);

@@ -9,9 +9,9 @@
 #include "kvnlib/axis/OrientedRectAccessors.h"
 
 unsigned CDeviceAxis::MaxTicsForLength() const {
-  // Room for a tic mark on every pixel of the axis, and never fewer than the
-  // spans the scale choice may pick.
-  const double length = std::clamp(GetLength(), 0.0, 1e4);
+  // Room for a tic mark on every pixel of the axis (which never reaches past
+  // 240 inches), and never fewer than the spans the scale choice may pick.
+  const double length = std::clamp(GetLength(), 0.0, 250.0);
   return 2048 + static_cast<unsigned>(length * 96.0);
 }
 
