@@ -25,8 +25,9 @@ std::string Date(const tagBIGDATETIME& d) {
   return b;
 }
 
-// Labels hold no-break spaces; the dump shows them as "_".
-std::string Text(const std::string& s) {
+}  // namespace
+
+std::string ShowNoBreakSpaces(const std::string& s) {
   std::string out;
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (static_cast<unsigned char>(s[i]) == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0xA0) {
@@ -38,8 +39,6 @@ std::string Text(const std::string& s) {
   }
   return out;
 }
-
-}  // namespace
 
 std::string DumpAxis(CDeviceAxis& axis) {
   std::ostringstream out;
@@ -74,12 +73,12 @@ std::string DumpAxis(CDeviceAxis& axis) {
   const auto& major = axis.GetMajorLabels();
   out << "major labels: " << major.size() << "\n";
   for (std::size_t i = 0; i < major.size() && i < 60; ++i)
-    out << "  " << Num(major[i].position) << " " << Text(major[i].text) << "\n";
+    out << "  " << Num(major[i].position) << " " << ShowNoBreakSpaces(major[i].text) << "\n";
   const auto& minor = axis.GetMinorLabels();
   out << "minor labels: " << minor.size() << "\n";
   for (std::size_t i = 0; i < minor.size() && i < 60; ++i)
-    out << "  " << Num(minor[i].position) << " " << Text(minor[i].text) << "\n";
-  out << "captions: [" << Text(axis.GetStartCaption().text) << "] [" << Text(axis.GetEndCaption().text) << "]\n";
+    out << "  " << Num(minor[i].position) << " " << ShowNoBreakSpaces(minor[i].text) << "\n";
+  out << "captions: [" << ShowNoBreakSpaces(axis.GetStartCaption().text) << "] [" << ShowNoBreakSpaces(axis.GetEndCaption().text) << "]\n";
   return out.str();
 }
 

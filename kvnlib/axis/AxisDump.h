@@ -11,5 +11,7 @@ namespace kvn::axis {
 // Rebuilds what is stale first; the dump of an axis whose rebuild fails
 // says so.
 std::string DumpAxis(CDeviceAxis& axis);
+// A label text with each no-break space shown as "_".
+std::string ShowNoBreakSpaces(const std::string& text);
 
 }  // namespace kvn::axis

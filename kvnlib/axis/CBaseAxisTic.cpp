@@ -74,6 +74,23 @@ bool PeriodTicToUnit(const tagBIGDATETIME& s, long long k, double x, int period,
   return true;
 }
 
+// Years, quarters and months: whole periods from S plus the fraction of D's
+// period that has passed (for months, from its first to its last day).
+double PeriodUnitToTic(const tagBIGDATETIME& s, const tagBIGDATETIME& d, long long k, int period) {
+  auto number = [period](const BIGDATE& b) {
+    switch (period) {
+      case BIGDATE::YEAR: return b.GetYearNumber();
+      case BIGDATE::QUARTER: return b.GetQuarterNumber();
+      default: return b.GetMonthNumber();
+    }
+  };
+  double offset = static_cast<double>(d.date.GetOffsetInPeriod(BIGDATE::DAY, period));
+  double days = static_cast<double>(d.date.GetDaysInPeriod(period));
+  if (period == BIGDATE::MONTH) offset -= 1, days -= 1;
+  const double kd = static_cast<double>(k);
+  return static_cast<double>(number(d.date) - number(s.date)) / kd + offset / days / kd;
+}
+
 // Hours, minutes and seconds: whole days and the time of day from S plus
 // k·x units of msPerUnit milliseconds each.
 bool TimeTicToUnit(const tagBIGDATETIME& s, long long k, double x, double msPerUnit, bool toMilliseconds,
@@ -192,12 +209,7 @@ void CBaseAxisTic::RegisterAll() {
 
 bool CYearAxisTic::UnitToTic(const void* date, double& tic) const {
   KVN_TIC_ARGS_OK(date)
-  const auto& d = *static_cast<const tagBIGDATETIME*>(date);
-  const tagBIGDATETIME s = GridStart();
-  const double k = static_cast<double>(m_unitsPerTicSpan);
-  const double off = static_cast<double>(d.date.GetOffsetInPeriod(BIGDATE::DAY, BIGDATE::YEAR));
-  tic = static_cast<double>(d.date.GetYearNumber() - s.date.GetYearNumber()) / k +
-        off / static_cast<double>(d.date.GetDaysInPeriod(BIGDATE::YEAR)) / k;
+  tic = PeriodUnitToTic(GridStart(), *static_cast<const tagBIGDATETIME*>(date), m_unitsPerTicSpan, BIGDATE::YEAR);
   return true;
 }
 bool CYearAxisTic::TicToUnit(double tic, void* date) const {
@@ -206,12 +218,7 @@ bool CYearAxisTic::TicToUnit(double tic, void* date) const {
 
 bool CQuarterAxisTic::UnitToTic(const void* date, double& tic) const {
   KVN_TIC_ARGS_OK(date)
-  const auto& d = *static_cast<const tagBIGDATETIME*>(date);
-  const tagBIGDATETIME s = GridStart();
-  const double k = static_cast<double>(m_unitsPerTicSpan);
-  const double off = static_cast<double>(d.date.GetOffsetInPeriod(BIGDATE::DAY, BIGDATE::QUARTER));
-  tic = static_cast<double>(d.date.GetQuarterNumber() - s.date.GetQuarterNumber()) / k +
-        off / static_cast<double>(d.date.GetDaysInPeriod(BIGDATE::QUARTER)) / k;
+  tic = PeriodUnitToTic(GridStart(), *static_cast<const tagBIGDATETIME*>(date), m_unitsPerTicSpan, BIGDATE::QUARTER);
   return true;
 }
 bool CQuarterAxisTic::TicToUnit(double tic, void* date) const {
@@ -220,12 +227,7 @@ bool CQuarterAxisTic::TicToUnit(double tic, void* date) const {
 
 bool CMonthAxisTic::UnitToTic(const void* date, double& tic) const {
   KVN_TIC_ARGS_OK(date)
-  const auto& d = *static_cast<const tagBIGDATETIME*>(date);
-  const tagBIGDATETIME s = GridStart();
-  const double k = static_cast<double>(m_unitsPerTicSpan);
-  const double off = static_cast<double>(d.date.GetOffsetInPeriod(BIGDATE::DAY, BIGDATE::MONTH));
-  const double days = static_cast<double>(d.date.GetDaysInPeriod(BIGDATE::MONTH));
-  tic = static_cast<double>(d.date.GetMonthNumber() - s.date.GetMonthNumber()) / k + ((off - 1) / (days - 1)) / k;
+  tic = PeriodUnitToTic(GridStart(), *static_cast<const tagBIGDATETIME*>(date), m_unitsPerTicSpan, BIGDATE::MONTH);
   return true;
 }
 bool CMonthAxisTic::TicToUnit(double tic, void* date) const {

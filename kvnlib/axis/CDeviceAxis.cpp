@@ -153,6 +153,23 @@ void CDeviceAxis::SetVertical(bool vertical) {
   MarkStale();
 }
 
+void CDeviceAxis::GetColors(ARRAY<unsigned long>& colors) const {
+  for (COLORREF c : {m_look.greaterFont.color, m_look.lesserFont.color, m_look.minorTic.color, m_look.majorTic.color,
+                     m_look.bodyLine, m_look.bodyFill})
+    colors.Insert(c, -1);
+}
+
+int CDeviceAxis::SetColors(const ARRAY<unsigned long>& colors, int index) {
+  COLORREF* targets[] = {&m_look.greaterFont.color, &m_look.lesserFont.color, &m_look.minorTic.color,
+                         &m_look.majorTic.color,    &m_look.bodyLine,         &m_look.bodyFill};
+  for (COLORREF* t : targets) {
+    if (index >= 0 && index < colors.Length()) *t = static_cast<COLORREF>(colors[index]);
+    ++index;
+  }
+  MarkStale();
+  return index;
+}
+
 // ---- geometry ----
 
 void CDeviceAxis::SetLength(double length) {

@@ -111,6 +111,11 @@ class CDeviceAxis : public CChartObject, public BINDING_OBJ {
   void SetSilent(bool on) { SetZoneFlag(FLAG_SILENT, on); }
   void SetOuterSilent(bool on) { SetZoneFlag(FLAG_OUTER_SILENT, on); }
   CDeviceNode& GetBodyNode() { return m_bodyNode; }
+  // The colours of the look in order: greater and lesser label font, minor
+  // tics, major tics, body outline and fill (appended); SetColors takes them
+  // from index on and returns the index after them.
+  void GetColors(ARRAY<unsigned long>& colors) const;
+  int SetColors(const ARRAY<unsigned long>& colors, int index);
 
   // ---- geometry ----
   double min_pos() const { return IsVertical() ? top : left; }
@@ -322,6 +327,10 @@ class CDeviceAxis : public CChartObject, public BINDING_OBJ {
   bool updateShape();
   CTRect<double> extended_bounds();
   void buildShadowHulls(std::vector<std::shared_ptr<Penrune::VectorQueue>>& out);
+  // The body with its break gaps when the middle row or inner tics show.
+  void getHull(std::shared_ptr<Penrune::VectorQueue>& out);
+  // The outline of the middle row's band, drawn in for a pen of that width.
+  void getSimpleHull(std::shared_ptr<Penrune::VectorQueue>& out, double penWidth);
   void UpdateNode(bool reshuffle);
 
  protected:

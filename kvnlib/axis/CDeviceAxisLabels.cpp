@@ -236,7 +236,11 @@ double CDeviceAxis::BuildLabel(unsigned long zone, CAxisText& text, const CLabel
   else if (caption) to = from;
   from += pad;
   if (!a) to -= pad;
-  const auto size = kvn::axis::MeasureLabel(GetFont(zone), label.text);
+  auto size = kvn::axis::MeasureLabel(GetFont(zone), label.text);
+  // The rectangle runs along the axis (left to right) and across it (top to
+  // bottom); texts are always horizontal, so along a vertical axis a text
+  // takes its height and across it its width.
+  if (IsVertical()) std::swap(size.width, size.height);
   text.text = label.text;
   text.greaterFont = &GetFont(zone) == &m_look.greaterFont;
   text.left = text.top = 0;

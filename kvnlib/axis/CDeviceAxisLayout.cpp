@@ -89,7 +89,8 @@ double CDeviceAxis::GetRequiredTextHeight(unsigned long zone) const {
     } else {
       return 0;
     }
-    return kvn::axis::MeasureLabel(GetFont(zone), first.text, true).height;
+    const auto size = kvn::axis::MeasureLabel(GetFont(zone), first.text, true);
+    return IsVertical() ? size.width : size.height;
   }
   return GetFont(zone).points / 72.0;
 }

@@ -24,6 +24,16 @@ class CDeviceAxisDrawing {
 
   QueuePtr Draw();
   void ShadowHulls(std::vector<QueuePtr>& out);
+  QueuePtr Hull() { return Body(); }
+  QueuePtr SimpleHull(double penWidth) const {
+    CTRect<double> r = a.GetZoneRect(CDeviceAxis::ZONE_MIDDLE);
+    const double pixel = 1.0 / 96;
+    const double s = o.start(r) + penWidth, e = o.end(r) - penWidth;
+    const double n = o.nearEdge(r) + penWidth / 2, f = o.farEdge(r) + (penWidth > 0 ? pixel : 0);
+    QueuePtr q = NewQueue();
+    Path(q, {o.point(s, n), o.point(e, n), o.point(e, f), o.point(s, f)}, true);
+    return q;
+  }
 
  private:
   static QueuePtr NewQueue() { return std::make_shared<VectorQueue>(); }
@@ -122,6 +132,21 @@ QueuePtr CDeviceAxisDrawing::Body() {
       Add(q, std::make_shared<Penrune::ClearPath>());
     }
   }
+  // With inner tics the middle row is set off from the outer rows by border
+  // lines across the whole axis.
+  if (a.IsInnerTics() && look.bodyLine != CLR_NONE_VALUE && look.bodyPenWidth > 0) {
+    const CTRect<double>& mid = a.GetZoneRect(CDeviceAxis::ZONE_MIDDLE);
+    auto line = [&](double across) {
+      Path(q, {o.point(o.start(mid), across), o.point(o.end(mid), across)}, false);
+      Pen(q, look.bodyLine, look.bodyPenWidth, 0);
+      Add(q, std::make_shared<Penrune::Stroke>());
+      Add(q, std::make_shared<Penrune::ClearPath>());
+    };
+    if (a.IsZoneVisible(CDeviceAxis::ZONE_OUTER_NEAR) || a.IsZoneVisible(CDeviceAxis::ZONE_TICS_NEAR))
+      line(o.nearEdge(mid));
+    if (a.IsZoneVisible(CDeviceAxis::ZONE_OUTER_FAR) || a.IsZoneVisible(CDeviceAxis::ZONE_TICS_FAR))
+      line(o.farEdge(mid));
+  }
   return q;
 }
 
@@ -185,7 +210,10 @@ void CDeviceAxisDrawing::Labels(unsigned long zone, int placement, const CTRect<
     else along = start + (t.left + t.right) / 2, ax = 0.5;
     const double across = placement == 2 ? o.farEdge(band) - t.Height() / 2 : o.centreAcross(band);
     const auto p = o.point(along, across);
-    TextAt(q, t, p.x, p.y, a.IsVertical() ? 0.5 : ax, 0.5);
+    // Across a vertical axis a text is centred on its band and hangs from
+    // its position along the axis.
+    if (a.IsVertical()) TextAt(q, t, p.x, start + t.left, 0.5, 0);
+    else TextAt(q, t, p.x, p.y, ax, 0.5);
   }
 }
 
@@ -296,6 +324,18 @@ CTRect<double> CDeviceAxis::extended_bounds() {
     else r.right += m_endCaption.Width() + gap;
   }
   return r;
+}
+
+void CDeviceAxis::getHull(std::shared_ptr<VectorQueue>& out) {
+  out.reset();
+  if (!updateShape() || !(IsZoneVisible(ZONE_MIDDLE) || IsInnerTics())) return;
+  out = CDeviceAxisDrawing(*this).Hull();
+}
+
+void CDeviceAxis::getSimpleHull(std::shared_ptr<VectorQueue>& out, double penWidth) {
+  out.reset();
+  if (!updateShape() || !(IsZoneVisible(ZONE_MIDDLE) || IsInnerTics())) return;
+  out = CDeviceAxisDrawing(*this).SimpleHull(penWidth);
 }
 
 void CDeviceAxis::buildShadowHulls(std::vector<std::shared_ptr<VectorQueue>>& out) {

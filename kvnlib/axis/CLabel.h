@@ -8,9 +8,11 @@ struct CLabel {
   double position = 0;
 };
 
-// A laid-out label: the text, the rectangle it occupies (inches, relative to
-// the axis start along and to its band across), the zone font it uses and
-// its alignment (DIRECTION bits: 1 up, 2 down, 4 left, 8 right, 16 centre).
+// A laid-out label: the text, the rectangle it occupies in inches, left and
+// right along the axis from its start, top and bottom across its band (so on
+// a vertical axis a horizontal text's height runs left to right), the zone
+// font it uses and its alignment (DIRECTION bits: 1 up, 2 down, 4 left, 8
+// right, 16 centre).
 struct CAxisText {
   std::string text;
   double left = 0, top = 0, right = 0, bottom = 0;

@@ -42,51 +42,39 @@ Timescale::Segment Timescale::GapAfter(int prev) const {
   return g;
 }
 
-Timescale::Segment Timescale::SegmentAtUnits(const CBigNumber& u) const {
-  if (m_breakSpans.empty()) {
-    Segment g;
-    g.startUnits = m_startUnits;
-    g.spanUnits = m_spanUnits;
-    g.startPosition = m_startPosition;
-    g.length = m_length;
-    return g;
-  }
-  const auto it = std::lower_bound(m_breakSpans.begin(), m_breakSpans.end(), u,
-                                   [](const Timescale& c, const CBigNumber& v) { return c.m_startUnits < v; });
-  const int prev = static_cast<int>(it - m_breakSpans.begin()) - 1;
-  if (prev >= 0) {
-    const Timescale& p = m_breakSpans[static_cast<std::size_t>(prev)];
-    if (p.m_startUnits < u && u < p.m_endUnits) {
-      Segment g;
-      g.startUnits = p.m_startUnits;
-      g.spanUnits = p.m_spanUnits;
-      g.startPosition = p.m_startPosition;
-      g.length = p.m_length;
-      g.isBreak = true;
-      return g;
-    }
+template <typename Key>
+int Timescale::ChildBefore(const Key& key) const {
+  return static_cast<int>(std::lower_bound(m_breakSpans.begin(), m_breakSpans.end(), key) - m_breakSpans.begin()) - 1;
+}
+
+Timescale::Segment Timescale::WholeOf(const Timescale& t, bool isBreak) {
+  Segment g;
+  g.startUnits = t.m_startUnits;
+  g.spanUnits = t.m_spanUnits;
+  g.startPosition = t.m_startPosition;
+  g.length = t.m_length;
+  g.isBreak = isBreak;
+  return g;
+}
+
+// The child before the first one whose key is not below the value is the
+// break that may hold it; otherwise the value lies in the gap after it.
+template <typename Key, typename Inside>
+Timescale::Segment Timescale::SegmentAt(const Key& key, Inside inside) const {
+  if (m_breakSpans.empty()) return WholeOf(*this, false);
+  const int prev = ChildBefore(key);
+  if (prev >= 0 && inside(m_breakSpans[static_cast<std::size_t>(prev)])) {
+    return WholeOf(m_breakSpans[static_cast<std::size_t>(prev)], true);
   }
   return GapAfter(prev);
 }
 
+Timescale::Segment Timescale::SegmentAtUnits(const CBigNumber& u) const {
+  return SegmentAt(UnitsKey{u}, [&](const Timescale& p) { return p.m_startUnits < u && u < p.m_endUnits; });
+}
+
 Timescale::Segment Timescale::SegmentAtPosition(double x) const {
-  if (m_breakSpans.empty()) return SegmentAtUnits(m_startUnits);
-  const auto it = std::lower_bound(m_breakSpans.begin(), m_breakSpans.end(), x,
-                                   [](const Timescale& c, double v) { return c.m_startPosition < v; });
-  const int prev = static_cast<int>(it - m_breakSpans.begin()) - 1;
-  if (prev >= 0) {
-    const Timescale& p = m_breakSpans[static_cast<std::size_t>(prev)];
-    if (p.m_startPosition < x && x < p.m_endPosition) {
-      Segment g;
-      g.startUnits = p.m_startUnits;
-      g.spanUnits = p.m_spanUnits;
-      g.startPosition = p.m_startPosition;
-      g.length = p.m_length;
-      g.isBreak = true;
-      return g;
-    }
-  }
-  return GapAfter(prev);
+  return SegmentAt(PositionKey{x}, [&](const Timescale& p) { return p.m_startPosition < x && x < p.m_endPosition; });
 }
 
 double Timescale::PositionOfUnits(const CBigNumber& u) const {
@@ -214,19 +202,15 @@ void Timescale::Offset(double dx) {
 }
 
 int Timescale::FindBreakSpanByUnits(const CBigNumber& u) const {
-  const auto it = std::lower_bound(m_breakSpans.begin(), m_breakSpans.end(), u,
-                                   [](const Timescale& c, const CBigNumber& v) { return c.m_startUnits < v; });
-  if (it == m_breakSpans.begin()) return -1;
-  const int i = static_cast<int>(it - m_breakSpans.begin()) - 1;
+  const int i = ChildBefore(UnitsKey{u});
+  if (i < 0) return -1;
   const Timescale& c = m_breakSpans[static_cast<std::size_t>(i)];
   return c.m_startUnits <= u && u <= c.m_endUnits ? i : -1;
 }
 
 int Timescale::FindBreakSpanAtPosition(double x) const {
-  const auto it = std::lower_bound(m_breakSpans.begin(), m_breakSpans.end(), x,
-                                   [](const Timescale& c, double v) { return c.m_startPosition < v; });
-  if (it == m_breakSpans.begin()) return -1;
-  const int i = static_cast<int>(it - m_breakSpans.begin()) - 1;
+  const int i = ChildBefore(PositionKey{x});
+  if (i < 0) return -1;
   const Timescale& c = m_breakSpans[static_cast<std::size_t>(i)];
   return c.m_startPosition <= x && x <= c.m_endPosition ? i : -1;
 }

@@ -67,6 +67,22 @@ class Timescale {
     double startPosition = 0, length = 0;
     bool isBreak = false;
   };
+  // Keys that order children by start units or start position.
+  struct UnitsKey {
+    CBigNumber u;
+    friend bool operator<(const Timescale& c, const UnitsKey& k) { return c.StartUnits() < k.u; }
+  };
+  struct PositionKey {
+    double x;
+    friend bool operator<(const Timescale& c, const PositionKey& k) { return c.StartPosition() < k.x; }
+  };
+  // The index of the child before the first one not below the key; -1 when
+  // that is the first child.
+  template <typename Key>
+  int ChildBefore(const Key& key) const;
+  static Segment WholeOf(const Timescale& t, bool isBreak);
+  template <typename Key, typename Inside>
+  Segment SegmentAt(const Key& key, Inside inside) const;
   Segment SegmentAtUnits(const CBigNumber& u) const;
   Segment SegmentAtPosition(double x) const;
   Segment GapAfter(int prev) const;

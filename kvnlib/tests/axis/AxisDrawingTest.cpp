@@ -138,3 +138,41 @@ TEST_F(AxisTest, TheBodyIsDrawnOncePerUnbrokenStretch) {
   EXPECT_LE(bounds.left, axis.left);
   EXPECT_GT(axis.bottom, axis.top);  // the fitted thickness
 }
+
+TEST_F(AxisTest, ColoursOfTheLookInOrder) {
+  CDeviceAxis axis;
+  ARRAY<unsigned long> colors;
+  colors.Insert(7ul, -1);
+  axis.GetColors(colors);
+  ASSERT_EQ(colors.Length(), 7);
+  const AxisLook& look = axis.GetLook();
+  EXPECT_EQ(colors[1], look.greaterFont.color);
+  EXPECT_EQ(colors[3], look.minorTic.color);
+  EXPECT_EQ(colors[6], look.bodyFill);
+  ARRAY<unsigned long> mine;
+  for (unsigned long c : {1ul, 2ul, 3ul, 4ul, 5ul}) mine.Insert(c, -1);
+  EXPECT_EQ(axis.SetColors(mine, 0), 6);  // the sixth colour is missing: the fill stays
+  EXPECT_EQ(axis.GetLook().majorTic.color, 4u);
+  EXPECT_EQ(axis.GetLook().bodyLine, 5u);
+  EXPECT_EQ(axis.GetLook().bodyFill, look.bodyFill);
+}
+
+TEST_F(AxisTest, HullsFollowTheMiddleRow) {
+  CDeviceAxis axis;
+  Place(axis, 6, 4);
+  axis.SetUnits(DTU_YEARS, DTU_NONE, D(2000, 1, 1), D(2006, 1, 1), 1, 0);
+  std::shared_ptr<Penrune::VectorQueue> hull, simple;
+  axis.getHull(hull);
+  axis.getSimpleHull(simple, 0.02);
+  ASSERT_TRUE(hull);
+  ASSERT_TRUE(simple);
+  const CTRect<double>& mid = axis.GetZoneRect(4);
+  const CTRect<double> b = simple->bounds();
+  EXPECT_NEAR(b.left, mid.left + 0.02, 1e-9);
+  EXPECT_NEAR(b.right, mid.right - 0.02, 1e-9);
+  EXPECT_NEAR(b.top, mid.top + 0.01, 1e-9);
+  EXPECT_NEAR(b.bottom, mid.bottom + 1.0 / 96, 1e-9);
+  axis.SetVisibleZones(1);
+  axis.getHull(hull);
+  EXPECT_FALSE(hull);
+}

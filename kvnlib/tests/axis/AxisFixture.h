@@ -7,23 +7,9 @@
 #include <string>
 
 #include "kvnlib/axis/CDeviceAxis.h"
-#include "kvnlib/foundation/BIGDATE.h"
-#include "kvnlib/foundation/DateSettings.h"
-#include "platform/win/LocaleSource.h"
+#include "testsupport/FixedLocale.h"
 
-class AxisTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    kvn::SetLocaleSource(&kvn::EnglishUnitedStatesLocale());
-    SetDateOrder(1);
-    SetDllUseBCE(0);
-    SetDll24HourFlag(0);
-  }
-  void TearDown() override {
-    SetDateOrder(0);
-    kvn::SetLocaleSource(nullptr);
-  }
-
+struct AxisHelpers {
   // Every label row, both tic rows and the captions.
   static constexpr unsigned long ALL_ZONES = 1 | 2 | 4 | 8 | 16 | 64 | 128;
 
@@ -41,4 +27,9 @@ class AxisTest : public ::testing::Test {
   }
 
   static std::string Data(const std::string& name) { return std::string(KVN_TEST_DATA_DIR) + "/" + name; }
+};
+
+class AxisTest : public ::testing::Test, public AxisHelpers {
+ private:
+  kvn::test::FixedLocale locale_;
 };

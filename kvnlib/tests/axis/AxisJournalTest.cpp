@@ -2,33 +2,18 @@
 // unit kept, and records read back as outside input.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "AxisFixture.h"
 #include "kvnlib/axis/AxisDump.h"
 #include "kvnlib/model/cKVNobject.h"
-#include "platform/win/TempFolder.h"
+#include "kvnlib/tests/model/JournalFixture.h"
+#include "testsupport/FixedLocale.h"
 
 namespace {
 
-class AxisJournal : public AxisTest {
+class AxisJournal : public JournalTest, public AxisHelpers {
  protected:
-  void SetUp() override {
-    AxisTest::SetUp();
-    static int serial = 0;
-    path_ = kvn::PrivateTempFolder() + "/axisjournal" + std::to_string(++serial) + ".tmp";
-    ASSERT_TRUE(cKVNobject::jopen(path_.c_str()));
-    cKVNobject::ResetStack();
-    cKVNobject::setCursor();
-  }
-  void TearDown() override {
-    cKVNobject::jclose();
-    std::filesystem::remove(path_);
-    AxisTest::TearDown();
-  }
-
   // Reads the newest record back into the axis.
   static bool ReadBack(CDeviceAxis& axis) {
     if (!axis.rewind()) return false;
@@ -36,18 +21,6 @@ class AxisJournal : public AxisTest {
     std::uint16_t type = 0;
     if (!axis.startRead(op, type) || type != CDeviceAxis::CLASS_TYPE) return false;
     return axis.jread(op);
-  }
-
-  void Patch(std::int64_t offset, const std::string& bytes) const {
-    std::fstream f(path_, std::ios::binary | std::ios::in | std::ios::out);
-    f.seekp(offset);
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    f.close();
-    cKVNobject::DropReadCache();
-  }
-  std::string Bytes() const {
-    std::ifstream in(path_, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
   static void Build(CDeviceAxis& axis) {
@@ -68,7 +41,7 @@ class AxisJournal : public AxisTest {
     axis.SetLook(look);
   }
 
-  std::string path_;
+  kvn::test::FixedLocale locale_;
 };
 
 }  // namespace

@@ -6,23 +6,12 @@
 #include <vector>
 
 #include "AxisFixture.h"
+#include "kvnlib/axis/AxisDump.h"
 #include "kvnlib/axis/AxisLabelFormats.h"
 
 namespace {
 
-// No-break spaces shown as "_".
-std::string Show(const std::string& s) {
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (static_cast<unsigned char>(s[i]) == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0xA0) {
-      out += '_';
-      ++i;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
+std::string Show(const std::string& s) { return kvn::axis::ShowNoBreakSpaces(s); }
 
 std::vector<std::string> Texts(const std::vector<CLabel>& labels) {
   std::vector<std::string> out;

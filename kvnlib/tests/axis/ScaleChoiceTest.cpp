@@ -9,10 +9,11 @@
 #include <memory>
 
 #include "AxisFixture.h"
-#include "GoldenStandIn.h"
 #include "Penrune/BmpPainter.h"
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/axis/AxisDump.h"
+#include "testsupport/GoldenImage.h"
+#include "testsupport/GoldenText.h"
 
 namespace {
 
@@ -192,4 +193,27 @@ TEST_F(AxisTest, TheLengthIsClampedToWhatTheLabelsNeed) {
   const double spans = axis.GetNumTics();
   EXPECT_GE(axis.GetLength(), r * spans - 1e-9);
   EXPECT_LE(axis.GetLength(), 1.25 * r * spans + 1e-9);
+}
+
+// A vertical axis: texts run across it, so its rows are as thick as the
+// widest label; drawn and looked at like the horizontal ones.
+TEST_F(AxisTest, VerticalAxisAsApproved) {
+  CDeviceAxis axis;
+  axis.SetVertical(true);
+  axis.SetTopLeft(CTPoint<double>(1, 1));
+  axis.SetSize(0.5, 0, false);
+  axis.SetLength(6);
+  axis.SetVisibleZones(ALL_ZONES);
+  ASSERT_TRUE(axis.BuildOptimized(D(1914, 7, 28), D(1918, 11, 11), nullptr, 6, 6, true, false, DTU_YEARS, DTU_DAYS,
+                                  false));
+  auto q = axis.asVector();
+  ASSERT_TRUE(q);
+  const double widest = axis.GetZoneRect(4).right - axis.GetZoneRect(4).left;
+  for (const CAxisText& t : axis.getLabels(4)) EXPECT_LE(t.Width(), widest);
+  EXPECT_TRUE(kvn::test::MatchesGoldenText(kvn::axis::DumpAxis(axis), Data("dumps/vertical_months.txt")));
+  std::unique_ptr<kvn::gdi::Bitmap> bmp;
+  Penrune::BmpPainter painter(*q);
+  const CTRect<double> part = axis.extended_bounds();
+  ASSERT_EQ(painter.draw(bmp, CTRect<double>(part.left - 0.6, part.top - 0.3, part.right + 0.6, part.bottom + 0.3)), 1);
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, Data("pictures/vertical_months.png"), {8, 0.002}));
 }
