@@ -1,0 +1,72 @@
+// Timescale axis throughput: choosing the scale of and laying out 1,000
+// random axes whose ranges run from one second to ten billion years and
+// whose lengths run from 2 to 200 inches, with and without drawing them.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "Penrune/VectorQueue.h"
+#include "kvnlib/axis/CDeviceAxis.h"
+#include "kvnlib/foundation/DateSettings.h"
+#include "platform/win/LocaleSource.h"
+
+namespace {
+
+constexpr int kAxes = 1000;
+
+struct AxisRequest {
+  tagBIGDATETIME start, end;
+  double length;
+};
+
+std::vector<AxisRequest> Requests() {
+  std::mt19937_64 rng(20261217);
+  std::uniform_real_distribution<double> logSpan(0.0, std::log10(3.15576e17));  // 1 s .. 1e10 years
+  std::uniform_real_distribution<double> logLength(std::log10(2.0), std::log10(200.0));
+  std::uniform_int_distribution<std::int64_t> year(-5000, 2100);
+  std::vector<AxisRequest> out;
+  for (int i = 0; i < kAxes; ++i) {
+    AxisRequest r;
+    const std::int64_t y = year(rng);
+    const CBigNumber startSeconds = tagBIGDATETIME(BIGDATE(y == 0 ? 1 : y, 1, 1)).ToUnits(DTU_SECONDS) +
+        CBigNumber(static_cast<std::int64_t>(rng() % 31557600));
+    const double span = std::pow(10.0, logSpan(rng));
+    r.start = tagBIGDATETIME(DTU_SECONDS, startSeconds);
+    r.end = tagBIGDATETIME(DTU_SECONDS, startSeconds + CBigNumber(span));
+    r.length = std::pow(10.0, logLength(rng));
+    out.push_back(r);
+  }
+  return out;
+}
+
+void Setup() {
+  kvn::SetLocaleSource(&kvn::EnglishUnitedStatesLocale());
+  SetDateOrder(1);
+}
+
+void BuildAndLayOut(benchmark::State& state, bool draw) {
+  Setup();
+  const auto requests = Requests();
+  for (auto _ : state) {
+    for (const AxisRequest& r : requests) {
+      CDeviceAxis axis;
+      axis.SetTopLeft(CTPoint<double>(1, 1));
+      axis.SetSize(0, 0.5, false);
+      axis.SetVisibleZones(1 | 2 | 4 | 8 | 16 | 64 | 128);
+      axis.BuildOptimized(r.start, r.end, nullptr, r.length, r.length, true, false, DTU_YEARS, DTU_SECONDS, false);
+      benchmark::DoNotOptimize(axis.RebuildTicAndLabelInformation());
+      if (draw) benchmark::DoNotOptimize(axis.asVector());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kAxes);
+}
+
+void BM_BuildAndLayOut1000Axes(benchmark::State& state) { BuildAndLayOut(state, false); }
+void BM_BuildLayOutAndDraw1000Axes(benchmark::State& state) { BuildAndLayOut(state, true); }
+
+}  // namespace
+
+BENCHMARK(BM_BuildAndLayOut1000Axes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildLayOutAndDraw1000Axes)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,21 @@
+#pragma once
+// Measures one line of label text in an axis font, in inches, on the
+// shared screen context (fonts are made once per face, size and weight).
+#include <string_view>
+
+#include "kvnlib/axis/AxisLook.h"
+#include "platform/win/WinTypes.h"
+
+namespace kvn::axis {
+
+struct TextSize {
+  double width = 0, height = 0;
+};
+
+// Width and height of the text's first line; the height of the font's line
+// for an empty text with measureEmpty, else 0 for an empty text.
+TextSize MeasureLabel(const AxisFontLook& font, std::string_view text, bool measureEmpty = false);
+// The LOGFONTA of an axis font at the screen resolution.
+LOGFONTA ToLogFont(const AxisFontLook& font);
+
+}  // namespace kvn::axis

@@ -1,0 +1,412 @@
+// Label texts of the axis (formats per unit, relative counts, full labels)
+// and the label rows built from the tics: major labels, minor labels, the
+// end captions, their layout and the removal of overlapping texts.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "kvnlib/axis/AxisLabelFormats.h"
+#include "kvnlib/axis/AxisTextMeasure.h"
+#include "kvnlib/axis/CDeviceAxis.h"
+#include "kvnlib/foundation/CFuzzyDateTime.h"
+#include "kvnlib/foundation/LabelTemplate.h"
+
+using kvn::axis::GetLabelFormats;
+using kvn::axis::NBSP;
+
+namespace {
+
+void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
+  for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
+}
+
+// Whole units of a unit from one date to another, months and quarters
+// counted from the month.
+std::int64_t WholeUnits(tagBIGDATETIME from, tagBIGDATETIME to, int unit) {
+  if (unit == DTU_MONTHS || unit == DTU_QUARTERS) {
+    from.ClearFinerUnits(DTU_MONTHS);
+    to.ClearFinerUnits(DTU_MONTHS);
+  }
+  return to.ToUnits(unit).Floor() - from.ToUnits(unit).Floor();
+}
+
+}  // namespace
+
+// ---- formats ----
+
+std::string CDeviceAxis::BuildLabelString(const tagBIGDATETIME& date, const char* format) const {
+  if (!format) return {};
+  std::string f = format;
+  if (m_24Hour) {
+    ReplaceAll(f, "#I", "H");
+    ReplaceAll(f, "%p", "");
+    ReplaceAll(f, "%N", "");
+  }
+  char out[128] = {};
+  FormatBigDateTime(f.c_str(), out, sizeof out, date.date.year, date.date.month, date.date.day, date.time.GetHour(),
+                    date.time.GetMinute(), date.time.GetSecond());
+  return out;
+}
+
+std::string CDeviceAxis::BuildRelativeLabelString(const CBigNumber& from, const CBigNumber& to,
+                                                  DATETIME_UNIT_TYPES unit, bool named, bool nameOnly) const {
+  if (!IsDateUnit(unit)) return {};
+  const auto& f = GetLabelFormats();
+  const std::string& a = f.abbreviation[unit];
+  const bool quarters = unit == DTU_QUARTERS;
+  const std::string joint = quarters ? "" : NBSP;
+  const std::string sFrom = std::to_string(from.Trunc());
+  if (from != to && IsInnerTics()) {
+    const std::string range = sFrom + NBSP + "-" + NBSP + std::to_string(to.Trunc());
+    return named ? a + joint + range : range;
+  }
+  if (named && nameOnly) return quarters ? a + "1" : a;
+  if (named) return a + joint + sFrom;
+  return sFrom;
+}
+
+bool CDeviceAxis::BuildMajorLabel(double position, const tagBIGDATETIME& date, const tagBIGDATETIME& nextDate,
+                                  CLabel& out, bool compact, bool rangeOrName, bool first) const {
+  if (!IsDateUnit(m_primary)) return false;
+  out.position = position;
+  if (m_relative) {
+    std::int64_t from = WholeUnits(m_trueStart, date, m_primary);
+    std::int64_t to = WholeUnits(m_trueStart, nextDate, m_primary);
+    if (m_roundingAlgorithm != 3) ++from, ++to;
+    out.text = BuildRelativeLabelString(CBigNumber(from), CBigNumber(to), m_primary, rangeOrName, first);
+    return true;
+  }
+  if (compact && rangeOrName) {
+    const CBigNumber count(WholeUnits(m_trueStart, date, m_primary));
+    out.text = BuildRelativeLabelString(count, count, m_primary, true, first);
+    return true;
+  }
+  const auto& f = GetLabelFormats();
+  out.text = BuildLabelString(date, (compact ? f.majorCompact : f.majorNormal)[m_primary].c_str());
+  return true;
+}
+
+bool CDeviceAxis::BuildMinorLabel(double position, const tagBIGDATETIME& date, const tagBIGDATETIME& previousDate,
+                                  double, CLabel& out, bool compact) const {
+  int u = m_secondary;
+  if (u < 1) {
+    if (!IsVertical()) return false;
+    u = DTU_YEARS;
+  }
+  if (u > 8) return false;
+  bool longForm = previousDate.date.IsEmpty();
+  if (!longForm) {
+    const int coarser = GetCoarserUnit(u);
+    longForm = coarser == DTU_NONE ? previousDate != date : previousDate.Compare(date, coarser) != 0;
+  }
+  const auto& f = GetLabelFormats();
+  const std::string& format = longForm ? (compact ? f.minorLongCompact : f.minorLong)[u]
+                                       : (compact ? f.minorShortCompact : f.minorShort)[u];
+  out.text = BuildLabelString(date, format.c_str());
+  out.position = position;
+  return true;
+}
+
+bool CDeviceAxis::BuildFullLabel(double position, const tagBIGDATETIME& date, const tagBIGDATETIME&, CLabel& out,
+                                 bool) const {
+  if (!IsDateUnit(m_primary)) return false;
+  out.text = BuildLabelString(date, GetLabelFormats().full[m_primary].c_str());
+  out.position = position;
+  return true;
+}
+
+void CDeviceAxis::BuildFullLabelStrings(unsigned tic, std::string& lower, std::string& upper) const {
+  lower.clear();
+  upper.clear();
+  if (!IsDateUnit(m_primary)) return;
+  const tagBIGDATETIME d = TicToDate(static_cast<double>(tic));
+  const CFuzzyDateTime fuzzy(&d, &d);
+  const auto& f = GetLabelFormats();
+  const std::string parts = fuzzy.FormatPartsString(f.parts[m_primary], "\xFF");
+  char out[128];
+  out[0] = 0;
+  ExpandLabelTemplate(parts.c_str(), "\xFF", f.lowerTemplate[m_primary], out, 127);
+  lower = out;
+  out[0] = 0;
+  ExpandLabelTemplate(parts.c_str(), "\xFF", f.upperTemplate[m_primary], out, 127);
+  upper = out;
+}
+
+CDeviceAxis::TIC_TYPE CDeviceAxis::GetTicLevelFromLabel(const std::string& previous, const std::string& label) {
+  if (label.empty()) return TIC_MAJOR;
+  std::size_t i = 0;
+  int spaces = 0;
+  while (i < previous.size() && i < label.size() && previous[i] == label[i]) {
+    if (label[i] == ' ') ++spaces;
+    ++i;
+  }
+  return spaces > 0 ? TIC_MINOR : TIC_MAJOR;
+}
+
+CDeviceAxis::TIC_TYPE CDeviceAxis::GetTicLevelFromLabel(int level, const std::string& label) {
+  if (level == 1 || label.empty()) return TIC_MAJOR;
+  int count = 1;
+  for (char c : label) {
+    if (c == ' ') {
+      if (count + 2 == level) return static_cast<TIC_TYPE>(level);
+      count += 2;
+    }
+  }
+  return TIC_MAJOR;
+}
+
+std::string CDeviceAxis::ReformatLabel(const char* previous, const char* label) {
+  if (!label) return {};
+  if (!previous) previous = "";
+  std::size_t i = 0, lastSpace = std::string::npos;
+  while (label[i] && previous[i] && label[i] == previous[i]) {
+    if (label[i] == ' ') lastSpace = i;
+    ++i;
+  }
+  if (!label[i]) return {};
+  return lastSpace == std::string::npos ? std::string(label) : std::string(label + lastSpace + 1);
+}
+
+// ---- pads, alignment, fonts ----
+
+double CDeviceAxis::GetMinLabelPad() const {
+  const double pen = m_look.majorTic.penWidth > 0 ? m_look.majorTic.penWidth : 0;
+  return IsInnerTics() ? pen * 4 : pen;
+}
+
+double CDeviceAxis::GetMaxLabelPad() const {
+  const double twice = 2 * GetMinLabelPad();
+  return twice > 0.01 ? twice : 0.01;
+}
+
+bool CDeviceAxis::LeftAlignLabelInTicInterval(unsigned long zone) const {
+  if (zone == ZONE_START_CAPTION || zone == ZONE_END_CAPTION) return false;
+  if (zone == ZONE_MIDDLE) return !IsInnerTics() && !CenterOverTic(zone);
+  return true;
+}
+
+double CDeviceAxis::GetLabelPad(unsigned long zone) const {
+  if (zone == ZONE_START_CAPTION || zone == ZONE_END_CAPTION) return 0;
+  if (zone == ZONE_MIDDLE) return LeftAlignLabelInTicInterval(zone) ? GetMaxLabelPad() : GetMinLabelPad();
+  return -GetMaxLabelPad();
+}
+
+int CDeviceAxis::getLabelAlignment(int index, int lastIndex, unsigned long zone) const {
+  if (!LeftAlignLabelInTicInterval(zone)) return 16;
+  const bool last = index == lastIndex && lastIndex > 0;
+  if (zone == ZONE_OUTER_NEAR) return last ? 10 : 6;
+  if (zone == ZONE_OUTER_FAR) return last ? 9 : 5;
+  if (index == 0) return 20;
+  return last ? 24 : 16;
+}
+
+const AxisFontLook& CDeviceAxis::GetFont(unsigned long zone) const {
+  switch (zone) {
+    case ZONE_OUTER_NEAR:
+    case ZONE_OUTER_FAR:
+    case ZONE_START_CAPTION:
+    case ZONE_END_CAPTION: return m_look.lesserFont;
+    default: return m_look.greaterFont;
+  }
+}
+
+const std::vector<CAxisText>& CDeviceAxis::getLabels(unsigned long zone) const {
+  return (zone == ZONE_OUTER_NEAR || zone == ZONE_OUTER_FAR) ? m_outerTexts : m_middleTexts;
+}
+
+void CDeviceAxis::AdjustLabelWidth(const char* previous, const char*, const char* next, CTRect<double>& rect) const {
+  const double span = GetTicSpanLength();
+  double width = span;
+  if (next && !*next) width += span;
+  if (previous && !*previous) width += span;
+  if (!(previous && next && *previous && *next)) width -= span / 2;
+  rect.right = rect.left + width;
+}
+
+// ---- one label ----
+
+double CDeviceAxis::BuildLabel(unsigned long zone, CAxisText& text, const CLabel& label, const CLabel* next,
+                               const CLabel* previous) const {
+  const bool a = LeftAlignLabelInTicInterval(zone);
+  const double pad = GetLabelPad(zone);
+  const bool caption = zone == ZONE_START_CAPTION || zone == ZONE_END_CAPTION;
+  double from = label.position, to = GetLength();
+  if (next) to = next->position;
+  else if (previous) from = previous->position, to = label.position;
+  else if (caption) to = from;
+  from += pad;
+  if (!a) to -= pad;
+  auto size = kvn::axis::MeasureLabel(GetFont(zone), label.text);
+  // The rectangle runs along the axis (left to right) and across it (top to
+  // bottom); texts are always horizontal, so along a vertical axis a text
+  // takes its height and across it its width.
+  if (IsVertical()) std::swap(size.width, size.height);
+  text.text = label.text;
+  text.greaterFont = &GetFont(zone) == &m_look.greaterFont;
+  text.left = text.top = 0;
+  text.right = size.width;
+  text.bottom = size.height;
+  if (!a && !caption && !CenterOverTic(zone) && to - from > size.width) text.right = to - from;
+  return size.width;
+}
+
+void CDeviceAxis::BuildTextOutput(const std::vector<CLabel>& labels, std::vector<CAxisText>& texts,
+                                  unsigned long zone) const {
+  texts.clear();
+  texts.reserve(labels.size());
+  const double pad = GetLabelPad(zone);
+  const bool centred = zone == ZONE_MIDDLE && CenterOverTic(zone);
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    CAxisText t;
+    BuildLabel(zone, t, labels[i], i + 1 < labels.size() ? &labels[i + 1] : nullptr, i > 0 ? &labels[i - 1] : nullptr);
+    t.Offset(labels[i].position, 0);
+    if (centred) {
+      if (i == 0) t.Offset(pad, 0);
+      else if (i + 1 == labels.size()) t.Offset(GetLength() - pad - t.right, 0);
+      else t.Offset(-t.Width() / 2, 0);
+    } else if (zone == ZONE_MIDDLE) {
+      t.Offset(pad, 0);
+    }
+    t.alignment = getLabelAlignment(static_cast<int>(i), static_cast<int>(labels.size()) - 1, zone);
+    texts.push_back(std::move(t));
+  }
+}
+
+void CDeviceAxis::ShuffleTextOutput(std::vector<CLabel>& labels, std::vector<CAxisText>& texts,
+                                    unsigned long zone) const {
+  if (labels.size() != texts.size()) return;
+  const double c = GetLabelPad(zone);
+  auto overlaps = [&](std::size_t i, std::size_t j) { return texts[i].right > texts[j].left + c; };
+  auto remove = [&](std::size_t i) {
+    texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(i));
+    labels.erase(labels.begin() + static_cast<std::ptrdiff_t>(i));
+  };
+  for (std::size_t i = 1; i + 1 < texts.size();) {
+    if (overlaps(i - 1, i)) remove(i);
+    else ++i;
+  }
+  for (std::size_t i = 1; i < texts.size();) {
+    const bool last = i + 1 == texts.size();
+    if (last ? overlaps(i - 1, i) : overlaps(i, i + 1)) remove(i);
+    else ++i;
+  }
+  const double end = GetLength();
+  while (!texts.empty() && texts.back().right > end) remove(texts.size() - 1);
+}
+
+// ---- rows ----
+
+bool CDeviceAxis::BuildMajorLabels(bool compact) {
+  m_majorLabels.clear();
+  if (m_primary == DTU_NONE) return false;
+  const unsigned n = GetNumTics();
+  if (n > MaxTicsForLength()) return false;
+  const long long k = m_unitsPerTicSpan;
+  CBigNumber base = m_timescale.StartUnits();
+  const double axisStart = min_pos();
+  auto typeOf = [&](unsigned i) { return i < m_ticTypes.size() ? m_ticTypes[i] : TIC_MAJOR; };
+  auto unitsAt = [&](const CBigNumber& b, long long i) { return b + CBigNumber(k) * CBigNumber(i); };
+  unsigned first = 0;
+  if (m_relative && IsInnerTics() && (m_roundingAlgorithm == 2 || m_roundingAlgorithm == 3)) {
+    CLabel l;
+    const tagBIGDATETIME d = DateOfUnits(base);
+    if (BuildMajorLabel(GetPosFromTic(0) - axisStart, d, d, l, compact, true, true)) m_majorLabels.push_back(l);
+    base = TicToUnit(-1) + CBigNumber(1);
+    first = 1;
+  }
+  m_majorLabels.reserve(n + 1);
+  for (unsigned i = first; i <= n; ++i) {
+    if (typeOf(i) == TIC_NONE) continue;
+    unsigned j = i + 1;
+    while (j <= n && typeOf(j) == TIC_NONE) ++j;
+    const CBigNumber from = unitsAt(base, i);
+    const CBigNumber to = unitsAt(base, j) - CBigNumber(1);
+    CLabel l;
+    const bool firstLabel = m_majorLabels.empty();
+    if (BuildMajorLabel(GetPosFromTic(i) - axisStart, DateOfUnits(from), DateOfUnits(to), l, compact,
+                        firstLabel || m_primary == DTU_QUARTERS, firstLabel))
+      m_majorLabels.push_back(std::move(l));
+  }
+  return true;
+}
+
+bool CDeviceAxis::BuildMinorLabels(bool compact) {
+  m_minorLabels.clear();
+  if (m_secondary == DTU_NONE) return true;
+  const int u = m_secondary;
+  const double d = IsInnerTics() ? GetMinLabelPad() : -0.5 * GetMinLabelPad();
+  const double axisStart = min_pos(), length = GetLength();
+  // No more labels than the axis has room for: a fine secondary unit over a
+  // long range stops here instead of walking every period.
+  const unsigned cap = MaxTicsForLength();
+  tagBIGDATETIME s = GetStartDate();
+  const tagBIGDATETIME e = GetEndDate();
+  tagBIGDATETIME previous;
+  while (s < e && m_minorLabels.size() < cap) {
+    const tagBIGDATETIME next(static_cast<DATETIME_UNIT_TYPES>(u), CBigNumber(s.ToUnits(u).Floor()) + CBigNumber(1));
+    const int bs = GetBreakFromDate(s);
+    if (bs < 0 || bs != GetBreakFromDate(next)) {
+      const double p = std::max(0.0, GetPosFromDate(s) + d - axisStart);
+      CLabel l;
+      if (p < length && BuildMinorLabel(p, s, previous, 0, l, compact)) m_minorLabels.push_back(std::move(l));
+      previous = s;
+    }
+    // The walk must move forward; a date at the end of the calendar stops it.
+    if (!(next > s)) break;
+    s = next;
+  }
+  return true;
+}
+
+double CDeviceAxis::GetMinTicSpanLength(bool compact) const {
+  if (IsVertical()) return GetPosFromTic(1) - GetPosFromTic(0);
+  const double n = GetNumTics();
+  CLabel last, first;
+  BuildMajorLabel(0, TicToDate(n - 1), TicToDate(n), last, compact, false, false);
+  BuildMajorLabel(0, TicToDate(0), TicToDate(1), first, compact, false, false);
+  if (last.text.size() < 2) last.text = (m_primary == DTU_MONTHS && compact) ? "M" : "MM";
+  const CLabel& widest = first.text.size() > last.text.size() ? first : last;
+  const auto& font = GetFont(ZONE_MIDDLE);
+  const double w = kvn::axis::MeasureLabel(font, widest.text).width;
+  const double i = kvn::axis::MeasureLabel(font, "I").width;
+  return IsInnerTics() ? 2 * i + w : 1.5 * (i + w);
+}
+
+bool CDeviceAxis::BuildLabels() {
+  if (GetNumTics() > MaxTicsForLength()) return false;
+  const bool compact = !m_automatic && GetMinTicSpanLength(false) > GetTicSpanLength();
+  if (!BuildMajorLabels(compact) || !BuildMinorLabels(compact)) return false;
+  BuildTextOutput(m_majorLabels, m_middleTexts, ZONE_MIDDLE);
+  BuildTextOutput(m_minorLabels, m_outerTexts, ZONE_OUTER_NEAR);
+
+  CLabel s, e;
+  const double length = GetLength();
+  if (m_relative) {
+    BuildMajorLabel(0, m_trueStart, m_trueStart, s, true, true, false);
+    BuildMajorLabel(length, m_trueEnd, m_trueEnd, e, true, true, false);
+  } else if (m_coarsest == m_finest) {
+    BuildFullLabel(0, m_trueStart, m_trueStart, s, compact);
+    BuildFullLabel(length, m_trueEnd, m_trueEnd, e, compact);
+  } else {
+    tagBIGDATETIME ps = m_trueStart, pe = m_trueEnd;
+    ps.AddYears(1);
+    pe.AddYears(1);
+    BuildMinorLabel(0, m_trueStart, ps, 0, s, compact);
+    BuildMinorLabel(length, m_trueEnd, pe, 0, e, compact);
+  }
+  if (m_swapEndLabels) std::swap(s, e);
+  if (e.text == s.text) e.text.clear();
+  BuildLabel(ZONE_START_CAPTION, m_startCaption, s, nullptr, nullptr);
+  BuildLabel(ZONE_END_CAPTION, m_endCaption, e, nullptr, nullptr);
+  m_startCaption.Offset(s.position, 0);
+  m_endCaption.Offset(e.position, 0);
+
+  if (!IsInnerTics() && HasEndingCompression() && m_middleTexts.size() >= 2 && m_majorLabels.size() >= 2) {
+    m_majorLabels.pop_back();
+    m_middleTexts.pop_back();
+  }
+  ShuffleTextOutput(m_majorLabels, m_middleTexts, ZONE_MIDDLE);
+  ShuffleTextOutput(m_minorLabels, m_outerTexts, ZONE_OUTER_NEAR);
+  m_labelsStale = false;
+  return true;
+}

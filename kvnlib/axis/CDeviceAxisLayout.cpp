@@ -1,0 +1,194 @@
+// Zone layout and tic list: which tics lie in breaks, how thick each label
+// row must be, the five bands across the axis, and the tic marks with their
+// positions.
+#include <algorithm>
+#include <cmath>
+
+#include "kvnlib/axis/AxisTextMeasure.h"
+#include "kvnlib/axis/CDeviceAxis.h"
+#include "kvnlib/axis/OrientedRectAccessors.h"
+
+unsigned CDeviceAxis::MaxTicsForLength() const {
+  // Room for a tic mark on every pixel of the axis (which never reaches past
+  // 240 inches), and never fewer than the spans the scale choice may pick.
+  const double length = std::clamp(GetLength(), 0.0, 250.0);
+  return 2048 + static_cast<unsigned>(length * 96.0);
+}
+
+bool CDeviceAxis::RebuildTicAndLabelInformation() {
+  if (m_ticTypesStale && !BuildTicTypeList()) return false;
+  if ((m_labelsStale || IsChangedFonts()) && !BuildLabels()) return false;
+  SetLabelAreaHeights();
+  ShuffleZones();
+  SetFontsUnChanged();
+  return true;
+}
+
+bool CDeviceAxis::BuildTicTypeList() {
+  const unsigned n = GetNumTics();
+  if (n > MaxTicsForLength()) return false;
+  std::vector<std::int32_t> types(static_cast<std::size_t>(n) + 1, TIC_NONE);
+  int hint = 0;
+  for (unsigned i = 0; i <= n; ++i) {
+    if (i == 0 || i == n) {
+      types[i] = TIC_MAJOR;
+      continue;
+    }
+    types[i] = GetBreak_Loop(GetPosFromTic(i), hint) < 0 ? TIC_MAJOR : TIC_NONE;
+  }
+  m_ticTypes = std::move(types);
+  m_ticTypesStale = false;
+  SetFontsUnChanged();
+  return true;
+}
+
+double CDeviceAxis::GetLabelAreaWidth(unsigned long zone) const {
+  if (!IsZoneVisible(zone)) return 0;
+  double h = m_labelAreaHeights[ZoneTypeToTextZone(zone)];
+  if (zone == ZONE_MIDDLE || IsInnerTics()) h += 2 * m_look.innerTextPadding;
+  return h;
+}
+
+void CDeviceAxis::SetLabelAreaHeights() {
+  auto outer = [&](unsigned long zone) {
+    return IsZoneVisible(zone) && !IsZoneFlagSet(FLAG_OUTER_SILENT) ? GetRequiredTextHeight(zone) : 0.0;
+  };
+  SetLabelAreaHeight(outer(ZONE_OUTER_NEAR), ZONE_OUTER_NEAR);
+  SetLabelAreaHeight(IsZoneVisible(ZONE_MIDDLE) ? GetRequiredTextHeight(ZONE_MIDDLE) : 0.0, ZONE_MIDDLE);
+  SetLabelAreaHeight(outer(ZONE_OUTER_FAR), ZONE_OUTER_FAR);
+}
+
+double CDeviceAxis::GetRequiredTextHeight(unsigned long zone) const {
+  if (!m_labelsStale) {
+    auto tallest = [](const std::vector<CAxisText>& texts) {
+      double h = 0;
+      for (const CAxisText& t : texts) h = std::max(h, t.Height());
+      return h;
+    };
+    switch (zone) {
+      case ZONE_OUTER_NEAR:
+      case ZONE_OUTER_FAR: return tallest(m_outerTexts);
+      case ZONE_MIDDLE: return tallest(m_middleTexts);
+      case ZONE_START_CAPTION: return m_startCaption.Height();
+      case ZONE_END_CAPTION: return m_endCaption.Height();
+      default: return 0;
+    }
+  }
+  if (m_primary != DTU_NONE) {
+    const bool compact = !m_automatic;
+    CLabel first, second;
+    if (zone == ZONE_MIDDLE) {
+      BuildMajorLabel(0, TicToDate(0), TicToDate(1), first, compact, false, false);
+      BuildMajorLabel(0, TicToDate(1), TicToDate(2), second, compact, false, false);
+    } else if (zone == ZONE_OUTER_NEAR || zone == ZONE_OUTER_FAR) {
+      const tagBIGDATETIME d0 = TicToDate(0);
+      tagBIGDATETIME d1 = d0;
+      if (IsDateUnit(m_secondary)) d1.AddUnits(CBigNumber(1), m_secondary);
+      BuildMinorLabel(0, d0, tagBIGDATETIME(), 0, first, compact);
+      BuildMinorLabel(0, d1, d0, 0, second, compact);
+    } else {
+      return 0;
+    }
+    const auto size = kvn::axis::MeasureLabel(GetFont(zone), first.text, true);
+    return IsVertical() ? size.width : size.height;
+  }
+  return GetFont(zone).points / 72.0;
+}
+
+void CDeviceAxis::ShuffleZones() {
+  const OrientedRectAccessors o(IsVertical());
+  const double t = GetMaxTicHeight();
+  double m = GetLabelAreaWidth(ZONE_OUTER_NEAR);
+  double d = std::max(GetLabelAreaWidth(ZONE_MIDDLE), 20.0 / 96.0);
+  double l = GetLabelAreaWidth(ZONE_OUTER_FAR);
+  const double t2 = IsZoneVisible(ZONE_TICS_NEAR) ? t : 0, t8 = IsZoneVisible(ZONE_TICS_FAR) ? t : 0;
+  if (!m_autoShrink) {
+    const CTRect<double> r = bounds();
+    const double spare = o.extentAcross(r) - (m + d + l + t2 + t8);
+    const int rows = (m > 0) + (d > 0) + (l > 0);
+    if (spare > 0 && rows > 0) {
+      const double share = spare / rows;
+      if (m > 0) m += share;
+      if (d > 0) d += share;
+      if (l > 0) l += share;
+    }
+  }
+  const double s = o.start(bounds()), e = o.end(bounds());
+  double across = o.nearEdge(bounds());
+  const double thickness[5] = {m, t2, d, t8, l};
+  for (int i = 0; i < 5; ++i) {
+    m_zoneRects[i] = o.rect(s, across, e, across + thickness[i]);
+    across += thickness[i];
+  }
+}
+
+double CDeviceAxis::GetWidth() {
+  if (m_ticTypesStale || m_labelsStale || IsChangedFonts()) RebuildTicAndLabelInformation();
+  const OrientedRectAccessors o(IsVertical());
+  double w = 0;
+  for (const auto& r : m_zoneRects) w += o.extentAcross(r);
+  return w;
+}
+
+void CDeviceAxis::BuildTicOutputList(std::vector<CTicOutputInfo>& out) const {
+  out.clear();
+  if (m_ticTypes.empty()) return;
+  const unsigned n = GetNumTics();
+  const int c = std::max(0, m_minorTicCount);
+  const double f = 1.0 / (c + 1);
+  const double p = GetTicSpanLength() / (c + 1);
+  auto typeOf = [&](unsigned i) { return i < m_ticTypes.size() ? m_ticTypes[i] : TIC_MAJOR; };
+  auto nextVisible = [&](unsigned i) {
+    unsigned j = i + 1;
+    while (j < n && typeOf(j) != TIC_MAJOR) ++j;
+    return std::min(j, n);
+  };
+  const bool startsCompressed = HasStartingCompression(), endsCompressed = HasEndingCompression();
+  out.reserve(static_cast<std::size_t>(n + 1) * static_cast<std::size_t>(IsInnerTics() ? 1 : c + 1));
+  for (unsigned i = 0; i < n; i = nextVisible(i)) {
+    const unsigned j = nextVisible(i);
+    const double pos = GetPosFromTic(i);
+    out.push_back({static_cast<double>(i), pos, 0});
+    if (IsInnerTics() || c == 0) continue;
+    if ((i == 0 && startsCompressed) || (i + 2 >= n && endsCompressed)) {
+      for (int m = 1; m <= c / 2; ++m) out.push_back({i + m * f, pos + m * p, 1});
+      const double nextPos = GetPosFromTic(i + 1);
+      for (int m = c / 2; m >= 1; --m) out.push_back({i + 1 - m * f, nextPos - m * p, 1});
+    } else if (j != i + 1) {
+      const double nextPos = GetPosFromTic(i + 1);
+      if (i > 0) {
+        // A zero step would never reach the next tic: at most c marks.
+        for (int m = 1; m <= c && p > 0 && pos + m * p < nextPos; ++m) out.push_back({i + m * f, pos + m * p, 1});
+      } else {
+        double lastPos = pos;
+        for (int m = c; m >= 1; --m) {
+          const double at = nextPos - m * p;
+          if (at > lastPos) {
+            out.push_back({1 - m * f, at, 1});
+            lastPos = at;
+          }
+        }
+      }
+    } else {
+      for (int m = 1; m <= c; ++m) out.push_back({i + m * f, pos + m * p, 1});
+    }
+  }
+  out.push_back({static_cast<double>(n), max_pos(), 0});
+  out.front().position += GetTicWidth(0) / 2;
+  out.back().position -= GetTicWidth(n) / 2;
+}
+
+const std::vector<CTicOutputInfo>& CDeviceAxis::GetTicInfo() {
+  if (m_ticOutputStale) {
+    if (m_ticTypesStale) BuildTicTypeList();
+    BuildTicOutputList(m_ticOutput);
+    m_ticOutputStale = false;
+  }
+  return m_ticOutput;
+}
+
+void CDeviceAxis::UpdateNode(bool reshuffle) {
+  if (reshuffle) ShuffleZones();
+  const CTRect<double>& r = GetZoneRect(ZONE_MIDDLE);
+  m_bodyNode.left = r.left, m_bodyNode.top = r.top, m_bodyNode.right = r.right, m_bodyNode.bottom = r.bottom;
+}
