@@ -7,7 +7,7 @@ namespace kvn::shell {
 namespace {
 
 // Switches with a value, then switches that never take one.
-constexpr std::array<std::string_view, 5> kValueSwitches = {"file", "import", "present", "publish", "chart"};
+constexpr std::array<std::string_view, 6> kValueSwitches = {"file", "import", "present", "publish", "chart", "columns"};
 constexpr std::array<std::string_view, 3> kFlagSwitches = {"nosplash", "help", "version"};
 
 std::string Lower(std::string_view s) {

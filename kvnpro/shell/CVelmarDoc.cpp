@@ -1,0 +1,707 @@
+#include "kvnpro/shell/CVelmarDoc.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <strings.h>
+
+#include "kvnlib/foundation/CReadWriteException.h"
+#include "kvnlib/foundation/DateTemplates.h"
+#include "kvnlib/model/EventImporter.h"
+#include "kvnlib/records/SaveBeside.h"
+#include "kvnpro/shell/AppFolders.h"
+#include "kvnpro/shell/AppGlobals.h"
+#include "kvnpro/shell/CAppOptions.h"
+#include "kvnpro/shell/CPreferencesBundle.h"
+#include "kvnpro/shell/ChartSettingsFile.h"
+#include "kvnpro/shell/ProductServices.h"
+#include "platform/win/MessageBoxService.h"
+
+namespace kvn::shell {
+
+namespace {
+
+constexpr std::uint32_t kCurrentFileVersion = 408;
+constexpr std::uint32_t kFirstRefusedVersion = 409;
+
+std::string Extension(const std::string& path) {
+  const std::string name = GetFileNameFromPath(path);
+  const std::size_t dot = name.find_last_of('.');
+  return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+bool ExtensionIs(const std::string& path, const char* ext) { return ::strcasecmp(Extension(path).c_str(), ext) == 0; }
+
+bool IsPictureExtension(const std::string& path) {
+  for (const char* ext : {".jpg", ".png", ".bmp", ".gif", ".tif"}) {
+    if (ExtensionIs(path, ext)) return true;
+  }
+  return false;
+}
+
+std::string WithExtension(const std::string& path, const std::string& ext) {
+  const std::string ownExt = Extension(path);
+  return path.substr(0, path.size() - ownExt.size()) + "." + ext;
+}
+
+std::string AbsolutePath(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(path, ec);
+  return ec ? path : p.lexically_normal().string();
+}
+
+int ShowError(const std::string& text) {
+  return kvn::ShowMessageBox(text, GetApplicationName(), MB_OK | MB_ICONERROR);
+}
+
+}  // namespace
+
+CVelmarDoc::CVelmarDoc() {
+  {
+    cKVNobjectDisableJournal quiet;
+    BuildDefaultChartOptions(m_parts.options, CAppOptions::DefaultFooterText());
+    ReadDocumentChartSettings();
+  }
+}
+
+CVelmarDoc::~CVelmarDoc() {
+  ClearDocumentState();
+  m_archive.Clear();
+}
+
+void CVelmarDoc::Notify(DocumentChange::Hint hint, std::vector<long> indices) {
+  DocumentChange change;
+  change.hint = hint;
+  change.indices = std::move(indices);
+  m_listeners.Notify(change);
+}
+
+// ---- life cycle ----
+
+void CVelmarDoc::ClearDocumentState() {
+  cKVNobject::ResetStack();
+  m_parts.options.Reset();
+  m_parts.events.Clear();
+  m_parts.events.BuildDefaultRecordDesc();
+  CEventFieldDesc::reset_NextUid(0);
+  m_working = nullptr;
+  m_activeIndex = 0;
+  m_lastNonChronologyIndex = 0;
+  m_fileKind = 2;
+  m_archive.Clear();
+}
+
+void CVelmarDoc::ResetDocument() {
+  ClearDocumentState();
+  CAppOptions prefs;
+  prefs.ReadAll(GetSettingsIniPath());
+  prefs.ApplyDateSettings();
+  m_parts.columns.m_strDateTimeFormat = prefs.DateTimeFormat();
+  m_parts.events.Categories().Init();
+  BuildDefaultChartOptions(m_parts.options, CAppOptions::DefaultFooterText());
+  m_working = m_parts.events.Charts().Add(KvnTypes::KVN_RT_FLAG_CHART, -1);
+  m_activeIndex = -1;
+  m_lastNonChronologyIndex = -1;
+  ReadDocumentChartSettings();
+  m_parts.options.ReqStartDate.Clear();
+  m_parts.options.ReqEndDate.Clear();
+  m_parts.options.ShowHeaderText = 1;
+  m_parts.options.ShowFooterText = 1;
+  ResetColumnMap();
+  m_modified = false;
+}
+
+void CVelmarDoc::ResetColumnMap() {
+  m_parts.columns.clear();
+  const int shown[] = {4, 14, 15, 16, 9};
+  int place = 0;
+  for (int property : shown) {
+    CColumnMapColumn& column = m_parts.columns[property];
+    column.m_nProperty = property;
+    if (const CEventFieldDesc* field = m_parts.events.Schema()[static_cast<std::uint32_t>(property)]) {
+      column.m_strName = field->GetName();
+    }
+    column.m_nColumn = place++;
+    column.m_bShown = 1;
+    column.m_bSizable = 1;
+    column.m_fScreenFraction = property == 4 ? 0.25f : 0.1f;
+  }
+}
+
+void CVelmarDoc::ReadDocumentChartSettings() {
+  cKVNobjectDisableJournal quiet;
+  if (!m_suppressChartSettings) ChartSettingsFile(GetSettingsIniPath()).Read(m_parts.options);
+  cEVENT::SetPreferDurationOverDate(CAppOptions::ReadPreferDurationOverDate(GetSettingsIniPath()));
+}
+
+void CVelmarDoc::WriteDocumentChartSettings() {
+  cKVNobjectDisableJournal quiet;
+  ChartSettingsFile(GetSettingsIniPath()).Write(m_parts.options);
+}
+
+bool CVelmarDoc::OnNewDocument() {
+  cKVNobjectDisableJournal quiet;
+  Notify(DocumentChange::Clearing);
+  m_pathName.clear();
+  m_fileKind = 2;
+  m_resetChartNames = true;
+  m_journaling = false;
+  ResetDocument();
+  ActivateChart(1);
+  m_pathName = AbsolutePath("Untitled.kvn4");
+  m_title = "[Untitled.kvn4]";
+  m_documentFolder = m_pathName;
+  m_promptForName = true;
+  Notify(DocumentChange::NewDocument);
+  m_journaling = true;
+  return true;
+}
+
+void CVelmarDoc::DeleteContents() {
+  WriteDocumentChartSettings();
+  Notify(DocumentChange::Clearing);
+  ClearDocumentState();
+  DeleteRegisteredTempFiles();
+}
+
+void CVelmarDoc::SetPathName(const std::string& path) {
+  m_pathName = AbsolutePath(path);
+  m_title = "[" + GetFileNameFromPath(m_pathName) + "]";
+  if (FileExists(m_pathName) && ::access(m_pathName.c_str(), W_OK) != 0) m_title += " (Read Only)";
+}
+
+std::string CVelmarDoc::GetDescriptionColumnName() const {
+  auto it = m_parts.columns.find(4);
+  return it == m_parts.columns.end() ? std::string() : it->second.m_strName;
+}
+
+// ---- opening ----
+
+bool CVelmarDoc::IsPackedTimelinePath(const std::string& path) { return ExtensionIs(path, ".kvnz"); }
+
+int CVelmarDoc::GetTimelineFileKind(const std::string& path) {
+  if (IsValidKVNBFile(path.c_str())) return 1;
+  if (IsValidKVNPFile(path.c_str())) return 2;
+  return 0;
+}
+
+int CVelmarDoc::CheckTimelineFileVersion(const std::string& path, std::string& message) {
+  DATAFILE_HEADER_INFO header{};
+  if (GetTimelineFileKind(path) != 0 && GetKvnFileVersion(path.c_str(), 2, &header)) {
+    if (header.formatVersion < kFirstRefusedVersion) return 1;
+    kvn::ShowMessageBox(
+        "This file was created with a newer version of Kavelin Pro and cannot be opened with this older version of "
+        "Kavelin.\n\nTo open this file you must install the latest version of Kavelin Pro.",
+        GetApplicationName(), MB_OK | MB_ICONWARNING);
+    message = path + ": created with a newer version of the program";
+    return 0;
+  }
+  message = path + ": Not a valid Kavelin file.";
+  return 0;
+}
+
+int CVelmarDoc::OnOpenDocument(const std::string& path) {
+  const std::string ini = GetSettingsIniPath();
+  const bool openLast = CAppOptions::ReadOpenLastUsedFile(ini);
+  // A program that dies while opening must not reopen the same file at its next start.
+  CAppOptions::WriteOpenLastUsedFile(ini, false);
+  std::string message;
+  const int result = OpenTimelineFile(path, message);
+  CAppOptions::WriteOpenLastUsedFile(ini, openLast);
+  if (result != 1 && !message.empty()) ShowError(message);
+  if (result == 1) m_resetChartNames = true;
+  return result;
+}
+
+int CVelmarDoc::OpenTimelineFile(const std::string& path, std::string& message) {
+  cKVNobjectDisableJournal quiet;
+  struct OpeningFlag {
+    bool& flag;
+    explicit OpeningFlag(bool& f) : flag(f) { flag = true; }
+    ~OpeningFlag() { flag = false; }
+  } opening(m_opening);
+
+  Notify(DocumentChange::Clearing);
+  std::FILE* probe = std::fopen(path.c_str(), "rb");
+  if (!probe) {
+    message = path + ": " + std::strerror(errno);
+    return 0;
+  }
+  std::fclose(probe);
+  DeleteContents();
+  if (IsPackedTimelinePath(path)) {
+    message = path + ": packed timelines cannot be opened yet";
+    return 0;
+  }
+  if (!CheckTimelineFileVersion(path, message)) return 0;
+  m_journaling = false;
+  ResetDocument();
+  m_journaling = false;
+  m_promptForName = false;
+  const int kind = GetTimelineFileKind(path);
+  if (kind == 0) {
+    message = path + ": Not a valid Kavelin file.";
+    return 0;
+  }
+  m_archive.Clear();
+  if (!m_archive.Backup(path)) {
+    message = m_archive.GetErrorText();
+    return 0;
+  }
+  if (!ReadTimelineFile(path, kind)) {
+    char reason[512] = {};
+    GetKvnLibLastError(reason, sizeof reason);
+    message = path + ": " + (reason[0] ? reason : "the file could not be read");
+    m_journaling = true;
+    return 0;
+  }
+  m_fileKind = 2;
+  // The working chart is the first chart until the caller activates another.
+  m_working = m_parts.events.Charts().Length() > 0 ? &m_parts.events.Charts()[0] : nullptr;
+  m_activeIndex = -1;
+  m_modified = false;
+  SetPathName(path);
+  m_documentFolder = m_pathName;
+  Notify(DocumentChange::Opened);
+  WriteLastUsedFile(m_pathName);
+  cKVNobject::ResetStack();
+  m_journaling = true;
+  return 1;
+}
+
+bool CVelmarDoc::ReadTimelineFile(const std::string& path, int kind) {
+  DATAFILE_INFO& info = m_parts.info;
+  DEVMODEA* printer = info.printerSettings;
+  info.printerSettings = nullptr;  // the program does not take printer settings from files
+  info.addChronology = 1;
+  info.convertDurations = 0;
+  const int status = ReadKVNFile(path.c_str(), kind, &info, nullptr, 0);
+  info.printerSettings = printer;
+  if (status != 0) return false;
+  // Files of older versions gain the Duration column right after End.
+  CColumnMap& columns = m_parts.columns;
+  if (columns.find(16) == columns.end()) {
+    auto end = columns.find(15);
+    if (end != columns.end()) {
+      const int at = end->second.m_nColumn + 1;
+      for (auto& [id, column] : columns) {
+        if (column.m_nColumn >= at) ++column.m_nColumn;
+      }
+      CColumnMapColumn duration = end->second;
+      duration.m_nProperty = 16;
+      duration.m_strName = "Duration";
+      duration.m_nColumn = at;
+      columns[16] = duration;
+    }
+  }
+  // Faces that are not installed are substituted when drawing, never in
+  // the document, so that saving keeps the faces the author chose.
+  return true;
+}
+
+// ---- saving ----
+
+bool CVelmarDoc::OnSaveDocument(const std::string& path) {
+  if (IsPackedTimelinePath(path)) {
+    ShowError(path + ": packing timelines is not built yet");
+    return false;
+  }
+  if (IsPictureExtension(path)) {
+    ShowError(path + ": publishing charts as pictures is not built yet");
+    return false;
+  }
+  return SaveNativeFile(path) == 1;
+}
+
+int CVelmarDoc::SaveNativeFile(const std::string& path) {
+  // The file checked for an older format is the one that will be written.
+  const std::string target = WithExtension(path, "kvn4");
+  const bool existed = FileExists(target);
+  if (existed && GetTimelineFileKind(target) != 0) {
+    DATAFILE_HEADER_INFO header{};
+    const std::uint32_t version = GetKvnFileVersion(target.c_str(), 2, &header) ? header.formatVersion : 0;
+    if (version < kCurrentFileVersion) {
+      const int answer = kvn::ShowMessageBox(
+          "This version of Kavelin Pro uses an updated file format to accomodate new features in the product.\n\nIf "
+          "you save this timeline with the same file name, then you will no longer be able to open the file with "
+          "older versions of Kavelin.\n\nIf you wish to retain your older file, then it is recommended that you "
+          "FIRST save this timeline with a new file name.\n\nDo you wish to continue?",
+          GetApplicationName(), MB_YESNO | MB_ICONWARNING);
+      if (answer != IDYES) return 0;
+    }
+  }
+  if (existed && !m_archive.Backup(target)) {
+    ShowError(m_archive.GetErrorText());
+    return 0;
+  }
+  const int result = SaveTimelineFile(target, 2);
+  if (result == 1) {
+    if (!m_archive.Backup(target)) ShowError(m_archive.GetErrorText());
+    m_modified = false;
+    m_promptForName = false;
+    m_parts.events.ClearImported();
+    SetPathName(target);
+    m_documentFolder = m_pathName;
+    Notify(DocumentChange::Saved);
+    WriteLastUsedFile(m_pathName);
+    return 1;
+  }
+  ShowError("Unable to Save File " + target + ".");
+  if (result != -13 && existed && m_archive.GetOriginalPath() == target && !m_archive.Restore()) {
+    ShowError(m_archive.GetErrorText());
+  }
+  return 0;
+}
+
+int CVelmarDoc::SaveTimelineFile(const std::string& path, int kind) {
+  Notify(DocumentChange::Clearing);
+  CommitWorkingChart();
+  m_parts.events.Charts().FixSlides();
+  return WriteTimelineFile(path, kind);
+}
+
+int CVelmarDoc::WriteTimelineFile(const std::string& path, int kind) {
+  DATAFILE_INFO& info = m_parts.info;
+  std::memset(&info.header, 0, sizeof info.header);
+  std::memset(info.reservedA, 0, sizeof info.reservedA);
+  std::memset(info.reservedB, 0, sizeof info.reservedB);
+  const std::string writer = GetApplicationName();
+  std::strncpy(info.header.writerName, writer.c_str(), sizeof info.header.writerName - 1);
+  long major = 0, minor = 0, build = 0;
+  GetProductVersion(major, minor, build);
+  info.header.writerNumbers[0] = static_cast<std::int32_t>(major);
+  info.header.writerNumbers[1] = static_cast<std::int32_t>(minor);
+  info.header.writerNumbers[2] = static_cast<std::int32_t>(build);
+  m_parts.printer = DEVMODEA{};
+  m_parts.printer.dmSize = sizeof(DEVMODEA);
+  const int status = WriteKVNFile(path.c_str(), kind, &info, nullptr, 0);
+  if (status == 0) return 1;
+  return status < 0 ? status : 0;
+}
+
+// ---- working chart ----
+
+int CVelmarDoc::GetChartCount() const { return m_parts.events.Charts().Length(); }
+
+bool CVelmarDoc::ActivateChart(int n) {
+  CChartStack& charts = m_parts.events.Charts();
+  if (n > 0 && n < charts.Length()) {
+    CommitWorkingChart();
+    charts[0] = charts[n];
+    charts[0].SetUniqueId(charts[n].GetUniqueId());
+    m_working = &charts[0];
+    m_activeIndex = n;
+    cKVNobject::SetWorkingChartIndex(static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(n));
+    return true;
+  }
+  m_activeIndex = -1;
+  return false;
+}
+
+bool CVelmarDoc::ActivateChartByName(const std::string& name) {
+  const int index = m_parts.events.Charts().IndexOf(name.c_str());
+  return index > 0 && ActivateChart(index);
+}
+
+bool CVelmarDoc::ActivateChartByUniqueId(std::int32_t id) {
+  CChartStack& charts = m_parts.events.Charts();
+  for (int i = 1; i < charts.Length(); ++i) {
+    if (charts[i].GetUniqueId() == id) return ActivateChart(i);
+  }
+  m_activeIndex = -1;
+  return false;
+}
+
+void CVelmarDoc::LoadWorkingChart() {
+  CChartStack& charts = m_parts.events.Charts();
+  if (m_activeIndex > 0 && m_activeIndex < charts.Length()) charts[0] = charts[m_activeIndex];
+}
+
+void CVelmarDoc::CommitWorkingChart() {
+  CChartStack& charts = m_parts.events.Charts();
+  if (m_activeIndex > 0 && m_activeIndex < charts.Length()) charts[m_activeIndex] = charts[0];
+}
+
+// ---- event editing ----
+
+std::uint32_t CVelmarDoc::BeginTransaction() { return m_parts.events.jstartTransaction(); }
+
+void CVelmarDoc::JournalEventRecord(long index, JOURNAL_OPERATIONS op) {
+  EVENT_ARRAY& events = m_parts.events;
+  events[static_cast<int>(index)].SetDirty(true);
+  events.jwrite(op);
+}
+
+long CVelmarDoc::AddEvent(const cEVENT& event) {
+  EVENT_ARRAY& events = m_parts.events;
+  const long index = events.Insert(event, -1);
+  if (index < 0) return index;
+  cEVENT& added = events[static_cast<int>(index)];
+  for (int chart = 0; chart < events.Charts().Length(); ++chart) added.SetUseable(chart, EV_IS_USEABLE);
+  added.SetAutoArrange(true, 0);
+  if (!event.IsJournalingSuppressed()) JournalEventRecord(index, ADD);
+  added.SetDirty(false);
+  Notify(DocumentChange::EventAdded, {index});
+  m_modified = true;
+  return index;
+}
+
+void CVelmarDoc::DeleteEvents(std::vector<long> indices) {
+  EVENT_ARRAY& events = m_parts.events;
+  std::sort(indices.begin(), indices.end(), std::greater<long>());
+  indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+  indices.erase(std::remove_if(indices.begin(), indices.end(),
+                               [&](long i) { return i < 0 || i >= events.Length(); }),
+                indices.end());
+  if (indices.empty()) return;
+  if (!events[static_cast<int>(indices.front())].IsJournalingSuppressed()) {
+    for (long i : indices) events[static_cast<int>(i)].SetDirty(true);
+    events.jwrite(DELETE);
+    for (long i : indices) events[static_cast<int>(i)].SetDirty(false);
+  }
+  for (long i : indices) events.Remove(i);
+  Notify(DocumentChange::EventsDeleted, indices);
+  m_modified = true;
+}
+
+void CVelmarDoc::DeleteEmptyEvents() {
+  std::vector<long> empty;
+  for (int i = 0; i < m_parts.events.Length(); ++i) {
+    if (m_parts.events[i].IsEmpty()) empty.push_back(i);
+  }
+  DeleteEvents(std::move(empty));
+}
+
+void CVelmarDoc::UpdateEvent(const cEVENT& value, long index, bool notify) {
+  EVENT_ARRAY& events = m_parts.events;
+  if (index < 0 || index >= events.Length()) return;
+  cEVENT& stored = events[static_cast<int>(index)];
+  const std::string category = value.GetCategory().GetName();
+  if (!category.empty() && !events.GetCategoryID(category.c_str()).IsValid()) events.AddCategory(category.c_str());
+  const bool journal = !value.IsJournalingSuppressed();
+  if (journal) JournalEventRecord(index, CHANGE_BEFORE);
+  stored.copyEventData(value);
+  stored.ResetUseabilityFlags();
+  if (journal) {
+    stored.SetDirty(true);
+    events.jwrite(CHANGE_AFTER);
+    events.ClearDirty();
+  }
+  if (notify) Notify(DocumentChange::EventChanged, {index});
+  m_modified = true;
+}
+
+void CVelmarDoc::ReplaceEvent(const cEVENT& existing, const cEVENT& value) {
+  for (int i = 0; i < m_parts.events.Length(); ++i) {
+    if (&m_parts.events[i] == &existing) {
+      UpdateEvent(value, i, false);
+      return;
+    }
+  }
+}
+
+void CVelmarDoc::SetAllEventsChecked(EV_USEABLE value) {
+  EVENT_ARRAY& events = m_parts.events;
+  if (events.Length() == 0) return;
+  events.jstartTransaction();
+  events.SetAllDirty(true);
+  events.jwrite(CHANGE_BEFORE);
+  events.SetAllChecked(value);
+  events.jwrite(CHANGE_AFTER);
+  events.ClearDirty();
+  Notify(DocumentChange::Refresh);
+  m_modified = true;
+}
+
+void CVelmarDoc::SetSelectedEventsChecked(EV_USEABLE value) {
+  EVENT_ARRAY& events = m_parts.events;
+  if (events.Length() == 0) return;
+  events.jstartTransaction();
+  events.SetSelectedDirty();
+  events.jwrite(CHANGE_BEFORE);
+  events.SetCheckedBySelection(value);
+  events.jwrite(CHANGE_AFTER);
+  events.ClearDirty();
+  Notify(DocumentChange::Refresh);
+  m_modified = true;
+}
+
+void CVelmarDoc::RenameColumn(int id, const std::string& name) {
+  auto it = m_parts.columns.find(id);
+  if (it != m_parts.columns.end()) it->second.m_strName = name;
+  if (CEventFieldDesc* field = m_parts.events.Schema()[static_cast<std::uint32_t>(id)]) {
+    m_parts.events.Schema().UpdateName(field, name.c_str());
+  }
+}
+
+bool CVelmarDoc::HasDatedEvents() const {
+  for (int i = 0; i < m_parts.events.Length(); ++i) {
+    const cEVENT& e = m_parts.events[i];
+    if (!e.user_start_date().IsWhollyEmpty() || !e.user_end_date().IsWhollyEmpty()) return true;
+  }
+  return false;
+}
+
+// ---- import and export ----
+
+bool CVelmarDoc::ImportEventFile(const std::string& path, const std::vector<int>& columns) {
+  EVENT_ARRAY& events = m_parts.events;
+  events.jstartTransaction();
+  EVENT_ARRAY scratch(1, 10);
+  scratch.Schema() = events.Schema();
+  EventImporter importer(path.c_str(), GetImportErrorsPath().c_str());
+  const bool read = importer.import(columns.data(), static_cast<int>(columns.size()), &scratch);
+  if (read) importer.filterDuplicates(&events, &scratch);
+  // Fields the document lacks become fields and visible grid columns.
+  int nextColumn = 0;
+  for (const auto& [id, column] : m_parts.columns) nextColumn = std::max(nextColumn, column.m_nColumn + 1);
+  for (auto it = scratch.Schema().Begin(); it != scratch.Schema().End(); ++it) {
+    const std::uint32_t uid = (*it)->Uid();
+    if (events.Schema()[uid] == nullptr) {
+      events.Schema().Add(**it);
+      CColumnMapColumn& column = m_parts.columns[static_cast<int>(uid)];
+      column.m_nProperty = static_cast<int>(uid);
+      column.m_strName = (*it)->GetName();
+      column.m_nColumn = nextColumn++;
+      column.m_bShown = 1;
+      column.m_bSizable = 1;
+      column.m_fScreenFraction = 0.1f;
+    } else if (!scratch.IsEmpty(static_cast<int>(uid))) {
+      auto shown = m_parts.columns.find(static_cast<int>(uid));
+      if (shown != m_parts.columns.end()) shown->second.m_bShown = 1;
+    }
+  }
+  // One record for the whole import keeps it one undo step and linear.
+  const long first = events.Length();
+  std::vector<long> added;
+  added.reserve(static_cast<std::size_t>(scratch.Length()));
+  for (int i = 0; i < scratch.Length(); ++i) {
+    const long index = events.Insert(scratch[i], -1);
+    if (index < 0) continue;
+    cEVENT& event = events[static_cast<int>(index)];
+    event.RebindFields(&events.Schema());
+    for (int chart = 0; chart < events.Charts().Length(); ++chart) event.SetUseable(chart, EV_IS_USEABLE);
+    event.SetAutoArrange(true, 0);
+    event.SetImported(true);
+    event.SetDirty(true);
+    added.push_back(index);
+  }
+  if (!added.empty()) {
+    events.jwrite(ADD);
+    for (long i = first; i < events.Length(); ++i) events[static_cast<int>(i)].SetDirty(false);
+  }
+  importer.writeStatsToLogFile(GetImportLogPath().c_str(), scratch.Schema(), true);
+  Notify(DocumentChange::Imported, std::move(added));
+  m_modified = true;
+  return read;
+}
+
+bool CVelmarDoc::ExportDelimited(const std::string& path, std::string& message) {
+  std::vector<const CColumnMapColumn*> shown;
+  for (const auto& [id, column] : m_parts.columns) {
+    if (column.m_bShown && id != 13 && id != 8) shown.push_back(&column);
+  }
+  std::sort(shown.begin(), shown.end(), [](const CColumnMapColumn* a, const CColumnMapColumn* b) { return *a < *b; });
+  if (shown.empty()) {
+    message = path + ": no columns to export";
+    return false;
+  }
+  std::vector<int> ids;
+  for (const CColumnMapColumn* c : shown) ids.push_back(c->m_nProperty);
+  const bool tab = ExtensionIs(path, ".txt") || ExtensionIs(path, ".tab");
+  const int delimiter = tab ? '\t' : ',';
+  std::string tempPath;
+  std::string target;
+  try {
+    const int fd = kvn::records::CreateFileBeside(path, tempPath, target);
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+      ::close(fd);
+      throw CReadWriteException(errno);
+    }
+    const EVENT_ARRAY& events = m_parts.events;
+    int code = 0;
+    if (events.Length() > 0) {
+      code = events[0].ExportFieldNames(file, delimiter, ids.data(), static_cast<int>(ids.size()));
+      for (int i = 0; code == 0 && i < events.Length(); ++i) {
+        code = events[i].Export(file, delimiter, ids.data(), static_cast<int>(ids.size()));
+      }
+    }
+    if (code != 0 || std::ferror(file)) {
+      std::fclose(file);
+      throw CReadWriteException("Unable to write " + path);
+    }
+    kvn::records::CommitFileBeside(file, tempPath, target);
+  } catch (const CReadWriteException& e) {
+    if (!tempPath.empty()) ::unlink(tempPath.c_str());
+    message = path + ": " + e.GetMessage();
+    return false;
+  }
+  return true;
+}
+
+// ---- undo and redo ----
+
+bool CVelmarDoc::CanUndo() const { return cKVNobject::canUndo(); }
+bool CVelmarDoc::CanRedo() const { return cKVNobject::canRedo(); }
+
+namespace {
+
+// Type-14 records carry default chart settings for the document's options.
+UndoRedoDriver::Handler BundleHandler(CKvnOptions& options, bool undo) {
+  return [&options, undo](cKVNobject& header, JOURNAL_OPERATIONS op) {
+    CPreferencesBundle bundle;
+    bundle.transfer(header);
+    JOURNAL_OPERATIONS recorded = op;
+    if (!bundle.jread(recorded)) return UndoRedoDriver::Outcome::Failed;
+    // op arrives inverted for undo: the record's own half is the other one.
+    const JOURNAL_OPERATIONS written = undo ? UndoRedoDriver::Invert(op) : op;
+    if (bundle.target == CPreferencesBundle::kDocumentOptions &&
+        written == (undo ? CHANGE_BEFORE : CHANGE_AFTER)) {
+      bundle.ApplyToOptions(options);
+    }
+    return UndoRedoDriver::Outcome::Consumed;
+  };
+}
+
+}  // namespace
+
+bool CVelmarDoc::Undo() {
+  UndoRedoDriver driver(m_parts.events, &m_parts.columns, &m_parts.options);
+  driver.SetHandler(KvnTypes::KVN_PREFERENCES_BUNDLE, BundleHandler(m_parts.options, true));
+  const bool applied = driver.Undo();
+  if (!applied) return false;
+  DocumentChange change;
+  change.hint = DocumentChange::Refresh;
+  change.undo = true;
+  change.records = driver.LastApplied();
+  for (const auto& r : change.records) {
+    if (r.type == KvnTypes::KVN_CHART_STACK && (r.op == ADD || r.op == DELETE)) m_activeIndex = -1;
+  }
+  m_modified = true;
+  m_listeners.Notify(change);
+  return true;
+}
+
+bool CVelmarDoc::Redo() {
+  UndoRedoDriver driver(m_parts.events, &m_parts.columns, &m_parts.options);
+  driver.SetHandler(KvnTypes::KVN_PREFERENCES_BUNDLE, BundleHandler(m_parts.options, false));
+  const bool applied = driver.Redo();
+  if (!applied) return false;
+  DocumentChange change;
+  change.hint = DocumentChange::Refresh;
+  change.redo = true;
+  change.records = driver.LastApplied();
+  for (const auto& r : change.records) {
+    if (r.type == KvnTypes::KVN_CHART_STACK && (r.op == ADD || r.op == DELETE)) m_activeIndex = -1;
+  }
+  m_modified = true;
+  m_listeners.Notify(change);
+  return true;
+}
+
+}  // namespace kvn::shell
