@@ -18,6 +18,7 @@
 #include "kvnpro/shell/CAppOptions.h"
 #include "kvnpro/shell/CPreferencesBundle.h"
 #include "kvnpro/shell/ChartSettingsFile.h"
+#include "kvnpro/shell/DocumentServices.h"
 #include "kvnpro/shell/ProductServices.h"
 #include "platform/win/MessageBoxService.h"
 
@@ -115,22 +116,7 @@ void CVelmarDoc::ResetDocument() {
   m_modified = false;
 }
 
-void CVelmarDoc::ResetColumnMap() {
-  m_parts.columns.clear();
-  const int shown[] = {4, 14, 15, 16, 9};
-  int place = 0;
-  for (int property : shown) {
-    CColumnMapColumn& column = m_parts.columns[property];
-    column.m_nProperty = property;
-    if (const CEventFieldDesc* field = m_parts.events.Schema()[static_cast<std::uint32_t>(property)]) {
-      column.m_strName = field->GetName();
-    }
-    column.m_nColumn = place++;
-    column.m_bShown = 1;
-    column.m_bSizable = 1;
-    column.m_fScreenFraction = property == 4 ? 0.25f : 0.1f;
-  }
-}
+void CVelmarDoc::ResetColumnMap() { InitDefaultColumnMap(m_parts.columns, m_fileKind); }
 
 void CVelmarDoc::ReadDocumentChartSettings() {
   cKVNobjectDisableJournal quiet;
