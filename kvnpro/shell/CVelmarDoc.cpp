@@ -540,11 +540,19 @@ bool CVelmarDoc::ImportEventFile(const std::string& path, const std::vector<int>
   EVENT_ARRAY scratch(1, 10);
   scratch.Schema() = events.Schema();
   EventImporter importer(path.c_str(), GetImportErrorsPath().c_str());
-  const bool read = importer.import(columns.data(), static_cast<int>(columns.size()), &scratch);
-  if (read) importer.filterDuplicates(&events, &scratch);
+  bool read = false;
+  {
+    // The scratch list is no part of the document: nothing it does belongs
+    // in the undo step.
+    cKVNobjectDisableJournal quiet;
+    read = importer.import(columns.data(), static_cast<int>(columns.size()), &scratch);
+    importer.filterDuplicates(&events, &scratch);
+  }
   // Fields the document lacks become fields and visible grid columns.
   int nextColumn = 0;
-  for (const auto& [id, column] : m_parts.columns) nextColumn = std::max(nextColumn, column.m_nColumn + 1);
+  for (const auto& [id, column] : m_parts.columns) {
+    if (column.m_nColumn != CColumnMapColumn::kNoPlace) nextColumn = std::max(nextColumn, column.m_nColumn + 1);
+  }
   for (auto it = scratch.Schema().Begin(); it != scratch.Schema().End(); ++it) {
     const std::uint32_t uid = (*it)->Uid();
     if (events.Schema()[uid] == nullptr) {
@@ -558,7 +566,10 @@ bool CVelmarDoc::ImportEventFile(const std::string& path, const std::vector<int>
       column.m_fScreenFraction = 0.1f;
     } else if (!scratch.IsEmpty(static_cast<int>(uid))) {
       auto shown = m_parts.columns.find(static_cast<int>(uid));
-      if (shown != m_parts.columns.end()) shown->second.m_bShown = 1;
+      if (shown != m_parts.columns.end() && !shown->second.isVisible() && uid != 19) {
+        shown->second.m_bShown = 1;
+        if (shown->second.m_nColumn == CColumnMapColumn::kNoPlace) shown->second.m_nColumn = nextColumn++;
+      }
     }
   }
   // One record for the whole import keeps it one undo step and linear.
@@ -573,10 +584,12 @@ bool CVelmarDoc::ImportEventFile(const std::string& path, const std::vector<int>
     for (int chart = 0; chart < events.Charts().Length(); ++chart) event.SetUseable(chart, EV_IS_USEABLE);
     event.SetAutoArrange(true, 0);
     event.SetImported(true);
-    event.SetDirty(true);
     added.push_back(index);
   }
   if (!added.empty()) {
+    // Marked only now: the category records written while the events went
+    // in must not list events that the addition record brings.
+    for (long i : added) events[static_cast<int>(i)].SetDirty(true);
     events.jwrite(ADD);
     for (long i = first; i < events.Length(); ++i) events[static_cast<int>(i)].SetDirty(false);
   }
@@ -589,7 +602,7 @@ bool CVelmarDoc::ImportEventFile(const std::string& path, const std::vector<int>
 bool CVelmarDoc::ExportDelimited(const std::string& path, std::string& message) {
   std::vector<const CColumnMapColumn*> shown;
   for (const auto& [id, column] : m_parts.columns) {
-    if (column.m_bShown && id != 13 && id != 8) shown.push_back(&column);
+    if (column.isVisible() && id != 13 && id != 8) shown.push_back(&column);
   }
   std::sort(shown.begin(), shown.end(), [](const CColumnMapColumn* a, const CColumnMapColumn* b) { return *a < *b; });
   if (shown.empty()) {
