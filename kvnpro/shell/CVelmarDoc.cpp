@@ -64,6 +64,7 @@ int ShowError(const std::string& text) {
 CVelmarDoc::CVelmarDoc() {
   {
     cKVNobjectDisableJournal quiet;
+    RegisterTodayFunction();
     BuildDefaultChartOptions(m_parts.options, CAppOptions::DefaultFooterText());
     ReadDocumentChartSettings();
   }
@@ -102,6 +103,7 @@ void CVelmarDoc::ResetDocument() {
   prefs.ReadAll(GetSettingsIniPath());
   prefs.ApplyDateSettings();
   m_parts.columns.m_strDateTimeFormat = prefs.DateTimeFormat();
+  RegisterTodayFunction();
   m_parts.events.Categories().Init();
   BuildDefaultChartOptions(m_parts.options, CAppOptions::DefaultFooterText());
   m_working = m_parts.events.Charts().Add(KvnTypes::KVN_RT_FLAG_CHART, -1);
@@ -410,6 +412,176 @@ void CVelmarDoc::LoadWorkingChart() {
 void CVelmarDoc::CommitWorkingChart() {
   CChartStack& charts = m_parts.events.Charts();
   if (m_activeIndex > 0 && m_activeIndex < charts.Length()) charts[m_activeIndex] = charts[0];
+}
+
+// ---- chart management ----
+
+namespace {
+int g_chartNameCounters[5] = {1, 1, 1, 1, 1};
+
+void ApplySlidePreferences(CChartSlide& slide, int kind, const CAppOptions& prefs) {
+  slide.SetShown(prefs.ChartPresent != 0);
+  slide.SetHighlight(prefs.ChartHighlight);
+  slide.SetStepMode(prefs.ChartStep ? 2 : 3);
+  const bool noFit = kind == KvnTypes::KVN_RT_CHRONOLOGY || kind == KvnTypes::KVN_RT_VERTICAL_CHART;
+  slide.SetFitToHeight(noFit ? false : prefs.ChartToHeight != 0);
+  slide.SetEventPopup(prefs.ShowExtraEventInfo != 0);
+  slide.SetStepOrder(kind == KvnTypes::KVN_RT_PROJECT_CHART ? 3 : prefs.EventStepOrder);
+}
+}  // namespace
+
+std::string CVelmarDoc::NextChartName(int kind) {
+  static const char* const prefixes[] = {"Bar ", "Chronology ", "Flag ", "Gantt ", "Vertical "};
+  if (kind < 0 || kind > 4) kind = 0;
+  if (m_resetChartNames) {
+    for (int& c : g_chartNameCounters) c = 1;
+    m_resetChartNames = false;
+  }
+  for (;;) {
+    const std::string name = std::string(prefixes[kind]) + "Chart " + std::to_string(g_chartNameCounters[kind]++);
+    if (!m_parts.events.Charts().Find(name.c_str())) return name;
+  }
+}
+
+int CVelmarDoc::AddChart(int kind) {
+  CChartStack& charts = m_parts.events.Charts();
+  CChartContainer* added = nullptr;
+  {
+    cKVNobjectDisableJournal quiet;
+    CommitWorkingChart();
+    if (charts.Length() >= kMaxChartStack) {
+      kvn::ShowMessageBox("Maximum number of Bookmarks has been reached.", GetApplicationName(), MB_OK);
+      return -1;
+    }
+    const int previous = m_activeIndex;
+    added = charts.Add(kind, -1);
+    if (!added) return -1;
+    CAppOptions prefs;
+    prefs.ReadAll(GetSettingsIniPath());
+    const int index = charts.Length() - 1;
+    EVENT_ARRAY& events = m_parts.events;
+    for (int i = 0; i < events.Length(); ++i) {
+      const EV_USEABLE useable = previous > 0 && prefs.CreateChartWith != 0 ? events[i].GetUseable(previous)
+                                                                            : EV_IS_USEABLE;
+      events[i].SetUseable(index, useable);
+    }
+    added->SetName(NextChartName(kind).c_str());
+    if (CChartSlide* slide = charts.InsertSlide(added, -1)) ApplySlidePreferences(*slide, kind, prefs);
+    m_modified = true;
+  }
+  const int index = charts.Length() - 1;
+  charts.jstartTransaction();
+  CChartSlide* slide = charts.GetSlide(charts.GetSlideIndex(added));
+  added->SetDirty(true);
+  if (slide) slide->SetDirty(true);
+  charts.jwrite(ADD);
+  added->SetDirty(false);
+  if (slide) slide->SetDirty(false);
+  Notify(DocumentChange::ChartAdded, {index});
+  return index;
+}
+
+int CVelmarDoc::DuplicateChart(int n) {
+  CChartStack& charts = m_parts.events.Charts();
+  if (n < 1 || n >= charts.Length()) return -1;
+  if (charts.Length() >= kMaxChartStack) {
+    kvn::ShowMessageBox("Maximum number of Bookmarks has been reached.", GetApplicationName(), MB_OK);
+    return -1;
+  }
+  CChartContainer* copy = nullptr;
+  CChartSlide* slide = nullptr;
+  {
+    cKVNobjectDisableJournal quiet;
+    CommitWorkingChart();
+    const std::string name = "Copy of " + charts[n].GetName();
+    copy = charts.Add(charts[n].GetChartType(), -1);
+    if (!copy) return -1;
+    const int index = charts.Length() - 1;
+    *copy = charts[n];
+    copy->SetName(name.c_str());
+    EVENT_ARRAY& events = m_parts.events;
+    for (int i = 0; i < events.Length(); ++i) events[i].SetUseable(index, events[i].GetUseable(n));
+    const int sourceSlide = charts.GetSlideIndex(&charts[n]);
+    slide = charts.InsertSlide(copy, sourceSlide < 0 ? -1 : sourceSlide + 1);
+    if (slide && sourceSlide >= 0) {
+      const CChartSlide* from = charts.GetSlide(sourceSlide);
+      slide->SetShown(from->IsShown());
+      slide->SetHighlight(from->GetHighlight());
+      slide->SetStepMode(from->GetStepMode());
+      slide->SetFitToHeight(from->GetFitToHeight());
+    }
+  }
+  if (m_journaling) {
+    charts.jstartTransaction();
+    copy->SetDirty(true);
+    if (slide) slide->SetDirty(true);
+    charts.jwrite(ADD);
+    copy->SetDirty(false);
+    if (slide) slide->SetDirty(false);
+  }
+  m_modified = true;
+  return charts.Length() - 1;
+}
+
+bool CVelmarDoc::DeleteChart(int n) {
+  CChartStack& charts = m_parts.events.Charts();
+  if (n < 1 || n >= charts.Length()) return false;
+  if (m_journaling) {
+    charts.jstartTransaction();
+    CChartSlide* slide = charts.GetSlide(charts.GetSlideIndex(&charts[n]));
+    if (!slide) return false;
+    charts[n].SetDirty(true);
+    slide->SetDirty(true);
+    cKVNobject::SetWorkingChartIndex(static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(n));
+    charts.jwrite(DELETE);
+    charts[n].SetDirty(false);
+    slide->SetDirty(false);
+  }
+  {
+    cKVNobjectDisableJournal quiet;
+    charts.Remove(n);
+  }
+  if (m_activeIndex == n) m_activeIndex = -1;
+  if (m_activeIndex > n) --m_activeIndex;
+  m_modified = true;
+  Notify(DocumentChange::ChartDeleted, {n});
+  return true;
+}
+
+bool CVelmarDoc::MoveSlide(int from, int to) {
+  CChartStack& charts = m_parts.events.Charts();
+  const int count = charts.GetSlideCount();
+  if (from == to || from < 0 || from >= count || to < 0 || to > count) return false;
+  // The chart list that journals slide moves comes with the windows.
+  if (!charts.MoveSlide(from, to)) return false;
+  m_modified = true;
+  Notify(DocumentChange::SlidesChanged);
+  return true;
+}
+
+void CVelmarDoc::SetActiveChartZoom(bool fit, float zoom, bool record) {
+  CChartStack& charts = m_parts.events.Charts();
+  if (m_activeIndex <= 0 || m_activeIndex >= charts.Length() || !m_working) return;
+  CChartContainer& stored = charts[m_activeIndex];
+  const bool changed = m_working->getFitToWindow() != fit || m_working->getZoom() != zoom;
+  if (changed && record) {
+    charts.jstartTransaction();
+    m_working->SetDirty(true);
+    stored.SetDirty(true);
+    charts.jwrite(CHANGE_BEFORE);
+  }
+  stored.setFitToWindow(fit);
+  m_working->setFitToWindow(fit);
+  if (!fit) {
+    stored.setZoom(zoom);
+    m_working->setZoom(zoom);
+  }
+  if (changed && record) {
+    charts.jwrite(CHANGE_AFTER);
+    m_working->SetDirty(false);
+    charts[0].SetDirty(true);
+    m_modified = true;
+  }
 }
 
 // ---- event editing ----

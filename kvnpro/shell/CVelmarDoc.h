@@ -121,6 +121,17 @@ class CVelmarDoc {
   void CommitWorkingChart();
   int GetChartCount() const;
 
+  // ---- chart management (each one undo step of the chart stack) ----
+  static constexpr int kMaxChartStack = 99;
+  // The index of the new chart, -1 when refused (98 stored charts already).
+  int AddChart(int kind);
+  int DuplicateChart(int n);
+  bool DeleteChart(int n);
+  bool MoveSlide(int from, int to);
+  void SetActiveChartZoom(bool fit, float zoom, bool record);
+  // The next default name for a chart of the kind ("Bar Chart 1" ...).
+  std::string NextChartName(int kind);
+
   // ---- queries ----
   EVENT_ARRAY& Events() { return m_parts.events; }
   const EVENT_ARRAY& Events() const { return m_parts.events; }

@@ -2,6 +2,15 @@
 
 #include "kvnlib/model/CColumnMap.h"
 
+#include <mutex>
+
+#include "kvnlib/foundation/BIGDATE.h"
+#include "kvnlib/foundation/DateFormat.h"
+#include "kvnlib/foundation/DateSettings.h"
+#include "kvnlib/objects/CDeviceText.h"
+#include "kvnpro/shell/AppFolders.h"
+#include "kvnpro/shell/CAppOptions.h"
+
 namespace kvn::shell {
 
 namespace {
@@ -68,5 +77,67 @@ void InitDefaultColumnMap(CColumnMap& columns, int fileKind) {
     for (const DefaultColumn& d : full) add(d);
   }
 }
+
+namespace {
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+std::mutex g_progressMutex;
+ProgressSink g_progress;
+
+}  // namespace
+
+std::string AdjustEventWording(const std::string& text, bool tasks) {
+  static const std::pair<const char*, const char*> toTasks[] = {
+      {"event", "task"}, {"Event", "Task"}, {"EVENT", "TASK"}, {" an task", " a task"}, {" An task", " A task"},
+      {" an TASK", " a TASK"}};
+  static const std::pair<const char*, const char*> toEvents[] = {
+      {"task", "event"}, {"Task", "Event"}, {"TASK", "EVENT"}, {" a event", " an event"}, {" A event", " An event"},
+      {" a EVENT", " an EVENT"}};
+  std::string out = text;
+  for (const auto& [from, to] : tasks ? toTasks : toEvents) out = ReplaceAll(out, from, to);
+  return out;
+}
+
+bool IsEventsAreTasks() { return CAppOptions::ReadEventsAreTasks(GetSettingsIniPath()); }
+
+void SetProgressSink(ProgressSink sink) {
+  std::lock_guard<std::mutex> lock(g_progressMutex);
+  g_progress = std::move(sink);
+}
+
+void ReportProgress(float value) {
+  ProgressSink sink;
+  {
+    std::lock_guard<std::mutex> lock(g_progressMutex);
+    sink = g_progress;
+  }
+  if (sink) sink(value);
+}
+
+void ReportScaledProgress(float x, float base) { ReportProgress(base + 0.75f * x); }
+
+std::string TodayText() {
+  const BIGDATE today = BIGDATE::Today();
+  char buffer[128];
+  const std::string tmpl = GetDllDateFormat();
+  FormatBigDateTime(tmpl.c_str(), buffer, sizeof buffer, today.year, today.month, today.day, 0, 0, 0);
+  return buffer;
+}
+
+namespace {
+const char* TodayFunction(const char*, void*) {
+  static thread_local std::string text;
+  text = TodayText();
+  return text.c_str();
+}
+}  // namespace
+
+void RegisterTodayFunction() { CDeviceText::FuncParser.AddSzFunction("TODAY", TodayFunction, nullptr); }
 
 }  // namespace kvn::shell

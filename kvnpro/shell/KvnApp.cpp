@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "kvnpro/shell/CAppOptions.h"
 #include "kvnpro/shell/CVelmarDoc.h"
 #include "kvnpro/shell/KvnCommandLine.h"
+#include "kvnpro/shell/ProductServices.h"
 #include "kvnpro/shell/ShellVersion.h"
 #include "platform/win/MessageBoxService.h"
 
@@ -149,6 +151,19 @@ int RunKvnPro(int argc, const char* const* argv, std::ostream& out, std::ostream
   prefs.ReadAll(ini);
   cEVENT::SetPreferDurationOverDate(prefs.PreferDurationOverDate != 0);
   SetDLLTimeFormat(TemplateHas24HourCode(prefs.ChartTimeFormat) ? 1 : 0);
+
+  // The weekly update query: the first start only notes the time; there is
+  // no network here, so a due query never finds a newer version.
+  const bool quiet = !filePath.empty() || !importPath.empty() || !publishPath.empty() || line.HasSwitch("nosplash");
+  if (!quiet && prefs.CheckForUpates) {
+    const std::int64_t last = CAppOptions::ReadLastCheckForUpates(ini);
+    if (last == 0) {
+      CAppOptions::WriteLastCheckForUpates(ini);
+    } else if (static_cast<std::int64_t>(std::time(nullptr)) - last >= 604800) {
+      std::string address;
+      QueryForUpdate(address);
+    }
+  }
 
   if (!session.OpenJournal()) {
     err << "kvnpro: Unable to open temporary work file " << session.JournalPath() << "\n";

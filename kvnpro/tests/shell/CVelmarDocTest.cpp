@@ -5,6 +5,7 @@
 
 #include "kvnpro/shell/AppFolders.h"
 #include "kvnpro/shell/CAppOptions.h"
+#include "kvnpro/shell/DocumentServices.h"
 #include "kvnpro/tests/shell/DocumentFixture.h"
 #include "kvnpro/tests/shell/WriteLimit.h"
 
@@ -210,4 +211,40 @@ TEST_F(Document, OpeningRefusesWhatIsNotATimeline) {
   EXPECT_NE(message.find("Not a valid Kavelin file."), std::string::npos);
   EXPECT_EQ(doc->OpenTimelineFile(m_scratch.file("missing.kvn4"), message), 0);
   EXPECT_NE(message.find("missing.kvn4"), std::string::npos);
+}
+
+TEST(DocumentServices, EventAndTaskWording) {
+  using kvn::shell::AdjustEventWording;
+  struct Case {
+    const char* text;
+    bool tasks;
+    const char* expected;
+  } cases[] = {
+      {"Add an event", true, "Add a task"},
+      {"An Event list; EVENTS", true, "A Task list; TASKS"},
+      {"Add a task", false, "Add an event"},
+      {"A task, a TASK", false, "An event, an EVENT"},
+      {"Nothing to change", true, "Nothing to change"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AdjustEventWording(c.text, c.tasks), c.expected) << c.text;
+}
+
+TEST(DocumentServices, ProgressGoesToTheInstalledSink) {
+  std::vector<float> seen;
+  kvn::shell::ReportProgress(0.5f);  // no sink: nothing happens
+  kvn::shell::SetProgressSink([&](float v) { seen.push_back(v); });
+  kvn::shell::ReportProgress(0.0f);
+  kvn::shell::ReportScaledProgress(1.0f, 0.35f);
+  kvn::shell::SetProgressSink(nullptr);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_FLOAT_EQ(seen[1], 1.1f);
+}
+
+TEST(DocumentServices, TodayTextUsesTheLibraryDateFormat) {
+  BIGDATE today(2024, 6, 15);
+  BIGDATE::SetFixedToday(&today);
+  const std::string text = kvn::shell::TodayText();
+  BIGDATE::SetFixedToday(nullptr);
+  EXPECT_NE(text.find("2024"), std::string::npos) << text;
+  EXPECT_NE(text.find("15"), std::string::npos) << text;
 }

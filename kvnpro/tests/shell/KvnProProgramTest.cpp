@@ -92,3 +92,37 @@ TEST_F(KvnProProgram, ImportsAndOpensHeadless) {
   EXPECT_EQ(opened.status, 1);
   EXPECT_NE(opened.err.find("Not a valid Kavelin file."), std::string::npos) << opened.err;
 }
+
+TEST_F(KvnProProgram, StartUpSettingsRules) {
+  const std::string ini = env.ConfigFolder() + "KvnPro4.INI";
+  struct Case {
+    std::string before;
+    std::string arguments;
+    bool datePicker;    // SHOW_DATE_PICKER=1 written
+    bool checkStamped;  // LAST_CHECK_FOR_UPATES written
+  } cases[] = {
+      {"[APP]\nVER=19\n", "", true, true},
+      {"[APP]\nVER=20\n", "", false, true},
+      {"[APP]\n", "", false, true},  // no VER: the picker is left alone
+      {"[APP]\nVER=19\n", "-nosplash", true, false},
+      {"[APP]\nVER=20\nLAST_CHECK_FOR_UPATES=5\n", "", false, false},  // kept: a query was due
+  };
+  for (const Case& c : cases) {
+    std::filesystem::create_directories(env.ConfigFolder());
+    std::FILE* f = std::fopen(ini.c_str(), "wb");
+    std::fputs(c.before.c_str(), f);
+    std::fclose(f);
+    RunKvnPro(c.arguments);
+    std::string after;
+    if (std::FILE* in = std::fopen(ini.c_str(), "rb")) {
+      char buffer[8192];
+      after.assign(buffer, std::fread(buffer, 1, sizeof buffer, in));
+      std::fclose(in);
+    }
+    EXPECT_EQ(after.find("SHOW_DATE_PICKER=1") != std::string::npos, c.datePicker) << c.before << after;
+    const bool stamped = after.find("LAST_CHECK_FOR_UPATES=") != std::string::npos &&
+                         after.find("LAST_CHECK_FOR_UPATES=5\n") == std::string::npos;
+    EXPECT_EQ(stamped, c.checkStamped) << c.before << after;
+    EXPECT_NE(after.find("VER=20"), std::string::npos);
+  }
+}
