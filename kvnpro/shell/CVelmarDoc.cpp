@@ -19,6 +19,7 @@
 #include "kvnpro/shell/CPreferencesBundle.h"
 #include "kvnpro/shell/ChartSettingsFile.h"
 #include "kvnpro/shell/DocumentServices.h"
+#include "kvnpro/shell/PackageExtractor.h"
 #include "kvnpro/shell/ProductServices.h"
 #include "platform/win/MessageBoxService.h"
 
@@ -221,26 +222,33 @@ int CVelmarDoc::OpenTimelineFile(const std::string& path, std::string& message) 
   }
   std::fclose(probe);
   DeleteContents();
+  // A packed timeline is unpacked into the temporary folder first; its main
+  // file is read in its place.
+  std::string readPath = path;
   if (IsPackedTimelinePath(path)) {
-    message = path + ": packed timelines cannot be opened yet";
-    return 0;
+    std::vector<std::string> files;
+    if (!ExtractPackage(path, files, 1)) {
+      message = path + ": Not a valid Kavelin file.";
+      return 0;
+    }
+    readPath = files.front();
   }
-  if (!CheckTimelineFileVersion(path, message)) return 0;
+  if (!CheckTimelineFileVersion(readPath, message)) return 0;
   m_journaling = false;
   ResetDocument();
   m_journaling = false;
   m_promptForName = false;
-  const int kind = GetTimelineFileKind(path);
+  const int kind = GetTimelineFileKind(readPath);
   if (kind == 0) {
     message = path + ": Not a valid Kavelin file.";
     return 0;
   }
   m_archive.Clear();
-  if (!m_archive.Backup(path)) {
+  if (!m_archive.Backup(readPath)) {
     message = m_archive.GetErrorText();
     return 0;
   }
-  if (!ReadTimelineFile(path, kind)) {
+  if (!ReadTimelineFile(readPath, kind)) {
     char reason[512] = {};
     GetKvnLibLastError(reason, sizeof reason);
     message = path + ": " + (reason[0] ? reason : "the file could not be read");
@@ -253,7 +261,7 @@ int CVelmarDoc::OpenTimelineFile(const std::string& path, std::string& message) 
   m_activeIndex = -1;
   m_modified = false;
   SetPathName(path);
-  m_documentFolder = m_pathName;
+  m_documentFolder = readPath;
   Notify(DocumentChange::Opened);
   WriteLastUsedFile(m_pathName);
   cKVNobject::ResetStack();
