@@ -8,6 +8,8 @@
 #include "kvnpro/shell/DocumentServices.h"
 #include "kvnpro/tests/shell/DocumentFixture.h"
 #include "kvnpro/tests/shell/WriteLimit.h"
+#include "kvnlib/styles/CPools.h"
+#include "platform/win/LogFont.h"
 
 using kvn::shell::CVelmarDoc;
 using kvn::shell::DocumentChange;
@@ -247,4 +249,26 @@ TEST(DocumentServices, TodayTextUsesTheLibraryDateFormat) {
   BIGDATE::SetFixedToday(nullptr);
   EXPECT_NE(text.find("2024"), std::string::npos) << text;
   EXPECT_NE(text.find("15"), std::string::npos) << text;
+}
+
+TEST_F(Document, FacesThatAreNotInstalledSurviveOpenAndSave) {
+  LOGFONTA font;
+  font.lfHeight = 12;
+  SetLogFontFaceName(font, "No Such Face Installed");
+  doc->Options().HeaderFont = GetPools()->fonts.Add(font, -1);
+  doc->BeginTransaction();
+  doc->AddEvent(MakeEvent("Any", "1999"));
+  const std::string first = m_scratch.file("faces.kvn4");
+  ASSERT_EQ(doc->SaveNativeFile(first), 1);
+  CVelmarDoc reopened;
+  reopened.OnNewDocument();
+  ASSERT_EQ(reopened.OnOpenDocument(first), 1);
+  ASSERT_TRUE(reopened.Options().HeaderFont.IsValid());
+  EXPECT_STREQ(reopened.Options().HeaderFont.Get()->lfFaceName, "No Such Face Installed");
+  const std::string second = m_scratch.file("faces2.kvn4");
+  ASSERT_EQ(reopened.SaveNativeFile(second), 1);
+  CVelmarDoc again;
+  again.OnNewDocument();
+  ASSERT_EQ(again.OnOpenDocument(second), 1);
+  EXPECT_STREQ(again.Options().HeaderFont.Get()->lfFaceName, "No Such Face Installed");
 }
