@@ -823,6 +823,32 @@ bool CVelmarDoc::ExportDelimited(const std::string& path, std::string& message) 
   return true;
 }
 
+bool CVelmarDoc::ExportFile(const std::string& path, std::string& message) {
+  if (ExtensionIs(path, ".kvn")) {
+    const int result = SaveTimelineFile(path, 1);
+    if (result != 1) {
+      char reason[512] = {};
+      GetKvnLibLastError(reason, sizeof reason);
+      message = path + ": " + (reason[0] ? reason : "the file could not be written");
+    }
+    return result == 1;
+  }
+  if (IsPackedTimelinePath(path)) {
+    message = path + ": packing timelines is not built yet";
+    return false;
+  }
+  if (IsPictureExtension(path)) {
+    message = path + ": publishing charts as pictures is not built yet";
+    return false;
+  }
+  return ExportDelimited(path, message);
+}
+
+void CVelmarDoc::OnCloseDocument() {
+  cKVNobjectDisableJournal quiet;
+  if (FileExists(m_pathName) && !FolderExists(m_pathName)) WriteLastUsedFile(m_pathName);
+}
+
 // ---- undo and redo ----
 
 bool CVelmarDoc::CanUndo() const { return cKVNobject::canUndo(); }

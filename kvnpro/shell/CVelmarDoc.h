@@ -103,6 +103,12 @@ class CVelmarDoc {
   // the reason in message.
   bool ExportDelimited(const std::string& path, std::string& message);
   bool HasDatedEvents() const;
+  // The Export command's dispatch by extension: ".kvn" a reduced-edition
+  // copy, pictures and packages (not built yet: refused with a message),
+  // anything else delimited text. True when written.
+  bool ExportFile(const std::string& path, std::string& message);
+  // Remembers the document's file as the last one used.
+  void OnCloseDocument();
 
   // ---- undo and redo ----
   bool CanUndo() const;

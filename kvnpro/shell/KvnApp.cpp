@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -91,6 +92,17 @@ class Session {
   bool m_journalOpen = false;
 };
 
+bool IsPictureExtension(const std::string& path) {
+  const std::size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
+  std::string ext = path.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* known : {"png", "jpg", "jpeg", "bmp", "gif", "tif", "tiff"}) {
+    if (ext == known) return true;
+  }
+  return false;
+}
+
 bool ParseColumnList(const std::string& text, std::vector<int>& columns) {
   std::vector<int> parsed;
   std::size_t at = 0;
@@ -137,6 +149,21 @@ int RunKvnPro(int argc, const char* const* argv, std::ostream& out, std::ostream
     if (!path->empty() && (*path == "TRUE" || !FileExists(*path))) {
       err << "kvnpro: " << (*path == "TRUE" ? std::string("a file name must follow the switch") : *path + ": no such file")
           << "\n";
+      return 1;
+    }
+  }
+
+  if (!publishPath.empty()) {
+    std::string problem;
+    if (!IsPictureExtension(publishPath)) {
+      problem = "not a picture file name (use .png, .jpg, .bmp, .gif or .tif)";
+    } else {
+      std::string folder = GetFolderFromPath(publishPath);
+      if (folder.empty()) folder = ".";
+      if (!FolderExists(folder) || ::access(folder.c_str(), W_OK) != 0) problem = "its folder cannot be written to";
+    }
+    if (!problem.empty()) {
+      err << "kvnpro: " << publishPath << ": " << problem << "\n";
       return 1;
     }
   }

@@ -91,3 +91,17 @@ TEST_F(ImportExport, AReimportedExportRoundTrips) {
   }
   EXPECT_EQ(reread, before);
 }
+
+TEST_F(ImportExport, ExportDispatchesOnTheExtension) {
+  ASSERT_TRUE(doc->ImportEventFile(csv, columns));
+  std::string message;
+  const std::string reduced = m_scratch.file("reduced.kvn");
+  ASSERT_TRUE(doc->ExportFile(reduced, message)) << message;
+  EXPECT_EQ(IsValidKVNBFile(reduced.c_str()), 1);
+  EXPECT_FALSE(doc->ExportFile(m_scratch.file("chart.png"), message));
+  EXPECT_NE(message.find("not built yet"), std::string::npos);
+  EXPECT_FALSE(kvn::shell::FileExists(m_scratch.file("chart.png")));
+  ASSERT_TRUE(doc->ExportFile(m_scratch.file("events.tab"), message)) << message;
+  // Exporting leaves the document's own path alone.
+  EXPECT_EQ(doc->GetTitle(), "[Untitled.kvn4]");
+}

@@ -66,6 +66,9 @@ TEST_F(KvnProProgram, EveryFailureIsOneLineOnStderrAndANonZeroStatus) {
   } cases[] = {
       {"-import " + csv + " -publish " + env.Root() + "/chart.png", "publishing charts is not built yet"},
       {"-import " + env.Root() + "/missing.csv", "missing.csv: no such file"},
+      {"-import " + csv + " -publish " + env.Root() + "/chart.pdfx", "not a picture file name"},
+      {"-import " + csv + " -publish " + env.Root() + "/no/such/folder/chart.png", "cannot be written to"},
+      {"-import " + csv + " /publish " + env.Root() + "/chart.TIF", "publishing charts is not built yet"},
       {"-import " + csv, "windows are not built yet"},
       {"", "windows are not built yet"},
       {"-present " + csv, "windows"},
