@@ -12,13 +12,13 @@
 #include "kvnlib/foundation/CReadWriteException.h"
 #include "kvnlib/foundation/DateTemplates.h"
 #include "kvnlib/model/EventImporter.h"
-#include "kvnlib/records/SaveBeside.h"
 #include "kvnpro/shell/AppFolders.h"
 #include "kvnpro/shell/AppGlobals.h"
 #include "kvnpro/shell/CAppOptions.h"
 #include "kvnpro/shell/CPreferencesBundle.h"
 #include "kvnpro/shell/ChartSettingsFile.h"
 #include "kvnpro/shell/DocumentServices.h"
+#include "kvnpro/shell/FileBeside.h"
 #include "kvnpro/shell/PackageExtractor.h"
 #include "kvnpro/shell/ProductServices.h"
 #include "platform/win/MessageBoxService.h"
@@ -793,30 +793,20 @@ bool CVelmarDoc::ExportDelimited(const std::string& path, std::string& message) 
   for (const CColumnMapColumn* c : shown) ids.push_back(c->m_nProperty);
   const bool tab = ExtensionIs(path, ".txt") || ExtensionIs(path, ".tab");
   const int delimiter = tab ? '\t' : ',';
-  std::string tempPath;
-  std::string target;
   try {
-    const int fd = kvn::records::CreateFileBeside(path, tempPath, target);
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (!file) {
-      ::close(fd);
-      throw CReadWriteException(errno);
-    }
     const EVENT_ARRAY& events = m_parts.events;
-    int code = 0;
-    if (events.Length() > 0) {
-      code = events[0].ExportFieldNames(file, delimiter, ids.data(), static_cast<int>(ids.size()));
-      for (int i = 0; code == 0 && i < events.Length(); ++i) {
-        code = events[i].Export(file, delimiter, ids.data(), static_cast<int>(ids.size()));
+    ReplaceFileBeside(path, [&](std::FILE* file) {
+      int code = 0;
+      if (events.Length() > 0) {
+        code = events[0].ExportFieldNames(file, delimiter, ids.data(), static_cast<int>(ids.size()));
+        for (int i = 0; code == 0 && i < events.Length(); ++i) {
+          code = events[i].Export(file, delimiter, ids.data(), static_cast<int>(ids.size()));
+        }
       }
-    }
-    if (code != 0 || std::ferror(file)) {
-      std::fclose(file);
-      throw CReadWriteException("Unable to write " + path);
-    }
-    kvn::records::CommitFileBeside(file, tempPath, target);
+      if (code != 0 && errno == 0) errno = EIO;
+      return code == 0 && !std::ferror(file);
+    });
   } catch (const CReadWriteException& e) {
-    if (!tempPath.empty()) ::unlink(tempPath.c_str());
     message = path + ": " + e.GetMessage();
     return false;
   }
@@ -875,31 +865,18 @@ UndoRedoDriver::Handler BundleHandler(CKvnOptions& options, bool undo) {
 
 }  // namespace
 
-bool CVelmarDoc::Undo() {
-  UndoRedoDriver driver(m_parts.events, &m_parts.columns, &m_parts.options);
-  driver.SetHandler(KvnTypes::KVN_PREFERENCES_BUNDLE, BundleHandler(m_parts.options, true));
-  const bool applied = driver.Undo();
-  if (!applied) return false;
-  DocumentChange change;
-  change.hint = DocumentChange::Refresh;
-  change.undo = true;
-  change.records = driver.LastApplied();
-  for (const auto& r : change.records) {
-    if (r.type == KvnTypes::KVN_CHART_STACK && (r.op == ADD || r.op == DELETE)) m_activeIndex = -1;
-  }
-  m_modified = true;
-  m_listeners.Notify(change);
-  return true;
-}
+bool CVelmarDoc::Undo() { return StepJournal(true); }
 
-bool CVelmarDoc::Redo() {
+bool CVelmarDoc::Redo() { return StepJournal(false); }
+
+bool CVelmarDoc::StepJournal(bool undo) {
   UndoRedoDriver driver(m_parts.events, &m_parts.columns, &m_parts.options);
-  driver.SetHandler(KvnTypes::KVN_PREFERENCES_BUNDLE, BundleHandler(m_parts.options, false));
-  const bool applied = driver.Redo();
-  if (!applied) return false;
+  driver.SetHandler(KvnTypes::KVN_PREFERENCES_BUNDLE, BundleHandler(m_parts.options, undo));
+  if (!(undo ? driver.Undo() : driver.Redo())) return false;
   DocumentChange change;
   change.hint = DocumentChange::Refresh;
-  change.redo = true;
+  change.undo = undo;
+  change.redo = !undo;
   change.records = driver.LastApplied();
   for (const auto& r : change.records) {
     if (r.type == KvnTypes::KVN_CHART_STACK && (r.op == ADD || r.op == DELETE)) m_activeIndex = -1;

@@ -156,6 +156,7 @@ class CVelmarDoc {
 
  private:
   void Notify(DocumentChange::Hint hint, std::vector<long> indices = {});
+  bool StepJournal(bool undo);
   void ResetColumnMap();
   void JournalEventRecord(long index, JOURNAL_OPERATIONS op);
   bool ReadTimelineFile(const std::string& path, int kind);

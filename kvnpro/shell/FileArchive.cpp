@@ -6,59 +6,10 @@
 #include <cstdio>
 
 #include "kvnlib/foundation/CReadWriteException.h"
-#include "kvnlib/records/SaveBeside.h"
 #include "kvnpro/shell/AppFolders.h"
+#include "kvnpro/shell/FileBeside.h"
 
 namespace kvn::shell {
-
-void CopyFileBeside(const std::string& source, const std::string& target) {
-  std::FILE* in = std::fopen(source.c_str(), "rb");
-  if (!in) throw CReadWriteException(errno);
-  std::string tempPath;
-  std::string resolved;
-  int fd = -1;
-  try {
-    fd = kvn::records::CreateFileBeside(target, tempPath, resolved);
-  } catch (...) {
-    std::fclose(in);
-    throw;
-  }
-  std::FILE* out = ::fdopen(fd, "wb");
-  if (!out) {
-    const int error = errno;
-    ::close(fd);
-    ::unlink(tempPath.c_str());
-    std::fclose(in);
-    throw CReadWriteException(error);
-  }
-  char buffer[1 << 16];
-  std::size_t n;
-  bool ok = true;
-  int error = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
-    if (std::fwrite(buffer, 1, n, out) != n) {
-      ok = false;
-      error = errno;
-      break;
-    }
-  }
-  if (std::ferror(in)) {
-    ok = false;
-    error = EIO;
-  }
-  std::fclose(in);
-  if (!ok) {
-    std::fclose(out);
-    ::unlink(tempPath.c_str());
-    throw CReadWriteException(error);
-  }
-  try {
-    kvn::records::CommitFileBeside(out, tempPath, resolved);
-  } catch (...) {
-    ::unlink(tempPath.c_str());
-    throw;
-  }
-}
 
 FileArchive::~FileArchive() { Clear(); }
 

@@ -36,8 +36,4 @@ class FileArchive {
   bool m_deleteOnClear = true;
 };
 
-// Copies source to target through a new file beside target that is renamed
-// over it; throws CReadWriteException.
-void CopyFileBeside(const std::string& source, const std::string& target);
-
 }  // namespace kvn::shell

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "kvnlib/foundation/CReadWriteException.h"
-#include "kvnlib/records/SaveBeside.h"
+#include "kvnpro/shell/FileBeside.h"
 #include "platform/win/Utf8.h"
 
 namespace kvn::shell {
@@ -252,29 +252,7 @@ void UpdateProfile(const std::string& path, const std::function<bool(ProfileDocu
   ProfileLock lock(path);
   ProfileDocument doc = LoadProfile(path);
   if (!change(doc)) return;
-  const std::string text = doc.Text();
-  std::string tempPath;
-  std::string target;
-  const int fd = kvn::records::CreateFileBeside(path, tempPath, target);
-  std::FILE* file = ::fdopen(fd, "wb");
-  if (!file) {
-    const int error = errno;
-    ::close(fd);
-    ::unlink(tempPath.c_str());
-    throw CReadWriteException(error);
-  }
-  if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) {
-    const int error = errno;
-    std::fclose(file);
-    ::unlink(tempPath.c_str());
-    throw CReadWriteException(error);
-  }
-  try {
-    kvn::records::CommitFileBeside(file, tempPath, target);
-  } catch (...) {
-    ::unlink(tempPath.c_str());
-    throw;
-  }
+  WriteFileBeside(path, doc.Text());
 }
 
 std::string GetProfileString(const std::string& path, std::string_view section, std::string_view key,
