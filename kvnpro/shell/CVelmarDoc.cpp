@@ -480,6 +480,9 @@ int CVelmarDoc::AddChart(int kind) {
   const int index = charts.Length() - 1;
   charts.jstartTransaction();
   CChartSlide* slide = charts.GetSlide(charts.GetSlideIndex(added));
+  // Only the new chart goes into the record: no other chart's marks may
+  // bring it along.
+  charts.setAllChartsDirty(false);
   added->SetDirty(true);
   if (slide) slide->SetDirty(true);
   charts.jwrite(ADD);
@@ -521,6 +524,7 @@ int CVelmarDoc::DuplicateChart(int n) {
   }
   if (m_journaling) {
     charts.jstartTransaction();
+    charts.setAllChartsDirty(false);
     copy->SetDirty(true);
     if (slide) slide->SetDirty(true);
     charts.jwrite(ADD);
@@ -538,6 +542,7 @@ bool CVelmarDoc::DeleteChart(int n) {
     charts.jstartTransaction();
     CChartSlide* slide = charts.GetSlide(charts.GetSlideIndex(&charts[n]));
     if (!slide) return false;
+    charts.setAllChartsDirty(false);
     charts[n].SetDirty(true);
     slide->SetDirty(true);
     cKVNobject::SetWorkingChartIndex(static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(n));
@@ -574,6 +579,7 @@ void CVelmarDoc::SetActiveChartZoom(bool fit, float zoom, bool record) {
   const bool changed = m_working->getFitToWindow() != fit || m_working->getZoom() != zoom;
   if (changed && record) {
     charts.jstartTransaction();
+    charts.setAllChartsDirty(false);
     m_working->SetDirty(true);
     stored.SetDirty(true);
     charts.jwrite(CHANGE_BEFORE);

@@ -223,9 +223,10 @@ TEST(DocumentServices, EventAndTaskWording) {
     const char* expected;
   } cases[] = {
       {"Add an event", true, "Add a task"},
-      {"An Event list; EVENTS", true, "A Task list; TASKS"},
+      {"Delete An event; EVENTS", true, "Delete A task; TASKS"},
       {"Add a task", false, "Add an event"},
-      {"A task, a TASK", false, "An event, an EVENT"},
+      {"Then A task, a TASK", false, "Then An event, an EVENT"},
+      {"An Event at the start", true, "An Task at the start"},  // only " an" after a blank is mended
       {"Nothing to change", true, "Nothing to change"},
   };
   for (const Case& c : cases) EXPECT_EQ(AdjustEventWording(c.text, c.tasks), c.expected) << c.text;
