@@ -99,9 +99,6 @@ void CReportEngine::SetAllDirty() {
 }
 
 void CReportEngine::ClearDirty() {
-  // The engine's own mark too: left set, every later chart-stack record
-  // would carry this chart again.
-  SetDirty(false);
   for (int i = 0; i < GevLength(); ++i)
     if (CGBaseEvent* gev = Gev(i)) gev->SetDirty(false);
 }

@@ -12,6 +12,7 @@
 #include "kvnlib/foundation/CReadWriteException.h"
 #include "kvnlib/foundation/DateTemplates.h"
 #include "kvnlib/model/EventImporter.h"
+#include "kvnlib/charts/CReportEngine.h"
 #include "kvnpro/shell/AppFolders.h"
 #include "kvnpro/shell/AppGlobals.h"
 #include "kvnpro/shell/CAppOptions.h"
@@ -425,6 +426,17 @@ void CVelmarDoc::CommitWorkingChart() {
 // ---- chart management ----
 
 namespace {
+
+// Clears every chart's marks, its engine's own included (the engine keeps
+// that one after a chart-stack record), so that the next record carries
+// only the charts marked for it.
+void ClearChartMarks(CChartStack& charts) {
+  charts.setAllChartsDirty(false);
+  for (int i = 0; i < charts.Length(); ++i) {
+    if (CReportEngine* engine = charts[i].GetActiveChart()) engine->SetDirty(false);
+  }
+}
+
 int g_chartNameCounters[5] = {1, 1, 1, 1, 1};
 
 void ApplySlidePreferences(CChartSlide& slide, int kind, const CAppOptions& prefs) {
@@ -482,7 +494,7 @@ int CVelmarDoc::AddChart(int kind) {
   CChartSlide* slide = charts.GetSlide(charts.GetSlideIndex(added));
   // Only the new chart goes into the record: no other chart's marks may
   // bring it along.
-  charts.setAllChartsDirty(false);
+  ClearChartMarks(charts);
   added->SetDirty(true);
   if (slide) slide->SetDirty(true);
   charts.jwrite(ADD);
@@ -524,7 +536,7 @@ int CVelmarDoc::DuplicateChart(int n) {
   }
   if (m_journaling) {
     charts.jstartTransaction();
-    charts.setAllChartsDirty(false);
+    ClearChartMarks(charts);
     copy->SetDirty(true);
     if (slide) slide->SetDirty(true);
     charts.jwrite(ADD);
@@ -542,7 +554,7 @@ bool CVelmarDoc::DeleteChart(int n) {
     charts.jstartTransaction();
     CChartSlide* slide = charts.GetSlide(charts.GetSlideIndex(&charts[n]));
     if (!slide) return false;
-    charts.setAllChartsDirty(false);
+    ClearChartMarks(charts);
     charts[n].SetDirty(true);
     slide->SetDirty(true);
     cKVNobject::SetWorkingChartIndex(static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(n));
@@ -579,7 +591,7 @@ void CVelmarDoc::SetActiveChartZoom(bool fit, float zoom, bool record) {
   const bool changed = m_working->getFitToWindow() != fit || m_working->getZoom() != zoom;
   if (changed && record) {
     charts.jstartTransaction();
-    charts.setAllChartsDirty(false);
+    ClearChartMarks(charts);
     m_working->SetDirty(true);
     stored.SetDirty(true);
     charts.jwrite(CHANGE_BEFORE);

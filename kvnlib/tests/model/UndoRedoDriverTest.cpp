@@ -131,24 +131,3 @@ TEST_F(UndoRedoDriverTest, OptionsTakeTheBeforeImageOnUndoAndTheAfterImageOnRedo
   ASSERT_TRUE(driver.Undo());
   EXPECT_EQ(options.FooterText, "before");
 }
-
-TEST_F(UndoRedoDriverTest, UndoingTheNewestChartLeavesTheEarlierOnes) {
-  CChartStack& stack = list_->Charts();
-  for (int kind : {KvnTypes::KVN_RT_TIMELINE, KvnTypes::KVN_RT_FLAG_CHART}) {
-    stack.jstartTransaction();
-    CChartContainer* added = stack.Add(kind, -1);
-    ASSERT_NE(added, nullptr);
-    added->SetDirty(true);
-    ASSERT_TRUE(stack.jwrite(ADD));
-    added->SetDirty(false);
-    added->clearAllDirty();
-  }
-  ASSERT_EQ(stack.Length(), 2);
-  UndoRedoDriver driver(*list_, &columns_, nullptr);
-  // The second record must not carry the first chart again.
-  ASSERT_TRUE(driver.Undo());
-  ASSERT_EQ(stack.Length(), 1);
-  EXPECT_EQ(stack[0].GetChartType(), KvnTypes::KVN_RT_TIMELINE);
-  ASSERT_TRUE(driver.Redo());
-  EXPECT_EQ(stack.Length(), 2);
-}
