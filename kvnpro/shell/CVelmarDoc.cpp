@@ -1,0 +1,907 @@
+#include "kvnpro/shell/CVelmarDoc.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <strings.h>
+
+#include "kvnlib/foundation/CReadWriteException.h"
+#include "kvnlib/foundation/DateTemplates.h"
+#include "kvnlib/exchange/EventImporter.h"
+#include "kvnlib/charts/CReportEngine.h"
+#include "kvnpro/shell/AppFolders.h"
+#include "kvnpro/shell/AppGlobals.h"
+#include "kvnpro/shell/CAppOptions.h"
+#include "kvnpro/shell/CPreferencesBundle.h"
+#include "kvnpro/shell/ChartSettingsFile.h"
+#include "kvnpro/shell/DocumentServices.h"
+#include "kvnpro/shell/FileBeside.h"
+#include "kvnpro/shell/PackageExtractor.h"
+#include "kvnpro/shell/ProductServices.h"
+#include "platform/win/MessageBoxService.h"
+
+namespace kvn::shell {
+
+namespace {
+
+constexpr std::uint32_t kCurrentFileVersion = 408;
+constexpr std::uint32_t kFirstRefusedVersion = 409;
+
+std::string Extension(const std::string& path) {
+  const std::string name = GetFileNameFromPath(path);
+  const std::size_t dot = name.find_last_of('.');
+  return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+bool ExtensionIs(const std::string& path, const char* ext) { return ::strcasecmp(Extension(path).c_str(), ext) == 0; }
+
+bool IsPictureExtension(const std::string& path) {
+  for (const char* ext : {".jpg", ".png", ".bmp", ".gif", ".tif"}) {
+    if (ExtensionIs(path, ext)) return true;
+  }
+  return false;
+}
+
+std::string WithExtension(const std::string& path, const std::string& ext) {
+  const std::string ownExt = Extension(path);
+  return path.substr(0, path.size() - ownExt.size()) + "." + ext;
+}
+
+std::string AbsolutePath(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(path, ec);
+  return ec ? path : p.lexically_normal().string();
+}
+
+int ShowError(const std::string& text) {
+  return kvn::ShowMessageBox(text, GetApplicationName(), MB_OK | MB_ICONERROR);
+}
+
+}  // namespace
+
+CVelmarDoc::CVelmarDoc() {
+  {
+    cKVNobjectDisableJournal quiet;
+    RegisterTodayFunction();
+    BuildDefaultChartOptions(m_parts.options, CAppOptions::DefaultFooterText());
+    ReadDocumentChartSettings();
+  }
+}
+
+CVelmarDoc::~CVelmarDoc() {
+  ClearDocumentState();
+  m_archive.Clear();
+}
+
+void CVelmarDoc::Notify(DocumentChange::Hint hint, std::vector<long> indices) {
+  DocumentChange change;
+  change.hint = hint;
+  change.indices = std::move(indices);
+  m_listeners.Notify(change);
+}
+
+// ---- life cycle ----
+
+void CVelmarDoc::ClearDocumentState() {
+  cKVNobject::ResetStack();
+  m_parts.options.Reset();
+  m_parts.events.Clear();
+  m_parts.events.BuildDefaultRecordDesc();
+  CEventFieldDesc::reset_NextUid(0);
+  m_working = nullptr;
+  m_activeIndex = 0;
+  m_lastNonChronologyIndex = 0;
+  m_fileKind = 2;
+  m_archive.Clear();
+}
+
+void CVelmarDoc::ResetDocument() {
+  ClearDocumentState();
+  CAppOptions prefs;
+  prefs.ReadAll(GetSettingsIniPath());
+  prefs.ApplyDateSettings();
+  m_parts.columns.m_strDateTimeFormat = prefs.DateTimeFormat();
+  RegisterTodayFunction();
+  m_parts.events.Categories().Init();
+  BuildDefaultChartOptions(m_parts.options, CAppOptions::DefaultFooterText());
+  m_working = m_parts.events.Charts().Add(KvnTypes::KVN_RT_FLAG_CHART, -1);
+  m_activeIndex = -1;
+  m_lastNonChronologyIndex = -1;
+  ReadDocumentChartSettings();
+  m_parts.options.ReqStartDate.Clear();
+  m_parts.options.ReqEndDate.Clear();
+  m_parts.options.ShowHeaderText = 1;
+  m_parts.options.ShowFooterText = 1;
+  ResetColumnMap();
+  m_modified = false;
+}
+
+void CVelmarDoc::ResetColumnMap() { InitDefaultColumnMap(m_parts.columns, m_fileKind); }
+
+void CVelmarDoc::ReadDocumentChartSettings() {
+  cKVNobjectDisableJournal quiet;
+  if (!m_suppressChartSettings) ChartSettingsFile(GetSettingsIniPath()).Read(m_parts.options);
+  cEVENT::SetPreferDurationOverDate(CAppOptions::ReadPreferDurationOverDate(GetSettingsIniPath()));
+}
+
+void CVelmarDoc::WriteDocumentChartSettings() {
+  cKVNobjectDisableJournal quiet;
+  ChartSettingsFile(GetSettingsIniPath()).Write(m_parts.options);
+}
+
+bool CVelmarDoc::OnNewDocument() {
+  cKVNobjectDisableJournal quiet;
+  Notify(DocumentChange::Clearing);
+  m_pathName.clear();
+  m_fileKind = 2;
+  m_resetChartNames = true;
+  m_journaling = false;
+  ResetDocument();
+  ActivateChart(1);
+  m_pathName = AbsolutePath("Untitled.kvn4");
+  m_title = "[Untitled.kvn4]";
+  m_documentFolder = m_pathName;
+  m_promptForName = true;
+  Notify(DocumentChange::NewDocument);
+  m_journaling = true;
+  return true;
+}
+
+void CVelmarDoc::DeleteContents() {
+  WriteDocumentChartSettings();
+  Notify(DocumentChange::Clearing);
+  ClearDocumentState();
+  DeleteRegisteredTempFiles();
+}
+
+void CVelmarDoc::SetPathName(const std::string& path) {
+  m_pathName = AbsolutePath(path);
+  m_title = "[" + GetFileNameFromPath(m_pathName) + "]";
+  if (FileExists(m_pathName) && ::access(m_pathName.c_str(), W_OK) != 0) m_title += " (Read Only)";
+}
+
+std::string CVelmarDoc::GetDescriptionColumnName() const {
+  auto it = m_parts.columns.find(4);
+  return it == m_parts.columns.end() ? std::string() : it->second.m_strName;
+}
+
+// ---- opening ----
+
+bool CVelmarDoc::IsPackedTimelinePath(const std::string& path) { return ExtensionIs(path, ".kvnz"); }
+
+int CVelmarDoc::GetTimelineFileKind(const std::string& path) {
+  if (IsValidKVNBFile(path.c_str())) return 1;
+  if (IsValidKVNPFile(path.c_str())) return 2;
+  return 0;
+}
+
+int CVelmarDoc::CheckTimelineFileVersion(const std::string& path, std::string& message) {
+  DATAFILE_HEADER_INFO header{};
+  if (GetTimelineFileKind(path) != 0 && GetKvnFileVersion(path.c_str(), 2, &header)) {
+    if (header.formatVersion < kFirstRefusedVersion) return 1;
+    kvn::ShowMessageBox(
+        "This file was created with a newer version of Kavelin Pro and cannot be opened with this older version of "
+        "Kavelin.\n\nTo open this file you must install the latest version of Kavelin Pro.",
+        GetApplicationName(), MB_OK | MB_ICONWARNING);
+    message = path + ": created with a newer version of the program";
+    return 0;
+  }
+  message = path + ": Not a valid Kavelin file.";
+  return 0;
+}
+
+int CVelmarDoc::OnOpenDocument(const std::string& path) {
+  const std::string ini = GetSettingsIniPath();
+  const bool openLast = CAppOptions::ReadOpenLastUsedFile(ini);
+  // A program that dies while opening must not reopen the same file at its next start.
+  CAppOptions::WriteOpenLastUsedFile(ini, false);
+  std::string message;
+  const int result = OpenTimelineFile(path, message);
+  CAppOptions::WriteOpenLastUsedFile(ini, openLast);
+  if (result != 1 && !message.empty()) ShowError(message);
+  if (result == 1) m_resetChartNames = true;
+  return result;
+}
+
+int CVelmarDoc::OpenTimelineFile(const std::string& path, std::string& message) {
+  cKVNobjectDisableJournal quiet;
+  struct OpeningFlag {
+    bool& flag;
+    explicit OpeningFlag(bool& f) : flag(f) { flag = true; }
+    ~OpeningFlag() { flag = false; }
+  } opening(m_opening);
+
+  Notify(DocumentChange::Clearing);
+  std::FILE* probe = std::fopen(path.c_str(), "rb");
+  if (!probe) {
+    message = path + ": " + std::strerror(errno);
+    return 0;
+  }
+  std::fclose(probe);
+  DeleteContents();
+  // A packed timeline is unpacked into the temporary folder first; its main
+  // file is read in its place.
+  std::string readPath = path;
+  if (IsPackedTimelinePath(path)) {
+    std::vector<std::string> files;
+    if (!ExtractPackage(path, files, 1)) {
+      message = path + ": Not a valid Kavelin file.";
+      return 0;
+    }
+    readPath = files.front();
+  }
+  if (!CheckTimelineFileVersion(readPath, message)) return 0;
+  m_journaling = false;
+  ResetDocument();
+  m_journaling = false;
+  m_promptForName = false;
+  const int kind = GetTimelineFileKind(readPath);
+  if (kind == 0) {
+    message = path + ": Not a valid Kavelin file.";
+    return 0;
+  }
+  m_archive.Clear();
+  if (!m_archive.Backup(readPath)) {
+    message = m_archive.GetErrorText();
+    return 0;
+  }
+  if (!ReadTimelineFile(readPath, kind)) {
+    char reason[512] = {};
+    GetKvnLibLastError(reason, sizeof reason);
+    message = path + ": " + (reason[0] ? reason : "the file could not be read");
+    m_journaling = true;
+    return 0;
+  }
+  m_fileKind = 2;
+  // The working chart is the first chart until the caller activates another.
+  m_working = m_parts.events.Charts().Length() > 0 ? &m_parts.events.Charts()[0] : nullptr;
+  m_activeIndex = -1;
+  m_modified = false;
+  SetPathName(path);
+  m_documentFolder = readPath;
+  Notify(DocumentChange::Opened);
+  WriteLastUsedFile(m_pathName);
+  cKVNobject::ResetStack();
+  m_journaling = true;
+  return 1;
+}
+
+bool CVelmarDoc::ReadTimelineFile(const std::string& path, int kind) {
+  DATAFILE_INFO& info = m_parts.info;
+  DEVMODEA* printer = info.printerSettings;
+  info.printerSettings = nullptr;  // the program does not take printer settings from files
+  info.addChronology = 1;
+  info.convertDurations = 0;
+  const int status = ReadKVNFile(path.c_str(), kind, &info, nullptr, 0);
+  info.printerSettings = printer;
+  if (status != 0) return false;
+  // Files of older versions gain the Duration column right after End.
+  CColumnMap& columns = m_parts.columns;
+  if (columns.find(16) == columns.end()) {
+    auto end = columns.find(15);
+    if (end != columns.end()) {
+      const int at = end->second.m_nColumn + 1;
+      for (auto& [id, column] : columns) {
+        if (column.m_nColumn >= at) ++column.m_nColumn;
+      }
+      CColumnMapColumn duration = end->second;
+      duration.m_nProperty = 16;
+      duration.m_strName = "Duration";
+      duration.m_nColumn = at;
+      columns[16] = duration;
+    }
+  }
+  // Faces that are not installed are substituted when drawing, never in
+  // the document, so that saving keeps the faces the author chose.
+  return true;
+}
+
+// ---- saving ----
+
+bool CVelmarDoc::OnSaveDocument(const std::string& path) {
+  if (IsPackedTimelinePath(path)) {
+    ShowError(path + ": packing timelines is not built yet");
+    return false;
+  }
+  if (IsPictureExtension(path)) {
+    ShowError(path + ": publishing charts as pictures is not built yet");
+    return false;
+  }
+  return SaveNativeFile(path) == 1;
+}
+
+int CVelmarDoc::SaveNativeFile(const std::string& path) {
+  // The file checked for an older format is the one that will be written.
+  const std::string target = WithExtension(path, "kvn4");
+  const bool existed = FileExists(target);
+  if (existed && GetTimelineFileKind(target) != 0) {
+    DATAFILE_HEADER_INFO header{};
+    const std::uint32_t version = GetKvnFileVersion(target.c_str(), 2, &header) ? header.formatVersion : 0;
+    if (version < kCurrentFileVersion) {
+      const int answer = kvn::ShowMessageBox(
+          "This version of Kavelin Pro uses an updated file format to accomodate new features in the product.\n\nIf "
+          "you save this timeline with the same file name, then you will no longer be able to open the file with "
+          "older versions of Kavelin.\n\nIf you wish to retain your older file, then it is recommended that you "
+          "FIRST save this timeline with a new file name.\n\nDo you wish to continue?",
+          GetApplicationName(), MB_YESNO | MB_ICONWARNING);
+      if (answer != IDYES) return 0;
+    }
+  }
+  if (existed && !m_archive.Backup(target)) {
+    ShowError(m_archive.GetErrorText());
+    return 0;
+  }
+  const int result = SaveTimelineFile(target, 2);
+  if (result == 1) {
+    if (!m_archive.Backup(target)) ShowError(m_archive.GetErrorText());
+    m_modified = false;
+    m_promptForName = false;
+    m_parts.events.ClearImported();
+    SetPathName(target);
+    m_documentFolder = m_pathName;
+    Notify(DocumentChange::Saved);
+    WriteLastUsedFile(m_pathName);
+    return 1;
+  }
+  ShowError("Unable to Save File " + target + ".");
+  if (result != -13 && existed && m_archive.GetOriginalPath() == target && !m_archive.Restore()) {
+    ShowError(m_archive.GetErrorText());
+  }
+  return 0;
+}
+
+int CVelmarDoc::SaveTimelineFile(const std::string& path, int kind) {
+  Notify(DocumentChange::Clearing);
+  CommitWorkingChart();
+  m_parts.events.Charts().FixSlides();
+  return WriteTimelineFile(path, kind);
+}
+
+int CVelmarDoc::WriteTimelineFile(const std::string& path, int kind) {
+  DATAFILE_INFO& info = m_parts.info;
+  std::memset(&info.header, 0, sizeof info.header);
+  std::memset(info.reservedA, 0, sizeof info.reservedA);
+  std::memset(info.reservedB, 0, sizeof info.reservedB);
+  const std::string writer = GetApplicationName();
+  std::strncpy(info.header.writerName, writer.c_str(), sizeof info.header.writerName - 1);
+  long major = 0, minor = 0, build = 0;
+  GetProductVersion(major, minor, build);
+  info.header.writerNumbers[0] = static_cast<std::int32_t>(major);
+  info.header.writerNumbers[1] = static_cast<std::int32_t>(minor);
+  info.header.writerNumbers[2] = static_cast<std::int32_t>(build);
+  m_parts.printer = DEVMODEA{};
+  m_parts.printer.dmSize = sizeof(DEVMODEA);
+  const int status = WriteKVNFile(path.c_str(), kind, &info, nullptr, 0);
+  if (status == 0) return 1;
+  return status < 0 ? status : 0;
+}
+
+// ---- working chart ----
+
+int CVelmarDoc::GetChartCount() const { return m_parts.events.Charts().Length(); }
+
+bool CVelmarDoc::ActivateChart(int n) {
+  CChartStack& charts = m_parts.events.Charts();
+  if (n > 0 && n < charts.Length()) {
+    CommitWorkingChart();
+    charts[0] = charts[n];
+    charts[0].SetUniqueId(charts[n].GetUniqueId());
+    m_working = &charts[0];
+    m_activeIndex = n;
+    cKVNobject::SetWorkingChartIndex(static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(n));
+    return true;
+  }
+  m_activeIndex = -1;
+  return false;
+}
+
+bool CVelmarDoc::ActivateChartByName(const std::string& name) {
+  const int index = m_parts.events.Charts().IndexOf(name.c_str());
+  return index > 0 && ActivateChart(index);
+}
+
+bool CVelmarDoc::ActivateChartByUniqueId(std::int32_t id) {
+  CChartStack& charts = m_parts.events.Charts();
+  for (int i = 1; i < charts.Length(); ++i) {
+    if (charts[i].GetUniqueId() == id) return ActivateChart(i);
+  }
+  m_activeIndex = -1;
+  return false;
+}
+
+void CVelmarDoc::LoadWorkingChart() {
+  CChartStack& charts = m_parts.events.Charts();
+  if (m_activeIndex > 0 && m_activeIndex < charts.Length()) charts[0] = charts[m_activeIndex];
+}
+
+void CVelmarDoc::CommitWorkingChart() {
+  CChartStack& charts = m_parts.events.Charts();
+  if (m_activeIndex > 0 && m_activeIndex < charts.Length()) charts[m_activeIndex] = charts[0];
+}
+
+// ---- chart management ----
+
+namespace {
+
+// Clears every chart's marks, its engine's own included (the engine keeps
+// that one after a chart-stack record), so that the next record carries
+// only the charts marked for it.
+void ClearChartMarks(CChartStack& charts) {
+  charts.setAllChartsDirty(false);
+  for (int i = 0; i < charts.Length(); ++i) {
+    if (CReportEngine* engine = charts[i].GetActiveChart()) engine->SetDirty(false);
+  }
+}
+
+int g_chartNameCounters[5] = {1, 1, 1, 1, 1};
+
+void ApplySlidePreferences(CChartSlide& slide, int kind, const CAppOptions& prefs) {
+  slide.SetShown(prefs.ChartPresent != 0);
+  slide.SetHighlight(prefs.ChartHighlight);
+  slide.SetStepMode(prefs.ChartStep ? 2 : 3);
+  const bool noFit = kind == KvnTypes::KVN_RT_CHRONOLOGY || kind == KvnTypes::KVN_RT_VERTICAL_CHART;
+  slide.SetFitToHeight(noFit ? false : prefs.ChartToHeight != 0);
+  slide.SetEventPopup(prefs.ShowExtraEventInfo != 0);
+  slide.SetStepOrder(kind == KvnTypes::KVN_RT_PROJECT_CHART ? 3 : prefs.EventStepOrder);
+}
+}  // namespace
+
+std::string CVelmarDoc::NextChartName(int kind) {
+  static const char* const prefixes[] = {"Bar ", "Chronology ", "Flag ", "Gantt ", "Vertical "};
+  if (kind < 0 || kind > 4) kind = 0;
+  if (m_resetChartNames) {
+    for (int& c : g_chartNameCounters) c = 1;
+    m_resetChartNames = false;
+  }
+  for (;;) {
+    const std::string name = std::string(prefixes[kind]) + "Chart " + std::to_string(g_chartNameCounters[kind]++);
+    if (!m_parts.events.Charts().Find(name.c_str())) return name;
+  }
+}
+
+int CVelmarDoc::AddChart(int kind) {
+  CChartStack& charts = m_parts.events.Charts();
+  CChartContainer* added = nullptr;
+  {
+    cKVNobjectDisableJournal quiet;
+    CommitWorkingChart();
+    if (charts.Length() >= kMaxChartStack) {
+      kvn::ShowMessageBox("Maximum number of Bookmarks has been reached.", GetApplicationName(), MB_OK);
+      return -1;
+    }
+    const int previous = m_activeIndex;
+    added = charts.Add(kind, -1);
+    if (!added) return -1;
+    CAppOptions prefs;
+    prefs.ReadAll(GetSettingsIniPath());
+    const int index = charts.Length() - 1;
+    EVENT_ARRAY& events = m_parts.events;
+    for (int i = 0; i < events.Length(); ++i) {
+      const EV_USEABLE useable = previous > 0 && prefs.CreateChartWith != 0 ? events[i].GetUseable(previous)
+                                                                            : EV_IS_USEABLE;
+      events[i].SetUseable(index, useable);
+    }
+    added->SetName(NextChartName(kind).c_str());
+    if (CChartSlide* slide = charts.InsertSlide(added, -1)) ApplySlidePreferences(*slide, kind, prefs);
+    m_modified = true;
+  }
+  const int index = charts.Length() - 1;
+  charts.jstartTransaction();
+  CChartSlide* slide = charts.GetSlide(charts.GetSlideIndex(added));
+  // Only the new chart goes into the record: no other chart's marks may
+  // bring it along.
+  ClearChartMarks(charts);
+  added->SetDirty(true);
+  if (slide) slide->SetDirty(true);
+  charts.jwrite(ADD);
+  added->SetDirty(false);
+  if (slide) slide->SetDirty(false);
+  Notify(DocumentChange::ChartAdded, {index});
+  return index;
+}
+
+int CVelmarDoc::DuplicateChart(int n) {
+  CChartStack& charts = m_parts.events.Charts();
+  if (n < 1 || n >= charts.Length()) return -1;
+  if (charts.Length() >= kMaxChartStack) {
+    kvn::ShowMessageBox("Maximum number of Bookmarks has been reached.", GetApplicationName(), MB_OK);
+    return -1;
+  }
+  CChartContainer* copy = nullptr;
+  CChartSlide* slide = nullptr;
+  {
+    cKVNobjectDisableJournal quiet;
+    CommitWorkingChart();
+    const std::string name = "Copy of " + charts[n].GetName();
+    copy = charts.Add(charts[n].GetChartType(), -1);
+    if (!copy) return -1;
+    const int index = charts.Length() - 1;
+    *copy = charts[n];
+    copy->SetName(name.c_str());
+    EVENT_ARRAY& events = m_parts.events;
+    for (int i = 0; i < events.Length(); ++i) events[i].SetUseable(index, events[i].GetUseable(n));
+    const int sourceSlide = charts.GetSlideIndex(&charts[n]);
+    slide = charts.InsertSlide(copy, sourceSlide < 0 ? -1 : sourceSlide + 1);
+    if (slide && sourceSlide >= 0) {
+      const CChartSlide* from = charts.GetSlide(sourceSlide);
+      slide->SetShown(from->IsShown());
+      slide->SetHighlight(from->GetHighlight());
+      slide->SetStepMode(from->GetStepMode());
+      slide->SetFitToHeight(from->GetFitToHeight());
+    }
+  }
+  if (m_journaling) {
+    charts.jstartTransaction();
+    ClearChartMarks(charts);
+    copy->SetDirty(true);
+    if (slide) slide->SetDirty(true);
+    charts.jwrite(ADD);
+    copy->SetDirty(false);
+    if (slide) slide->SetDirty(false);
+  }
+  m_modified = true;
+  return charts.Length() - 1;
+}
+
+bool CVelmarDoc::DeleteChart(int n) {
+  CChartStack& charts = m_parts.events.Charts();
+  if (n < 1 || n >= charts.Length()) return false;
+  if (m_journaling) {
+    charts.jstartTransaction();
+    CChartSlide* slide = charts.GetSlide(charts.GetSlideIndex(&charts[n]));
+    if (!slide) return false;
+    ClearChartMarks(charts);
+    charts[n].SetDirty(true);
+    slide->SetDirty(true);
+    cKVNobject::SetWorkingChartIndex(static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(n));
+    charts.jwrite(DELETE);
+    charts[n].SetDirty(false);
+    slide->SetDirty(false);
+  }
+  {
+    cKVNobjectDisableJournal quiet;
+    charts.Remove(n);
+  }
+  if (m_activeIndex == n) m_activeIndex = -1;
+  if (m_activeIndex > n) --m_activeIndex;
+  m_modified = true;
+  Notify(DocumentChange::ChartDeleted, {n});
+  return true;
+}
+
+bool CVelmarDoc::MoveSlide(int from, int to) {
+  CChartStack& charts = m_parts.events.Charts();
+  const int count = charts.GetSlideCount();
+  if (from == to || from < 0 || from >= count || to < 0 || to > count) return false;
+  // The chart list that journals slide moves comes with the windows.
+  if (!charts.MoveSlide(from, to)) return false;
+  m_modified = true;
+  Notify(DocumentChange::SlidesChanged);
+  return true;
+}
+
+void CVelmarDoc::SetActiveChartZoom(bool fit, float zoom, bool record) {
+  CChartStack& charts = m_parts.events.Charts();
+  if (m_activeIndex <= 0 || m_activeIndex >= charts.Length() || !m_working) return;
+  CChartContainer& stored = charts[m_activeIndex];
+  const bool changed = m_working->getFitToWindow() != fit || m_working->getZoom() != zoom;
+  if (changed && record) {
+    charts.jstartTransaction();
+    ClearChartMarks(charts);
+    m_working->SetDirty(true);
+    stored.SetDirty(true);
+    charts.jwrite(CHANGE_BEFORE);
+  }
+  stored.setFitToWindow(fit);
+  m_working->setFitToWindow(fit);
+  if (!fit) {
+    stored.setZoom(zoom);
+    m_working->setZoom(zoom);
+  }
+  if (changed && record) {
+    charts.jwrite(CHANGE_AFTER);
+    m_working->SetDirty(false);
+    charts[0].SetDirty(true);
+    m_modified = true;
+  }
+}
+
+// ---- event editing ----
+
+std::uint32_t CVelmarDoc::BeginTransaction() { return m_parts.events.jstartTransaction(); }
+
+void CVelmarDoc::JournalEventRecord(long index, JOURNAL_OPERATIONS op) {
+  EVENT_ARRAY& events = m_parts.events;
+  events[static_cast<int>(index)].SetDirty(true);
+  events.jwrite(op);
+}
+
+long CVelmarDoc::AddEvent(const cEVENT& event) {
+  EVENT_ARRAY& events = m_parts.events;
+  const long index = events.Insert(event, -1);
+  if (index < 0) return index;
+  cEVENT& added = events[static_cast<int>(index)];
+  for (int chart = 0; chart < events.Charts().Length(); ++chart) added.SetUseable(chart, EV_IS_USEABLE);
+  added.SetAutoArrange(true, 0);
+  if (!event.IsJournalingSuppressed()) JournalEventRecord(index, ADD);
+  added.SetDirty(false);
+  Notify(DocumentChange::EventAdded, {index});
+  m_modified = true;
+  return index;
+}
+
+void CVelmarDoc::DeleteEvents(std::vector<long> indices) {
+  EVENT_ARRAY& events = m_parts.events;
+  std::sort(indices.begin(), indices.end(), std::greater<long>());
+  indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+  indices.erase(std::remove_if(indices.begin(), indices.end(),
+                               [&](long i) { return i < 0 || i >= events.Length(); }),
+                indices.end());
+  if (indices.empty()) return;
+  if (!events[static_cast<int>(indices.front())].IsJournalingSuppressed()) {
+    for (long i : indices) events[static_cast<int>(i)].SetDirty(true);
+    events.jwrite(DELETE);
+    for (long i : indices) events[static_cast<int>(i)].SetDirty(false);
+  }
+  for (long i : indices) events.Remove(i);
+  Notify(DocumentChange::EventsDeleted, indices);
+  m_modified = true;
+}
+
+void CVelmarDoc::DeleteEmptyEvents() {
+  std::vector<long> empty;
+  for (int i = 0; i < m_parts.events.Length(); ++i) {
+    if (m_parts.events[i].IsEmpty()) empty.push_back(i);
+  }
+  DeleteEvents(std::move(empty));
+}
+
+void CVelmarDoc::UpdateEvent(const cEVENT& value, long index, bool notify) {
+  EVENT_ARRAY& events = m_parts.events;
+  if (index < 0 || index >= events.Length()) return;
+  cEVENT& stored = events[static_cast<int>(index)];
+  const std::string category = value.GetCategory().GetName();
+  if (!category.empty() && !events.GetCategoryID(category.c_str()).IsValid()) events.AddCategory(category.c_str());
+  const bool journal = !value.IsJournalingSuppressed();
+  if (journal) JournalEventRecord(index, CHANGE_BEFORE);
+  stored.copyEventData(value);
+  stored.ResetUseabilityFlags();
+  if (journal) {
+    stored.SetDirty(true);
+    events.jwrite(CHANGE_AFTER);
+    events.ClearDirty();
+  }
+  if (notify) Notify(DocumentChange::EventChanged, {index});
+  m_modified = true;
+}
+
+void CVelmarDoc::ReplaceEvent(const cEVENT& existing, const cEVENT& value) {
+  for (int i = 0; i < m_parts.events.Length(); ++i) {
+    if (&m_parts.events[i] == &existing) {
+      UpdateEvent(value, i, false);
+      return;
+    }
+  }
+}
+
+void CVelmarDoc::SetAllEventsChecked(EV_USEABLE value) {
+  EVENT_ARRAY& events = m_parts.events;
+  if (events.Length() == 0) return;
+  events.jstartTransaction();
+  events.SetAllDirty(true);
+  events.jwrite(CHANGE_BEFORE);
+  events.SetAllChecked(value);
+  events.jwrite(CHANGE_AFTER);
+  events.ClearDirty();
+  Notify(DocumentChange::Refresh);
+  m_modified = true;
+}
+
+void CVelmarDoc::SetSelectedEventsChecked(EV_USEABLE value) {
+  EVENT_ARRAY& events = m_parts.events;
+  if (events.Length() == 0) return;
+  events.jstartTransaction();
+  events.SetSelectedDirty();
+  events.jwrite(CHANGE_BEFORE);
+  events.SetCheckedBySelection(value);
+  events.jwrite(CHANGE_AFTER);
+  events.ClearDirty();
+  Notify(DocumentChange::Refresh);
+  m_modified = true;
+}
+
+void CVelmarDoc::RenameColumn(int id, const std::string& name) {
+  auto it = m_parts.columns.find(id);
+  if (it != m_parts.columns.end()) it->second.m_strName = name;
+  if (CEventFieldDesc* field = m_parts.events.Schema()[static_cast<std::uint32_t>(id)]) {
+    m_parts.events.Schema().UpdateName(field, name.c_str());
+  }
+}
+
+bool CVelmarDoc::HasDatedEvents() const {
+  for (int i = 0; i < m_parts.events.Length(); ++i) {
+    const cEVENT& e = m_parts.events[i];
+    if (!e.user_start_date().IsWhollyEmpty() || !e.user_end_date().IsWhollyEmpty()) return true;
+  }
+  return false;
+}
+
+// ---- import and export ----
+
+bool CVelmarDoc::ImportEventFile(const std::string& path, const std::vector<int>& columns) {
+  EVENT_ARRAY& events = m_parts.events;
+  events.jstartTransaction();
+  EVENT_ARRAY scratch(1, 10);
+  scratch.Schema() = events.Schema();
+  EventImporter importer(path.c_str(), GetImportErrorsPath().c_str());
+  bool read = false;
+  {
+    // The scratch list is no part of the document: nothing it does belongs
+    // in the undo step.
+    cKVNobjectDisableJournal quiet;
+    read = importer.import(columns.data(), static_cast<int>(columns.size()), &scratch);
+    importer.filterDuplicates(&events, &scratch);
+  }
+  // Fields the document lacks become fields and visible grid columns.
+  int nextColumn = 0;
+  for (const auto& [id, column] : m_parts.columns) {
+    if (column.m_nColumn != CColumnMapColumn::kNoPlace) nextColumn = std::max(nextColumn, column.m_nColumn + 1);
+  }
+  for (auto it = scratch.Schema().Begin(); it != scratch.Schema().End(); ++it) {
+    const std::uint32_t uid = (*it)->Uid();
+    if (events.Schema()[uid] == nullptr) {
+      events.Schema().Add(**it);
+      CColumnMapColumn& column = m_parts.columns[static_cast<int>(uid)];
+      column.m_nProperty = static_cast<int>(uid);
+      column.m_strName = (*it)->GetName();
+      column.m_nColumn = nextColumn++;
+      column.m_bShown = 1;
+      column.m_bSizable = 1;
+      column.m_fScreenFraction = 0.1f;
+    } else if (!scratch.IsEmpty(static_cast<int>(uid))) {
+      auto shown = m_parts.columns.find(static_cast<int>(uid));
+      if (shown != m_parts.columns.end() && !shown->second.isVisible() && uid != 19) {
+        shown->second.m_bShown = 1;
+        if (shown->second.m_nColumn == CColumnMapColumn::kNoPlace) shown->second.m_nColumn = nextColumn++;
+      }
+    }
+  }
+  // One record for the whole import keeps it one undo step and linear.
+  const long first = events.Length();
+  std::vector<long> added;
+  added.reserve(static_cast<std::size_t>(scratch.Length()));
+  for (int i = 0; i < scratch.Length(); ++i) {
+    const long index = events.Insert(scratch[i], -1);
+    if (index < 0) continue;
+    cEVENT& event = events[static_cast<int>(index)];
+    event.RebindFields(&events.Schema());
+    for (int chart = 0; chart < events.Charts().Length(); ++chart) event.SetUseable(chart, EV_IS_USEABLE);
+    event.SetAutoArrange(true, 0);
+    event.SetImported(true);
+    added.push_back(index);
+  }
+  if (!added.empty()) {
+    // Marked only now: the category records written while the events went
+    // in must not list events that the addition record brings.
+    for (long i : added) events[static_cast<int>(i)].SetDirty(true);
+    events.jwrite(ADD);
+    for (long i = first; i < events.Length(); ++i) events[static_cast<int>(i)].SetDirty(false);
+  }
+  importer.writeStatsToLogFile(GetImportLogPath().c_str(), scratch.Schema(), true);
+  Notify(DocumentChange::Imported, std::move(added));
+  m_modified = true;
+  return read;
+}
+
+bool CVelmarDoc::ExportDelimited(const std::string& path, std::string& message) {
+  std::vector<const CColumnMapColumn*> shown;
+  for (const auto& [id, column] : m_parts.columns) {
+    if (column.isVisible() && id != 13 && id != 8) shown.push_back(&column);
+  }
+  std::sort(shown.begin(), shown.end(), [](const CColumnMapColumn* a, const CColumnMapColumn* b) { return *a < *b; });
+  if (shown.empty()) {
+    message = path + ": no columns to export";
+    return false;
+  }
+  std::vector<int> ids;
+  for (const CColumnMapColumn* c : shown) ids.push_back(c->m_nProperty);
+  const bool tab = ExtensionIs(path, ".txt") || ExtensionIs(path, ".tab");
+  const int delimiter = tab ? '\t' : ',';
+  try {
+    const EVENT_ARRAY& events = m_parts.events;
+    ReplaceFileBeside(path, [&](std::FILE* file) {
+      int code = 0;
+      if (events.Length() > 0) {
+        code = events[0].ExportFieldNames(file, delimiter, ids.data(), static_cast<int>(ids.size()));
+        for (int i = 0; code == 0 && i < events.Length(); ++i) {
+          code = events[i].Export(file, delimiter, ids.data(), static_cast<int>(ids.size()));
+        }
+      }
+      if (code != 0 && errno == 0) errno = EIO;
+      return code == 0 && !std::ferror(file);
+    });
+  } catch (const CReadWriteException& e) {
+    message = path + ": " + e.GetMessage();
+    return false;
+  }
+  return true;
+}
+
+bool CVelmarDoc::ExportFile(const std::string& path, std::string& message) {
+  if (ExtensionIs(path, ".kvn")) {
+    const int result = SaveTimelineFile(path, 1);
+    if (result != 1) {
+      char reason[512] = {};
+      GetKvnLibLastError(reason, sizeof reason);
+      message = path + ": " + (reason[0] ? reason : "the file could not be written");
+    }
+    return result == 1;
+  }
+  if (IsPackedTimelinePath(path)) {
+    message = path + ": packing timelines is not built yet";
+    return false;
+  }
+  if (IsPictureExtension(path)) {
+    message = path + ": publishing charts as pictures is not built yet";
+    return false;
+  }
+  return ExportDelimited(path, message);
+}
+
+void CVelmarDoc::OnCloseDocument() {
+  cKVNobjectDisableJournal quiet;
+  if (FileExists(m_pathName) && !FolderExists(m_pathName)) WriteLastUsedFile(m_pathName);
+}
+
+// ---- undo and redo ----
+
+bool CVelmarDoc::CanUndo() const { return cKVNobject::canUndo(); }
+bool CVelmarDoc::CanRedo() const { return cKVNobject::canRedo(); }
+
+namespace {
+
+// Type-14 records carry default chart settings for the document's options.
+UndoRedoDriver::Handler BundleHandler(CKvnOptions& options, bool undo) {
+  return [&options, undo](cKVNobject& header, JOURNAL_OPERATIONS op) {
+    CPreferencesBundle bundle;
+    bundle.transfer(header);
+    JOURNAL_OPERATIONS recorded = op;
+    if (!bundle.jread(recorded)) return UndoRedoDriver::Outcome::Failed;
+    // op arrives inverted for undo: the record's own half is the other one.
+    const JOURNAL_OPERATIONS written = undo ? UndoRedoDriver::Invert(op) : op;
+    if (bundle.target == CPreferencesBundle::kDocumentOptions &&
+        written == (undo ? CHANGE_BEFORE : CHANGE_AFTER)) {
+      bundle.ApplyToOptions(options);
+    }
+    return UndoRedoDriver::Outcome::Consumed;
+  };
+}
+
+}  // namespace
+
+bool CVelmarDoc::Undo() { return StepJournal(true); }
+
+bool CVelmarDoc::Redo() { return StepJournal(false); }
+
+bool CVelmarDoc::StepJournal(bool undo) {
+  UndoRedoDriver driver(m_parts.events, &m_parts.columns, &m_parts.options);
+  driver.SetHandler(KvnTypes::KVN_PREFERENCES_BUNDLE, BundleHandler(m_parts.options, undo));
+  if (!(undo ? driver.Undo() : driver.Redo())) return false;
+  DocumentChange change;
+  change.hint = DocumentChange::Refresh;
+  change.undo = undo;
+  change.redo = !undo;
+  change.records = driver.LastApplied();
+  for (const auto& r : change.records) {
+    if (r.type == KvnTypes::KVN_CHART_STACK && (r.op == ADD || r.op == DELETE)) m_activeIndex = -1;
+  }
+  m_modified = true;
+  m_listeners.Notify(change);
+  return true;
+}
+
+}  // namespace kvn::shell

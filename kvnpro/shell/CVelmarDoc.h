@@ -1,0 +1,183 @@
+#pragma once
+// The document of the main program: one timeline per process. It owns the
+// event list (with its charts, categories and field schema), the grid's
+// column map, the default chart options, the find criterion and the backup
+// of the file on disk, and tells its listeners what changed through
+// numbered notices. Slot 0 of the chart stack is the working copy of the
+// chart being shown and edited; the stored chart at the active index gets
+// it back before anything needs the stored charts.
+//
+// No window is needed: the windows drive this class and listen to it.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kvnlib/datafile/DocumentFileParts.h"
+#include "kvnlib/base/ListenerList.h"
+#include "kvnlib/model/UndoRedoDriver.h"
+#include "kvnpro/shell/FileArchive.h"
+
+namespace kvn::shell {
+
+// What a listener is told. The hint numbers are the document's update hints.
+struct DocumentChange {
+  enum Hint : int {
+    NewDocument = 4,
+    Opened = 5,
+    Saved = 6,
+    Imported = 7,
+    EventAdded = 8,
+    EventChanged = 9,
+    EventsDeleted = 11,
+    Refresh = 12,  // checks changed, or an undo or redo step was applied
+    Clearing = 13,
+    ChartAdded = 52,
+    ChartDeleted = 55,
+    SlidesChanged = 56,
+  };
+  Hint hint = Refresh;
+  // The events or chart concerned (added, changed, deleted), when known.
+  std::vector<long> indices;
+  // For an undo or redo step: the records applied, in order.
+  std::vector<UndoRedoDriver::Applied> records;
+  bool undo = false;
+  bool redo = false;
+};
+
+class CVelmarDoc {
+ public:
+  CVelmarDoc();
+  ~CVelmarDoc();
+  CVelmarDoc(const CVelmarDoc&) = delete;
+  CVelmarDoc& operator=(const CVelmarDoc&) = delete;
+
+  using Listeners = ListenerList<const DocumentChange&>;
+  Listeners& Changes() { return m_listeners; }
+
+  // ---- life cycle ----
+  bool OnNewDocument();
+  // Writes the chart settings, tells the listeners, clears the document
+  // and deletes the registered temporary files.
+  void DeleteContents();
+  void ClearDocumentState();
+  void ResetDocument();
+  void ReadDocumentChartSettings();
+  void WriteDocumentChartSettings();
+
+  // ---- opening (1 success, 0 failure; message holds what to show) ----
+  int OnOpenDocument(const std::string& path);
+  int OpenTimelineFile(const std::string& path, std::string& message);
+  static int GetTimelineFileKind(const std::string& path);
+  static bool IsPackedTimelinePath(const std::string& path);
+  static int CheckTimelineFileVersion(const std::string& path, std::string& message);
+
+  // ---- saving ----
+  // Dispatches on the extension; true when saved. A picture or package
+  // extension is refused with a message until those writers exist.
+  bool OnSaveDocument(const std::string& path);
+  // 1 saved, 0 not saved (the reason was shown).
+  int SaveNativeFile(const std::string& path);
+  // 1 written, 0 failed, negative: the library's status.
+  int SaveTimelineFile(const std::string& path, int kind);
+
+  // ---- event editing (each complete step or inside the caller's transaction) ----
+  long AddEvent(const cEVENT& event);
+  void DeleteEvents(std::vector<long> indices);
+  void DeleteEmptyEvents();
+  void UpdateEvent(const cEVENT& value, long index, bool notify);
+  void ReplaceEvent(const cEVENT& existing, const cEVENT& value);
+  void SetAllEventsChecked(EV_USEABLE value);
+  void SetSelectedEventsChecked(EV_USEABLE value);
+  void RenameColumn(int id, const std::string& name);
+  // Starts a transaction on the event list (one undo step for the calls
+  // that follow until the next one).
+  std::uint32_t BeginTransaction();
+
+  // ---- import and export ----
+  // The import as one undo step; columns map the fields of delimited text.
+  // True when the file could be read.
+  bool ImportEventFile(const std::string& path, const std::vector<int>& columns);
+  // Writes the visible grid columns (except attachments and the shown
+  // flag) as delimited text: tab for .txt and .tab, else comma. False with
+  // the reason in message.
+  bool ExportDelimited(const std::string& path, std::string& message);
+  bool HasDatedEvents() const;
+  // The Export command's dispatch by extension: ".kvn" a reduced-edition
+  // copy, pictures and packages (not built yet: refused with a message),
+  // anything else delimited text. True when written.
+  bool ExportFile(const std::string& path, std::string& message);
+  // Remembers the document's file as the last one used.
+  void OnCloseDocument();
+
+  // ---- undo and redo ----
+  bool CanUndo() const;
+  bool CanRedo() const;
+  bool Undo();
+  bool Redo();
+
+  // ---- working chart ----
+  CChartContainer* GetActiveChartContainer() const { return m_working; }
+  int GetActiveChartIndex() const { return m_activeIndex; }
+  void ClearActiveChartIndex() { m_activeIndex = -1; }
+  bool ActivateChart(int n);
+  bool ActivateChartByName(const std::string& name);
+  bool ActivateChartByUniqueId(std::int32_t id);
+  void LoadWorkingChart();
+  void CommitWorkingChart();
+  int GetChartCount() const;
+
+  // ---- chart management (each one undo step of the chart stack) ----
+  static constexpr int kMaxChartStack = 99;
+  // The index of the new chart, -1 when refused (98 stored charts already).
+  int AddChart(int kind);
+  int DuplicateChart(int n);
+  bool DeleteChart(int n);
+  bool MoveSlide(int from, int to);
+  void SetActiveChartZoom(bool fit, float zoom, bool record);
+  // The next default name for a chart of the kind ("Bar Chart 1" ...).
+  std::string NextChartName(int kind);
+
+  // ---- queries ----
+  EVENT_ARRAY& Events() { return m_parts.events; }
+  const EVENT_ARRAY& Events() const { return m_parts.events; }
+  CColumnMap GetColumnMap() const { return m_parts.columns; }
+  CColumnMap& ColumnMap() { return m_parts.columns; }
+  CKvnOptions& Options() { return m_parts.options; }
+  const std::string& GetPathName() const { return m_pathName; }
+  const std::string& GetTitle() const { return m_title; }
+  bool IsModified() const { return m_modified; }
+  void SetModifiedFlag(bool modified) { m_modified = modified; }
+  bool PromptForName() const { return m_promptForName; }
+  const std::string& GetDocumentFolder() const { return m_documentFolder; }
+  FileArchive& Backup() { return m_archive; }
+  void SetPathName(const std::string& path);
+  std::string GetDescriptionColumnName() const;
+
+ private:
+  void Notify(DocumentChange::Hint hint, std::vector<long> indices = {});
+  bool StepJournal(bool undo);
+  void ResetColumnMap();
+  void JournalEventRecord(long index, JOURNAL_OPERATIONS op);
+  bool ReadTimelineFile(const std::string& path, int kind);
+  int WriteTimelineFile(const std::string& path, int kind);
+
+  DocumentFileParts m_parts;
+  CChartContainer* m_working = nullptr;
+  int m_activeIndex = -1;
+  int m_lastNonChronologyIndex = -1;
+  std::string m_documentFolder;
+  FileArchive m_archive;
+  bool m_promptForName = false;
+  bool m_suppressChartSettings = false;
+  bool m_journaling = true;
+  int m_fileKind = 2;
+  bool m_opening = false;
+  bool m_resetChartNames = false;
+  bool m_modified = false;
+  std::string m_pathName;
+  std::string m_title;
+  Listeners m_listeners;
+};
+
+}  // namespace kvn::shell

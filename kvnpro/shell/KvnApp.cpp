@@ -1,0 +1,243 @@
+#include "kvnpro/shell/KvnApp.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <string>
+
+#include "kvnlib/datafile/KvnLibInterface.h"
+#include "kvnlib/foundation/DateTemplates.h"
+#include "kvnlib/exchange/EventImporter.h"
+#include "kvnpro/shell/AppFolders.h"
+#include "kvnpro/shell/AppGlobals.h"
+#include "kvnpro/shell/CAppOptions.h"
+#include "kvnpro/shell/CVelmarDoc.h"
+#include "kvnpro/shell/KvnCommandLine.h"
+#include "kvnpro/shell/ProductServices.h"
+#include "kvnpro/shell/ShellVersion.h"
+#include "platform/win/MessageBoxService.h"
+
+namespace kvn::shell {
+
+namespace {
+
+const char* kUsage =
+    "Usage: kvnpro [switches] [timeline.kvn4]\n"
+    "\n"
+    "Switches may be written -name, --name or /name.\n"
+    "  -import FILE    make a new timeline from an event file (.csv, .txt, .tab, .asc or .xml)\n"
+    "  -columns LIST   the event fields of the columns of a delimited file (default 4,14,15,9,5,6,7:\n"
+    "                  title, start, end, category, place, notes, source)\n"
+    "  -publish FILE   publish the active chart as a picture (.png, .jpg, .bmp, .gif, .tif) and exit\n"
+    "  -chart N|uID    make chart number N (or the chart with unique id ID) active\n"
+    "  -present FILE   open a timeline and present it\n"
+    "  -nosplash       no welcome screen and no update query\n"
+    "  -help           show this text\n"
+    "  -version        show the program's version\n";
+
+// Without windows every message of the program becomes one line on stderr;
+// questions take their default answer.
+class StderrMessages final : public kvn::MessageBoxService {
+ public:
+  explicit StderrMessages(std::ostream& err) : m_err(err) {}
+  int Show(const std::string& text, const std::string&, unsigned type) override {
+    std::string line = text;
+    for (char& c : line) {
+      if (c == '\n' || c == '\r') c = ' ';
+    }
+    m_err << "kvnpro: " << line << "\n";
+    return kvn::DefaultAnswer(type);
+  }
+
+ private:
+  std::ostream& m_err;
+};
+
+// The library, the journal and the message service for one run.
+class Session {
+ public:
+  explicit Session(std::ostream& err) : m_messages(err) {
+    kvn::SetMessageBoxService(&m_messages);
+    StartUp(GetAppTempFolder().c_str());
+    CALENDAR_CYCLE_LENGTHS lengths;
+    initDateRoutines(&lengths);
+    SetDLLMaxUndoDepth(20);
+  }
+  ~Session() {
+    ShutDown();
+    if (m_journalOpen) {
+      cKVNobject::jclose();
+      ::unlink(m_journal.c_str());
+    }
+    DeleteRegisteredTempFiles();
+    kvn::SetMessageBoxService(nullptr);
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  bool OpenJournal() {
+    m_journal = MakeJournalPath();
+    MakePathFolders(m_journal);
+    m_journalOpen = !m_journal.empty() && cKVNobject::jopen(m_journal.c_str());
+    return m_journalOpen;
+  }
+  const std::string& JournalPath() const { return m_journal; }
+
+ private:
+  StderrMessages m_messages;
+  std::string m_journal;
+  bool m_journalOpen = false;
+};
+
+bool IsPictureExtension(const std::string& path) {
+  const std::size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
+  std::string ext = path.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* known : {"png", "jpg", "jpeg", "bmp", "gif", "tif", "tiff"}) {
+    if (ext == known) return true;
+  }
+  return false;
+}
+
+bool ParseColumnList(const std::string& text, std::vector<int>& columns) {
+  std::vector<int> parsed;
+  std::size_t at = 0;
+  while (at <= text.size()) {
+    const std::size_t comma = text.find(',', at);
+    const std::string item = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    char* end = nullptr;
+    const long id = std::strtol(item.c_str(), &end, 10);
+    if (item.empty() || *end != '\0' || id < 0 || id > 0xFFFF) return false;
+    parsed.push_back(static_cast<int>(id));
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  columns = std::move(parsed);
+  return !columns.empty();
+}
+
+}  // namespace
+
+int RunKvnPro(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  KvnCommandLine line;
+  line.Parse(argc, argv);
+  if (line.HasSwitch("help")) {
+    out << kUsage;
+    return 0;
+  }
+  if (line.HasSwitch("version")) {
+    out << GetApplicationName() << " " << kVersionText << "\n";
+    return 0;
+  }
+  if (line.HasSwitch("present")) {
+    err << "kvnpro: presenting needs the program's windows, which are not built yet\n";
+    return 2;
+  }
+  std::vector<int> columns = {4, 14, 15, 9, 5, 6, 7};
+  if (auto list = line.Value("columns"); list && !ParseColumnList(*list, columns)) {
+    err << "kvnpro: -columns " << *list << ": not a comma-separated list of field numbers\n";
+    return 2;
+  }
+  const std::string importPath = line.Value("import").value_or("");
+  const std::string filePath = line.Value("file").value_or("");
+  const std::string publishPath = line.Value("publish").value_or("");
+  for (const std::string* path : {&importPath, &filePath}) {
+    if (!path->empty() && (*path == "TRUE" || !FileExists(*path))) {
+      err << "kvnpro: " << (*path == "TRUE" ? std::string("a file name must follow the switch") : *path + ": no such file")
+          << "\n";
+      return 1;
+    }
+  }
+
+  if (!publishPath.empty()) {
+    std::string problem;
+    if (!IsPictureExtension(publishPath)) {
+      problem = "not a picture file name (use .png, .jpg, .bmp, .gif or .tif)";
+    } else {
+      std::string folder = GetFolderFromPath(publishPath);
+      if (folder.empty()) folder = ".";
+      if (!FolderExists(folder) || ::access(folder.c_str(), W_OK) != 0) problem = "its folder cannot be written to";
+    }
+    if (!problem.empty()) {
+      err << "kvnpro: " << publishPath << ": " << problem << "\n";
+      return 1;
+    }
+  }
+
+  // Settings file: an older layout gets the date picker switched on once.
+  const std::string ini = GetSettingsIniPath();
+  const int version = CAppOptions::ReadVersion(ini);
+  if (version >= 1 && version <= 19) CAppOptions::WriteShowDatePicker(ini, true);
+
+  Session session(err);
+  CAppOptions prefs;
+  prefs.ReadAll(ini);
+  cEVENT::SetPreferDurationOverDate(prefs.PreferDurationOverDate != 0);
+  SetDLLTimeFormat(TemplateHas24HourCode(prefs.ChartTimeFormat) ? 1 : 0);
+
+  // The weekly update query: the first start only notes the time; there is
+  // no network here, so a due query never finds a newer version.
+  const bool quiet = !filePath.empty() || !importPath.empty() || !publishPath.empty() || line.HasSwitch("nosplash");
+  if (!quiet && prefs.CheckForUpates) {
+    const std::int64_t last = CAppOptions::ReadLastCheckForUpates(ini);
+    if (last == 0) {
+      CAppOptions::WriteLastCheckForUpates(ini);
+    } else if (static_cast<std::int64_t>(std::time(nullptr)) - last >= 604800) {
+      std::string address;
+      QueryForUpdate(address);
+    }
+  }
+
+  if (!session.OpenJournal()) {
+    err << "kvnpro: Unable to open temporary work file " << session.JournalPath() << "\n";
+    return 1;
+  }
+
+  CVelmarDoc doc;
+  doc.OnNewDocument();
+  bool opened = false;
+  if (!importPath.empty()) {
+    if (EventImporter::extensionToFileType(importPath.c_str()) == EventImporter::IMPORT_UNKNOWN) {
+      err << "kvnpro: " << importPath << ": not an event file (.csv, .txt, .tab, .asc or .xml)\n";
+      return 1;
+    }
+    if (!doc.ImportEventFile(importPath, columns)) {
+      err << "kvnpro: " << importPath << ": the events could not be imported (see " << GetImportLogPath() << ")\n";
+      return 1;
+    }
+    opened = true;
+  } else if (!filePath.empty()) {
+    if (doc.OnOpenDocument(filePath) != 1) return 1;  // the reason is already on stderr
+    opened = true;
+  }
+  if (doc.Options().ChartSettingsOutdated) doc.WriteDocumentChartSettings();
+
+  if (auto chart = line.Value("chart"); chart && opened) {
+    const bool activated = (!chart->empty() && (chart->front() == 'u' || chart->front() == 'U'))
+                               ? doc.ActivateChartByUniqueId(std::atoi(chart->c_str() + 1))
+                               : doc.ActivateChart(std::atoi(chart->c_str()));
+    if (!activated && !publishPath.empty()) {
+      err << "kvnpro: -chart " << *chart << ": the timeline has no such chart\n";
+      return 1;
+    }
+  }
+
+  if (!publishPath.empty()) {
+    err << "kvnpro: " << publishPath << ": publishing charts is not built yet\n";
+    return 3;
+  }
+  if (opened) {
+    out << "kvnpro: " << (importPath.empty() ? filePath : importPath) << ": " << doc.Events().Length()
+        << " events read\n";
+  }
+  err << "kvnpro: the program's windows are not built yet; nothing more to do without -publish\n";
+  return 2;
+}
+
+int RunKvnPro(int argc, char** argv) { return RunKvnPro(argc, argv, std::cout, std::cerr); }
+
+}  // namespace kvn::shell

@@ -1,0 +1,92 @@
+#include "kvnpro/shell/KvnCommandLine.h"
+
+#include <array>
+
+namespace kvn::shell {
+
+namespace {
+
+// Switches with a value, then switches that never take one.
+constexpr std::array<std::string_view, 6> kValueSwitches = {"file", "import", "present", "publish", "chart", "columns"};
+constexpr std::array<std::string_view, 3> kFlagSwitches = {"nosplash", "help", "version"};
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+bool IsFlagSwitch(std::string_view lowerName) {
+  for (std::string_view n : kFlagSwitches) {
+    if (n == lowerName) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool KvnCommandLine::IsKnownSwitch(std::string_view lowerName) {
+  for (std::string_view n : kValueSwitches) {
+    if (n == lowerName) return true;
+  }
+  return IsFlagSwitch(lowerName);
+}
+
+std::pair<bool, std::string> KvnCommandLine::Classify(std::string_view parameter) {
+  if (parameter.size() >= 2 && parameter[0] == '-' && parameter[1] == '-') {
+    return {true, std::string(parameter.substr(2))};
+  }
+  if (parameter.size() >= 2 && parameter[0] == '-') return {true, std::string(parameter.substr(1))};
+  if (parameter.size() >= 2 && parameter[0] == '/' && IsKnownSwitch(Lower(parameter.substr(1)))) {
+    return {true, std::string(parameter.substr(1))};
+  }
+  return {false, std::string(parameter)};
+}
+
+void KvnCommandLine::Parse(const std::vector<std::string>& parameters) {
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    auto [isSwitch, text] = Classify(parameters[i]);
+    ParseParam(text, isSwitch, i + 1 == parameters.size());
+  }
+}
+
+void KvnCommandLine::Parse(int argc, const char* const* argv) {
+  std::vector<std::string> parameters;
+  for (int i = 1; i < argc; ++i) parameters.emplace_back(argv[i]);
+  Parse(parameters);
+}
+
+void KvnCommandLine::ParseParam(std::string_view parameter, bool isSwitch, bool /*isLast*/) {
+  if (!isSwitch && m_waiting.empty()) {
+    m_table["file"] = std::string(parameter);
+    return;
+  }
+  if (isSwitch) {
+    const std::string name = Lower(parameter);
+    m_table[name] = "TRUE";
+    // A switch that never takes a value does not swallow the path after it.
+    m_waiting = IsFlagSwitch(name) ? std::string() : name;
+    return;
+  }
+  m_table[m_waiting] = std::string(parameter);
+  m_waiting.clear();
+}
+
+bool KvnCommandLine::Lookup(std::string_view name, std::string& value) const {
+  auto it = m_table.find(std::string(name));
+  if (it == m_table.end()) return false;
+  value = it->second;
+  return true;
+}
+
+std::optional<std::string> KvnCommandLine::Value(std::string_view name) const {
+  std::string value;
+  if (!Lookup(name, value)) return std::nullopt;
+  return value;
+}
+
+bool KvnCommandLine::HasSwitch(std::string_view name) const { return m_table.count(std::string(name)) != 0; }
+
+}  // namespace kvn::shell

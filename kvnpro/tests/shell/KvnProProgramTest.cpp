@@ -1,0 +1,131 @@
+// The kvnpro program as a user runs it: its exit status and what it prints.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "kvnpro/tests/shell/ShellEnvironment.h"
+
+namespace {
+
+struct ProgramRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+ProgramRun RunKvnPro(const std::string& arguments) {
+  kvn::test::ScratchFolder dir("run");
+  const std::string command = std::string(KVN_BINARY_DIR) + "/bin/kvnpro " + arguments + " >" + dir.file("out") +
+                              " 2>" + dir.file("err");
+  ProgramRun run;
+  const int raw = std::system(command.c_str());
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  for (auto [name, text] : {std::pair{"out", &run.out}, std::pair{"err", &run.err}}) {
+    if (std::FILE* f = std::fopen(dir.file(name).c_str(), "rb")) {
+      std::array<char, 4096> buffer;
+      std::size_t n;
+      while ((n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0) text->append(buffer.data(), n);
+      std::fclose(f);
+    }
+  }
+  return run;
+}
+
+std::size_t Lines(const std::string& text) {
+  std::size_t n = 0;
+  for (char c : text) n += c == '\n';
+  return n;
+}
+
+class KvnProProgram : public ::testing::Test {
+ protected:
+  kvn::test::ShellEnvironment env;  // settings go to a private folder
+  const std::string csv = std::string(KVN_TEST_DATA_DIR) + "/three_events.csv";
+};
+
+}  // namespace
+
+TEST_F(KvnProProgram, HelpAndVersion) {
+  for (const char* help : {"--help", "-help", "/help", "/HELP"}) {
+    const ProgramRun run = RunKvnPro(help);
+    EXPECT_EQ(run.status, 0) << help;
+    EXPECT_NE(run.out.find("-publish FILE"), std::string::npos) << help;
+  }
+  const ProgramRun version = RunKvnPro("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "Kavelin Pro v4 4.0.8\n");
+}
+
+TEST_F(KvnProProgram, EveryFailureIsOneLineOnStderrAndANonZeroStatus) {
+  struct Case {
+    std::string arguments;
+    std::string mentions;
+  } cases[] = {
+      {"-import " + csv + " -publish " + env.Root() + "/chart.png", "publishing charts is not built yet"},
+      {"-import " + env.Root() + "/missing.csv", "missing.csv: no such file"},
+      {"-import " + csv + " -publish " + env.Root() + "/chart.pdfx", "not a picture file name"},
+      {"-import " + csv + " -publish " + env.Root() + "/no/such/folder/chart.png", "cannot be written to"},
+      {"-import " + csv + " /publish " + env.Root() + "/chart.TIF", "publishing charts is not built yet"},
+      {"-import " + csv, "windows are not built yet"},
+      {"", "windows are not built yet"},
+      {"-present " + csv, "windows"},
+      {"-import " + csv + " -columns 4,x", "-columns 4,x"},
+      {"'" + env.Root() + "/not a timeline.kvn4'", "no such file"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = RunKvnPro(c.arguments);
+    EXPECT_NE(run.status, 0) << c.arguments;
+    EXPECT_EQ(Lines(run.err), 1u) << c.arguments << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.mentions), std::string::npos) << c.arguments << "\n" << run.err;
+  }
+}
+
+TEST_F(KvnProProgram, ImportsAndOpensHeadless) {
+  const ProgramRun imported = RunKvnPro("-import " + csv);
+  EXPECT_NE(imported.out.find("3 events read"), std::string::npos) << imported.out << imported.err;
+  // A timeline file given by an absolute path (a "/word" that is no switch).
+  const std::string junk = env.Root() + "/junk.kvn4";
+  std::FILE* f = std::fopen(junk.c_str(), "wb");
+  std::fputs("junk", f);
+  std::fclose(f);
+  const ProgramRun opened = RunKvnPro(junk);
+  EXPECT_EQ(opened.status, 1);
+  EXPECT_NE(opened.err.find("Not a valid Kavelin file."), std::string::npos) << opened.err;
+}
+
+TEST_F(KvnProProgram, StartUpSettingsRules) {
+  const std::string ini = env.ConfigFolder() + "KvnPro4.INI";
+  struct Case {
+    std::string before;
+    std::string arguments;
+    bool datePicker;    // SHOW_DATE_PICKER=1 written
+    bool checkStamped;  // LAST_CHECK_FOR_UPATES written
+  } cases[] = {
+      {"[APP]\nVER=19\n", "", true, true},
+      {"[APP]\nVER=20\n", "", false, true},
+      {"[APP]\n", "", false, true},  // no VER: the picker is left alone
+      {"[APP]\nVER=19\n", "-nosplash", true, false},
+      {"[APP]\nVER=20\nLAST_CHECK_FOR_UPATES=5\n", "", false, false},  // kept: a query was due
+  };
+  for (const Case& c : cases) {
+    std::filesystem::create_directories(env.ConfigFolder());
+    std::FILE* f = std::fopen(ini.c_str(), "wb");
+    std::fputs(c.before.c_str(), f);
+    std::fclose(f);
+    RunKvnPro(c.arguments);
+    std::string after;
+    if (std::FILE* in = std::fopen(ini.c_str(), "rb")) {
+      char buffer[8192];
+      after.assign(buffer, std::fread(buffer, 1, sizeof buffer, in));
+      std::fclose(in);
+    }
+    EXPECT_EQ(after.find("SHOW_DATE_PICKER=1") != std::string::npos, c.datePicker) << c.before << after;
+    const bool stamped = after.find("LAST_CHECK_FOR_UPATES=") != std::string::npos &&
+                         after.find("LAST_CHECK_FOR_UPATES=5\n") == std::string::npos;
+    EXPECT_EQ(stamped, c.checkStamped) << c.before << after;
+    EXPECT_NE(after.find("VER=20"), std::string::npos);
+  }
+}
