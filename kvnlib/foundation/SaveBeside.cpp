@@ -1,4 +1,4 @@
-#include "kvnlib/records/SaveBeside.h"
+#include "kvnlib/foundation/SaveBeside.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 
 #include "kvnlib/foundation/CReadWriteException.h"
 
-namespace kvn::records {
+namespace kvn {
 
 namespace {
 
@@ -89,4 +89,4 @@ void CommitFileBeside(FILE* file, const std::string& tempPath, const std::string
   SyncDirectory(DirectoryOf(target));
 }
 
-}  // namespace kvn::records
+}  // namespace kvn

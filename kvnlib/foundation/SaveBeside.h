@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-namespace kvn::records {
+namespace kvn {
 
 // Creates a new, exclusively opened file in the target's folder and returns
 // its descriptor. A target that is a symbolic link is followed, so that the
@@ -20,4 +20,4 @@ int CreateFileBeside(const std::string& target, std::string& tempPath, std::stri
 // caller's to remove.
 void CommitFileBeside(FILE* file, const std::string& tempPath, const std::string& target);
 
-}  // namespace kvn::records
+}  // namespace kvn
