@@ -14,12 +14,40 @@ function(kvn_sources out)
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
+# _kvn_reaches(<out-var> <wanted> <targets>...): TRUE when one of the targets
+# is <wanted> or links it, directly or through the libraries it links.
+function(_kvn_reaches out wanted)
+  set(queue ${ARGN})
+  set(seen)
+  while(queue)
+    list(POP_FRONT queue t)
+    if(t STREQUAL wanted)
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    if(NOT TARGET ${t} OR t IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    get_target_property(libs ${t} LINK_LIBRARIES)
+    get_target_property(ilibs ${t} INTERFACE_LINK_LIBRARIES)
+    foreach(l IN LISTS libs ilibs)
+      if(l AND NOT l MATCHES "-NOTFOUND$")
+        list(APPEND queue ${l})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
 # kvn_add_test_dir(<dir> LABEL <label> [LIBS <targets>...])
 # Builds every .cpp of <dir> (relative to the calling CMakeLists.txt) into one
 # GoogleTest executable named after its path (kvnlib/tests/model -> kvnlib_tests_model) and registers
 # its cases with CTest under the label. The test's data folder is <dir>/data,
 # passed in as KVN_TEST_DATA_DIR; each test gets a private scratch folder via
-# KVN_TEST_TMP_DIR under the build tree.
+# KVN_TEST_TMP_DIR under the build tree. Every test executable links the
+# test-support library (testsupport/); those that reach the foundations get
+# the fixed locale, those that reach the core library its fixture too.
 function(kvn_add_test_dir dir)
   cmake_parse_arguments(T "" "LABEL" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -29,7 +57,16 @@ function(kvn_add_test_dir dir)
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
   string(REPLACE "/" "_" name "${rel}")
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set(support kvntestsupport)
+  _kvn_reaches(with_foundation kvnfoundation ${T_LIBS})
+  _kvn_reaches(with_kvnlib kvnlib ${T_LIBS})
+  if(with_foundation)
+    list(APPEND support kvntestsupport_dates)
+  endif()
+  if(with_kvnlib)
+    list(APPEND support kvntestsupport_library)
+  endif()
+  target_link_libraries(${name} PRIVATE ${T_LIBS} ${support} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE
     KVN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${dir}/data"
