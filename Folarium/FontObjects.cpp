@@ -76,7 +76,10 @@ Array Encoding::differences(std::uint32_t codePage) {
   if (cd == iconv_t(-1)) return out;
   bool runEnded = true;
   for (unsigned b = 0x14; b <= 0xFF; ++b) {
-    const char32_t c = decodeByte(cd, static_cast<unsigned char>(b));
+    char32_t c = decodeByte(cd, static_cast<unsigned char>(b));
+    // Bytes a code page leaves undefined stand for the control character of
+    // the same number, as the platform's conversion gives them.
+    if (c == 0 && b >= 0x80) c = b;
     if (c == 0) {
       runEnded = true;
       continue;

@@ -90,7 +90,10 @@ class PdfDocument {
   std::int32_t addExponentialFunction(float domainMin, float domainMax, std::int32_t n, const float* c0,
                                       std::int32_t c0Count, const float* c1, std::int32_t c1Count);
   std::int32_t addAxialShading(const int* colorSpaces, std::int32_t colorSpaceCount, const std::int32_t* functions,
-                               std::int32_t functionCount, float x0, float y0, float x1, float y1);
+                               std::int32_t functionCount, float x0, float y0, float x1, float y1,
+                               float t0 = 0.0f, float t1 = 1.0f);
+  // The function repeated over [a, b], mirrored at every whole step.
+  std::int32_t addMirroredFunction(std::int32_t functionId, std::int32_t a, std::int32_t b);
   std::int32_t addShadingPattern(std::int32_t shadingId);
   std::int32_t addTilingPattern(float cellWidth, float cellHeight, float offsetX, float offsetY, float shownWidth,
                                 float shownHeight, std::int32_t imageId);

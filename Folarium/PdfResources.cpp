@@ -122,7 +122,7 @@ std::int32_t PdfDocument::addExponentialFunction(float domainMin, float domainMa
 
 std::int32_t PdfDocument::addAxialShading(const int* colorSpaces, std::int32_t colorSpaceCount,
                                           const std::int32_t* functions, std::int32_t functionCount, float x0,
-                                          float y0, float x1, float y1) {
+                                          float y0, float x1, float y1, float t0, float t1) {
   if (pages_.empty()) throw std::runtime_error("The document's pages have not been set yet.");
   if (!colorSpaces) throw std::invalid_argument("color_spaces cannot be NULL!");
   if (colorSpaceCount < 1) throw std::invalid_argument("There must be atleast one color space!");
@@ -138,7 +138,18 @@ std::int32_t PdfDocument::addAxialShading(const int* colorSpaces, std::int32_t c
   s->setColorSpace(colorSpaceNames(colorSpaces, colorSpaceCount));
   s->setFunctions(fs);
   s->setCoords(x0, y0, x1, y1);
+  if (t0 != 0.0f || t1 != 1.0f) s->setDomain(t0, t1);
   return registerShared(std::move(s), axialShadings_);
+}
+
+std::int32_t PdfDocument::addMirroredFunction(std::int32_t functionId, std::int32_t a, std::int32_t b) {
+  if (pages_.empty()) throw std::runtime_error("There are no pages to add to.");
+  const auto it = functions_.find(functionId);
+  if (it == functions_.end()) throw std::runtime_error("There is no function with that id!");
+  if (!(a < b)) throw std::invalid_argument("the range of a mirrored function must not be empty");
+  auto f = std::make_unique<StitchingFunction>(true);
+  f->setMirrored(*it->second->makeReference(), a, b);
+  return registerShared(std::move(f), functions_);
 }
 
 std::int32_t PdfDocument::addShadingPattern(std::int32_t shadingId) {

@@ -61,8 +61,46 @@ bool Shading::equals(const PDFObject* o) const {
 }
 
 AxialShading::AxialShading(const AxialShading& o) : Shading(o), coords_(o.coords_) {
-  for (const auto& f : o.functions_)
-    functions_.push_back(f ? std::make_unique<ExponentialFunction>(*f) : nullptr);
+  for (const auto& f : o.functions_) functions_.push_back(f ? f->clone() : nullptr);
+  if (o.domain_) domain_ = std::make_unique<Array>(*o.domain_);
+}
+
+void AxialShading::setDomain(float t0, float t1) {
+  domain_ = std::make_unique<Array>(false);
+  domain_->add(real(t0));
+  domain_->add(real(t1));
+}
+
+void StitchingFunction::setMirrored(const IndirectRef& function, std::int32_t a, std::int32_t b) {
+  domain_ = Array(false);
+  domain_.add(real(float(a)));
+  domain_.add(real(float(b)));
+  functions_ = Array(false);
+  bounds_ = Array(false);
+  encode_ = Array(false);
+  for (std::int32_t k = a; k < b; ++k) {
+    functions_.add(function);
+    if (k > a) bounds_.add(real(float(k)));
+    const bool forwards = k % 2 == 0;
+    encode_.add(integer(forwards ? 0 : 1));
+    encode_.add(integer(forwards ? 1 : 0));
+  }
+}
+
+OutputBuffer StitchingFunction::write() const {
+  Dictionary d(false);
+  d.add("FunctionType", type_);
+  d.add("Domain", domain_);
+  d.add("Functions", functions_);
+  d.add("Bounds", bounds_);
+  d.add("Encode", encode_);
+  return framed(d.write());
+}
+
+bool StitchingFunction::equals(const PDFObject* o) const {
+  const auto* f = dynamic_cast<const StitchingFunction*>(o);
+  return f && Function::equals(o) && f->functions_.equals(&functions_) && f->bounds_.equals(&bounds_) &&
+         f->encode_.equals(&encode_);
 }
 
 void AxialShading::setCoords(float x0, float y0, float x1, float y1) {
@@ -72,10 +110,7 @@ void AxialShading::setCoords(float x0, float y0, float x1, float y1) {
 
 void AxialShading::setFunctions(const std::vector<const Function*>& functions) {
   functions_.clear();
-  for (const Function* f : functions) {
-    const auto* e = dynamic_cast<const ExponentialFunction*>(f);
-    functions_.push_back(e ? std::make_unique<ExponentialFunction>(*e) : nullptr);
-  }
+  for (const Function* f : functions) functions_.push_back(f ? f->clone() : nullptr);
 }
 
 OutputBuffer AxialShading::write() const {
@@ -84,6 +119,7 @@ OutputBuffer AxialShading::write() const {
   addNameOrArray(d, "ColorSpace", colorSpace_);
   d.add("AntiAlias", antiAlias_);
   d.add("Coords", coords_);
+  if (domain_) d.add("Domain", *domain_);
   if (functions_.size() == 1) {
     if (functions_[0])
       if (auto r = functions_[0]->makeReference()) d.add("Function", *r);
@@ -101,6 +137,7 @@ bool AxialShading::equals(const PDFObject* o) const {
   const auto* s = dynamic_cast<const AxialShading*>(o);
   if (!s || !Shading::equals(o) || !s->coords_.equals(&coords_) || s->functions_.size() != functions_.size())
     return false;
+  if (bool(domain_) != bool(s->domain_) || (domain_ && !domain_->equals(s->domain_.get()))) return false;
   for (std::size_t i = 0; i < functions_.size(); ++i) {
     const auto& a = functions_[i];
     const auto& b = s->functions_[i];

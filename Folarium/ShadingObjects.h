@@ -38,6 +38,21 @@ class ExponentialFunction : public Function {
   std::unique_ptr<Numeric> n_;
 };
 
+// A function made of one function repeated over [a, b]: each whole step
+// runs it forwards or backwards, so a gradient mirrors at its ends.
+class StitchingFunction : public Function {
+ public:
+  explicit StitchingFunction(bool indirect) : Function(indirect, 3) {}
+  OutputBuffer write() const override;
+  bool equals(const PDFObject* other) const override;
+  std::unique_ptr<PDFObject> clone() const override { return std::make_unique<StitchingFunction>(*this); }
+  // Pieces k = a .. b − 1 of the function, forwards for even k.
+  void setMirrored(const IndirectRef& function, std::int32_t a, std::int32_t b);
+
+ private:
+  Array functions_{false}, bounds_{false}, encode_{false};
+};
+
 class Shading : public PDFObject {
  public:
   Shading(bool indirect, std::int32_t type) : PDFObject(indirect), type_(false, type) {}
@@ -58,13 +73,15 @@ class AxialShading : public Shading {
   bool equals(const PDFObject* other) const override;
   std::unique_ptr<PDFObject> clone() const override { return std::make_unique<AxialShading>(*this); }
   void setCoords(float x0, float y0, float x1, float y1);
-  // Entry i is a copy of function i when it is an exponential function,
-  // else empty.
+  // Copies of the functions, in order.
   void setFunctions(const std::vector<const Function*>& functions);
+  // The parameter range along the axis (Domain); [0 1] when not set.
+  void setDomain(float t0, float t1);
 
  private:
   Array coords_{false};
-  std::vector<std::unique_ptr<ExponentialFunction>> functions_;
+  std::vector<std::unique_ptr<PDFObject>> functions_;
+  std::unique_ptr<Array> domain_;
 };
 
 class Pattern : public PDFObject {

@@ -165,15 +165,31 @@ void TranslateLinearGradientFillState::handle(VectorCommand* c) {
   const auto ch = [](double v) { return std::isfinite(v) ? float(std::clamp(v, 0.0, 1.0)) : 0.0f; };
   const float c0[3] = {ch(start->getRed()), ch(start->getGreen()), ch(start->getBlue())};
   const float c1[3] = {ch(end->getRed()), ch(end->getGreen()), ch(end->getBlue())};
-  const std::int32_t function = doc().addExponentialFunction(0, 1, 1, c0, 3, c1, 3);
+  std::int32_t function = doc().addExponentialFunction(0, 1, 1, c0, 3, c1, 3);
   CTRect<double> box;
   if (!pathBounds(state(), box)) throw std::range_error("There is no path to  get values from");
-  const CTPoint<double>& s = g->getStartPoint();
-  const CTPoint<double>& e = g->getEndPoint();
+  const CTPoint<double> a(box.left + g->getStartPoint().x, box.top + g->getStartPoint().y);
+  const CTPoint<double> b(box.left + g->getEndPoint().x, box.top + g->getEndPoint().y);
+  // The gradient mirrors beyond its ends: the axis is stretched over every
+  // whole step the box reaches, and the function runs back and forth.
+  const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+  double t0 = 0, t1 = 1;
+  if (len2 > 1e-12 && std::isfinite(len2)) {
+    double lo = 0, hi = 1;
+    for (const CTPoint<double>& p : {CTPoint<double>(box.left, box.top), CTPoint<double>(box.right, box.top),
+                                     CTPoint<double>(box.left, box.bottom), CTPoint<double>(box.right, box.bottom)}) {
+      const double t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2;
+      lo = std::min(lo, t), hi = std::max(hi, t);
+    }
+    // Steps beyond a few hundred are too fine to see.
+    t0 = std::max(-256.0, std::floor(lo));
+    t1 = std::min(256.0, std::ceil(hi));
+    if (t0 != 0 || t1 != 1) function = doc().addMirroredFunction(function, std::int32_t(t0), std::int32_t(t1));
+  }
   static const int kRGB[1] = {kDeviceRGB};
-  const std::int32_t shading =
-      doc().addAxialShading(kRGB, 1, &function, 1, translator_.pdfX(box.left + s.x), translator_.pdfY(box.top + s.y),
-                            translator_.pdfX(box.left + e.x), translator_.pdfY(box.top + e.y));
+  const std::int32_t shading = doc().addAxialShading(
+      kRGB, 1, &function, 1, translator_.pdfX(a.x + t0 * dx), translator_.pdfY(a.y + t0 * dy),
+      translator_.pdfX(a.x + t1 * dx), translator_.pdfY(a.y + t1 * dy), float(t0), float(t1));
   const std::int32_t pattern = doc().addShadingPattern(shading);
   doc().setColorSpace(kPattern);
   doc().setPattern(pattern);
