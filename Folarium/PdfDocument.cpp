@@ -158,6 +158,11 @@ void PdfDocument::fill() {
   append(b, b.appendString("f\n"), "Memory allocation failed");
 }
 
+void PdfDocument::fillEvenOdd() {
+  OutputBuffer& b = content("There is no page to append to.");
+  append(b, b.appendString("f*\n"), "Memory allocation failed");
+}
+
 void PdfDocument::endPath() {
   OutputBuffer& b = content("There is no page to append to.");
   append(b, b.appendString("n\n"), "Memory allocation failed");

@@ -59,6 +59,8 @@ class PdfDocument {
   void closePath();
   void stroke();
   void fill();
+  // Fills by the alternate (even-odd) rule, the canvas's rule.
+  void fillEvenOdd();
   void endPath();
   void clip();
   void saveState();

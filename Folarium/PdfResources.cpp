@@ -179,8 +179,8 @@ std::int32_t PdfDocument::addTilingPattern(float cellWidth, float cellHeight, fl
   const auto whole = [](float v) { return std::max<std::int32_t>(1, std::int32_t(v)); };
   p->setCellWidth(whole(cellWidth));
   p->setCellHeight(whole(cellHeight));
-  p->setOffsetX(std::int32_t(offsetX));
-  p->setOffsetY(std::int32_t(offsetY));
+  p->setOffsetX(offsetX);
+  p->setOffsetY(offsetY);
   p->setShownWidth(whole(shownWidth));
   p->setShownHeight(whole(shownHeight));
   p->setImage(*static_cast<const XObjectImage*>(it->second));

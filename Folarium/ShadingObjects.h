@@ -127,14 +127,16 @@ class TilingPattern : public Pattern {
   void setCellHeight(std::int32_t v) { cellHeight_ = v; }
   void setShownWidth(std::int32_t v) { shownWidth_ = v; }
   void setShownHeight(std::int32_t v) { shownHeight_ = v; }
-  void setOffsetX(std::int32_t v) { offsetX_ = Integer(false, v); }
-  void setOffsetY(std::int32_t v) { offsetY_ = Integer(false, v); }
+  // The offset keeps its fraction: a tile grid a fraction of a point away
+  // shows as shifted tiles.
+  void setOffsetX(float v) { offsetX_ = Real(false, v); }
+  void setOffsetY(float v) { offsetY_ = Real(false, v); }
   void setImage(const XObjectImage& image) { image_ = std::make_unique<XObjectImage>(image); }
 
  private:
   Integer paintType_{false, 0}, tilingType_{false, 0};
   std::int32_t cellHeight_ = 0, cellWidth_ = 0, shownHeight_ = 0, shownWidth_ = 0;
-  Integer offsetX_{false, 0}, offsetY_{false, 0};
+  Real offsetX_{false, 0}, offsetY_{false, 0};
   std::unique_ptr<XObjectImage> image_;
 };
 

@@ -12,6 +12,7 @@
 #include "Penrune/ConvertPix.h"
 #include "Penrune/GradientFills.h"
 #include "Penrune/ImageFill.h"
+#include "Penrune/TileInfo.h"
 
 namespace Folarium {
 
@@ -143,12 +144,16 @@ void TranslateTiledImageFillState::handle(VectorCommand* c) {
   }
   CTRect<double> box;
   if (!pathBounds(s, box)) return;
-  // One tile is the fill's rectangle (scaled as the fill was), from the
-  // box's top-left corner.
+  // The tile is the fill's rectangle (scaled as the fill was), laid out
+  // over the box as the canvas lays it out, from the box's top-left corner.
   const CTRect<double>& rect = fill->rect();
-  const double tw = (rect.right - rect.left) * fill->tileScaleX() * 72;
-  const double th = (rect.bottom - rect.top) * fill->tileScaleY() * 72;
-  if (!(tw >= 1) || !(th >= 1)) return;
+  const CRect tile = ConvertPix::InchToPix(rect);
+  Penrune::TileInfo info(tile.Width() * fill->tileScaleX(), tile.Height() * fill->tileScaleY(),
+                         fill->isTiledHorizontally(), fill->isTiledVertically());
+  info.layout(ConvertPix::InchToPix(box.right - box.left, AXIS_X), ConvertPix::InchToPix(box.bottom - box.top, AXIS_Y));
+  const double tw = ConvertPix::PixToPoint(info.cellWidth(), AXIS_X);
+  const double th = ConvertPix::PixToPoint(info.cellHeight(), AXIS_Y);
+  if (!(tw >= 1) || !(th >= 1) || !std::isfinite(tw) || !std::isfinite(th)) return;
   const std::int32_t id = addPicture(doc(), *bmp, nullptr, 0, 0);
   const std::int32_t pattern = doc().addTilingPattern(float(tw), float(th), translator_.pdfX(box.left),
                                                       translator_.pdfY(box.top), float(tw), float(th), id);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <stdexcept>
 
 #include "Folarium/WriterCommands.h"
@@ -120,7 +122,8 @@ void TranslateClosePathState::handle(VectorCommand* c) {
 
 void TranslateFillState::handle(VectorCommand* c) {
   as<Fill>(c, "Cannot process non-Fill command");
-  if (state().pathOpen) doc().fill();
+  // The canvas fills every path by the alternate rule.
+  if (state().pathOpen) doc().fillEvenOdd();
   endPath(state());
 }
 
@@ -209,12 +212,33 @@ void TranslateSetLineWidthState::handle(VectorCommand* c) {
 
 DashPattern dashFor(double style, const SetLineWidth* width) {
   int k = 0;
+  bool inTable = width == nullptr;
+  double w = 0;
   if (width) {
-    const double w = width->getWidth() * 72.0;
+    w = width->getWidth() * 72.0;
     static constexpr double kRanges[8][2] = {{1, 1.25},   {1.5, 2},    {2.25, 2.75}, {3, 3.5},
                                              {3.75, 4.25}, {4.5, 5},   {5.25, 5.75}, {6, 6}};
     for (int i = 0; i < 8; ++i)
-      if (w >= kRanges[i][0] && w <= kRanges[i][1]) k = i;
+      if (w >= kRanges[i][0] && w <= kRanges[i][1]) k = i, inTable = true;
+  }
+  if (!inTable && std::isfinite(w) && w > 0) {
+    // A width between or beyond the table's classes: the canvas's own
+    // pattern, in multiples of the pen's width (dash 3, dot and gap 1).
+    static constexpr double kUnits[4][6] = {{3, 1}, {1, 1}, {3, 1, 1, 1}, {3, 1, 1, 1, 1, 1}};
+    static constexpr int kCounts[4] = {2, 2, 4, 6};
+    static thread_local std::string array;
+    for (int s = 1; s <= 4; ++s)
+      if (style == double(s)) {
+        const double pen = w * 0.950882;
+        array = "[";
+        for (int i = 0; i < kCounts[s - 1]; ++i) {
+          char number[32];
+          std::snprintf(number, sizeof number, "%s%.3f", i ? " " : "", kUnits[s - 1][i] * pen);
+          array += number;
+        }
+        array += "]";
+        return {array.c_str(), "0"};
+      }
   }
   static constexpr DashPattern kTable[4][8] = {
       {{"[2.05 1]", "-0.2"}, {"[4.2 1.7]", "2.9"}, {"[6.4 2.5]", "-2.5"}, {"[8.8 3.2]", "0"},
