@@ -213,7 +213,7 @@ TEST(ShadingObjects, FunctionsShadingsPatterns) {
   EXPECT_EQ(once, text(t));  // the same text every time
   EXPECT_NE(once.find("stream\nq\n40 0 0 30 0 0 cm\n/Image" + std::to_string(image.imageNumber()) + " Do\nQ\n"),
             std::string::npos);
-  EXPECT_NE(once.find("/Matrix [1.000000 0 0 2.000000 0 0]"), std::string::npos);
+  EXPECT_NE(once.find("/Matrix [1.000000 0 0 2.000000 0.000000 0.000000]"), std::string::npos);
 }
 
 TEST(FontObjects, DescriptorCarriesTheMetricsReadersNeed) {

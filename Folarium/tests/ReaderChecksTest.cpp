@@ -197,3 +197,106 @@ TEST(GoldenPdfCheck, AWrongPageFailsTheComparison) {
   if (std::getenv("KVN_APPROVE_GOLDENS")) GTEST_SKIP() << "approval run";
   EXPECT_FALSE(kvn::test::MatchesGoldenImage(*actual, wantedPng, kRenderers));
 }
+
+namespace {
+
+// A queue of text lines, one per entry, in the given face.
+std::shared_ptr<VectorQueue> textLines(const std::vector<std::string>& lines, const std::string& face) {
+  std::string q = "SetFontFace face " + face + " \nSetFontHeight height 12.000000 \nSetRGB r 0 g 0 b 0 \n";
+  double y = 0.5;
+  for (const std::string& line : lines) {
+    q += "MoveTo x 0.500000 y " + std::to_string(y) + " \nText x 0.000000 y 0.000000 text " + line + " \n";
+    y += 0.4;
+  }
+  return queueFromText(q);
+}
+
+}  // namespace
+
+TEST(ReaderChecks, EveryCharacterComesBackFromTextExtraction) {
+  ASSERT_TRUE(haveTool("pdftotext"));
+  ASSERT_TRUE(haveTool("pdffonts"));
+  kvn::test::ScratchFolder dir("text");
+  const std::vector<std::string> lines = {
+      "Grüße, Zürich — 2024 (café, naïve, Øresund, Łódź)",
+      "Ελληνικά: Αθήνα",
+      "Кириллица: Москва",
+      "Symbols: € £ ¥ © ° ± × ÷ → ✓",
+      "Ligatures stay letters: office fluffy",
+  };
+  const std::string pdf = dir.file("text.pdf");
+  ASSERT_EQ(publish(pdf, letter(6, 3), textLines(lines, "Arial")), PDF_OK);
+  EXPECT_TRUE(passesQpdfCheck(pdf));
+  const std::string extracted = run("pdftotext -enc UTF-8 '" + pdf + "' -").out;
+  for (const std::string& line : lines) EXPECT_NE(extracted.find(line), std::string::npos) << line << "\n" << extracted;
+
+  // The faces are embedded subsets with a Unicode map: the sans face of
+  // "Arial", and a fallback face for what it lacks.
+  const std::string fonts = run("pdffonts '" + pdf + "'").out;
+  EXPECT_NE(fonts.find("+LiberationSans"), std::string::npos) << fonts;
+  std::istringstream rows(fonts);
+  int faces = 0;
+  for (std::string row; std::getline(rows, row);) {
+    if (row.find('+') == std::string::npos) continue;
+    ++faces;
+    EXPECT_NE(row.find("CID TrueType      Identity-H       yes yes yes"), std::string::npos) << row;
+  }
+  EXPECT_GE(faces, 1);
+}
+
+TEST(ReaderChecks, RightToLeftScriptsKeepTheirCharacters) {
+  ASSERT_TRUE(haveTool("pdftotext"));
+  kvn::test::ScratchFolder dir("rtl");
+  const std::string pdf = dir.file("rtl.pdf");
+  ASSERT_EQ(publish(pdf, letter(6, 2), textLines({"עברית", "שלום"}, "DejaVu\\sSans")), PDF_OK);
+  EXPECT_TRUE(passesQpdfCheck(pdf));
+  const std::string extracted = run("pdftotext -enc UTF-8 '" + pdf + "' -").out;
+  // Extraction may give the letters in visual order; each must be there.
+  for (const char* letters : {"ע", "ב", "ר", "י", "ת", "ש", "ל", "ו", "ם"})
+    EXPECT_NE(extracted.find(letters), std::string::npos) << letters << "\n" << extracted;
+}
+
+TEST(ReaderChecks, InfoReportsVersionPagesAndSize) {
+  ASSERT_TRUE(haveTool("pdfinfo"));
+  kvn::test::ScratchFolder dir("info");
+  struct Case {
+    const char* queue;
+    PdfPageSettings settings;
+    const char* pages;
+    const char* size;
+  };
+  PdfPageSettings wide = letter(16, 12);
+  wide.landscape = 1;
+  PdfPageSettings custom = letter(3, 3);
+  custom.paperId = 256, custom.customWidth = 5, custom.customHeight = 4;
+  custom.pageNumbers = 1;
+  const Case cases[] = {
+      {"MoveTo x 0 y 0 \nLineTo x 16 y 12 \nStroke \n", wide, "4", "792 x 612 pts (letter)"},
+      {"MoveTo x 0 y 0 \nLineTo x 3 y 3 \nStroke \n", custom, "1", "360 x 288 pts"},
+  };
+  for (const Case& c : cases) {
+    const std::string pdf = dir.file("info.pdf");
+    ASSERT_EQ(publish(pdf, c.settings, queueFromText(c.queue)), PDF_OK);
+    EXPECT_TRUE(passesQpdfCheck(pdf));
+    EXPECT_EQ(pdfinfoField(pdf, "PDF version"), "1.6");
+    EXPECT_EQ(pdfinfoField(pdf, "Pages"), c.pages);
+    EXPECT_EQ(pdfinfoField(pdf, "Page size").rfind(c.size, 0), 0u) << pdfinfoField(pdf, "Page size");
+  }
+}
+
+TEST(ReaderChecks, TheToolWritesAQueueFileAsPdf) {
+  ASSERT_TRUE(haveTool("qpdf"));
+  kvn::test::ScratchFolder dir("tool");
+  const std::string tool = std::string(KVN_BINARY_DIR) + "/bin/queue2pdf";
+  const std::string pdf = dir.file("tool.pdf");
+  const ToolResult ok = run("'" + tool + "' '" + (kPenruneData / "golden" / "gradients.txt").string() + "' '" + pdf +
+                            "' --landscape --fit --center-h --center-v --page-numbers");
+  ASSERT_EQ(ok.status, 0) << ok.out;
+  EXPECT_TRUE(passesQpdfCheck(pdf));
+  EXPECT_EQ(pdfinfoField(pdf, "Pages"), "1");
+  const ToolResult bad = run("'" + tool + "' '" + (kPenruneData / "golden" / "gradients.txt").string() + "' '" + pdf +
+                             "' --custom 0x5");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.out.find("code -3"), std::string::npos) << bad.out;
+  EXPECT_EQ(run("'" + tool + "' only-one-file").status, 2);
+}

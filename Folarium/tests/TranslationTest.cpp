@@ -139,7 +139,9 @@ TEST(Translation, CoordinatesWidthsAndDashes) {
   const Case cases[] = {
       {"SetLineWidth width 0.013888888889 \n", "0.950882 w\n"},
       {"SetLineWidth width 0.013888888889 \nSetLineStyle style 1 \n", "[2.05 1] -0.2 d\n"},
-      {"SetLineWidth width 0.029166666667 \nSetLineStyle style 2 \n", "[0.5 1] 0 d\n"},  // 2.1 points: between ranges
+      // 2.1 points lies between the table's classes: the pen's own pattern.
+      {"SetLineWidth width 0.029166666667 \nSetLineStyle style 2 \n", "[1.997 1.997] 0 d\n"},
+      {"SetLineStyle style 1 \n", "[2.05 1] -0.2 d\n"},  // no width yet: the first class
       {"SetLineWidth width 0.034722222222 \nSetLineStyle style 4 \n", "[6.5 2.5 2.1 2.5 2.1 2.5] 0.6 d\n"},
       {"SetLineStyle style 0 \n", "[] 0 d\n"},
       {"SetLineStyle style 7 \n", "[] 0 d\n"},
