@@ -25,6 +25,7 @@ PdfDocument::~PdfDocument() { reset(); }
 void PdfDocument::reset() {
   XObjectImage::resetImageNumbers();
   embedded_.clear();
+  shared_.clear();
   objects_.clear();
   for (auto* r : {&shadingPatterns_, &tilingPatterns_, &axialShadings_, &functions_, &images_, &extGStates_, &fonts_,
                   &fontDescriptors_, &encodings_, &toUnicodes_})

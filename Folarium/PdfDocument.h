@@ -11,6 +11,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Folarium/EmbeddedFace.h"
@@ -165,6 +166,9 @@ class PdfDocument {
   std::map<std::int32_t, PDFObject*> shadingPatterns_, tilingPatterns_, axialShadings_, functions_, images_,
       extGStates_, fonts_, fontDescriptors_, encodings_, toUnicodes_;
   std::map<std::int32_t, std::unique_ptr<EmbeddedFont>> embedded_;
+  // Registered shared resources by the text of their body: equal objects
+  // write equal text, so finding an equal one takes one look-up.
+  std::unordered_map<std::string, std::int32_t> shared_;
   std::vector<std::map<std::int32_t, Name>> names_[kKindCount];
   std::vector<std::int32_t> counters_[kKindCount];
 };

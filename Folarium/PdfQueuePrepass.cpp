@@ -136,6 +136,9 @@ void PdfQueuePrepass::emitTopRecord() {
 }
 
 PDFQueueState& PdfQueuePrepass::select(const VectorCommand& c) {
+  const std::type_index type(typeid(c));
+  const auto known = keys_.find(type);
+  if (known != keys_.end()) return *states_.at(known->second);
   int key = kDefault;
   if (is<LinearGradientFill>(c))
     key = kLinearGradient;
@@ -161,6 +164,7 @@ PDFQueueState& PdfQueuePrepass::select(const VectorCommand& c) {
     key = kPop;
   else if (is<Push>(c))
     key = kPush;
+  keys_.emplace(type, key);
   return *states_.at(key);
 }
 

@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "Penrune/VectorQueue.h"
@@ -85,6 +87,7 @@ class PdfQueuePrepass {
   std::vector<AttributeRecord> records_;
   Penrune::VectorCommandPtr lastColour_, previousColour_;
   std::map<int, std::unique_ptr<PDFQueueState>> states_;
+  std::unordered_map<std::type_index, int> keys_;  // the state of each class, found once
   PDFClipState* clip_ = nullptr;
 };
 

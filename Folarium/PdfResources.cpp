@@ -32,9 +32,22 @@ Array realArray(const float* values, std::int32_t count) {
 
 template <class T>
 std::int32_t PdfDocument::registerShared(std::unique_ptr<T> candidate, std::map<std::int32_t, PDFObject*>& registry) {
-  for (const auto& [id, object] : registry)
-    if (object->equals(candidate.get())) return id;
-  return registerNew(std::move(candidate), registry);
+  // The body without the object's own number, prefixed by its registry.
+  const OutputBuffer text = candidate->write();
+  const std::string_view v = text.view();
+  const std::size_t newline = v.find('\n');
+  const std::size_t body = newline == std::string_view::npos ? 0 : newline + 1;
+  std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(&registry));
+  key.push_back(':');
+  key.append(v.data() + body, v.size() - body);
+  const auto found = shared_.find(key);
+  if (found != shared_.end()) {
+    const auto it = registry.find(found->second);
+    if (it != registry.end() && it->second->equals(candidate.get())) return found->second;
+  }
+  const std::int32_t id = registerNew(std::move(candidate), registry);
+  shared_.emplace(std::move(key), id);
+  return id;
 }
 
 std::int32_t PdfDocument::registerNew(std::unique_ptr<PDFObject> object, std::map<std::int32_t, PDFObject*>& registry) {

@@ -113,6 +113,13 @@ bool is(const VectorCommand* c) {
 }  // namespace
 
 void PdfTranslator::selectState(VectorCommand* c) {
+  // The kind depends on the class alone: found once per class.
+  const std::type_index type(typeid(*c));
+  const auto known = kinds_.find(type);
+  if (known != kinds_.end()) {
+    current_ = states_.at(known->second).get();
+    return;
+  }
   int kind = -1;
   if (is<Clip>(c)) kind = kClipKind;
   else if (is<ClosePath>(c)) kind = kClosePathKind;
@@ -150,6 +157,7 @@ void PdfTranslator::selectState(VectorCommand* c) {
   // name already makes here.
   else if (is<SetFontPitchAndFamily>(c)) kind = kIgnoredKind;
   if (kind < 0) throw std::runtime_error("Unprocessable command");
+  kinds_.emplace(type, kind);
   current_ = states_.at(kind).get();
 }
 

@@ -6,6 +6,8 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "Folarium/EmbeddedFace.h"
@@ -100,6 +102,7 @@ class PdfTranslator {
   std::unique_ptr<PdfDocument> document_;
   TranslatorState* current_ = nullptr;
   std::map<int, std::unique_ptr<TranslatorState>> states_;
+  std::unordered_map<std::type_index, int> kinds_;
   TranslationState state_;
   std::string version_;
   std::map<std::pair<std::string, int>, std::shared_ptr<const EmbeddedFace>> faces_;
