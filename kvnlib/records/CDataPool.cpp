@@ -11,7 +11,7 @@
 #include "kvnlib/foundation/BUFF_FILE.h"
 #include "kvnlib/foundation/FileLayer.h"
 #include "kvnlib/records/RecordStream.h"
-#include "kvnlib/records/SaveBeside.h"
+#include "kvnlib/foundation/SaveBeside.h"
 
 using namespace kvn::records;
 
@@ -78,7 +78,7 @@ int CDataPool::Open(const char* path, const char* applicationId, std::uint32_t v
   if (mode == kCreate) {
     std::string saveTarget;
     std::string tempPath;
-    const int fd = CreateFileBeside(target, tempPath, saveTarget);
+    const int fd = kvn::CreateFileBeside(target, tempPath, saveTarget);
     FILE* file = ::fdopen(fd, "w+b");
     if (!file) {
       const int error = errno;
@@ -199,7 +199,7 @@ int CDataPool::Close() {
     }
     FILE* file = StreamClose(m_stream);
     m_stream = nullptr;
-    CommitFileBeside(file, m_tempPath, m_path);
+    kvn::CommitFileBeside(file, m_tempPath, m_path);
     m_tempPath.clear();
     m_mode = kClosed;
     return 0;

@@ -13,7 +13,7 @@
 #include "kvnlib/foundation/CReadWriteException.h"
 #include "kvnlib/records/CEmbedFileField.h"
 #include "kvnlib/records/RecordStream.h"
-#include "kvnlib/records/SaveBeside.h"
+#include "kvnlib/foundation/SaveBeside.h"
 #include "kvnlib/base/TextCompare.h"
 #include "kvnlib/styles/ValueRecord.h"
 #include "kvnlib/themes/StyleClasses.h"
@@ -414,7 +414,7 @@ int CTheme::Write(const std::string& path, const CategoryFills* fills, std::stri
   FILE* file = nullptr;
   BUFF_FILE* stream = nullptr;
   try {
-    const int fd = kvn::records::CreateFileBeside(path, tempPath, target);
+    const int fd = kvn::CreateFileBeside(path, tempPath, target);
     file = ::fdopen(fd, "w+b");
     if (!file) {
       const int code = errno;
@@ -426,7 +426,7 @@ int CTheme::Write(const std::string& path, const CategoryFills* fills, std::stri
     const int bytes = Write(stream, fills, version, subVersion);
     FILE* done = StreamClose(std::exchange(stream, nullptr));
     file = nullptr;
-    kvn::records::CommitFileBeside(done, tempPath, target);
+    kvn::CommitFileBeside(done, tempPath, target);
     m_savedColors = m_colors;
     return bytes;
   } catch (const CReadWriteException& e) {

@@ -7,14 +7,14 @@
 #include <functional>
 
 #include "kvnlib/foundation/CReadWriteException.h"
-#include "kvnlib/records/SaveBeside.h"
+#include "kvnlib/foundation/SaveBeside.h"
 
 namespace kvn::shell {
 
 void ReplaceFileBeside(const std::string& target, const std::function<bool(std::FILE*)>& fill) {
   std::string tempPath;
   std::string resolved;
-  const int fd = kvn::records::CreateFileBeside(target, tempPath, resolved);
+  const int fd = kvn::CreateFileBeside(target, tempPath, resolved);
   std::FILE* out = ::fdopen(fd, "wb");
   if (!out) {
     const int error = errno;
@@ -29,7 +29,7 @@ void ReplaceFileBeside(const std::string& target, const std::function<bool(std::
     throw CReadWriteException(error);
   }
   try {
-    kvn::records::CommitFileBeside(out, tempPath, resolved);
+    kvn::CommitFileBeside(out, tempPath, resolved);
   } catch (...) {
     ::unlink(tempPath.c_str());
     throw;

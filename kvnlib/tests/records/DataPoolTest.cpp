@@ -14,7 +14,7 @@
 #include "kvnlib/records/CDataPool.h"
 #include "kvnlib/records/CMemoField.h"
 #include "kvnlib/records/CNumberField.h"
-#include "kvnlib/records/SaveBeside.h"
+#include "kvnlib/foundation/SaveBeside.h"
 #include "kvnlib/tests/records/RecordTestUtil.h"
 
 using namespace kvntest;
@@ -422,7 +422,7 @@ std::set<std::string> Names(const std::filesystem::path& dir) {
 
 class KilledSaveTest : public DataPoolTest {
  protected:
-  void TearDown() override { kvn::records::AllowUnnamedFilesBeside(true); }
+  void TearDown() override { kvn::AllowUnnamedFilesBeside(true); }
 
   // Saves a file of `records` records of type 6 to the target.
   void Save(int records) {
@@ -465,7 +465,7 @@ TEST_F(KilledSaveTest, AKilledSaveLeavesNothingWhereTheFileSystemAllows) {
 }
 
 TEST_F(KilledSaveTest, TheNextSaveRemovesWhatAKilledNamedSaveLeft) {
-  kvn::records::AllowUnnamedFilesBeside(false);
+  kvn::AllowUnnamedFilesBeside(false);
   Save(2);
   const Bytes before = ReadFile(file);
   KilledSave();
@@ -478,7 +478,7 @@ TEST_F(KilledSaveTest, TheNextSaveRemovesWhatAKilledNamedSaveLeft) {
   }
   EXPECT_EQ(ReadFile(file), before);
   // Too new to tell from a save that has only just begun: kept.
-  EXPECT_EQ(kvn::records::RemoveStaleFilesBeside(file.string()), 0);
+  EXPECT_EQ(kvn::RemoveStaleFilesBeside(file.string()), 0);
   AgeFiles();
   Save(3);
   EXPECT_EQ(Names(dir), std::set<std::string>{"pool.kvn"});
@@ -486,7 +486,7 @@ TEST_F(KilledSaveTest, TheNextSaveRemovesWhatAKilledNamedSaveLeft) {
 }
 
 TEST_F(KilledSaveTest, OnlyUnheldFilesOfTheTargetsOwnPatternAreRemoved) {
-  kvn::records::AllowUnnamedFilesBeside(false);
+  kvn::AllowUnnamedFilesBeside(false);
   // A live save of the same target holds its file.
   CDataPool live(&schema.header, schema.Types());
   ASSERT_EQ(live.Open(file.c_str(), kId, 408, CDataPool::kCreate), 0);
@@ -498,7 +498,7 @@ TEST_F(KilledSaveTest, OnlyUnheldFilesOfTheTargetsOwnPatternAreRemoved) {
   std::filesystem::create_symlink(dir / ".other.kvn.0123456789ab.tmp", dir / ".pool.kvn.00000000000c.tmp");
   WriteFile(dir / ".pool.kvn.0000000000aa.tmp", {'x'});  // the one stale file
   AgeFiles();
-  EXPECT_EQ(kvn::records::RemoveStaleFilesBeside(file.string()), 1);
+  EXPECT_EQ(kvn::RemoveStaleFilesBeside(file.string()), 1);
   auto expected = strangers;
   expected.insert({".pool.kvn.00000000000d.tmp", ".pool.kvn.00000000000c.tmp"});
   auto left = Names(dir);
@@ -517,7 +517,7 @@ TEST_F(KilledSaveTest, OnlyUnheldFilesOfTheTargetsOwnPatternAreRemoved) {
 TEST_F(KilledSaveTest, ASaveReplacesTheTargetAtOnce) {
   for (bool unnamed : {true, false}) {
     SCOPED_TRACE(unnamed);
-    kvn::records::AllowUnnamedFilesBeside(unnamed);
+    kvn::AllowUnnamedFilesBeside(unnamed);
     WriteFile(file, {'o', 'l', 'd'});
     std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     std::FILE* reader = std::fopen(file.c_str(), "rb");

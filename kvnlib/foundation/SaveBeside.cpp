@@ -1,4 +1,4 @@
-#include "kvnlib/records/SaveBeside.h"
+#include "kvnlib/foundation/SaveBeside.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,7 +16,7 @@
 
 #include "kvnlib/foundation/CReadWriteException.h"
 
-namespace kvn::records {
+namespace kvn {
 
 namespace {
 
@@ -218,4 +218,4 @@ void CommitFileBeside(FILE* file, const std::string& tempPath, const std::string
   SyncDirectory(DirectoryOf(target));
 }
 
-}  // namespace kvn::records
+}  // namespace kvn

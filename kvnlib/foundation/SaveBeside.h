@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <string>
 
-namespace kvn::records {
+namespace kvn {
 
 // Creates a new file in the target's folder and returns its descriptor,
 // open for reading and writing. A target that is a symbolic link is
@@ -39,4 +39,4 @@ int RemoveStaleFilesBeside(const std::string& target) noexcept;
 // the named fallback on any file system.
 void AllowUnnamedFilesBeside(bool allowed);
 
-}  // namespace kvn::records
+}  // namespace kvn

@@ -1,0 +1,113 @@
+#pragma once
+// The states of the page pre-pass, one per kind of command it treats
+// specially; each rewrites its command into the pre-pass output.
+#include <memory>
+#include <vector>
+
+#include "Folarium/ClipRegion.h"
+#include "Folarium/PdfQueuePrepass.h"
+
+namespace Folarium {
+
+class PDFQueueState {
+ public:
+  explicit PDFQueueState(PdfQueuePrepass& owner) : owner_(owner) {}
+  virtual ~PDFQueueState() = default;
+  virtual int process(const Penrune::VectorCommandPtr& c) = 0;
+
+ protected:
+  PdfQueuePrepass& owner_;
+};
+
+// Path commands are held back; other commands are recorded and passed on.
+class PDFDefaultState : public PDFQueueState {
+ public:
+  using PDFQueueState::PDFQueueState;
+  int process(const Penrune::VectorCommandPtr& c) override;
+};
+
+class PDFSetARGBState : public PDFQueueState {
+ public:
+  using PDFQueueState::PDFQueueState;
+  int process(const Penrune::VectorCommandPtr& c) override;
+};
+
+// Fill and Stroke: the path, then the command.
+class PDFFillState : public PDFQueueState {
+ public:
+  using PDFQueueState::PDFQueueState;
+  int process(const Penrune::VectorCommandPtr& c) override;
+};
+using PDFStrokeState = PDFFillState;
+
+class PDFClearPathState : public PDFQueueState {
+ public:
+  using PDFQueueState::PDFQueueState;
+  int process(const Penrune::VectorCommandPtr& c) override;
+};
+
+class PDFTextState : public PDFQueueState {
+ public:
+  using PDFQueueState::PDFQueueState;
+  int process(const Penrune::VectorCommandPtr& c) override;
+};
+
+class PDFImageFillState : public PDFQueueState {
+ public:
+  using PDFQueueState::PDFQueueState;
+  int process(const Penrune::VectorCommandPtr& c) override;
+};
+
+class PDFTiledImageFillState : public PDFQueueState {
+ public:
+  using PDFQueueState::PDFQueueState;
+  int process(const Penrune::VectorCommandPtr& c) override;
+};
+
+class PDFLinearGradientFillState : public PDFQueueState {
+ public:
+  using PDFQueueState::PDFQueueState;
+  int process(const Penrune::VectorCommandPtr& c) override;
+};
+
+class PDFPushState : public PDFQueueState {
+ public:
+  using PDFQueueState::PDFQueueState;
+  int process(const Penrune::VectorCommandPtr& c) override;
+};
+
+class PDFPopState : public PDFQueueState {
+ public:
+  using PDFQueueState::PDFQueueState;
+  int process(const Penrune::VectorCommandPtr& c) override;
+};
+
+// Keeps the clip paths of the open levels and turns every clip into the
+// union of rectangles of the region they make together.
+class PDFClipState : public PDFQueueState {
+ public:
+  explicit PDFClipState(PdfQueuePrepass& owner);
+  int process(const Penrune::VectorCommandPtr& c) override;
+  void resetToBounds();
+  void addClipPath(std::vector<Penrune::VectorCommandPtr> path);
+  void pushLevel() { levels_.push_back(0); }
+  void popLevel();
+  // The region of every clip path in force (pixels).
+  ClipRegion region();
+
+ private:
+  std::vector<std::vector<Penrune::VectorCommandPtr>> paths_;
+  std::vector<ClipRegion> cumulative_;  // the region after each path
+  std::vector<int> modes_;
+  std::vector<int> levels_;
+};
+
+// Paints a radial gradient into a picture of the path's bounding box and
+// replaces it by an image fill of that picture under a clip of the path.
+class PDFRadialGradientFillState : public PDFQueueState {
+ public:
+  using PDFQueueState::PDFQueueState;
+  int process(const Penrune::VectorCommandPtr& c) override;
+};
+
+}  // namespace Folarium

@@ -1,0 +1,94 @@
+#include "Folarium/PdfConverter.h"
+
+#include <fstream>
+#include <stdexcept>
+
+namespace Folarium {
+
+PdfConverter::PdfConverter() { translator_.setVersion("1.6"); }
+
+int PdfConverter::setupPages(const Penrune::PageGrid& grid, float width, float height, float left, float bottom,
+                             float right, float top) {
+  if (grid.empty() || grid[0].empty()) return 1;
+  try {
+    translator_.setPageGrid(int(grid.size()), int(grid[0].size()));
+  } catch (const std::exception& e) {
+    lastError_ = e.what();
+    return 1;
+  }
+  try {
+    translator_.setPageSize(width, height);
+  } catch (const std::exception& e) {
+    lastError_ = e.what();
+    return 2;
+  }
+  try {
+    translator_.setMargins(left, top, right, bottom);
+  } catch (const std::exception& e) {
+    lastError_ = e.what();
+    return 3;
+  }
+  grid_ = grid;
+  return 0;
+}
+
+int PdfConverter::writeStream(std::ostream& out) {
+  const std::size_t cols = grid_.empty() ? 0 : grid_[0].size();
+  for (std::size_t r = 0; r < grid_.size(); ++r) {
+    // Rows of a grid all have the first row's width; a shorter row leaves
+    // its last pages empty.
+    for (std::size_t c = 0; c < std::min(cols, grid_[r].size()); ++c) {
+      try {
+        prepass_.reset(grid_[r][c]);
+        prepass_.setPageLimit(contentClip_);
+        prepass_.run();
+      } catch (const std::exception& e) {
+        lastError_ = e.what();
+        return 7;
+      }
+      try {
+        translator_.setQueue(prepass_.result().get());
+      } catch (const std::exception& e) {
+        lastError_ = e.what();
+        return 2;
+      }
+      try {
+        translator_.selectPage(int(r), int(c));
+      } catch (const std::exception& e) {
+        lastError_ = e.what();
+        return 3;
+      }
+      try {
+        translator_.translate();
+      } catch (const std::runtime_error& e) {
+        lastError_ = e.what();
+        return 4;
+      } catch (const std::exception& e) {
+        lastError_ = e.what();
+        return 5;
+      }
+    }
+  }
+  try {
+    translator_.write(out);
+    translator_.reset();
+  } catch (const std::exception& e) {
+    lastError_ = e.what();
+    return 1;
+  }
+  return out.good() ? 0 : 1;
+}
+
+int PdfConverter::writeFile(const char* path) {
+  if (!path) return 6;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    lastError_ = "cannot open the file";
+    return 6;
+  }
+  const int rc = writeStream(out);
+  out.close();
+  return rc != 0 ? rc : (out.fail() ? 1 : 0);
+}
+
+}  // namespace Folarium

@@ -1,0 +1,41 @@
+#pragma once
+// Turns a grid of page queues (paper coordinates, inches) into one PDF
+// file: each page is prepared, translated into its page of the document,
+// and the document is written at the end.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "Folarium/PdfQueuePrepass.h"
+#include "Folarium/PdfTranslator.h"
+#include "Penrune/Paginate.h"
+
+namespace Folarium {
+
+class PdfConverter {
+ public:
+  PdfConverter();
+  // 0, or 1 for an empty grid or a refused grid, 2 for a refused page
+  // size, 3 for refused margins.
+  int setupPages(const Penrune::PageGrid& grid, float width, float height, float left, float bottom, float right,
+                 float top);
+  // The area (inches) every page's drawing stays inside; none by default.
+  void setContentClip(std::optional<CTRect<double>> clip) { contentClip_ = clip; }
+  // 0, or 1 when the document could not be written, 2 when a page had no
+  // queue, 3 when a page could not be selected, 4 when a command could not
+  // be translated, 5 for another error while translating, 6 when the file
+  // could not be opened and 7 when preparing a page failed.
+  int writeFile(const char* path);
+  // The same into a stream (the caller keeps the file).
+  int writeStream(std::ostream& out);
+  const std::string& lastError() const { return lastError_; }
+
+ private:
+  PdfQueuePrepass prepass_;
+  PdfTranslator translator_;
+  Penrune::PageGrid grid_;
+  std::optional<CTRect<double>> contentClip_;
+  std::string lastError_;
+};
+
+}  // namespace Folarium

@@ -1,0 +1,240 @@
+// publishPDF and the other exported entry points: page set-up, pagination,
+// page numbers, and the converter, with every failure turned into a result
+// code (no exception leaves the library).
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "Folarium/PdfConverter.h"
+#include "Folarium/PdfPageSettings.h"
+#include "Penrune/ColorCommands.h"
+#include "Penrune/ConvertPix.h"
+#include "Penrune/FontCommands.h"
+#include "Penrune/PaintCommands.h"
+#include "Penrune/Paginate.h"
+#include "Penrune/PathCommands.h"
+#include "Penrune/TextCommand.h"
+#include "kvnlib/foundation/SaveBeside.h"
+
+using Penrune::VectorQueue;
+
+namespace {
+
+// The object numbers and the image counter of the object model are
+// process-wide: one document is built at a time.
+std::mutex g_conversion;
+
+bool finite(double v) { return std::isfinite(v); }
+
+// The page and printable sizes of a record that passed the checks.
+struct PageGeometry {
+  double pageWidth = 0, pageHeight = 0;
+  double printableWidth = 0, printableHeight = 0;
+};
+
+int geometryOf(const PdfPageSettings* s, PageGeometry& g) {
+  if (!s) return PDF_BAD_ARGUMENT;
+  double w = 0, h = 0;
+  getPageWidthAndHeight(const_cast<PdfPageSettings*>(s), &w, &h);
+  if (!finite(w) || !finite(h) || w <= 0 || h <= 0) return PDF_BAD_PAGE_SIZE;
+  for (const double m : {s->leftMargin, s->topMargin, s->rightMargin, s->bottomMargin})
+    if (!finite(m) || m < 0) return PDF_NO_PRINTABLE_AREA;
+  g.pageWidth = w, g.pageHeight = h;
+  g.printableWidth = w - s->leftMargin - s->rightMargin;
+  g.printableHeight = h - s->topMargin - s->bottomMargin;
+  if (!(g.printableWidth > 0) || !(g.printableHeight > 0)) return PDF_NO_PRINTABLE_AREA;
+  return PDF_OK;
+}
+
+// Pages needed for a length: a part below a hundredth of a page needs no
+// further page.
+double pagesFor(double x) { return std::ceil(x - std::fmod(x, 0.01)); }
+
+int publish(const char* path, PdfPageSettings* settings, std::shared_ptr<VectorQueue>& chart,
+            std::shared_ptr<VectorQueue>& header) {
+  if (!chart) return PDF_NO_CHART;
+  if (!path || !*path || !settings) return PDF_BAD_ARGUMENT;
+  PageGeometry g;
+  if (const int rc = geometryOf(settings, g)) return rc;
+  const double W = g.printableWidth, H = g.printableHeight;
+  double cw = settings->chartWidth, ch = settings->chartHeight;
+  if (!finite(cw) || !finite(ch) || cw <= 0 || ch <= 0) return PDF_BAD_CHART_SIZE;
+
+  auto copy = std::static_pointer_cast<VectorQueue>(chart->copy());
+  double hh = 0;
+  if (header && !header->isEmpty()) {
+    const CTRect<double> b = header->bounds();
+    hh = b.bottom - b.top;
+  }
+  // A band as tall as the printable height (or taller) leaves no room for
+  // the chart; it counts as no band.
+  if (!finite(hh) || hh >= H) hh = 0;
+
+  double areaW = W, areaH = H;
+  if (!settings->fitToOnePage) {
+    const double cols = pagesFor(cw / W), rows = pagesFor((ch - hh) / (H - hh));
+    if (!(cols * rows <= double(Folarium::kMaxPdfPages))) return PDF_TOO_MANY_PAGES;
+    areaW = W * cols;
+    areaH = H * rows;
+  } else {
+    const double s = std::min(W / cw, H / ch);
+    copy->scale(s, s);
+    cw *= s;
+    ch *= s;
+  }
+  if (settings->centerVertically && hh <= 0.001) copy->translate(0, (areaH - ch) * 0.5);
+  if (settings->centerHorizontally) {
+    const double d = (areaW - cw) * 0.5;
+    copy->translate(d, 0);
+    if (header && !header->isEmpty()) header->translate(d, 0);
+  }
+
+  Penrune::PageGrid grid;
+  Penrune::Paginate::queueToPages(copy, CTRect<double>(0, 0, cw, ch), CTSize<double>(W, H), grid, header);
+  if (grid.empty() || grid[0].empty()) return PDF_CONVERSION_FAILED - 1;
+  std::size_t pageCount = 0;
+  for (const auto& row : grid) pageCount += row.size();
+  if (pageCount > std::size_t(Folarium::kMaxPdfPages)) return PDF_TOO_MANY_PAGES;
+  for (std::size_t i = 0; i < grid.size(); ++i)
+    for (std::size_t j = 0; j < grid[i].size(); ++j) {
+      grid[i][j]->translate(settings->leftMargin, settings->topMargin);
+      if (settings->pageNumbers)
+        Folarium::buildPageNumberQueue(grid[i][j], W, H, settings->leftMargin, settings->topMargin,
+                                       long(i * grid[i].size() + j + 1));
+    }
+
+  Folarium::PdfConverter converter;
+  if (const int rc = converter.setupPages(grid, float(g.pageWidth), float(g.pageHeight), 0, 0, 0, 0))
+    return PDF_SETUP_FAILED - rc;
+  // Whatever a page draws stays inside its printable area.
+  converter.setContentClip(CTRect<double>(settings->leftMargin, settings->topMargin, settings->leftMargin + W,
+                                          settings->topMargin + H));
+  std::ostringstream bytes;
+  if (const int rc = converter.writeStream(bytes)) return PDF_CONVERSION_FAILED - rc;
+
+  // Beside the target first; the target is replaced only by a whole file.
+  std::string temp, target;
+  int fd = -1;
+  try {
+    fd = kvn::CreateFileBeside(path, temp, target);
+  } catch (const std::exception&) {
+    return PDF_CANNOT_WRITE;
+  }
+  FILE* file = fdopen(fd, "wb");
+  if (!file) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return PDF_CANNOT_WRITE;
+  }
+  const std::string data = std::move(bytes).str();
+  const bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
+  if (!written) {
+    std::fclose(file);
+    ::unlink(temp.c_str());
+    return PDF_CANNOT_WRITE;
+  }
+  try {
+    kvn::CommitFileBeside(file, temp, target);
+  } catch (const std::exception&) {
+    ::unlink(temp.c_str());
+    return PDF_CANNOT_WRITE;
+  }
+  return PDF_OK;
+}
+
+}  // namespace
+
+extern "C" {
+
+void getPageWidthAndHeight(PdfPageSettings* settings, double* width, double* height) {
+  if (!settings || !width || !height) return;
+  const Folarium::PaperSize* paper = Folarium::findPaper(settings->paperId);
+  if (!paper) {
+    *width = -1, *height = -1;
+  } else if (paper->width == 0 && paper->height == 0) {
+    *width = settings->customWidth, *height = settings->customHeight;
+  } else if (settings->landscape) {
+    *width = paper->height, *height = paper->width;
+  } else {
+    *width = paper->width, *height = paper->height;
+  }
+}
+
+int checkPdfPageSettings(const PdfPageSettings* settings) {
+  PageGeometry g;
+  return geometryOf(settings, g);
+}
+
+int applyPdfPageSettings(PdfPageSettings* record, const PdfPageSettings* edited) {
+  if (!record || !edited) return PDF_BAD_ARGUMENT;
+  if (const int rc = checkPdfPageSettings(edited)) return rc;
+  *record = *edited;
+  return PDF_OK;
+}
+
+int publishPDF(const char* path, PdfPageSettings* settings, std::shared_ptr<VectorQueue>& chart,
+               std::shared_ptr<VectorQueue>& header) {
+  try {
+    std::lock_guard<std::mutex> lock(g_conversion);
+    Penrune::ConvertPix::InitDC();
+    return publish(path, settings, chart, header);
+  } catch (...) {
+    return PDF_INTERNAL_ERROR;
+  }
+}
+
+}  // extern "C"
+
+namespace Folarium {
+
+void buildPageNumberQueue(std::shared_ptr<VectorQueue>& page, double printableWidth, double printableHeight,
+                          double leftMargin, double topMargin, long pageNumber) {
+  if (!page) return;
+  char number[32];
+  std::snprintf(number, sizeof number, "%ld", pageNumber);
+  const std::wstring wide(number, number + std::strlen(number));
+  auto text = std::make_shared<Penrune::Text>(wide.c_str());
+
+  // Measured in the font it is drawn in (12 points of Arial), so that the
+  // box holds the whole number.
+  LOGFONTA lf{};
+  lf.lfHeight = -Penrune::ConvertPix::PointToPix(12.0, Penrune::AXIS_Y);
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lf.lfQuality = ANTIALIASED_QUALITY;
+  std::strncpy(lf.lfFaceName, "Arial", LF_FACESIZE - 1);
+  auto measured = std::static_pointer_cast<Penrune::Text>(text->copy());
+  measured->initLineDesc(lf);
+  const CTRect<double>& r = measured->GetRect();
+  const double tw = Penrune::ConvertPix::PixToInch(r.right - r.left, Penrune::AXIS_X);
+  const double th = Penrune::ConvertPix::PixToInch(r.bottom - r.top, Penrune::AXIS_Y);
+  const double x = printableWidth + leftMargin - tw, y = printableHeight + topMargin - th;
+
+  auto block = std::make_shared<VectorQueue>(Penrune::ROP_COPY, 1.0f);
+  using namespace Penrune;
+  block->insert(std::make_shared<MoveTo>(x, y), -1);
+  block->insert(std::make_shared<LineTo>(x + tw, y), -1);
+  block->insert(std::make_shared<LineTo>(x + tw, y + th), -1);
+  block->insert(std::make_shared<LineTo>(x, y + th), -1);
+  block->insert(std::make_shared<LineTo>(x, y), -1);
+  block->insert(std::make_shared<Clip>(5.0), -1);
+  block->insert(std::make_shared<MoveTo>(x, y), -1);
+  block->insert(std::make_shared<SetFontFace>("Arial"), -1);
+  block->insert(std::make_shared<SetFontHeight>(12), -1);
+  block->insert(std::make_shared<SetFontItalic>(0), -1);
+  block->insert(std::make_shared<SetFontWidth>(0), -1);
+  block->insert(std::make_shared<SetFontWeight>(0), -1);
+  block->insert(std::make_shared<SetFontEscapement>(0), -1);
+  block->insert(std::make_shared<SetFontOrientation>(0), -1);
+  block->insert(std::make_shared<SetFontStrikeOut>(0), -1);
+  block->insert(std::make_shared<SetFontUnderline>(0), -1);
+  block->insert(std::make_shared<SetARGB>(1, 0, 0, 0), -1);
+  block->insert(text, -1);
+  page->insert(block, 0);
+}
+
+}  // namespace Folarium

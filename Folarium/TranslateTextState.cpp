@@ -1,0 +1,181 @@
+// Text: the line is laid out as the canvas lays it out (the same font, the
+// same shaping, the same box), and every run of glyphs is written in an
+// embedded subset of the face the layout chose for it, each glyph placed
+// where the layout put it. A ToUnicode map gives every glyph back its
+// characters, so any script survives text extraction.
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-font.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "Folarium/TranslatorStates.h"
+#include "Penrune/ConvertPix.h"
+#include "Penrune/PathCommands.h"
+#include "Penrune/TextCommand.h"
+#include "platform/gdiplus/Font.h"
+#include "platform/gdiplus/TextEngine.h"
+#include "platform/win/Utf8.h"
+
+namespace Folarium {
+
+using namespace Penrune;
+
+namespace {
+
+// As the shaper receives it: control characters become blanks.
+char32_t shapeable(wchar_t wc) {
+  const auto c = char32_t(wc);
+  if (c == U'\t') return c;
+  if (c < 0x20 || c == 0x7F || c == 0x85 || c == 0x2028 || c == 0x2029) return U' ';
+  if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return 0xFFFD;
+  return c;
+}
+
+std::u32string decode(const char* utf8, int length) {
+  std::u32string out;
+  const gchar* p = utf8;
+  const gchar* end = utf8 + length;
+  while (p < end) {
+    const gunichar c = g_utf8_get_char_validated(p, end - p);
+    if (c == gunichar(-1) || c == gunichar(-2)) break;
+    out.push_back(char32_t(c));
+    p = g_utf8_next_char(p);
+  }
+  return out;
+}
+
+struct LayoutDeleter {
+  void operator()(PangoLayout* l) const { g_object_unref(l); }
+};
+
+}  // namespace
+
+void TranslateTextState::handle(VectorCommand* c) {
+  auto* text = dynamic_cast<Text*>(c);
+  if (!text) throw std::runtime_error("Can't process non-Text commands");
+  if (!text->text() || text->text()->empty()) return;  // nothing to show
+  TranslationState& s = state();
+
+  LOGFONTA lf = s.font;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lf.lfQuality = ANTIALIASED_QUALITY;
+  kvn::gdi::FontPtr font = kvn::gdi::Font::Create(lf);
+  if (!font) {
+    // A face that gives no font: the default face at the same size.
+    std::fill(std::begin(lf.lfFaceName), std::end(lf.lfFaceName), '\0');
+    font = kvn::gdi::Font::Create(lf);
+    if (!font) return;
+  }
+
+  // The box the canvas draws the first line in (pixels).
+  auto measured = std::static_pointer_cast<Text>(text->copy());
+  measured->initLineDesc(lf);
+  const TEXTOUT::CLineDesc* line = measured->lineDesc();
+  const CTRect<double>& r = measured->GetRect();
+  if (!line || line->Count() <= 0 || !(r.right > 0)) return;
+  const std::wstring& wide = *text->text();
+  const std::size_t first = std::size_t(std::max(0, line->First()));
+  const std::size_t count = std::min(std::size_t(line->Count()), wide.size() - std::min(first, wide.size()));
+
+  // The reference point: the last MoveTo, or the page's corner when the
+  // page has none yet.
+  const CTPoint<double> at = s.lastMove ? s.lastMove->getValue() : CTPoint<double>(0, 0);
+  double atX = 0, atY = 0;
+  ConvertPix::InchToPix(AXIS_X, at.x, atX);
+  ConvertPix::InchToPix(AXIS_Y, at.y, atY);
+  const double w = r.right - r.left, h = r.bottom - r.top;
+  const double left = atX - w * text->getAnchor().x;
+  const double top = atY - h * text->getAnchor().y + (h - line->Height()) / 2;
+
+  std::string utf8;
+  for (std::size_t i = first; i < first + count; ++i) kvn::utf8::AppendChar(utf8, shapeable(wide[i]));
+  std::unique_ptr<PangoLayout, LayoutDeleter> layout(kvn::gdi::text_engine::NewLayout());
+  pango_layout_set_font_description(layout.get(), font->Description());
+  PangoAttrList* features = pango_attr_list_new();
+  pango_attr_list_insert(features, pango_attr_font_features_new("kern 0, liga 0, clig 0, calt 0"));
+  pango_layout_set_attributes(layout.get(), features);
+  pango_attr_list_unref(features);
+  pango_layout_set_text(layout.get(), utf8.data(), int(utf8.size()));
+  PangoLayoutLine* pl = pango_layout_get_line_readonly(layout.get(), 0);
+  if (!pl) return;
+
+  const double hscale = font->HorizontalScale();
+  const double em = font->EmPixels();
+  const double baseline = top + pango_layout_get_baseline(layout.get()) / double(PANGO_SCALE);
+  const float size = float(ConvertPix::PixToPoint(em, AXIS_Y));
+  const float yPdf = translator_.pdfY(ConvertPix::PixToInch(baseline, AXIS_Y));
+  double pen = 0;  // pixels from the line's start, before the stretch
+  for (GSList* node = pl->runs; node; node = node->next) {
+    auto* run = static_cast<PangoGlyphItem*>(node->data);
+    PangoGlyphString* glyphs = run->glyphs;
+    const PangoItem* item = run->item;
+    const double runStart = pen;
+    for (int g = 0; g < glyphs->num_glyphs; ++g) pen += glyphs->glyphs[g].geometry.width / double(PANGO_SCALE);
+
+    std::shared_ptr<const EmbeddedFace> face;
+    if (PANGO_IS_FC_FONT(item->analysis.font)) {
+      FcPattern* pattern = pango_fc_font_get_pattern(PANGO_FC_FONT(item->analysis.font));
+      FcChar8* file = nullptr;
+      int index = 0;
+      if (pattern && FcPatternGetString(pattern, FC_FILE, 0, &file) == FcResultMatch && file) {
+        FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
+        face = translator_.face(reinterpret_cast<const char*>(file), index);
+      }
+    }
+    if (!face || em <= 0) continue;  // a face that cannot be embedded is left out
+    const std::int32_t fontId = doc().addEmbeddedFont(face);
+
+    // Cluster texts for text extraction: the first glyph of a cluster
+    // stands for the cluster's characters.
+    const char* itemText = utf8.data() + item->offset;
+    std::vector<int> starts(glyphs->log_clusters, glyphs->log_clusters + glyphs->num_glyphs);
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    std::vector<ShownGlyph> shown;
+    shown.reserve(std::size_t(glyphs->num_glyphs));
+    for (int g = 0; g < glyphs->num_glyphs; ++g) {
+      const PangoGlyphInfo& info = glyphs->glyphs[g];
+      const double advance = info.geometry.width / double(PANGO_SCALE) / em * 1000.0;
+      if (info.glyph == PANGO_GLYPH_EMPTY) {
+        // An empty glyph only advances; leading ones move the run's start.
+        if (!shown.empty()) shown.back().advance += float(advance);
+        continue;
+      }
+      ShownGlyph sg;
+      sg.glyph = (info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) ? 0 : info.glyph;
+      sg.adjustBefore = float(info.geometry.x_offset / double(PANGO_SCALE) / em * 1000.0);
+      sg.advance = float(advance);
+      shown.push_back(sg);
+      const int cluster = glyphs->log_clusters[g];
+      if (g == 0 || glyphs->log_clusters[g - 1] != cluster || item->analysis.level % 2) {
+        const auto next = std::upper_bound(starts.begin(), starts.end(), cluster);
+        const int end = next == starts.end() ? item->length : *next;
+        if (sg.glyph != 0 && end > cluster) doc().mapGlyph(fontId, sg.glyph, decode(itemText + cluster, end - cluster));
+      }
+    }
+    // Leading empty glyphs shift the run's first visible glyph.
+    double startPx = runStart;
+    for (int g = 0; g < glyphs->num_glyphs && glyphs->glyphs[g].glyph == PANGO_GLYPH_EMPTY; ++g)
+      startPx += glyphs->glyphs[g].geometry.width / double(PANGO_SCALE);
+    const double xPx = left + startPx * hscale;
+    doc().showGlyphs(fontId, size, translator_.pdfX(ConvertPix::PixToInch(xPx, AXIS_X)), yPdf, float(hscale * 100.0),
+                     shown);
+  }
+
+  // Underline and strike-out run under the whole line.
+  const double lineWidth = pen * hscale;
+  const auto bar = [&](double offset, double thickness) {
+    if (!(thickness > 0) || !(lineWidth > 0)) return;
+    const double y0 = baseline + offset;
+    const float x = translator_.pdfX(ConvertPix::PixToInch(left, AXIS_X));
+    const float yBottom = translator_.pdfY(ConvertPix::PixToInch(y0 + thickness, AXIS_Y));
+    doc().fillRect(x, yBottom, float(ConvertPix::PixToPoint(lineWidth, AXIS_X)),
+                   float(ConvertPix::PixToPoint(thickness, AXIS_Y)));
+  };
+  if (font->Underline()) bar(font->UnderlinePosition(), font->UnderlineThickness());
+  if (font->StrikeOut()) bar(font->StrikeOutPosition(), font->StrikeOutThickness());
+}
+
+}  // namespace Folarium

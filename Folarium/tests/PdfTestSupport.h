@@ -1,0 +1,95 @@
+#pragma once
+// Helpers of the PDF writer's tests: queues from their text form, the
+// writer's entry point with a plain Letter record, and the PDF tools that
+// read the files back (qpdf and poppler's utilities, found on PATH).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "Folarium/PdfPageSettings.h"
+#include "Penrune/VectorQueue.h"
+#include "Penrune/VectorQueueReader.h"
+
+namespace pdf_test {
+
+inline std::shared_ptr<Penrune::VectorQueue> queueFromText(const std::string& text) {
+  auto q = std::make_shared<Penrune::VectorQueue>();
+  std::istringstream in(text);
+  Penrune::VectorQueueReader reader(q.get());
+  if (reader.read(in) != 0) throw std::runtime_error("bad queue text: " + reader.errorText());
+  return q;
+}
+
+inline std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Letter portrait, half-inch margins, the chart's size given.
+inline PdfPageSettings letter(double chartWidth, double chartHeight) {
+  PdfPageSettings s{};
+  s.paperId = 1;
+  s.inches = 1;
+  s.leftMargin = s.topMargin = s.rightMargin = s.bottomMargin = 0.5;
+  s.chartWidth = chartWidth;
+  s.chartHeight = chartHeight;
+  return s;
+}
+
+inline int publish(const std::string& path, PdfPageSettings s, std::shared_ptr<Penrune::VectorQueue> chart) {
+  std::shared_ptr<Penrune::VectorQueue> header;
+  return publishPDF(path.c_str(), &s, chart, header);
+}
+
+struct ToolResult {
+  int status = -1;
+  std::string out;
+};
+
+// Runs a command line (arguments are the caller's, already safe for the
+// shell) and collects its standard output.
+inline ToolResult run(const std::string& command) {
+  ToolResult r;
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  std::size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  const int status = pclose(p);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+// Fails with a clear message when a checking tool is not installed.
+inline ::testing::AssertionResult haveTool(const std::string& tool) {
+  if (run("command -v " + tool).status == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << tool << " is not installed (Debian: qpdf, poppler-utils)";
+}
+
+inline ::testing::AssertionResult passesQpdfCheck(const std::string& pdf) {
+  const ToolResult r = run("qpdf --check '" + pdf + "'");
+  if (r.status == 0 && r.out.find("No syntax or stream encoding errors") != std::string::npos)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "qpdf --check " << pdf << " (exit " << r.status << "):\n" << r.out;
+}
+
+// A field of pdfinfo's report ("Pages", "PDF version", "Page size").
+inline std::string pdfinfoField(const std::string& pdf, const std::string& field) {
+  const ToolResult r = run("pdfinfo '" + pdf + "'");
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(field + ":", 0) == 0) {
+      std::string v = line.substr(field.size() + 1);
+      v.erase(0, v.find_first_not_of(' '));
+      return v;
+    }
+  return "";
+}
+
+}  // namespace pdf_test

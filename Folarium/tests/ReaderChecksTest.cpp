@@ -1,0 +1,302 @@
+// What PDF readers see in the files: qpdf's structural check, pdfinfo's
+// version, pages and size, pdftotext's text (accents and other scripts
+// included), pdffonts' embedded faces, and pdftoppm's rendering of every
+// golden queue of the vector library next to the library's own picture.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+
+#include "PdfTestSupport.h"
+#include "Penrune/BmpPainter.h"
+#include "Penrune/CGdiPlus.h"
+#include "Penrune/ConvertPix.h"
+#include "Penrune/ImageFill.h"
+#include "testsupport/GoldenImage.h"
+#include "testsupport/ScratchFolder.h"
+
+using namespace pdf_test;
+using Penrune::VectorQueue;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kPenruneData = fs::path(KVN_SOURCE_DIR) / "Penrune" / "tests" / "data";
+
+struct GoldenQueue {
+  fs::path text, png, picture;
+  std::string name() const { return text.stem().string(); }
+};
+
+std::vector<GoldenQueue> goldenQueues() {
+  std::vector<GoldenQueue> out;
+  for (const fs::path dir : {kPenruneData / "golden", kPenruneData / "imaging" / "golden"})
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().extension() == ".txt") {
+        GoldenQueue g{e.path(), fs::path(e.path()).replace_extension(".png"), {}};
+        const fs::path pic = fs::path(e.path()).replace_extension(".picture");
+        if (fs::exists(pic)) {
+          std::string name = readFile(pic.string());
+          name.erase(name.find_last_not_of(" \r\n") + 1);
+          g.picture = kPenruneData / "imaging" / "pictures" / name;
+        }
+        out.push_back(g);
+      }
+  std::sort(out.begin(), out.end(), [](const GoldenQueue& a, const GoldenQueue& b) { return a.text < b.text; });
+  return out;
+}
+
+void givePicture(VectorQueue& q, const std::string& bytes) {
+  for (int i = 0; i < q.num_commands(); ++i) {
+    const Penrune::VectorCommandPtr& c = q.command(i);
+    if (auto* nested = c->asQueue()) givePicture(*nested, bytes);
+    else if (auto* f = dynamic_cast<Penrune::ImageFill*>(c.get())) f->create_image_stream(bytes.data(), bytes.size());
+  }
+}
+
+// The queue with every nested queue drawn plainly (copy, full opacity):
+// what a PDF page shows, since the writer does not carry queue blending.
+std::shared_ptr<VectorQueue> withoutBlending(VectorQueue& q) {
+  auto out = std::make_shared<VectorQueue>(Penrune::ROP_COPY, 1.0f);
+  for (int i = 0; i < q.num_commands(); ++i) {
+    const Penrune::VectorCommandPtr& c = q.command(i);
+    if (auto* nested = c->asQueue()) out->insert(withoutBlending(*nested), -1);
+    else out->insert(c, -1);
+  }
+  return out;
+}
+
+std::shared_ptr<VectorQueue> loadGolden(const GoldenQueue& g) {
+  auto q = queueFromText(readFile(g.text.string()));
+  if (!g.picture.empty()) givePicture(*q, readFile(g.picture.string()));
+  return q;
+}
+
+// Writes a queue on a page as large as its drawing with no margins.
+int publishWhole(const std::string& out, const std::shared_ptr<VectorQueue>& q) {
+  const CTRect<double> b = q->bounds();
+  PdfPageSettings s{};
+  s.paperId = 256;
+  s.customWidth = std::max(1.0, b.right + 0.5);
+  s.customHeight = std::max(1.0, b.bottom + 0.5);
+  s.chartWidth = b.right;
+  s.chartHeight = b.bottom;
+  return publish(out, s, q);
+}
+
+// A picture averaged over blocks of n × n pixels: two renderers place
+// anti-aliased edges and glyph outlines differently by a pixel, which the
+// blocks absorb, while a shape that is missing, moved or of another colour
+// still shows.
+std::unique_ptr<kvn::gdi::Bitmap> blocks(const std::string& png, int n) {
+  cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+  kvn::gdi::Bitmap full(s);
+  cairo_surface_destroy(s);
+  const int w = (full.GetWidth() + n - 1) / n, h = (full.GetHeight() + n - 1) / n;
+  auto out = std::make_unique<kvn::gdi::Bitmap>(w, h, kvn::gdi::PixelFormat::RGB32);
+  for (int by = 0; by < h; ++by)
+    for (int bx = 0; bx < w; ++bx) {
+      int r = 0, g = 0, b = 0, count = 0;
+      for (int y = by * n; y < std::min(full.GetHeight(), by * n + n); ++y)
+        for (int x = bx * n; x < std::min(full.GetWidth(), bx * n + n); ++x) {
+          const kvn::gdi::Color c = full.GetPixel(x, y);
+          r += c.GetR(), g += c.GetG(), b += c.GetB(), ++count;
+        }
+      out->SetPixel(bx, by, kvn::gdi::Color(BYTE(r / count), BYTE(g / count), BYTE(b / count)));
+    }
+  return out;
+}
+
+// Between the two renderers, in blocks: strokes of whole pixels on the
+// canvas against exact widths in the PDF, pictures resampled differently.
+const kvn::test::ImageTolerance kRenderers{64, 0.12};
+
+class GoldenPdf : public testing::TestWithParam<GoldenQueue> {};
+
+}  // namespace
+
+TEST_P(GoldenPdf, RendersLikeTheVectorLibrary) {
+  ASSERT_TRUE(haveTool("qpdf"));
+  ASSERT_TRUE(haveTool("pdftoppm"));
+  const GoldenQueue& g = GetParam();
+  kvn::test::ScratchFolder dir(g.name());
+  auto q = loadGolden(g);
+  const std::string pdf = dir.file(g.name() + ".pdf");
+  ASSERT_EQ(publishWhole(pdf, q), PDF_OK);
+  EXPECT_TRUE(passesQpdfCheck(pdf));
+
+  // The approved picture covers the drawing's bounds from their corner.
+  std::string expected = g.png.string();
+  const bool blends = readFile(g.text.string()).find(" rop ") != std::string::npos;
+  if (blends) {
+    // Blending of nested queues does not reach the PDF: compare with the
+    // library's picture of the same queue drawn without it.
+    std::unique_ptr<kvn::gdi::Bitmap> bmp;
+    auto plain = withoutBlending(*q);
+    Penrune::BmpPainter painter(*plain);
+    ASSERT_EQ(painter.draw(bmp, CTRect<double>()), 1);
+    expected = dir.file("expected.png");
+    ASSERT_TRUE(Penrune::CGdiPlus::SaveImage(*bmp, expected));
+  }
+  const CRect px = Penrune::ConvertPix::InchToPix(q->bounds());
+  cairo_surface_t* e = cairo_image_surface_create_from_png(expected.c_str());
+  const int w = cairo_image_surface_get_width(e), h = cairo_image_surface_get_height(e);
+  cairo_surface_destroy(e);
+  const std::string rendered = dir.file("rendered");
+  ASSERT_EQ(run("pdftoppm -r 96 -png -singlefile -x " + std::to_string(px.left) + " -y " + std::to_string(px.top) +
+                " -W " + std::to_string(w) + " -H " + std::to_string(h) + " '" + pdf + "' '" + rendered + "'")
+                .status,
+            0);
+  // Compared in blocks of 4 × 4 pixels (see blocks()).
+  const auto actual = blocks(rendered + ".png", 4);
+  const auto wanted = blocks(expected, 4);
+  ASSERT_TRUE(actual && wanted);
+  const std::string wantedPng = dir.file(g.name() + ".blocks.png");
+  ASSERT_TRUE(Penrune::CGdiPlus::SaveImage(*wanted, wantedPng));
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*actual, wantedPng, kRenderers)) << g.name();
+}
+
+INSTANTIATE_TEST_SUITE_P(VectorLibraryGoldens, GoldenPdf, testing::ValuesIn(goldenQueues()),
+                         [](const testing::TestParamInfo<GoldenQueue>& i) {
+                           std::string n = i.param.name();
+                           std::replace(n.begin(), n.end(), '-', '_');
+                           return n;
+                         });
+
+TEST(GoldenPdfCheck, AWrongPageFailsTheComparison) {
+  // The same drawing with its colours changed must not pass for the
+  // approved picture: the comparison sees colours, shapes and places.
+  ASSERT_TRUE(haveTool("pdftoppm"));
+  kvn::test::ScratchFolder dir("negative");
+  const fs::path golden = kPenruneData / "golden" / "colours";
+  // Every red channel becomes 0.5.
+  const std::string text =
+      std::regex_replace(readFile(golden.string() + ".txt"), std::regex("SetRGB r [0-9.]+"), "SetRGB r 0.500000");
+  auto q = queueFromText(text);
+  const std::string pdf = dir.file("wrong.pdf");
+  ASSERT_EQ(publishWhole(pdf, q), PDF_OK);
+  const CRect px = Penrune::ConvertPix::InchToPix(q->bounds());
+  const auto wanted = blocks(golden.string() + ".png", 4);
+  ASSERT_TRUE(wanted);
+  ASSERT_EQ(run("pdftoppm -r 96 -png -singlefile -x " + std::to_string(px.left) + " -y " + std::to_string(px.top) +
+                " -W " + std::to_string(wanted->GetWidth() * 4) + " -H " + std::to_string(wanted->GetHeight() * 4) +
+                " '" + pdf + "' '" + dir.file("wrong") + "'")
+                .status,
+            0);
+  const auto actual = blocks(dir.file("wrong.png"), 4);
+  ASSERT_TRUE(actual);
+  const std::string wantedPng = dir.file("colours.blocks.png");
+  ASSERT_TRUE(Penrune::CGdiPlus::SaveImage(*wanted, wantedPng));
+  if (std::getenv("KVN_APPROVE_GOLDENS")) GTEST_SKIP() << "approval run";
+  EXPECT_FALSE(kvn::test::MatchesGoldenImage(*actual, wantedPng, kRenderers));
+}
+
+namespace {
+
+// A queue of text lines, one per entry, in the given face.
+std::shared_ptr<VectorQueue> textLines(const std::vector<std::string>& lines, const std::string& face) {
+  std::string q = "SetFontFace face " + face + " \nSetFontHeight height 12.000000 \nSetRGB r 0 g 0 b 0 \n";
+  double y = 0.5;
+  for (const std::string& line : lines) {
+    q += "MoveTo x 0.500000 y " + std::to_string(y) + " \nText x 0.000000 y 0.000000 text " + line + " \n";
+    y += 0.4;
+  }
+  return queueFromText(q);
+}
+
+}  // namespace
+
+TEST(ReaderChecks, EveryCharacterComesBackFromTextExtraction) {
+  ASSERT_TRUE(haveTool("pdftotext"));
+  ASSERT_TRUE(haveTool("pdffonts"));
+  kvn::test::ScratchFolder dir("text");
+  const std::vector<std::string> lines = {
+      "Grüße, Zürich — 2024 (café, naïve, Øresund, Łódź)",
+      "Ελληνικά: Αθήνα",
+      "Кириллица: Москва",
+      "Symbols: € £ ¥ © ° ± × ÷ → ✓",
+      "Ligatures stay letters: office fluffy",
+  };
+  const std::string pdf = dir.file("text.pdf");
+  ASSERT_EQ(publish(pdf, letter(6, 3), textLines(lines, "Arial")), PDF_OK);
+  EXPECT_TRUE(passesQpdfCheck(pdf));
+  const std::string extracted = run("pdftotext -enc UTF-8 '" + pdf + "' -").out;
+  for (const std::string& line : lines) EXPECT_NE(extracted.find(line), std::string::npos) << line << "\n" << extracted;
+
+  // The faces are embedded subsets with a Unicode map: the sans face of
+  // "Arial", and a fallback face for what it lacks.
+  const std::string fonts = run("pdffonts '" + pdf + "'").out;
+  EXPECT_NE(fonts.find("+LiberationSans"), std::string::npos) << fonts;
+  std::istringstream rows(fonts);
+  int faces = 0;
+  for (std::string row; std::getline(rows, row);) {
+    if (row.find('+') == std::string::npos) continue;
+    ++faces;
+    EXPECT_NE(row.find("CID TrueType      Identity-H       yes yes yes"), std::string::npos) << row;
+  }
+  EXPECT_GE(faces, 1);
+}
+
+TEST(ReaderChecks, RightToLeftScriptsKeepTheirCharacters) {
+  ASSERT_TRUE(haveTool("pdftotext"));
+  kvn::test::ScratchFolder dir("rtl");
+  const std::string pdf = dir.file("rtl.pdf");
+  ASSERT_EQ(publish(pdf, letter(6, 2), textLines({"עברית", "שלום"}, "DejaVu\\sSans")), PDF_OK);
+  EXPECT_TRUE(passesQpdfCheck(pdf));
+  const std::string extracted = run("pdftotext -enc UTF-8 '" + pdf + "' -").out;
+  // Extraction may give the letters in visual order; each must be there.
+  for (const char* letters : {"ע", "ב", "ר", "י", "ת", "ש", "ל", "ו", "ם"})
+    EXPECT_NE(extracted.find(letters), std::string::npos) << letters << "\n" << extracted;
+}
+
+TEST(ReaderChecks, InfoReportsVersionPagesAndSize) {
+  ASSERT_TRUE(haveTool("pdfinfo"));
+  kvn::test::ScratchFolder dir("info");
+  struct Case {
+    const char* queue;
+    PdfPageSettings settings;
+    const char* pages;
+    const char* size;
+  };
+  PdfPageSettings wide = letter(16, 12);
+  wide.landscape = 1;
+  PdfPageSettings custom = letter(3, 3);
+  custom.paperId = 256, custom.customWidth = 5, custom.customHeight = 4;
+  custom.pageNumbers = 1;
+  const Case cases[] = {
+      {"MoveTo x 0 y 0 \nLineTo x 16 y 12 \nStroke \n", wide, "4", "792 x 612 pts (letter)"},
+      {"MoveTo x 0 y 0 \nLineTo x 3 y 3 \nStroke \n", custom, "1", "360 x 288 pts"},
+  };
+  for (const Case& c : cases) {
+    const std::string pdf = dir.file("info.pdf");
+    ASSERT_EQ(publish(pdf, c.settings, queueFromText(c.queue)), PDF_OK);
+    EXPECT_TRUE(passesQpdfCheck(pdf));
+    EXPECT_EQ(pdfinfoField(pdf, "PDF version"), "1.6");
+    EXPECT_EQ(pdfinfoField(pdf, "Pages"), c.pages);
+    EXPECT_EQ(pdfinfoField(pdf, "Page size").rfind(c.size, 0), 0u) << pdfinfoField(pdf, "Page size");
+  }
+}
+
+TEST(ReaderChecks, TheToolWritesAQueueFileAsPdf) {
+  ASSERT_TRUE(haveTool("qpdf"));
+  kvn::test::ScratchFolder dir("tool");
+  const std::string tool = std::string(KVN_BINARY_DIR) + "/bin/queue2pdf";
+  const std::string pdf = dir.file("tool.pdf");
+  const ToolResult ok = run("'" + tool + "' '" + (kPenruneData / "golden" / "gradients.txt").string() + "' '" + pdf +
+                            "' --landscape --fit --center-h --center-v --page-numbers");
+  ASSERT_EQ(ok.status, 0) << ok.out;
+  EXPECT_TRUE(passesQpdfCheck(pdf));
+  EXPECT_EQ(pdfinfoField(pdf, "Pages"), "1");
+  const ToolResult bad = run("'" + tool + "' '" + (kPenruneData / "golden" / "gradients.txt").string() + "' '" + pdf +
+                             "' --custom 0x5");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.out.find("code -3"), std::string::npos) << bad.out;
+  EXPECT_EQ(run("'" + tool + "' only-one-file").status, 2);
+}

@@ -1,0 +1,275 @@
+// The page pre-pass and the translation of commands into content text.
+#include <gtest/gtest.h>
+
+#include "Folarium/PdfConverter.h"
+#include "Folarium/PdfQueuePrepass.h"
+#include "Folarium/PdfTranslator.h"
+#include "Folarium/TranslatorStates.h"
+#include "Folarium/WriterCommands.h"
+#include "PdfTestSupport.h"
+#include "Penrune/ColorCommands.h"
+#include "Penrune/GradientFills.h"
+#include "Penrune/PaintCommands.h"
+#include "Penrune/PathCommands.h"
+#include "Penrune/PenCommands.h"
+#include "Penrune/TextCommand.h"
+
+using namespace Folarium;
+using Penrune::VectorQueue;
+
+namespace {
+
+// The names of the commands the pre-pass writes for a page.
+std::string prepared(const std::shared_ptr<VectorQueue>& page) {
+  PdfQueuePrepass p;
+  p.reset(page);
+  p.run();
+  std::string names;
+  for (int i = 0; i < p.result()->num_commands(); ++i) {
+    if (!names.empty()) names += ' ';
+    names += p.result()->command(i)->commandNameAsStr();
+  }
+  return names;
+}
+
+// The content stream of a Letter page drawn from the queue.
+std::string contentOf(const std::shared_ptr<VectorQueue>& page) {
+  PdfQueuePrepass p;
+  p.reset(page);
+  p.run();
+  PdfTranslator t;
+  t.setVersion("1.6");
+  t.setPageGrid(1, 1);
+  t.setPageSize(8.5, 11);
+  t.setQueue(p.result().get());
+  t.selectPage(0, 0);
+  t.translate();
+  return std::string(t.document().currentContent().view());
+}
+
+std::string contentOf(const std::string& text) { return contentOf(pdf_test::queueFromText(text)); }
+
+std::size_t count(const std::string& s, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + 1)) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(Prepass, RewritesQueuesIntoBracketsAndRepeatsThePath) {
+  struct Case {
+    const char* queue;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"", "Push Pop"},
+      {"VectorQueue\n\tMoveTo x 0 y 0 \n\tLineTo x 1 y 1 \n\tFill \n", "Push Push Push MoveTo LineTo Fill Pop Pop Pop"},
+      {"MoveTo x 0 y 0 \nLineTo x 1 y 1 \nFill \nStroke \nClearPath \nStroke \n",
+       "Push MoveTo LineTo Fill MoveTo LineTo Stroke Stroke Pop"},
+      // A nested queue's blend is not carried: the same as a plain one.
+      {"VectorQueue rop 3 opacity 0.5 \n\tFill \n", "Push Push Push Fill Pop Pop Pop"},
+      // Path commands that nothing paints are dropped.
+      {"MoveTo x 0 y 0 \nLineTo x 1 y 1 \n", "Push Pop"},
+      {"MoveTo x 1 y 1 \nText x 0 y 0 text a \n", "Push MoveTo NoOp Text Pop"},
+      {"SetRGB r 1 g 0 b 0 \nMoveTo x 0 y 0 \nLineTo x 1 y 0 \nLineTo x 1 y 1 \nLinearGradientFill x1 0 y1 0 x2 1 y2 0 \n",
+       "Push SetRGB Push MoveTo LineTo LineTo NoOp LinearGradientFill MoveTo LineTo LineTo Fill Pop Pop"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(prepared(pdf_test::queueFromText(c.queue)), c.expected) << c.queue;
+}
+
+TEST(Prepass, ClipsBecomeRectanglesOfTheRegion) {
+  // The page is 2 × 2 inches; an intersecting clip of a rectangle inside.
+  const std::string page =
+      "MoveTo x 0 y 0 \nLineTo x 2 y 0 \nLineTo x 2 y 2 \nLineTo x 0 y 2 \nClosePath \nFill \nClearPath \n"
+      "SetRGB r 1 g 0 b 0 \n";
+  const std::string clip = "MoveTo x 0.5 y 0.5 \nLineTo x 1 y 0.5 \nLineTo x 1 y 1 \nLineTo x 0.5 y 1 \nClip clip_mode 1 \n";
+  EXPECT_EQ(prepared(pdf_test::queueFromText(page + clip)),
+            "Push MoveTo LineTo LineTo LineTo ClosePath Fill SetRGB Pop SetRGB Push MoveTo LineTo LineTo LineTo ClosePath "
+            "Clip Pop");
+  const std::string c = contentOf(page + clip);
+  EXPECT_NE(c.find("Q\n1.000000 0.000000 0.000000 RG\n1.000000 0.000000 0.000000 rg\nq\n36.000000 756.000000 m\n"
+                   "72.000000 756.000000 l\n72.000000 720.000000 l\n36.000000 720.000000 l\nh\nW n\n"),
+            std::string::npos)
+      << c;
+  // A union of two disjoint rectangles: two rectangles.
+  const std::string second = "MoveTo x 1.5 y 1.5 \nLineTo x 1.9 y 1.5 \nLineTo x 1.9 y 1.9 \nLineTo x 1.5 y 1.9 \nClip clip_mode 2 \n";
+  EXPECT_EQ(count(contentOf(page + clip + second), " m\n"), 1u + 1u + 2u);  // page, first clip, second clip
+  // A replace clip is the new path alone, not its intersection.
+  const std::string replace = "MoveTo x 1.5 y 1.5 \nLineTo x 1.9 y 1.5 \nLineTo x 1.9 y 1.9 \nLineTo x 1.5 y 1.9 \nClip clip_mode 5 \n";
+  const std::string r = contentOf(page + clip + replace);
+  EXPECT_NE(r.find("108.000000 684.000000 m"), std::string::npos) << r;
+  // A clip that meets nothing hides everything: an empty clip, not none.
+  const std::string outside = "MoveTo x 5 y 5 \nLineTo x 6 y 5 \nLineTo x 6 y 6 \nLineTo x 5 y 6 \nClip clip_mode 1 \n";
+  const std::string e = contentOf(page + clip + outside);
+  EXPECT_NE(e.find("q\n0.000000 0.000000 m\n0.000000 0.000000 l\nh\nW n\n"), std::string::npos) << e;
+}
+
+TEST(Prepass, ANestedQueuesClipEndsWithIt) {
+  const std::string page =
+      "MoveTo x 0 y 0 \nLineTo x 2 y 0 \nLineTo x 2 y 2 \nLineTo x 0 y 2 \nClosePath \nFill \nClearPath \n"
+      "VectorQueue\n\tMoveTo x 0.5 y 0.5 \n\tLineTo x 1 y 0.5 \n\tLineTo x 1 y 1 \n\tLineTo x 0.5 y 1 \n\tClip clip_mode 1 \n"
+      "MoveTo x 0 y 0 \nLineTo x 2 y 0 \nLineTo x 2 y 2 \nLineTo x 0 y 2 \nClip clip_mode 1 \n";
+  const std::string c = contentOf(page);
+  // The outer clip covers the whole page again: one rectangle of 2 inches.
+  EXPECT_NE(c.rfind("0.000000 792.000000 m\n144.000000 792.000000 l\n144.000000 648.000000 l"), std::string::npos) << c;
+}
+
+TEST(Prepass, RadialGradientBecomesAnImageUnderTheClip) {
+  const std::string circle =
+      "MoveTo x 1.5 y 1 \nCurveTo x1 1.5 y1 1.276 x2 1.276 y2 1.5 x3 1 y3 1.5 \n"
+      "CurveTo x1 0.724 y1 1.5 x2 0.5 y2 1.276 x3 0.5 y3 1 \nCurveTo x1 0.5 y1 0.724 x2 0.724 y2 0.5 x3 1 y3 0.5 \n"
+      "CurveTo x1 1.276 y1 0.5 x2 1.5 y2 0.724 x3 1.5 y3 1 \nClosePath \n";
+  EXPECT_EQ(prepared(pdf_test::queueFromText("SetRGB r 1 g 1 b 1 \nSetRGB r 0 g 0 b 1 \n" + circle +
+                                             "RadialGradientFill center-x 0.5 center-y 0.5 focus-x 0 focus-y 0 \n")),
+            "Push SetRGB SetRGB Push MoveTo CurveTo CurveTo CurveTo CurveTo ClosePath Clip ImageFill Pop Pop");
+  EXPECT_EQ(prepared(pdf_test::queueFromText("SetARGB a 0.5 r 1 g 1 b 1 \nSetRGB r 0 g 0 b 1 \n" + circle +
+                                             "RadialGradientFill center-x 0.5 center-y 0.5 focus-x 0 focus-y 0 \n")),
+            "Push SetARGB SetRGB Push MoveTo CurveTo CurveTo CurveTo CurveTo ClosePath Clip SetARGB AlphaMask "
+            "ImageFill Pop Pop");
+}
+
+TEST(Translation, CoordinatesWidthsAndDashes) {
+  const std::string c = contentOf("MoveTo x 1 y 1 \nLineTo x 0 y 11 \nStroke \n");
+  EXPECT_NE(c.find("72.000000 720.000000 m\n0.000000 0.000000 l\nS\n"), std::string::npos) << c;
+  struct Case {
+    const char* queue;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"SetLineWidth width 0.013888888889 \n", "0.950882 w\n"},
+      {"SetLineWidth width 0.013888888889 \nSetLineStyle style 1 \n", "[2.05 1] -0.2 d\n"},
+      // 2.1 points lies between the table's classes: the pen's own pattern.
+      {"SetLineWidth width 0.029166666667 \nSetLineStyle style 2 \n", "[1.997 1.997] 0 d\n"},
+      {"SetLineStyle style 1 \n", "[2.05 1] -0.2 d\n"},  // no width yet: the first class
+      {"SetLineWidth width 0.034722222222 \nSetLineStyle style 4 \n", "[6.5 2.5 2.1 2.5 2.1 2.5] 0.6 d\n"},
+      {"SetLineStyle style 0 \n", "[] 0 d\n"},
+      {"SetLineStyle style 7 \n", "[] 0 d\n"},
+      {"SetLineCap style 5 \n", "0 J\n"},
+      {"SetLineJoin style 1 \n", "1 j\n"},
+  };
+  for (const Case& k : cases) EXPECT_NE(contentOf(k.queue).find(k.expected), std::string::npos) << k.queue;
+}
+
+TEST(Translation, AColourWithoutAlphaMakesTheColourOpaqueAgain) {
+  const std::string c = contentOf(
+      "SetARGB a 0.5 r 1 g 0 b 0 \nMoveTo x 0 y 0 \nLineTo x 1 y 0 \nLineTo x 1 y 1 \nFill \n"
+      "SetRGB r 0 g 0 b 1 \nMoveTo x 0 y 0 \nLineTo x 1 y 0 \nLineTo x 1 y 1 \nFill \n");
+  const std::size_t half = c.find("/ExtGState0 gs");
+  const std::size_t blue = c.find("0.000000 0.000000 1.000000 rg");
+  const std::size_t opaque = c.find("/ExtGState1 gs");
+  ASSERT_NE(half, std::string::npos) << c;
+  ASSERT_NE(opaque, std::string::npos) << c;
+  EXPECT_LT(half, blue);
+  EXPECT_GT(opaque, blue);
+  // Without any alpha before, no graphics state is written.
+  EXPECT_EQ(contentOf("SetRGB r 0 g 0 b 1 \n").find(" gs"), std::string::npos);
+}
+
+TEST(Translation, PathsFollowTheCanvasFigureRules) {
+  // A MoveTo inside an open figure joins it; after ClosePath it starts anew.
+  const std::string c = contentOf(
+      "MoveTo x 0 y 0 \nLineTo x 1 y 0 \nMoveTo x 1 y 1 \nLineTo x 0 y 1 \nClosePath \nMoveTo x 2 y 2 \nLineTo x 3 y 2 \n"
+      "Stroke \n");
+  EXPECT_NE(c.find("0.000000 792.000000 m\n72.000000 792.000000 l\n72.000000 720.000000 l\n0.000000 720.000000 l\nh\n"
+                   "144.000000 648.000000 m\n216.000000 648.000000 l\nS\n"),
+            std::string::npos)
+      << c;
+  // A LineTo without a MoveTo starts at the current point; painting with no
+  // path writes nothing.
+  const std::string d = contentOf("LineTo x 1 y 1 \nStroke \n");
+  EXPECT_NE(d.find("0.000000 792.000000 m\n72.000000 720.000000 l\nS\n"), std::string::npos) << d;
+  EXPECT_EQ(contentOf("Fill \nStroke \n").find_first_of("fS"), std::string::npos);
+}
+
+TEST(Translation, TextWithoutPathOrMoveToIsStillValid) {
+  // No MoveTo at all: the text stands at the page's corner, and no "n"
+  // without a path is written.
+  const std::string c = contentOf("SetFontFace face Arial \nSetFontHeight height 12 \nText x 0 y 0 text Hello \n");
+  EXPECT_EQ(c.find("n\n"), std::string::npos) << c;
+  EXPECT_NE(c.find("] TJ\nET\n"), std::string::npos) << c;
+  // An empty text writes nothing; a face that does not exist falls back.
+  auto empty = std::make_shared<VectorQueue>();
+  empty->insert(std::make_shared<Penrune::MoveTo>(1, 1), -1);
+  empty->insert(std::make_shared<Penrune::Text>(L""), -1);
+  empty->insert(std::make_shared<Penrune::Text>(), -1);
+  EXPECT_EQ(contentOf(empty).find("BT"), std::string::npos);
+  EXPECT_NE(contentOf("SetFontFace face NoSuchFaceAnywhere \nSetFontHeight height 12 \nMoveTo x 1 y 1 \n"
+                      "Text x 0 y 0 text Fallback \n")
+                .find("BT\n/Font0 12.000000 Tf\n"),
+            std::string::npos);
+}
+
+TEST(Translation, GradientAfterAClipFindsItsColours) {
+  const std::string page =
+      "MoveTo x 0 y 0 \nLineTo x 3 y 0 \nLineTo x 3 y 3 \nLineTo x 0 y 3 \nClosePath \nFill \nClearPath \n"
+      "VectorQueue\n\tSetRGB r 1 g 0 b 0 \n\tSetRGB r 0 g 0 b 1 \n"
+      "\tMoveTo x 0 y 0 \n\tLineTo x 2 y 0 \n\tLineTo x 2 y 2 \n\tLineTo x 0 y 2 \n\tClip clip_mode 1 \n"
+      "\tMoveTo x 0 y 0 \n\tLineTo x 1 y 0 \n\tLineTo x 1 y 1 \n\tLineTo x 0 y 1 \n\tClosePath \n"
+      "\tLinearGradientFill x1 0 y1 0 x2 1 y2 0 \n";
+  const std::string c = contentOf(page);
+  EXPECT_NE(c.find("/Pat0 scn"), std::string::npos) << c;
+  // And through the converter: the page is written, not lost.
+  PdfConverter conv;
+  Penrune::PageGrid grid{{pdf_test::queueFromText(page)}};
+  ASSERT_EQ(conv.setupPages(grid, 8.5f, 11, 0, 0, 0, 0), 0);
+  std::ostringstream out;
+  EXPECT_EQ(conv.writeStream(out), 0) << conv.lastError();
+  EXPECT_NE(out.str().find("/ShadingType 2"), std::string::npos);
+}
+
+TEST(Converter, ResultCodes) {
+  PdfConverter empty;
+  Penrune::PageGrid none;
+  EXPECT_EQ(empty.setupPages(none, 8.5f, 11, 0, 0, 0, 0), 1);
+  std::ostringstream out;
+  EXPECT_EQ(empty.writeStream(out), 1);  // no page grid was set
+
+  PdfConverter negative;
+  Penrune::PageGrid one{{std::make_shared<VectorQueue>()}};
+  EXPECT_EQ(negative.setupPages(one, -1, 11, 0, 0, 0, 0), 2);
+  PdfConverter margins;
+  EXPECT_EQ(margins.setupPages(one, 8.5f, 11, 9, 0, 0, 0), 3);
+
+  // A command no translator knows ends the page with code 4.
+  struct Strange : Penrune::ClearPath {
+    std::string commandNameAsStr() const override { return "Strange"; }
+  };
+  auto page = std::make_shared<VectorQueue>();
+  page->insert(std::make_shared<Penrune::SetRGB>(1, 0, 0), -1);
+  page->insert(std::make_shared<Penrune::RadialGradientFill>(), -1);  // without a path: dropped
+  PdfConverter fine;
+  Penrune::PageGrid g{{page}};
+  ASSERT_EQ(fine.setupPages(g, 8.5f, 11, 0, 0, 0, 0), 0);
+  std::ostringstream ok;
+  EXPECT_EQ(fine.writeStream(ok), 0) << fine.lastError();
+
+  PdfTranslator t;
+  Strange s;
+  EXPECT_THROW(t.selectState(&s), std::exception);
+  t.setPageGrid(1, 1);
+  t.setPageSize(8.5, 11);
+  EXPECT_NO_THROW(t.selectState(std::make_shared<Penrune::Fill>().get()));
+}
+
+TEST(Converter, PagesAreTranslatedRowByRow) {
+  Penrune::PageGrid grid(2);
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 3; ++c) {
+      auto q = std::make_shared<VectorQueue>();
+      q->insert(std::make_shared<Penrune::SetLineWidth>((r * 3 + c + 1) / 72.0 / 0.950882), -1);
+      grid[std::size_t(r)].push_back(q);
+    }
+  PdfConverter conv;
+  ASSERT_EQ(conv.setupPages(grid, 8.5f, 11, 0, 0, 0, 0), 0);
+  std::ostringstream out;
+  ASSERT_EQ(conv.writeStream(out), 0);
+  const std::string f = out.str();
+  std::size_t last = 0;
+  for (int k = 1; k <= 6; ++k) {
+    const std::size_t at = f.find(std::to_string(k) + ".000000 w");
+    ASSERT_NE(at, std::string::npos) << k;
+    EXPECT_GT(at, last);
+    last = at;
+  }
+}
