@@ -1,10 +1,6 @@
 #pragma once
 // Helpers of the package tests: files, archives built with libzip as a
 // hostile sender would, and running the command-line zip tools.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <filesystem>
@@ -14,11 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "Pagefern/tests/RunTool.h"
 #include "Pagefern/tests/StandInTestSupport.h"
 
-extern char** environ;
-
 namespace packtest {
+
+using kvntest::RunTool;
 
 namespace fs = std::filesystem;
 
@@ -66,32 +63,6 @@ inline void MakeArchive(const fs::path& path, const std::vector<RawEntry>& entri
   }
   zip_set_archive_comment(z, comment.data(), zip_uint16_t(comment.size()));
   ASSERT_EQ(zip_close(z), 0);
-}
-
-// Runs argv (no shell) and answers its exit status and standard output.
-inline std::pair<int, std::string> RunTool(const std::vector<std::string>& argv) {
-  int pipefd[2];
-  if (pipe(pipefd) != 0) return {-1, {}};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipefd[1], 1);
-  posix_spawn_file_actions_addclose(&actions, pipefd[0]);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipefd[1]);
-  std::string out;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(pipefd[0], buf, sizeof buf)) > 0) out.append(buf, std::size_t(n));
-  close(pipefd[0]);
-  if (rc != 0) return {-1, {}};
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
 // Every path under root, relative, with "@" after links.
