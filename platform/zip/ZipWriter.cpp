@@ -68,6 +68,11 @@ int ZipWriter::Add(const std::string& sourcePath, const std::string& storedName)
   if (storedName.empty()) return Fail(ZIP_FAILED, "An entry needs a name.");
   if (zip_name_locate(m_archive, storedName.c_str(), ZIP_FL_ENC_RAW) >= 0)
     return Fail(ZIP_REFUSED, "The name \"" + storedName + "\" is already in the archive.");
+  // The library reads the file only when the archive is written: make sure
+  // now that it is a readable file.
+  struct stat st {};
+  if (stat(sourcePath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(sourcePath.c_str(), R_OK) != 0)
+    return Fail(ZIP_ER_OPEN, "Cannot read \"" + sourcePath + "\".");
   zip_source_t* source = zip_source_file(m_archive, sourcePath.c_str(), 0, -1);
   if (!source) return FailFromArchive("Cannot read \"" + sourcePath + "\"");
   if (zip_file_add(m_archive, storedName.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
