@@ -1,17 +1,16 @@
 #include "Pagefern/HTMLChart.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <random>
 
 #include "Pagefern/HtmlEscape.h"
 #include "Penrune/ConvertPix.h"
 #include "Penrune/PathCommands.h"
 #include "Penrune/VectorTextIterator.h"
+#include "kvnlib/foundation/CReadWriteException.h"
+#include "kvnlib/records/SaveBeside.h"
 
 namespace Pagefern {
 
@@ -21,33 +20,26 @@ namespace {
 
 // Writes text to a new file beside path, then renames it over path.
 bool WriteBeside(const std::string& path, const std::string& text) {
-  static thread_local std::mt19937_64 random{std::random_device{}()};
-  std::size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "" : path.substr(0, slash);
-  int fd = -1;
-  std::string temp;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    char suffix[40];
-    std::snprintf(suffix, sizeof suffix, "/.page-%016llx.part", static_cast<unsigned long long>(random()));
-    temp = folder + suffix;
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0 && errno != EEXIST) return false;
+  std::string temp, target;
+  try {
+    const int fd = kvn::records::CreateFileBeside(path, temp, target);
+    FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+      ::close(fd);
+      ::unlink(temp.c_str());
+      return false;
+    }
+    if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) {
+      std::fclose(file);
+      ::unlink(temp.c_str());
+      return false;
+    }
+    kvn::records::CommitFileBeside(file, temp, target);
+    return true;
+  } catch (const CReadWriteException&) {
+    if (!temp.empty()) ::unlink(temp.c_str());
+    return false;
   }
-  if (fd < 0) return false;
-  bool ok = true;
-  std::size_t done = 0;
-  while (ok && done < text.size()) {
-    ssize_t w = ::write(fd, text.data() + done, text.size() - done);
-    if (w <= 0)
-      ok = false;
-    else
-      done += std::size_t(w);
-  }
-  ok = ::fsync(fd) == 0 && ok;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
 }
 
 }  // namespace

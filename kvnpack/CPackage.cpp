@@ -38,11 +38,6 @@ std::string Lower(std::string s) {
   return s;
 }
 
-bool IsReadableFile(const std::string& path) {
-  struct stat st {};
-  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), R_OK) == 0;
-}
-
 class ProgressAdapter final : public kvn::zip::ZipProgress {
  public:
   ProgressAdapter(PackProgressDriver& driver, bool major, std::string text)

@@ -3,13 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "kvnpack/CPackage.h"
 #include "kvnpack/PackStrings.h"
 #include "kvnpack/PackageNames.h"
-#include "platform/zip/ZipFileNames.h"
 #include "platform/zip/ZipReader.h"
 #include "platform/zip/ZipWriter.h"
 
@@ -21,39 +19,12 @@ constexpr const char* kCommentHead = "THMP:1:1";
 // Theme files are small; a package's theme entries are held to this.
 constexpr std::uint64_t kMaxThemeSize = 64ull << 20;
 
-bool IsReadableFile(const std::string& path) {
-  struct stat st {};
-  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), R_OK) == 0;
-}
-
 bool ParseCount(const std::string& text, long& count) {
   if (text.empty() || text.size() > 9) return false;
   for (char c : text)
     if (c < '0' || c > '9') return false;
   count = std::strtol(text.c_str(), nullptr, 10);
   return true;
-}
-
-// Writes bytes to a new file beside target, then renames it over target.
-bool WriteBeside(const std::string& target, const std::string& bytes) {
-  int fd = -1;
-  std::string temp = kvn::zip::CreateFileBeside(target, &fd);
-  if (temp.empty()) return false;
-  bool ok = true;
-  std::size_t done = 0;
-  while (ok && done < bytes.size()) {
-    ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (w <= 0) ok = false;
-    else done += std::size_t(w);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) {
-    ::chmod(temp.c_str(), 0644);
-    ok = std::rename(temp.c_str(), target.c_str()) == 0;
-  }
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
 }
 
 }  // namespace
@@ -202,19 +173,20 @@ int CThmPackage::UnPack(const char* packagePath, const char* targetPath, const s
     error = "The package \"" + std::string(packagePath) + "\" holds no \"" + entryName + "\".";
     return PACK_FAILED;
   }
-  std::string bytes;
-  if (int rc = reader.Read(index, bytes); rc != kvn::zip::ZIP_OK) {
+  if (m_check) {
+    std::string bytes, why;
+    if (int rc = reader.Read(index, bytes); rc != kvn::zip::ZIP_OK) {
+      error = reader.ErrorText();
+      return rc;
+    }
+    if (!m_check->IsThemeFile(bytes, why)) {
+      error = "\"" + entryName + "\" is not a theme: " + why;
+      return PACK_FAILED;
+    }
+  }
+  if (int rc = reader.Extract(index, target); rc != kvn::zip::ZIP_OK) {
     error = reader.ErrorText();
     return rc;
-  }
-  std::string why;
-  if (m_check && !m_check->IsThemeFile(bytes, why)) {
-    error = "\"" + entryName + "\" is not a theme: " + why;
-    return PACK_FAILED;
-  }
-  if (!WriteBeside(target, bytes)) {
-    error = "Cannot write \"" + target + "\".";
-    return PACK_FAILED;
   }
   return 0;
 }

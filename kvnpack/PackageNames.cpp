@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "kvnlib/foundation/FilePaths.h"
@@ -80,6 +81,11 @@ std::string CanonicalFolder(const std::string& folder, bool create) {
   std::string out = resolved;
   while (out.size() > 1 && out.back() == '/') out.pop_back();
   return out;
+}
+
+bool IsReadableFile(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), R_OK) == 0;
 }
 
 std::string ExtensionOf(std::string_view path) {

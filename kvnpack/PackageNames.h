@@ -34,6 +34,9 @@ bool IsInsideFolder(std::string_view path, std::string_view folder);
 // level) first when create is set and it is missing.
 std::string CanonicalFolder(const std::string& folder, bool create);
 
+// A regular file this process may read.
+bool IsReadableFile(const std::string& path);
+
 // The extension of a path's last part, with its dot; empty when none.
 std::string ExtensionOf(std::string_view path);
 

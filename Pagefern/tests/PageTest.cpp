@@ -238,7 +238,7 @@ TEST_F(PageTest, FailuresAreReportedAndNothingIsCut) {
   HTMLDocument doc(path, "t", chart.q.get());
   EXPECT_EQ(doc.save("xyz"), 0) << "no encoder for the extension";
   EXPECT_FALSE(fs::exists(dir / "bad.html"));
-  for (const auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().string().find(".part"), std::string::npos);
+  for (const auto& e : fs::directory_iterator(dir)) EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
 }
 
 TEST_F(PageTest, SavingTwicePlacesTheTilesBothTimes) {
