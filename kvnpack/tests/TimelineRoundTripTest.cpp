@@ -6,6 +6,7 @@
 #include "kvnlib/datafile/DocumentFileParts.h"
 #include "kvnlib/foundation/BIGDATE.h"
 #include "kvnpack/CPackage.h"
+#include "kvnpack/TimelinePackager.h"
 #include "kvnpack/tests/PackTestSupport.h"
 
 using namespace kvnpack;
@@ -58,16 +59,19 @@ TEST_F(TimelineRoundTrip, PackedUnpackedAndOpenedEqualsTheOriginal) {
   fs::create_directories(docs);
   ASSERT_EQ(original.Write(main.string()), 0);
 
-  // What the document does when it packs itself.
-  CPackage pack;
-  pack.SetMainFile(main.c_str());
+  // What the document does when it packs itself; the web address stays out.
   ARRAY<const CAttachment*> all;
   original.events.GetAttachments(all);
-  for (int i = 0; i < all.Length(); ++i)
-    if (!all[i]->isWebUrl()) pack.AddFile(all[i]->GetPath(main.c_str()).c_str());
-  EXPECT_EQ(pack.GetFileCount(), 4);
+  EXPECT_EQ(all.Length(), 5);
   const fs::path package = root / "Flight history.kvnz";
-  ASSERT_EQ(pack.Pack(package.c_str()), PACK_OK) << pack.ErrorText();
+  WriteFile(package, "an older package");
+  PackageOutcome outcome = PackageTimeline(main.string(), all, package.string(), false);
+  ASSERT_EQ(outcome.result, PACK_OK);
+  EXPECT_EQ(outcome.message, "Package for Sharing completed for \"" + package.string() + "\".");
+  EXPECT_EQ(RunTool({"zipinfo", "-1", package.string()}).second,
+            "Flight history.kvn4\npictures/map.jpg\nnotes/first draft.txt\nÜnïcødé/日本 地図.png\n"
+            "elsewhere/sound.wav\n");
+  EXPECT_EQ(PackageTimeline(main.string(), all, package.string(), true).message, "") << "silent";
 
   const fs::path fresh = root / "fresh";
   CPackage unpack;
@@ -87,6 +91,7 @@ TEST_F(TimelineRoundTrip, PackedUnpackedAndOpenedEqualsTheOriginal) {
   EXPECT_EQ(ReadFile(root / "a.kvn4"), ReadFile(root / "b.kvn4"));
 
   for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
     const CAttachment& a = opened.events[i].Attachments()[0];
     const fs::path source = attachments[std::size_t(i)].second;
     EXPECT_EQ(a.Path(), attachments[std::size_t(i)].first);
@@ -95,6 +100,28 @@ TEST_F(TimelineRoundTrip, PackedUnpackedAndOpenedEqualsTheOriginal) {
       EXPECT_EQ(a.GetPath(unpack.MainFile().c_str()), fs::canonical(fresh).string() + "/" + source.filename().string());
     }
   }
+}
+
+TEST_F(TimelineRoundTrip, MessagesOfDeclinedAndFailedPackages) {
+  const fs::path main = root / "t.kvn4";
+  WriteFile(main, "timeline");
+  CAttachment missing;
+  missing.SetPath((root / "gone.jpg").c_str());
+  ARRAY<const CAttachment*> list;
+  list.Insert(&missing, -1);
+  class No final : public PackQuestion {
+   public:
+    int AskWithList(const std::string&, const std::string&, const std::string&) override { return 7; }
+  } no;
+  const std::string target = (root / "p.kvnz").string();
+  PackageOutcome declined = PackageTimeline(main.string(), list, target, true, nullptr, &no);
+  EXPECT_EQ(declined.result, PACK_DECLINED);
+  EXPECT_EQ(declined.message, "Package for Sharing canceled for \"" + target + "\".");
+  PackageOutcome failed = PackageTimeline((root / "none.kvn4").string(), {}, target, true);
+  EXPECT_EQ(failed.result, PACK_FAILED);
+  EXPECT_EQ(failed.message,
+            "Package for Sharing encountered an error with \"" + target + "\". Process terminated.");
+  EXPECT_FALSE(fs::exists(target));
 }
 
 }  // namespace
