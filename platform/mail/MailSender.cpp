@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
 
 extern char** environ;
 
@@ -21,19 +22,20 @@ class SpawnStarter final : public MailStarter {
  public:
   bool Available(const std::string& program) override {
     const char* path = std::getenv("PATH");
-    if (!path) return false;
-    std::string paths = path;
-    std::size_t start = 0;
-    while (start <= paths.size()) {
-      std::size_t end = paths.find(':', start);
-      if (end == std::string::npos) end = paths.size();
-      std::string folder = paths.substr(start, end - start);
-      if (folder.empty()) folder = ".";
-      std::string candidate = folder + "/" + program;
+    if (!path || program.empty()) return false;
+    std::string_view rest = path;
+    while (true) {
+      std::size_t colon = rest.find(':');
+      std::string_view folder = rest.substr(0, colon);
+      std::string candidate;
+      candidate.reserve(folder.size() + 1 + program.size());
+      candidate.append(folder.empty() ? std::string_view(".") : folder);
+      candidate.push_back('/');
+      candidate.append(program);
       if (::access(candidate.c_str(), X_OK) == 0) return true;
-      start = end + 1;
+      if (colon == std::string_view::npos) return false;
+      rest.remove_prefix(colon + 1);
     }
-    return false;
   }
 
   int Run(const std::vector<std::string>& argv) override {
