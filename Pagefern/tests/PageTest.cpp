@@ -238,6 +238,13 @@ TEST_F(PageTest, FailuresAreReportedAndNothingIsCut) {
   HTMLDocument doc(path, "t", chart.q.get());
   EXPECT_EQ(doc.save("xyz"), 0) << "no encoder for the extension";
   EXPECT_FALSE(fs::exists(dir / "bad.html"));
+  EXPECT_EQ(doc.getPaths(), (std::vector<std::string>{dir.string() + "/", (dir / "bad.html").string()}))
+      << "a tile not written has no path of its own";
+
+  ChartBuilder absurd;
+  absurd.rect(0, 0, 1e7, 1e7, 0);
+  EXPECT_EQ(Publish(absurd, "absurd.html"), 0) << "bounds that would need billions of tiles make no page";
+  EXPECT_FALSE(fs::exists(dir / "absurd.html"));
   for (const auto& e : fs::directory_iterator(dir)) EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
 }
 
