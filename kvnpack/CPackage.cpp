@@ -247,6 +247,11 @@ int CPackage::UnPack(const char* packagePath, const char* targetFolder, std::str
         continue;
       }
     }
+    std::string slashed = e.name;
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    if (CleanRelativeName(e.name) != slashed)
+      m_notes.push_back("The entry \"" + e.name + "\" points outside the package; it was unpacked as \"" +
+                        path.substr(folder.size() + 1) + "\".");
     if (!IsInsideFolder(path, folder)) {
       m_notes.push_back("The entry \"" + e.name + "\" would leave the folder and was not unpacked.");
       continue;

@@ -281,6 +281,9 @@ TEST_F(PackageTest, HostilePackages) {
       EXPECT_EQ(rc, PACK_OK) << error;
     }
     EXPECT_EQ(Tree(out), c.inside);
+    if (!c.refused && c.entries.size() > 1) {
+      EXPECT_FALSE(un.Notes().empty()) << "a contained entry is told";
+    }
     std::vector<std::string> all = Tree(box.path());
     std::vector<std::string> expected{"a", "a/b", "a/b/out", "h.kvnz"};
     for (const std::string& name : c.inside) expected.push_back("a/b/out/" + name);
