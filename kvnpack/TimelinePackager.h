@@ -1,0 +1,25 @@
+#pragma once
+// "Package for Sharing" as the document asks for it: the timeline file and
+// every attached file that is not a web address (found as the attachment
+// finds it, relative to the timeline), packed into the target, with the
+// message to show for the result. An existing package is replaced only
+// once the new one is complete.
+#include <string>
+
+#include "kvnlib/foundation/ARRAY.h"
+#include "kvnlib/model/CAttachment.h"
+#include "kvnpack/PackProgress.h"
+
+namespace kvnpack {
+
+struct PackageOutcome {
+  int result = -1;       // CPackage::Pack's result
+  std::string message;   // what to tell the user; empty for a silent success
+  unsigned icon = 0;     // message-box icon flag of the message
+};
+
+PackageOutcome PackageTimeline(const std::string& mainFile, const ARRAY<const CAttachment*>& attachments,
+                               const std::string& target, bool silent, PackProgress* progress = nullptr,
+                               PackQuestion* question = nullptr);
+
+}  // namespace kvnpack
