@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/ScratchFolder.h"
+
 namespace {
 
 struct Outcome {
@@ -17,12 +19,11 @@ struct Outcome {
   std::string out, err;
 };
 
+// One private folder per test process: the cases of this file run as
+// parallel processes and must not read each other's output files.
 std::filesystem::path Scratch() {
-  const char* root = std::getenv("KVN_TEST_TMP_DIR");
-  std::filesystem::path dir =
-      std::filesystem::path(root && *root ? root : std::filesystem::temp_directory_path().string()) / "cli";
-  std::filesystem::create_directories(dir);
-  return dir;
+  static const kvn::test::ScratchFolder folder("cli");
+  return folder.path();
 }
 
 std::string Slurp(const std::filesystem::path& path) {
