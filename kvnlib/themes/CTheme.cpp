@@ -311,7 +311,9 @@ int CTheme::Read(const std::string& path, CategoryFills* fills, std::string& err
     stream = StreamOpenFile(path.c_str(), "rb", 0, kBufferSize);
     if (!stream) throw CReadWriteException("The theme file could not be opened.");
     result = scratch.Read(stream, fills ? &readFills : nullptr, error);
-    StreamCloseFile(std::exchange(stream, nullptr));
+    FILE* file = StreamClose(stream);
+    stream = nullptr;
+    std::fclose(file);
   } catch (const CReadWriteException& e) {
     if (stream) BuffFileCloser()(stream);
     error = e.what();
@@ -424,7 +426,9 @@ int CTheme::Write(const std::string& path, const CategoryFills* fills, std::stri
     stream = StreamOpen(file, kBufferSize);
     if (!stream) throw CReadWriteException("The theme file could not be written.");
     const int bytes = Write(stream, fills, version, subVersion);
-    FILE* done = StreamClose(std::exchange(stream, nullptr));
+    // A close that fails to flush leaves the stream open for the handler.
+    FILE* done = StreamClose(stream);
+    stream = nullptr;
     file = nullptr;
     kvn::CommitFileBeside(done, tempPath, target);
     m_savedColors = m_colors;
@@ -471,13 +475,17 @@ bool CTheme::apply_jwrite(JOURNAL_OPERATIONS op) {
     try {
       if (stream) {
         Write(stream, nullptr, CURR_VER, SUB_VER);
-        memory = StreamClose(std::exchange(stream, nullptr));
+        memory = StreamClose(stream);
+        stream = nullptr;
         ok = true;
       }
     } catch (const CReadWriteException&) {
-      if (stream) memory = StreamClose(stream);
+      if (stream) {
+        BuffFileCloser()(stream);  // closes the memory stream too
+        memory = nullptr;
+      }
     }
-    std::fclose(memory);
+    if (memory) std::fclose(memory);
   }
   ok = ok && writeU8(1) && writeU64(size) && writeBytes(data, size);
   std::free(data);

@@ -191,7 +191,9 @@ TEST_F(StylePoolTest, JournalReplayChecksPositionsAndCopesWithEmptyPools) {
     EXPECT_EQ(pool.jread(reader, t.op, before, after), t.result);
     EXPECT_EQ(Colors(pool), t.expected);
     for (const CGBaseObjectStyle* s : after) {
-      if (s) EXPECT_GE(pool.PositionOf(pool.Find(s)), 0);
+      if (s) {
+        EXPECT_GE(pool.PositionOf(pool.Find(s)), 0);
+      }
     }
     for (auto* s : before) delete s;
   }

@@ -106,6 +106,26 @@ TEST_F(ThemeApplicationTest, EventStylesFollowTheirCategories) {
   EXPECT_EQ(stray.Restyled(), 0);  // old style B0 was used by Misc: no general entry
 }
 
+TEST_F(ThemeApplicationTest, StylesMadeForEveryEventTypeLiveUntilTheObjectsHaveThem) {
+  // The chronology maps flag, bar and task styles; each type makes its own
+  // style for the category, and every one must still exist when the
+  // objects are restyled.
+  CTheme oldTheme, newTheme;
+  for (unsigned t : {0u, 1u, 10u}) {
+    AddStyles(oldTheme, t, {0xA0});
+    AddStyles(newTheme, t, {0x10});
+  }
+  const CategoryFills oldFills = {{"Play", Solid(0xA0)}};
+  const CategoryFills newFills = {{"Play", Solid(0x77)}};
+  FakeObject flag(oldTheme.Pool(0).At(0), "Play"), bar(oldTheme.Pool(1).At(0), "Play");
+  CategoryFills out;
+  ApplyStyleSet(KvnTypes::KVN_RT_CHRONOLOGY, {&flag, &bar}, oldTheme, newTheme, oldFills, newFills, out, nullptr);
+  EXPECT_EQ(MapColor(flag.Style()), 0x77u);
+  EXPECT_EQ(MapColor(bar.Style()), 0x77u);
+  EXPECT_EQ(flag.Style()->Type(), 0u);
+  EXPECT_EQ(bar.Style()->Type(), 1u);
+}
+
 TEST_F(ThemeApplicationTest, MappingEntriesAndStatistics) {
   CTheme oldTheme, newTheme;
   AddStyles(oldTheme, 1, {0xA0, 0xB0, 0xC0});
