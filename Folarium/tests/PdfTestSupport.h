@@ -14,17 +14,11 @@
 
 #include "Folarium/PdfPageSettings.h"
 #include "Penrune/VectorQueue.h"
-#include "Penrune/VectorQueueReader.h"
+#include "Penrune/tests/TestSupport.h"
 
 namespace pdf_test {
 
-inline std::shared_ptr<Penrune::VectorQueue> queueFromText(const std::string& text) {
-  auto q = std::make_shared<Penrune::VectorQueue>();
-  std::istringstream in(text);
-  Penrune::VectorQueueReader reader(q.get());
-  if (reader.read(in) != 0) throw std::runtime_error("bad queue text: " + reader.errorText());
-  return q;
-}
+using penrune_test::queueFromText;
 
 inline std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <dlfcn.h>
 
 #include <filesystem>
 #include <regex>
@@ -271,4 +272,41 @@ TEST(Publish, BandAsTallAsThePrintableHeightIsNoBand) {
   const std::string out = dir.file("band.pdf");
   ASSERT_EQ(publishPDF(out.c_str(), &s, chart, header), PDF_OK);
   EXPECT_EQ(pageCount(out), 3);
+}
+
+TEST(Publish, AFailedConversionIsReportedAndKeepsTheOldFile) {
+  // A command that no translator knows stops the conversion.
+  struct Unknown : Penrune::VectorCommand {
+    int applyToCanvas(Penrune::VectorCanvas*) override { return 0; }
+    Penrune::VectorCommandPtr copy() const override { return std::make_shared<Unknown>(); }
+    std::string commandNameAsStr() const override { return "Unknown"; }
+    void paramsAsStr(Penrune::ParamList&) const override {}
+    int paramsFromStr(const Penrune::ParamMap&) override { return 0; }
+  };
+  kvn::test::ScratchFolder dir("failed");
+  const std::string out = dir.file("keep.pdf");
+  { std::ofstream(out) << "old"; }
+  auto chart = block(5, 5);
+  chart->insert(std::make_shared<Unknown>(), -1);
+  EXPECT_EQ(publish(out, letter(5, 5), chart), PDF_CONVERSION_FAILED - 4);
+  EXPECT_EQ(readFile(out), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST(Publish, TheEntryPointsAreFoundByNameInTheLoadedLibrary) {
+  // As the main program finds them: the library loaded by its absolute
+  // path, the functions looked up by name.
+  const std::string path = std::string(KVN_BINARY_DIR) + "/bin/libfolarium.so";
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  for (const char* name : {"publishPDF", "getPageWidthAndHeight", "checkPdfPageSettings", "applyPdfPageSettings"})
+    EXPECT_NE(dlsym(library, name), nullptr) << name;
+  auto size = reinterpret_cast<void (*)(PdfPageSettings*, double*, double*)>(dlsym(library, "getPageWidthAndHeight"));
+  ASSERT_NE(size, nullptr);
+  PdfPageSettings s = letter(1, 1);
+  double w = 0, h = 0;
+  size(&s, &w, &h);
+  EXPECT_EQ(w, 8.5);
+  EXPECT_EQ(h, 11.0);
+  dlclose(library);
 }

@@ -33,7 +33,7 @@ struct GoldenQueue {
 
 std::vector<GoldenQueue> goldenQueues() {
   std::vector<GoldenQueue> out;
-  for (const fs::path dir : {kPenruneData / "golden", kPenruneData / "imaging" / "golden"})
+  for (const fs::path& dir : {kPenruneData / "golden", kPenruneData / "imaging" / "golden"})
     for (const auto& e : fs::directory_iterator(dir))
       if (e.path().extension() == ".txt") {
         GoldenQueue g{e.path(), fs::path(e.path()).replace_extension(".png"), {}};

@@ -9,6 +9,7 @@
 #include "PdfTestSupport.h"
 #include "Penrune/ColorCommands.h"
 #include "Penrune/GradientFills.h"
+#include "Penrune/ImageFill.h"
 #include "Penrune/PaintCommands.h"
 #include "Penrune/PathCommands.h"
 #include "Penrune/PenCommands.h"
@@ -127,6 +128,36 @@ TEST(Prepass, RadialGradientBecomesAnImageUnderTheClip) {
                                              "RadialGradientFill center-x 0.5 center-y 0.5 focus-x 0 focus-y 0 \n")),
             "Push SetARGB SetRGB Push MoveTo CurveTo CurveTo CurveTo CurveTo ClosePath Clip SetARGB AlphaMask "
             "ImageFill Pop Pop");
+}
+
+TEST(Prepass, TheRasterOfATranslucentRadialGradientHoldsItsColours) {
+  const std::string circle =
+      "MoveTo x 1.5 y 1 \nCurveTo x1 1.5 y1 1.276 x2 1.276 y2 1.5 x3 1 y3 1.5 \n"
+      "CurveTo x1 0.724 y1 1.5 x2 0.5 y2 1.276 x3 0.5 y3 1 \nCurveTo x1 0.5 y1 0.724 x2 0.724 y2 0.5 x3 1 y3 0.5 \n"
+      "CurveTo x1 1.276 y1 0.5 x2 1.5 y2 0.724 x3 1.5 y3 1 \nClosePath \n";
+  PdfQueuePrepass p;
+  p.reset(pdf_test::queueFromText("SetARGB a 1 r 1 g 0 b 0 \nSetARGB a 1 r 0 g 0 b 1 \n" + circle +
+                                  "RadialGradientFill center-x 0.5 center-y 0.5 focus-x 0 focus-y 0 \n"));
+  p.run();
+  const kvn::gdi::Bitmap* colours = nullptr;
+  const kvn::gdi::Bitmap* mask = nullptr;
+  for (int i = 0; i < p.result()->num_commands(); ++i) {
+    auto* c = p.result()->command(i).get();
+    if (auto* m = dynamic_cast<AlphaMask*>(c)) mask = m->image();
+    else if (auto* f = dynamic_cast<Penrune::ImageFill*>(c)) colours = f->image();
+  }
+  ASSERT_NE(colours, nullptr);
+  ASSERT_NE(mask, nullptr);
+  ASSERT_EQ(colours->GetWidth(), 96);
+  ASSERT_EQ(colours->GetHeight(), 96);
+  // Inside the circle the mask is opaque and the colours are the drawn
+  // gradient's, between red and blue; the corners lie outside the circle.
+  EXPECT_EQ(mask->GetPixel(48, 48).GetR(), 255);
+  EXPECT_EQ(mask->GetPixel(1, 1).GetR(), 0);
+  const kvn::gdi::Color centre = colours->GetPixel(48, 48), edge = colours->GetPixel(48, 2);
+  EXPECT_EQ(centre.GetG(), 0);
+  EXPECT_GT(int(centre.GetR()) + centre.GetB(), 200);
+  EXPECT_NE(centre.GetR(), edge.GetR());
 }
 
 TEST(Translation, CoordinatesWidthsAndDashes) {
