@@ -12,6 +12,8 @@
 #include "kvnlib/foundation/CReadWriteException.h"
 #include "kvnlib/foundation/DateTemplates.h"
 #include "kvnlib/exchange/EventImporter.h"
+#include "kvnlib/charts/CGFlagChart.h"
+#include "kvnlib/charts/CGTimeLine.h"
 #include "kvnlib/charts/CReportEngine.h"
 #include "kvnpro/shell/AppFolders.h"
 #include "kvnpro/shell/AppGlobals.h"
@@ -614,6 +616,32 @@ void CVelmarDoc::SetActiveChartZoom(bool fit, float zoom, bool record) {
 
 std::uint32_t CVelmarDoc::BeginTransaction() { return m_parts.events.jstartTransaction(); }
 
+long CVelmarDoc::BeginChartChange() {
+  CReportEngine* engine = m_working ? m_working->GetActiveChart() : nullptr;
+  if (!m_journaling || !engine) return -1;
+  EVENT_ARRAY& events = m_parts.events;
+  const std::uint32_t journal = events.jstartTransaction();
+  engine->setJournal(journal);
+  if (events.IsAnyDirty()) events.jwrite(CHANGE_BEFORE);
+  engine->jwrite(CHANGE_BEFORE);
+  return static_cast<long>(journal);
+}
+
+long CVelmarDoc::EndChartChange() {
+  CReportEngine* engine = m_working ? m_working->GetActiveChart() : nullptr;
+  if (!m_journaling || !engine) return -1;
+  EVENT_ARRAY& events = m_parts.events;
+  engine->setJournal(events.getJournal());
+  if (events.IsAnyDirty()) events.jwrite(CHANGE_AFTER);
+  engine->jwrite(CHANGE_AFTER);
+  if (CReportEngine* bar = m_working->GetBarChart()) {
+    bar->ClearDirty();
+  } else if (CReportEngine* flag = m_working->GetFlagChart()) {
+    flag->ClearDirty();
+  }
+  return 0;
+}
+
 void CVelmarDoc::JournalEventRecord(long index, JOURNAL_OPERATIONS op) {
   EVENT_ARRAY& events = m_parts.events;
   events[static_cast<int>(index)].SetDirty(true);
@@ -890,6 +918,18 @@ bool CVelmarDoc::Redo() { return StepJournal(false); }
 bool CVelmarDoc::StepJournal(bool undo) {
   UndoRedoDriver driver(m_parts.events, &m_parts.columns, &m_parts.options);
   driver.SetHandler(KvnTypes::KVN_PREFERENCES_BUNDLE, BundleHandler(m_parts.options, undo));
+  // Records of the chart engines go to the working chart's engine.
+  for (std::uint16_t type : {KvnTypes::KVN_TIMELINE, KvnTypes::KVN_CHRONOLOGY, KvnTypes::KVN_FLAG_CHART,
+                             KvnTypes::KVN_PROJECT_CHART, KvnTypes::KVN_VERTICAL_CHART}) {
+    driver.SetHandler(type, [this, type](cKVNobject& header, JOURNAL_OPERATIONS op) {
+      CReportEngine* engine = m_working ? m_working->GetActiveChart() : nullptr;
+      if (!engine || engine->getType() != type) {
+        return header.backupOverHeader() ? UndoRedoDriver::Outcome::PassedAtStart : UndoRedoDriver::Outcome::Failed;
+      }
+      engine->transfer(header);
+      return engine->jread(op) ? UndoRedoDriver::Outcome::Consumed : UndoRedoDriver::Outcome::Failed;
+    });
+  }
   if (!(undo ? driver.Undo() : driver.Redo())) return false;
   DocumentChange change;
   change.hint = DocumentChange::Refresh;

@@ -93,6 +93,11 @@ class CVelmarDoc {
   // Starts a transaction on the event list (one undo step for the calls
   // that follow until the next one).
   std::uint32_t BeginTransaction();
+  // The undo brackets around a change of the working chart: Begin writes
+  // the before-image (the journal number of the new step), End the
+  // after-image (0); -1 while a file loads or without a working chart.
+  long BeginChartChange();
+  long EndChartChange();
 
   // ---- import and export ----
   // The import as one undo step; columns map the fields of delimited text.

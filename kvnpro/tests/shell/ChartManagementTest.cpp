@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "kvnlib/charts/CReportEngine.h"
 #include "kvnpro/shell/CVelmarDoc.h"
 #include "kvnpro/tests/shell/DocumentFixture.h"
 
@@ -79,4 +80,20 @@ TEST_F(ChartManagement, ZoomChangesAreOneUndoStep) {
   EXPECT_FLOAT_EQ(doc->GetActiveChartContainer()->getZoom(), 2.0f);
   ASSERT_TRUE(doc->Undo());
   EXPECT_NE(doc->Events().Charts()[1].getZoom(), 2.0f);
+}
+
+TEST_F(ChartManagement, ChartChangeBracketsMakeOneUndoStep) {
+  ASSERT_EQ(doc->AddChart(KvnTypes::KVN_RT_FLAG_CHART), 1);
+  ASSERT_TRUE(doc->ActivateChart(1));
+  CReportEngine* engine = doc->GetActiveChartContainer()->GetActiveChart();
+  ASSERT_NE(engine, nullptr);
+  const bool before = engine->IsUserStartDate();
+  const long step = doc->BeginChartChange();
+  ASSERT_GE(step, 0);
+  engine->SetUserStartDate(!before);
+  EXPECT_EQ(doc->EndChartChange(), 0);
+  ASSERT_TRUE(doc->Undo());
+  EXPECT_EQ(doc->GetActiveChartContainer()->GetActiveChart()->IsUserStartDate(), before);
+  ASSERT_TRUE(doc->Redo());
+  EXPECT_EQ(doc->GetActiveChartContainer()->GetActiveChart()->IsUserStartDate(), !before);
 }
