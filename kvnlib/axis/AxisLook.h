@@ -4,6 +4,7 @@
 // where the axis's property mixins (tic-mark properties and the axis
 // properties) plug in once they exist, field for field.
 #include <cstdint>
+#include <cstring>
 
 #include "platform/win/WinTypes.h"
 
@@ -21,7 +22,11 @@ struct AxisFontLook {
   double points = 9;
   int weight = 400;
   COLORREF color = RGB(0, 0, 0);
-  bool operator==(const AxisFontLook&) const = default;
+  // Faces compare as text.
+  bool operator==(const AxisFontLook& o) const {
+    return std::strcmp(face ? face : "", o.face ? o.face : "") == 0 && points == o.points && weight == o.weight &&
+           color == o.color;
+  }
 };
 
 struct AxisLook {

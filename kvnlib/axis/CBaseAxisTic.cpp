@@ -38,6 +38,13 @@ std::int64_t TruncClamped(double v) {
   return static_cast<std::int64_t>(std::clamp(v, -lim, lim));
 }
 
+// a + b, held at the ends of the 64-bit range.
+std::int64_t SatAdd(std::int64_t a, std::int64_t b) {
+  std::int64_t r;
+  if (__builtin_add_overflow(a, b, &r)) return b > 0 ? INT64_MAX : INT64_MIN;
+  return r;
+}
+
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   std::int64_t q = a / b;
   if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
@@ -62,13 +69,13 @@ bool PeriodTicToUnit(const tagBIGDATETIME& s, long long k, double x, int period,
   const std::int64_t n = TruncClamped(kx);
   BIGDATE first;
   switch (period) {
-    case BIGDATE::YEAR: first = FirstDay(BIGDATE::FromYearNumber(s.date.GetYearNumber() + n)); break;
-    case BIGDATE::QUARTER: first = FirstDay(BIGDATE::FromQuarterNumber(s.date.GetQuarterNumber() + n)); break;
-    default: first = FirstDay(BIGDATE::FromMonthNumber(s.date.GetMonthNumber() + n)); break;
+    case BIGDATE::YEAR: first = FirstDay(BIGDATE::FromYearNumber(SatAdd(s.date.GetYearNumber(), n))); break;
+    case BIGDATE::QUARTER: first = FirstDay(BIGDATE::FromQuarterNumber(SatAdd(s.date.GetQuarterNumber(), n))); break;
+    default: first = FirstDay(BIGDATE::FromMonthNumber(SatAdd(s.date.GetMonthNumber(), n))); break;
   }
   const std::int64_t days = first.GetDaysInPeriod(period);
   const std::int64_t day =
-      first.GetDayNumber() - 1 + TruncClamped(static_cast<double>(days) * (kx - static_cast<double>(n))) + 1;
+      SatAdd(first.GetDayNumber(), TruncClamped(static_cast<double>(days) * (kx - static_cast<double>(n))));
   auto* r = static_cast<tagBIGDATETIME*>(out);
   *r = tagBIGDATETIME(BIGDATE::FromDayNumber(day));
   return true;
@@ -100,7 +107,7 @@ bool TimeTicToUnit(const tagBIGDATETIME& s, long long k, double x, double msPerU
   const std::int64_t days = FloorDiv(total, 86400000);
   const std::int64_t ms = total - days * 86400000;
   auto* r = static_cast<tagBIGDATETIME*>(out);
-  r->date = BIGDATE::FromDayNumber(DayOf(s) + days);
+  r->date = BIGDATE::FromDayNumber(SatAdd(DayOf(s), days));
   r->time = toMilliseconds ? BIGTIME::FromTotalMilliseconds(ms) : BIGTIME::FromTotalSeconds(ms / 1000);
   r->time.dayCarry = 0;
   return true;
@@ -248,7 +255,7 @@ bool CWeekAxisTic::TicToUnit(double tic, void* date) const {
   if (!date) return false;
   const tagBIGDATETIME s = GridStart();
   const std::int64_t days = TruncClamped(7.0 * static_cast<double>(m_unitsPerTicSpan) * tic);
-  *static_cast<tagBIGDATETIME*>(date) = tagBIGDATETIME(BIGDATE::FromDayNumber(DayOf(s) + days));
+  *static_cast<tagBIGDATETIME*>(date) = tagBIGDATETIME(BIGDATE::FromDayNumber(SatAdd(DayOf(s), days)));
   return true;
 }
 

@@ -280,7 +280,7 @@ long long CDeviceAxis::GetNumBreakUnitsFromPos(double position) const {
       continue;
     }
     if (b.Length() > 0)
-      sum += CBigNumber(static_cast<std::int64_t>(b.SpanUnits().ToDouble() * (position - b.StartPosition()) / b.Length()));
+      sum += CBigNumber(CBigNumber(b.SpanUnits().ToDouble() * (position - b.StartPosition()) / b.Length()).Trunc());
   }
   return sum.Trunc();
 }

@@ -21,13 +21,13 @@ void ReplaceAll(std::string& s, const std::string& from, const std::string& to) 
 }
 
 // Whole units of a unit from one date to another, months and quarters
-// counted from the month.
-std::int64_t WholeUnits(tagBIGDATETIME from, tagBIGDATETIME to, int unit) {
+// counted from the month; the count saturates at the ends of its range.
+CBigNumber WholeUnits(tagBIGDATETIME from, tagBIGDATETIME to, int unit) {
   if (unit == DTU_MONTHS || unit == DTU_QUARTERS) {
     from.ClearFinerUnits(DTU_MONTHS);
     to.ClearFinerUnits(DTU_MONTHS);
   }
-  return to.ToUnits(unit).Floor() - from.ToUnits(unit).Floor();
+  return CBigNumber(to.ToUnits(unit).Floor()) - CBigNumber(from.ToUnits(unit).Floor());
 }
 
 }  // namespace
@@ -70,14 +70,14 @@ bool CDeviceAxis::BuildMajorLabel(double position, const tagBIGDATETIME& date, c
   if (!IsDateUnit(m_primary)) return false;
   out.position = position;
   if (m_relative) {
-    std::int64_t from = WholeUnits(m_trueStart, date, m_primary);
-    std::int64_t to = WholeUnits(m_trueStart, nextDate, m_primary);
-    if (m_roundingAlgorithm != 3) ++from, ++to;
-    out.text = BuildRelativeLabelString(CBigNumber(from), CBigNumber(to), m_primary, rangeOrName, first);
+    CBigNumber from = WholeUnits(m_trueStart, date, m_primary);
+    CBigNumber to = WholeUnits(m_trueStart, nextDate, m_primary);
+    if (m_roundingAlgorithm != 3) from += CBigNumber(1), to += CBigNumber(1);
+    out.text = BuildRelativeLabelString(from, to, m_primary, rangeOrName, first);
     return true;
   }
   if (compact && rangeOrName) {
-    const CBigNumber count(WholeUnits(m_trueStart, date, m_primary));
+    const CBigNumber count = WholeUnits(m_trueStart, date, m_primary);
     out.text = BuildRelativeLabelString(count, count, m_primary, true, first);
     return true;
   }
