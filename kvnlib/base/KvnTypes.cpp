@@ -11,6 +11,10 @@ constexpr char kPrefix[] = "EVENT_PROP_";
 constexpr std::size_t kPrefixLength = sizeof(kPrefix) - 1;
 }  // namespace
 
+bool IsDateProperty(int id) {
+  return (id >= EVENT_PROP_START_DATE && id <= EVENT_PROP_END_TIME) || id == EVENT_PROP_START || id == EVENT_PROP_END;
+}
+
 int StringToEventProperty(const char* text) {
   if (text == nullptr || strncasecmp(text, kPrefix, kPrefixLength) != 0) return -1;
   // The standard conversion: blanks and a sign allowed, stops at the first

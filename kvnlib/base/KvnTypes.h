@@ -92,6 +92,10 @@ enum EVENT_PROPERTY_IDS : int {
   EVENT_PROP_FIRST_USER = 256,
 };
 
+// The ids of the start and end dates, times and date-times: a text that
+// such a setter refuses is a bad date.
+bool IsDateProperty(int id);
+
 // "EVENT_PROP_" followed by a decimal number gives that number (leading
 // blanks and a sign allowed, 0 without digits); any other text gives -1.
 int StringToEventProperty(const char* text);

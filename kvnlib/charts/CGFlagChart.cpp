@@ -1,5 +1,7 @@
 #include "kvnlib/charts/CGFlagChart.h"
 
+#include "kvnlib/objects/CGFlagEvent.h"
+
 CReportEngine* CGFlagChart::Copy(const CReportEngine* source) {
   if (CReportEngine::Copy(source) == nullptr) return nullptr;
   if (const auto* flag = dynamic_cast<const CGFlagChart*>(source)) {
@@ -7,6 +9,17 @@ CReportEngine* CGFlagChart::Copy(const CReportEngine* source) {
     m_bShowEndDateConnector = flag->m_bShowEndDateConnector;
   }
   return this;
+}
+
+void CGFlagChart::SetMasterConnectorFromFirstVisibleFlag() {
+  const int n = GevLength();
+  for (int e = 0; e < n; ++e) {
+    const auto* flag = dynamic_cast<const CGFlagEvent*>(Gev(e));
+    if (flag && flag->isVisible()) {
+      m_masterConnector = flag->GetConnector();
+      return;
+    }
+  }
 }
 
 void CGFlagChart::ShowEndDateConnector(bool show) {

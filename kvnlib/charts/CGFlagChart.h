@@ -13,16 +13,19 @@ class CGFlagChart : public CReportEngine {
         m_bShowEndDateConnector(other.m_bShowEndDateConnector) {}
   CReportEngine* Copy(const CReportEngine* source) override;
 
-  bool GetShowEndDateConnector() const { return m_bShowEndDateConnector; }
+  bool GetShowEndDateConnector() const override { return m_bShowEndDateConnector; }
   // Journals the change (before and after image in a transaction of its
   // own) unless journaling is suppressed on the engine.
-  void ShowEndDateConnector(bool show);
+  void ShowEndDateConnector(bool show) override;
 
   // The look that the chart's connectors share: the chart-wide connector
   // commands act on it. A loaded document takes it from the chart's first
   // visible flag (CChartStack::SetMastConnectorPropertiesFromConnectors).
   CConnectorProperties& GetMasterConnector() { return m_masterConnector; }
   const CConnectorProperties& GetMasterConnector() const { return m_masterConnector; }
+  // The master connector becomes the connector of the chart's first
+  // visible flag event; nothing changes when no flag is visible.
+  void SetMasterConnectorFromFirstVisibleFlag() override;
 
   // The flag chart's record: whether end-date connectors show and the
   // master connector, then the engine's payload.

@@ -9,10 +9,10 @@
 #include "kvnlib/model/CGBaseEvent.h"
 
 CReportEngine::CReportEngine(std::uint16_t journalType, CKvnOptions* options, unsigned int chartKind)
-    : cKVNobject(journalType, true), m_nChartKind(chartKind), m_pOptions(options) {}
+    : ChartEngine(journalType), m_nChartKind(chartKind), m_pOptions(options) {}
 
 CReportEngine::CReportEngine(const CReportEngine& other)
-    : cKVNobject(other.getType(), true), m_nChartKind(other.m_nChartKind) {
+    : ChartEngine(other.getType()), m_nChartKind(other.m_nChartKind) {
   CReportEngine::Copy(&other);
 }
 
@@ -34,6 +34,10 @@ CReportEngine* CReportEngine::Copy(const CReportEngine* source) {
   m_bUserEndDate = source->m_bUserEndDate;
   m_bDescendingOrder = source->m_bDescendingOrder;
   return this;
+}
+
+void CReportEngine::Assign(const ChartEngine& other) {
+  if (const auto* engine = dynamic_cast<const CReportEngine*>(&other)) Copy(engine);
 }
 
 int CReportEngine::GetViewIndex() const { return m_pContainer ? m_pContainer->GetSlotIndex() : 0; }

@@ -2,7 +2,8 @@
 // The engine common to the five chart kinds (bar timeline, chronology, flag
 // chart, project chart, vertical chart): a journaled object that knows its
 // chart kind, the container that holds it (whose slot is the chart's index
-// in every event's graphic event sets) and the document's event list.
+// in every event's graphic event sets) and the document's event list. The
+// model reaches it through ChartEngine.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -11,6 +12,7 @@
 #include "kvnlib/base/KvnTypes.h"
 #include "kvnlib/model/UseableEvents.h"
 #include "kvnlib/base/cKVNobject.h"
+#include "kvnlib/model/ChartEngine.h"
 #include "kvnlib/styles/CFillStyle.h"
 
 class cEVENT;
@@ -20,7 +22,7 @@ class CGraphicEvs;
 class CKvnOptions;
 class EVENT_ARRAY;
 
-class CReportEngine : public cKVNobject {
+class CReportEngine : public ChartEngine {
  public:
   CReportEngine(std::uint16_t journalType, CKvnOptions* options, unsigned int chartKind);
   ~CReportEngine() override = default;
@@ -29,22 +31,24 @@ class CReportEngine : public cKVNobject {
 
   // The chart kind: 0 bar timeline, 1 chronology, 2 flag chart, 3 project
   // chart, 4 vertical chart.
-  unsigned int GetID() const { return m_nChartKind; }
+  unsigned int GetID() const override { return m_nChartKind; }
 
   // Assigns another engine of the same kind (through the virtual Copy).
   CReportEngine& operator=(const CReportEngine& other);
   // Copies the other engine's settings; null for a null source.
   virtual CReportEngine* Copy(const CReportEngine* source);
+  // Copy from another engine of this class or a class derived from it.
+  void Assign(const ChartEngine& other) override;
 
   // The container that holds the engine (set by the container).
-  void SetChartContainer(CChartContainer* container) { m_pContainer = container; }
+  void SetChartContainer(CChartContainer* container) override { m_pContainer = container; }
   CChartContainer* GetChartContainer() const { return m_pContainer; }
   // The chart's index in the chart stack (0 without a container).
   int GetViewIndex() const;
 
   // Stores the event list and, when both are set, rebuilds the list of
   // usable events.
-  void SetEventArray(EVENT_ARRAY* events, bool reset);
+  void SetEventArray(EVENT_ARRAY* events, bool reset) override;
   EVENT_ARRAY* GetEventArray() const { return m_pEvents; }
   // Rebuilds the list of events this chart may show: the events of the
   // list shown in this chart within the requested dates (each side only
@@ -81,22 +85,22 @@ class CReportEngine : public cKVNobject {
   CGraphicEvs* GraphicEvents(cEVENT& event) const;
   // Whether the event is shown on this chart; SetUseable returns the
   // previous value.
-  EV_USEABLE GetUseable(const cEVENT& event) const;
-  EV_USEABLE SetUseable(cEVENT& event, EV_USEABLE useable);
+  EV_USEABLE GetUseable(const cEVENT& event) const override;
+  EV_USEABLE SetUseable(cEVENT& event, EV_USEABLE useable) override;
 
   // Marks every graphic event of the list changed, so that the next
   // journal image carries them all; ClearDirty clears those marks.
-  virtual void SetAllDirty();
-  virtual void ClearDirty();
+  void SetAllDirty() override;
+  void ClearDirty() override;
 
   CKvnOptions* GetOptions() const { return m_pOptions; }
 
   // The fills with which the chart draws the events of each category, by
   // category name.
-  const CFillStyle* FindCategoryFill(const std::string& name) const;
+  const CFillStyle* FindCategoryFill(const std::string& name) const override;
   // The fill under the name, a new one without fill when there was none.
-  CFillStyle& MakeCategoryFill(const std::string& name);
-  bool RemoveCategoryFill(const std::string& name);
+  CFillStyle& MakeCategoryFill(const std::string& name) override;
+  bool RemoveCategoryFill(const std::string& name) override;
   const std::map<std::string, CFillStyle>& CategoryFills() const { return m_categoryFills; }
 
   // The engine's record: requested dates and their flags, then the

@@ -4,6 +4,7 @@
 // reader makes it first.
 #include <array>
 
+#include "kvnlib/charts/CChronology.h"
 #include "kvnlib/charts/CReportEngine.h"
 #include "kvnlib/datafile/CKVNDataFile.h"
 #include "kvnlib/datafile/RecordFields.h"

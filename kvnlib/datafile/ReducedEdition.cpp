@@ -1,5 +1,6 @@
 #include "kvnlib/datafile/ReducedEdition.h"
 
+#include "kvnlib/charts/CGTimeLine.h"
 #include "kvnlib/model/CColumnMap.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
 

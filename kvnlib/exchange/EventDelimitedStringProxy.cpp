@@ -3,10 +3,7 @@
 #include "kvnlib/model/EventDelParser.h"
 #include "kvnlib/base/KvnTypes.h"
 
-bool EventDelimitedStringProxy::IsDateProperty(int id) {
-  return (id >= KvnTypes::EVENT_PROP_START_DATE && id <= KvnTypes::EVENT_PROP_END_TIME) ||
-         id == KvnTypes::EVENT_PROP_START || id == KvnTypes::EVENT_PROP_END;
-}
+bool EventDelimitedStringProxy::IsDateProperty(int id) { return KvnTypes::IsDateProperty(id); }
 
 EventDelimitedStringProxy::ERROR_CODE EventDelimitedStringProxy::fromDelimitedString(const char* line,
                                                                                     const ARRAY<int>& ids,

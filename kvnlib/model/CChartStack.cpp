@@ -7,35 +7,13 @@
 #include <cstring>
 #include <utility>
 
-#include "kvnlib/charts/CChronology.h"
-#include "kvnlib/charts/CGFlagChart.h"
-#include "kvnlib/charts/CGTimeLine.h"
-#include "kvnlib/charts/CGVerticalChart.h"
-#include "kvnlib/charts/CProjectChart.h"
-#include "kvnlib/foundation/Crc32.h"
-#include "kvnlib/model/EVENT_ARRAY.h"
-#include "kvnlib/objects/CGFlagEvent.h"
 #include "kvnlib/base/TextCompare.h"
+#include "kvnlib/foundation/Crc32.h"
+#include "kvnlib/model/ChartEngineFactory.h"
+#include "kvnlib/model/EVENT_ARRAY.h"
+#include "kvnlib/model/UseableEvents.h"
 
 namespace {
-
-// A new engine of the chart kind; null for any other value.
-std::unique_ptr<CReportEngine> NewEngine(int kind) {
-  switch (kind) {
-    case KvnTypes::KVN_RT_TIMELINE:
-      return std::make_unique<CGTimeLine>(nullptr, nullptr);
-    case KvnTypes::KVN_RT_CHRONOLOGY:
-      return std::make_unique<CChronology>();
-    case KvnTypes::KVN_RT_FLAG_CHART:
-      return std::make_unique<CGFlagChart>();
-    case KvnTypes::KVN_RT_PROJECT_CHART:
-      return std::make_unique<CProjectChart>();
-    case KvnTypes::KVN_RT_VERTICAL_CHART:
-      return std::make_unique<CGVerticalChart>();
-    default:
-      return nullptr;
-  }
-}
 
 bool ValidKind(std::int32_t kind) {
   return kind >= KvnTypes::KVN_RT_TIMELINE && kind <= KvnTypes::KVN_RT_VERTICAL_CHART;
@@ -68,7 +46,7 @@ CChartContainer& CChartContainer::operator=(const CChartContainer& other) {
   AllocCharts(other.GetChartType());
   ResetChartViewPtrs();
   ResetEventArrayPtrs(false);
-  if (m_engine && other.m_engine) *m_engine = *other.m_engine;
+  if (m_engine && other.m_engine) m_engine->Assign(*other.m_engine);
   m_strName = other.m_strName;
   m_nKind = other.m_nKind;
   if (m_pEvents == nullptr) m_pEvents = other.m_pEvents;
@@ -96,7 +74,7 @@ CChartContainer& CChartContainer::operator=(const CChartContainer& other) {
 bool CChartContainer::AllocCharts(int kind) {
   m_engine.reset();
   m_nKind = kind;
-  m_engine = NewEngine(kind);
+  m_engine = ChartEngineFactory::Make(kind);
   if (m_engine) m_engine->SetChartContainer(this);
   return true;
 }
@@ -109,16 +87,6 @@ bool CChartContainer::UnallocCharts() {
 KvnTypes::KVN_REPORT_TYPES CChartContainer::GetChartType() const {
   return m_engine ? static_cast<KvnTypes::KVN_REPORT_TYPES>(m_nKind) : KvnTypes::KVN_RT_NONE;
 }
-
-CGTimeLine* CChartContainer::GetBarChart() const { return dynamic_cast<CGTimeLine*>(m_engine.get()); }
-CChronology* CChartContainer::GetChron() const { return dynamic_cast<CChronology*>(m_engine.get()); }
-CGFlagChart* CChartContainer::GetFlagChart() const {
-  // The vertical chart shares the flag chart's class but is not a flag chart.
-  if (dynamic_cast<CGVerticalChart*>(m_engine.get())) return nullptr;
-  return dynamic_cast<CGFlagChart*>(m_engine.get());
-}
-CProjectChart* CChartContainer::GetProjectChart() const { return dynamic_cast<CProjectChart*>(m_engine.get()); }
-CGVerticalChart* CChartContainer::GetVerticalChart() const { return dynamic_cast<CGVerticalChart*>(m_engine.get()); }
 
 float CChartContainer::setZoom(float zoom) {
   float old = m_fZoom;
@@ -174,10 +142,10 @@ bool CChartContainer::jread(JOURNAL_OPERATIONS& op) {
     return false;
   // A record of another kind brings a new engine; it is read apart and
   // takes the old one's place only when the whole record was read.
-  std::unique_ptr<CReportEngine> fresh;
-  CReportEngine* engine = m_engine.get();
+  std::unique_ptr<ChartEngine> fresh;
+  ChartEngine* engine = m_engine.get();
   if (kind != m_nKind || !m_engine) {
-    fresh = NewEngine(kind);
+    fresh = ChartEngineFactory::Make(kind);
     engine = fresh.get();
   }
   if (hasEngine == 1) {
@@ -384,7 +352,7 @@ void CChartStack::SetChartIds() {
 namespace {
 
 bool IsThemeable(const CChartContainer& chart) {
-  const CReportEngine* engine = chart.GetActiveChart();
+  const ChartEngine* engine = chart.GetEngine();
   return engine != nullptr && engine->GetID() != KvnTypes::KVN_RT_CHRONOLOGY;
 }
 
@@ -419,8 +387,14 @@ namespace {
 
 constexpr const char kConnectorMarker[] = "DoubleConnectorFlags[";
 
+// The flag chart's engine (not the vertical chart's, which shares its class).
+ChartEngine* FlagChartEngine(const CChartContainer& chart) {
+  ChartEngine* engine = chart.GetEngine();
+  return engine && engine->GetID() == KvnTypes::KVN_RT_FLAG_CHART ? engine : nullptr;
+}
+
 char ConnectorFlag(const CChartContainer& chart) {
-  const CGFlagChart* flag = chart.GetFlagChart();
+  const ChartEngine* flag = FlagChartEngine(chart);
   if (flag == nullptr) return '0';
   return flag->GetShowEndDateConnector() ? '2' : '1';
 }
@@ -459,7 +433,7 @@ void CChartStack::SetConnectorFlagsFromSingleString(const char* text) {
   for (CChartContainer* chart : charts) {
     if (*p == '\0' || *p == ']') break;
     const char flag = *p++;
-    if (CGFlagChart* engine = chart->GetFlagChart()) {
+    if (ChartEngine* engine = FlagChartEngine(*chart)) {
       // Applying stored settings is no edit of its own.
       const bool suppressed = engine->IsJournalingSuppressed();
       engine->SetJournalingSuppressed(true);
@@ -471,16 +445,7 @@ void CChartStack::SetConnectorFlagsFromSingleString(const char* text) {
 
 void CChartStack::SetMastConnectorPropertiesFromConnectors() {
   for (int i = 1; i < m_charts.Length(); ++i) {
-    CGFlagChart* chart = m_charts[i].GetFlagChart();
-    if (chart == nullptr) continue;
-    const int n = chart->GevLength();
-    for (int e = 0; e < n; ++e) {
-      const auto* flag = dynamic_cast<const CGFlagEvent*>(chart->Gev(e));
-      if (flag && flag->isVisible()) {
-        chart->GetMasterConnector() = flag->GetConnector();
-        break;
-      }
-    }
+    if (ChartEngine* chart = FlagChartEngine(m_charts[i])) chart->SetMasterConnectorFromFirstVisibleFlag();
   }
 }
 
@@ -554,7 +519,8 @@ CChartSlide* CChartStack::InsertSlide(CChartContainer* chart, int index) {
   CChartSlide fresh;
   fresh.SetChartView(chart);
   fresh.SetShown(true);
-  if (chart->GetProjectChart() != nullptr) fresh.SetStepOrder(UseableEvents::ORDER_BY_POSITION);
+  const ChartEngine* engine = chart->GetEngine();
+  if (engine && engine->GetID() == KvnTypes::KVN_RT_PROJECT_CHART) fresh.SetStepOrder(UseableEvents::ORDER_BY_POSITION);
   const int at = m_slides.Insert(fresh, index);
   if (at < 0) return nullptr;
   if (m_nCurrentSlide >= 0 && at <= m_nCurrentSlide) ++m_nCurrentSlide;
@@ -647,7 +613,7 @@ void CChartStack::FixSlides() {
 
 bool CChartStack::IsChartDirty(int position) const {
   const CChartContainer& chart = m_charts[position];
-  const CReportEngine* engine = chart.GetActiveChart();
+  const ChartEngine* engine = chart.GetEngine();
   return chart.IsDirty() || (engine && engine->IsDirty());
 }
 

@@ -12,6 +12,7 @@
 #include "kvnlib/model/CChartSlide.h"
 #include "kvnlib/base/KvnTypes.h"
 #include "kvnlib/base/cKVNobject.h"
+#include "kvnlib/model/ChartEngine.h"
 
 class CReportEngine;
 class CGTimeLine;
@@ -40,12 +41,37 @@ class CChartContainer : public cKVNobject {
   bool UnallocCharts();
   // The kind of the engine, 5 without one.
   KvnTypes::KVN_REPORT_TYPES GetChartType() const;
-  CReportEngine* GetActiveChart() const { return m_engine.get(); }
-  CGTimeLine* GetBarChart() const;
-  CChronology* GetChron() const;
-  CGFlagChart* GetFlagChart() const;
-  CProjectChart* GetProjectChart() const;
-  CGVerticalChart* GetVerticalChart() const;
+  // The engine as the model sees it; null without one.
+  ChartEngine* GetEngine() const { return m_engine.get(); }
+  // The engine as the class the caller names: the engine base class, or
+  // null when the engine is not of the chart kind asked for (the vertical
+  // chart shares the flag chart's class but is not a flag chart). These are
+  // templates so that only callers that include the engines' headers (the
+  // folders above the model) instantiate the casts.
+  template <class Engine = CReportEngine>
+  Engine* GetActiveChart() const {
+    return dynamic_cast<Engine*>(m_engine.get());
+  }
+  template <class Engine = CGTimeLine>
+  Engine* GetBarChart() const {
+    return OfKind<Engine>(KvnTypes::KVN_RT_TIMELINE);
+  }
+  template <class Engine = CChronology>
+  Engine* GetChron() const {
+    return OfKind<Engine>(KvnTypes::KVN_RT_CHRONOLOGY);
+  }
+  template <class Engine = CGFlagChart>
+  Engine* GetFlagChart() const {
+    return OfKind<Engine>(KvnTypes::KVN_RT_FLAG_CHART);
+  }
+  template <class Engine = CProjectChart>
+  Engine* GetProjectChart() const {
+    return OfKind<Engine>(KvnTypes::KVN_RT_PROJECT_CHART);
+  }
+  template <class Engine = CGVerticalChart>
+  Engine* GetVerticalChart() const {
+    return OfKind<Engine>(KvnTypes::KVN_RT_VERTICAL_CHART);
+  }
 
   int GetSlotIndex() const { return m_nSlot; }
   void SetSlotIndex(int slot) { m_nSlot = slot; }
@@ -84,7 +110,12 @@ class CChartContainer : public cKVNobject {
   int m_nSlot = -1;
   std::string m_strName;
   int m_nKind = KvnTypes::KVN_RT_NONE;
-  std::unique_ptr<CReportEngine> m_engine;
+  template <class Engine>
+  Engine* OfKind(unsigned int kind) const {
+    return m_engine && m_engine->GetID() == kind ? dynamic_cast<Engine*>(m_engine.get()) : nullptr;
+  }
+
+  std::unique_ptr<ChartEngine> m_engine;
   EVENT_ARRAY* m_pEvents = nullptr;
   std::int32_t m_nUniqueId = -1;
   float m_fZoom = 1.0f;

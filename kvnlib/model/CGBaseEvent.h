@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "kvnlib/foundation/ARRAY.h"
 #include "kvnlib/foundation/DateUnits.h"
 #include "kvnlib/foundation/tagBIGDATETIME.h"
 #include "kvnlib/model/CChartObject.h"
@@ -32,6 +33,12 @@ class CGBaseEvent : public CChartObject {
   // Copies the other's content when it is of the same kind and returns this
   // object; null (nothing changed) otherwise. The event is not copied.
   virtual const CGBaseEvent* Copy(const CGBaseEvent* other);
+  // The colours the user may set on the graphic event, appended in a fixed
+  // order, and taken back from the list from the index on (returning the
+  // index after the last one taken). Kinds without colours add and take
+  // none.
+  virtual void GetColors(ARRAY<unsigned long>&) const {}
+  virtual int SetColors(const ARRAY<unsigned long>&, int index) { return index; }
   virtual void SetVerticalLayoutOrder(int order) { m_nVerticalOrder = order; }
   int GetVerticalLayoutOrder() const { return m_nVerticalOrder; }
 

@@ -34,15 +34,41 @@ class CGraphicEvs {
   cEVENT* GetParent() const;
   KvnTypes::KVN_REPORT_TYPES GetReportType() const { return m_nReportType; }
 
-  // The graphic event as the class of the set's kind, or null.
-  CGEVENT* BarEv();
-  const CGEVENT* BarEv() const;
-  CGEVENT* ChronEv();
-  const CGEVENT* ChronEv() const;
-  CGFlagEvent* FlagEv();
-  const CGFlagEvent* FlagEv() const;
-  CGProjectEvent* PrjEv();
-  const CGProjectEvent* PrjEv() const;
+  // The graphic event as the class of the set's kind, or null. These are
+  // templates so that only callers that include the chart objects' headers
+  // (the folders above the model) instantiate the casts.
+  template <class Event = CGEVENT>
+  Event* BarEv() {
+    return As<Event>(IsBar());
+  }
+  template <class Event = CGEVENT>
+  const Event* BarEv() const {
+    return As<const Event>(IsBar());
+  }
+  template <class Event = CGEVENT>
+  Event* ChronEv() {
+    return As<Event>(IsChron());
+  }
+  template <class Event = CGEVENT>
+  const Event* ChronEv() const {
+    return As<const Event>(IsChron());
+  }
+  template <class Event = CGFlagEvent>
+  Event* FlagEv() {
+    return As<Event>(IsFlag());
+  }
+  template <class Event = CGFlagEvent>
+  const Event* FlagEv() const {
+    return As<const Event>(IsFlag());
+  }
+  template <class Event = CGProjectEvent>
+  Event* PrjEv() {
+    return As<Event>(IsProject());
+  }
+  template <class Event = CGProjectEvent>
+  const Event* PrjEv() const {
+    return As<const Event>(IsProject());
+  }
   const CGBaseEvent* Gev() const { return m_pGev; }
   CGBaseEvent* Gev() { return m_pGev; }
 
@@ -64,6 +90,17 @@ class CGraphicEvs {
   bool jread(cKVNobject& owner, JOURNAL_OPERATIONS& op);
 
  private:
+  template <class Event>
+  Event* As(bool ofTheKind) const {
+    return ofTheKind && m_pGev ? static_cast<Event*>(m_pGev) : nullptr;
+  }
+  bool IsBar() const { return m_nReportType == KvnTypes::KVN_RT_TIMELINE; }
+  bool IsChron() const { return m_nReportType == KvnTypes::KVN_RT_CHRONOLOGY; }
+  bool IsFlag() const {
+    return m_nReportType == KvnTypes::KVN_RT_FLAG_CHART || m_nReportType == KvnTypes::KVN_RT_VERTICAL_CHART;
+  }
+  bool IsProject() const { return m_nReportType == KvnTypes::KVN_RT_PROJECT_CHART; }
+
   CGBaseEvent* m_pGev = nullptr;
   KvnTypes::KVN_REPORT_TYPES m_nReportType = KvnTypes::KVN_RT_NONE;
   EV_USEABLE m_eUseable = EV_NOT_USEABLE;

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "kvnlib/charts/CReportEngine.h"
+#include "kvnlib/model/ChartEngine.h"
 
 const void* Copy(const void* destination, const void* source) {
   auto* to = static_cast<cEVENT*>(const_cast<void*>(destination));

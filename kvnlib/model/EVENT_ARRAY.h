@@ -20,7 +20,7 @@
 #include "kvnlib/model/cEVENT.h"
 #include "kvnlib/base/cKVNobject.h"
 
-class CReportEngine;
+class ChartEngine;
 
 class EVENT_ARRAY : public ARRAY<cEVENT>, public cKVNobject {
  public:
@@ -149,7 +149,7 @@ class EVENT_ARRAY : public ARRAY<cEVENT>, public cKVNobject {
   // The common procedure of category changes (see the implementation).
   using CategoryChange = std::function<bool(CAttributeID<CCategory>&, const char*)>;
   using CategoryFollowUp = std::function<void(const std::string&, const std::string&, std::vector<cEVENT*>&,
-                                              std::vector<CReportEngine*>&)>;
+                                              std::vector<ChartEngine*>&)>;
   bool ChangeCategory(CAttributeID<CCategory>& id, const char* name, JOURNAL_OPERATIONS op,
                       const CategoryChange& change, const CategoryFollowUp& followUp);
 

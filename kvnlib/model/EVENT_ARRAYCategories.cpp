@@ -2,9 +2,10 @@
 // them and the category fills of the charts kept in step under the journal.
 #include <algorithm>
 
-#include "kvnlib/charts/CReportEngine.h"
-#include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/base/TextCompare.h"
+#include "kvnlib/model/ChartEngine.h"
+#include "kvnlib/model/EVENT_ARRAY.h"
+#include "kvnlib/styles/CFillStyle.h"
 
 CAttributeID<CCategory> EVENT_ARRAY::GetCategoryID(const char* name) const {
   return m_categories.Find(CCategory(name));
@@ -48,9 +49,9 @@ bool EVENT_ARRAY::AddCategory(const char* name) {
         return true;
       },
       [&added](const std::string&, const std::string& newName, std::vector<cEVENT*>&,
-               std::vector<CReportEngine*>& engines) {
+               std::vector<ChartEngine*>& engines) {
         if (!added) return;
-        for (CReportEngine* engine : engines)
+        for (ChartEngine* engine : engines)
           if (engine->FindCategoryFill(newName) == nullptr) engine->MakeCategoryFill(newName);
       });
   return added;
@@ -73,9 +74,9 @@ bool EVENT_ARRAY::RenameCategory(CAttributeID<CCategory>& id, const char* name) 
         return true;
       },
       [](const std::string& oldName, const std::string& newName, std::vector<cEVENT*>& events,
-         std::vector<CReportEngine*>& engines) {
+         std::vector<ChartEngine*>& engines) {
         for (cEVENT* event : events) event->Set(KvnTypes::EVENT_PROP_CATEGORY, newName.c_str());
-        for (CReportEngine* engine : engines) {
+        for (ChartEngine* engine : engines) {
           const CFillStyle* fill = engine->FindCategoryFill(oldName);
           if (fill == nullptr || oldName == newName) continue;
           const CFillStyle kept(*fill);
@@ -99,9 +100,9 @@ void EVENT_ARRAY::RemoveCategoryRefs(CAttributeID<CCategory>& id) {
         return true;
       },
       [](const std::string& oldName, const std::string&, std::vector<cEVENT*>& events,
-         std::vector<CReportEngine*>& engines) {
+         std::vector<ChartEngine*>& engines) {
         for (cEVENT* event : events) event->Set(KvnTypes::EVENT_PROP_CATEGORY, "");
-        for (CReportEngine* engine : engines) engine->RemoveCategoryFill(oldName);
+        for (ChartEngine* engine : engines) engine->RemoveCategoryFill(oldName);
       });
 }
 
@@ -122,9 +123,9 @@ bool EVENT_ARRAY::ChangeCategory(CAttributeID<CCategory>& id, const char* name, 
         events.push_back(&event);
 
   // Every chart takes part, bar timelines included.
-  std::vector<CReportEngine*> engines;
+  std::vector<ChartEngine*> engines;
   for (int i = 0; i < m_charts.Length(); ++i)
-    if (CReportEngine* engine = m_charts[i].GetActiveChart()) engines.push_back(engine);
+    if (ChartEngine* engine = m_charts[i].GetEngine()) engines.push_back(engine);
 
   if (valid) m_categories[id].SetDirty(true);
   bool changed;
@@ -139,7 +140,7 @@ bool EVENT_ARRAY::ChangeCategory(CAttributeID<CCategory>& id, const char* name, 
   m_categories.ResetAllDirty(false);
 
   for (cEVENT* event : events) event->SetDirty(true);
-  for (CReportEngine* engine : engines) engine->SetDirty(true);
+  for (ChartEngine* engine : engines) engine->SetDirty(true);
   jwrite(CHANGE_BEFORE);
   m_charts.setJournal(getJournal());
   m_charts.jwrite(CHANGE_BEFORE);
@@ -147,6 +148,6 @@ bool EVENT_ARRAY::ChangeCategory(CAttributeID<CCategory>& id, const char* name, 
   jwrite(CHANGE_AFTER);
   m_charts.jwrite(CHANGE_AFTER);
   for (cEVENT* event : events) event->SetDirty(false);
-  for (CReportEngine* engine : engines) engine->SetDirty(false);
+  for (ChartEngine* engine : engines) engine->SetDirty(false);
   return changed;
 }

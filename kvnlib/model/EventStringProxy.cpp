@@ -1,9 +1,9 @@
 #include "kvnlib/model/EventStringProxy.h"
 
-#include "kvnlib/charts/CReportEngine.h"
 #include "kvnlib/foundation/DateSettings.h"
 #include "kvnlib/foundation/DateTemplates.h"
 #include "kvnlib/model/AttachmentXmlProxy.h"
+#include "kvnlib/model/ChartEngine.h"
 #include "kvnlib/model/cEVENT.h"
 
 namespace {

@@ -9,23 +9,23 @@
 #include "kvnlib/foundation/ARRAY.h"
 
 class cEVENT;
-class CReportEngine;
+class ChartEngine;
 
 class EventStringProxy {
  public:
   EventStringProxy() = default;
   // Neither is owned; the chart is needed only for the shown flag (8).
-  EventStringProxy(cEVENT* event, CReportEngine* chart) : m_event(event), m_chart(chart) {}
+  EventStringProxy(cEVENT* event, ChartEngine* chart) : m_event(event), m_chart(chart) {}
   EventStringProxy(const EventStringProxy&) = default;
   EventStringProxy& operator=(const EventStringProxy&) = default;
   virtual ~EventStringProxy() = default;
 
-  void init(cEVENT* event, CReportEngine* chart) {
+  void init(cEVENT* event, ChartEngine* chart) {
     m_event = event;
     m_chart = chart;
   }
   cEVENT* event() const { return m_event; }
-  CReportEngine* chart() const { return m_chart; }
+  ChartEngine* chart() const { return m_chart; }
 
   // The shared templates; an empty one is filled from the library's
   // templates on its next use.
@@ -51,5 +51,5 @@ class EventStringProxy {
 
  private:
   cEVENT* m_event = nullptr;
-  CReportEngine* m_chart = nullptr;
+  ChartEngine* m_chart = nullptr;
 };

@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "kvnlib/model/CChartStack.h"
-#include "kvnlib/objects/CGEVENT.h"
-#include "kvnlib/objects/CGFlagEvent.h"
+#include "kvnlib/model/CGBaseEvent.h"
 
 namespace {
 
@@ -432,9 +431,10 @@ void cEVENT::SetVisible(int chart, bool show) {
   CGraphicEvs* set = GetGraphicEventSet(chart);
   if (set == nullptr) return;
   bool shown = (set->GetUseable() & 1) != 0 && show;
-  if (CGEVENT* bar = set->BarEv()) bar->Show(shown);
-  if (CGEVENT* chron = set->ChronEv()) chron->Show(shown);
-  if (CGFlagEvent* flag = set->FlagEv()) flag->Show(shown);
+  // Bar, chronology, flag and vertical chart events follow the shown state;
+  // project chart events do not.
+  if (set->GetReportType() == KvnTypes::KVN_RT_PROJECT_CHART) return;
+  if (CGBaseEvent* gev = set->Gev()) gev->Show(shown);
 }
 
 void cEVENT::SetAutoArrange(bool on, long chart) {
@@ -448,9 +448,16 @@ void cEVENT::SetAllAutoArrange(bool on) {
 
 bool cEVENT::CanAutoArrange() const {
   if (m_sets.Length() == 0) return false;
-  if (const CGEVENT* bar = m_sets[0].BarEv()) return bar->CanAutoArrange();
-  if (const CGFlagEvent* flag = m_sets[0].FlagEv()) return flag->CanAutoArrange();
-  return false;
+  // Bar timelines, flag and vertical charts arrange their events.
+  const CGraphicEvs& set = m_sets[0];
+  switch (set.GetReportType()) {
+    case KvnTypes::KVN_RT_TIMELINE:
+    case KvnTypes::KVN_RT_FLAG_CHART:
+    case KvnTypes::KVN_RT_VERTICAL_CHART:
+      return set.Gev() != nullptr && set.Gev()->CanAutoArrange();
+    default:
+      return false;
+  }
 }
 
 void cEVENT::GetColors(ARRAY<unsigned long>& colors) {

@@ -5,7 +5,6 @@
 #include "kvnlib/foundation/FileLayer.h"
 #include "kvnlib/model/AttachmentXmlProxy.h"
 #include "kvnlib/model/EventDelParser.h"
-#include "kvnlib/exchange/EventDelimitedStringProxy.h"
 #include "kvnlib/model/EventXmlParser.h"
 #include "kvnlib/model/cEVENT.h"
 #include "platform/win/Utf8.h"
@@ -72,7 +71,7 @@ IMPORT_CODE cEVENT::SetDelStr(const ARRAY<int>& ids, const char* line, int* fail
       duration = &texts[i];
       continue;
     }
-    if (Set(ids[i], texts[i].c_str()) || !EventDelimitedStringProxy::IsDateProperty(ids[i])) continue;
+    if (Set(ids[i], texts[i].c_str()) || !KvnTypes::IsDateProperty(ids[i])) continue;
     if (result == IMPORT_OK && failedId != nullptr) *failedId = ids[i];
     result = IMPORT_BAD_DATE;
   }

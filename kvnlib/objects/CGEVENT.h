@@ -50,9 +50,9 @@ class CGEVENT : public CGBaseEvent {
   void SetOverhang(const CDateTimeDelta& left, const CDateTimeDelta& right);
 
   // Appends the caption's colours, then the node's.
-  void GetColors(ARRAY<unsigned long>& colors) const;
+  void GetColors(ARRAY<unsigned long>& colors) const override;
   // Takes them back in the same order from index on; the index after them.
-  int SetColors(const ARRAY<unsigned long>& colors, int index);
+  int SetColors(const ARRAY<unsigned long>& colors, int index) override;
 
   // This object, the caption or the node is dirty.
   bool IsAnyDirty() const;

@@ -74,8 +74,8 @@ class CGFlagEvent : public CGBaseEvent {
 
   // Head box, head text, body box, body text, then the connector's outer
   // and inner pen colours.
-  void GetColors(ARRAY<unsigned long>& colors) const;
-  int SetColors(const ARRAY<unsigned long>& colors, int index);
+  void GetColors(ARRAY<unsigned long>& colors) const override;
+  int SetColors(const ARRAY<unsigned long>& colors, int index) override;
 
   bool jwrite(JOURNAL_OPERATIONS op) override;
   bool jread(JOURNAL_OPERATIONS& op) override;

@@ -6,6 +6,7 @@
 #include "EventFixture.h"
 #include "kvnlib/charts/CGFlagChart.h"
 #include "kvnlib/charts/CGTimeLine.h"
+#include "kvnlib/charts/CGVerticalChart.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/model/CGBaseEvent.h"
 
