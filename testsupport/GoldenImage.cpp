@@ -17,12 +17,6 @@ namespace {
 using kvn::gdi::Bitmap;
 using kvn::gdi::Color;
 
-std::unique_ptr<Bitmap> LoadPicture(const std::string& path) {
-  const auto bytes = ReadFileBytes(path);
-  if (!bytes || bytes->empty()) return nullptr;
-  return kvn::gdi::DecodeImage(bytes->data(), bytes->size());
-}
-
 bool SavePng(const Bitmap& bitmap, const std::string& path) {
   std::vector<std::uint8_t> bytes;
   return kvn::gdi::EncodeImage(bitmap, "image/png", {}, bytes) && WriteFileBytes(path, bytes);
@@ -81,6 +75,26 @@ std::string Stem(const std::string& path) { return std::filesystem::path(path).s
 }
 
 }  // namespace
+
+std::unique_ptr<Bitmap> LoadPicture(const std::string& path) {
+  const auto bytes = ReadFileBytes(path);
+  if (!bytes || bytes->empty()) return nullptr;
+  return kvn::gdi::DecodeImage(bytes->data(), bytes->size());
+}
+
+::testing::AssertionResult ImagesMatch(const Bitmap& actual, const Bitmap& expected, ImageTolerance tol) {
+  if (actual.GetWidth() != expected.GetWidth() || actual.GetHeight() != expected.GetHeight())
+    return ::testing::AssertionFailure() << "sizes differ: " << actual.GetWidth() << "x" << actual.GetHeight()
+                                         << " against " << expected.GetWidth() << "x" << expected.GetHeight();
+  const long pixels = long(expected.GetWidth()) * expected.GetHeight();
+  const long allowed = long(tol.maxDifferingFraction * double(pixels));
+  const Comparison c = Compare(actual, expected, tol.perChannel, nullptr);
+  if (c.differing <= allowed)
+    return ::testing::AssertionSuccess() << c.differing << " of " << pixels << " pixels differ";
+  return ::testing::AssertionFailure() << c.differing << " of " << pixels << " pixels differ by more than "
+                                       << tol.perChannel << " (at most " << allowed << " may), the first at ("
+                                       << c.firstX << ", " << c.firstY << ")";
+}
 
 ::testing::AssertionResult MatchesGoldenImage(const Bitmap& actual, const std::string& goldenPngPath,
                                               ImageTolerance tol) {

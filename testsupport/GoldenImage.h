@@ -13,6 +13,7 @@
 // <build>/test-output/.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/gdiplus/Bitmap.h"
@@ -29,5 +30,13 @@ struct ImageTolerance {
 // The same for a picture already written as a PNG file.
 ::testing::AssertionResult MatchesGoldenImage(const std::string& actualPngPath, const std::string& goldenPngPath,
                                               ImageTolerance tol = {});
+
+// A picture file decoded (PNG, JPEG, GIF, BMP, TIFF); null when it cannot be read.
+std::unique_ptr<kvn::gdi::Bitmap> LoadPicture(const std::string& path);
+
+// The same comparison between two pictures in memory, without goldens or
+// approval: for checks that two renderings agree, or that they must not.
+::testing::AssertionResult ImagesMatch(const kvn::gdi::Bitmap& actual, const kvn::gdi::Bitmap& expected,
+                                       ImageTolerance tol = {});
 
 }  // namespace kvn::test

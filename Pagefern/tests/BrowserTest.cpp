@@ -9,7 +9,8 @@
 #include "Pagefern/HTMLDocument.h"
 #include "Pagefern/tests/ChartBuilder.h"
 #include "Pagefern/tests/RunTool.h"
-#include "Pagefern/tests/StandInTestSupport.h"
+#include "testsupport/GoldenImage.h"
+#include "testsupport/ScratchFolder.h"
 #include "Penrune/BmpPainter.h"
 #include "Penrune/CGdiPlus.h"
 
@@ -82,7 +83,9 @@ TEST(BrowserPage, ThePageLooksLikeTheChart) {
   std::unique_ptr<kvn::gdi::Bitmap> blank;
   Penrune::BmpPainter barePainter(*bare.q);
   ASSERT_EQ(barePainter.draw(blank, bare.q->bounds()), 1);
-  EXPECT_FALSE(kvn::test::StandInCompare(*kvn::test::StandInLoadPng(shot), *blank, {96, 0.002}));
+  const auto shown = kvn::test::LoadPicture(shot);
+  ASSERT_TRUE(shown);
+  EXPECT_FALSE(kvn::test::ImagesMatch(*shown, *blank, {96, 0.002}));
 }
 
 }  // namespace

@@ -11,7 +11,8 @@
 #include "Pagefern/HtmlPublisher.h"
 #include "Pagefern/tests/ChartBuilder.h"
 #include "Pagefern/tests/RunTool.h"
-#include "Pagefern/tests/StandInTestSupport.h"
+#include "testsupport/GoldenImage.h"
+#include "testsupport/ScratchFolder.h"
 
 using namespace Pagefern;
 using namespace pagetest;
@@ -93,7 +94,7 @@ TEST_F(PageTest, TilesAreNamedAfterThePageInAFolderBesideIt) {
   EXPECT_EQ(doc.getPaths(), (std::vector<std::string>{(dir / "my report_files/my report.jpg").string(),
                                                        (dir / "my report_files/my report1.jpg").string(),
                                                        (dir / "my report.html").string()}));
-  auto tile = kvn::test::StandInLoadPng((dir / "my report_files/my report1.jpg").string());
+  auto tile = kvn::test::LoadPicture((dir / "my report_files/my report1.jpg").string());
   ASSERT_TRUE(tile);
   EXPECT_EQ(tile->GetWidth(), 1281);
   EXPECT_EQ(tile->GetHeight(), 100);
@@ -115,7 +116,7 @@ TEST_F(PageTest, TilesLeaveTheTextsOutButTheCallersQueueKeepsThem) {
   big.points = 40;
   chart.text(L"MMMMMMMM", 0.2, 0.2, big);
   ASSERT_EQ(Publish(chart, "t.html"), 1);
-  auto tile = kvn::test::StandInLoadPng((dir / "t_files/t.png").string());
+  auto tile = kvn::test::LoadPicture((dir / "t_files/t.png").string());
   ASSERT_TRUE(tile);
   int dark = 0;
   for (int y = 0; y < tile->GetHeight(); ++y)

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "Pagefern/Path.h"
-#include "Pagefern/tests/StandInTestSupport.h"
+#include "testsupport/ScratchFolder.h"
 
 using Pagefern::Path;
 

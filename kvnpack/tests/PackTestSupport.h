@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Pagefern/tests/RunTool.h"
-#include "Pagefern/tests/StandInTestSupport.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace packtest {
 

@@ -39,11 +39,7 @@ void SavePng(const Bitmap& b, const std::string& path) {
   ASSERT_TRUE(kvn::test::WriteFileBytes(path, bytes));
 }
 
-std::unique_ptr<Bitmap> LoadPng(const std::string& path) {
-  const auto bytes = kvn::test::ReadFileBytes(path);
-  if (!bytes) return nullptr;
-  return kvn::gdi::DecodeImage(bytes->data(), bytes->size());
-}
+std::unique_ptr<Bitmap> LoadPng(const std::string& path) { return kvn::test::LoadPicture(path); }
 
 // Changes the first n pixels (row by row) of the picture.
 void Disturb(Bitmap& b, int n, const std::function<Color(Color)>& change) {
@@ -179,4 +175,22 @@ TEST_F(GoldenImageTest, ComparesAPictureFile) {
   SavePng(*other, made);
   EXPECT_FALSE(MatchesGoldenImage(made, golden_));
   EXPECT_FALSE(MatchesGoldenImage(scratch_.file("absent.png"), golden_));
+}
+
+// Two pictures in memory follow the same rule, and no approval turns a
+// mismatch into a pass: negative controls rely on that.
+TEST_F(GoldenImageTest, PicturesInMemoryFollowTheSameRuleWithoutApproval) {
+  ScopedEnvironment approving{"KVN_APPROVE_GOLDENS", "1"};
+  auto same = Picture();
+  EXPECT_TRUE(kvn::test::ImagesMatch(*same, *Picture()));
+  auto within = Picture();
+  Disturb(*within, 1, [](Color c) { return Brighter(c, 40); });  // 1 of 1000 may differ
+  EXPECT_TRUE(kvn::test::ImagesMatch(*within, *Picture()));
+  auto beyond = Picture();
+  Disturb(*beyond, 2, [](Color c) { return Brighter(c, 40); });
+  EXPECT_FALSE(kvn::test::ImagesMatch(*beyond, *Picture()));
+  EXPECT_TRUE(kvn::test::ImagesMatch(*beyond, *Picture(), ImageTolerance{40, 0.0}));
+  Bitmap small(10, 10, PixelFormat::ARGB32);
+  EXPECT_FALSE(kvn::test::ImagesMatch(small, *Picture()));
+  EXPECT_FALSE(kvn::test::LoadPicture(scratch_.file("absent.png")));
 }

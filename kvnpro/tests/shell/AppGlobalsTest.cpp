@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "kvnpro/shell/ProductServices.h"
-#include "kvnpro/tests/shell/ScratchFolderStandIn.h"
+#include "testsupport/ScratchFolder.h"
 
 using namespace kvn::shell;
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "kvnlib/foundation/CReadWriteException.h"
-#include "kvnpro/tests/shell/ScratchFolderStandIn.h"
+#include "testsupport/ScratchFolder.h"
 #include "kvnpro/tests/shell/WriteLimit.h"
 
 using namespace kvn::shell;

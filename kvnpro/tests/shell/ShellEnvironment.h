@@ -7,7 +7,7 @@
 #include <string>
 
 #include "kvnpro/shell/AppFolders.h"
-#include "kvnpro/tests/shell/ScratchFolderStandIn.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace kvn::test {
 

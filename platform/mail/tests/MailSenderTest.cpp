@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Pagefern/tests/StandInTestSupport.h"
+#include "testsupport/ScratchFolder.h"
 #include "platform/mail/MailSender.h"
 
 using namespace kvn::mail;

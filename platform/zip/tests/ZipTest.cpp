@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "Pagefern/tests/StandInTestSupport.h"
+#include "testsupport/ScratchFolder.h"
 #include "platform/zip/ZipReader.h"
 #include "platform/zip/ZipWriter.h"
 
