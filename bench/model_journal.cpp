@@ -58,7 +58,7 @@ void AddAll(EVENT_ARRAY& list) {
   // Marked only now: the category records that insertion writes must not
   // carry the new events.
   list.SetAllDirty(true);
-  list.jwrite(ADD);
+  list.jwrite(JOURNAL_OPERATIONS::Add);
   list.ClearDirty();
 }
 
@@ -67,14 +67,14 @@ void AddAll(EVENT_ARRAY& list) {
 void EditAll(EVENT_ARRAY& list) {
   list.jstartTransaction();
   list.SetAllDirty(true);
-  list.jwrite(CHANGE_BEFORE);
+  list.jwrite(JOURNAL_OPERATIONS::ChangeBefore);
   for (int i = 0; i < list.Length(); ++i) {
     cEVENT& e = list[i];
     e.Set(5, "Somewhere");
     BIGDATE end(2000, 1, 1);
     e.set_end_date(CFuzzyDateTime(&end, nullptr, nullptr, nullptr), true);
   }
-  list.jwrite(CHANGE_AFTER);
+  list.jwrite(JOURNAL_OPERATIONS::ChangeAfter);
   list.ClearDirty();
 }
 
@@ -82,7 +82,7 @@ void EditAll(EVENT_ARRAY& list) {
 void RemoveAll(EVENT_ARRAY& list) {
   list.jstartTransaction();
   list.SetAllDirty(true);
-  list.jwrite(DELETE);
+  list.jwrite(JOURNAL_OPERATIONS::Delete);
   for (int i = list.Length() - 1; i >= 0; --i) list.Remove(i);
 }
 

@@ -44,7 +44,7 @@ bool LoadJournal(const std::string& path, const std::uint8_t* data, std::size_t 
   cKVNobject::setCursor();
   cKVNobject record(KvnTypes::KVN_EVENT_ARRAY);
   record.jstartTransaction();
-  if (!record.startWrite(ADD)) return false;
+  if (!record.startWrite(JOURNAL_OPERATIONS::Add)) return false;
   const std::vector<std::uint8_t> padding(size - kFrame, 0);
   if (!cKVNobject::writeBytes(padding.data(), padding.size()) || !record.endWrite()) return false;
   if (cKVNobject::GetPenetrationPoint() != static_cast<std::int64_t>(size)) return false;
@@ -84,9 +84,9 @@ void Edit(EVENT_ARRAY& list) {
   if (list.Length() == 0) return;
   list.jstartTransaction();
   list[0].SetDirty(true);
-  list.jwrite(CHANGE_BEFORE);
+  list.jwrite(JOURNAL_OPERATIONS::ChangeBefore);
   list[0].Set(KvnTypes::EVENT_PROP_TITLE, "Edited");
-  list.jwrite(CHANGE_AFTER);
+  list.jwrite(JOURNAL_OPERATIONS::ChangeAfter);
   list.ClearDirty();
 }
 

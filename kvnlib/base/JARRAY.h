@@ -62,7 +62,7 @@ class JARRAY : public ARRAY<T>, public cKVNobject {
 
   // The caller has read the array's header; op is the operation to apply.
   bool jread(JOURNAL_OPERATIONS& op) override {
-    if (op != ADD && op != CHANGE_BEFORE && op != CHANGE_AFTER && op != DELETE) return false;
+    if (op != JOURNAL_OPERATIONS::Add && op != JOURNAL_OPERATIONS::ChangeBefore && op != JOURNAL_OPERATIONS::ChangeAfter && op != JOURNAL_OPERATIONS::Delete) return false;
     std::uint32_t n = 0;
     if (!readU32(n) || n > RemainingPayload() / 4) return false;
     std::vector<std::uint32_t> positions(n);
@@ -73,14 +73,14 @@ class JARRAY : public ARRAY<T>, public cKVNobject {
     const std::int64_t count = this->Length();
     for (std::size_t k = 0; k < positions.size(); ++k) {
       if (k > 0 && positions[k] <= positions[k - 1]) return false;
-      std::int64_t limit = op == ADD ? count + static_cast<std::int64_t>(k) : count - 1;
+      std::int64_t limit = op == JOURNAL_OPERATIONS::Add ? count + static_cast<std::int64_t>(k) : count - 1;
       if (static_cast<std::int64_t>(positions[k]) > limit) return false;
     }
     // Every element record is read into a scratch element first.
     std::vector<std::unique_ptr<T>> read;
     read.reserve(positions.size());
     for (std::uint32_t p : positions) {
-      std::unique_ptr<T> element = op == ADD || op == DELETE ? std::make_unique<T>()
+      std::unique_ptr<T> element = op == JOURNAL_OPERATIONS::Add || op == JOURNAL_OPERATIONS::Delete ? std::make_unique<T>()
                                                              : std::make_unique<T>((*this)[static_cast<int>(p)]);
       element->setJournal(getJournal());
       JOURNAL_OPERATIONS nestedOp = op;
@@ -93,15 +93,15 @@ class JARRAY : public ARRAY<T>, public cKVNobject {
     if (!endRead()) return false;
 
     switch (op) {
-      case ADD:
+      case JOURNAL_OPERATIONS::Add:
         for (std::size_t k = 0; k < positions.size(); ++k) {
           int at = static_cast<int>(positions[k]);
           if (this->InsertNULL(at, 1) < 0) return false;
           (*this)[at] = *read[k];
         }
         break;
-      case CHANGE_BEFORE:
-      case CHANGE_AFTER:
+      case JOURNAL_OPERATIONS::ChangeBefore:
+      case JOURNAL_OPERATIONS::ChangeAfter:
         for (std::size_t k = 0; k < positions.size(); ++k) (*this)[static_cast<int>(positions[k])] = *read[k];
         break;
       default:  // DELETE, last position first

@@ -105,12 +105,13 @@ std::string EventPropertyToString(int id);
 
 }  // namespace KvnTypes
 
-// Journal operations, stored as 32-bit values.
-enum JOURNAL_OPERATIONS : std::int32_t {
-  ADD = 0,
-  CHANGE_BEFORE = 1,
-  CHANGE_AFTER = 2,
-  DELETE = 3,
+// Journal operations, stored as 32-bit values. Scoped and not in capitals:
+// system headers define ADD and DELETE as macros.
+enum class JOURNAL_OPERATIONS : std::int32_t {
+  Add = 0,
+  ChangeBefore = 1,
+  ChangeAfter = 2,
+  Delete = 3,
 };
 
 // Mode of cKVNobject::copy: 0 keeps the source's reading and writing

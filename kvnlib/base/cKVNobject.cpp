@@ -174,14 +174,14 @@ std::string Hex(std::int64_t v, int width = 4) {
 }
 
 const char* OperationName(int op) {
-  switch (op) {
-    case ADD:
+  switch (static_cast<JOURNAL_OPERATIONS>(op)) {
+    case JOURNAL_OPERATIONS::Add:
       return "ADD";
-    case CHANGE_BEFORE:
+    case JOURNAL_OPERATIONS::ChangeBefore:
       return "CHANGE_BEFORE";
-    case CHANGE_AFTER:
+    case JOURNAL_OPERATIONS::ChangeAfter:
       return "CHANGE_AFTER";
-    case DELETE:
+    case JOURNAL_OPERATIONS::Delete:
       return "DELETE";
     default:
       return "";
@@ -354,7 +354,7 @@ bool cKVNobject::startWrite(JOURNAL_OPERATIONS op, std::uint16_t type) {
   PutU32(header + 22, m_id);
   j.wbuf.insert(j.wbuf.end(), header, header + sizeof header);
   ++j.writeDepth;
-  if (j.trace) Trace("\n[W " + Hex(m_recordOffset) + "] " + displayTran(op));
+  if (j.trace) Trace("\n[W " + Hex(m_recordOffset) + "] " + displayTran(static_cast<int>(op)));
 
   // The undo depth counts each transaction once, by its first record.
   if (!j.checkedUndoDepth) {
@@ -441,7 +441,7 @@ bool cKVNobject::startRead(JOURNAL_OPERATIONS& op, std::uint16_t& type) {
   m_id = GetU32(h + 18);
   j.readLimits.push_back(start + 4 + static_cast<std::int64_t>(length));
   j.pos = start + 4 + kHeaderBytes;
-  if (j.trace) Trace("\n[R " + Hex(start) + "] " + displayTran(op));
+  if (j.trace) Trace("\n[R " + Hex(start) + "] " + displayTran(static_cast<int>(op)));
   return true;
 }
 

@@ -26,10 +26,10 @@ void CGFlagChart::ShowEndDateConnector(bool show) {
   bool journal = !IsJournalingSuppressed();
   if (journal) {
     jstartTransaction();
-    jwrite(CHANGE_BEFORE);
+    jwrite(JOURNAL_OPERATIONS::ChangeBefore);
   }
   m_bShowEndDateConnector = show;
-  if (journal) jwrite(CHANGE_AFTER);
+  if (journal) jwrite(JOURNAL_OPERATIONS::ChangeAfter);
 }
 
 bool CGFlagChart::SubJournalWrite(JOURNAL_OPERATIONS op) {

@@ -541,7 +541,7 @@ bool EventImporter::importIntoDocument(EVENT_ARRAY& document, const int* ids, in
       document.jstartTransaction();
       for (const cEVENT& event : imported) document.Insert(event, -1);
       for (int i = first; i < document.Length(); ++i) document[i].SetDirty(true);
-      document.jwrite(ADD);
+      document.jwrite(JOURNAL_OPERATIONS::Add);
       for (int i = first; i < document.Length(); ++i) document[i].SetDirty(false);
     }
   }

@@ -81,7 +81,7 @@ bool CCategoryList::jwrite(JOURNAL_OPERATIONS op) {
 }
 
 bool CCategoryList::ReadImage(JOURNAL_OPERATIONS op, JournalImage& image) {
-  if (op != ADD && op != CHANGE_BEFORE && op != CHANGE_AFTER && op != DELETE) return false;
+  if (op != JOURNAL_OPERATIONS::Add && op != JOURNAL_OPERATIONS::ChangeBefore && op != JOURNAL_OPERATIONS::ChangeAfter && op != JOURNAL_OPERATIONS::Delete) return false;
   std::uint32_t n = 0;
   if (!readU32(n) || n > RemainingPayload() / 4) return false;
   image.indexes.assign(n, 0);
@@ -91,7 +91,7 @@ bool CCategoryList::ReadImage(JOURNAL_OPERATIONS op, JournalImage& image) {
     std::int32_t index = image.indexes[k];
     if (index < 0 || (k > 0 && index <= image.indexes[k - 1])) return false;  // ascending pool order
     // Changes and deletions name categories that exist.
-    if (op != ADD && index >= Length()) return false;
+    if (op != JOURNAL_OPERATIONS::Add && index >= Length()) return false;
   }
   image.categories.assign(n, CCategory());
   for (CCategory& category : image.categories) {
@@ -109,11 +109,11 @@ bool CCategoryList::ReadImage(JOURNAL_OPERATIONS op, JournalImage& image) {
 void CCategoryList::ApplyImage(JOURNAL_OPERATIONS op, const JournalImage& image) {
   const std::size_t n = image.indexes.size();
   switch (op) {
-    case ADD:
+    case JOURNAL_OPERATIONS::Add:
       for (std::size_t k = 0; k < n; ++k) Add(image.categories[k], image.indexes[k]);  // the id is dropped at once
       break;
-    case CHANGE_BEFORE:
-    case CHANGE_AFTER:
+    case JOURNAL_OPERATIONS::ChangeBefore:
+    case JOURNAL_OPERATIONS::ChangeAfter:
       for (std::size_t k = 0; k < n; ++k) (*this)[image.indexes[k]] = image.categories[k];
       break;
     default:  // DELETE, last index first so that each removal hits its category

@@ -662,7 +662,7 @@ bool CChartStack::jread(JOURNAL_OPERATIONS&) { return false; }
 
 bool CChartStack::jread(JOURNAL_OPERATIONS& op, int& position) {
   position = -1;
-  if (op != ADD && op != CHANGE_BEFORE && op != CHANGE_AFTER && op != DELETE) return false;
+  if (op != JOURNAL_OPERATIONS::Add && op != JOURNAL_OPERATIONS::ChangeBefore && op != JOURNAL_OPERATIONS::ChangeAfter && op != JOURNAL_OPERATIONS::Delete) return false;
   std::int32_t current = 0, count = 0;
   if (!readI32(current) || !readI32(count) || count < 0 || static_cast<std::uint64_t>(count) > RemainingPayload() / 8)
     return false;
@@ -673,12 +673,12 @@ bool CChartStack::jread(JOURNAL_OPERATIONS& op, int& position) {
     if (chart < -1 || slide < -1 || (chart == -1 && slide == -1)) return false;
     // Additions and removals are of charts; a slide alone cannot be told
     // which chart it shows.
-    if ((op == ADD || op == DELETE) && chart == -1) return false;
+    if ((op == JOURNAL_OPERATIONS::Add || op == JOURNAL_OPERATIONS::Delete) && chart == -1) return false;
   }
 
   for (const auto& [chart, slide] : entries) {
     switch (op) {
-      case ADD: {
+      case JOURNAL_OPERATIONS::Add: {
         std::int32_t kind = 0;
         if (!readI32(kind) || !ValidKind(kind)) return false;
         if (chart > m_charts.Length() || slide > m_slides.Length()) return false;
@@ -693,7 +693,7 @@ bool CChartStack::jread(JOURNAL_OPERATIONS& op, int& position) {
         position = IndexOf(added);
         break;
       }
-      case DELETE: {
+      case JOURNAL_OPERATIONS::Delete: {
         std::int32_t kind = 0;
         if (chart >= m_charts.Length() || slide >= m_slides.Length()) return false;
         if (!readI32(kind) || !ReadNested(*this, m_charts[chart], op)) return false;

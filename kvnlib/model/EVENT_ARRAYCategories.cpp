@@ -39,7 +39,7 @@ bool EVENT_ARRAY::AddCategory(const char* name) {
   CAttributeID<CCategory> id;
   bool added = false;
   ChangeCategory(
-      id, name, ADD,
+      id, name, JOURNAL_OPERATIONS::Add,
       [this, &added](CAttributeID<CCategory>& target, const char* newName) {
         if (m_categories.Find(CCategory(newName)).IsValid()) return false;
         target = m_categories.Add(CCategory(newName), -1);
@@ -65,7 +65,7 @@ bool EVENT_ARRAY::RenameCategory(CAttributeID<CCategory>& id, const char* name) 
   if (other.IsValid() && other != id) return false;
   other.Release();
   ChangeCategory(
-      id, name, CHANGE_BEFORE,
+      id, name, JOURNAL_OPERATIONS::ChangeBefore,
       [this](CAttributeID<CCategory>& target, const char* newName) {
         CCategory renamed(m_categories[target]);
         renamed.SetName(newName);
@@ -93,7 +93,7 @@ void EVENT_ARRAY::DeleteCategory(CAttributeID<CCategory>& id) {
 
 void EVENT_ARRAY::RemoveCategoryRefs(CAttributeID<CCategory>& id) {
   ChangeCategory(
-      id, "", DELETE,
+      id, "", JOURNAL_OPERATIONS::Delete,
       [this](CAttributeID<CCategory>& target, const char*) {
         if (target.IsValid()) m_categories.RemoveCategory(target.Index());
         target.Clear();
@@ -129,24 +129,24 @@ bool EVENT_ARRAY::ChangeCategory(CAttributeID<CCategory>& id, const char* name, 
 
   if (valid) m_categories[id].SetDirty(true);
   bool changed;
-  if (op == ADD) {
+  if (op == JOURNAL_OPERATIONS::Add) {
     changed = change(id, newName.c_str());
-    jwrite(ADD);
+    jwrite(JOURNAL_OPERATIONS::Add);
   } else {
     jwrite(op);
     changed = change(id, newName.c_str());
   }
-  jwrite(CHANGE_AFTER);
+  jwrite(JOURNAL_OPERATIONS::ChangeAfter);
   m_categories.ResetAllDirty(false);
 
   for (cEVENT* event : events) event->SetDirty(true);
   for (ChartEngine* engine : engines) engine->SetDirty(true);
-  jwrite(CHANGE_BEFORE);
+  jwrite(JOURNAL_OPERATIONS::ChangeBefore);
   m_charts.setJournal(getJournal());
-  m_charts.jwrite(CHANGE_BEFORE);
+  m_charts.jwrite(JOURNAL_OPERATIONS::ChangeBefore);
   followUp(oldName, newName, events, engines);
-  jwrite(CHANGE_AFTER);
-  m_charts.jwrite(CHANGE_AFTER);
+  jwrite(JOURNAL_OPERATIONS::ChangeAfter);
+  m_charts.jwrite(JOURNAL_OPERATIONS::ChangeAfter);
   for (cEVENT* event : events) event->SetDirty(false);
   for (ChartEngine* engine : engines) engine->SetDirty(false);
   return changed;

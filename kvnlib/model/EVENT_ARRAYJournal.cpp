@@ -48,7 +48,7 @@ bool ReadEventRecord(cKVNobject& owner, cEVENT& event, JOURNAL_OPERATIONS op) {
 }  // namespace
 
 bool EVENT_ARRAY::jread(JOURNAL_OPERATIONS& op) {
-  if (op != ADD && op != CHANGE_BEFORE && op != CHANGE_AFTER && op != DELETE) return false;
+  if (op != JOURNAL_OPERATIONS::Add && op != JOURNAL_OPERATIONS::ChangeBefore && op != JOURNAL_OPERATIONS::ChangeAfter && op != JOURNAL_OPERATIONS::Delete) return false;
   std::vector<CEventRecordDesc::ImageEntry> schemaImage;
   if (!CEventRecordDesc::ReadImage(schemaImage)) return false;
 
@@ -63,7 +63,7 @@ bool EVENT_ARRAY::jread(JOURNAL_OPERATIONS& op) {
   for (std::size_t j = 0; j < indices.size(); ++j) {
     std::int64_t k = indices[j];
     if (k < 0 || (j > 0 && k <= indices[j - 1])) return false;
-    std::int64_t limit = op == ADD ? count + static_cast<std::int64_t>(j) : count - 1;
+    std::int64_t limit = op == JOURNAL_OPERATIONS::Add ? count + static_cast<std::int64_t>(j) : count - 1;
     if (k > limit) return false;
   }
 
@@ -76,7 +76,7 @@ bool EVENT_ARRAY::jread(JOURNAL_OPERATIONS& op) {
   read.reserve(indices.size());
   for (std::int32_t k : indices) {
     std::unique_ptr<cEVENT> event;
-    if (op == CHANGE_BEFORE || op == CHANGE_AFTER) {
+    if (op == JOURNAL_OPERATIONS::ChangeBefore || op == JOURNAL_OPERATIONS::ChangeAfter) {
       event = std::make_unique<cEVENT>(&schema);
       *event = (*this)[k];
     } else {
@@ -98,15 +98,15 @@ bool EVENT_ARRAY::jread(JOURNAL_OPERATIONS& op) {
   // added later and go again.
   if (!m_schema.ApplyImage(schemaImage, true)) return false;
   switch (op) {
-    case ADD:
+    case JOURNAL_OPERATIONS::Add:
       for (std::size_t j = 0; j < indices.size(); ++j) {
         int at = Insert_Low(read[j].get(), indices[j]);
         if (at < 0) return false;
         (*this)[at].RebindFields(&m_schema);
       }
       break;
-    case CHANGE_BEFORE:
-    case CHANGE_AFTER:
+    case JOURNAL_OPERATIONS::ChangeBefore:
+    case JOURNAL_OPERATIONS::ChangeAfter:
       for (std::size_t j = 0; j < indices.size(); ++j) (*this)[indices[j]] = *read[j];
       break;
     default:  // DELETE, from the last index to the first
@@ -114,7 +114,7 @@ bool EVENT_ARRAY::jread(JOURNAL_OPERATIONS& op) {
       break;
   }
   m_categories.ApplyImage(op, categories);
-  if (op == ADD) {
+  if (op == JOURNAL_OPERATIONS::Add) {
     // The category each added event names exists; this follows from the
     // records and writes none of its own.
     cKVNobjectDisableJournal quiet;

@@ -41,7 +41,7 @@ bool cEVENT::jread(JOURNAL_OPERATIONS& op) {
 }
 
 bool cEVENT::ReadPayload(JOURNAL_OPERATIONS op) {
-  if (op != ADD && op != CHANGE_BEFORE && op != CHANGE_AFTER && op != DELETE) return false;
+  if (op != JOURNAL_OPERATIONS::Add && op != JOURNAL_OPERATIONS::ChangeBefore && op != JOURNAL_OPERATIONS::ChangeAfter && op != JOURNAL_OPERATIONS::Delete) return false;
   std::vector<CEventRecordDesc::ImageEntry> fields;
   CFuzzyDateTime start, end;
   CDateTimeDelta duration;
@@ -83,20 +83,20 @@ bool cEVENT::ReadPayload(JOURNAL_OPERATIONS op) {
   for (std::size_t j = 0; j < indices.size(); ++j) {
     std::int32_t k = indices[j];
     if (j > 0 && k <= indices[j - 1]) return false;  // ascending, as written
-    std::int32_t limit = op == ADD ? count + static_cast<std::int32_t>(j) : count - 1;
+    std::int32_t limit = op == JOURNAL_OPERATIONS::Add ? count + static_cast<std::int32_t>(j) : count - 1;
     if (k < 0 || k > limit) return false;
   }
   for (std::int32_t k : indices) {
-    if (op == DELETE) {
+    if (op == JOURNAL_OPERATIONS::Delete) {
       CAttachment scratch;
       if (!readMember(scratch, op)) return false;
       continue;
     }
-    if (op == ADD && k == m_attachments.Length() && m_attachments.Insert(CAttachment(), -1) < 0) return false;
+    if (op == JOURNAL_OPERATIONS::Add && k == m_attachments.Length() && m_attachments.Insert(CAttachment(), -1) < 0) return false;
     if (!readMember(m_attachments[k], op)) return false;
   }
   // Deletions from the last index to the first, so that each hits its own.
-  if (op == DELETE)
+  if (op == JOURNAL_OPERATIONS::Delete)
     for (std::size_t j = indices.size(); j-- > 0;) m_attachments.Remove(indices[j]);
 
   // Graphic event sets: one image per chart.

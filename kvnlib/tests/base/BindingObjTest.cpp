@@ -164,7 +164,7 @@ TEST_F(StoredField, JournalImageIs34BytesInLeftRightTopBottomOrder) {
   owner.binding.AbsSize(1, 2, 3, 4);
   owner.binding.Show(false);
   owner.jstartTransaction();
-  ASSERT_TRUE(owner.jwrite(CHANGE_AFTER));
+  ASSERT_TRUE(owner.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
   std::string b = Bytes();
   ASSERT_EQ(b.size(), 30u + 34u);
   double values[4];

@@ -68,7 +68,7 @@ TEST_F(JarrayJournal, NoDirtyElementWritesAZeroCount) {
   items.Insert(Item(1), -1);
   EXPECT_STREQ(items.whoAmI(), "JARRAY");
   items.jstartTransaction();
-  ASSERT_TRUE(items.jwrite(CHANGE_BEFORE));
+  ASSERT_TRUE(items.jwrite(JOURNAL_OPERATIONS::ChangeBefore));
   std::string b = Bytes();
   ASSERT_EQ(b.size(), 34u);
   EXPECT_EQ(U32(b, 26), 0u);
@@ -81,7 +81,7 @@ TEST_F(JarrayJournal, DirtyElementsAreListedAndNested) {
   items[1].SetDirty(true);
   items[3].SetDirty(true);
   items.jstartTransaction();
-  ASSERT_TRUE(items.jwrite(CHANGE_AFTER));
+  ASSERT_TRUE(items.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
   std::string b = Bytes();
   EXPECT_EQ(U32(b, 26), 2u);
   EXPECT_EQ(U32(b, 30), 1u);
@@ -102,14 +102,14 @@ TEST_F(JarrayJournal, ChangeAddAndDeleteApplyToTheListedPositions) {
 
   Items target(46, 0, 0);
   for (int v : {10, 20, 30}) target.Insert(Item(v), -1);
-  ASSERT_TRUE(RoundTrip(source, CHANGE_AFTER, target, CHANGE_AFTER));
+  ASSERT_TRUE(RoundTrip(source, JOURNAL_OPERATIONS::ChangeAfter, target, JOURNAL_OPERATIONS::ChangeAfter));
   EXPECT_EQ(Values(target), (std::vector<int>{11, 20, 33}));
 
   // DELETE of two positions removes exactly those two elements.
-  ASSERT_TRUE(ReadLast(target, DELETE));
+  ASSERT_TRUE(ReadLast(target, JOURNAL_OPERATIONS::Delete));
   EXPECT_EQ(Values(target), (std::vector<int>{20}));
   // ADD puts them back where they were.
-  ASSERT_TRUE(ReadLast(target, ADD));
+  ASSERT_TRUE(ReadLast(target, JOURNAL_OPERATIONS::Add));
   EXPECT_EQ(Values(target), (std::vector<int>{11, 20, 33}));
 }
 
@@ -119,7 +119,7 @@ TEST_F(JarrayJournal, DeleteLeavesTheRemovedElementAsASpare) {
   source[1].SetDirty(true);
   Items target(46, 0, 0);
   for (int v : {1, 2, 3}) target.Insert(Item(v), -1);
-  ASSERT_TRUE(RoundTrip(source, DELETE, target, DELETE));
+  ASSERT_TRUE(RoundTrip(source, JOURNAL_OPERATIONS::Delete, target, JOURNAL_OPERATIONS::Delete));
   EXPECT_EQ(Values(target), (std::vector<int>{1, 3}));
   EXPECT_EQ(target.MemAllocated(), 3);
   target[0].SetDirty(false);
@@ -133,7 +133,7 @@ TEST_F(JarrayJournal, AddAtTheEndAppends) {
   source[3].SetDirty(true);
   Items target(46, 0, 0);
   for (int v : {1, 2, 3}) target.Insert(Item(v), -1);
-  ASSERT_TRUE(RoundTrip(source, ADD, target, ADD));
+  ASSERT_TRUE(RoundTrip(source, JOURNAL_OPERATIONS::Add, target, JOURNAL_OPERATIONS::Add));
   EXPECT_EQ(Values(target), (std::vector<int>{1, 2, 3, 4}));
 }
 
@@ -143,10 +143,10 @@ TEST_F(JarrayJournal, PositionsOutOfRangeFailWithoutChanges) {
   source[3].SetDirty(true);
   Items target(46, 0, 0);
   for (int v : {1, 2}) target.Insert(Item(v), -1);
-  EXPECT_FALSE(RoundTrip(source, CHANGE_AFTER, target, CHANGE_AFTER));
+  EXPECT_FALSE(RoundTrip(source, JOURNAL_OPERATIONS::ChangeAfter, target, JOURNAL_OPERATIONS::ChangeAfter));
   EXPECT_EQ(Values(target), (std::vector<int>{1, 2}));
-  EXPECT_FALSE(ReadLast(target, DELETE));
-  EXPECT_FALSE(ReadLast(target, ADD));  // position 3 with only 2 elements
+  EXPECT_FALSE(ReadLast(target, JOURNAL_OPERATIONS::Delete));
+  EXPECT_FALSE(ReadLast(target, JOURNAL_OPERATIONS::Add));  // position 3 with only 2 elements
   JOURNAL_OPERATIONS bad = static_cast<JOURNAL_OPERATIONS>(9);
   EXPECT_FALSE(ReadLast(target, bad));
   EXPECT_EQ(Values(target), (std::vector<int>{1, 2}));

@@ -41,7 +41,7 @@ class Probe : public cKVNobject {
 };
 
 // Writes one transaction of one record.
-void WriteTransaction(Probe& p, JOURNAL_OPERATIONS op = CHANGE_AFTER) {
+void WriteTransaction(Probe& p, JOURNAL_OPERATIONS op = JOURNAL_OPERATIONS::ChangeAfter) {
   p.jstartTransaction();
   ASSERT_TRUE(p.jwrite(op));
 }
@@ -52,7 +52,7 @@ TEST_F(JournalRecords, EmptyPayloadRecordIs30BytesWithItsLengthAtBothEnds) {
   cKVNobject::SetWorkingChartIndex(2, 5);
   Probe p(12);
   std::uint32_t transaction = p.jstartTransaction();
-  ASSERT_TRUE(p.startWrite(DELETE, 0xFFFF));
+  ASSERT_TRUE(p.startWrite(JOURNAL_OPERATIONS::Delete, 0xFFFF));
   ASSERT_TRUE(p.endWrite());
 
   std::string b = Bytes();
@@ -91,7 +91,7 @@ TEST_F(JournalRecords, NestedRecordsCountInTheOuterLengthAndReadBack) {
   JOURNAL_OPERATIONS op;
   std::uint16_t type;
   ASSERT_TRUE(readOuter.startRead(op, type));
-  EXPECT_EQ(op, CHANGE_AFTER);
+  EXPECT_EQ(op, JOURNAL_OPERATIONS::ChangeAfter);
   ASSERT_TRUE(readOuter.jread(op));
   EXPECT_EQ(readOuter.text, "outer");
   EXPECT_EQ(readInner.text, "in");
@@ -109,7 +109,7 @@ TEST_F(JournalRecords, AbandonedRecordLeavesNothingBehind) {
   failing.failAfterPayload = true;
   outer.child = &failing;
   outer.jstartTransaction();
-  EXPECT_FALSE(outer.jwrite(CHANGE_AFTER));
+  EXPECT_FALSE(outer.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
   EXPECT_EQ(Bytes(), before);
   EXPECT_EQ(cKVNobject::GetPenetrationPoint(), static_cast<std::int64_t>(before.size()));
 
@@ -131,20 +131,20 @@ TEST_F(JournalRecords, NoJournalOrDisabledJournalWritesNothing) {
   Probe p;
   cKVNobject::DISABLE_JOURNALING();
   cKVNobject::DISABLE_JOURNALING();
-  EXPECT_FALSE(p.jwrite(ADD));
+  EXPECT_FALSE(p.jwrite(JOURNAL_OPERATIONS::Add));
   cKVNobject::ENABLE_JOURNALING();
-  EXPECT_FALSE(p.jwrite(ADD));  // still one level down
+  EXPECT_FALSE(p.jwrite(JOURNAL_OPERATIONS::Add));  // still one level down
   EXPECT_TRUE(cKVNobject::writeString("ignored"));
   cKVNobject::ENABLE_JOURNALING();
   cKVNobject::ENABLE_JOURNALING();  // an extra one changes nothing
-  EXPECT_TRUE(p.jwrite(ADD));
+  EXPECT_TRUE(p.jwrite(JOURNAL_OPERATIONS::Add));
   EXPECT_EQ(Bytes().size(), 26u + 4u + 1u + 4u);
 }
 
 TEST_F(JournalRecords, RewindAndAdvanceWalkTheRecordsBothWays) {
   Probe a(30), b(31);
-  WriteTransaction(a, ADD);
-  WriteTransaction(b, DELETE);
+  WriteTransaction(a, JOURNAL_OPERATIONS::Add);
+  WriteTransaction(b, JOURNAL_OPERATIONS::Delete);
   EXPECT_TRUE(cKVNobject::canUndo());
   EXPECT_FALSE(cKVNobject::canRedo());
 
@@ -303,9 +303,9 @@ TEST_F(JournalRecords, ViewSwitchTransactionsDoNotCount) {
   // A transaction led by a view switch does not count, even with other
   // records in it.
   toggle.jstartTransaction();
-  ASSERT_TRUE(toggle.jwrite(ADD));
+  ASSERT_TRUE(toggle.jwrite(JOURNAL_OPERATIONS::Add));
   other.setJournal(toggle.getJournal());
-  ASSERT_TRUE(other.jwrite(ADD));
+  ASSERT_TRUE(other.jwrite(JOURNAL_OPERATIONS::Add));
   EXPECT_EQ(cKVNobject::getUndoDepth(), 0u);
 
   Probe a, b, c;

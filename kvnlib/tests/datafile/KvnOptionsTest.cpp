@@ -73,7 +73,7 @@ TEST(KvnOptionsTest, JournalRecordRoundTrips) {
   CKvnOptions o;
   Fill(o);
   o.jstartTransaction();
-  ASSERT_TRUE(o.jwrite(CHANGE_AFTER));
+  ASSERT_TRUE(o.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
   CKvnOptions read;
   ASSERT_TRUE(read.rewind());
   JOURNAL_OPERATIONS op;

@@ -112,7 +112,7 @@ TEST_F(ReportObjects, TextBoxRecordsCarryTextAndStyle) {
   writer.Text().SetAlignment(DIR_RIGHT);
   writer.Text().SetText("Kings & queens");
   writer.jstartTransaction();
-  ASSERT_TRUE(writer.jwrite(CHANGE_AFTER));
+  ASSERT_TRUE(writer.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
 
   CGAnnotation reader;
   ASSERT_TRUE(ReadBack(reader));

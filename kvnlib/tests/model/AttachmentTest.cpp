@@ -118,7 +118,7 @@ TEST_F(Attachments, JournalRecordRoundTrips) {
   a.SetNickname("A picture");
   a.SetDocType(CGDocList::DOC_PICTURE);
   a.jstartTransaction();
-  ASSERT_TRUE(a.jwrite(CHANGE_AFTER));
+  ASSERT_TRUE(a.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
   std::string b = Bytes();
   EXPECT_EQ(static_cast<unsigned char>(b[12]), 34);
   CAttachment read;

@@ -75,7 +75,7 @@ TEST_F(CategoryJournal, CleanListWritesOnlyACount) {
   CCategoryList list;
   list.Init();
   list.jstartTransaction();
-  ASSERT_TRUE(list.jwrite(CHANGE_AFTER));
+  ASSERT_TRUE(list.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
   std::string b = Bytes();
   ASSERT_EQ(b.size(), 34u);
   EXPECT_EQ(U32(b, 26), 0u);
@@ -92,7 +92,7 @@ TEST_F(CategoryJournal, ColoursRoundTrip) {
   list[1].SetDirty(true);
   list[2].SetDirty(true);
   list.jstartTransaction();
-  ASSERT_TRUE(list.jwrite(CHANGE_AFTER));
+  ASSERT_TRUE(list.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
 
   CCategoryList target;
   target.Init();
@@ -100,7 +100,7 @@ TEST_F(CategoryJournal, ColoursRoundTrip) {
   target.Add(CCategory("y"), -1);
   COLORREF red = 0xFF;
   target[1].set_color(&red);
-  ASSERT_TRUE(ReadLast(target, CHANGE_AFTER));
+  ASSERT_TRUE(ReadLast(target, JOURNAL_OPERATIONS::ChangeAfter));
   EXPECT_EQ(Names(target), (std::vector<std::string>{"", "Plain", "Black"}));
   EXPECT_EQ(target[1].get_color(), nullptr);
   ASSERT_NE(target[2].get_color(), nullptr);
@@ -114,10 +114,10 @@ TEST_F(CategoryJournal, DeleteOfSeveralCategoriesRemovesExactlyThose) {
   list[1].SetDirty(true);
   list[3].SetDirty(true);
   list.jstartTransaction();
-  ASSERT_TRUE(list.jwrite(ADD));
-  ASSERT_TRUE(ReadLast(list, DELETE));
+  ASSERT_TRUE(list.jwrite(JOURNAL_OPERATIONS::Add));
+  ASSERT_TRUE(ReadLast(list, JOURNAL_OPERATIONS::Delete));
   EXPECT_EQ(Names(list), (std::vector<std::string>{"", "b", "d"}));
-  ASSERT_TRUE(ReadLast(list, ADD));
+  ASSERT_TRUE(ReadLast(list, JOURNAL_OPERATIONS::Add));
   EXPECT_EQ(Names(list), (std::vector<std::string>{"", "a", "b", "c", "d"}));
 }
 
@@ -128,10 +128,10 @@ TEST_F(CategoryJournal, ChangesOfMissingCategoriesFail) {
   list.Add(CCategory("b"), -1);
   list[2].SetDirty(true);
   list.jstartTransaction();
-  ASSERT_TRUE(list.jwrite(CHANGE_AFTER));
+  ASSERT_TRUE(list.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
   CCategoryList shorter;
   shorter.Init();
-  EXPECT_FALSE(ReadLast(shorter, CHANGE_BEFORE));
+  EXPECT_FALSE(ReadLast(shorter, JOURNAL_OPERATIONS::ChangeBefore));
   EXPECT_EQ(Names(shorter), std::vector<std::string>{""});
 }
 

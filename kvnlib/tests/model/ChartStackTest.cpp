@@ -261,14 +261,14 @@ TEST_F(ChartStack, ChartChangesAreUndoneAndRedone) {
   const std::int32_t id = chart.GetUniqueId();
   stack.jstartTransaction();
   chart.SetDirty(true);
-  ASSERT_TRUE(stack.jwrite(CHANGE_BEFORE));
+  ASSERT_TRUE(stack.jwrite(JOURNAL_OPERATIONS::ChangeBefore));
   chart.SetName("Renamed");
   chart.setZoom(2.0f);
   chart.setFitToWindow(true);
   list_[1].SetUseable(1, EV_NOT_USEABLE);
   stack.GetSlide(0)->SetHighlight(CChartSlide::HIGHLIGHT_GLOW);
   stack.GetSlide(0)->SetDirty(true);
-  ASSERT_TRUE(stack.jwrite(CHANGE_AFTER));
+  ASSERT_TRUE(stack.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
   chart.SetDirty(false);
 
   ASSERT_TRUE(undo_.Undo());
@@ -306,7 +306,7 @@ TEST_F(ChartStack, AddedAndRemovedChartsAreUndoneWithTheirSlides) {
   slide->SetHighlight(CChartSlide::HIGHLIGHT_FADE);
   const std::int32_t id = added->GetUniqueId();
   added->SetDirty(true);
-  ASSERT_TRUE(stack.jwrite(ADD));
+  ASSERT_TRUE(stack.jwrite(JOURNAL_OPERATIONS::Add));
   added->SetDirty(false);
   EXPECT_EQ(Kinds(stack), (std::vector<int>{0, 3, 0}));
 
@@ -332,7 +332,7 @@ TEST_F(ChartStack, AddedAndRemovedChartsAreUndoneWithTheirSlides) {
   // not tell its chart. Such a record is refused and changes nothing.
   stack.jstartTransaction();
   stack.GetSlide(1)->SetDirty(true);
-  ASSERT_TRUE(stack.jwrite(ADD));
+  ASSERT_TRUE(stack.jwrite(JOURNAL_OPERATIONS::Add));
   stack.GetSlide(1)->SetDirty(false);
   EXPECT_FALSE(undo_.Undo());
   EXPECT_EQ(stack.GetSlideCount(), 2);
@@ -350,7 +350,7 @@ TEST_F(ChartStack, AContainerRecordWithMoreEventsThanTheListIsReadWhole) {
   stack.jstartTransaction();
   stack[1].SetDirty(true);
   list_[0].SetUseable(1, EV_NOT_USEABLE);
-  ASSERT_TRUE(stack.jwrite(CHANGE_BEFORE));
+  ASSERT_TRUE(stack.jwrite(JOURNAL_OPERATIONS::ChangeBefore));
   stack[1].SetDirty(false);
   {
     cKVNobjectDisableJournal quiet;
@@ -369,7 +369,7 @@ TEST_F(ChartStack, AContainerRecordWithMoreEventsThanTheListIsReadWhole) {
   EXPECT_EQ(stack[1].GetName(), "Flags");
   EXPECT_FALSE(list_[0].IsUseable(1));
   EXPECT_TRUE(list_[1].IsUseable(1));
-  JOURNAL_OPERATIONS plain = CHANGE_AFTER;
+  JOURNAL_OPERATIONS plain = JOURNAL_OPERATIONS::ChangeAfter;
   EXPECT_FALSE(stack.jread(plain));  // only the form with the position reads
 }
 
@@ -404,7 +404,7 @@ TEST_F(ChartStack, AnEngineRecordCarriesItsRequestedDatesAndCategoryFills) {
   engine.SetUserStartDate(true);
   engine.MakeCategoryFill("War") = CFillStyle(0x0000FFu);
   engine.jstartTransaction();
-  ASSERT_TRUE(engine.jwrite(CHANGE_BEFORE));
+  ASSERT_TRUE(engine.jwrite(JOURNAL_OPERATIONS::ChangeBefore));
 
   engine.SetReqStartDate(tagBIGDATETIME(BIGDATE(1900, 1, 1)));
   engine.SetUserStartDate(false);

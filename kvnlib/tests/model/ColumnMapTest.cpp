@@ -135,12 +135,12 @@ TEST_F(ColumnMapJournal, RecordRoundTripsEveryColumn) {
   map.m_nReserved = 7;
   map.m_strDateTimeFormat = "%Y";
   map.jstartTransaction();
-  ASSERT_TRUE(map.jwrite(CHANGE_BEFORE));
+  ASSERT_TRUE(map.jwrite(JOURNAL_OPERATIONS::ChangeBefore));
 
   CColumnMap read;
   Column(read, 9, "Gone", 0);
   ASSERT_TRUE(read.rewind());
-  JOURNAL_OPERATIONS op = CHANGE_AFTER;
+  JOURNAL_OPERATIONS op = JOURNAL_OPERATIONS::ChangeAfter;
   ASSERT_TRUE(read.jread(op));
   ASSERT_EQ(read.size(), 2u);
   EXPECT_EQ(read.count(9), 0u);
@@ -159,13 +159,13 @@ TEST_F(ColumnMapJournal, ACutRecordLeavesTheMapAlone) {
   CColumnMap map;
   Column(map, 4, "Event", 2);
   map.jstartTransaction();
-  ASSERT_TRUE(map.jwrite(CHANGE_BEFORE));
+  ASSERT_TRUE(map.jwrite(JOURNAL_OPERATIONS::ChangeBefore));
   Patch(26 + 13, LE32(50));  // the column count
 
   CColumnMap read;
   Column(read, 9, "Kept", 0);
   ASSERT_TRUE(read.rewind());
-  JOURNAL_OPERATIONS op = CHANGE_AFTER;
+  JOURNAL_OPERATIONS op = JOURNAL_OPERATIONS::ChangeAfter;
   EXPECT_FALSE(read.jread(op));
   ASSERT_EQ(read.size(), 1u);
   EXPECT_EQ(read[9].m_strName, "Kept");

@@ -43,7 +43,7 @@ TEST_F(EventJournal, APlainEventEndsWithThreeZeroCounts) {
   cEVENT e(&schema_);
   e.SetJournalWord(0xABCD);
   e.jstartTransaction();
-  ASSERT_TRUE(e.jwrite(CHANGE_AFTER));
+  ASSERT_TRUE(e.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
   std::string b = Bytes();
   // header 26, word 4, 11 empty fields 4 + 11 * 9, dates 2 * 38, empty
   // duration 4, state, spare, highlight 12, N, D, G 12, trailer 4.
@@ -64,7 +64,7 @@ TEST_F(EventJournal, DirtyAttachmentsAreRepeatedAfterTheirIndices) {
   e.Attachments().Insert(Attachment("b.doc"), -1);
   e.Attachments()[1].SetDirty(true);
   e.jstartTransaction();
-  ASSERT_TRUE(e.jwrite(CHANGE_AFTER));
+  ASSERT_TRUE(e.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
   std::string b = Bytes();
   // Each attachment record: 26 + (4 + 6) * 2 + 4 + 4 = 54 bytes.
   std::size_t n = 26 + 4 + 103 + 76 + 4 + 12;
@@ -82,13 +82,13 @@ TEST_F(EventJournal, DeleteRestoresAllThenRemovesTheListedAttachments) {
   e.Attachments()[1].SetDirty(true);
   e.Attachments()[3].SetDirty(true);
   e.jstartTransaction();
-  ASSERT_TRUE(e.jwrite(ADD));
+  ASSERT_TRUE(e.jwrite(JOURNAL_OPERATIONS::Add));
 
   cEVENT target(&schema_);
   target.Attachments().Insert(Attachment("stale"), -1);
-  ASSERT_TRUE(ReadLast(target, DELETE));
+  ASSERT_TRUE(ReadLast(target, JOURNAL_OPERATIONS::Delete));
   EXPECT_EQ(Paths(target), (std::vector<std::string>{"a", "c"}));
-  ASSERT_TRUE(ReadLast(target, ADD));
+  ASSERT_TRUE(ReadLast(target, JOURNAL_OPERATIONS::Add));
   EXPECT_EQ(Paths(target), (std::vector<std::string>{"a", "b", "c", "d"}));
 }
 
@@ -98,18 +98,18 @@ TEST_F(EventJournal, GraphicEventSetsFollowTheRecord) {
   source.AddGraphicEventSet(KvnTypes::KVN_RT_FLAG_CHART, -1);
   source.SetUseable(1, EV_IS_USEABLE);
   source.jstartTransaction();
-  ASSERT_TRUE(source.jwrite(CHANGE_AFTER));
+  ASSERT_TRUE(source.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
 
   cEVENT more(&schema_);
   for (int i = 0; i < 3; ++i) more.AddGraphicEventSet(KvnTypes::KVN_RT_TIMELINE, -1);
-  ASSERT_TRUE(ReadLast(more, CHANGE_AFTER));
+  ASSERT_TRUE(ReadLast(more, JOURNAL_OPERATIONS::ChangeAfter));
   ASSERT_EQ(more.GraphicEventSetCount(), 2);
   EXPECT_EQ(more.GetGraphicEventSet(1)->GetReportType(), KvnTypes::KVN_RT_FLAG_CHART);
   EXPECT_TRUE(more.IsUseable(1));
   EXPECT_EQ(more.GetGraphicEventSet(1)->GetParent(), &more);
 
   cEVENT fewer(&schema_);
-  ASSERT_TRUE(ReadLast(fewer, CHANGE_AFTER));
+  ASSERT_TRUE(ReadLast(fewer, JOURNAL_OPERATIONS::ChangeAfter));
   ASSERT_EQ(fewer.GraphicEventSetCount(), 2);
   EXPECT_EQ(fewer.GetGraphicEventSet(0)->GetReportType(), KvnTypes::KVN_RT_TIMELINE);
   EXPECT_EQ(fewer.GetGraphicEventSet(0)->GetParent(), &fewer);
@@ -122,10 +122,10 @@ TEST_F(EventJournal, AnEnteredDurationWithoutAnEndSurvivesTheJournal) {
   ASSERT_TRUE(e.user_end_date().IsWhollyEmpty());
   e.Set(4, "Open ended");
   e.jstartTransaction();
-  ASSERT_TRUE(e.jwrite(CHANGE_AFTER));
+  ASSERT_TRUE(e.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
 
   cEVENT read(&schema_);
-  ASSERT_TRUE(ReadLast(read, CHANGE_AFTER));
+  ASSERT_TRUE(ReadLast(read, JOURNAL_OPERATIONS::ChangeAfter));
   EXPECT_EQ(read.duration().Format(false), "3 days");
   EXPECT_EQ(Text(read.end_date()), "2000-01-03 23:59:59");
   EXPECT_EQ(read.Get(4), "Open ended");
@@ -135,8 +135,8 @@ TEST_F(EventJournal, AnEnteredDurationWithoutAnEndSurvivesTheJournal) {
   both.set_start_date(Date(2000, 1, 1), true);
   both.set_end_date(Date(2000, 1, 2), true);
   both.jstartTransaction();
-  ASSERT_TRUE(both.jwrite(CHANGE_AFTER));
-  ASSERT_TRUE(ReadLast(read, CHANGE_AFTER));
+  ASSERT_TRUE(both.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
+  ASSERT_TRUE(ReadLast(read, JOURNAL_OPERATIONS::ChangeAfter));
   EXPECT_EQ(read.duration().Format(false), "2 days");
 }
 
@@ -146,7 +146,7 @@ TEST_F(EventJournal, AnAttachmentIndexOutOfRangeChangesNothing) {
   e.Attachments()[0].SetDirty(true);
   e.Set(4, "Recorded");
   e.jstartTransaction();
-  ASSERT_TRUE(e.jwrite(CHANGE_AFTER));
+  ASSERT_TRUE(e.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
   std::string b = Bytes();
   std::size_t d = 26 + 4 + 103 + 76 + 4 + 12 + 4 + 54;  // after N and its record
   ASSERT_EQ(U32(b, d), 1u);
@@ -154,7 +154,7 @@ TEST_F(EventJournal, AnAttachmentIndexOutOfRangeChangesNothing) {
 
   cEVENT target(&schema_);
   target.Set(4, "Untouched");
-  EXPECT_FALSE(ReadLast(target, CHANGE_AFTER));
+  EXPECT_FALSE(ReadLast(target, JOURNAL_OPERATIONS::ChangeAfter));
   EXPECT_EQ(target.Get(4), "Untouched");
   EXPECT_EQ(target.Attachments().Length(), 0);
 }
@@ -180,7 +180,7 @@ TEST_F(EventListJournal, ACleanListStillWritesItsSchemaAndCategories) {
   list.ClearDirty();
   cKVNobject::ResetStack();
   list.jstartTransaction();
-  ASSERT_TRUE(list.jwrite(CHANGE_AFTER));
+  ASSERT_TRUE(list.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
   std::string b = Bytes();
   EXPECT_EQ(U32(b, 26), 11u);  // the schema image
   // After the image: D = 0, then the category list's record with no entry.
@@ -200,12 +200,12 @@ TEST_F(EventListJournal, DeleteOfSeveralEventsRemovesExactlyThoseAndAddPutsThemB
   list[2].SetDirty(true);
   list[5].SetDirty(true);
   list.jstartTransaction();
-  ASSERT_TRUE(list.jwrite(DELETE));
+  ASSERT_TRUE(list.jwrite(JOURNAL_OPERATIONS::Delete));
   list.ClearDirty();
 
-  ASSERT_TRUE(ReadLast(list, DELETE));
+  ASSERT_TRUE(ReadLast(list, JOURNAL_OPERATIONS::Delete));
   EXPECT_EQ(Titles(list), (std::vector<std::string>{"e0", "e1", "e3", "e4"}));
-  ASSERT_TRUE(ReadLast(list, ADD));
+  ASSERT_TRUE(ReadLast(list, JOURNAL_OPERATIONS::Add));
   EXPECT_EQ(Titles(list), (std::vector<std::string>{"e0", "e1", "e2", "e3", "e4", "e5"}));
 }
 
@@ -216,17 +216,17 @@ TEST_F(EventListJournal, AnEventIndexOutOfRangeFailsWithoutAChange) {
   list[2].SetDirty(true);
   list[2].Set(4, "changed");
   list.jstartTransaction();
-  ASSERT_TRUE(list.jwrite(CHANGE_AFTER));
+  ASSERT_TRUE(list.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
   list.ClearDirty();
   list[2].Set(4, "c");
 
   EVENT_ARRAY shorter(10, 10);
   AddEvents(shorter, {"x", "y"});
-  EXPECT_FALSE(ReadLast(shorter, CHANGE_AFTER));
+  EXPECT_FALSE(ReadLast(shorter, JOURNAL_OPERATIONS::ChangeAfter));
   EXPECT_EQ(Titles(shorter), (std::vector<std::string>{"x", "y"}));
-  EXPECT_FALSE(ReadLast(shorter, DELETE));
+  EXPECT_FALSE(ReadLast(shorter, JOURNAL_OPERATIONS::Delete));
   EXPECT_EQ(Titles(shorter), (std::vector<std::string>{"x", "y"}));
-  ASSERT_TRUE(ReadLast(list, CHANGE_AFTER));
+  ASSERT_TRUE(ReadLast(list, JOURNAL_OPERATIONS::ChangeAfter));
   EXPECT_EQ(Titles(list), (std::vector<std::string>{"a", "b", "changed"}));
 }
 
@@ -239,7 +239,7 @@ TEST_F(EventListJournal, ATruncatedNestedRecordFailsWithoutAChange) {
   list[0].Set(4, "A2");
   list[1].Set(4, "B2");
   list.jstartTransaction();
-  ASSERT_TRUE(list.jwrite(CHANGE_AFTER));
+  ASSERT_TRUE(list.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
   list.ClearDirty();
   list[0].Set(4, "a");
   list[1].Set(4, "b");
@@ -251,7 +251,7 @@ TEST_F(EventListJournal, ATruncatedNestedRecordFailsWithoutAChange) {
   std::size_t second = first + 8 + U32(b, first);
   Patch(static_cast<std::int64_t>(second), LE32(U32(b, second) + 8));
 
-  EXPECT_FALSE(ReadLast(list, CHANGE_AFTER));
+  EXPECT_FALSE(ReadLast(list, JOURNAL_OPERATIONS::ChangeAfter));
   EXPECT_EQ(Titles(list), (std::vector<std::string>{"a", "b"}));
 }
 
@@ -260,15 +260,15 @@ TEST_F(EventListJournal, SingleEventRecordCarriesItsIndex) {
   AddEvents(list, {"a", "b"});
   list[1].Set(5, "Here");
   list.jstartTransaction();
-  ASSERT_TRUE(list.jwrite(CHANGE_AFTER, 1));
-  EXPECT_FALSE(list.jwrite(CHANGE_AFTER, 2));
+  ASSERT_TRUE(list.jwrite(JOURNAL_OPERATIONS::ChangeAfter, 1));
+  EXPECT_FALSE(list.jwrite(JOURNAL_OPERATIONS::ChangeAfter, 2));
   ASSERT_TRUE(list.rewind());
   JOURNAL_OPERATIONS op;
   std::uint16_t type;
   ASSERT_TRUE(list.startRead(op, type));
   cEVENT read(&list.Schema());
   unsigned long index = 99;
-  ASSERT_TRUE(list.jread(CHANGE_AFTER, read, index));
+  ASSERT_TRUE(list.jread(JOURNAL_OPERATIONS::ChangeAfter, read, index));
   EXPECT_EQ(index, 1u);
   EXPECT_EQ(read.Get(5), "Here");
 }

@@ -319,7 +319,7 @@ TEST_F(SchemaJournal, ImagesRoundTripAndAddMissingFields) {
   record.SetValue(4u, "Voyage");
   ImageCarrier writer(&desc, &record);
   writer.jstartTransaction();
-  ASSERT_TRUE(writer.jwrite(CHANGE_AFTER));
+  ASSERT_TRUE(writer.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
 
   CEventRecordDesc target;
   AddDefaults(target);
@@ -346,7 +346,7 @@ TEST_F(SchemaJournal, AnImageCutShortChangesNothing) {
   CEventRecord record(&desc);
   ImageCarrier writer(&desc, &record);
   writer.jstartTransaction();
-  ASSERT_TRUE(writer.jwrite(CHANGE_AFTER));
+  ASSERT_TRUE(writer.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
   // Claim more fields than the record holds.
   Patch(26, LE32(1000));
 

@@ -116,7 +116,7 @@ TEST_F(GraphicEvsJournal, ReadingAnotherKindReplacesTheGraphicEvent) {
   writer.set.SetUseable(EV_IS_USEABLE);
   writer.set.FlagEv()->Head().Text().SetText("head");
   writer.jstartTransaction();
-  ASSERT_TRUE(writer.jwrite(CHANGE_AFTER));
+  ASSERT_TRUE(writer.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
 
   Owner reader;
   reader.set.Allocate(KvnTypes::KVN_RT_TIMELINE);
@@ -131,7 +131,7 @@ TEST_F(GraphicEvsJournal, AGraphicEventAnnouncedForAKindWithoutOneFails) {
   Owner writer;
   writer.set.Allocate(KvnTypes::KVN_RT_TIMELINE);
   writer.jstartTransaction();
-  ASSERT_TRUE(writer.jwrite(CHANGE_AFTER));
+  ASSERT_TRUE(writer.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
   Patch(26, LE32(7));  // kind 7, while "present" still says 1
 
   Owner reader;
@@ -147,7 +147,7 @@ TEST_F(GraphicEvsJournal, AnEmptySetRoundTrips) {
   Owner writer;
   writer.set.SetUseable(EV_IS_USEABLE);
   writer.jstartTransaction();
-  ASSERT_TRUE(writer.jwrite(CHANGE_AFTER));
+  ASSERT_TRUE(writer.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
   EXPECT_EQ(Bytes().size(), 30u + 9u);
   Owner reader;
   reader.set.Allocate(KvnTypes::KVN_RT_TIMELINE);

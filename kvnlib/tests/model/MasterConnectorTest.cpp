@@ -135,13 +135,13 @@ TEST_F(MasterConnector, TheFlagChartsSettingsAreUndoneAndRedone) {
   const unsigned long changed = 0x123456;
   stack.jstartTransaction();
   stack[1].SetDirty(true);
-  ASSERT_TRUE(stack.jwrite(CHANGE_BEFORE));
+  ASSERT_TRUE(stack.jwrite(JOURNAL_OPERATIONS::ChangeBefore));
   chart.SetJournalingSuppressed(true);
   chart.ShowEndDateConnector(false);
   chart.SetJournalingSuppressed(false);
   chart.GetMasterConnector().SetOuterPenColor(&changed);
   chart.GetMasterConnector().SetShape(CConnectorShape::FromSTD_SHAPE(3));
-  ASSERT_TRUE(stack.jwrite(CHANGE_AFTER));
+  ASSERT_TRUE(stack.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
   stack[1].SetDirty(false);
   const CConnectorProperties after = chart.GetMasterConnector();
 
@@ -159,7 +159,7 @@ TEST_F(MasterConnector, TheFlagChartsSettingsAreUndoneAndRedone) {
 
   // The chart's own record, as a setter that journals itself writes it.
   redone.jstartTransaction();
-  ASSERT_TRUE(redone.jwrite(CHANGE_AFTER));
+  ASSERT_TRUE(redone.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
   CGFlagChart read;
   ASSERT_TRUE(read.rewind());
   JOURNAL_OPERATIONS op;
@@ -195,7 +195,7 @@ TEST_F(MasterConnector, AFlagEventCopiesClearsAndJournalsItsConnector) {
   EXPECT_EQ(*copy.GetConnector().GetOuterPenColor(), 0x0000FFul);
 
   flag.jstartTransaction();
-  ASSERT_TRUE(flag.jwrite(CHANGE_AFTER));
+  ASSERT_TRUE(flag.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
   CGFlagEvent read;
   ASSERT_TRUE(read.rewind());
   JOURNAL_OPERATIONS op;

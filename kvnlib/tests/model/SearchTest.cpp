@@ -189,8 +189,8 @@ TEST_F(Search, SettingsTravelInTheJournalAndCopies) {
 
   cKVNobject owner(KvnTypes::KVN_OPTIONS, true);
   owner.jstartTransaction();
-  ASSERT_TRUE(owner.startWrite(CHANGE_AFTER));
-  ASSERT_TRUE(c.jwrite(owner, CHANGE_AFTER));
+  ASSERT_TRUE(owner.startWrite(JOURNAL_OPERATIONS::ChangeAfter));
+  ASSERT_TRUE(c.jwrite(owner, JOURNAL_OPERATIONS::ChangeAfter));
   ASSERT_TRUE(owner.endWrite());
 
   CCriterion read = Criterion();
@@ -207,7 +207,7 @@ TEST_F(Search, SettingsTravelInTheJournalAndCopies) {
   EXPECT_EQ(read.m_nOptions, 0);
 
   cKVNobject::jclose();
-  EXPECT_TRUE(c.jwrite(owner, CHANGE_AFTER));  // nothing to write to
+  EXPECT_TRUE(c.jwrite(owner, JOURNAL_OPERATIONS::ChangeAfter));  // nothing to write to
 
   std::string text = " \t spaced out \r\n";
   CCriterion::trimBlanks(text);

@@ -193,7 +193,7 @@ TEST_F(Slides, ASlideRecordRestoresItsSettingsButNotTheSavedStepMode) {
   slide.SetStepMode(CChartSlide::STEP_EVENTS);
   slide.SetShown(true);
   slide.jstartTransaction();
-  ASSERT_TRUE(slide.jwrite(CHANGE_AFTER));
+  ASSERT_TRUE(slide.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
   // 1 + 4 + 4 + 1 + 1 + 4 bytes of payload.
   EXPECT_EQ(Bytes().size(), 8u + 22u + 15u);
 

@@ -91,7 +91,7 @@ class UndoCycle : public EventTest {
     List().jstartTransaction();
     long at = List().Insert(event, -1);
     List()[static_cast<int>(at)].SetDirty(true);
-    EXPECT_TRUE(List().jwrite(ADD));
+    EXPECT_TRUE(List().jwrite(JOURNAL_OPERATIONS::Add));
     List().ClearDirty();
     return at;
   }
@@ -99,25 +99,25 @@ class UndoCycle : public EventTest {
   void EditEvents(const std::vector<int>& events, const std::function<void()>& change) {
     List().jstartTransaction();
     for (int i : events) List()[i].SetDirty(true);
-    EXPECT_TRUE(List().jwrite(CHANGE_BEFORE));
+    EXPECT_TRUE(List().jwrite(JOURNAL_OPERATIONS::ChangeBefore));
     change();
-    EXPECT_TRUE(List().jwrite(CHANGE_AFTER));
+    EXPECT_TRUE(List().jwrite(JOURNAL_OPERATIONS::ChangeAfter));
     List().ClearDirty();
   }
 
   void RemoveEvents(const std::vector<int>& ascending) {
     List().jstartTransaction();
     for (int i : ascending) List()[i].SetDirty(true);
-    EXPECT_TRUE(List().jwrite(DELETE));
+    EXPECT_TRUE(List().jwrite(JOURNAL_OPERATIONS::Delete));
     for (auto it = ascending.rbegin(); it != ascending.rend(); ++it) List().Remove(*it);
     List().ClearDirty();
   }
 
   void EditColumns(const std::function<void()>& change) {
     columns_.jstartTransaction();
-    EXPECT_TRUE(columns_.jwrite(CHANGE_BEFORE));
+    EXPECT_TRUE(columns_.jwrite(JOURNAL_OPERATIONS::ChangeBefore));
     change();
-    EXPECT_TRUE(columns_.jwrite(CHANGE_AFTER));
+    EXPECT_TRUE(columns_.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
   }
 
   // The script; returns the document after each step, the first entry
@@ -288,14 +288,14 @@ class CorruptJournal : public UndoCycle {
     cKVNobject::setCursor();
     List().jstartTransaction();
     List()[0].SetDirty(true);
-    ASSERT_TRUE(List().jwrite(CHANGE_BEFORE));
+    ASSERT_TRUE(List().jwrite(JOURNAL_OPERATIONS::ChangeBefore));
     List()[0].Set(4, "FIRST");
-    ASSERT_TRUE(List().jwrite(CHANGE_AFTER));
+    ASSERT_TRUE(List().jwrite(JOURNAL_OPERATIONS::ChangeAfter));
     List().ClearDirty();
     List()[1].SetDirty(true);
-    ASSERT_TRUE(List().jwrite(CHANGE_BEFORE));
+    ASSERT_TRUE(List().jwrite(JOURNAL_OPERATIONS::ChangeBefore));
     List()[1].Set(5, "Somewhere");
-    ASSERT_TRUE(List().jwrite(CHANGE_AFTER));
+    ASSERT_TRUE(List().jwrite(JOURNAL_OPERATIONS::ChangeAfter));
     List().ClearDirty();
     const std::string b = Bytes();
     for (std::size_t at = 0; at < b.size(); at += 8 + U32(b, at)) records_.push_back(at);
@@ -374,7 +374,7 @@ TEST_F(UndoCycle, BulkTransactionsUndoAndRedo) {
     List().Insert(e, -1);
   }
   List().SetAllDirty(true);
-  ASSERT_TRUE(List().jwrite(ADD));
+  ASSERT_TRUE(List().jwrite(JOURNAL_OPERATIONS::Add));
   List().ClearDirty();
   states.push_back(Dump());
 

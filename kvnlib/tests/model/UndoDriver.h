@@ -22,14 +22,14 @@ class UndoDriver {
 
   static JOURNAL_OPERATIONS Invert(JOURNAL_OPERATIONS op) {
     switch (op) {
-      case ADD:
-        return DELETE;
-      case DELETE:
-        return ADD;
-      case CHANGE_BEFORE:
-        return CHANGE_AFTER;
+      case JOURNAL_OPERATIONS::Add:
+        return JOURNAL_OPERATIONS::Delete;
+      case JOURNAL_OPERATIONS::Delete:
+        return JOURNAL_OPERATIONS::Add;
+      case JOURNAL_OPERATIONS::ChangeBefore:
+        return JOURNAL_OPERATIONS::ChangeAfter;
       default:
-        return CHANGE_BEFORE;
+        return JOURNAL_OPERATIONS::ChangeBefore;
     }
   }
 
@@ -119,7 +119,7 @@ class UndoDriver {
  private:
   struct Applied {
     cKVNobject mark;  // holds the record's start
-    JOURNAL_OPERATIONS op = ADD;
+    JOURNAL_OPERATIONS op = JOURNAL_OPERATIONS::Add;
     std::uint16_t type = 0;
   };
 

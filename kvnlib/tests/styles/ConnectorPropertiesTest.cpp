@@ -270,7 +270,7 @@ TEST_F(ConnectorJournal, TheRecordRoundTripsInsideItsOwner) {
   Owner written;
   written.connector = Full();
   written.jstartTransaction();
-  ASSERT_TRUE(written.jwrite(CHANGE_AFTER));
+  ASSERT_TRUE(written.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
 
   Owner read;
   ASSERT_TRUE(read.rewind());
@@ -291,7 +291,7 @@ TEST_F(ConnectorJournal, AShortPayloadFailsAndChangesNothing) {
     }
   } writer;
   writer.jstartTransaction();
-  ASSERT_TRUE(writer.jwrite(CHANGE_AFTER));
+  ASSERT_TRUE(writer.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
   Owner read;
   read.connector.SetOuterPenColor(&kRed);
   const CConnectorProperties before(read.connector);
@@ -308,7 +308,7 @@ TEST(ConnectorJournalClosed, NothingIsTransferredWithoutAJournal) {
   Owner owner;
   owner.connector = Full();
   const CConnectorProperties before(owner.connector);
-  JOURNAL_OPERATIONS op = CHANGE_AFTER;
+  JOURNAL_OPERATIONS op = JOURNAL_OPERATIONS::ChangeAfter;
   EXPECT_TRUE(owner.connector.jwrite(owner, op));
   EXPECT_TRUE(owner.connector.jread(owner, op));
   EXPECT_EQ(owner.connector, before);

@@ -65,7 +65,7 @@ TEST_F(ValueJournal, EveryValueRoundTrips) {
   ASSERT_EQ(written.v.oldConnector.GetVersion(), 0u);
   written.v.flag = CFlagEventShape(FLAG_SHAPE{9});
   written.jstartTransaction();
-  ASSERT_TRUE(written.jwrite(CHANGE_AFTER));
+  ASSERT_TRUE(written.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
 
   Owner read;
   ASSERT_TRUE(read.rewind());
@@ -95,7 +95,7 @@ TEST_F(ValueJournal, AShortPayloadFailsAndChangesNothing) {
     }
   } writer;
   writer.jstartTransaction();
-  ASSERT_TRUE(writer.jwrite(CHANGE_AFTER));
+  ASSERT_TRUE(writer.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
   Owner read;
   ASSERT_TRUE(read.rewind());
   JOURNAL_OPERATIONS op;
@@ -109,7 +109,7 @@ TEST_F(ValueJournal, AShortPayloadFailsAndChangesNothing) {
 TEST(ValueJournalClosed, WithoutAJournalWritesSucceedAndReadsFail) {
   cKVNobject::jclose();
   Owner owner;
-  JOURNAL_OPERATIONS op = CHANGE_AFTER;
+  JOURNAL_OPERATIONS op = JOURNAL_OPERATIONS::ChangeAfter;
   EXPECT_TRUE(owner.v.shadow.jwrite(owner, op));
   EXPECT_FALSE(owner.v.shadow.jread(owner, op));
   EXPECT_FALSE(owner.v.flag.jread(owner, op));
