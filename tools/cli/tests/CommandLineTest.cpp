@@ -17,10 +17,12 @@ struct Outcome {
   std::string out, err;
 };
 
+// A folder of the running test's own: CTest runs the tests side by side.
 std::filesystem::path Scratch() {
   const char* root = std::getenv("KVN_TEST_TMP_DIR");
+  const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
   std::filesystem::path dir =
-      std::filesystem::path(root && *root ? root : std::filesystem::temp_directory_path().string()) / "cli";
+      std::filesystem::path(root && *root ? root : std::filesystem::temp_directory_path().string()) / "cli" / test;
   std::filesystem::create_directories(dir);
   return dir;
 }
