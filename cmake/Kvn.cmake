@@ -74,6 +74,9 @@ function(kvn_add_test_dir dir)
     KVN_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    # Listing the tests of a sanitized program on a busy machine can take
+    # far longer than the default five seconds.
+    DISCOVERY_TIMEOUT 120
     PROPERTIES LABELS ${T_LABEL}
                ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KVN_TEST_TMP_DIR=${PROJECT_BINARY_DIR}/test-tmp"
                TIMEOUT 300)

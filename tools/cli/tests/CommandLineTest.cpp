@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/ScratchFolder.h"
-
 namespace {
 
 struct Outcome {
@@ -19,11 +17,14 @@ struct Outcome {
   std::string out, err;
 };
 
-// One private folder per test process: the cases of this file run as
-// parallel processes and must not read each other's output files.
+// A folder of the running test's own: CTest runs the tests side by side.
 std::filesystem::path Scratch() {
-  static const kvn::test::ScratchFolder folder("cli");
-  return folder.path();
+  const char* root = std::getenv("KVN_TEST_TMP_DIR");
+  const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::filesystem::path dir =
+      std::filesystem::path(root && *root ? root : std::filesystem::temp_directory_path().string()) / "cli" / test;
+  std::filesystem::create_directories(dir);
+  return dir;
 }
 
 std::string Slurp(const std::filesystem::path& path) {
