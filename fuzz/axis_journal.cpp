@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   cKVNobject::ResetStack();
   cKVNobject::setCursor();
   CDeviceAxis writer;
-  if (!writer.startWrite(CHANGE_AFTER) || !cKVNobject::writeBytes(data, size) || !writer.endWrite()) return 0;
+  if (!writer.startWrite(JOURNAL_OPERATIONS::ChangeAfter) || !cKVNobject::writeBytes(data, size) || !writer.endWrite()) return 0;
   CDeviceAxis axis;
   if (!axis.rewind()) return 0;
   JOURNAL_OPERATIONS op;

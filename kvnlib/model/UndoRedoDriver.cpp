@@ -11,10 +11,10 @@ void UndoRedoDriver::SetHandler(std::uint16_t type, Handler handler) { m_handler
 
 JOURNAL_OPERATIONS UndoRedoDriver::Invert(JOURNAL_OPERATIONS op) {
   switch (op) {
-    case ADD: return DELETE;
-    case DELETE: return ADD;
-    case CHANGE_BEFORE: return CHANGE_AFTER;
-    default: return CHANGE_BEFORE;
+    case JOURNAL_OPERATIONS::Add: return JOURNAL_OPERATIONS::Delete;
+    case JOURNAL_OPERATIONS::Delete: return JOURNAL_OPERATIONS::Add;
+    case JOURNAL_OPERATIONS::ChangeBefore: return JOURNAL_OPERATIONS::ChangeAfter;
+    default: return JOURNAL_OPERATIONS::ChangeBefore;
   }
 }
 
@@ -33,7 +33,7 @@ UndoRedoDriver::Outcome UndoRedoDriver::ApplySingleEvent(Record& record) {
 UndoRedoDriver::Outcome UndoRedoDriver::ApplyOptions(Record& record, bool undo) {
   // The options record pair is read as written: Undo takes the before-image,
   // Redo the after-image; the other half of the pair is only stepped over.
-  const JOURNAL_OPERATIONS wanted = undo ? CHANGE_BEFORE : CHANGE_AFTER;
+  const JOURNAL_OPERATIONS wanted = undo ? JOURNAL_OPERATIONS::ChangeBefore : JOURNAL_OPERATIONS::ChangeAfter;
   if (record.recorded != wanted) {
     return record.mark.backupOverHeader() ? Outcome::PassedAtStart : Outcome::Failed;
   }

@@ -40,7 +40,7 @@ class UndoRedoDriver {
   // One record applied by a step, in the order applied.
   struct Applied {
     std::uint16_t type = 0;
-    JOURNAL_OPERATIONS op = ADD;  // as applied
+    JOURNAL_OPERATIONS op = JOURNAL_OPERATIONS::Add;  // as applied
     std::uint32_t chart = 0;      // chart and view index of the record
     std::uint32_t view = 0;
   };
@@ -63,8 +63,8 @@ class UndoRedoDriver {
  private:
   struct Record {
     cKVNobject mark;  // holds the record's start
-    JOURNAL_OPERATIONS recorded = ADD;
-    JOURNAL_OPERATIONS op = ADD;
+    JOURNAL_OPERATIONS recorded = JOURNAL_OPERATIONS::Add;
+    JOURNAL_OPERATIONS op = JOURNAL_OPERATIONS::Add;
     std::uint16_t type = 0;
     std::uint32_t chart = 0;
     std::uint32_t view = 0;

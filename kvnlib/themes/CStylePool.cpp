@@ -161,7 +161,7 @@ bool CStylePool::jread(cKVNobject& owner, JOURNAL_OPERATIONS op, std::vector<CGB
 
   bool ok = true;
   for (std::int32_t p : positions) {
-    if (op == ADD) {
+    if (op == JOURNAL_OPERATIONS::Add) {
       std::unique_ptr<CGBaseObjectStyle> read(NewScratch());
       if (!read || !ReadJournaledStyle(owner, op, *read)) {
         ok = false;
@@ -170,7 +170,7 @@ bool CStylePool::jread(cKVNobject& owner, JOURNAL_OPERATIONS op, std::vector<CGB
       const StyleID id = Add(read.get(), p);
       after.push_back((*this)[id]);
       before.push_back(read.release());
-    } else if (op == CHANGE_BEFORE || op == CHANGE_AFTER) {
+    } else if (op == JOURNAL_OPERATIONS::ChangeBefore || op == JOURNAL_OPERATIONS::ChangeAfter) {
       CGBaseObjectStyle* style = At(p);
       if (!style) {
         ok = false;
@@ -182,7 +182,7 @@ bool CStylePool::jread(cKVNobject& owner, JOURNAL_OPERATIONS op, std::vector<CGB
         break;
       }
       after.push_back(style);
-    } else if (op == DELETE) {
+    } else if (op == JOURNAL_OPERATIONS::Delete) {
       CGBaseObjectStyle* model = GetDefaultStyle();
       std::unique_ptr<CGBaseObjectStyle> scratch(NewScratch());
       if (!scratch || !ReadJournaledStyle(owner, op, *scratch)) {

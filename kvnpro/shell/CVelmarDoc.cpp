@@ -499,7 +499,7 @@ int CVelmarDoc::AddChart(int kind) {
   ClearChartMarks(charts);
   added->SetDirty(true);
   if (slide) slide->SetDirty(true);
-  charts.jwrite(ADD);
+  charts.jwrite(JOURNAL_OPERATIONS::Add);
   added->SetDirty(false);
   if (slide) slide->SetDirty(false);
   Notify(DocumentChange::ChartAdded, {index});
@@ -541,7 +541,7 @@ int CVelmarDoc::DuplicateChart(int n) {
     ClearChartMarks(charts);
     copy->SetDirty(true);
     if (slide) slide->SetDirty(true);
-    charts.jwrite(ADD);
+    charts.jwrite(JOURNAL_OPERATIONS::Add);
     copy->SetDirty(false);
     if (slide) slide->SetDirty(false);
   }
@@ -560,7 +560,7 @@ bool CVelmarDoc::DeleteChart(int n) {
     charts[n].SetDirty(true);
     slide->SetDirty(true);
     cKVNobject::SetWorkingChartIndex(static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(n));
-    charts.jwrite(DELETE);
+    charts.jwrite(JOURNAL_OPERATIONS::Delete);
     charts[n].SetDirty(false);
     slide->SetDirty(false);
   }
@@ -596,7 +596,7 @@ void CVelmarDoc::SetActiveChartZoom(bool fit, float zoom, bool record) {
     ClearChartMarks(charts);
     m_working->SetDirty(true);
     stored.SetDirty(true);
-    charts.jwrite(CHANGE_BEFORE);
+    charts.jwrite(JOURNAL_OPERATIONS::ChangeBefore);
   }
   stored.setFitToWindow(fit);
   m_working->setFitToWindow(fit);
@@ -605,7 +605,7 @@ void CVelmarDoc::SetActiveChartZoom(bool fit, float zoom, bool record) {
     m_working->setZoom(zoom);
   }
   if (changed && record) {
-    charts.jwrite(CHANGE_AFTER);
+    charts.jwrite(JOURNAL_OPERATIONS::ChangeAfter);
     m_working->SetDirty(false);
     charts[0].SetDirty(true);
     m_modified = true;
@@ -622,8 +622,8 @@ long CVelmarDoc::BeginChartChange() {
   EVENT_ARRAY& events = m_parts.events;
   const std::uint32_t journal = events.jstartTransaction();
   engine->setJournal(journal);
-  if (events.IsAnyDirty()) events.jwrite(CHANGE_BEFORE);
-  engine->jwrite(CHANGE_BEFORE);
+  if (events.IsAnyDirty()) events.jwrite(JOURNAL_OPERATIONS::ChangeBefore);
+  engine->jwrite(JOURNAL_OPERATIONS::ChangeBefore);
   return static_cast<long>(journal);
 }
 
@@ -632,8 +632,8 @@ long CVelmarDoc::EndChartChange() {
   if (!m_journaling || !engine) return -1;
   EVENT_ARRAY& events = m_parts.events;
   engine->setJournal(events.getJournal());
-  if (events.IsAnyDirty()) events.jwrite(CHANGE_AFTER);
-  engine->jwrite(CHANGE_AFTER);
+  if (events.IsAnyDirty()) events.jwrite(JOURNAL_OPERATIONS::ChangeAfter);
+  engine->jwrite(JOURNAL_OPERATIONS::ChangeAfter);
   if (CReportEngine* bar = m_working->GetBarChart()) {
     bar->ClearDirty();
   } else if (CReportEngine* flag = m_working->GetFlagChart()) {
@@ -655,7 +655,7 @@ long CVelmarDoc::AddEvent(const cEVENT& event) {
   cEVENT& added = events[static_cast<int>(index)];
   for (int chart = 0; chart < events.Charts().Length(); ++chart) added.SetUseable(chart, EV_IS_USEABLE);
   added.SetAutoArrange(true, 0);
-  if (!event.IsJournalingSuppressed()) JournalEventRecord(index, ADD);
+  if (!event.IsJournalingSuppressed()) JournalEventRecord(index, JOURNAL_OPERATIONS::Add);
   added.SetDirty(false);
   Notify(DocumentChange::EventAdded, {index});
   m_modified = true;
@@ -672,7 +672,7 @@ void CVelmarDoc::DeleteEvents(std::vector<long> indices) {
   if (indices.empty()) return;
   if (!events[static_cast<int>(indices.front())].IsJournalingSuppressed()) {
     for (long i : indices) events[static_cast<int>(i)].SetDirty(true);
-    events.jwrite(DELETE);
+    events.jwrite(JOURNAL_OPERATIONS::Delete);
     for (long i : indices) events[static_cast<int>(i)].SetDirty(false);
   }
   for (long i : indices) events.Remove(i);
@@ -695,12 +695,12 @@ void CVelmarDoc::UpdateEvent(const cEVENT& value, long index, bool notify) {
   const std::string category = value.GetCategory().GetName();
   if (!category.empty() && !events.GetCategoryID(category.c_str()).IsValid()) events.AddCategory(category.c_str());
   const bool journal = !value.IsJournalingSuppressed();
-  if (journal) JournalEventRecord(index, CHANGE_BEFORE);
+  if (journal) JournalEventRecord(index, JOURNAL_OPERATIONS::ChangeBefore);
   stored.copyEventData(value);
   stored.ResetUseabilityFlags();
   if (journal) {
     stored.SetDirty(true);
-    events.jwrite(CHANGE_AFTER);
+    events.jwrite(JOURNAL_OPERATIONS::ChangeAfter);
     events.ClearDirty();
   }
   if (notify) Notify(DocumentChange::EventChanged, {index});
@@ -721,9 +721,9 @@ void CVelmarDoc::SetAllEventsChecked(EV_USEABLE value) {
   if (events.Length() == 0) return;
   events.jstartTransaction();
   events.SetAllDirty(true);
-  events.jwrite(CHANGE_BEFORE);
+  events.jwrite(JOURNAL_OPERATIONS::ChangeBefore);
   events.SetAllChecked(value);
-  events.jwrite(CHANGE_AFTER);
+  events.jwrite(JOURNAL_OPERATIONS::ChangeAfter);
   events.ClearDirty();
   Notify(DocumentChange::Refresh);
   m_modified = true;
@@ -734,9 +734,9 @@ void CVelmarDoc::SetSelectedEventsChecked(EV_USEABLE value) {
   if (events.Length() == 0) return;
   events.jstartTransaction();
   events.SetSelectedDirty();
-  events.jwrite(CHANGE_BEFORE);
+  events.jwrite(JOURNAL_OPERATIONS::ChangeBefore);
   events.SetCheckedBySelection(value);
-  events.jwrite(CHANGE_AFTER);
+  events.jwrite(JOURNAL_OPERATIONS::ChangeAfter);
   events.ClearDirty();
   Notify(DocumentChange::Refresh);
   m_modified = true;
@@ -816,7 +816,7 @@ bool CVelmarDoc::ImportEventFile(const std::string& path, const std::vector<int>
     // Marked only now: the category records written while the events went
     // in must not list events that the addition record brings.
     for (long i : added) events[static_cast<int>(i)].SetDirty(true);
-    events.jwrite(ADD);
+    events.jwrite(JOURNAL_OPERATIONS::Add);
     for (long i = first; i < events.Length(); ++i) events[static_cast<int>(i)].SetDirty(false);
   }
   importer.writeStatsToLogFile(GetImportLogPath().c_str(), scratch.Schema(), true);
@@ -902,7 +902,7 @@ UndoRedoDriver::Handler BundleHandler(CKvnOptions& options, bool undo) {
     // op arrives inverted for undo: the record's own half is the other one.
     const JOURNAL_OPERATIONS written = undo ? UndoRedoDriver::Invert(op) : op;
     if (bundle.target == CPreferencesBundle::kDocumentOptions &&
-        written == (undo ? CHANGE_BEFORE : CHANGE_AFTER)) {
+        written == (undo ? JOURNAL_OPERATIONS::ChangeBefore : JOURNAL_OPERATIONS::ChangeAfter)) {
       bundle.ApplyToOptions(options);
     }
     return UndoRedoDriver::Outcome::Consumed;
@@ -937,7 +937,7 @@ bool CVelmarDoc::StepJournal(bool undo) {
   change.redo = !undo;
   change.records = driver.LastApplied();
   for (const auto& r : change.records) {
-    if (r.type == KvnTypes::KVN_CHART_STACK && (r.op == ADD || r.op == DELETE)) m_activeIndex = -1;
+    if (r.type == KvnTypes::KVN_CHART_STACK && (r.op == JOURNAL_OPERATIONS::Add || r.op == JOURNAL_OPERATIONS::Delete)) m_activeIndex = -1;
   }
   m_modified = true;
   m_listeners.Notify(change);

@@ -50,7 +50,7 @@ TEST_F(AxisJournal, RoundTripWithBreaksKeepsUnitsBreaksLookAndTheTrueStart) {
   CDeviceAxis axis;
   Build(axis);
   const std::string before = kvn::axis::DumpAxis(axis);
-  ASSERT_TRUE(axis.jwrite(CHANGE_BEFORE));
+  ASSERT_TRUE(axis.jwrite(JOURNAL_OPERATIONS::ChangeBefore));
 
   CDeviceAxis back;
   ASSERT_TRUE(ReadBack(back));
@@ -77,7 +77,7 @@ TEST_F(AxisJournal, NothingIsWrittenWithoutAJournal) {
   cKVNobject::jclose();
   CDeviceAxis axis;
   Build(axis);
-  EXPECT_FALSE(axis.jwrite(ADD));
+  EXPECT_FALSE(axis.jwrite(JOURNAL_OPERATIONS::Add));
 }
 
 // Every byte of the record damaged in turn: a read either fails and leaves
@@ -85,7 +85,7 @@ TEST_F(AxisJournal, NothingIsWrittenWithoutAJournal) {
 TEST_F(AxisJournal, DamagedRecordsFailCleanly) {
   CDeviceAxis axis;
   Build(axis);
-  ASSERT_TRUE(axis.jwrite(CHANGE_AFTER));
+  ASSERT_TRUE(axis.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
   const std::string good = Bytes();
   CDeviceAxis reference;
   Build(reference);
@@ -111,7 +111,7 @@ TEST_F(AxisJournal, DamagedRecordsFailCleanly) {
 TEST_F(AxisJournal, HugeStretchCountsAreRefused) {
   CDeviceAxis axis;
   Build(axis);
-  ASSERT_TRUE(axis.jwrite(CHANGE_AFTER));
+  ASSERT_TRUE(axis.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
   const std::string b = Bytes();
   // The root stretch's child count sits 4 + 157 + the break's 157 bytes from
   // the record's end (trailer, one child).

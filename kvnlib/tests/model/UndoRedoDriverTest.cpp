@@ -51,8 +51,8 @@ TEST_F(UndoRedoDriverTest, SingleEventRecordsReplaceTheEventAtTheirPosition) {
   cEVENT before((*list_)[1]);
   cEVENT after((*list_)[1]);
   after.Set(4, "Beta, renamed");
-  WriteSingleEventRecord(CHANGE_BEFORE, 1, before);
-  WriteSingleEventRecord(CHANGE_AFTER, 1, after);
+  WriteSingleEventRecord(JOURNAL_OPERATIONS::ChangeBefore, 1, before);
+  WriteSingleEventRecord(JOURNAL_OPERATIONS::ChangeAfter, 1, after);
   (*list_)[1] = after;
   UndoRedoDriver driver(*list_, &columns_, nullptr);
   ASSERT_TRUE(driver.Undo());
@@ -67,8 +67,8 @@ TEST_F(UndoRedoDriverTest, SingleEventRecordsWithAPositionOutsideTheListChangeNo
   list_->jstartTransaction();
   cEVENT value((*list_)[1]);
   value.Set(4, "Ghost");
-  WriteSingleEventRecord(CHANGE_BEFORE, 1, value);
-  WriteSingleEventRecord(CHANGE_AFTER, 1, value);
+  WriteSingleEventRecord(JOURNAL_OPERATIONS::ChangeBefore, 1, value);
+  WriteSingleEventRecord(JOURNAL_OPERATIONS::ChangeAfter, 1, value);
   {
     cKVNobjectDisableJournal quiet;
     list_->Remove(1);  // the record's position is now past the end
@@ -86,11 +86,11 @@ TEST_F(UndoRedoDriverTest, OtherTypesGoToTheirHandlerOrArePassedOver) {
   list_->jstartTransaction();
   cKVNobject legend(KvnTypes::KVN_DEFAULT + 32);
   legend.setJournal(list_->getJournal());
-  ASSERT_TRUE(legend.startWrite(CHANGE_BEFORE) && cKVNobject::writeI32(7) && legend.endWrite());
+  ASSERT_TRUE(legend.startWrite(JOURNAL_OPERATIONS::ChangeBefore) && cKVNobject::writeI32(7) && legend.endWrite());
   list_->jstartTransaction();
   cKVNobject unknown(KvnTypes::KVN_DEFAULT + 33);
   unknown.setJournal(list_->getJournal());
-  ASSERT_TRUE(unknown.startWrite(CHANGE_AFTER) && cKVNobject::writeI32(9) && unknown.endWrite());
+  ASSERT_TRUE(unknown.startWrite(JOURNAL_OPERATIONS::ChangeAfter) && cKVNobject::writeI32(9) && unknown.endWrite());
 
   UndoRedoDriver driver(*list_, &columns_, nullptr);
   std::vector<std::pair<JOURNAL_OPERATIONS, std::int32_t>> seen;
@@ -104,11 +104,11 @@ TEST_F(UndoRedoDriverTest, OtherTypesGoToTheirHandlerOrArePassedOver) {
   // together with the one before it.
   ASSERT_TRUE(driver.Undo());
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0], std::make_pair(CHANGE_AFTER, 7));  // inverted for undo
+  EXPECT_EQ(seen[0], std::make_pair(JOURNAL_OPERATIONS::ChangeAfter, 7));  // inverted for undo
   EXPECT_FALSE(driver.Undo());
   ASSERT_TRUE(driver.Redo());
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[1], std::make_pair(CHANGE_BEFORE, 7));
+  EXPECT_EQ(seen[1], std::make_pair(JOURNAL_OPERATIONS::ChangeBefore, 7));
 }
 
 TEST_F(UndoRedoDriverTest, OptionsTakeTheBeforeImageOnUndoAndTheAfterImageOnRedo) {
@@ -117,10 +117,10 @@ TEST_F(UndoRedoDriverTest, OptionsTakeTheBeforeImageOnUndoAndTheAfterImageOnRedo
   options.FooterText = "before";
   list_->jstartTransaction();
   options.setJournal(list_->getJournal());
-  ASSERT_TRUE(options.jwrite(CHANGE_BEFORE));
+  ASSERT_TRUE(options.jwrite(JOURNAL_OPERATIONS::ChangeBefore));
   options.YearsPerTic = 5;
   options.FooterText = "after";
-  ASSERT_TRUE(options.jwrite(CHANGE_AFTER));
+  ASSERT_TRUE(options.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
   UndoRedoDriver driver(*list_, &columns_, &options);
   ASSERT_TRUE(driver.Undo());
   EXPECT_EQ(options.YearsPerTic, 1);

@@ -130,8 +130,8 @@ TEST_F(StylePoolTest, JournalReplaysChangesAdditionsAndDeletions) {
   const CFillStyle seven = Solid(7);
   changed->Get().Node().SetFill(&seven);
   changed->SetDirty(true);
-  ASSERT_TRUE(owner.startWrite(CHANGE_AFTER));
-  ASSERT_TRUE(pool.jwrite(owner, CHANGE_AFTER));
+  ASSERT_TRUE(owner.startWrite(JOURNAL_OPERATIONS::ChangeAfter));
+  ASSERT_TRUE(pool.jwrite(owner, JOURNAL_OPERATIONS::ChangeAfter));
   ASSERT_TRUE(owner.endWrite());
 
   // Replay into a pool where style 1 still has colour 2.
@@ -158,8 +158,8 @@ TEST_F(StylePoolTest, JournalReplayChecksPositionsAndCopesWithEmptyPools) {
   PoolOwner owner;
   CStylePool source = Pool(3);
   for (int i = 0; i < 3; ++i) source.At(i)->SetDirty(true);
-  ASSERT_TRUE(owner.startWrite(ADD));
-  ASSERT_TRUE(source.jwrite(owner, ADD));
+  ASSERT_TRUE(owner.startWrite(JOURNAL_OPERATIONS::Add));
+  ASSERT_TRUE(source.jwrite(owner, JOURNAL_OPERATIONS::Add));
   ASSERT_TRUE(owner.endWrite());
   ASSERT_TRUE(owner.rewind());
   const std::int64_t record = cKVNobject::GetPosition();
@@ -172,10 +172,10 @@ TEST_F(StylePoolTest, JournalReplayChecksPositionsAndCopesWithEmptyPools) {
     std::vector<unsigned long> expected;
   };
   const Target targets[] = {
-      {"add to an empty pool", ADD, 0, true, {1, 2, 3}},
-      {"change past the end", CHANGE_AFTER, 1, false, {1}},
-      {"delete from an empty pool", DELETE, 0, true, {}},
-      {"change to the same content", CHANGE_BEFORE, 3, true, {1, 2, 3}},
+      {"add to an empty pool", JOURNAL_OPERATIONS::Add, 0, true, {1, 2, 3}},
+      {"change past the end", JOURNAL_OPERATIONS::ChangeAfter, 1, false, {1}},
+      {"delete from an empty pool", JOURNAL_OPERATIONS::Delete, 0, true, {}},
+      {"change to the same content", JOURNAL_OPERATIONS::ChangeBefore, 3, true, {1, 2, 3}},
       {"unknown operation", static_cast<JOURNAL_OPERATIONS>(9), 2, false, {1, 2}},
   };
   for (const Target& t : targets) {
@@ -207,8 +207,8 @@ TEST_F(StylePoolTest, JournalReplayMergesStylesItMadeEqual) {
   CGAnnotationStyle::FromStyle(source.At(1))->Get().Node().SetFill(&one);
   source.At(1)->SetDirty(true);
   source.At(1)->SetDefault(true);
-  ASSERT_TRUE(owner.startWrite(CHANGE_AFTER));
-  ASSERT_TRUE(source.jwrite(owner, CHANGE_AFTER));
+  ASSERT_TRUE(owner.startWrite(JOURNAL_OPERATIONS::ChangeAfter));
+  ASSERT_TRUE(source.jwrite(owner, JOURNAL_OPERATIONS::ChangeAfter));
   ASSERT_TRUE(owner.endWrite());
   ASSERT_TRUE(owner.rewind());
 

@@ -226,14 +226,14 @@ TEST_F(ThemeApplicationTest, OneUndoStepRestoresTheChartAndItsTheme) {
   // The application as the engine runs it, in one transaction.
   chart.jstartTransaction();
   chartTheme.setJournal(chart.getJournal());
-  ASSERT_TRUE(chart.jwrite(CHANGE_BEFORE));
-  ASSERT_TRUE(chartTheme.apply_jwrite(CHANGE_BEFORE));
+  ASSERT_TRUE(chart.jwrite(JOURNAL_OPERATIONS::ChangeBefore));
+  ASSERT_TRUE(chartTheme.apply_jwrite(JOURNAL_OPERATIONS::ChangeBefore));
   CategoryFills out;
   ApplyStyleSet(KvnTypes::KVN_RT_TIMELINE, chart.List(), chartTheme, applied, {}, {}, out, nullptr);
   const CTheme before = chartTheme;
   chartTheme = applied;
-  ASSERT_TRUE(chart.jwrite(CHANGE_AFTER));
-  ASSERT_TRUE(chartTheme.apply_jwrite(CHANGE_AFTER));
+  ASSERT_TRUE(chart.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
+  ASSERT_TRUE(chartTheme.apply_jwrite(JOURNAL_OPERATIONS::ChangeAfter));
   EXPECT_EQ(MapColor(chart.objects[0]->Style()), 0x10u);
   EXPECT_EQ(MapColor(chart.objects[2]->Style()), 0x30u);
 
@@ -242,7 +242,7 @@ TEST_F(ThemeApplicationTest, OneUndoStepRestoresTheChartAndItsTheme) {
   JOURNAL_OPERATIONS op{};
   std::uint16_t type = 0;
   ASSERT_TRUE(chart.startRead(op, type));
-  ASSERT_EQ(op, CHANGE_BEFORE);
+  ASSERT_EQ(op, JOURNAL_OPERATIONS::ChangeBefore);
   ASSERT_TRUE(chart.jread(op));
   cKVNobject header;
   ASSERT_TRUE(header.startRead(op, type));
@@ -270,7 +270,7 @@ TEST_F(ThemeApplicationTest, StyleEditRecordIsClosedOrAbandoned) {
   theme.Pool(2).At(1)->SetDirty(true);
   theme.jstartTransaction();
   const std::int64_t end = cKVNobject::GetPenetrationPoint();
-  ASSERT_TRUE(theme.jwrite(CHANGE_AFTER, {3, 4}));
+  ASSERT_TRUE(theme.jwrite(JOURNAL_OPERATIONS::ChangeAfter, {3, 4}));
   EXPECT_GT(cKVNobject::GetPenetrationPoint(), end);
   // The record reads back: kind, positions, then the pools.
   ASSERT_TRUE(theme.rewind());
@@ -293,8 +293,8 @@ TEST_F(ThemeApplicationTest, StyleEditRecordIsClosedOrAbandoned) {
 
   // With no journal open nothing is written and the failure is reported.
   cKVNobject::jclose();
-  EXPECT_FALSE(theme.jwrite(CHANGE_AFTER, {}));
-  EXPECT_FALSE(theme.apply_jwrite(CHANGE_AFTER));
+  EXPECT_FALSE(theme.jwrite(JOURNAL_OPERATIONS::ChangeAfter, {}));
+  EXPECT_FALSE(theme.apply_jwrite(JOURNAL_OPERATIONS::ChangeAfter));
 }
 
 }  // namespace

@@ -167,7 +167,7 @@ TEST_F(AppOptionsTest, JournalRecordRoundTrips) {
   o.TimescaleUnit = 5;
   o.ShowLegend = 0;
   o.jstartTransaction();
-  ASSERT_TRUE(o.jwrite(CHANGE_BEFORE));
+  ASSERT_TRUE(o.jwrite(JOURNAL_OPERATIONS::ChangeBefore));
   CAppOptions back;
   back.SetDefaults();
   cKVNobject reader;

@@ -74,7 +74,7 @@ TEST(PreferencesBundle, JournalRecordRoundTrips) {
   b.titleText = "Round trip";
   b.eventFillColour = 0x123456;
   b.jstartTransaction();
-  ASSERT_TRUE(b.jwrite(CHANGE_AFTER));
+  ASSERT_TRUE(b.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
   cKVNobject reader;
   ASSERT_TRUE(reader.rewind());
   JOURNAL_OPERATIONS op;
