@@ -9,6 +9,17 @@
 #include "Pagefern/HTMLDocument.h"
 #include "Pagefern/tests/ChartBuilder.h"
 #include "Pagefern/tests/RunTool.h"
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Penrune/CGdiPlus.h"
+#include "platform/gdiplus/Bitmap.h"
+#include "platform/gdiplus/ImageDecoder.h"
 #include "testsupport/GoldenImage.h"
 #include "testsupport/ScratchFolder.h"
 #include "Penrune/BmpPainter.h"

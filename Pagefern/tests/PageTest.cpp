@@ -11,6 +11,17 @@
 #include "Pagefern/HtmlPublisher.h"
 #include "Pagefern/tests/ChartBuilder.h"
 #include "Pagefern/tests/RunTool.h"
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Penrune/CGdiPlus.h"
+#include "platform/gdiplus/Bitmap.h"
+#include "platform/gdiplus/ImageDecoder.h"
 #include "testsupport/GoldenImage.h"
 #include "testsupport/ScratchFolder.h"
 

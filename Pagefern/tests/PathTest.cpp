@@ -6,6 +6,17 @@
 #include <filesystem>
 
 #include "Pagefern/Path.h"
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Penrune/CGdiPlus.h"
+#include "platform/gdiplus/Bitmap.h"
+#include "platform/gdiplus/ImageDecoder.h"
 #include "testsupport/ScratchFolder.h"
 
 using Pagefern::Path;

@@ -11,6 +11,14 @@
 #include <vector>
 
 #include "Pagefern/tests/RunTool.h"
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "testsupport/ScratchFolder.h"
 
 namespace packtest {

@@ -5,6 +5,14 @@
 #include <fstream>
 
 #include "kvnpro/shell/ProductServices.h"
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "testsupport/ScratchFolder.h"
 
 using namespace kvn::shell;

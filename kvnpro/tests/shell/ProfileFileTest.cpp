@@ -10,6 +10,14 @@
 #include <vector>
 
 #include "kvnlib/foundation/CReadWriteException.h"
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "testsupport/ScratchFolder.h"
 #include "kvnpro/tests/shell/WriteLimit.h"
 

@@ -7,6 +7,14 @@
 #include <string>
 
 #include "kvnpro/shell/AppFolders.h"
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "testsupport/ScratchFolder.h"
 
 namespace kvn::test {

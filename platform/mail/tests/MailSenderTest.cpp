@@ -5,6 +5,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "testsupport/ScratchFolder.h"
 #include "platform/mail/MailSender.h"
 

@@ -7,6 +7,14 @@
 #include <fstream>
 #include <iterator>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "testsupport/ScratchFolder.h"
 #include "platform/zip/ZipReader.h"
 #include "platform/zip/ZipWriter.h"
