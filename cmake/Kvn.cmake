@@ -1,5 +1,29 @@
 # Helpers shared by every deliverable's CMakeLists.txt.
 
+# Sources that cannot share a unity batch with the others of their target
+# (helpers of the same name in an anonymous namespace, overloads that
+# become ambiguous), by file name, so that an entry survives a move between
+# folders. Each compiles on its own.
+set(KVN_UNITY_SKIP
+  CChartStack.cpp CDataPool.cpp CDataRecord.cpp DataRecordTest.cpp CFillStyle.cpp CFlagEventShape.cpp
+  CFuzzyDateTime.cpp CPools.cpp CShadow.cpp CalendarNames.cpp ConnectorPropertiesTest.cpp
+  DateFormat.cpp DateParse.cpp DateValuesTest.cpp DurationTest.cpp FileLayer.cpp FuzzyDateTest.cpp
+  GenealogyLibrary.cpp GeometryTest.cpp HostileGeometryTest.cpp HtmlReportTest.cpp
+  ImageFillTest.cpp ImagingGoldenTest.cpp LabelTemplate.cpp PaintCommandsTest.cpp
+  PictureDecodingTest.cpp PngCodec.cpp Region.cpp SaveImageTest.cpp SzFuncParserTest.cpp
+  VBitmap.cpp ValueJournalTest.cpp cEVENTProperties.cpp cEVENT_Text.cpp
+)
+
+# _kvn_unity_skips(<source>...): marks the sources named in KVN_UNITY_SKIP.
+function(_kvn_unity_skips)
+  foreach(src IN LISTS ARGN)
+    get_filename_component(name ${src} NAME)
+    if(name IN_LIST KVN_UNITY_SKIP)
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # kvn_sources(<out-var> <dir>...): the .cpp files of the given folders
 # (relative to the calling CMakeLists.txt). Sources are globbed per folder
 # so that adding a file to a subsystem needs no build-file edit; CONFIGURE_DEPENDS
@@ -11,6 +35,7 @@ function(kvn_sources out)
     list(APPEND all ${found})
   endforeach()
   list(SORT all)
+  _kvn_unity_skips(${all})
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
@@ -51,9 +76,11 @@ endfunction()
 function(kvn_add_test_dir dir)
   cmake_parse_arguments(T "" "LABEL" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  list(SORT srcs)  # the unity batches must not depend on the file system's order
   if(NOT srcs)
     return()
   endif()
+  _kvn_unity_skips(${srcs})
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
   string(REPLACE "/" "_" name "${rel}")
   add_executable(${name} ${srcs})
