@@ -11,7 +11,8 @@
 
 #include "kvnlib/foundation/BIGDATE.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
-#include "kvnlib/tests/model/UndoDriver.h"
+#include "kvnlib/model/CColumnMap.h"
+#include "kvnlib/model/UndoRedoDriver.h"
 #include "platform/win/TempFolder.h"
 
 namespace {
@@ -122,7 +123,7 @@ void BM_UndoRedo(benchmark::State& state) {
     AddAll(*list);
     EditAll(*list);
     RemoveAll(*list);
-    UndoDriver driver(*list, columns);
+    UndoRedoDriver driver(*list, &columns, nullptr);
     state.ResumeTiming();
     bool ok = driver.Undo();  // the removal
     const int restored = list->Length();

@@ -23,7 +23,8 @@
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/model/cEVENT.h"
 #include "kvnlib/base/cKVNobject.h"
-#include "kvnlib/tests/model/UndoDriver.h"
+#include "kvnlib/model/CColumnMap.h"
+#include "kvnlib/model/UndoRedoDriver.h"
 #include "platform/win/MessageBoxService.h"
 
 namespace {
@@ -105,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CColumnMap columns;
     Document(list, columns);
     if (LoadJournal(session.path, data, size)) {
-      UndoDriver driver(list, columns);
+      UndoRedoDriver driver(list, &columns, nullptr);
       for (int i = 0; i < kMaxSteps && driver.Undo(); ++i) {
       }
       for (int i = 0; i < kMaxSteps && driver.Redo(); ++i) {

@@ -9,7 +9,7 @@
 #include "ImportExportFixture.h"
 #include "kvnlib/model/CColumnMap.h"
 #include "kvnlib/exchange/EventImporter.h"
-#include "kvnlib/tests/model/UndoDriver.h"
+#include "kvnlib/model/UndoRedoDriver.h"
 
 namespace {
 
@@ -346,7 +346,7 @@ TEST_F(Importer, IntoDocumentAsOneUndoStep) {
   }
   cKVNobject::ResetStack();
   cKVNobject::setCursor();
-  UndoDriver driver(*list_, columns);
+  UndoRedoDriver driver(*list_, &columns, nullptr);
 
   const std::string source = Write("into.xml",
                                    "source.csv\n"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "EventFixture.h"
-#include "UndoDriver.h"
+#include "kvnlib/model/UndoRedoDriver.h"
 #include "kvnlib/charts/CReportEngine.h"
 #include "kvnlib/model/CColumnMap.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
@@ -59,7 +59,7 @@ class CategoryChange : public EventTest {
 
   EVENT_ARRAY list_{10, 10};
   CColumnMap columns_;
-  UndoDriver undo_{list_, columns_};
+  UndoRedoDriver undo_{list_, &columns_, nullptr};
 };
 
 TEST_F(CategoryChange, AddingGivesEveryChartAFillAndUndoes) {

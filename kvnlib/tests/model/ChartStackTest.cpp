@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "EventFixture.h"
-#include "UndoDriver.h"
+#include "kvnlib/model/UndoRedoDriver.h"
 #include "kvnlib/charts/CGFlagChart.h"
 #include "kvnlib/charts/CReportEngine.h"
 #include "kvnlib/model/CColumnMap.h"
@@ -39,7 +39,7 @@ class ChartStack : public EventTest {
 
   EVENT_ARRAY list_{10, 10};
   CColumnMap columns_;
-  UndoDriver undo_{list_, columns_};
+  UndoRedoDriver undo_{list_, &columns_, nullptr};
 };
 
 TEST_F(ChartStack, AddAndRemoveKeepSlotsIdsAndEveryEventsSets) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "EventFixture.h"
-#include "UndoDriver.h"
+#include "kvnlib/model/UndoRedoDriver.h"
 #include "kvnlib/model/CColumnMap.h"
 #include "kvnlib/charts/CGFlagChart.h"
 #include "kvnlib/charts/CGVerticalChart.h"
@@ -60,7 +60,7 @@ class MasterConnector : public EventTest {
 
   EVENT_ARRAY list_{10, 10};
   CColumnMap columns_;
-  UndoDriver undo_{list_, columns_};
+  UndoRedoDriver undo_{list_, &columns_, nullptr};
 };
 
 TEST_F(MasterConnector, FlagChartsTakeTheirFirstVisibleFlagsConnector) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "EventFixture.h"
-#include "UndoDriver.h"
+#include "kvnlib/model/UndoRedoDriver.h"
 #include "kvnlib/model/CColumnMap.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
 
@@ -41,7 +41,7 @@ class UndoCycle : public EventTest {
     }
     cKVNobject::ResetStack();
     cKVNobject::setCursor();
-    driver_ = std::make_unique<UndoDriver>(*list_, columns_);
+    driver_ = std::make_unique<UndoRedoDriver>(*list_, &columns_, nullptr);
   }
   void TearDown() override {
     driver_.reset();
@@ -215,7 +215,7 @@ class UndoCycle : public EventTest {
 
   std::unique_ptr<EVENT_ARRAY> list_;
   CColumnMap columns_;
-  std::unique_ptr<UndoDriver> driver_;
+  std::unique_ptr<UndoRedoDriver> driver_;
 };
 
 TEST_F(UndoCycle, EveryStepUndoesAndRedoesToTheSameDocument) {
