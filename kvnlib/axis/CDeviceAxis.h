@@ -25,7 +25,7 @@
 #include "kvnlib/foundation/tagBIGDATETIME.h"
 #include "kvnlib/base/BINDING_OBJ.h"
 #include "kvnlib/model/CChartObject.h"
-#include "kvnlib/objects/CDeviceNode.h"
+#include "kvnlib/primitives/CDeviceNode.h"
 
 namespace Penrune {
 class VectorQueue;

@@ -10,7 +10,7 @@
 #include "kvnlib/objects/CGFlagEvent.h"
 #include "kvnlib/objects/CGGridColumn.h"
 #include "kvnlib/objects/CGGridRow.h"
-#include "kvnlib/objects/CGImage.h"
+#include "kvnlib/primitives/CGImage.h"
 #include "kvnlib/objects/CGLegend.h"
 #include "kvnlib/objects/CGProjectEvent.h"
 #include "kvnlib/objects/CGTable.h"

@@ -10,8 +10,8 @@
 
 #include "kvnlib/base/BINDING_OBJ.h"
 #include "kvnlib/model/CChartObject.h"
-#include "kvnlib/objects/CDeviceNode.h"
-#include "kvnlib/objects/CDeviceText.h"
+#include "kvnlib/primitives/CDeviceNode.h"
+#include "kvnlib/primitives/CDeviceText.h"
 
 class CGAnnotation : public CChartObject, public BINDING_OBJ {
  public:

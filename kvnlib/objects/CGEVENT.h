@@ -8,8 +8,8 @@
 #include "kvnlib/foundation/ARRAY.h"
 #include "kvnlib/foundation/CDateTimeDelta.h"
 #include "kvnlib/model/FieldPart.h"
-#include "kvnlib/objects/CDeviceNode.h"
-#include "kvnlib/objects/CDeviceText.h"
+#include "kvnlib/primitives/CDeviceNode.h"
+#include "kvnlib/primitives/CDeviceText.h"
 #include "kvnlib/model/CGBaseEvent.h"
 
 class CGEVENT : public CGBaseEvent {

@@ -7,7 +7,7 @@
 #include "kvnlib/foundation/BIGDATE.h"
 #include "kvnlib/foundation/DateFormat.h"
 #include "kvnlib/foundation/DateSettings.h"
-#include "kvnlib/objects/CDeviceText.h"
+#include "kvnlib/primitives/CDeviceText.h"
 #include "kvnpro/shell/AppFolders.h"
 #include "kvnpro/shell/CAppOptions.h"
 

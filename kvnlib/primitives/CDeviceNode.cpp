@@ -1,4 +1,4 @@
-#include "kvnlib/objects/CDeviceNode.h"
+#include "kvnlib/primitives/CDeviceNode.h"
 
 CDeviceNode::CDeviceNode() : cKVNobject(KvnTypes::KVN_DEVICE_NODE, true) {}
 

@@ -1,4 +1,4 @@
-#include "kvnlib/objects/CDeviceText.h"
+#include "kvnlib/primitives/CDeviceText.h"
 
 CSzFuncParser CDeviceText::FuncParser;
 

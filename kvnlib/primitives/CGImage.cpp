@@ -1,4 +1,4 @@
-#include "kvnlib/objects/CGImage.h"
+#include "kvnlib/primitives/CGImage.h"
 
 CGImage& CGImage::operator=(const CGImage& other) {
   if (&other == this) return *this;
