@@ -1,6 +1,759 @@
 #include "kvnlib/charts/CGTimeLine.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "Penrune/ConvertPix.h"
+#include "Penrune/VectorQueue.h"
+#include "kvnlib/axis/AxisTextMeasure.h"
+#include "kvnlib/base/TextCompare.h"
+#include "kvnlib/charts/CGFlagChart.h"
+#include "kvnlib/charts/ChartObjects.h"
+#include "kvnlib/charts/EventCollisionIndex.h"
+#include "kvnlib/model/CEventRecordDesc.h"
+#include "kvnlib/model/CGraphicEvs.h"
+#include "kvnlib/model/CKvnOptions.h"
+#include "kvnlib/model/EVENT_ARRAY.h"
+#include "kvnlib/model/cEVENT.h"
+#include "kvnlib/objects/CGEVENT.h"
+
+namespace {
+
+constexpr double kGap = 0.075;          // between neighbouring objects
+constexpr double kZoneGap = 0.0625;     // between group zones
+constexpr double kTextPad = 2.0 / 72;   // around a caption inside its node
+constexpr double kUnusable = 280.0;     // a stored rectangle this far out is not placed
+
+// The caption font until captions carry their own measured layout.
+const AxisFontLook& CaptionFont() {
+  static const AxisFontLook font{"Arial", 8, 400, 0};
+  return font;
+}
+
+kvn::axis::TextSize MeasureCaption(const CGEVENT& ev) {
+  return kvn::axis::MeasureLabel(CaptionFont(), ev.Caption().GetExpandedText(), true);
+}
+
+void OffsetEvent(CGEVENT& ev, double dx, double dy) { OffsetChartObject(ev, dx, dy); }
+
+// The events of the list that draw as milestones: no duration.
+bool DrawsAsMilestone(const CGEVENT& ev) { return ev.IsMilestone() || ev.CanBeMilestone(); }
+
+EventCollisionIndex::Parts PartsOf(const CGEVENT& ev) {
+  EventCollisionIndex::Parts p;
+  p.node = ev.Node();
+  if (ev.Caption().HasText()) p.caption = ev.Caption();
+  return p;
+}
+
+long long IdValue(const cEVENT* ev, const CEventFieldDesc* idField) {
+  if (ev == nullptr || idField == nullptr) return 0;
+  const std::string text = ev->Get(static_cast<int>(idField->Uid()));
+  long long v = 0;
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    if (v > (INT64_MAX - 9) / 10) break;  // saturates instead of overflowing
+    v = v * 10 + (text[i] - '0');
+  }
+  return negative ? -v : v;
+}
+
+// Three-way comparisons (never the difference of two 64-bit values, which
+// overflows).
+template <class T>
+int Three(const T& a, const T& b) {
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+int CompareAuto(const CGEVENT* a, const CGEVENT* b) {
+  // An event the user placed sorts before the automatically arranged ones.
+  return Three(a->CanAutoArrange() ? 1 : 0, b->CanAutoArrange() ? 1 : 0);
+}
+
+int CompareDates(const CGEVENT* a, const CGEVENT* b) {
+  if (int c = CompareAuto(a, b)) return c;
+  const cEVENT* ea = a->GetEvent();
+  const cEVENT* eb = b->GetEvent();
+  if (ea == nullptr || eb == nullptr) return Three(ea != nullptr, eb != nullptr);
+  if (int c = Three(ea->start_date(), eb->start_date())) return c;
+  return Three(ea->end_date(), eb->end_date());
+}
+
+double TotalWidth(const CGEVENT* e) { return e->Node().Width(); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- life
+
 CGTimeLine::CGTimeLine(EVENT_ARRAY* events, CKvnOptions* options)
-    : CReportEngine(KvnTypes::KVN_TIMELINE, options, KvnTypes::KVN_RT_TIMELINE) {
+    : CReportEngine(KvnTypes::KVN_TIMELINE, nullptr, KvnTypes::KVN_RT_TIMELINE) {
+  (void)options;  // the options arrive with Init
+  CGTimeLine::Clear();
   if (events) SetEventArray(events, true);
+}
+
+CGTimeLine::CGTimeLine(const CGTimeLine& other) : CReportEngine(other) {
+  CGTimeLine::Clear();
+  CGTimeLine::Copy(&other);
+}
+
+void CGTimeLine::Clear() {
+  CReportEngine::Clear();
+  m_gridLines.clear();
+  m_zOrder.clear();
+  m_queued.Clear();
+  m_current.Clear();
+  ResetInnerMargin();
+  ResetOuterMargin();
+  m_axis2.Clear();
+  m_bCustomLayout = false;
+  m_bBottomAxis = true;
+  m_firstAxis = true;
+}
+
+CReportEngine* CGTimeLine::Copy(const CReportEngine* source) {
+  const auto* bar = dynamic_cast<const CGTimeLine*>(source);
+  if (bar == nullptr) return nullptr;
+  if (bar == this) return this;
+  CReportEngine::Copy(source);
+  m_queued = bar->m_queued;
+  m_current = bar->m_current;
+  m_zOrder = bar->m_zOrder;
+  m_axis2 = bar->m_axis2;
+  m_innerMargin = bar->m_innerMargin;
+  m_bCustomLayout = bar->m_bCustomLayout;
+  m_bBottomAxis = bar->m_bBottomAxis;
+  m_gridLines = bar->m_gridLines;
+  m_firstAxis = bar->m_firstAxis;
+  return this;
+}
+
+void CGTimeLine::Init(CKvnOptions* options, const CTSize<double>& a, const CTSize<double>& b) {
+  SetOptionsPointer(options);
+  SetSize(a);
+  SetInitialChartSize(a.cx > b.cx ? a : b);
+  set_is_initialized(true);
+}
+
+void CGTimeLine::ResetInnerMargin() { m_innerMargin.SetRect(1.0 / 24, 1.0 / 24, 1.0 / 24, 1.0 / 24); }
+
+double CGTimeLine::MinimumBarWidth() const {
+  const double pixel = Penrune::ConvertPix::PixelAsInches().cx;
+  return (GetWideBars() ? 14 : 2) * pixel;
+}
+
+CTRect<double> CGTimeLine::GetInnermostRect() const {
+  const double top = m_axis.bottom;
+  return CTRect<double>(m_axis.left, top, m_axis.right, std::max(top, m_axis2.top));
+}
+
+void CGTimeLine::SetPositionEventType(POSITION_EVENT_TYPE positioning) {
+  CGTimeLineOptions change(m_current);
+  change.ClearFlags();
+  change.SetPositioning(positioning, false);
+  QueueOptions(change);
+}
+
+void CGTimeLine::ApplyOptions() {
+  m_current = m_queued;
+  const CTRect<double>& b = bounds();
+  set_bounds(CTRect<double>(0, 0, b.Width(), b.Height()));
+  if (m_current.GetStringTimeFormat().empty()) m_current.SetStringTimeFormat(GetBrosDateTimeFormat().c_str(), false);
+  m_current.ClearFlags();
+  m_queued.ClearFlags();
+}
+
+void CGTimeLine::PostRebuildTimescale() {
+  ApplyOptions();
+  UpdateChartRect(true);
+  UpdateChartRect(true);
+}
+
+// ---------------------------------------------------------------- create
+
+bool CGTimeLine::Create(bool) {
+  ResetBrosList();
+  PreGatherMetrics();
+  RefreshEventZOrder();
+  SizeAll();
+  ApplyOptions();
+  UpdateChartRect(true);
+  PostGatherMetrics();
+  ResetVectorCache();
+  return true;
+}
+
+void CGTimeLine::CopyFromFlagChart(CGFlagChart& flag) {
+  CTheme keptTheme;
+  Clear();
+  CReportEngine::Copy(&flag);
+  m_axis2 = m_axis;
+  m_axis.SetAutomaticTimescale(true);
+  m_axis2.SetAutomaticTimescale(true);
+  for (int i = 0; i < GevLength(); ++i) {
+    cEVENT& ev = (*GetEventArray())[i];
+    SetUseable(ev, flag.GetUseable(ev));
+  }
+  ResetBrosList();
+  m_firstAxis = true;
+  Create(GetPageGridlines());
+}
+
+// ---------------------------------------------------------------- layout pass
+
+void CGTimeLine::SizeAll() {
+  // Fill-if-unset look of the parts this chart owns.
+  if (m_title.right == m_title.left && !m_title.Text().HasText()) m_title.Text().SetText("Untitled");
+  if (m_footer.right == m_footer.left && !m_footer.Text().HasText() && GetOptions() != nullptr)
+    m_footer.Text().SetText(GetOptions()->FooterText.c_str());
+  PrepareTimescales();
+  RefreshVisibleEvents();
+  std::vector<CGEVENT*> bars;
+  GetBarEvents(bars);
+  for (CGEVENT* ev : bars) PrepareEventCaption(*ev);
+  ShuffleHeaders();
+  VerticallyPositionAxis(false);
+  ShuffleEvents();
+  VerticallyPositionAxis(false);
+  ShuffleLegend();
+  ShuffleFooters();
+  SetAutoArrangeFlags();
+  SizeEventsAndAnnotations();
+  BuildGrid();
+  SetCustomLayout(!bars.empty());
+  m_firstAxis = false;
+}
+
+void CGTimeLine::GetBarEvents(std::vector<CGEVENT*>& out) {
+  std::vector<CGBaseEvent*> events;
+  GetGraphicEvents(events);
+  out.clear();
+  out.reserve(events.size());
+  for (CGBaseEvent* e : events)
+    if (auto* bar = dynamic_cast<CGEVENT*>(e)) out.push_back(bar);
+}
+
+void CGTimeLine::PrepareEventCaption(CGEVENT& ev) {
+  // Captions show the event's title until the event builds its own from
+  // its caption parts.
+  if (!ev.Caption().HasText() && ev.GetEvent() != nullptr) ev.Caption().SetText(ev.GetEvent()->Get(4).c_str());
+}
+
+void CGTimeLine::PrepareTimescales() {
+  tagBIGDATETIME start, end;
+  GetDataDateRange(start, end, true, true);
+  const bool first = m_firstAxis || IsFirstAxis(start, end);
+  const bool rebuild = MetricsChanged() || GetRelativeTimescale() != m_axis.IsRelativeTimescale() ||
+                       m_axis.ShouldRebuildAxis(start, end, GetActiveMaxPrecision()) ||
+                       GetAutomaticTimescaleBreaks() || first;
+  const CTRect<double> working = GetWorkingRect();
+  if (first) {
+    m_axis.SetTopLeft(CTPoint<double>(working.left, working.top));
+    m_axis.SetLength(working.Width());
+  }
+  m_axis.set_can_move_axis(false);
+  m_axis2.set_can_move_axis(false);
+  m_axis.SetRelativeTimescale(GetRelativeTimescale());
+  m_axis.set_rounding_algorithm(DetermineTimescaleRoundingAlgorithm(start, end));
+  if (GetRelativeTimescale() && GetRelativeEvents()) {
+    m_axis.SetVisibleZones(36);
+  } else {
+    m_axis.SetVisibleZones(28);
+  }
+  if (first && !DoEventsHaveAnyUserEnteredDates()) m_axis.SetZoneFlag(CDeviceAxis::FLAG_OUTER_SILENT, true);
+
+  double length = m_axis.GetLength();
+  if (!first && rebuild) length = std::min(length, m_axis.ComputeAxisLengthOnDates(start, end));
+  const double target = first ? working.Width() : m_axis.GetLength();
+  const double maximum = m_axis.MaxTargetLength(target, GetOuterMargins(), first);
+  if (first || rebuild) {
+    if (m_axis.GetAutomaticTimescale()) {
+      m_axis.SetMaxUnitResolution(GetMaxPrecision());
+      m_axis.SetMinUnitResolution(DTU_YEARS);
+    }
+  }
+  const double oldHeight = m_axis.Height();
+  LayoutTimeline(m_axis, start, end, m_axis.left, length, maximum, m_axis.GetAutomaticTimescale(),
+                 GetAutomaticTimescaleBreaks(), first || rebuild, !first && rebuild, IsUserStartDate(),
+                 IsUserEndDate(), false);
+  // The bottom axis shows the same timescale under the events.
+  const CTRect<double> keep = m_axis2.bounds();
+  m_axis2 = m_axis;
+  if (!first) m_axis2.SetTopLeft(CTPoint<double>(keep.left, keep.top));
+  m_axis2.SetVisibleZones(GetRelativeTimescale() && GetRelativeEvents() ? 36 : 7);
+  VerticallyPositionAxis(false);
+  if (!first && m_axis.Height() != oldHeight)
+    VerticallyOffsetLowerChartObjects(m_axis.top, m_axis.Height() - oldHeight, ObjectList{&m_axis});
+}
+
+CTRect<double> CGTimeLine::GetHeaderRect() const {
+  const CTRect<double> working = GetWorkingRect();
+  if (m_title.Width() > 0 && m_title.Height() > 0) return m_title.bounds();
+  return CTRect<double>(m_axis.left, working.top, m_axis.left + m_axis.GetLength(), working.top + m_title.Height());
+}
+
+void CGTimeLine::ShuffleHeaders() {
+  if (!m_title.isVisible()) return;
+  const AxisFontLook titleFont{"Arial", 14, 700, 0};
+  const kvn::axis::TextSize size = kvn::axis::MeasureLabel(titleFont, m_title.Text().GetExpandedText(), true);
+  const CTRect<double> working = GetWorkingRect();
+  const double height = size.height + 2 * kTextPad;
+  const double oldHeight = m_title.Height();
+  const bool placed = m_title.Width() > 0;
+  if (!placed || m_title.CanAutoArrange()) {
+    m_title.SetRect(working.left, working.top, working.left + m_axis.GetLength(), working.top + height);
+  } else {
+    m_title.bottom = m_title.top + std::max(height, oldHeight);
+  }
+  if (placed && !m_prevTitleRect.IsRectEmpty() && m_title.Height() != oldHeight)
+    VerticallyOffsetLowerChartObjects(m_prevTitleRect.bottom, m_title.Height() - oldHeight, ObjectList{&m_title});
+  m_title.Node().AbsSize(m_title.bounds());
+  m_title.Text().AbsSize(m_title.bounds());
+  m_prevTitleRect = m_title.bounds();
+}
+
+void CGTimeLine::VerticallyPositionAxis(bool adjust) {
+  const double oldBottomTop = m_axis2.top, oldBottomBottom = m_axis2.bottom;
+  const double left = m_firstAxis ? GetWorkingRect().left : m_axis.left;
+  const double titleBottom = m_title.isVisible() ? m_title.bottom : GetWorkingRect().top;
+  m_axis.SetTopLeft(CTPoint<double>(left, titleBottom + m_innerMargin.top));
+  m_axis.ShuffleZones();
+  m_axis.bottom = m_axis.top + m_axis.GetWidth();
+  const CTRect<double> events = calcEventBoundingRect();
+  const double below = std::max(events.bottom, m_axis.bottom) + m_innerMargin.bottom;
+  m_axis2.SetTopLeft(CTPoint<double>(left, below));
+  m_axis2.ShuffleZones();
+  m_axis2.bottom = m_axis2.top + m_axis2.GetWidth();
+  m_axis2.Show(m_bBottomAxis);
+  if (adjust) SetSize(CTSize<double>(bounds().Width(), bounds().Height() + (m_axis2.top - oldBottomTop)));
+  if (!m_firstAxis) {
+    const double y = m_bBottomAxis ? oldBottomBottom : oldBottomTop;
+    const double dy = m_bBottomAxis ? m_axis2.bottom - oldBottomBottom : m_axis2.top - oldBottomTop;
+    if (dy != 0) {
+      ObjectList lower;
+      getVerticallyLowerNonAutomatedChartObjects(y, ObjectList{&m_axis2}, lower);
+      for (CChartObject* o : lower)
+        if (o->getType() != KvnTypes::KVN_GEVENT) OffsetChartObject(*o, 0, dy);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- events
+
+void CGTimeLine::SetNodeHeightToTextHeight(CGEVENT& ev) {
+  const double h = MeasureCaption(ev).height + 2 * kTextPad;
+  ev.Node().bottom = ev.Node().top + h;
+  ev.Caption().bottom = ev.Caption().top + MeasureCaption(ev).height;
+}
+
+void CGTimeLine::PlaceCaption(CGEVENT& ev, const CTRect<double>& inner, bool insideAllowed) {
+  const kvn::axis::TextSize size = MeasureCaption(ev);
+  CDeviceNode& node = ev.Node();
+  CDeviceText& caption = ev.Caption();
+  const double w = size.width, h = size.height;
+  if (insideAllowed && w + 2 * kTextPad <= node.Width()) {
+    // Centred in the node both ways.
+    const double x = node.left + 0.5 * (node.Width() - w), y = node.top + 0.5 * (node.Height() - h);
+    caption.SetRect(x, y, x + w, y + h);
+    return;
+  }
+  // Outside: right of the node when it fits inside the event zone, else
+  // left of it, vertically centred on the node.
+  const double y = node.top + 0.5 * (node.Height() - h);
+  double x = node.right + kGap;
+  if (x + w > inner.right && node.left - kGap - w >= inner.left) x = node.left - kGap - w;
+  caption.SetRect(x, y, x + w, y + h);
+}
+
+void CGTimeLine::AdjustEventToTime(CGEVENT& ev, const CTRect<double>& inner, const tagBIGDATETIME& unitStart,
+                                   const tagBIGDATETIME& unitEnd, double minWidth) {
+  const cEVENT* event = ev.GetEvent();
+  if (event == nullptr) return;
+  const bool milestone = DrawsAsMilestone(ev);
+  const bool captionOutside = !ev.Caption().IsRectEmpty() && !(ev.Caption().left >= ev.Node().left &&
+                                                                ev.Caption().right <= ev.Node().right);
+  const bool insideAllowed = !milestone && !(!ev.CanAutoArrange() && captionOutside);
+  // A milestone's symbol is square: as wide as its caption's node is high.
+  const double width = milestone ? MeasureCaption(ev).height + 2 * kTextPad : minWidth;
+
+  // The node spans the axis positions of its dates clipped to the axis's
+  // unit range, at least the width, a milestone centred on its date.
+  const tagBIGDATETIME s = std::max(event->start_date(), unitStart);
+  const tagBIGDATETIME e = std::min(std::max(event->end_date(), event->start_date()), unitEnd);
+  double x0 = m_axis.GetPosFromDate(s), x1 = m_axis.GetPosFromDate(std::max(e, s));
+  if (milestone) {
+    const double c = 0.5 * (x0 + x1);
+    x0 = c - 0.5 * width;
+    x1 = c + 0.5 * width;
+  } else if (x1 - x0 < width) {
+    x1 = x0 + width;
+  }
+  CDeviceNode& node = ev.Node();
+  const double height = std::max(node.Height(), MeasureCaption(ev).height + 2 * kTextPad);
+  node.SetRect(x0, node.top, x1, node.top + height);
+  // How far the event runs past the axis's ends (the continuation marks).
+  const DATETIME_UNIT_TYPES unit = m_axis.GetPrimaryUnitType() != DTU_NONE ? m_axis.GetPrimaryUnitType() : DTU_DAYS;
+  const CDateTimeDelta before = event->start_date() < unitStart
+                                    ? CDateTimeDelta(unitStart.ToUnits(unit) - event->start_date().ToUnits(unit), unit)
+                                    : CDateTimeDelta();
+  const CDateTimeDelta after = event->end_date() > unitEnd
+                                   ? CDateTimeDelta(event->end_date().ToUnits(unit) - unitEnd.ToUnits(unit), unit)
+                                   : CDateTimeDelta();
+  ev.SetOverhang(before, after);
+  PlaceCaption(ev, inner, insideAllowed);
+}
+
+void CGTimeLine::AdjustEventsToTime() {
+  tagBIGDATETIME us, ue;
+  m_axis.GetUnitRange(&us, &ue);
+  const CTRect<double> inner = GetInnermostRect();
+  std::vector<CGEVENT*> bars;
+  GetBarEvents(bars);
+  for (CGEVENT* ev : bars) AdjustEventToTime(*ev, inner, us, ue, MinimumBarWidth());
+}
+
+void CGTimeLine::ShuffleEvents() {
+  tagBIGDATETIME us, ue;
+  m_axis.GetUnitRange(&us, &ue);
+  const CTRect<double> inner = GetInnermostRect();
+  const double minWidth = MinimumBarWidth();
+  std::vector<CGEVENT*> bars;
+  GetBarEvents(bars);
+  for (CGEVENT* ev : bars) {
+    const bool automatic = ev->CanAutoArrange();
+    if (automatic) {
+      // Off the chart and collapsed, so nothing of the old place remains.
+      ev->Node().SetRect(-1, -1, -1, -1);
+      ev->Caption().SetRect(-1, -1, -1, -1);
+    }
+    AdjustEventToTime(*ev, inner, us, ue, minWidth);
+    if (automatic) SetNodeHeightToTextHeight(*ev);
+  }
+  PositionEvents();
+}
+
+bool CGTimeLine::PrepareNodePosition(CGEVENT& ev) {
+  const CTRect<double> inner = GetInnermostRect();
+  const CDeviceNode& node = ev.Node();
+  if (node.left > inner.right + m_innerMargin.right || node.right < inner.left - m_innerMargin.left) {
+    ev.Show(false);
+    return false;
+  }
+  const double dy = kGap - std::min(ev.Node().top, ev.Caption().HasText() ? ev.Caption().top : ev.Node().top);
+  OffsetEvent(ev, 0, dy);
+  return true;
+}
+
+void CGTimeLine::GetGroupedEvents(std::vector<std::vector<CGEVENT*>>& groups) {
+  groups.clear();
+  std::vector<CGEVENT*> bars;
+  GetBarEvents(bars);
+  if (bars.empty()) return;
+  if (m_bCustomLayout || m_current.GetInterspersed()) {
+    groups.push_back(std::move(bars));
+    return;
+  }
+  auto category = [](const CGEVENT* e) { return e->GetEvent() ? e->GetEvent()->Get(9) : std::string(); };
+  std::vector<std::pair<std::string, CGEVENT*>> keyed;
+  keyed.reserve(bars.size());
+  for (CGEVENT* e : bars) keyed.emplace_back(category(e), e);
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+    return kvn::styles::CompareNoCase(a.first, b.first) < 0;
+  });
+  for (std::size_t i = 0; i < keyed.size(); ++i) {
+    if (i == 0 || kvn::styles::CompareNoCase(keyed[i - 1].first, keyed[i].first) != 0) groups.emplace_back();
+    groups.back().push_back(keyed[i].second);
+  }
+}
+
+namespace {
+
+// Fits the caption to the node during stacking and keeps the event below
+// the event zone's top.
+void AlignTxt2Node(CGEVENT& ev, const CTRect<double>& inner) {
+  const double top = std::min(ev.Node().top, ev.Caption().HasText() ? ev.Caption().top : ev.Node().top);
+  if (top < inner.top) OffsetEvent(ev, 0, inner.top - top);
+}
+
+void MoveBeneathOffender(CGEVENT& ev, const CTRect<double>& offender) {
+  if (offender.left >= offender.right && offender.top >= offender.bottom) {
+    OffsetEvent(ev, 0, kGap);
+    return;
+  }
+  OffsetEvent(ev, 0, offender.bottom - ev.bounds().top + kGap);
+}
+
+}  // namespace
+
+void CGTimeLine::VerticallyPositionEvents_Compact(std::vector<CGEVENT*>& group) {
+  const CTRect<double> inner = GetInnermostRect();
+  for (CGEVENT* ev : group)
+    if (ev->CanAutoArrange()) AlignTxt2Node(*ev, inner);
+  std::stable_sort(group.begin(), group.end(), [](const CGEVENT* a, const CGEVENT* b) {
+    if (int c = CompareAuto(a, b)) return c < 0;
+    return TotalWidth(a) > TotalWidth(b);  // the widest first
+  });
+  EventCollisionIndex index(m_plainSearch);
+  for (std::size_t i = 0; i < group.size(); ++i) {
+    CGEVENT& ev = *group[i];
+    if (ev.CanAutoArrange()) {
+      CTRect<double> offender;
+      for (int guard = 0; guard < 1000000; ++guard) {
+        MoveBeneathOffender(ev, offender);
+        AlignTxt2Node(ev, inner);
+        CTRect<double> caption = ev.Caption();
+        const bool outside = !(caption.left >= ev.Node().left && caption.right <= ev.Node().right);
+        if (outside) caption.left -= kGap, caption.right += kGap;
+        const int self = static_cast<int>(i);
+        if (index.FirstBlocker(ev.Node(), self, &offender) >= 0) continue;
+        if (ev.Caption().HasText() && index.FirstBlocker(caption, self, &offender) >= 0) continue;
+        break;
+      }
+    }
+    index.Add(ev.isVisible() ? PartsOf(ev) : EventCollisionIndex::Parts{});
+  }
+}
+
+void CGTimeLine::VerticallyPositionEvents_TBLRStairCase(std::vector<CGEVENT*>& group, bool byIds) {
+  const CTRect<double> inner = GetInnermostRect();
+  const CEventFieldDesc* idField =
+      byIds && GetEventArray() != nullptr ? GetEventArray()->Schema().GetIdField() : nullptr;
+  if (idField != nullptr) {
+    std::vector<std::pair<long long, CGEVENT*>> keyed;
+    keyed.reserve(group.size());
+    for (CGEVENT* e : group) keyed.emplace_back(IdValue(e->GetEvent(), idField), e);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+      if (int c = CompareAuto(a.second, b.second)) return c < 0;
+      if (int c = Three(a.first, b.first)) return c < 0;
+      return CompareDates(a.second, b.second) < 0;
+    });
+    for (std::size_t i = 0; i < keyed.size(); ++i) group[i] = keyed[i].second;
+  } else {
+    std::stable_sort(group.begin(), group.end(),
+                     [](const CGEVENT* a, const CGEVENT* b) { return CompareDates(a, b) < 0; });
+  }
+  EventCollisionIndex index(m_plainSearch);
+  for (std::size_t i = 0; i < group.size(); ++i) {
+    CGEVENT& ev = *group[i];
+    if (ev.CanAutoArrange()) {
+      CTRect<double> offender = i == 0 ? m_axis.bounds() : group[i - 1]->bounds();
+      AlignTxt2Node(ev, inner);
+      const int self = static_cast<int>(i);
+      for (int guard = 0; guard < 1000000; ++guard) {
+        MoveBeneathOffender(ev, offender);
+        if (index.FirstBlocker(ev.Node(), self, &offender) >= 0) continue;
+        if (ev.Caption().HasText() && index.FirstBlocker(ev.Caption(), self, &offender) >= 0) continue;
+        break;
+      }
+    }
+    index.Add(ev.isVisible() ? PartsOf(ev) : EventCollisionIndex::Parts{});
+  }
+}
+
+void CGTimeLine::PositionEvents() {
+  std::vector<CGEVENT*> bars;
+  GetBarEvents(bars);
+  for (CGEVENT* ev : bars)
+    if (ev->CanAutoArrange()) PrepareNodePosition(*ev);
+  std::vector<std::vector<CGEVENT*>> groups;
+  GetGroupedEvents(groups);
+  for (auto& group : groups) {
+    // Hidden events (beyond the zone) take no part.
+    group.erase(std::remove_if(group.begin(), group.end(), [](CGEVENT* e) { return !e->isVisible(); }), group.end());
+  }
+  const POSITION_EVENT_TYPE positioning = m_bCustomLayout ? POSITION_CUSTOM : m_current.GetPositioning();
+  for (auto& group : groups) {
+    if (positioning == POSITION_COMPACT || positioning == POSITION_CUSTOM)
+      VerticallyPositionEvents_Compact(group);
+    else
+      VerticallyPositionEvents_TBLRStairCase(group, positioning != POSITION_STAIRCASE);
+  }
+  if (!m_bCustomLayout) VerticallyPositionGroups(groups, positioning == POSITION_STAIRCASE_ZONES_BY_ID);
+}
+
+void CGTimeLine::OptimizeZonePlacement(std::vector<CGroupZone>& zones, std::vector<double>& offsets) {
+  offsets.assign(zones.size(), 0.0);
+  std::vector<std::size_t> order(zones.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return zones[a].lowKey < zones[b].lowKey; });
+  std::vector<CTRect<double>> placed;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    CGroupZone& zone = zones[order[k]];
+    double offset = 0;
+    if (k > 0) {
+      offset = placed.back().bottom + kZoneGap - zone.rect.top;
+      CTRect<double> hit;
+      for (int guard = 0; guard < 100000; ++guard) {
+        CTRect<double> moved = zone.rect;
+        moved.OffsetRect(0, offset);
+        if (CReportEngine::CanMoveRect(moved, placed, -1, 0, static_cast<int>(placed.size()), &hit)) break;
+        offset = hit.bottom + kZoneGap - zone.rect.top;
+      }
+    }
+    offsets[order[k]] = offset;
+    zone.rect.OffsetRect(0, offset);
+    placed.push_back(zone.rect);
+  }
+}
+
+void CGTimeLine::VerticallyPositionGroups(std::vector<std::vector<CGEVENT*>>& groups, bool keyById) {
+  if (groups.size() < 2) return;
+  const CEventFieldDesc* idField =
+      keyById && GetEventArray() != nullptr ? GetEventArray()->Schema().GetIdField() : nullptr;
+  std::vector<CGroupZone> zones(groups.size());
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    CGroupZone& z = zones[g];
+    bool first = true;
+    for (CGEVENT* e : groups[g]) {
+      const CTRect<double> b = e->bounds();
+      if (first) {
+        z.rect = b;
+        first = false;
+      } else {
+        z.rect.left = std::min(z.rect.left, b.left);
+        z.rect.top = std::min(z.rect.top, b.top);
+        z.rect.right = std::max(z.rect.right, b.right);
+        z.rect.bottom = std::max(z.rect.bottom, b.bottom);
+      }
+      const cEVENT* ev = e->GetEvent();
+      if (ev == nullptr) continue;
+      long long lo, hi;
+      if (idField != nullptr) {
+        lo = hi = IdValue(ev, idField);
+      } else {
+        lo = ev->start_date().GetTotalSeconds();
+        hi = std::max(ev->start_date().GetTotalSeconds(), ev->end_date().GetTotalSeconds());
+      }
+      z.lowKey = std::min(z.lowKey, lo);
+      z.highKey = std::max(z.highKey, hi);
+    }
+  }
+  std::vector<double> offsets;
+  OptimizeZonePlacement(zones, offsets);
+  for (std::size_t g = 0; g < groups.size(); ++g)
+    if (offsets[g] != 0)
+      for (CGEVENT* e : groups[g]) OffsetEvent(*e, 0, offsets[g]);
+}
+
+// ---------------------------------------------------------------- legend, footer, grid
+
+void CGTimeLine::ShuffleLegend() {
+  if (!m_legend.isVisible()) return;
+  const bool anew = m_legend.Width() <= 0 || m_legend.Height() <= 0 || m_legend.Width() >= kUnusable ||
+                    m_legend.bottom >= kUnusable || m_legend.right >= kUnusable;
+  if (!anew) return;
+  // One row of swatches per four categories in use.
+  std::map<std::string, int, CategoryLess> used;
+  std::vector<CGEVENT*> bars;
+  GetBarEvents(bars);
+  for (CGEVENT* e : bars)
+    if (e->isVisible() && e->GetEvent()) used.emplace(e->GetEvent()->Get(9), 0);
+  if (used.empty()) {
+    m_legend.SetRect(0, 0, 0, 0);
+    return;
+  }
+  const double rowHeight = kvn::axis::MeasureLabel(CaptionFont(), "Ag", true).height + 2 * kTextPad;
+  const int rows = static_cast<int>((used.size() + 3) / 4);
+  const double top = (m_bBottomAxis ? m_axis2.bottom : m_axis2.top) + kGap;
+  m_legend.SetRect(m_axis.left, top, m_axis.right, top + rows * rowHeight + 2 * kTextPad);
+}
+
+void CGTimeLine::ShuffleFooters() {
+  if (!m_footer.isVisible() || !m_footer.Text().HasText()) {
+    m_footer.SetRect(0, 0, 0, 0);
+    return;
+  }
+  const CTRect<double> rest = calcBoundingRect(ObjectList{&m_footer});
+  if (m_footer.Width() <= 0 || m_footer.CanAutoArrange()) {
+    m_footer.left = rest.left;
+    m_footer.right = rest.right;
+  }
+  const double height = std::max(
+      kvn::axis::MeasureLabel(CaptionFont(), m_footer.Text().GetExpandedText(), true).height + 2 * kTextPad,
+      m_footer.Height());
+  m_footer.top = rest.bottom + kGap;
+  m_footer.bottom = m_footer.top + height;
+  m_footer.Node().AbsSize(m_footer.bounds());
+  m_footer.Text().AbsSize(m_footer.bounds());
+}
+
+void CGTimeLine::SetAutoArrangeFlags() {
+  for (auto& box : Annotations()) box->SetAutoArrange(!box->isVisible());
+  std::vector<CGEVENT*> bars;
+  GetBarEvents(bars);
+  for (CGEVENT* e : bars) e->SetAutoArrange(!e->isVisible());
+  m_title.SetAutoArrange(!m_title.isVisible());
+  m_footer.SetAutoArrange(!m_footer.isVisible());
+  m_legend.SetAutoArrange(!m_legend.isVisible());
+}
+
+void CGTimeLine::SizeEventsAndAnnotations() {
+  AdjustEventsToTime();
+  RefreshEventZOrder();
+}
+
+void CGTimeLine::RefreshEventZOrder() {
+  GetBarEvents(m_zOrder);
+  const double twoPixels = 2 * Penrune::ConvertPix::PixelAsInches().cx;
+  (void)twoPixels;
+  // A total order (area, then list position), so the sort is well defined
+  // whatever the events' geometry: the larger node first, so small ones
+  // stay visible on top.
+  std::vector<std::pair<double, std::size_t>> keys(m_zOrder.size());
+  for (std::size_t i = 0; i < m_zOrder.size(); ++i) keys[i] = {m_zOrder[i]->Node().Area(), i};
+  std::vector<std::size_t> order(m_zOrder.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    if (keys[a].first != keys[b].first) return keys[a].first > keys[b].first;
+    return a < b;
+  });
+  std::vector<CGEVENT*> sorted(m_zOrder.size());
+  for (std::size_t i = 0; i < order.size(); ++i) sorted[i] = m_zOrder[order[i]];
+  m_zOrder.swap(sorted);
+}
+
+void CGTimeLine::BuildGrid() {
+  m_gridLines.clear();
+  if (!*GetGridlines()) return;
+  for (const CTicOutputInfo& tic : m_axis.GetTicInfo())
+    if (tic.kind == 0) m_gridLines.emplace_back(tic.position, m_axis.bottom, tic.position, m_axis2.top);
+}
+
+void CGTimeLine::CompressEmptySpace() { CReportEngine::CompressEmptySpace(m_axis, kGap); }
+
+// ---------------------------------------------------------------- drawing
+
+void CGTimeLine::getBackgroundChartObjects(ObjectList&) {}
+
+void CGTimeLine::getForegroundChartObjects(ObjectList& out) {
+  for (CChartObject* o : {static_cast<CChartObject*>(&m_axis), static_cast<CChartObject*>(&m_axis2),
+                          static_cast<CChartObject*>(&m_title), static_cast<CChartObject*>(&m_footer),
+                          static_cast<CChartObject*>(&m_legend)})
+    if (o->isVisible()) out.push_back(o);
+  for (auto& box : Annotations())
+    if (box->isVisible()) out.push_back(box.get());
+  std::vector<CGEVENT*> bars;
+  GetBarEvents(bars);
+  for (CGEVENT* e : bars)
+    if (e->isVisible()) out.push_back(e);
+}
+
+void CGTimeLine::backgroundAsVector(std::shared_ptr<Penrune::VectorQueue>& q) {
+  m_axis.RebuildTicAndLabelInformation();
+  m_axis2.RebuildTicAndLabelInformation();
+  ObjectList background;
+  getBackgroundChartObjects(background);
+  addChartObjectVectors(background, q);
+}
+
+void CGTimeLine::foregroundAsVector(std::shared_ptr<Penrune::VectorQueue>& q) {
+  ObjectList foreground;
+  getForegroundChartObjects(foreground);
+  addChartObjectVectors(foreground, q);
+  if (GetBorder()) q->insert(BorderAsVector(), -1);
 }

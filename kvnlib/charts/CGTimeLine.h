@@ -1,11 +1,122 @@
 #pragma once
-// The bar timeline engine: class type 10, chart kind 0.
+// The bar timeline engine (class type 10, chart kind 0): it lays the
+// events out as bars and milestones between a top and a bottom date axis,
+// under the title and above the legend and the footer, and freezes its
+// first automatic layout so that later passes respect what the user moved.
+#include <vector>
+
+#include "kvnlib/base/BINDING_OBJ.h"
+#include "kvnlib/charts/CGTimeLineOptions.h"
 #include "kvnlib/charts/CReportEngine.h"
+
+class CGEVENT;
+class CGFlagChart;
 
 class CGTimeLine : public CReportEngine {
  public:
   // The chart container passes neither and sets the event list afterwards.
   explicit CGTimeLine(EVENT_ARRAY* events = nullptr, CKvnOptions* options = nullptr);
-  CGTimeLine(const CGTimeLine& other) : CReportEngine(other) {}
+  CGTimeLine(const CGTimeLine& other);
+  ~CGTimeLine() override = default;
   const char* whoAmI() const override { return "TimeLine"; }
+
+  // From another bar chart only (null otherwise).
+  CReportEngine* Copy(const CReportEngine* source) override;
+  void Clear() override;
+  // Options, the chart size a, the wider of a and b as the requested size,
+  // initialised.
+  void Init(CKvnOptions* options, const CTSize<double>& a, const CTSize<double>& b);
+  // Lays the chart out: usable events, metrics, sizes and stacking,
+  // options, chart rectangle; the cached drawing is dropped.
+  bool Create(bool pageGridlines = true);
+  // Rebuilds this chart from a flag chart of the same document: the common
+  // chart state, the axis (copied into the second axis too, both automatic
+  // again), every event's shown state, the event list; then lays it out.
+  void CopyFromFlagChart(CGFlagChart& flag);
+
+  // The event zone: between the axes, as wide as the top axis.
+  CTRect<double> GetInnermostRect() const override;
+
+  // ---- chart objects ----
+  void getBackgroundChartObjects(ObjectList& out) override;
+  void getForegroundChartObjects(ObjectList& out) override;
+  void backgroundAsVector(std::shared_ptr<Penrune::VectorQueue>& q) override;
+  void foregroundAsVector(std::shared_ptr<Penrune::VectorQueue>& q) override;
+
+  // ---- options ----
+  const CGTimeLineOptions& GetTimeLineOptions() const { return m_current; }
+  void QueueOptions(const CGTimeLineOptions& options) { m_queued = options; }
+  void SetPositionEventType(POSITION_EVENT_TYPE positioning);
+  POSITION_EVENT_TYPE GetPostionEventType() const { return m_current.GetPositioning(); }
+  void ApplyOptions();
+  void PostRebuildTimescale() override;
+
+  bool IsCustomLayout() const { return m_bCustomLayout; }
+  void SetCustomLayout(bool on) { m_bCustomLayout = on; }
+  bool IsBottomAxisVisible() const { return m_bBottomAxis; }
+  const BINDING_OBJ& GetInnerMargin() const { return m_innerMargin; }
+  void ResetInnerMargin();
+  // The x positions and rectangles of the date grid lines.
+  const std::vector<CTRect<double>>& GridLines() const { return m_gridLines; }
+  const std::vector<CGEVENT*>& ZOrder() const { return m_zOrder; }
+
+  // ---- layout steps ----
+  void SizeAll();
+  void PrepareTimescales();
+  void VerticallyPositionAxis(bool adjust);
+  void ShuffleHeaders();
+  void ShuffleEvents();
+  void PositionEvents();
+  void ShuffleLegend();
+  void ShuffleFooters();
+  void SetAutoArrangeFlags();
+  void SizeEventsAndAnnotations();
+  void BuildGrid();
+  void RefreshEventZOrder();
+  void CompressEmptySpace() override;
+  // Horizontal placement of every event, and of one.
+  void AdjustEventsToTime();
+  void AdjustEventToTime(CGEVENT& ev, const CTRect<double>& inner, const tagBIGDATETIME& unitStart,
+                         const tagBIGDATETIME& unitEnd, double minWidth);
+  // The graphic events as bars, in usable-event order.
+  void GetBarEvents(std::vector<CGEVENT*>& out);
+  // The groups the stacking works on: one per category text (no regard to
+  // case) unless the options intersperse them or the layout is custom.
+  void GetGroupedEvents(std::vector<std::vector<CGEVENT*>>& groups);
+  // One vertical offset per zone so that zones keep 1/16 inch apart, in
+  // time order of their low keys.
+  struct CGroupZone {
+    CTRect<double> rect;
+    long long lowKey = INT64_MAX;
+    long long highKey = INT64_MIN;
+  };
+  static void OptimizeZonePlacement(std::vector<CGroupZone>& zones, std::vector<double>& offsets);
+
+  // ---- stacking (group by group) ----
+  void VerticallyPositionEvents_Compact(std::vector<CGEVENT*>& group);
+  void VerticallyPositionEvents_TBLRStairCase(std::vector<CGEVENT*>& group, bool byIds);
+  // The stacking without the collision index: every placed event of the
+  // group is tested in turn. Same results; kept for checking the index.
+  void SetPlainCollisionSearch(bool on) { m_plainSearch = on; }
+
+  double MinimumBarWidth() const;
+
+ private:
+  friend class EventStack;
+  CTRect<double> GetHeaderRect() const;
+  void PrepareEventCaption(CGEVENT& ev);
+  void PlaceCaption(CGEVENT& ev, const CTRect<double>& inner, bool insideAllowed);
+  void SetNodeHeightToTextHeight(CGEVENT& ev);
+  bool PrepareNodePosition(CGEVENT& ev);
+  void VerticallyPositionGroups(std::vector<std::vector<CGEVENT*>>& groups, bool keyById);
+
+  std::vector<CTRect<double>> m_gridLines;
+  std::vector<CGEVENT*> m_zOrder;
+  CGTimeLineOptions m_queued;
+  CGTimeLineOptions m_current;
+  BINDING_OBJ m_innerMargin;
+  bool m_bCustomLayout = false;
+  bool m_bBottomAxis = true;
+  bool m_plainSearch = false;
+  bool m_firstAxis = true;
 };

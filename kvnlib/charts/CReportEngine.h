@@ -1,31 +1,68 @@
 #pragma once
 // The engine common to the five chart kinds (bar timeline, chronology, flag
-// chart, project chart, vertical chart): a journaled object that knows its
-// chart kind, the container that holds it (whose slot is the chart's index
-// in every event's graphic event sets) and the document's event list. The
-// model reaches it through ChartEngine.
+// chart, project chart, vertical chart). It owns every part of one chart
+// except the events themselves: the list of usable events, title, footer,
+// free text boxes, legend, the two date axes, the chart's theme, the page
+// set-up, the event metrics and the cached drawing; it journals all of
+// this as one undo image and keeps dirty flags per part. The container
+// that holds it gives the chart's index in every event's graphic event
+// sets. The model reaches it through ChartEngine.
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "kvnlib/foundation/tagBIGDATETIME.h"
+#include "kvnlib/axis/CDeviceAxis.h"
 #include "kvnlib/base/KvnTypes.h"
-#include "kvnlib/model/UseableEvents.h"
+#include "kvnlib/base/TextCompare.h"
 #include "kvnlib/base/cKVNobject.h"
+#include "kvnlib/charts/CChartPage.h"
+#include "kvnlib/charts/CEventArrayMetrics.h"
+#include "kvnlib/charts/Chart.h"
+#include "kvnlib/foundation/CFuzzyDateTime.h"
+#include "kvnlib/foundation/tagBIGDATETIME.h"
 #include "kvnlib/model/ChartEngine.h"
+#include "kvnlib/model/UseableEvents.h"
+#include "kvnlib/objects/CGAnnotation.h"
+#include "kvnlib/objects/CGLegend.h"
 #include "kvnlib/styles/CFillStyle.h"
+#include "kvnlib/themes/CTheme.h"
 
+namespace Penrune {
+class VectorQueue;
+}
 class cEVENT;
 class CChartContainer;
+class CChartObject;
 class CGBaseEvent;
 class CGraphicEvs;
 class CKvnOptions;
 class EVENT_ARRAY;
 
-class CReportEngine : public ChartEngine {
+// Where a chart object lies in time on the main axis.
+struct TimescaleSpan {
+  tagBIGDATETIME start, middle, end;
+  double length = 0;  // end − start in the axis's primary unit
+  bool valid = false;
+};
+
+class CReportEngine : public Chart, public ChartEngine {
  public:
+  // A borrowed list of chart objects for one engine operation.
+  using ObjectList = std::vector<CChartObject*>;
+  // Case-insensitive, as the document's category list compares names; the
+  // stored keys keep the spelling they were made with.
+  struct CategoryLess {
+    bool operator()(const std::string& a, const std::string& b) const {
+      return kvn::styles::CompareNoCase(a, b) < 0;
+    }
+  };
+  using CategoryFillTable = std::map<std::string, CFillStyle, CategoryLess>;
+
   CReportEngine(std::uint16_t journalType, CKvnOptions* options, unsigned int chartKind);
-  ~CReportEngine() override = default;
+  ~CReportEngine() override;
 
   const char* whoAmI() const override { return "CReportEngine"; }
 
@@ -33,12 +70,22 @@ class CReportEngine : public ChartEngine {
   // chart, 4 vertical chart.
   unsigned int GetID() const override { return m_nChartKind; }
 
-  // Assigns another engine of the same kind (through the virtual Copy).
+  // Assigns another engine (through the virtual Copy).
   CReportEngine& operator=(const CReportEngine& other);
-  // Copies the other engine's settings; null for a null source.
+  // Copies the other engine's settings and parts; null for a null source.
   virtual CReportEngine* Copy(const CReportEngine* source);
   // Copy from another engine of this class or a class derived from it.
   void Assign(const ChartEngine& other) override;
+  // Options and event list gone, parts cleared, margins reset, metrics
+  // dropped.
+  virtual void Clear();
+
+  // The default size of a new chart: 10 by 7.5 inches.
+  static CTSize<double> GetDefaultChartSize() { return CTSize<double>(10.0, 7.5); }
+  CTSize<double> GetSize() const { return CTSize<double>(bounds().Width(), bounds().Height()); }
+  // Keeps the bounds' top-left corner.
+  void SetSize(const CTSize<double>& size);
+  const CTSize<double>& GetInitialChartSize() const { return m_initialSize; }
 
   // The container that holds the engine (set by the container).
   void SetChartContainer(CChartContainer* container) override { m_pContainer = container; }
@@ -46,6 +93,7 @@ class CReportEngine : public ChartEngine {
   // The chart's index in the chart stack (0 without a container).
   int GetViewIndex() const;
 
+  // ---- events ----
   // Stores the event list and, when both are set, rebuilds the list of
   // usable events.
   void SetEventArray(EVENT_ARRAY* events, bool reset) override;
@@ -58,13 +106,28 @@ class CReportEngine : public ChartEngine {
   // its end, and its frame ends at the earliest moment of the requested end.
   virtual void ResetBrosList();
   UseableEvents& GetUseableEvents() { return m_bros; }
-  // The number of usable events, and the graphic event of the i-th (null
-  // outside the list).
   int BrosLength();
   CGBaseEvent* GetBros(int i);
+  int GevLength() const;
+  CGBaseEvent* Gev(int i) const;
+  CGraphicEvs* GraphicEvents(cEVENT& event) const;
+  CGBaseEvent* GraphicEvent(cEVENT& event) const;
+  EV_USEABLE GetUseable(const cEVENT& event) const override;
+  EV_USEABLE SetUseable(cEVENT& event, EV_USEABLE useable) override;
+  // The event is shown here, has a date and a duration that is not negative.
+  bool CanAddToBrosList(const CGBaseEvent& gev) const;
+  // The number of events whose start has a date part.
+  int GetPotentialUseableCount() const;
+  bool DoEventsHaveAnyUserEnteredDates();
+  // Makes exactly the listed events (indices into the event list) visible
+  // within the current timescale, then rebuilds the usable events.
+  void SetVisibleEvents(std::vector<long> indices);
+  // The events checked for this chart become the visible ones.
+  void RefreshVisibleEvents();
+  // Every usable graphic event, in usable-event order.
+  void GetGraphicEvents(std::vector<CGBaseEvent*>& out);
 
-  // The dates the user asked the chart to show; each applies only while its
-  // flag is set.
+  // ---- requested dates ----
   const tagBIGDATETIME& GetReqStartDate() const { return m_reqStart; }
   void SetReqStartDate(const tagBIGDATETIME& date) { m_reqStart = date; }
   const tagBIGDATETIME& GetReqEndDate() const { return m_reqEnd; }
@@ -73,61 +136,250 @@ class CReportEngine : public ChartEngine {
   void SetUserStartDate(bool set) { m_bUserStartDate = set; }
   bool IsUserEndDate() const { return m_bUserEndDate; }
   void SetUserEndDate(bool set) { m_bUserEndDate = set; }
+  // Journaled: both flags, and each date only when its flag is set.
+  void SetReqStartEndDate(bool userStart, bool userEnd, const tagBIGDATETIME& start, const tagBIGDATETIME& end);
   // The events run from the latest date to the earliest.
   virtual bool IsDescendingEventOrder() const { return m_bDescendingOrder; }
   void SetDescendingEventOrder(bool descending) { m_bDescendingOrder = descending; }
 
-  // The number of events of the event list, and the graphic event of the
-  // i-th one in this chart (null when it has none).
-  int GevLength() const;
-  CGBaseEvent* Gev(int i) const;
-  // The event's graphic event set of this chart, or null.
-  CGraphicEvs* GraphicEvents(cEVENT& event) const;
-  // Whether the event is shown on this chart; SetUseable returns the
-  // previous value.
-  EV_USEABLE GetUseable(const cEVENT& event) const override;
-  EV_USEABLE SetUseable(cEVENT& event, EV_USEABLE useable) override;
+  // ---- flags (journaled setters: one undo step each) ----
+  bool GetBorder() const { return m_bBorder; }
+  bool GetShowAttachments() const { return m_bAttachments; }
+  bool* GetGridlines() { return &m_bGridlines; }
+  bool GetPageGridlines() const { return m_bPageGridlines; }
+  bool GetRelativeTimescale() const { return m_bRelativeTimescale; }
+  bool GetRelativeEvents() const { return m_bRelativeEvents; }
+  bool GetAutomaticTimescaleBreaks() const { return m_bAutoBreaks; }
+  void SetAutomaticTimescaleBreaks(bool on) { m_bAutoBreaks = on; }
+  bool GetUse24Hour() const { return m_bUse24Hour; }
+  bool GetWideBars() const { return m_bWideBars; }
+  void SetWideBars(bool on) { m_bWideBars = on; }
+  void ShowBorder(bool on);
+  void ShowAttachments(bool on);
+  void ShowGridlines(bool on);
+  void ShowPageGridlines(bool on);
+  void SetPageOrientationLandscape(bool on);
+  bool GetPageOrientationLandscape() const { return m_page.landscape(); }
+  void SetRelativeTimescale(bool relative, bool alsoEvents);
+  void SetRelativeEvents(bool relative);
+  // Sets the engine's and both axes' 24-hour flag.
+  void SetUse24Hour(bool on);
+  const std::string& GetBrosDateTimeFormat() const { return m_strDateFormat; }
+  // Stores the format in the engine and every graphic event; a format with
+  // an hour field switches the 24-hour setting to match it.
+  void SetBrosDateTimeFormat(const std::string& format, bool journal);
+  // Runs fn as one undo step: one before- and one after-image of the whole
+  // engine, with every per-setter image suppressed inside. Nested calls
+  // leave the outer bracket in progress.
+  void FullJournalOperation(const std::function<void()>& fn);
+  bool IsInFullJournalOperation() const { return m_bInFullOperation; }
 
-  // Marks every graphic event of the list changed, so that the next
-  // journal image carries them all; ClearDirty clears those marks.
-  void SetAllDirty() override;
-  void ClearDirty() override;
-
+  // ---- parts ----
+  CGAnnotation& GetTitle() { return m_title; }
+  CGAnnotation& GetFooter() { return m_footer; }
+  bool IsTitle(const CGAnnotation& a) const { return &a == &m_title; }
+  bool IsFooter(const CGAnnotation& a) const { return &a == &m_footer; }
+  CGLegend& GetLegend() { return m_legend; }
+  CDeviceAxis& GetMainAxis() { return m_axis; }
+  const CDeviceAxis& GetMainAxis() const { return m_axis; }
+  CDeviceAxis& GetSecondAxis() { return m_axis2; }
+  CTheme& GetTheme() { return m_theme; }
+  CChartPage& GetPage() { return m_page; }
+  const CChartPage& GetPage() const { return m_page; }
+  std::vector<std::unique_ptr<CGAnnotation>>& Annotations() { return m_annotations; }
   CKvnOptions* GetOptions() const { return m_pOptions; }
+  // Appends a copy; its index.
+  int AddAnnotation(const CGAnnotation& box);
+  // Clears the box and takes it out of the list; an index outside is ignored.
+  void RemoveAnnotation(int index);
+  // Journals and removes the listed boxes that are the chart's: one
+  // transaction for the whole call, started here unless the caller already
+  // started one (started is set when this call started it).
+  void deleteAnnotations(bool& started, const std::vector<CGAnnotation*>& boxes);
 
-  // The fills with which the chart draws the events of each category, by
-  // category name.
+  // ---- geometry ----
+  const CTRect<double>& GetOuterMargins() const { return m_outerMargins; }
+  void SetOuterMargins(const CTRect<double>& m) { m_outerMargins = m; }
+  void ResetOuterMargin() { m_outerMargins = CTRect<double>(0.125, 0.125, 0.125, 0.125); }
+  CTRect<double> GetWorkingRect() const;
+  virtual CTRect<double> GetInnermostRect() const { return GetWorkingRect(); }
+  double GetMaximumTimescaleWidth() const;
+  // The bounds become the objects' bounding rectangle (the background
+  // excepted) plus the outer margins; with moveToMargin the objects first
+  // move so that they start at the top-left margins.
+  void UpdateChartRect(bool moveToMargin);
+
+  // ---- chart objects (filled by the kinds) ----
+  // The kinds that lay out supply these; the base lists no background, the
+  // visible parts it owns and the usable graphic events as foreground, and
+  // automates nothing.
+  virtual void getBackgroundChartObjects(ObjectList&) {}
+  virtual void getForegroundChartObjects(ObjectList& out);
+  virtual void getVerticallyAutomatedChartObjects(ObjectList&) {}
+  virtual void getHorizontallyAutomatedChartObjects(ObjectList&) {}
+  void getChartObjects(ObjectList& out);
+  void getVerticallyNonAutomatedChartObjects(ObjectList& out);
+  // The union of every chart object's bounds but the excluded ones.
+  CTRect<double> calcBoundingRect(const ObjectList& excluded);
+  // The union of the usable graphic events' bounds; all zero without any.
+  CTRect<double> calcEventBoundingRect();
+  // The non-automated objects whose top lies below y (out is replaced);
+  // their number.
+  int getVerticallyLowerNonAutomatedChartObjects(double y, const ObjectList& excluded, ObjectList& out);
+  int VerticallyOffsetLowerChartObjects(double y, double dy, const ObjectList& excluded);
+  // Closes the gap below the object down to gap (never widens it).
+  void CompressEmptySpace(CChartObject& object, double gap);
+  // True when rect overlaps none of list[from..to) (own excepted); touching
+  // counts as overlapping. The first blocker goes to out.
+  static bool CanMoveRect(const CTRect<double>& rect, const std::vector<CTRect<double>>& list, int own, int from,
+                          int to, CTRect<double>* out);
+  // Gives every usable graphic event its index in top-edge order.
+  void UpdateVerticalLayoutOrdinals();
+  const std::vector<CChartObject*>& VerticalOrder() const { return m_verticalOrder; }
+
+  // ---- metrics ----
+  void PreGatherMetrics();
+  void PostGatherMetrics();
+  CEventArrayMetrics* GetMetrics(bool create);
+  void ClearMetrics();
+  bool MetricsChanged() const { return m_bMetricsChanged; }
+
+  // ---- timescale (one undo step) ----
+  DATETIME_UNIT_TYPES GetMaxPrecision();
+  DATETIME_UNIT_TYPES GetActiveMaxPrecision();
+  DATETIME_UNIT_TYPES GetActiveMinPrecision() const;
+  bool UseInclusiveEndDates() const;
+  void FindDateRange(CFuzzyDateTime& start, CFuzzyDateTime& end);
+  void FindDataDateRange(CFuzzyDateTime& start, CFuzzyDateTime& end);
+  void GetDataDateRange(CFuzzyDateTime& start, CFuzzyDateTime& end, bool useFrame);
+  void GetDataDateRange(const CFuzzyDateTime& fuzzyStart, const CFuzzyDateTime& fuzzyEnd, tagBIGDATETIME& start,
+                        tagBIGDATETIME& end, bool interpreted);
+  void GetDataDateRange(tagBIGDATETIME& start, tagBIGDATETIME& end, bool interpreted, bool useFrame);
+  bool RebuildTimescale(DATETIME_UNIT_TYPES unit, const tagBIGDATETIME& start, const tagBIGDATETIME& end,
+                        bool relative, bool use24Hour);
+  bool RebuildAxis(DATETIME_UNIT_TYPES unit, DATETIME_UNIT_TYPES maxUnit, tagBIGDATETIME start, tagBIGDATETIME end,
+                   bool autoBreaks, CDeviceAxis* axis, bool relative, bool use24Hour, bool keepObjects, double width);
+  bool CanRebuildAxis(DATETIME_UNIT_TYPES unit, const tagBIGDATETIME& start, const tagBIGDATETIME& end,
+                      bool relative, bool use24Hour, double width);
+  bool LayoutTimeline(CDeviceAxis& axis, const tagBIGDATETIME& start, const tagBIGDATETIME& end, double origin,
+                      double length, double maximum, bool automatic, bool autoBreaks, bool build, bool adjust,
+                      bool trimStart, bool trimEnd, bool unitChanged);
+  bool BuildOptimizedAxis(const tagBIGDATETIME& start, const tagBIGDATETIME& end, double length, double maximum,
+                          bool automatic, bool autoBreaks, CDeviceAxis& axis, bool unitChanged);
+  bool IsFirstAxis(const tagBIGDATETIME& start, const tagBIGDATETIME& end);
+  int DetermineTimescaleRoundingAlgorithm(const tagBIGDATETIME& start, const tagBIGDATETIME& end);
+  TimescaleSpan ComputeTimescaleSpan(CChartObject& object) const;
+  virtual void PreRebuildTimescale() {}
+  virtual void PostRebuildTimescale() {}
+  virtual void CompressEmptySpace() {}
+  // The placed objects' time spans, and moving them back onto their dates
+  // after the axis changed.
+  void GetPlacedChartObjectTimespans(std::map<CChartObject*, TimescaleSpan>& spans);
+  bool RedistributeChartObjects(const CTRect<double>& oldAxis, const CTRect<double>& newAxis,
+                                const std::map<CChartObject*, TimescaleSpan>& spans, bool noDates);
+
+  // ---- rendering ----
+  // The chart's drawing, built once and kept until the layout changes.
+  std::shared_ptr<Penrune::VectorQueue> asVector();
+  virtual void backgroundAsVector(std::shared_ptr<Penrune::VectorQueue>&) {}
+  virtual void foregroundAsVector(std::shared_ptr<Penrune::VectorQueue>&) {}
+  // The objects from..to of the list, each run of one journal type as its
+  // shadows' queue under its objects' queue.
+  void addChartObjectVectors(const ObjectList& objects, int from, int to, std::shared_ptr<Penrune::VectorQueue>& q);
+  void addChartObjectVectors(const ObjectList& objects, std::shared_ptr<Penrune::VectorQueue>& q);
+  static void groupChartObjectsByType(const ObjectList& objects, int from, int to,
+                                      std::vector<std::vector<CChartObject*>>& groups);
+  bool addChartObjectVector(CChartObject& object, std::shared_ptr<Penrune::VectorQueue>& q);
+  std::shared_ptr<Penrune::VectorQueue> BorderAsVector() const;
+  static void ClipOutRect(const CTRect<double>& rect, std::shared_ptr<Penrune::VectorQueue>& q);
+  void ResetVectorCache() { m_vector.reset(); }
+
+  // ---- dirty flags ----
+  void SetAllDirty() override;
+  // Clears every part's mark; the engine's own stays.
+  void ClearDirty() override;
+  bool IsAnyDirty() const;
+  void DirtyAllChartObjects(bool flag);
+
+  // ---- category fills ----
   const CFillStyle* FindCategoryFill(const std::string& name) const override;
-  // The fill under the name, a new one without fill when there was none.
   CFillStyle& MakeCategoryFill(const std::string& name) override;
   bool RemoveCategoryFill(const std::string& name) override;
-  const std::map<std::string, CFillStyle>& CategoryFills() const { return m_categoryFills; }
+  const CategoryFillTable& CategoryFills() const { return m_categoryFills; }
+  // The table's fill for the name when it has one of a kind other than 0.
+  const CFillStyle* GetCategoryDefaultFillStyle(const std::string& name) const;
+  // The usable graphic events whose category matches the name (no regard
+  // to case).
+  void EnumerateEvents(const char* category, std::vector<CGBaseEvent*>& out);
 
-  // The engine's record: requested dates and their flags, then the
-  // category fills (count, then name and fill per entry in name order).
-  // Reading changes nothing unless the whole record was read.
+  // ---- readable text colour over one, two or three backgrounds ----
+  static unsigned long GetFgColor(const unsigned long& bg, const unsigned long& fg);
+  static unsigned long GetFgColor(const unsigned long& bg1, const unsigned long& bg2, const unsigned long& fg);
+  static unsigned long GetFgColor(const unsigned long& bg1, const unsigned long& bg2, const unsigned long& bg3,
+                                  const unsigned long& fg);
+
+  // ---- journal ----
+  // The engine's record: see SubJournalWrite.
   bool jwrite(JOURNAL_OPERATIONS op) override;
   bool jread(JOURNAL_OPERATIONS& op) override;
-  // The payload alone, inside a record the caller opened. An engine kind
-  // with settings of its own writes them before the base payload and
-  // reads them into temporaries, taking them only when the base payload
-  // was read too.
+  // The payload alone, inside a record the caller opened: bounds, margins,
+  // previous title rectangle, requested dates and flags, the display flags,
+  // the event date format, automatic breaks, the page set-up, every
+  // graphic event, then each part behind a marker byte (1 when it is dirty
+  // and its record follows), then the category fills.
   virtual bool SubJournalWrite(JOURNAL_OPERATIONS op);
   virtual bool SubJournalRead(JOURNAL_OPERATIONS op);
 
  protected:
   CReportEngine(const CReportEngine& other);
+  // Before-image unless a full operation runs, the change, after-image.
+  void simple_journal_type_set(const std::function<void()>& change);
+
+  CTRect<double> m_prevTitleRect;
+  CDeviceAxis m_axis;
+  CDeviceAxis m_axis2;
+  CGAnnotation m_title;
+  CGAnnotation m_footer;
+  CGLegend m_legend;
 
  private:
+  // The object's drawing; empty for objects that cannot draw yet.
+  static std::shared_ptr<Penrune::VectorQueue> ObjectVector(CChartObject& object);
+
   CChartContainer* m_pContainer = nullptr;
+  std::shared_ptr<Penrune::VectorQueue> m_vector;
   unsigned int m_nChartKind;
+  std::shared_ptr<CEventArrayMetrics> m_previousMetrics;
+  std::shared_ptr<CEventArrayMetrics> m_currentMetrics;
+  bool m_bMetricsChanged = false;
   EVENT_ARRAY* m_pEvents = nullptr;
-  CKvnOptions* m_pOptions = nullptr;
-  std::map<std::string, CFillStyle> m_categoryFills;
+  std::vector<CChartObject*> m_verticalOrder;
+  bool m_bRelativeTimescale = false;
+  bool m_bRelativeEvents = false;
+  CTSize<double> m_initialSize;
+  CChartPage m_page;
+  bool m_bPageGridlines = true;
+  bool m_bAutoBreaks = false;
   UseableEvents m_bros;
+  bool m_bBorder = false;
+  bool m_bAttachments = true;
+  bool m_bGridlines = true;
+  CTheme m_theme;
+  CTRect<double> m_outerMargins;
+  CKvnOptions* m_pOptions = nullptr;
+  std::vector<std::unique_ptr<CGAnnotation>> m_annotations;
   tagBIGDATETIME m_reqStart;
   tagBIGDATETIME m_reqEnd;
   bool m_bUserStartDate = false;
   bool m_bUserEndDate = false;
+  std::string m_strDateFormat;
+  bool m_bUse24Hour = false;
+  CategoryFillTable m_categoryFills;
+  bool m_bWideBars = true;
   bool m_bDescendingOrder = false;
+  bool m_bInFullOperation = false;
+
+ protected:
+  void SetInitialChartSize(const CTSize<double>& s) { m_initialSize = s; }
+  void SetOptionsPointer(CKvnOptions* options) { m_pOptions = options; }
 };

@@ -1,0 +1,21 @@
+#include "kvnlib/charts/ChartObjects.h"
+
+#include "kvnlib/axis/CDeviceAxis.h"
+#include "kvnlib/objects/CGAnnotation.h"
+#include "kvnlib/objects/CGEVENT.h"
+#include "kvnlib/objects/CGLegend.h"
+
+void OffsetChartObject(CChartObject& object, double dx, double dy) {
+  if (auto* axis = dynamic_cast<CDeviceAxis*>(&object)) {
+    axis->Offset(dx, dy);
+  } else if (auto* bar = dynamic_cast<CGEVENT*>(&object)) {
+    bar->Node().OffsetRect(dx, dy);
+    bar->Caption().OffsetRect(dx, dy);
+  } else if (auto* box = dynamic_cast<CGAnnotation*>(&object)) {
+    box->OffsetRect(dx, dy);
+    box->Node().OffsetRect(dx, dy);
+    box->Text().OffsetRect(dx, dy);
+  } else if (auto* legend = dynamic_cast<CGLegend*>(&object)) {
+    legend->OffsetRect(dx, dy);
+  }
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Charts laid out from a small document: the library fixture (fixed
+// English (United States) locale, today 15 June 2024, fresh pools and
+// journal), an event list with its default schema and one bar timeline.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "kvnlib/charts/CGTimeLine.h"
+#include "kvnlib/model/CEventRecordDesc.h"
+#include "kvnlib/model/EVENT_ARRAY.h"
+#include "kvnlib/model/cEVENT.h"
+#include "testsupport/LibraryFixture.h"
+
+class ChartTest : public kvn::test::LibraryFixture {
+ protected:
+  void SetUp() override {
+    LibraryFixture::SetUp();
+    cKVNobjectDisableJournal quiet;
+    ASSERT_NE(list_.Charts().Add(KvnTypes::KVN_RT_TIMELINE, -1), nullptr);
+  }
+
+  static CFuzzyDateTime Date(std::int64_t year, int month = 0, int day = 0) {
+    BIGDATE d(year, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day));
+    return CFuzzyDateTime(&d, nullptr, nullptr, nullptr);
+  }
+
+  cEVENT& Add(const char* title, const CFuzzyDateTime& start, const CFuzzyDateTime& end = CFuzzyDateTime(),
+              const char* category = "") {
+    cKVNobjectDisableJournal quiet;
+    cEVENT e(&list_.Schema());
+    e.Set(4, title);
+    e.Set(9, category);
+    if (start.HasDate()) e.set_start_date(start, true);
+    if (end.HasDate()) e.set_end_date(end, true);
+    const long at = list_.Insert(e, -1);
+    EXPECT_GE(at, 0);
+    cEVENT& stored = list_[static_cast<int>(at)];
+    for (int chart = 0; chart < stored.GraphicEventSetCount(); ++chart) stored.SetUseable(chart, EV_IS_USEABLE);
+    return stored;
+  }
+
+  CGTimeLine& Bar() { return *list_.Charts()[0].GetBarChart(); }
+
+  EVENT_ARRAY list_{10, 10};
+};

@@ -1,0 +1,160 @@
+// The state every chart engine shares: bounds and their listeners, the
+// journaled setters and the whole-chart undo bracket, the visible events,
+// the category fills, the readable text colour and the engine's record.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ChartFixture.h"
+#include "kvnlib/model/CGBaseEvent.h"
+#include "kvnlib/model/CGraphicEvs.h"
+
+namespace {
+
+class ReportEngine : public ChartTest {
+ protected:
+  // The number of records the journal holds now (rewinding a scratch
+  // object over all of them).
+  static int Records() {
+    struct Probe : cKVNobject {
+      Probe() : cKVNobject(KvnTypes::KVN_TIMELINE) {}
+    } probe;
+    int n = 0;
+    while (probe.rewind()) ++n;
+    return n;
+  }
+};
+
+TEST_F(ReportEngine, BoundsListenersHearRealChangesInOrderAndCopiesHaveNone) {
+  CGTimeLine chart;
+  std::vector<int> heard;
+  chart.addBoundsListener([&](const CTRect<double>&, const CTRect<double>&) { heard.push_back(0); });
+  const std::int64_t second =
+      chart.addBoundsListener([&](const CTRect<double>& o, const CTRect<double>& n) {
+        EXPECT_EQ(o, CTRect<double>());
+        EXPECT_EQ(n, CTRect<double>(0, 0, 10, 7.5));
+        heard.push_back(1);
+      });
+  chart.SetSize(CGTimeLine::GetDefaultChartSize());
+  EXPECT_EQ(heard, (std::vector<int>{0, 1}));
+  chart.SetSize(CGTimeLine::GetDefaultChartSize());  // same rectangle: nobody hears
+  EXPECT_EQ(heard.size(), 2u);
+  EXPECT_TRUE(chart.removeBoundsListener(second));
+  int viewPort = 0;
+  chart.addViewPortListener([&](const CTRect<double>&, const CTRect<double>&) { ++viewPort; });
+  chart.set_view_port(CTRect<double>(0, 0, 1, 1));
+  EXPECT_EQ(viewPort, 1);
+
+  CGTimeLine copy(chart);
+  copy.SetSize(CTSize<double>(3, 3));
+  EXPECT_EQ(heard.size(), 2u);
+  EXPECT_EQ(copy.view_port(), chart.view_port());
+}
+
+TEST_F(ReportEngine, NestedWholeChartBracketsWriteOnePairOfImages) {
+  CGTimeLine& chart = Bar();
+  const int before = Records();
+  chart.ShowBorder(true);  // outside a bracket: one before- and one after-image
+  EXPECT_EQ(Records() - before, 2);
+
+  const int start = Records();
+  chart.FullJournalOperation([&] {
+    chart.ShowBorder(false);
+    chart.FullJournalOperation([&] { chart.ShowGridlines(false); });
+    // The inner bracket must leave the outer one in progress.
+    EXPECT_TRUE(chart.IsInFullJournalOperation());
+    chart.ShowAttachments(false);
+  });
+  EXPECT_FALSE(chart.IsInFullJournalOperation());
+  EXPECT_EQ(Records() - start, 2);
+  EXPECT_FALSE(chart.GetBorder());
+  EXPECT_FALSE(*chart.GetGridlines());
+  EXPECT_FALSE(chart.GetShowAttachments());
+}
+
+TEST_F(ReportEngine, SetVisibleEventsProcessesEveryEventOfTheList) {
+  for (int i = 0; i < 5; ++i) Add("E", Date(1900 + i));
+  CGTimeLine& chart = Bar();
+  chart.ResetBrosList();
+  EXPECT_EQ(chart.BrosLength(), 5);
+  chart.SetVisibleEvents({2, 0});
+  std::vector<bool> shown;
+  for (int i = 0; i < 5; ++i) shown.push_back(chart.Gev(i)->isVisible());
+  // Event 3, right after the last listed index, and event 4 after it are
+  // hidden too.
+  EXPECT_EQ(shown, (std::vector<bool>{true, false, true, false, false}));
+  EXPECT_EQ(chart.BrosLength(), 2);
+  // Listing them again shows them again.
+  chart.SetVisibleEvents({0, 1, 2, 3, 4});
+  EXPECT_EQ(chart.BrosLength(), 5);
+}
+
+TEST_F(ReportEngine, CategoryFillsMatchNamesWithoutRegardToCaseAndKeepTheirSpelling) {
+  CGTimeLine& chart = Bar();
+  chart.MakeCategoryFill("Wars") = CFillStyle(0x0000FFu);
+  ASSERT_NE(chart.FindCategoryFill("WARS"), nullptr);
+  EXPECT_EQ(chart.FindCategoryFill("wars")->GetColor1(), 0x0000FFu);
+  EXPECT_EQ(&chart.MakeCategoryFill("wArS"), chart.FindCategoryFill("Wars"));
+  ASSERT_EQ(chart.CategoryFills().size(), 1u);
+  EXPECT_EQ(chart.CategoryFills().begin()->first, "Wars");
+  EXPECT_EQ(chart.GetCategoryDefaultFillStyle("wars")->GetColor1(), 0x0000FFu);
+  chart.MakeCategoryFill("Peace");
+  EXPECT_EQ(chart.GetCategoryDefaultFillStyle("peace"), nullptr);  // a fill of kind 0 is no fill
+
+  Add("A", Date(1900), CFuzzyDateTime(), "wars");
+  Add("B", Date(1901), CFuzzyDateTime(), "Peace");
+  chart.ResetBrosList();
+  std::vector<CGBaseEvent*> found;
+  chart.EnumerateEvents("WARS", found);
+  EXPECT_EQ(found.size(), 1u);
+  chart.EnumerateEvents(nullptr, found);
+  EXPECT_TRUE(found.empty());
+  EXPECT_TRUE(chart.RemoveCategoryFill("PEACE"));
+}
+
+TEST_F(ReportEngine, ReadableForegroundColour) {
+  // Far from the background in lightness and brightness: unchanged.
+  EXPECT_EQ(CReportEngine::GetFgColor(0xFFFFFFul, 0x000000ul), 0x000000ul);
+  EXPECT_EQ(CReportEngine::GetFgColor(0x000000ul, 0xFFFFFFul), 0xFFFFFFul);
+  // Black on black becomes a grey of lightness 0.45.
+  const unsigned long grey = CReportEngine::GetFgColor(0x000000ul, 0x000000ul);
+  EXPECT_EQ(grey & 0xFF, (grey >> 8) & 0xFF);
+  EXPECT_NEAR(static_cast<double>(grey & 0xFF), 0.45 * 255, 2.5);  // lightness on a 0..240 scale
+  // Dark blue text on a dark blue gradient is lightened.
+  const unsigned long fg = CReportEngine::GetFgColor(0x800000ul, 0x600000ul, 0x700000ul);
+  EXPECT_NE(fg, 0x700000ul);
+  EXPECT_GT((fg >> 16) & 0xFF, 0x70ul);
+}
+
+TEST_F(ReportEngine, RecordRoundTripsTheEngineState) {
+  Add("A", Date(1900), Date(1910), "Work");
+  CGTimeLine& chart = Bar();
+  chart.ResetBrosList();
+  chart.SetSize(CTSize<double>(10, 7.5));
+  chart.ResetOuterMargin();
+  chart.MakeCategoryFill("Work") = CFillStyle(0x00FF00u);
+  chart.GetTitle().Text().SetText("Title");
+  chart.GetTitle().SetDirty(true);
+  chart.SetReqStartDate(tagBIGDATETIME(BIGDATE(1899, 1, 1)));
+  chart.SetUserStartDate(true);
+  chart.jstartTransaction();
+  ASSERT_TRUE(chart.jwrite(JOURNAL_OPERATIONS::ChangeBefore));
+
+  chart.SetSize(CTSize<double>(4, 4));
+  chart.SetOuterMargins(CTRect<double>());
+  chart.RemoveCategoryFill("Work");
+  chart.GetTitle().Text().SetText("Other");
+  chart.SetUserStartDate(false);
+  ASSERT_TRUE(chart.rewind());
+  JOURNAL_OPERATIONS op;
+  std::uint16_t type;
+  ASSERT_TRUE(chart.startRead(op, type));
+  ASSERT_TRUE(chart.jread(op));
+  EXPECT_EQ(chart.bounds(), CTRect<double>(0, 0, 10, 7.5));
+  EXPECT_EQ(chart.GetOuterMargins(), CTRect<double>(0.125, 0.125, 0.125, 0.125));
+  ASSERT_NE(chart.FindCategoryFill("Work"), nullptr);
+  EXPECT_EQ(chart.GetTitle().Text().GetText(), "Title");
+  EXPECT_TRUE(chart.IsUserStartDate());
+}
+
+}  // namespace
