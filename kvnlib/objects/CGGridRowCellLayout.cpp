@@ -15,7 +15,7 @@ using Penrune::ConvertPix;
 
 // The font the cell's text is measured in: its own, else the chart's
 // default (8-point Arial).
-LOGFONTA CellFont(const CDeviceText& text) {
+LOGFONTA CellFont(const CDeviceTextProperties& text) {
   if (const tagLOGFONTA* font = text.GetFont()) return *font;
   LOGFONTA lf{};
   lf.lfHeight = 8;
@@ -26,8 +26,8 @@ LOGFONTA CellFont(const CDeviceText& text) {
 
 // Wraps text into the width of area (inches); answers the lines and the
 // used extent in inches.
-CellWrap WrapInto(const CDeviceText& style, const std::string& text, const CTRect<double>& area,
-                  CTRect<double>* used) {
+CellWrap WrapInto(const CDeviceTextProperties& style, const std::string& text, const CTRect<double>& area,
+                  CTRect<double>* used, bool breakWords = false) {
   CellWrap wrap;
   Penrune::TextInfo info(CellFont(style));
   kvn::gdi::DeviceContext* dc = info.initializeDC();
@@ -36,7 +36,7 @@ CellWrap WrapInto(const CDeviceText& style, const std::string& text, const CTRec
   const double available = pixels.Width();
   TEXTOUT::CLineDescCollection lines;
   if (dc != nullptr)
-    TEXTOUT::word_wrap(dc, text.c_str(), static_cast<long>(text.size()), pixels, true, false, &lines, true);
+    TEXTOUT::word_wrap(dc, text.c_str(), static_cast<long>(text.size()), pixels, true, breakWords, &lines, true);
   info.restoreDC();
   for (const TEXTOUT::CLineDesc& line : lines) wrap.lines.push_back({line.First(), line.Last()});
   // Wider by a whole pixel or more: the text does not fit the column.
@@ -46,6 +46,15 @@ CellWrap WrapInto(const CDeviceText& style, const std::string& text, const CTRec
 }
 
 }  // namespace
+
+CellWrap WrapText(const CDeviceTextProperties& style, const std::string& text, CTRect<double>& rect,
+                  bool breakWords) {
+  CTRect<double> used;
+  CellWrap wrap = WrapInto(style, text, rect, &used, breakWords);
+  rect.right = rect.left + used.Width();
+  rect.bottom = rect.top + used.Height();
+  return wrap;
+}
 
 CellLayout::CellLayout(CGAnnotation& cell, const GridRowLook& look) : m_cell(cell) {
   CDeviceText& text = cell.Text();

@@ -16,6 +16,12 @@ class VectorQueue;
 
 namespace kvn::objects {
 
+// Wraps text in the style's font (8-point Arial without one) into the
+// width of rect, words kept whole unless breakWords; rect's right and
+// bottom become the used extent (inches). Answers the lines.
+CellWrap WrapText(const CDeviceTextProperties& style, const std::string& text, CTRect<double>& rect,
+                  bool breakWords = false);
+
 class CellLayout {
  public:
   // Takes the row's look into the cell.
