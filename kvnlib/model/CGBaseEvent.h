@@ -5,12 +5,17 @@
 // order, and the part of the journal image that all kinds share.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "kvnlib/foundation/ARRAY.h"
+#include "kvnlib/foundation/CDateTimeDelta.h"
+#include "kvnlib/foundation/CFuzzyDateTime.h"
 #include "kvnlib/foundation/DateUnits.h"
 #include "kvnlib/foundation/tagBIGDATETIME.h"
 #include "kvnlib/model/CChartObject.h"
+#include "kvnlib/model/CCategory.h"
 #include "kvnlib/model/CGDocList.h"
+#include "kvnlib/model/FieldPart.h"
 
 class cEVENT;
 
@@ -20,6 +25,31 @@ class CGBaseEvent : public CChartObject {
 
   cEVENT* GetEvent() const { return m_pEvent; }
   virtual void SetParent(cEVENT* event) { m_pEvent = event; }
+
+  // Read through to the attached event (one must be attached).
+  const tagBIGDATETIME& GetStartDate() const;
+  const tagBIGDATETIME& GetEndDate() const;
+  const CFuzzyDateTime& GetUserStartDate() const;
+  const CFuzzyDateTime& GetUserEndDate() const;
+  const CDateTimeDelta& GetDuration() const;
+  CCategory GetCategory() const;
+  std::int64_t GetID() const;
+  bool HasID() const;
+
+  // Shows one icon per kind of the event's attachments (none for a kind
+  // not known); without an event the row is only cleared.
+  void LoadEventAttachmentIcons();
+  // Hides every icon.
+  void UnloadEventAttachmentIcons();
+
+  // Edits a caption's list of field parts, in the order of their keys (the
+  // id field first, then title, start, end, duration, category, place,
+  // notes, source, then every other field): mode 1 adds the part when its
+  // field is not there yet, 0 removes it, -1 toggles it. Parts of equal key
+  // keep their order; a new one goes behind them.
+  virtual void ChangeCaption(const FieldPart& part, std::vector<FieldPart>& parts, int mode) const;
+  // The order key of a part's field.
+  int CaptionOrderKey(std::uint32_t field) const;
 
   // Detaches the event and clears the attachment icons.
   void Clear() override;

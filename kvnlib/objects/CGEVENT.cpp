@@ -1,6 +1,36 @@
 #include "kvnlib/objects/CGEVENT.h"
 
+#include <algorithm>
+
+#include "Penrune/ColorCommands.h"
+#include "Penrune/ConvertPix.h"
+#include "Penrune/PaintCommands.h"
+#include "Penrune/PathCommands.h"
+#include "Penrune/PenCommands.h"
+#include "Penrune/VectorQueue.h"
+#include "kvnlib/axis/CDeviceAxis.h"
 #include "kvnlib/model/JournalDates.h"
+
+namespace {
+
+template <class Command, class... Args>
+void Add(Penrune::VectorQueue& queue, Args&&... args) {
+  queue.insert(std::make_shared<Command>(std::forward<Args>(args)...), -1);
+}
+
+CTRect<double> Rect(const CTRect<double>& r) { return CTRect<double>(r.left, r.top, r.right, r.bottom); }
+
+bool Meets(const CTRect<double>& a, const CTRect<double>& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+}  // namespace
+
+CTRect<double> ContinuationTriangle::Rect(double x, double top, double bottom, double gap, bool right) const {
+  const double middle = (top + bottom) / 2;
+  const double left = right ? x + gap : x - gap - width;
+  return CTRect<double>(left, middle - height / 2, left + width, middle + height / 2);
+}
 
 CGEVENT::CGEVENT(cEVENT* event) : CGBaseEvent(KvnTypes::KVN_GEVENT) {
   m_captionParts.emplace_back(" ", KvnTypes::EVENT_PROP_TITLE, 0);
@@ -49,9 +79,147 @@ void CGEVENT::SetAutoArrange(bool on) {
 }
 
 CTRect<double> CGEVENT::bounds() const {
-  CTRect<double> r(m_node.left, m_node.top, m_node.right, m_node.bottom);
-  if (!m_caption.GetText().empty()) r = r.Union(m_caption);
+  CTRect<double> r = GetNodeAndTriRect();
+  if (!m_caption.GetText().empty()) r = r.Union(Rect(m_caption));
+  const CGDocList& icons = gattachments();
+  if (!icons.IsRectEmpty()) r = r.Union(Rect(icons));
   return r;
+}
+
+// ---------------------------------------------------------------- placement
+
+bool CGEVENT::GetOverRight(CDateTimeDelta* out) const {
+  if (out) *out = m_overRight;
+  return !m_overRight.IsZero();
+}
+
+bool CGEVENT::GetOverLeft(CDateTimeDelta* out) const {
+  if (out) *out = m_overLeft;
+  return !m_overLeft.IsZero();
+}
+
+void CGEVENT::SetOverhead(const tagBIGDATETIME& chartStart, const tagBIGDATETIME& chartEnd) {
+  m_overLeft = m_overRight = CDateTimeDelta();
+  const tagBIGDATETIME& start = GetStartDate();
+  const tagBIGDATETIME& end = GetEndDate();
+  if (!start.date.IsEmpty() && chartStart > start)
+    m_overLeft = tagBIGDATETIME::DifferenceAtFinerPrecision(chartStart, start);
+  if (!(chartEnd > end) && !end.date.IsEmpty()) m_overRight = tagBIGDATETIME::DifferenceAtFinerPrecision(end, chartEnd);
+}
+
+void CGEVENT::GetDateRange(tagBIGDATETIME& start, tagBIGDATETIME& end) const {
+  start = GetStartDate() + m_overLeft;
+  end = GetEndDate() - m_overRight;
+}
+
+void CGEVENT::PrepareRectWidth(double width) { m_node.right = m_node.left + width; }
+
+void CGEVENT::HorizontallyPlaceNode(const CDeviceAxis& axis, const tagBIGDATETIME& chartStart,
+                                   const tagBIGDATETIME& chartEnd, double minWidth, bool milestone) {
+  SetOverhead(chartStart, chartEnd);
+  tagBIGDATETIME s, e;
+  GetDateRange(s, e);
+  const double x0 = std::max(axis.min_pos(), axis.GetPosFromDate(s));
+  const double x1 = std::min(axis.max_pos(), axis.GetPosFromDate(e));
+  PrepareRectWidth(std::max(minWidth, x1 - x0));
+  const double width = m_node.Width();
+  const double left = milestone ? (x0 + x1) / 2 - width / 2 : x0;
+  m_node.OffsetRect(left - m_node.left, 0);
+}
+
+// ---------------------------------------------------------------- continuation marks
+
+double CGEVENT::ContinuationGap() const { return 2 * Penrune::ConvertPix::PixelAsInches().cx; }
+
+CTRect<double> CGEVENT::GetTriRectRight() const {
+  return ContinuationTriangle().Rect(m_node.right, m_node.top, m_node.bottom, ContinuationGap(), true);
+}
+
+CTRect<double> CGEVENT::GetTriRectLeft() const {
+  return ContinuationTriangle().Rect(m_node.left, m_node.top, m_node.bottom, ContinuationGap(), false);
+}
+
+CTRect<double> CGEVENT::GetNodeAndTriRect() const {
+  CTRect<double> r = Rect(m_node);
+  if (GetOverRight(nullptr)) r = r.Union(GetTriRectRight());
+  if (GetOverLeft(nullptr)) r = r.Union(GetTriRectLeft());
+  return r;
+}
+
+std::shared_ptr<Penrune::VectorQueue> CGEVENT::buildContinuationTriangles() const {
+  auto queue = std::make_shared<Penrune::VectorQueue>();
+  const double pixel = Penrune::ConvertPix::PixelAsInches().cx;
+  // A triangle pointing right; the left mark is the same flipped.
+  auto mark = [&](const CTRect<double>& r, bool flipped) {
+    const double back = flipped ? r.right : r.left, tip = flipped ? r.left : r.right;
+    const double middle = (r.top + r.bottom) / 2;
+    Add<Penrune::MoveTo>(*queue, back, r.top);
+    Add<Penrune::LineTo>(*queue, back, r.bottom);
+    Add<Penrune::LineTo>(*queue, tip, middle);
+    Add<Penrune::LineTo>(*queue, back, r.top);
+    Add<Penrune::SetRGB>(*queue, 125 / 255.0, 125 / 255.0, 125 / 255.0);
+    Add<Penrune::SetLineStyle>(*queue, 0.0);
+    Add<Penrune::SetLineWidth>(*queue, pixel);
+    Add<Penrune::Fill>(*queue);
+    Add<Penrune::Stroke>(*queue);
+    Add<Penrune::ClearPath>(*queue);
+  };
+  if (GetOverRight(nullptr)) mark(GetTriRectRight(), false);
+  if (GetOverLeft(nullptr)) mark(GetTriRectLeft(), true);
+  if (queue->isEmpty()) return nullptr;
+  return queue;
+}
+
+// ---------------------------------------------------------------- caption place
+
+bool CGEVENT::TextIsInNode() const {
+  if (m_caption.GetText().empty()) return true;
+  return m_caption.left >= m_node.left && m_caption.right <= m_node.right && m_caption.top >= m_node.top &&
+         m_caption.bottom <= m_node.bottom;
+}
+
+bool CGEVENT::IsTextLeftOfEvent() const { return m_node.right >= m_caption.right && m_node.left >= m_caption.left; }
+bool CGEVENT::IsTextRightOfEvent() const { return m_caption.right >= m_node.right && m_caption.left >= m_node.left; }
+bool CGEVENT::IsTextTopAligned() const { return m_node.top >= m_caption.bottom; }
+bool CGEVENT::IsTextBottomAligned() const { return m_caption.top >= m_node.bottom; }
+
+int CGEVENT::InsideWhich(const CTRect<double>& r) const {
+  return (Meets(r, Rect(m_node)) ? 1 : 0) | (Meets(r, Rect(m_caption)) ? 2 : 0);
+}
+
+int CGEVENT::InsideWhich(double x, double y) const {
+  auto in = [&](const CTRect<double>& r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; };
+  return (in(m_node) ? 1 : 0) | (in(m_caption) ? 2 : 0);
+}
+
+int CGEVENT::InsideWhich(int top, int bottom, int left, int right) const {
+  return InsideWhich(CTRect<double>(left, top, right, bottom));
+}
+
+void CGEVENT::MakeSameSizeSmallest() {
+  const CTRect<double> node = Rect(m_node), caption = Rect(m_caption);
+  const CTRect<double>& size = caption.Area() < node.Area() ? caption : node;
+  m_node.MakeSameSize(size);
+  m_caption.MakeSameSize(size);
+}
+
+void CGEVENT::MakeSameSizeLargest() {
+  const CTRect<double> node = Rect(m_node), caption = Rect(m_caption);
+  const CTRect<double>& size = caption.Area() > node.Area() ? caption : node;
+  m_node.MakeSameSize(size);
+  m_caption.MakeSameSize(size);
+}
+
+void CGEVENT::OffsetTextAndIcons(double dx, double dy) {
+  m_caption.OffsetRect(dx, dy);
+  gattachments().OffsetRect(dx, dy);
+}
+
+CTRect<double> CGEVENT::GetTextAndIconBounds() const { return Rect(m_caption).Union(Rect(gattachments())); }
+
+void CGEVENT::Offset(double dx, double dy) {
+  m_node.OffsetRect(dx, dy);
+  OffsetTextAndIcons(dx, dy);
 }
 
 void CGEVENT::Clear() {

@@ -3,6 +3,7 @@
 // node) spanning the event's dates and a caption text, each with its
 // binding rectangle, the caption's field parts, the text position, and how
 // far the event runs past the chart's first and last dates.
+#include <memory>
 #include <vector>
 
 #include "kvnlib/foundation/ARRAY.h"
@@ -11,6 +12,21 @@
 #include "kvnlib/primitives/CDeviceNode.h"
 #include "kvnlib/primitives/CDeviceText.h"
 #include "kvnlib/model/CGBaseEvent.h"
+
+namespace Penrune {
+class VectorQueue;
+}
+class CDeviceAxis;
+
+// The mark drawn beside a bar that runs past the chart's first or last
+// date: a small triangle pointing off the chart.
+struct ContinuationTriangle {
+  double width = 0.1;
+  double height = 0.1;
+  // The mark's rectangle beside the edge x of a node spanning top to
+  // bottom, at the gap: to the right of x, or to its left.
+  CTRect<double> Rect(double x, double top, double bottom, double gap, bool right) const;
+};
 
 class CGEVENT : public CGBaseEvent {
  public:
@@ -29,7 +45,8 @@ class CGEVENT : public CGBaseEvent {
   // Visible, and both the node and the caption allow automatic arrangement.
   bool CanAutoArrange() const override;
   void SetAutoArrange(bool on) override;
-  // The node united with the caption when the caption has text.
+  // The node and its marks, united with the caption when it has text and
+  // with the icon row unless that is empty.
   CTRect<double> bounds() const override;
   int CanOffset() override { return 3; }
   int CanSize() override { return 0; }
@@ -47,7 +64,57 @@ class CGEVENT : public CGBaseEvent {
   void SetTextPos(int position) { m_textPos = position; }
   const CDateTimeDelta& GetOverRight() const { return m_overRight; }
   const CDateTimeDelta& GetOverLeft() const { return m_overLeft; }
+  // Copy the delta out when asked; whether it is not zero.
+  bool GetOverRight(CDateTimeDelta* out) const;
+  bool GetOverLeft(CDateTimeDelta* out) const;
   void SetOverhang(const CDateTimeDelta& left, const CDateTimeDelta& right);
+
+  // ---- placement on the axis ----
+  // How far the event runs before the chart's start and after its end,
+  // each in the finer precision of the two dates it compares.
+  void SetOverhead(const tagBIGDATETIME& chartStart, const tagBIGDATETIME& chartEnd);
+  // The event's dates clipped to the chart (after SetOverhead).
+  void GetDateRange(tagBIGDATETIME& start, tagBIGDATETIME& end) const;
+  // The node's left and width from the dates on the axis: at least the
+  // minimum width; a bar starts at its (clipped) start, a milestone is
+  // centred on the middle of its range. Top and bottom stay.
+  void HorizontallyPlaceNode(const CDeviceAxis& axis, const tagBIGDATETIME& chartStart,
+                             const tagBIGDATETIME& chartEnd, double minWidth, bool milestone);
+  // The node's width, keeping its left.
+  void PrepareRectWidth(double width);
+
+  // ---- continuation marks ----
+  // The gap between the node and a mark: twice the node's pen width, two
+  // screen pixels without a pen.
+  double ContinuationGap() const;
+  CTRect<double> GetTriRectLeft() const;
+  CTRect<double> GetTriRectRight() const;
+  // The node united with the marks of the sides the event runs over.
+  CTRect<double> GetNodeAndTriRect() const;
+  // The marks of the sides the event runs over (right, then left); null
+  // when it runs over neither.
+  std::shared_ptr<Penrune::VectorQueue> buildContinuationTriangles() const;
+
+  // ---- where the caption lies ----
+  // The caption has no text, or lies inside the node (edges included).
+  bool TextIsInNode() const;
+  bool IsTextLeftOfEvent() const;
+  bool IsTextRightOfEvent() const;
+  bool IsTextTopAligned() const;
+  bool IsTextBottomAligned() const;
+  // Bit 1: the rectangle meets the node; bit 2: it meets the caption.
+  int InsideWhich(const CTRect<double>& r) const;
+  // The same for a point, left and top edges inclusive.
+  int InsideWhich(double x, double y) const;
+  int InsideWhich(int top, int bottom, int left, int right) const;
+  // Node and caption each take the size of the smaller (larger) of the
+  // two, keeping their top-left corners; the node's on equal areas.
+  void MakeSameSizeSmallest();
+  void MakeSameSizeLargest();
+  void OffsetTextAndIcons(double dx, double dy);
+  // The caption united with the icon row.
+  CTRect<double> GetTextAndIconBounds() const;
+  void Offset(double dx, double dy);
 
   // Appends the caption's colours, then the node's.
   void GetColors(ARRAY<unsigned long>& colors) const override;

@@ -1,61 +1,49 @@
 #include "kvnlib/objects/CGFlagEvent.h"
 
-// ---------------------------------------------------------------- cell
+#include "kvnlib/model/cEVENT.h"
+#include "kvnlib/objects/CaptionJournal.h"
 
-void CGFlagCell::Clear() {
-  m_text.Clear();
-  m_node.Clear();
+namespace {
+
+bool IconsVisible(const CGDocList& icons) {
+  for (int k = 0; k < CGDocList::kKinds; ++k)
+    if (icons.IsShown(k)) return true;
+  return false;
 }
 
-void CGFlagCell::Show(bool show) {
-  m_node.Show(show);
-  m_text.Show(show);
-}
+CTRect<double> Rect(const CTRect<double>& r) { return CTRect<double>(r.left, r.top, r.right, r.bottom); }
 
-void CGFlagCell::SetAutoArrange(bool on) {
-  m_node.SetAutoArrange(on);
-  m_text.SetAutoArrange(on);
-}
-
-CTRect<double> CGFlagCell::GetBoundingRect() const {
-  CTRect<double> r;
-  if (m_node.IsVisible()) r = CTRect<double>(m_node.left, m_node.top, m_node.right, m_node.bottom);
-  if (m_text.IsVisible()) {
-    CTRect<double> t(m_text.left, m_text.top, m_text.right, m_text.bottom);
-    r = r.IsRectEmpty() ? t : r.Union(t);
-  }
-  return r;
-}
-
-bool CGFlagCell::jwrite(cKVNobject& owner, JOURNAL_OPERATIONS op) {
-  return owner.writeMember(m_text, op) && owner.writeMember(m_node, op);
-}
-
-bool CGFlagCell::jread(cKVNobject& owner, JOURNAL_OPERATIONS& op) {
-  return owner.readMember(m_text, op) && owner.readMember(m_node, op);
-}
-
-// ---------------------------------------------------------------- flag event
+}  // namespace
 
 CGFlagEvent::CGFlagEvent(cEVENT* event) : CGBaseEvent(KvnTypes::KVN_FLAG_EVENT) {
+  // Cleared first: clearing detaches the event.
+  CGFlagEvent::Clear();
   if (event) SetParent(event);
   m_headParts = {FieldPart(" ", KvnTypes::EVENT_PROP_START, 1), FieldPart(" - ", KvnTypes::EVENT_PROP_END, 2)};
   m_bodyParts = {FieldPart("", KvnTypes::EVENT_PROP_TITLE, 0)};
 }
 
-CGFlagEvent::CGFlagEvent(const CGFlagEvent& other) : CGFlagEvent(nullptr) { Copy(&other); }
+CGFlagEvent::CGFlagEvent(const CGFlagEvent& other) : CGFlagEvent(nullptr) { CGBaseEvent::Copy(&other); }
 
 CGFlagEvent& CGFlagEvent::operator=(const CGFlagEvent& other) {
   Copy(&other);
   return *this;
 }
 
+CGFlagEvent& CGFlagEvent::operator=(const CGFlagEventProperties& properties) {
+  CGFlagEventProperties::operator=(properties);
+  return *this;
+}
+
 void CGFlagEvent::CopyOwnParts(const CGFlagEvent& other) {
+  CGFlagEventProperties::operator=(other);
   m_head = other.m_head;
   m_body = other.m_body;
   m_connector = other.m_connector;
   m_headParts = other.m_headParts;
   m_bodyParts = other.m_bodyParts;
+  m_headCaption = other.m_headCaption;
+  m_bodyCaption = other.m_bodyCaption;
   m_layoutState = other.m_layoutState;
 }
 
@@ -67,6 +55,76 @@ const CGBaseEvent* CGFlagEvent::Copy(const CGBaseEvent* other) {
   CopyOwnParts(*flag);
   return this;
 }
+
+// ---------------------------------------------------------------- captions
+
+std::vector<FieldPart> CGFlagEvent::GetCaptionParts() const {
+  std::vector<FieldPart> parts = m_headParts;
+  for (const FieldPart& part : m_bodyParts) ChangeCaption(part, parts, -1);
+  return parts;
+}
+
+ARRAY<CCaption*> CGFlagEvent::GetCaptions() {
+  ARRAY<CCaption*> captions;
+  captions.Insert(&m_headCaption, -1);
+  captions.Insert(&m_bodyCaption, -1);
+  return captions;
+}
+
+void CGFlagEvent::GetDateRange(tagBIGDATETIME& start, tagBIGDATETIME& end) const {
+  start = GetStartDate();
+  end = GetEndDate();
+}
+
+// ---------------------------------------------------------------- appearance
+
+void CGFlagEvent::SetShape(const CFlagEventShape* shape) {
+  CGFlagEventProperties::SetShape(shape);
+}
+
+// ---------------------------------------------------------------- geometry
+
+CTRect<double> CGFlagEvent::GetBoundingRect() const {
+  CTRect<double> r;
+  bool any = false;
+  auto add = [&](const CTRect<double>& part) {
+    if (part.IsRectEmpty()) return;
+    r = any ? r.Union(part) : part;
+    any = true;
+  };
+  if (m_head.IsVisible()) add(m_head.GetBoundingRect());
+  if (m_body.IsVisible()) add(m_body.GetBoundingRect());
+  const CGDocList& icons = gattachments();
+  if (IconsVisible(icons) && icons.Height() != 0) {
+    const CTRect<double> row = Rect(icons);
+    r = any ? r.Union(row) : row;
+    any = true;
+  }
+  return any ? r : CTRect<double>(0, 0, 0, 0);
+}
+
+double CGFlagEvent::GetHeadHeight() const { return m_body.Node().top - m_head.Node().top; }
+
+void CGFlagEvent::Offset(double dx, double dy) {
+  m_head.Offset(CTPoint<double>(dx, dy));
+  OffsetBody(CTPoint<double>(dx, dy));
+}
+
+void CGFlagEvent::OffsetBody(const CTPoint<double>& by) {
+  m_body.Offset(by);
+  gattachments().OffsetRect(by.x, by.y);
+}
+
+void CGFlagEvent::ClearLayout() {
+  for (CGFlagCell* cell : {&m_head, &m_body}) {
+    cell->Node().SetRect(0, 0, 0, 0);
+    cell->Text().SetRect(0, 0, 0, 0);
+  }
+  gattachments().SetRect(0, 0, 0, 0);
+  m_layoutState = 0;
+}
+
+// ---------------------------------------------------------------- chart object
 
 void CGFlagEvent::Show(bool show) {
   m_head.Show(show);
@@ -83,19 +141,14 @@ void CGFlagEvent::SetAutoArrange(bool on) {
   gattachments().SetAutoArrange(on);
 }
 
-CTRect<double> CGFlagEvent::bounds() const {
-  CTRect<double> head = m_head.GetBoundingRect();
-  CTRect<double> body = m_body.GetBoundingRect();
-  if (head.IsRectEmpty()) return body;
-  if (body.IsRectEmpty()) return head;
-  return head.Union(body);
-}
-
 void CGFlagEvent::Clear() {
   CGBaseEvent::Clear();
+  CGFlagEventProperties::Clear();
+  m_connector.Clear();
   m_head.Clear();
   m_body.Clear();
-  m_connector.Clear();
+  m_headCaption.init();
+  m_bodyCaption.init();
   m_layoutState = 0;
 }
 
@@ -115,24 +168,20 @@ int CGFlagEvent::SetColors(const ARRAY<unsigned long>& colors, int index) {
   return m_connector.SetColors(colors, index);
 }
 
-bool CGFlagEvent::jwrite(JOURNAL_OPERATIONS op) {
-  if (!startWrite(op, 0xFFFF)) return false;
-  bool ok = m_head.jwrite(*this, op) && m_body.jwrite(*this, op) &&
-            writeI32(static_cast<std::int32_t>(m_headParts.size()));
-  for (std::size_t i = 0; ok && i < m_headParts.size(); ++i) ok = m_headParts[i].jwrite(op);
-  ok = ok && writeI32(static_cast<std::int32_t>(m_bodyParts.size()));
-  for (std::size_t i = 0; ok && i < m_bodyParts.size(); ++i) ok = m_bodyParts[i].jwrite(op);
-  ok = ok && m_connector.jwrite(*this, op) && jwriteBasePart(op) && writeI32(m_layoutState);
-  if (!ok) {
-    abandonWrite();
-    return false;
-  }
-  return endWrite();
-}
+// ---------------------------------------------------------------- journal
 
 namespace {
+
+bool WriteParts(std::vector<FieldPart>& parts, JOURNAL_OPERATIONS op) {
+  if (!cKVNobject::writeI32(static_cast<std::int32_t>(parts.size()))) return false;
+  for (FieldPart& part : parts)
+    if (!part.jwrite(op)) return false;
+  return true;
+}
+
 bool ReadParts(std::vector<FieldPart>& parts, JOURNAL_OPERATIONS& op) {
   std::int32_t n = 0;
+  // A part takes at least 12 bytes.
   if (!cKVNobject::readI32(n) || n < 0 || static_cast<std::uint64_t>(n) > cKVNobject::RemainingPayload() / 12)
     return false;
   std::vector<FieldPart> read(static_cast<std::size_t>(n));
@@ -141,15 +190,35 @@ bool ReadParts(std::vector<FieldPart>& parts, JOURNAL_OPERATIONS& op) {
   parts = std::move(read);
   return true;
 }
+
 }  // namespace
 
-bool CGFlagEvent::jread(JOURNAL_OPERATIONS& op) {
-  CGFlagEvent read(*this);  // everything is read into a copy first
-  read.cKVNobject::copy(*this, KEEP_READ_WRITE);
-  if (!read.m_head.jread(read, op) || !read.m_body.jread(read, op) || !ReadParts(read.m_headParts, op) ||
-      !ReadParts(read.m_bodyParts, op) || !read.m_connector.jread(read, op) || !read.jreadBasePart(op) ||
-      !readI32(read.m_layoutState))
+bool CGFlagEvent::jwrite(JOURNAL_OPERATIONS op) {
+  if (!startWrite(op, 0xFFFF)) return false;
+  const bool ok = m_head.jwrite(*this, op) && m_body.jwrite(*this, op) && WriteParts(m_headParts, op) &&
+                  WriteParts(m_bodyParts, op) && writeMember(m_connector, op) && jwriteBasePart(op) &&
+                  CGFlagEventProperties::jwrite(*this, op) && kvn::objects::WriteCaptionToJournal(m_headCaption) &&
+                  kvn::objects::WriteCaptionToJournal(m_bodyCaption) && writeI32(m_layoutState);
+  if (!ok) {
+    abandonWrite();
     return false;
+  }
+  return endWrite();
+}
+
+bool CGFlagEvent::jread(JOURNAL_OPERATIONS& op) {
+  CGFlagEvent read(nullptr);  // everything is read into a copy first
+  read.Copy(this);
+  read.cKVNobject::copy(*this, KEEP_READ_WRITE);
+  std::string rest;
+  if (!read.m_head.jread(read, op) || !read.m_body.jread(read, op) || !ReadParts(read.m_headParts, op) ||
+      !ReadParts(read.m_bodyParts, op) || !read.readMember(read.m_connector, op) || !read.jreadBasePart(op) ||
+      !read.CGFlagEventProperties::jread(read, op) ||
+      !kvn::objects::ReadCaptionsFromJournal({&read.m_headCaption, &read.m_bodyCaption}, rest) || rest.size() != 4)
+    return false;
+  std::uint32_t state = 0;
+  for (int i = 3; i >= 0; --i) state = (state << 8) | static_cast<unsigned char>(rest[static_cast<std::size_t>(i)]);
+  read.m_layoutState = static_cast<std::int32_t>(state);
   if (!endRead()) return false;
   CGBaseEvent::Copy(&read);
   CopyOwnParts(read);

@@ -1,48 +1,29 @@
 #pragma once
 // The flag graphic event of the flag chart and the vertical chart: a head
-// cell standing on a body cell, each a box with a text, and the look of the
-// connector that ties the flag to its date on the timescale.
+// cell (by default the event's dates) standing on a body cell (by default
+// its title), the attachment icons at the bottom of the body, and the
+// connector that ties the flag to its date on the timescale. The flag's
+// shape chooses the outlines of head and body, whether the head is fitted
+// to its text and whether the body sits inside the head or is hidden.
 #include <vector>
 
 #include "kvnlib/foundation/ARRAY.h"
-#include "kvnlib/model/FieldPart.h"
-#include "kvnlib/primitives/CDeviceNode.h"
-#include "kvnlib/primitives/CDeviceText.h"
+#include "kvnlib/model/CCaption.h"
 #include "kvnlib/model/CGBaseEvent.h"
-#include "kvnlib/styles/CConnectorProperties.h"
+#include "kvnlib/model/FieldPart.h"
+#include "kvnlib/objects/CConnector.h"
+#include "kvnlib/objects/CGFlagCell.h"
+#include "kvnlib/styles/CGFlagEventProperties.h"
 
-// One cell of a flag: a box with a text.
-class CGFlagCell {
+class CGFlagEvent : public CGBaseEvent, public CGFlagEventProperties {
  public:
-  CGFlagCell() { Clear(); }
-  void Clear();
-  void Show(bool show);
-  // The box's or the text's rectangle is visible.
-  bool IsVisible() const { return m_node.IsVisible() || m_text.IsVisible(); }
-  bool CanAutoArrange() const { return m_node.CanAutoArrange() && m_text.CanAutoArrange(); }
-  void SetAutoArrange(bool on);
-  // The box when visible, united with the text when that is visible.
-  CTRect<double> GetBoundingRect() const;
-
-  CDeviceNode& Node() { return m_node; }
-  const CDeviceNode& Node() const { return m_node; }
-  CDeviceText& Text() { return m_text; }
-  const CDeviceText& Text() const { return m_text; }
-
-  // The text's record, then the box's, under the owner's journal number.
-  bool jwrite(cKVNobject& owner, JOURNAL_OPERATIONS op);
-  bool jread(cKVNobject& owner, JOURNAL_OPERATIONS& op);
-
- private:
-  CDeviceNode m_node;
-  CDeviceText m_text;
-};
-
-class CGFlagEvent : public CGBaseEvent {
- public:
+  // The default captions: start and end date in the head, title in the body.
   explicit CGFlagEvent(cEVENT* event = nullptr);
+  // Copies the graphic-event base part only.
   CGFlagEvent(const CGFlagEvent& other);
   CGFlagEvent& operator=(const CGFlagEvent& other);
+  // Replaces the flag properties (shadow, shape) only.
+  CGFlagEvent& operator=(const CGFlagEventProperties& properties);
   ~CGFlagEvent() override = default;
 
   const char* whoAmI() const override { return "CGFlagEvent"; }
@@ -51,24 +32,57 @@ class CGFlagEvent : public CGBaseEvent {
   CGFlagCell& Body() { return m_body; }
   const CGFlagCell& Head() const { return m_head; }
   const CGFlagCell& Body() const { return m_body; }
-  // The look of the flag's connector.
-  CConnectorProperties& GetConnector() { return m_connector; }
-  const CConnectorProperties& GetConnector() const { return m_connector; }
-  const std::vector<FieldPart>& GetHeadCaption() const { return m_headParts; }
-  const std::vector<FieldPart>& GetBodyCaption() const { return m_bodyParts; }
-  void SetHeadCaption(std::vector<FieldPart> parts) { m_headParts = std::move(parts); }
-  void SetBodyCaption(std::vector<FieldPart> parts) { m_bodyParts = std::move(parts); }
+  CConnector& GetConnector() { return m_connector; }
+  const CConnector& GetConnector() const { return m_connector; }
 
+  // ---- captions ----
+  virtual void SetHeadCaption(std::vector<FieldPart> parts) { m_headParts = std::move(parts); }
+  virtual const std::vector<FieldPart>& GetHeadCaption() const { return m_headParts; }
+  virtual void SetBodyCaption(std::vector<FieldPart> parts) { m_bodyParts = std::move(parts); }
+  virtual const std::vector<FieldPart>& GetBodyCaption() const { return m_bodyParts; }
+  // The head parts followed by the body parts not already among them.
+  std::vector<FieldPart> GetCaptionParts() const;
+  // The head formatter, then the body formatter.
+  ARRAY<CCaption*> GetCaptions();
+  const CCaption& HeadCaptionFormatter() const { return m_headCaption; }
+  const CCaption& BodyCaptionFormatter() const { return m_bodyCaption; }
+
+  // The event's start and end dates.
+  void GetDateRange(tagBIGDATETIME& start, tagBIGDATETIME& end) const;
+  int GetLayoutState() const { return m_layoutState; }
+
+  // ---- appearance ----
+  // Stores the shape and gives head and body its node types; a shape that
+  // hides the body takes the body's fill, outline colour and pen away, and
+  // leaving such a shape gives the body the head's.
+  void SetShape(const CFlagEventShape* shape) override;
+
+  // ---- geometry ----
+  // The union of the visible cells (empty ones skipped) and the icon row
+  // when icons show; all zero when nothing contributes.
+  CTRect<double> GetBoundingRect() const;
+  // Body top − head top.
+  double GetHeadHeight() const;
+  // Moves both cells and the icon row, not the connector.
+  virtual void Offset(double dx, double dy);
+  // Moves the body and the icon row.
+  void OffsetBody(const CTPoint<double>& by);
+  // All rectangles zero, layout state 0.
+  void ClearLayout();
+
+  // ---- chart object ----
   // A cell is visible.
   bool isVisible() const override { return m_head.IsVisible() || m_body.IsVisible(); }
   void Show(bool show) override;
   void SetVisible(bool show) override { Show(show); }
   bool CanAutoArrange() const override;
   void SetAutoArrange(bool on) override;
-  CTRect<double> bounds() const override;
+  CTRect<double> bounds() const override { return GetBoundingRect(); }
   int CanOffset() override { return 15; }
   int CanSize() override { return 15; }
   bool MaintainAspect() override { return false; }
+  // The base, the flag properties, the connector, both cells, both
+  // formatters and the layout state; the caption part lists stay.
   void Clear() override;
   const CGBaseEvent* Copy(const CGBaseEvent* other) override;
 
@@ -77,7 +91,11 @@ class CGFlagEvent : public CGBaseEvent {
   void GetColors(ARRAY<unsigned long>& colors) const override;
   int SetColors(const ARRAY<unsigned long>& colors, int index) override;
 
+  // Cells, caption parts, the connector's record, the base part, the flag
+  // properties, both formatters and the layout state.
   bool jwrite(JOURNAL_OPERATIONS op) override;
+  // The payload and trailer of a record whose header the caller read;
+  // nothing changes unless all of it was read.
   bool jread(JOURNAL_OPERATIONS& op) override;
 
  private:
@@ -85,8 +103,10 @@ class CGFlagEvent : public CGBaseEvent {
 
   CGFlagCell m_head;
   CGFlagCell m_body;
-  CConnectorProperties m_connector;
+  CConnector m_connector{0};
   std::vector<FieldPart> m_headParts;
   std::vector<FieldPart> m_bodyParts;
+  CCaption m_headCaption;
+  CCaption m_bodyCaption;
   std::int32_t m_layoutState = 0;
 };

@@ -180,7 +180,8 @@ TEST_F(MasterConnector, AFlagEventCopiesClearsAndJournalsItsConnector) {
   flag.GetConnector().SetInnerPenColor(&inner);
   flag.GetConnector().SetShape(CConnectorShape::FromSTD_SHAPE(7));
 
-  CGFlagEvent copy(flag);
+  CGFlagEvent copy;
+  ASSERT_EQ(copy.Copy(&flag), &copy);
   EXPECT_EQ(copy.GetConnector(), flag.GetConnector());
 
   // Its colours follow those of the cells: outer, then inner.

@@ -1,0 +1,552 @@
+#include "kvnlib/objects/CConnector.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Penrune/ColorCommands.h"
+#include "Penrune/PaintCommands.h"
+#include "Penrune/PathCommands.h"
+#include "Penrune/PenCommands.h"
+#include "Penrune/VectorQueue.h"
+#include "kvnlib/axis/CDeviceAxis.h"
+#include "kvnlib/axis/OrientedRectAccessors.h"
+#include "kvnlib/objects/CGFlagEvent.h"
+
+namespace {
+
+constexpr double kHalfPi = 1.570796325;
+constexpr double kDefaultRadius = 16.0 / 72.0;
+constexpr std::uint32_t kNullPen = CPenStyle::NULL_PEN;
+
+// Arrow directions (edge bits).
+constexpr int kUp = 1, kDown = 2, kLeft = 4, kRight = 8;
+
+template <class Command, class... Args>
+void Add(Penrune::VectorQueue& queue, Args&&... args) {
+  queue.insert(std::make_shared<Command>(std::forward<Args>(args)...), -1);
+}
+
+bool Usable(const CPenStyle* pen) { return pen != nullptr && pen->Style() != kNullPen; }
+
+}  // namespace
+
+CConnector::CConnector(double radius)
+    : CChartObject(KvnTypes::KVN_CONNECTOR), m_arcRadius(radius > 0 ? radius : kDefaultRadius) {}
+
+CConnector::CConnector(const CConnector& other)
+    : CConnectorProperties(other), CChartObject(KvnTypes::KVN_CONNECTOR), m_arcRadius(other.m_arcRadius) {
+  CopyGeometry(other);
+}
+
+CConnector& CConnector::operator=(const CConnector& other) {
+  if (this == &other) return *this;
+  CConnectorProperties::operator=(other);
+  m_arcRadius = other.m_arcRadius;
+  CopyGeometry(other);
+  return *this;
+}
+
+CConnector& CConnector::operator=(const CConnectorProperties& properties) {
+  CConnectorProperties::operator=(properties);
+  return *this;
+}
+
+void CConnector::CopyGeometry(const CConnector& other) {
+  m_bounds = other.m_bounds;
+  m_segments = other.m_segments;
+  m_firstMark = other.m_firstMark;
+  m_secondMark = other.m_secondMark;
+  m_junction = other.m_junction;
+  m_beforeAxis = other.m_beforeAxis;
+  m_vertical = other.m_vertical;
+  m_clippedStart = other.m_clippedStart;
+  m_clippedEnd = other.m_clippedEnd;
+  m_showRange = other.m_showRange;
+}
+
+void CConnector::Clear() {
+  m_segments.clear();
+  CConnectorProperties::Clear();
+  m_bounds = CTRect<double>();
+  m_firstMark.reset();
+  m_secondMark.reset();
+  m_junction.reset();
+  m_beforeAxis = m_vertical = m_clippedStart = m_clippedEnd = false;
+  m_showRange = true;
+}
+
+// ---------------------------------------------------------------- look
+
+std::uint32_t CConnector::GetOuterGdiPenStyle() const {
+  const CPenStyle* outer = GetOuterPenStyle();
+  return outer ? outer->Style() : kNullPen;
+}
+
+std::uint32_t CConnector::GetInnerGdiPenStyle() const {
+  const CPenStyle* inner = GetInnerPenStyle();
+  return inner && inner->StoredWidth() != 0 ? inner->Style() : kNullPen;
+}
+
+double CConnector::GetInnerPenWidth() const {
+  const CPenStyle* inner = GetInnerPenStyle();
+  return Usable(inner) ? inner->StoredWidth() : 0.0;
+}
+
+double CConnector::GetOuterPenWidth() const {
+  const CPenStyle* outer = GetOuterPenStyle();
+  return Usable(outer) ? 2 * outer->StoredWidth() + GetInnerPenWidth() : 0.0;
+}
+
+namespace {
+std::uint32_t OpaqueArgb(const unsigned long* colorref) {
+  if (colorref == nullptr) return 0xFFFFFFFFu;
+  const std::uint32_t c = static_cast<std::uint32_t>(*colorref);
+  const std::uint32_t r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+  return 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+// Back to the 0x00BBGGRR form the colour commands take.
+unsigned long ArgbToColorref(std::uint32_t argb) {
+  const std::uint32_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+  return r | (g << 8) | (b << 16);
+}
+}  // namespace
+
+std::uint32_t CConnector::GetOuterGdiPenColor() const { return OpaqueArgb(GetOuterPenColor()); }
+std::uint32_t CConnector::GetInnerGdiPenColor() const { return OpaqueArgb(GetInnerPenColor()); }
+
+bool CConnector::isRoundedCorners() const {
+  const CConnectorShape* shape = GetShape();
+  return shape != nullptr && !shape->IsSquareCorners();
+}
+
+double CConnector::arcRadius() const {
+  if (m_firstMark && m_secondMark) return std::min(m_arcRadius, std::fabs(m_firstMark->x - m_secondMark->x) / 4);
+  return m_arcRadius;
+}
+
+double CConnector::GetMiterLength(const CConnectorShape& shape, const CPenStyle& pen) {
+  const double width = shape.GetSize().cx, length = shape.GetSize().cy;
+  // A mark without width (or with a size that is not a number) has no
+  // barbs to miter: the ratio below would divide by zero.
+  if (!(width > 0) || !std::isfinite(width) || !std::isfinite(length)) return 0.0;
+  const double miter = pen.StoredWidth() / std::sin(kHalfPi - std::atan(length / (width * 0.5)));
+  return std::isfinite(miter) ? miter : 0.0;
+}
+
+double CConnector::GetPrimaryVerticalLinePosition() const {
+  if (!m_firstMark) return 0;
+  if (!m_secondMark) return m_firstMark->x;
+  return (m_firstMark->x + m_secondMark->x) / 2;
+}
+
+// ---------------------------------------------------------------- building
+
+void CConnector::Build(const CTPoint<double>& start, const CTPoint<double>& rangeStart,
+                       const CTPoint<double>& rangeEnd, double alongMin, double alongMax, bool vertical, double gap,
+                       bool keepGap) {
+  const OrientedRectAccessors e(vertical);
+  m_segments.clear();
+  m_junction.reset();
+  const CConnectorShape* shape = GetShape();
+  const CPenStyle* outer = GetOuterPenStyle();
+  const CPenStyle* inner = GetInnerPenStyle();
+  if (shape == nullptr || (outer == nullptr && inner == nullptr)) {
+    AsRect(m_bounds);
+    return;
+  }
+
+  CTPoint<double> E = start, A = rangeStart, B = rangeEnd;
+  m_clippedStart = m_clippedEnd = false;
+  auto clip = [&](CTPoint<double>& p) {
+    if (e.along(p) - alongMax > kClipTolerance) {
+      e.setAlong(p, alongMax);
+      m_clippedEnd = true;
+    } else if (alongMin - e.along(p) > kClipTolerance) {
+      e.setAlong(p, alongMin);
+      m_clippedStart = true;
+    }
+  };
+  clip(A);
+  clip(B);
+
+  // A barbed mark's pen miter reaches past its tip: pull the tips back.
+  double g = 0;
+  if (shape->GetOffset() != 0) {
+    if (Usable(outer) && outer->StoredWidth() > 0) g = GetMiterLength(*shape, *outer);
+    else if (Usable(inner) && inner->StoredWidth() > 0) g = GetMiterLength(*shape, *inner);
+  }
+  if (m_beforeAxis) g = -g;
+  e.moveAcross(A, g);
+  e.moveAcross(B, g);
+
+  if (keepGap) {
+    if (m_beforeAxis && e.across(start) > e.across(rangeStart) - gap) e.setAcross(E, e.across(A) - gap);
+    else if (!m_beforeAxis && e.across(start) < e.across(rangeStart) + gap) e.setAcross(E, e.across(A) + gap);
+  }
+
+  auto add = [&](const CTPoint<double>& p, const CTPoint<double>& q) { m_segments.push_back(Segment{p, q}); };
+  if (E.x != start.x || E.y != start.y) add(start, E);
+  const double mid = e.along(A) + (e.along(B) - e.along(A)) * 0.5;
+  const CTPoint<double> R = e.point(mid, e.across(E));
+  add(E, R);
+
+  const bool narrow = std::fabs(e.along(B) - e.along(A)) <= shape->GetSize().cx;
+  if (narrow && (m_clippedStart || m_clippedEnd)) {
+    // The date lies off the axis: a run toward it ending in a mark that
+    // points along the axis.
+    m_firstMark = R;
+    m_secondMark.reset();
+    AsRect(m_bounds);
+    return;
+  }
+
+  const double L = shape->GetSize().cy, O = shape->GetOffset();
+  const double I = m_beforeAxis ? e.across(E) + 0.9 * (e.across(A) - e.across(E) - 2 * (L + O))
+                                : e.across(E) - 0.9 * (e.across(E) - e.across(A) - 2 * (L + O));
+  const CTPoint<double> N = e.point(mid, I);
+  add(R, N);
+
+  if (narrow) {
+    const CTPoint<double> T = e.point(mid, e.across(A));
+    add(N, T);
+    m_firstMark = T;
+    m_secondMark.reset();
+  } else {
+    const CTPoint<double> U = e.point(e.along(B), I);
+    add(N, U);
+    if (m_clippedEnd) {
+      m_firstMark = U;
+    } else {
+      const CTPoint<double> b = e.point(e.along(B), e.across(B));
+      add(U, b);
+      m_firstMark = b;
+    }
+    m_junction = N;
+    const CTPoint<double> V = e.point(e.along(A), I);
+    add(N, V);
+    if (m_clippedStart) {
+      m_secondMark = V;
+    } else {
+      const CTPoint<double> a = e.point(e.along(A), e.across(A));
+      add(V, a);
+      m_secondMark = a;
+    }
+  }
+  AsRect(m_bounds);
+}
+
+void CConnector::PrepareForAxis(const CDeviceAxis& axis, const CGFlagEvent& event) {
+  const OrientedRectAccessors e(axis.IsVertical());
+  m_beforeAxis = e.nearEdge(event.GetBoundingRect()) < e.nearEdge(axis.bounds());
+  m_vertical = axis.IsVertical();
+}
+
+void CConnector::Build(const CDeviceAxis& axis, const CGFlagEvent& event, bool intoAxis) {
+  PrepareForAxis(axis, event);
+  if (event.GetEvent() == nullptr) {  // a detached flag has no dates to stand on
+    m_segments.clear();
+    m_firstMark.reset();
+    m_secondMark.reset();
+    m_junction.reset();
+    AsRect(m_bounds);
+    return;
+  }
+  const OrientedRectAccessors e(m_vertical);
+  const CTRect<double> axisRect = axis.bounds();
+  const CTPoint<double> S = event.Body().GetBoundingRect().CenterPoint();
+
+  tagBIGDATETIME d1, d2;
+  event.GetDateRange(d1, d2);
+  const bool pointEvent = d1 == d2;
+  d1 = d1.GetEarliest();
+  if (!pointEvent) d2 = d2.GetLatest();
+
+  CTPoint<double> A, B;
+  e.setAlong(A, axis.GetPosFromDate(d1));
+  e.setAlong(B, pointEvent || !m_showRange ? e.along(A) : axis.GetPosFromDate(d2));
+
+  const double inner = GetInnerPenStyle() ? GetInnerPenStyle()->StoredWidth() : 0.0;
+  const double outer = Usable(GetOuterPenStyle()) ? GetOuterPenStyle()->StoredWidth() : 0.0;
+  const double m = intoAxis ? -4 * inner : 2 * (inner + outer);
+  const double level = m_beforeAxis ? e.nearEdge(axisRect) - m : e.farEdge(axisRect) + m;
+  e.setAcross(A, level);
+  e.setAcross(B, level);
+  Build(S, A, B, e.start(axisRect), e.end(axisRect), m_vertical, 0.5, true);
+}
+
+void CConnector::BuildNonDate(const CDeviceAxis& axis, const CGFlagEvent& event) {
+  PrepareForAxis(axis, event);
+  const OrientedRectAccessors e(m_vertical);
+  const CTRect<double> axisRect = axis.bounds();
+  CTRect<double> H = event.Head().GetBoundingRect();
+  const CFlagEventShape* shape = event.GetShape();
+  if (shape != nullptr && shape->IsBodyInHead()) H.bottom = event.Body().GetBoundingRect().top;
+  const CTPoint<double> S = H.CenterPoint();
+
+  const double w = GetInnerPenStyle() ? GetInnerPenStyle()->StoredWidth() : 0.0;
+  CTPoint<double> A;
+  e.setAlong(A, e.along(S));
+  e.setAcross(A, m_beforeAxis ? e.nearEdge(axisRect) + 4 * w : e.farEdge(axisRect) - 4 * w);
+  Build(S, A, A, e.start(axisRect), e.end(axisRect), m_vertical, 0.5, true);
+}
+
+void CConnector::Offset(double dx, double dy) {
+  for (Segment& s : m_segments)
+    for (CTPoint<double>& p : s) p.Offset(dx, dy);
+  for (std::optional<CTPoint<double>>* p : {&m_firstMark, &m_secondMark, &m_junction})
+    if (*p) (*p)->Offset(dx, dy);
+  m_bounds.OffsetRect(dx, dy);
+}
+
+void CConnector::AsRect(CTRect<double>& r) const {
+  bool any = false;
+  for (const Segment& s : m_segments)
+    for (const CTPoint<double>& p : s) {
+      if (!any) {
+        r.SetRect(p.x, p.y, p.x, p.y);
+        any = true;
+      } else {
+        r.left = std::min(r.left, p.x);
+        r.top = std::min(r.top, p.y);
+        r.right = std::max(r.right, p.x);
+        r.bottom = std::max(r.bottom, p.y);
+      }
+    }
+  if (!any) {
+    r.SetRect(0, 0, 0, 0);
+    return;
+  }
+  if (Usable(GetOuterPenStyle())) {
+    const double w = GetOuterPenStyle()->StoredWidth();
+    r.SetRect(r.left - w, r.top - w, r.right + w, r.bottom + w);
+  }
+  if (const CPenStyle* inner = GetInnerPenStyle()) {
+    const double w = inner->StoredWidth();
+    r.SetRect(r.left - w, r.top - w, r.right + w, r.bottom + w);
+  }
+}
+
+// ---------------------------------------------------------------- drawing
+
+std::shared_ptr<Penrune::VectorQueue> CConnector::asVector() {
+  auto queue = std::make_shared<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
+  buildVector(*queue, GetOuterPenWidth(), GetOuterGdiPenColor(), GetOuterGdiPenStyle());
+  buildVector(*queue, GetInnerPenWidth(), GetInnerGdiPenColor(), GetInnerGdiPenStyle());
+  return queue;
+}
+
+void CConnector::buildVector(Penrune::VectorQueue& queue, double width, std::uint32_t colour,
+                             std::uint32_t style) const {
+  if (width < 0 || style == kNullPen) return;
+  buildConnectorPath(queue, width, colour, style);
+  BuildArrows(queue, width, colour, style);
+}
+
+void CConnector::buildConnectorPath(Penrune::VectorQueue& queue, double width, std::uint32_t colour,
+                                    std::uint32_t style) const {
+  // Segments that meet join into one polyline, except at the junction, so
+  // that the bracket's T is never rounded.
+  std::vector<std::vector<CTPoint<double>>> polylines;
+  std::vector<CTPoint<double>> current;
+  auto same = [](const CTPoint<double>& a, const CTPoint<double>& b) { return a.x == b.x && a.y == b.y; };
+  for (const Segment& s : m_segments) {
+    if (s.empty()) continue;
+    if (!current.empty() && (!same(s.front(), current.back()) || (m_junction && same(s.front(), *m_junction)))) {
+      polylines.push_back(std::move(current));
+      current.clear();
+    }
+    current.insert(current.end(), s.begin(), s.end());
+  }
+  if (!current.empty()) polylines.push_back(std::move(current));
+
+  for (const auto& line : polylines) {
+    auto child = std::make_shared<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
+    if (!addPath(*child, line)) continue;
+    Add<Penrune::SetLineWidth>(*child, width);
+    Add<Penrune::SetLineStyle>(*child, static_cast<double>(style));
+    Add<Penrune::SetRGB>(*child, ArgbToColorref(colour));
+    Add<Penrune::Stroke>(*child);
+    Add<Penrune::ClearPath>(*child);
+    queue.insert(child, -1);
+  }
+}
+
+bool CConnector::addPath(Penrune::VectorQueue& queue, const std::vector<CTPoint<double>>& p) const {
+  const std::size_t n = p.size();
+  if (n == 0 || n % 2 != 0) return false;
+  if (!isRoundedCorners() || n < 3) {
+    Add<Penrune::MoveTo>(queue, p[0]);
+    for (std::size_t i = 1; i < n; i += 2) Add<Penrune::LineTo>(queue, p[i]);
+    return true;
+  }
+  // Each inner vertex is cut back by r along both of its segments and the
+  // two cut points are joined by a curve pulled to the vertex.
+  const double r = arcRadius();
+  const CTRect<double>& K = m_bounds;
+  std::vector<CTPoint<double>> Q(n);
+  Q[0] = p[0];
+  for (std::size_t i = 1; i < n; ++i) {
+    CTPoint<double> q = p[i];
+    if (i == n - 1) {
+      // the last point stays
+    } else if (i % 2 == 1) {
+      const CTPoint<double>& prev = Q[i - 1];
+      if (prev.y == p[i].y) q.x += prev.x < q.x ? -r : r;
+      if (prev.x == q.x) q.y += prev.y < q.y ? -r : r;
+      const bool moved = q.x != p[i].x || q.y != p[i].y;
+      if (moved && ((p[i].y > p[i - 1].y && prev.y > q.y) || (p[i - 1].y > p[i].y && q.y > prev.y))) q.y = prev.y;
+    } else {
+      const CTPoint<double>& next = p[i + 1];
+      if (p[i].y == next.y) q.x += q.x < next.x ? r : -r;
+      if (q.x == next.x) q.y += q.y < next.y ? r : -r;
+    }
+    if (q.y > K.bottom) q.y = K.bottom;
+    else if (q.y < K.top) q.y = K.top;
+    if (q.x > K.right) q.x = K.right;
+    else if (q.x < K.left) q.x = K.left;
+    Q[i] = q;
+  }
+  Add<Penrune::MoveTo>(queue, Q[0]);
+  for (std::size_t i = 1; i < n; ++i) {
+    if (i % 2 == 1) Add<Penrune::LineTo>(queue, Q[i]);
+    else Add<Penrune::CurveTo>(queue, p[i], p[i], Q[i]);
+  }
+  return true;
+}
+
+int CConnector::getArrowDirection(const CTPoint<double>&, bool first) const {
+  const int toAxis = m_beforeAxis ? (m_vertical ? kRight : kDown) : (m_vertical ? kLeft : kUp);
+  const int later = m_vertical ? kDown : kRight;
+  const int earlier = m_vertical ? kUp : kLeft;
+  if (first) {
+    if (m_clippedEnd) return later;
+    if (m_clippedStart && !m_secondMark) return earlier;
+    return toAxis;
+  }
+  if (m_clippedStart) return earlier;
+  if (m_clippedEnd && !m_firstMark) return later;
+  return toAxis;
+}
+
+void CConnector::BuildArrows(Penrune::VectorQueue& queue, double width, std::uint32_t colour,
+                             std::uint32_t style) const {
+  BuildArrow(queue, m_firstMark, true, width, colour, style);
+  BuildArrow(queue, m_secondMark, false, width, colour, style);
+}
+
+void CConnector::BuildArrow(Penrune::VectorQueue& queue, const std::optional<CTPoint<double>>& point, bool first,
+                            double width, std::uint32_t colour, std::uint32_t style) const {
+  const CConnectorShape* shape = GetShape();
+  if (!point || shape == nullptr) return;
+  const int direction = getArrowDirection(*point, first);
+  const double x = point->x, y = point->y;
+  const double w = shape->GetSize().cx, l = shape->GetSize().cy, o = shape->GetOffset();
+
+  // The mark is drawn pointing down (+y) with its tip on the point, then
+  // turned to its direction.
+  auto mark = std::make_shared<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
+  switch (shape->GetStdShape()) {
+    case 7:
+    case 8: {
+      const double c = 4.0 / 3.0 * (std::sqrt(2.0) - 1) * w / 2;
+      Add<Penrune::MoveTo>(*mark, x, y - l);
+      Add<Penrune::CurveTo>(*mark, x + c, y - l, x + w / 2, y - l / 2 - c, x + w / 2, y - l / 2);
+      Add<Penrune::CurveTo>(*mark, x + w / 2, y - l / 2 + c, x + c, y, x, y);
+      Add<Penrune::CurveTo>(*mark, x - c, y, x - w / 2, y - l / 2 + c, x - w / 2, y - l / 2);
+      Add<Penrune::CurveTo>(*mark, x - w / 2, y - l / 2 - c, x - c, y - l, x, y - l);
+      break;
+    }
+    case 9:
+    case 10:
+      Add<Penrune::MoveTo>(*mark, x - w / 2, y - l);
+      Add<Penrune::LineTo>(*mark, x + w / 2, y - l);
+      Add<Penrune::LineTo>(*mark, x + w / 2, y);
+      Add<Penrune::LineTo>(*mark, x - w / 2, y);
+      Add<Penrune::LineTo>(*mark, x - w / 2, y - l);
+      break;
+    case 11:
+    case 12:
+      break;
+    default: {
+      const double b = y - l;
+      if (shape->IsFilled()) {
+        Add<Penrune::MoveTo>(*mark, x, b);
+        Add<Penrune::LineTo>(*mark, x + w / 2, b - o);
+        Add<Penrune::LineTo>(*mark, x, y);
+        Add<Penrune::LineTo>(*mark, x - w / 2, b - o);
+        Add<Penrune::LineTo>(*mark, x, b);
+      } else {
+        Add<Penrune::MoveTo>(*mark, x + w / 2, b - o);
+        Add<Penrune::LineTo>(*mark, x, y);
+        Add<Penrune::LineTo>(*mark, x - w / 2, b - o);
+      }
+    }
+  }
+  double angle = 0;
+  switch (direction) {
+    case kUp: angle = 3.14159265; break;
+    case kLeft: angle = -kHalfPi; break;
+    case kRight: angle = kHalfPi; break;
+    default: break;
+  }
+  if (angle != 0) mark->rotateAt(angle, *point);
+  // A queue's path ends with its playback, so the mark is painted inside
+  // its own queue, after the turn.
+  Add<Penrune::SetLineWidth>(*mark, width);
+  Add<Penrune::SetLineStyle>(*mark, static_cast<double>(style));
+  Add<Penrune::SetRGB>(*mark, ArgbToColorref(colour));
+  if (shape->IsFilled()) Add<Penrune::Fill>(*mark);
+  Add<Penrune::Stroke>(*mark);
+  Add<Penrune::ClearPath>(*mark);
+  queue.insert(mark, -1);
+}
+
+// ---------------------------------------------------------------- journal
+
+bool CConnector::jwrite(JOURNAL_OPERATIONS op) {
+  if (!startWrite(op, 0xFFFF)) return false;
+  bool ok = writeBool(m_showRange) && writeBool(m_beforeAxis) && writeBool(m_vertical) &&
+            writeBool(m_clippedStart) && writeBool(m_clippedEnd) &&
+            writeI32(static_cast<std::int32_t>(m_segments.size()));
+  for (std::size_t i = 0; ok && i < m_segments.size(); ++i) {
+    ok = writeI32(static_cast<std::int32_t>(m_segments[i].size()));
+    for (std::size_t j = 0; ok && j < m_segments[i].size(); ++j)
+      ok = writeF64(m_segments[i][j].x) && writeF64(m_segments[i][j].y);
+  }
+  ok = ok && CConnectorProperties::jwrite(*this, op);
+  if (!ok) {
+    abandonWrite();
+    return false;
+  }
+  return endWrite();
+}
+
+bool CConnector::jread(JOURNAL_OPERATIONS& op) {
+  bool showRange = true, before = false, vertical = false, clippedStart = false, clippedEnd = false;
+  std::int32_t count = 0;
+  if (!readBool(showRange) || !readBool(before) || !readBool(vertical) || !readBool(clippedStart) ||
+      !readBool(clippedEnd) || !readI32(count))
+    return false;
+  // Each segment takes at least its 4-byte point count.
+  if (count < 0 || static_cast<std::uint64_t>(count) > RemainingPayload() / 4) return false;
+  std::vector<Segment> segments(static_cast<std::size_t>(count));
+  for (Segment& s : segments) {
+    std::int32_t points = 0;
+    if (!readI32(points) || points < 0 || static_cast<std::uint64_t>(points) > RemainingPayload() / 16) return false;
+    s.resize(static_cast<std::size_t>(points));
+    for (CTPoint<double>& p : s) {
+      if (!readF64(p.x) || !readF64(p.y) || !std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    }
+  }
+  CConnectorProperties properties(*this);
+  if (!properties.jread(*this, op) || !endRead()) return false;
+  CConnectorProperties::operator=(properties);
+  m_showRange = showRange;
+  m_beforeAxis = before;
+  m_vertical = vertical;
+  m_clippedStart = clippedStart;
+  m_clippedEnd = clippedEnd;
+  m_segments = std::move(segments);
+  AsRect(m_bounds);
+  return true;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// One cell of a flag: a shaped box with a text inside it.
+#include "kvnlib/foundation/CTRect.h"
+#include "kvnlib/base/cKVNobject.h"
+#include "kvnlib/primitives/CDeviceNode.h"
+#include "kvnlib/primitives/CDeviceText.h"
+
+class CGFlagCell {
+ public:
+  CGFlagCell() { Clear(); }
+  CGFlagCell(const CGFlagCell& other) { *this = other; }
+  // The text, then the box.
+  CGFlagCell& operator=(const CGFlagCell& other);
+
+  // Clears the text, then the box.
+  void Clear();
+  // Shows or hides both rectangles.
+  void Show(bool show);
+  // The box's or the text's rectangle is visible.
+  bool IsVisible() const { return m_node.IsVisible() || m_text.IsVisible(); }
+  bool CanAutoArrange() const { return m_node.CanAutoArrange() && m_text.CanAutoArrange(); }
+  void SetAutoArrange(bool on);
+  // Moves both rectangles.
+  void Offset(const CTPoint<double>& by);
+  // The box when visible, united with the text when that is visible (the
+  // text alone when the box is empty).
+  CTRect<double> GetBoundingRect() const;
+
+  CDeviceNode& Node() { return m_node; }
+  const CDeviceNode& Node() const { return m_node; }
+  CDeviceText& Text() { return m_text; }
+  const CDeviceText& Text() const { return m_text; }
+
+  // The text's record, then the box's, under the owner's journal number.
+  bool jwrite(cKVNobject& owner, JOURNAL_OPERATIONS op);
+  bool jread(cKVNobject& owner, JOURNAL_OPERATIONS& op);
+
+ private:
+  CDeviceNode m_node;
+  CDeviceText m_text;
+};

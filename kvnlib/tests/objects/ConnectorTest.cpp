@@ -1,0 +1,419 @@
+// The connector from a flag to its date on the axis: its legs, marks and
+// clipping on real axes, how far its tips stay from the axis, its corner
+// radius, its drawing (queue text and picture, both approved), and its
+// journal record.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "GraphicEventBaseFixture.h"
+#include "kvnlib/objects/CConnector.h"
+#include "kvnlib/objects/CGFlagEvent.h"
+
+namespace {
+
+// The directions of the marks are protected: the tests read them here.
+struct Probe : CConnector {
+  using CConnector::addPath;
+  using CConnector::getArrowDirection;
+  int FirstDirection() const { return getArrowDirection(*FirstMark(), true); }
+  int SecondDirection() const { return getArrowDirection(*SecondMark(), false); }
+};
+
+constexpr int kUp = 1, kDown = 2, kLeft = 4, kRight = 8;
+
+class Connector : public GraphicEventTest {
+ protected:
+  // A look: outer pen 0.02 inch, inner pen 0.01 inch, the given end shape.
+  static void Look(CConnector& c, int stdShape, double outer = 0.02, double inner = 0.01,
+                   std::uint32_t outerStyle = CPenStyle::SOLID) {
+    const CPenStyle o(outerStyle, outer), i(CPenStyle::SOLID, inner);
+    const unsigned long oc = RGB(40, 40, 120), ic = RGB(150, 190, 255);
+    c.SetOuterPenStyle(&o);
+    c.SetInnerPenStyle(&i);
+    c.SetOuterPenColor(&oc);
+    c.SetInnerPenColor(&ic);
+    c.SetShape(CConnectorShape::FromSTD_SHAPE(stdShape));
+  }
+
+  // A flag of 1.5 x 0.8 inch with its top-left at the point, its texts
+  // inside its boxes.
+  static void PlaceFlag(CGFlagEvent& flag, double x, double y) {
+    flag.Head().Node().SetRect(x, y, x + 1.5, y + 0.25);
+    flag.Head().Text().SetRect(x + 0.05, y + 0.05, x + 1.45, y + 0.2);
+    flag.Body().Node().SetRect(x, y + 0.25, x + 1.5, y + 0.8);
+    flag.Body().Text().SetRect(x + 0.05, y + 0.3, x + 1.45, y + 0.75);
+  }
+
+  // An event from the first day to the last; a point event (no end) when
+  // they are the same.
+  void Event(const tagBIGDATETIME& from, const tagBIGDATETIME& to) {
+    event_ = std::make_unique<cEVENT>(&schema_);
+    event_->set_start_date(CFuzzyDateTime(&from, nullptr), true);
+    if (!(from == to)) event_->set_end_date(CFuzzyDateTime(&to, nullptr), true);
+    flag_ = std::make_unique<CGFlagEvent>(event_.get());
+  }
+
+  std::unique_ptr<cEVENT> event_;
+  std::unique_ptr<CGFlagEvent> flag_;
+};
+
+// Segments as one text, to compare whole layouts.
+std::string Segments(const CConnector& c) {
+  std::string s;
+  char buf[96];
+  for (const CConnector::Segment& seg : c.m_segments) {
+    for (const CTPoint<double>& p : seg) {
+      std::snprintf(buf, sizeof buf, "(%.4f,%.4f)", p.x, p.y);
+      s += buf;
+    }
+    s += ' ';
+  }
+  return s;
+}
+
+}  // namespace
+
+// Where the legs stand and which way the marks point, for flags above and
+// below a horizontal axis and beside a vertical one. The axis shows 1 to 30
+// June 2024, 0.2 inch a day.
+TEST_F(Connector, LegsAndMarksFollowTheDatesOnARealAxis) {
+  struct Case {
+    const char* name;
+    tagBIGDATETIME from, to;
+    bool vertical, showRange;
+    double flagX, flagY;
+    int segments;        // how many were built
+    bool second;         // a second mark exists
+    int first, secondTo;  // directions of the marks
+  };
+  const Case cases[] = {
+      // A point event: one leg on its date, one mark pointing down at the axis.
+      {"point above", Day(2024, 6, 10), Day(2024, 6, 10), false, true, 2, 1, 3, false, kDown, 0},
+      // Range display off: the same for a range.
+      {"range not shown", Day(2024, 6, 10), Day(2024, 6, 20), false, false, 2, 1, 3, false, kDown, 0},
+      // A bracket: stem, two shoulders, two legs.
+      {"bracket", Day(2024, 6, 10), Day(2024, 6, 20), false, true, 2, 1, 6, true, kDown, kDown},
+      // Below the axis the marks point up.
+      {"bracket below", Day(2024, 6, 10), Day(2024, 6, 20), false, true, 2, 4.2, 6, true, kUp, kUp},
+      // A start before the axis: the start leg stops at the shoulder and
+      // points to earlier dates; the end leg stands on the axis.
+      {"clipped start", Day(2024, 5, 20), Day(2024, 6, 5), false, true, 1, 1, 5, true, kDown, kLeft},
+      // A point beyond the axis end: a run to the end, pointing later.
+      {"point after end", Day(2024, 7, 20), Day(2024, 7, 20), false, true, 2, 1, 1, false, kRight, 0},
+      // A vertical axis, flag to its left: marks point right, at the axis.
+      {"vertical bracket", Day(2024, 6, 10), Day(2024, 6, 20), true, true, 0.5, 2, 6, true, kRight, kRight},
+      {"vertical clipped end", Day(2024, 6, 25), Day(2024, 7, 20), true, true, 0.5, 5, 5, true, kDown, kRight},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDeviceAxis axis;
+    PlaceAxis(axis, Day(2024, 6, 1), Day(2024, 6, 30), c.vertical);
+    Event(c.from, c.to);
+    PlaceFlag(*flag_, c.flagX, c.flagY);
+    Probe con;
+    Look(con, 6);
+    con.SetShowConnectorRange(c.showRange);
+    con.Build(axis, *flag_, false);
+    ASSERT_TRUE(con.isBuilt());
+    EXPECT_EQ(static_cast<int>(con.m_segments.size()), c.segments) << Segments(con);
+    EXPECT_EQ(con.SecondMark().has_value(), c.second);
+    EXPECT_EQ(con.FirstDirection(), c.first);
+    if (c.second) {
+      EXPECT_EQ(con.SecondDirection(), c.secondTo);
+    }
+    // Every build starts at the body's centre.
+    const CTPoint<double> s = flag_->Body().GetBoundingRect().CenterPoint();
+    EXPECT_DOUBLE_EQ(con.m_segments.front().front().x, s.x);
+    EXPECT_DOUBLE_EQ(con.m_segments.front().front().y, s.y);
+  }
+}
+
+TEST_F(Connector, LegsStandOnTheDatesPositions) {
+  CDeviceAxis axis;
+  PlaceAxis(axis, Day(2024, 6, 1), Day(2024, 6, 30));
+  Event(Day(2024, 6, 10), Day(2024, 6, 20));
+  PlaceFlag(*flag_, 2, 1);
+  CConnector con;
+  Look(con, 6);
+  con.Build(axis, *flag_, false);
+  // The range runs from the start day's first moment to the end day's last.
+  EXPECT_NEAR(con.SecondMark()->x, axis.GetPosFromDate(Day(2024, 6, 10)), 1e-9);
+  EXPECT_NEAR(con.FirstMark()->x, axis.GetPosFromDate(Day(2024, 6, 20).GetLatest()), 1e-9);
+  EXPECT_NEAR(con.GetPrimaryVerticalLinePosition(), (con.FirstMark()->x + con.SecondMark()->x) / 2, 1e-12);
+  ASSERT_TRUE(con.Junction().has_value());
+  EXPECT_NEAR(con.Junction()->x, con.GetPrimaryVerticalLinePosition(), 1e-12);
+}
+
+// With an outer pen of 0.02 inch and an inner one of 0.01 inch the tips
+// stop 0.06 inch before the axis edge; a barbed mark's miter pulls them
+// back further; into the axis they reach four inner widths.
+TEST_F(Connector, TipsStopShortOfTheAxisByThePenWidths) {
+  struct Case {
+    int shape;
+    bool intoAxis, below;
+    double expected;  // tip's distance from the axis edge, positive outside
+  };
+  const CConnectorShape& barbed = *CConnectorShape::FromSTD_SHAPE(1);
+  const double miter = CConnector::GetMiterLength(barbed, CPenStyle(CPenStyle::SOLID, 0.02));
+  const Case cases[] = {
+      {6, false, false, 0.06},
+      {6, false, true, 0.06},
+      {1, false, false, 0.06 + miter},
+      {6, true, false, -0.04},
+  };
+  EXPECT_GT(miter, 0.02);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.shape << " into " << c.intoAxis << " below " << c.below);
+    CDeviceAxis axis;
+    PlaceAxis(axis, Day(2024, 6, 1), Day(2024, 6, 30));
+    Event(Day(2024, 6, 12), Day(2024, 6, 12));
+    PlaceFlag(*flag_, 2, c.below ? 4.5 : 1);
+    CConnector con;
+    Look(con, c.shape);
+    con.Build(axis, *flag_, c.intoAxis);
+    const double tip = con.FirstMark()->y;
+    EXPECT_NEAR(c.below ? tip - axis.bottom : axis.top - tip, c.expected, 1e-9);
+  }
+}
+
+TEST_F(Connector, ARangeNarrowerThanTheMarkStandsOnItsMiddle) {
+  CDeviceAxis axis;
+  PlaceAxis(axis, Day(2024, 6, 1), Day(2024, 6, 30), false);
+  // A 6-hour range is 0.05 inch wide, less than the mark's 0.1 inch.
+  const tagBIGDATETIME from = Day(2024, 6, 12);
+  tagBIGDATETIME to = from;
+  to.time.Set(7, 1, 0, 0);
+  Event(from, to);
+  PlaceFlag(*flag_, 2, 1);
+  CConnector con;
+  Look(con, 6);
+  con.Build(axis, *flag_, false);
+  EXPECT_FALSE(con.SecondMark().has_value());
+  const double a = axis.GetPosFromDate(event_->start_date()), b = axis.GetPosFromDate(event_->end_date().GetLatest());
+  EXPECT_NEAR(con.FirstMark()->x, (a + b) / 2, 1e-9);
+}
+
+// A range end beyond an axis limit by 0.01 inch or less stays where it is.
+TEST_F(Connector, ClippingToleratesAHundredthOfAnInch) {
+  const struct {
+    double start;
+    bool clipped;
+  } cases[] = {{0.995, false}, {0.9901, false}, {0.9899, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    CConnector con;
+    Look(con, 6);
+    con.Build(CTPoint<double>(2, 5), CTPoint<double>(c.start, 3), CTPoint<double>(3, 3), 1, 7, false, 0.5, true);
+    EXPECT_EQ(con.IsClippedAtStart(), c.clipped);
+    EXPECT_NEAR(con.SecondMark()->x, c.clipped ? 1.0 : c.start, 1e-12);
+  }
+}
+
+// A build that ends with one mark removes the second mark of the previous
+// build, as a chart's working connector is built for one flag after another.
+TEST_F(Connector, ASingleMarkBuildDropsThePreviousSecondMark) {
+  CConnector con;
+  Look(con, 6);
+  con.Build(CTPoint<double>(2, 5), CTPoint<double>(2, 3), CTPoint<double>(4, 3), 1, 7, false, 0.5, true);
+  ASSERT_TRUE(con.SecondMark().has_value());
+  con.Build(CTPoint<double>(2, 5), CTPoint<double>(8, 3), CTPoint<double>(8, 3), 1, 7, false, 0.5, true);
+  EXPECT_TRUE(con.IsClippedAtEnd());
+  EXPECT_FALSE(con.SecondMark().has_value());
+  EXPECT_FALSE(con.Junction().has_value());
+  EXPECT_DOUBLE_EQ(con.FirstMark()->x, 7);
+}
+
+TEST_F(Connector, NothingIsBuiltWithoutAShapeOrAPen) {
+  CConnector noShape;
+  Look(noShape, 6);
+  noShape.SetShape(nullptr);
+  CConnector noPen;
+  noPen.SetShape(CConnectorShape::FromSTD_SHAPE(6));
+  for (CConnector* c : {&noShape, &noPen}) {
+    c->Build(CTPoint<double>(2, 5), CTPoint<double>(2, 3), CTPoint<double>(4, 3), 1, 7, false, 0.5, true);
+    EXPECT_TRUE(c->m_segments.empty());
+    EXPECT_TRUE(c->AsRect().IsRectEmpty());
+    EXPECT_EQ(c->asVector()->num_commands(), 0);
+  }
+}
+
+// The corner radius is the connector's radius held to a quarter of the
+// distance between the two marks; 16 points without marks.
+TEST_F(Connector, CornerRadiusIsHeldToAQuarterOfTheMarksDistance) {
+  const struct {
+    double a, b, radius;
+  } cases[] = {{2.0, 2.4, 0.1}, {2.0, 4.0, 16.0 / 72}, {3.0, 3.0, 16.0 / 72}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.b - c.a);
+    CConnector con;
+    Look(con, 6);
+    con.Build(CTPoint<double>(1.5, 5), CTPoint<double>(c.a, 3), CTPoint<double>(c.b, 3), 1, 7, false, 0.5, true);
+    EXPECT_NEAR(con.arcRadius(), c.radius, 1e-12);
+  }
+  EXPECT_DOUBLE_EQ(CConnector().arcRadius(), 16.0 / 72);
+  EXPECT_DOUBLE_EQ(CConnector(0.05).arcRadius(), 0.05);
+}
+
+// A custom end shape of width 0 with a barb offset used to give a miter
+// length of a division by zero (an enormous or not-a-number pull-back that
+// threw the marks off the page): it has no miter.
+TEST_F(Connector, AShapeWithoutWidthHasNoMiter) {
+  const struct {
+    double width, length;
+  } shapes[] = {{0, 0.09}, {0, 0}, {-0.1, 0.09}, {std::numeric_limits<double>::quiet_NaN(), 0.09}};
+  for (const auto& s : shapes) {
+    SCOPED_TRACE(testing::Message() << s.width << " x " << s.length);
+    const CConnectorShape shape(0, CTSize<double>(s.width, s.length), 0.03, true, true);
+    EXPECT_EQ(CConnector::GetMiterLength(shape, CPenStyle(CPenStyle::SOLID, 0.02)), 0.0);
+    CConnector con;
+    Look(con, 6);
+    con.SetShape(&shape);
+    con.Build(CTPoint<double>(2, 5), CTPoint<double>(2, 3), CTPoint<double>(2, 3), 1, 7, false, 0.5, true);
+    ASSERT_TRUE(con.isBuilt());
+    EXPECT_TRUE(std::isfinite(con.FirstMark()->y));
+    EXPECT_NEAR(con.FirstMark()->y, 3, 1e-12);
+  }
+  // A barbed standard shape does have one: pen width / cos(atan(l / (w/2))).
+  const double m = CConnector::GetMiterLength(*CConnectorShape::FromSTD_SHAPE(1), CPenStyle(0, 0.02));
+  EXPECT_NEAR(m, 0.02 / std::cos(std::atan(0.09 / 0.05)), 1e-6);
+}
+
+// Pen widths and styles: the outer stroke is the border on each side of the
+// inner line; a null outer pen draws no border and widens nothing.
+TEST_F(Connector, PenWidthsStylesAndBounds) {
+  CConnector con;
+  Look(con, 6, 0.02, 0.01);
+  EXPECT_DOUBLE_EQ(con.GetOuterPenWidth(), 0.05);
+  EXPECT_DOUBLE_EQ(con.GetInnerPenWidth(), 0.01);
+  con.Build(CTPoint<double>(2, 5), CTPoint<double>(2, 3), CTPoint<double>(2, 3), 1, 7, false, 0.5, true);
+  EXPECT_NEAR(con.AsRect().left, 2 - 0.03, 1e-12);
+  EXPECT_NEAR(con.AsRect().top, 3 - 0.03, 1e-12);
+  EXPECT_NEAR(con.AsRect().bottom, 5 + 0.03, 1e-12);
+
+  CConnector nullOuter;
+  Look(nullOuter, 6, 0.02, 0.01, CPenStyle::NULL_PEN);
+  EXPECT_EQ(nullOuter.GetOuterGdiPenStyle(), CPenStyle::NULL_PEN);
+  EXPECT_DOUBLE_EQ(nullOuter.GetOuterPenWidth(), 0.0);
+  nullOuter.Build(CTPoint<double>(2, 5), CTPoint<double>(2, 3), CTPoint<double>(2, 3), 1, 7, false, 0.5, true);
+  EXPECT_NEAR(nullOuter.AsRect().left, 2 - 0.01, 1e-12);
+  // Only the inner pass draws: one polyline queue and one mark.
+  const std::string text = Text(*nullOuter.asVector());
+  EXPECT_EQ(text.find("width 0.05"), std::string::npos) << text;
+
+  // Colours: opaque ARGB, white when missing.
+  EXPECT_EQ(con.GetOuterGdiPenColor(), 0xFF282878u);
+  EXPECT_EQ(CConnector().GetInnerGdiPenColor(), 0xFFFFFFFFu);
+}
+
+TEST_F(Connector, OddPolylinesAreSkipped) {
+  Probe con;
+  Look(con, 6);
+  Penrune::VectorQueue q;
+  EXPECT_FALSE(con.addPath(q, {}));
+  EXPECT_FALSE(con.addPath(q, {CTPoint<double>(0, 0), CTPoint<double>(1, 0), CTPoint<double>(1, 1)}));
+  EXPECT_EQ(q.num_commands(), 0);
+}
+
+// The drawing of whole connectors, as queue text and as pictures: a
+// rounded bracket with barbed marks, a square bracket clipped at the start
+// with open marks, circles on a vertical axis, and squares below the axis.
+TEST_F(Connector, DrawingsAsApproved) {
+  struct Case {
+    const char* name;
+    int shape;
+    tagBIGDATETIME from, to;
+    bool vertical;
+    double flagX, flagY;
+  };
+  const Case cases[] = {
+      {"bracket_barbed_rounded", 2, Day(2024, 6, 8), Day(2024, 6, 22), false, 1.5, 0.8},
+      {"bracket_open_clipped", 3, Day(2024, 5, 20), Day(2024, 6, 6), false, 1.5, 0.8},
+      {"vertical_circles", 8, Day(2024, 6, 5), Day(2024, 6, 15), true, 0.6, 1.5},
+      {"below_squares", 10, Day(2024, 6, 10), Day(2024, 6, 11), false, 3, 4.3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDeviceAxis axis;
+    PlaceAxis(axis, Day(2024, 6, 1), Day(2024, 6, 30), c.vertical);
+    Event(c.from, c.to);
+    PlaceFlag(*flag_, c.flagX, c.flagY);
+    CConnector con;
+    Look(con, c.shape);
+    con.Build(axis, *flag_, false);
+    auto q = con.asVector();
+    EXPECT_TRUE(kvn::test::MatchesGoldenText(Text(*q), Data(std::string("connector_") + c.name + ".txt")));
+    // The axis's band, the flag's outline and the connector.
+    auto all = std::make_shared<Penrune::VectorQueue>();
+    if (auto a = axis.asVector()) all->insert(a, -1);
+    all->insert(q, -1);
+    CTRect<double> part = con.AsRect().Union(axis.bounds());
+    part = CTRect<double>(part.left - 0.2, part.top - 0.2, part.right + 0.2, part.bottom + 0.2);
+    auto bmp = Picture(*all, part);
+    ASSERT_TRUE(bmp);
+    EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, Data(std::string("connector_") + c.name + ".png"), {8, 0.002}));
+  }
+}
+
+TEST_F(Connector, JournalRoundTripKeepsLookFlagsAndSegments) {
+  CDeviceAxis axis;
+  PlaceAxis(axis, Day(2024, 6, 1), Day(2024, 6, 30));
+  Event(Day(2024, 5, 20), Day(2024, 6, 20));
+  PlaceFlag(*flag_, 2, 4.4);
+  CConnector con;
+  Look(con, 2);
+  con.SetShowConnectorRange(true);
+  con.Build(axis, *flag_, false);
+  ASSERT_TRUE(con.IsClippedAtStart());
+  ASSERT_TRUE(con.jwrite(JOURNAL_OPERATIONS::ChangeBefore));
+
+  CConnector back;
+  back.SetShowConnectorRange(false);
+  ASSERT_TRUE(ReadBack(back));
+  EXPECT_EQ(static_cast<const CConnectorProperties&>(back), static_cast<const CConnectorProperties&>(con));
+  EXPECT_EQ(Segments(back), Segments(con));
+  EXPECT_TRUE(back.GetShowConnectorRange());
+  EXPECT_FALSE(back.IsBeforeAxis());
+  EXPECT_TRUE(back.IsClippedAtStart());
+  EXPECT_FALSE(back.IsClippedAtEnd());
+  EXPECT_EQ(back.AsRect(), con.AsRect());
+  // The marks are not part of the record.
+  EXPECT_FALSE(back.isBuilt());
+
+  // Reading an unbuilt connector's record empties the geometry.
+  CConnector other;
+  Look(other, 9);
+  ASSERT_TRUE(other.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
+  ASSERT_TRUE(ReadBack(con));
+  EXPECT_TRUE(con.m_segments.empty());
+  EXPECT_TRUE(con.AsRect().IsRectEmpty());
+  ASSERT_NE(con.GetShape(), nullptr);
+  EXPECT_EQ(con.GetShape()->AsSTD_SHAPE(), 9);
+}
+
+TEST_F(Connector, CopiesKeepTheirIdentityAndClearKeepsTheRadius) {
+  CConnector con(0.05);
+  Look(con, 6);
+  con.Build(CTPoint<double>(2, 5), CTPoint<double>(2, 3), CTPoint<double>(4, 3), 1, 7, false, 0.5, true);
+  CConnector copy;
+  const std::uint32_t id = copy.getId();
+  copy = con;
+  EXPECT_EQ(copy.getId(), id);
+  EXPECT_EQ(Segments(copy), Segments(con));
+  EXPECT_EQ(copy.GetArcRadius(), 0.05);
+  ASSERT_TRUE(copy.SecondMark().has_value());
+  EXPECT_EQ(copy.SecondMark()->x, con.SecondMark()->x);
+
+  con.Offset(1, 0.5);
+  EXPECT_DOUBLE_EQ(con.FirstMark()->x, copy.FirstMark()->x + 1);
+  EXPECT_DOUBLE_EQ(con.AsRect().top, copy.AsRect().top + 0.5);
+
+  con.SetShowConnectorRange(false);
+  con.Clear();
+  EXPECT_TRUE(con.m_segments.empty());
+  EXPECT_FALSE(con.isBuilt());
+  EXPECT_TRUE(con.GetShowConnectorRange());
+  EXPECT_EQ(con.GetShape(), nullptr);
+  EXPECT_EQ(con.GetArcRadius(), 0.05);
+}
