@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Penrune/VectorQueue.h"
+#include "kvnlib/model/CEventRecordDesc.h"
+#include "kvnlib/model/cEVENT.h"
 #include "kvnlib/objects/CGGridRow.h"
 #include "kvnlib/objects/CGGridRowCellFit.h"
 #include "kvnlib/tests/objects/TableTestSupport.h"
@@ -214,6 +216,59 @@ TEST_F(GridRow, AJournalImageReplacesTheCellsItIsReadInto) {
   // Read twice, as undo and redo do: still two cells.
   ASSERT_TRUE(kvn::test::tables::RoundTrip(written, reread));
   EXPECT_EQ(reread.annotations().Length(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+class GridRowOfEvent : public kvn::test::LibraryFixture {
+ protected:
+  void SetUp() override {
+    LibraryFixture::SetUp();
+    const std::pair<const char*, std::uint32_t> fields[] = {
+        {"Event", 4}, {"Start", 14}, {"End", 15}, {"Duration", 16}, {"Notes", 6}};
+    for (const auto& [name, id] : fields) {
+      std::unique_ptr<CEventFieldDesc> f(CEventFieldDesc::Create(name, id));
+      schema_.Add(*f);
+    }
+  }
+  static CFuzzyDateTime Day(std::int64_t year, int month, int day) {
+    BIGDATE d(year, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day));
+    return CFuzzyDateTime(&d, nullptr, nullptr, nullptr);
+  }
+  static std::vector<std::string> Texts(const CGGridRow& row) {
+    std::vector<std::string> texts;
+    for (const CGAnnotation& cell : row.annotations()) texts.push_back(cell.Text().GetText());
+    return texts;
+  }
+  CEventRecordDesc schema_;
+};
+
+TEST_F(GridRowOfEvent, CellsShowRowNumberDatesAndFields) {
+  const std::vector<GGridColumn> columns = {{GGridColumn::kRowNumberId, "#", 0.5, 1, 0},
+                                            {4, "Event", 3.0, 1, 0},
+                                            {GGridColumn::kStartId, "Start", 2.0, 1, 0},
+                                            {GGridColumn::kEndId, "End", 2.0, 1, 0}};
+  cEVENT span(&schema_);
+  span.Set(4, "Harvest festival");
+  span.set_start_date(Day(2024, 6, 3), true);
+  span.set_end_date(Day(2024, 6, 9), true);
+  cEVENT point(&schema_);
+  point.Set(4, "Opening");
+  point.set_start_date(Day(2024, 6, 12), true);
+
+  CGGridRow row;
+  row.SetDateFormat("%d( )%b( )%Y( )%e");
+  row.Build(columns, span, 7, false, nullptr, DTU_NONE, false, DTU_DAYS);
+  EXPECT_EQ(Texts(row), (std::vector<std::string>{"7", "Harvest festival", "03 Jun 2024", "09 Jun 2024"}));
+  // Without a duration the end stays empty.
+  row.Build(columns, point, 8, false, nullptr, DTU_NONE, false, DTU_DAYS);
+  EXPECT_EQ(Texts(row), (std::vector<std::string>{"8", "Opening", "12 Jun 2024", ""}));
+  // Relative to the chart's first day, counted in days.
+  const tagBIGDATETIME reference = span.start_date();
+  row.Build(columns, point, 8, true, &reference, DTU_DAYS, false, DTU_DAYS);
+  EXPECT_EQ(Texts(row)[2], "day 10");
 }
 
 }  // namespace
