@@ -1,5 +1,8 @@
 #include "kvnlib/objects/CGTable.h"
 
+#include <algorithm>
+#include <iterator>
+
 
 #include "Penrune/ColorCommands.h"
 #include "Penrune/PaintCommands.h"
@@ -20,14 +23,17 @@ CGTable& CGTable::operator=(const CGTable& other) {
 }
 
 void CGTable::UpdatePseudoGColumns(std::vector<GGridColumn>& columns, const std::vector<CGBaseEvent*>& events) {
-  // Made afresh: a column object never outlives the lists it was made for.
-  m_columns.clear();
   std::vector<std::uint32_t> ids;
   ids.reserve(columns.size());
-  for (std::size_t i = 0; i < columns.size(); ++i) {
+  for (const GGridColumn& c : columns) ids.push_back(c.id);
+  std::vector<std::uint32_t> sorted = ids;
+  std::sort(sorted.begin(), sorted.end());
+  // Columns no longer listed go; every other entry is made afresh in
+  // place, so that what a holder of one sees is never stale.
+  for (auto it = m_columns.begin(); it != m_columns.end();)
+    it = std::binary_search(sorted.begin(), sorted.end(), it->first) ? std::next(it) : m_columns.erase(it);
+  for (std::size_t i = 0; i < columns.size(); ++i)
     m_columns.insert_or_assign(columns[i].id, CGGridColumn(&columns, &m_header, &events, static_cast<int>(i)));
-    ids.push_back(columns[i].id);
-  }
   m_header.SetIds(std::move(ids));
 }
 

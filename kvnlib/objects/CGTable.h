@@ -51,7 +51,9 @@ class CGTable : public CChartObject {
   // Makes one column object per column of the chart, under its id, each
   // viewing the chart's columns, this table's header row and the events;
   // columns no longer listed are dropped, and the header row learns the
-  // ids. Column objects from before are not kept: each is made afresh.
+  // ids. Each column object is made afresh; the entry of a column still
+  // listed stays where it was, so a pointer to it stays valid (and sees
+  // the new column), while one to a dropped column does not.
   void UpdatePseudoGColumns(std::vector<GGridColumn>& columns, const std::vector<CGBaseEvent*>& events);
   // The first column (by id) whose bounds hold the point (left and top
   // inclusive, right and bottom exclusive); null when none does.

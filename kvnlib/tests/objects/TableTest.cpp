@@ -103,11 +103,14 @@ TEST_F(Table, AColumnReachesItsCellInEveryProjectRow) {
   EXPECT_DOUBLE_EQ(r.top, table.HeaderRow().bounds().top);
   EXPECT_DOUBLE_EQ(r.bottom, second.row().bounds().bottom);
 
-  // Without events the column is its header cell.
+  // Without events the column is its header cell. The entry of a column
+  // still listed stays in place and shows the rebuilt column.
   std::vector<CGBaseEvent*> none;
   table.UpdatePseudoGColumns(columns, none);
-  EXPECT_EQ(table.Columns().at(14).bounds(), table.HeaderRow().annotations()[1].bounds());
-  EXPECT_EQ(table.Columns().at(14).asVector(), nullptr);
+  EXPECT_EQ(&table.Columns().at(14), &start);
+  EXPECT_EQ(start.size(), 0);
+  EXPECT_EQ(start.bounds(), table.HeaderRow().annotations()[1].bounds());
+  EXPECT_EQ(start.asVector(), nullptr);
 
   start.SetSize(2.0, 0, false);
   EXPECT_DOUBLE_EQ(columns[1].width, 2.0);
