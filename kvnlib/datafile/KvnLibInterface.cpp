@@ -23,6 +23,7 @@
 #include "kvnlib/foundation/UnitWords.h"
 #include "kvnlib/model/CColumnMap.h"
 #include "kvnlib/model/CCriterion.h"
+#include "kvnlib/model/CGDocList.h"
 #include "kvnlib/model/CKvnOptions.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/base/cKVNobject.h"
@@ -340,7 +341,11 @@ extern "C" {
 void StartUp(const char* folder) {
   try {
     CEmbedFileField::SetTempFolder(folder ? folder : "");
-    if (g_startCount++ == 0) Penrune::ConvertPix::InitDC();
+    if (g_startCount++ == 0) {
+      Penrune::ConvertPix::InitDC();
+      // The attachment icons; a kind whose picture is missing shows none.
+      CGDocList::LoadImages(CGDocList::StandardIconFiles(CGDocList::InstalledIconFolder()));
+    }
   } catch (...) {
   }
 }

@@ -78,6 +78,8 @@ class CGBaseEvent : public CChartObject {
   // Only when switched on are the reference date and unit stored.
   void SetRelativeDateMode(bool on, const tagBIGDATETIME& reference, DATETIME_UNIT_TYPES unit);
   bool GetRelativeDateMode() const { return m_bRelative; }
+  const tagBIGDATETIME& GetReferenceDate() const { return m_refDate; }
+  DATETIME_UNIT_TYPES GetRelativeUnit() const { return m_relUnit; }
   void SetMilitaryTimeMode(bool on, DATETIME_UNIT_TYPES finest);
   bool GetMilitaryTimeMode() const { return m_b24Hour; }
   DATETIME_UNIT_TYPES GetFinestUnit() const { return m_finestUnit; }

@@ -10,6 +10,8 @@
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/axis/CDeviceAxis.h"
 #include "kvnlib/model/JournalDates.h"
+#include "kvnlib/model/cEVENT.h"
+#include "kvnlib/objects/CaptionJournal.h"
 
 namespace {
 
@@ -45,6 +47,8 @@ CGEVENT& CGEVENT::operator=(const CGEVENT& other) {
 }
 
 void CGEVENT::CopyOwnParts(const CGEVENT& other) {
+  CGEventProperties::operator=(other);
+  m_captionFormatter = other.m_captionFormatter;
   m_node = other.m_node;
   m_caption = other.m_caption;
   m_overRight = other.m_overRight;
@@ -224,8 +228,25 @@ void CGEVENT::Offset(double dx, double dy) {
 
 void CGEVENT::Clear() {
   CGBaseEvent::Clear();
+  CGEventProperties::Clear();
   m_node.Clear();
   m_caption.Clear();
+  m_captionFormatter.init();
+}
+
+void CGEVENT::BuildCaptions() {
+  if (GetEvent() == nullptr) {
+    m_captionFormatter.init();
+    return;
+  }
+  m_captionFormatter.set_date_format(GetDateFormat().c_str());
+  m_captionFormatter.set_date_parenthesis(true);
+  m_captionFormatter.set_id_postfix(true);
+  m_captionFormatter.set_relative_date_mode(GetRelativeDateMode(), GetReferenceDate(), GetRelativeUnit());
+  m_captionFormatter.set_military_time_mode(GetMilitaryTimeMode());
+  m_captionFormatter.set_ideal_datetime_precision(GetFinestUnit());
+  const std::string text = m_captionFormatter.build(*GetEvent(), m_captionParts, kMaxCaption, false);
+  m_caption.SetText(text.c_str());
 }
 
 void CGEVENT::SetOverhang(const CDateTimeDelta& left, const CDateTimeDelta& right) {
@@ -250,7 +271,8 @@ bool CGEVENT::jwrite(JOURNAL_OPERATIONS op) {
   bool ok = kvn::journal::WriteDelta(m_overRight) && kvn::journal::WriteDelta(m_overLeft) && writeI32(m_textPos) &&
             writeI32(static_cast<std::int32_t>(m_captionParts.size()));
   for (std::size_t i = 0; ok && i < m_captionParts.size(); ++i) ok = m_captionParts[i].jwrite(op);
-  ok = ok && writeMember(m_caption, op) && writeMember(m_node, op) && jwriteBasePart(op);
+  ok = ok && writeMember(m_caption, op) && writeMember(m_node, op) && jwriteBasePart(op) &&
+       CGEventProperties::jwrite(*this, op) && kvn::objects::WriteCaptionToJournal(m_captionFormatter);
   if (!ok) {
     abandonWrite();
     return false;
@@ -270,7 +292,11 @@ bool CGEVENT::jread(JOURNAL_OPERATIONS& op) {
   read.m_captionParts.assign(static_cast<std::size_t>(parts), FieldPart(" - ", KvnTypes::EVENT_PROP_TITLE, 0));
   for (FieldPart& part : read.m_captionParts)
     if (!part.jread(op)) return false;
-  if (!read.readMember(read.m_caption, op) || !read.readMember(read.m_node, op) || !read.jreadBasePart(op)) return false;
+  std::string rest;
+  if (!read.readMember(read.m_caption, op) || !read.readMember(read.m_node, op) || !read.jreadBasePart(op) ||
+      !read.CGEventProperties::jread(read, op) ||
+      !kvn::objects::ReadCaptionsFromJournal({&read.m_captionFormatter}, rest) || !rest.empty())
+    return false;
   if (!endRead()) return false;
   CGBaseEvent::Copy(&read);
   CopyOwnParts(read);

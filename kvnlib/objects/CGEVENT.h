@@ -8,10 +8,12 @@
 
 #include "kvnlib/foundation/ARRAY.h"
 #include "kvnlib/foundation/CDateTimeDelta.h"
+#include "kvnlib/model/CCaption.h"
 #include "kvnlib/model/FieldPart.h"
 #include "kvnlib/primitives/CDeviceNode.h"
 #include "kvnlib/primitives/CDeviceText.h"
 #include "kvnlib/model/CGBaseEvent.h"
+#include "kvnlib/styles/CGAnnotationProperties.h"
 
 namespace Penrune {
 class VectorQueue;
@@ -28,7 +30,7 @@ struct ContinuationTriangle {
   CTRect<double> Rect(double x, double top, double bottom, double gap, bool right) const;
 };
 
-class CGEVENT : public CGBaseEvent {
+class CGEVENT : public CGBaseEvent, public CGEventProperties {
  public:
   // Attached to the event when it is not null.
   explicit CGEVENT(cEVENT* event = nullptr);
@@ -51,8 +53,18 @@ class CGEVENT : public CGBaseEvent {
   int CanOffset() override { return 3; }
   int CanSize() override { return 0; }
   bool MaintainAspect() override { return false; }
+  // The base, the shadow, the node and the caption cell; the caption
+  // settings back to their start.
   void Clear() override;
   const CGBaseEvent* Copy(const CGBaseEvent* other) override;
+
+  // The caption text from the event's fields (at most 2048 bytes, longer
+  // pieces cut and ended with "..."), with the date settings of the base;
+  // without an event only the caption settings are reset.
+  void BuildCaptions();
+  const CCaption& CaptionFormatter() const { return m_captionFormatter; }
+  // The largest caption a build makes, in bytes.
+  static constexpr int kMaxCaption = 2048;
 
   CDeviceNode& Node() { return m_node; }
   const CDeviceNode& Node() const { return m_node; }
@@ -125,7 +137,10 @@ class CGEVENT : public CGBaseEvent {
   bool IsAnyDirty() const;
 
   bool jwrite(JOURNAL_OPERATIONS op) override;
-  // Reads the payload and trailer of a record whose header the caller read.
+  // Deltas, text position, caption parts, caption and node records, the
+  // base part, the shadow and the caption settings. jread reads the
+  // payload and trailer of a record whose header the caller read and
+  // changes nothing unless all of it was read.
   bool jread(JOURNAL_OPERATIONS& op) override;
 
  private:
@@ -137,4 +152,5 @@ class CGEVENT : public CGBaseEvent {
   CDateTimeDelta m_overRight;
   CDateTimeDelta m_overLeft;
   std::int32_t m_textPos = 31;
+  CCaption m_captionFormatter;
 };

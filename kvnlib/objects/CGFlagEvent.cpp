@@ -71,6 +71,25 @@ ARRAY<CCaption*> CGFlagEvent::GetCaptions() {
   return captions;
 }
 
+void CGFlagEvent::BuildCaptions() {
+  if (GetEvent() == nullptr) {
+    m_headCaption.init();
+    m_bodyCaption.init();
+    return;
+  }
+  constexpr int kMaxCaption = 2048;
+  m_headCaption.set_date_format(GetDateFormat().c_str());
+  m_headCaption.set_id_postfix(true);
+  m_headCaption.set_relative_date_mode(GetRelativeDateMode(), GetReferenceDate(), GetRelativeUnit());
+  m_headCaption.set_military_time_mode(GetMilitaryTimeMode());
+  m_headCaption.set_ideal_datetime_precision(GetFinestUnit());
+  m_bodyCaption.set_id_postfix(true);
+  const std::string head = m_headCaption.build(*GetEvent(), m_headParts, kMaxCaption, false);
+  const std::string body = m_bodyCaption.build(*GetEvent(), m_bodyParts, kMaxCaption, false);
+  m_head.Text().SetText(head.c_str());
+  m_body.Text().SetText(body.c_str());
+}
+
 void CGFlagEvent::GetDateRange(tagBIGDATETIME& start, tagBIGDATETIME& end) const {
   start = GetStartDate();
   end = GetEndDate();

@@ -44,6 +44,10 @@ class CGFlagEvent : public CGBaseEvent, public CGFlagEventProperties {
   std::vector<FieldPart> GetCaptionParts() const;
   // The head formatter, then the body formatter.
   ARRAY<CCaption*> GetCaptions();
+  // The head text from the head parts (dates with the base's settings) and
+  // the body text from the body parts, each at most 2048 bytes; without an
+  // event both formatters are reset.
+  void BuildCaptions();
   const CCaption& HeadCaptionFormatter() const { return m_headCaption; }
   const CCaption& BodyCaptionFormatter() const { return m_bodyCaption; }
 

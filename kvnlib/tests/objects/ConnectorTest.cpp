@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "GraphicEventBaseFixture.h"
@@ -416,4 +417,50 @@ TEST_F(Connector, CopiesKeepTheirIdentityAndClearKeepsTheRadius) {
   EXPECT_TRUE(con.GetShowConnectorRange());
   EXPECT_EQ(con.GetShape(), nullptr);
   EXPECT_EQ(con.GetArcRadius(), 0.05);
+}
+
+// A damaged record (counts beyond the payload, a coordinate that is not a
+// number) is refused and changes nothing.
+TEST_F(Connector, ADamagedRecordIsRefused) {
+  CConnector con;
+  Look(con, 6);
+  con.Build(CTPoint<double>(2, 5), CTPoint<double>(2, 3), CTPoint<double>(4, 3), 1, 7, false, 0.5, true);
+  const std::string segments = Segments(con);
+  ASSERT_TRUE(con.jwrite(JOURNAL_OPERATIONS::ChangeBefore));
+  const std::int64_t record = con.getRecordOffset();
+  const std::int64_t count = record + 26 + 5;  // header, five flags
+  ASSERT_EQ(U32(Bytes(), static_cast<std::size_t>(count)), con.m_segments.size());
+  ASSERT_EQ(U32(Bytes(), static_cast<std::size_t>(count) + 4), 2u);
+  const std::string nan = [] {
+    const double v = std::numeric_limits<double>::quiet_NaN();
+    std::string s(8, '\0');
+    std::memcpy(s.data(), &v, 8);
+    return s;
+  }();
+  const struct {
+    const char* name;
+    std::int64_t at;
+    std::string bytes;
+  } damages[] = {
+      {"segment count", count, LE32(0x7FFFFFFF)},
+      {"negative segment count", count, LE32(0xFFFFFFFF)},
+      {"point count", count + 4, LE32(0x10000000)},
+      {"coordinate", count + 8, nan},
+  };
+  for (const auto& d : damages) {
+    SCOPED_TRACE(d.name);
+    const std::string original = Bytes().substr(static_cast<std::size_t>(d.at), d.bytes.size());
+    Patch(d.at, d.bytes);
+    CConnector other;
+    Look(other, 9);
+    other.Build(CTPoint<double>(1, 5), CTPoint<double>(1, 3), CTPoint<double>(1, 3), 1, 7, false, 0.5, true);
+    const std::string before = Segments(other);
+    EXPECT_FALSE(ReadBack(other));
+    EXPECT_EQ(Segments(other), before);
+    EXPECT_EQ(other.GetShape()->AsSTD_SHAPE(), 9);
+    Patch(d.at, original);
+  }
+  CConnector back;
+  ASSERT_TRUE(ReadBack(back));
+  EXPECT_EQ(Segments(back), segments);
 }

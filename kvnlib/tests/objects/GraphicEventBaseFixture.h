@@ -58,7 +58,8 @@ class GraphicEventTest : public EventTest {
   // Reads the newest journal record back into the object.
   template <class T>
   static bool ReadBack(T& object) {
-    if (!object.rewind()) return false;
+    // From the end of the valid records, wherever a failed read stopped.
+    if (!cKVNobject::SetPosition(cKVNobject::GetPenetrationPoint()) || !object.rewind()) return false;
     JOURNAL_OPERATIONS op;
     std::uint16_t type = 0;
     if (!object.startRead(op, type) || type != object.getType()) return false;

@@ -1,0 +1,154 @@
+// The flag event: its captions, its bounding rectangle, what copies keep,
+// and its journal record with cells, captions, connector and look.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "GraphicEventBaseFixture.h"
+#include "kvnlib/objects/CGEVENT.h"
+#include "kvnlib/objects/CGFlagEvent.h"
+
+namespace {
+
+namespace K = KvnTypes;
+
+class FlagEvent : public GraphicEventTest {
+ protected:
+  void SetUp() override {
+    GraphicEventTest::SetUp();
+    event_ = std::make_unique<cEVENT>(&schema_);
+    event_->set_start_date(Date(2024, 6, 3), true);
+    event_->set_end_date(Date(2024, 6, 9), true);
+    event_->Set(K::EVENT_PROP_TITLE, "Harvest");
+  }
+  std::unique_ptr<cEVENT> event_;
+};
+
+}  // namespace
+
+// The head shows the dates, the body the title.
+TEST_F(FlagEvent, DefaultCaptionsShowTheDatesAndTheTitle) {
+  CGFlagEvent flag(event_.get());
+  ASSERT_EQ(flag.GetHeadCaption().size(), 2u);
+  EXPECT_EQ(flag.GetHeadCaption()[0].m_Uid, static_cast<std::uint32_t>(K::EVENT_PROP_START));
+  EXPECT_EQ(flag.GetHeadCaption()[1].m_Uid, static_cast<std::uint32_t>(K::EVENT_PROP_END));
+  flag.SetDateFormat("%d( )%b( )%Y");
+  flag.BuildCaptions();
+  EXPECT_EQ(flag.Head().Text().GetText(), "03 Jun 2024 - 09 Jun 2024");
+  EXPECT_EQ(flag.Body().Text().GetText(), "Harvest");
+  // The parts of both, without repeats, in key order.
+  std::vector<FieldPart> all = flag.GetCaptionParts();
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0].m_Uid, static_cast<std::uint32_t>(K::EVENT_PROP_TITLE));
+
+  // Without an event nothing is built and the formatters start over.
+  CGFlagEvent detached;
+  detached.BuildCaptions();
+  EXPECT_EQ(detached.Head().Text().GetText(), "");
+}
+
+// A caption longer than its room is cut, ending in "...", for bars and flags.
+TEST_F(FlagEvent, LongCaptionsAreCutWithAnEllipsis) {
+  const std::string title(3000, 'w');
+  event_->Set(K::EVENT_PROP_TITLE, title.c_str());
+  CGFlagEvent flag(event_.get());
+  flag.BuildCaptions();
+  CGEVENT bar(event_.get());
+  bar.BuildCaptions();
+  for (const std::string& text : {flag.Body().Text().GetText(), bar.Caption().GetText()}) {
+    EXPECT_LE(text.size(), static_cast<std::size_t>(CGEVENT::kMaxCaption));
+    EXPECT_GT(text.size(), 1000u);
+    ASSERT_GE(text.size(), 3u);
+    EXPECT_EQ(text.substr(text.size() - 3), "...");
+  }
+}
+
+TEST_F(FlagEvent, TheBoundingRectangleSkipsEmptyAndHiddenParts) {
+  CGFlagEvent flag(event_.get());
+  EXPECT_EQ(flag.GetBoundingRect(), CTRect<double>(0, 0, 0, 0));
+  flag.Head().Node().SetRect(1, 1, 2, 1.25);
+  flag.Head().Text().SetRect(1.05, 1.05, 1.95, 1.2);
+  flag.Body().Node().SetRect(1, 1.24, 2.5, 2);
+  flag.Body().Text().SetRect(1.05, 1.3, 2.45, 1.9);
+  EXPECT_EQ(flag.GetBoundingRect(), CTRect<double>(1, 1, 2.5, 2));
+  EXPECT_EQ(flag.bounds(), flag.GetBoundingRect());
+  EXPECT_NEAR(flag.GetHeadHeight(), 0.24, 1e-12);
+  // Icons count when one shows.
+  flag.gattachments().SetRect(1, 2, 1.5, 2.2);
+  EXPECT_EQ(flag.GetBoundingRect().bottom, 2);
+  flag.gattachments().SetVisible(CGDocList::DOC_URL, true);
+  EXPECT_EQ(flag.GetBoundingRect().bottom, 2.2);
+  // A hidden body does not count.
+  flag.Body().Show(false);
+  EXPECT_EQ(flag.GetBoundingRect(), CTRect<double>(1, 1, 2, 2.2));
+  // Moving moves cells and icons, not the connector.
+  flag.Offset(1, 1);
+  EXPECT_EQ(flag.Head().Node().left, 2);
+  EXPECT_EQ(flag.gattachments().top, 3);
+  flag.ClearLayout();
+  EXPECT_TRUE(flag.Head().Node().IsRectEmpty());
+  EXPECT_EQ(flag.GetLayoutState(), 0);
+}
+
+// The copy constructor copies the graphic-event base only; Copy copies all.
+TEST_F(FlagEvent, CopyConstructionCopiesTheBasePartOnly) {
+  CGFlagEvent flag(event_.get());
+  flag.SetDateFormat("%Y");
+  flag.Head().Text().SetText("head");
+  flag.SetBodyCaption({FieldPart(" ", K::EVENT_PROP_PLACE, 5)});
+  const CPenStyle pen(CPenStyle::SOLID, 0.02);
+  flag.GetConnector().SetOuterPenStyle(&pen);
+  const CGFlagEvent copy(flag);
+  EXPECT_EQ(copy.GetDateFormat(), "%Y");
+  EXPECT_EQ(copy.Head().Text().GetText(), "");
+  EXPECT_EQ(copy.GetBodyCaption().front().m_Uid, static_cast<std::uint32_t>(K::EVENT_PROP_TITLE));
+  EXPECT_EQ(copy.GetConnector().GetOuterPenStyle(), nullptr);
+
+  CGFlagEvent full;
+  ASSERT_EQ(full.Copy(&flag), &full);
+  EXPECT_EQ(full.Head().Text().GetText(), "head");
+  EXPECT_EQ(full.GetBodyCaption(), flag.GetBodyCaption());
+  EXPECT_EQ(full.GetConnector(), flag.GetConnector());
+  EXPECT_EQ(full.GetEvent(), nullptr);
+}
+
+TEST_F(FlagEvent, JournalRoundTripKeepsTheWholeFlag) {
+  CGFlagEvent flag(event_.get());
+  flag.Head().Node().SetRect(1, 1, 2, 1.25);
+  flag.Head().Text().SetRect(1.05, 1.05, 1.95, 1.2);
+  flag.Body().Node().SetRect(1, 1.24, 2.5, 2);
+  flag.SetHeadCaption({FieldPart(" ", K::EVENT_PROP_START, 1)});
+  flag.SetBodyCaption({FieldPart("", K::EVENT_PROP_TITLE, 0), FieldPart(" - ", K::EVENT_PROP_NOTES, 6)});
+  flag.SetDateFormat("%Y");
+  flag.SetMilitaryTimeMode(true, DTU_HOURS);
+  flag.BuildCaptions();
+  const CFlagEventShape shape = CFlagEventShape::FromShape(static_cast<FLAG_SHAPE>(3));
+  flag.SetShape(&shape);
+  const CShadow shadow = CShadow::GetStandardShadow(2);
+  flag.SetShadow(&shadow);
+  const CPenStyle pen(CPenStyle::SOLID, 0.02);
+  flag.GetConnector().SetOuterPenStyle(&pen);
+  flag.GetConnector().SetShape(CConnectorShape::FromSTD_SHAPE(4));
+  flag.GetConnector().Build(CTPoint<double>(1.75, 1.6), CTPoint<double>(3, 3), CTPoint<double>(4, 3), 1, 7, false,
+                            0.5, true);
+  ASSERT_FALSE(flag.GetConnector().m_segments.empty());
+  flag.gattachments().SetVisible(CGDocList::DOC_MAIL, true);
+  ASSERT_TRUE(flag.jwrite(JOURNAL_OPERATIONS::ChangeBefore));
+
+  CGFlagEvent back;
+  ASSERT_TRUE(ReadBack(back));
+  EXPECT_EQ(static_cast<const CTRect<double>&>(back.Head().Node()), flag.Head().Node());
+  EXPECT_EQ(static_cast<const CTRect<double>&>(back.Head().Text()), flag.Head().Text());
+  EXPECT_EQ(static_cast<const CTRect<double>&>(back.Body().Node()), flag.Body().Node());
+  EXPECT_EQ(back.Head().Text().GetText(), flag.Head().Text().GetText());
+  EXPECT_EQ(back.Body().Text().GetText(), "Harvest");
+  EXPECT_EQ(back.GetHeadCaption(), flag.GetHeadCaption());
+  EXPECT_EQ(back.GetBodyCaption(), flag.GetBodyCaption());
+  EXPECT_EQ(static_cast<const CGFlagEventProperties&>(back), static_cast<const CGFlagEventProperties&>(flag));
+  EXPECT_EQ(back.GetConnector(), flag.GetConnector());
+  EXPECT_EQ(back.GetConnector().m_segments.size(), flag.GetConnector().m_segments.size());
+  EXPECT_TRUE(back.GetMilitaryTimeMode());
+  EXPECT_TRUE(back.gattachments().IsShown(CGDocList::DOC_MAIL));
+  EXPECT_EQ(back.HeadCaptionFormatter().date_format(), "%Y");
+  EXPECT_TRUE(back.BodyCaptionFormatter().id_postfix());
+}
