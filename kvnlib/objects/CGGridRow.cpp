@@ -1,5 +1,166 @@
 #include "kvnlib/objects/CGGridRow.h"
 
+#include <algorithm>
+
+#include "Penrune/ColorCommands.h"
+#include "Penrune/ConvertPix.h"
+#include "Penrune/PaintCommands.h"
+#include "Penrune/PathCommands.h"
+#include "Penrune/PenCommands.h"
+#include "Penrune/VectorQueue.h"
+#include "kvnlib/model/cEVENT.h"
+#include "kvnlib/objects/CGGridRowCellFit.h"
+#include "kvnlib/objects/CGGridRowCellLayout.h"
+
+// ---------------------------------------------------------------- look
+
+bool GridRowLook::jwrite(cKVNobject& owner, JOURNAL_OPERATIONS op) const {
+  const bool t = text.jwrite(owner, op);
+  const bool n = node.jwrite(owner, op);
+  const bool a = annotation.jwrite(owner, op);
+  return t && n && a;
+}
+
+bool GridRowLook::jread(cKVNobject& owner, JOURNAL_OPERATIONS& op) {
+  GridRowLook read(*this);
+  const bool t = read.text.jread(owner, op);
+  const bool n = read.node.jread(owner, op);
+  const bool a = read.annotation.jread(owner, op);
+  if (!(t && n && a)) return false;
+  *this = read;
+  return true;
+}
+
+// ---------------------------------------------------------------- column
+
+void GGridColumn::BuildCell(const std::string& text, const GridRowLook& look, CGAnnotation& cell) const {
+  kvn::objects::CellLayout layout(cell, look);
+  layout.SetWidth(width);
+  cell.SetAlignment(look.text.GetAlignment(), DIR_CENTER);
+  const int lines = std::max(1, maxLines);
+  const kvn::objects::CellFit fit =
+      kvn::objects::FitCellText(text, lines, [&](const std::string& t) { return layout.Wrap(t, lines); });
+  layout.Finish(fit.text, lines);
+}
+
+// ---------------------------------------------------------------- row
+
+CGGridRow& CGGridRow::operator=(const CGGridRow& other) {
+  if (&other == this) return *this;
+  CChartObject::operator=(other);
+  m_cells = other.m_cells;
+  m_look = other.m_look;
+  m_dateFormat = other.m_dateFormat;
+  m_isHeader = other.m_isHeader;
+  m_isChronologyHeader = other.m_isChronologyHeader;
+  m_ids = other.m_ids;
+  m_sortId = other.m_sortId;
+  m_sortOrder = other.m_sortOrder;
+  m_showGridline = other.m_showGridline;
+  return *this;
+}
+
+void CGGridRow::BuildCells(const std::vector<GGridColumn>& columns, const std::vector<std::string>& texts) {
+  m_cells.Clear();
+  const CPenStyle* pen = m_look.node.GetFgStyle();
+  const double overlap = pen ? pen->Width() : 0.0;
+  double x = 0;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    CGAnnotation cell(true, KvnTypes::KVN_ANNOTATION);
+    columns[i].BuildCell(texts[i], m_look, cell);
+    kvn::objects::CellLayout::Offset(cell, x, 0);
+    x += columns[i].width - overlap;
+    m_cells.Insert(cell, -1);
+  }
+}
+
+void CGGridRow::Build(const std::vector<GGridColumn>& columns) {
+  std::vector<std::string> texts;
+  texts.reserve(columns.size());
+  for (const GGridColumn& c : columns) texts.push_back(c.title);
+  BuildCells(columns, texts);
+}
+
+void CGGridRow::Build(const std::vector<GGridColumn>& columns, const cEVENT& event, long rowNumber, bool relative,
+                      const tagBIGDATETIME* reference, int unit, bool /*twentyFourHour*/, int resolution) {
+  auto dateText = [&](const CFuzzyDateTime& date) {
+    if (relative && reference != nullptr)
+      return date.BuildDisplayString(m_dateFormat.c_str(), false, true, reference, unit);
+    return date.BuildDisplayString(m_dateFormat.c_str(), false, false, nullptr, DTU_NONE, false, resolution);
+  };
+  std::vector<std::string> texts;
+  texts.reserve(columns.size());
+  for (const GGridColumn& c : columns) {
+    switch (c.id) {
+      case GGridColumn::kRowNumberId: texts.push_back(std::to_string(rowNumber)); break;
+      case GGridColumn::kStartId: texts.push_back(dateText(event.user_start_date())); break;
+      case GGridColumn::kEndId:
+        texts.push_back(event.duration().IsNonZero() ? dateText(event.user_end_date()) : std::string());
+        break;
+      default: texts.push_back(event.Get(static_cast<int>(c.id), 3)); break;
+    }
+  }
+  BuildCells(columns, texts);
+}
+
+double CGGridRow::Height() const { return m_cells.Length() == 0 ? 0.0 : m_cells[0].bounds().Height(); }
+
+void CGGridRow::SetHeight(double h) {
+  for (CGAnnotation& cell : m_cells) cell.bottom = cell.top + h;
+}
+
+double CGGridRow::LineHeight() const {
+  for (const CGAnnotation& cell : m_cells)
+    if (kvn::objects::CellLayout::LineCount(cell) > 0) return kvn::objects::CellLayout::SingleLineHeight(cell);
+  return 0.0;
+}
+
+double CGGridRow::GetLineHeight() const {
+  const tagLOGFONTA* font = m_look.text.GetFont();
+  if (font == nullptr) return 0.0;
+  const double h = Penrune::ConvertPix::PointToInch(font->lfHeight);
+  return h < 0 ? 0.0 : h;
+}
+
+void CGGridRow::HorzAlignEdgeTo(double left, double right, int edge, int targetEdge) {
+  const CTRect<double> was = bounds();
+  CTRect<double> moved = was;
+  moved.HorzAlignEdgeTo(left, right, edge, targetEdge);
+  Offset(moved.left - was.left, 0);
+}
+
+void CGGridRow::HorzAlignEdgeTo(const CTRect<double>& r, int edge, int targetEdge) {
+  HorzAlignEdgeTo(r.left, r.right, edge, targetEdge);
+}
+
+void CGGridRow::VertAlignEdgeTo(double top, double bottom, int edge, int targetEdge) {
+  const CTRect<double> was = bounds();
+  CTRect<double> moved = was;
+  moved.VertAlignEdgeTo(top, bottom, edge, targetEdge);
+  Offset(0, moved.top - was.top);
+}
+
+void CGGridRow::VertAlignEdgeTo(const CTRect<double>& r, int edge, int targetEdge) {
+  VertAlignEdgeTo(r.top, r.bottom, edge, targetEdge);
+}
+
+int CGGridRow::WhichColumn(double x) const {
+  // Cells run left to right, so the cells whose left edge is at or left of
+  // x form a prefix: the answer is its last cell.
+  int found = -1;
+  for (int i = 0; i < m_cells.Length(); ++i) {
+    if (m_cells[i].left > x) break;
+    found = i;
+  }
+  return found;
+}
+
+bool CGGridRow::IsEmpty() const {
+  for (const CGAnnotation& cell : m_cells)
+    if (!cell.Text().GetText().empty()) return false;
+  return true;
+}
+
 CTRect<double> CGGridRow::bounds() const {
   if (m_cells.Length() == 0) return CTRect<double>();
   CTRect<double> all = m_cells[0].bounds();
@@ -7,6 +168,76 @@ CTRect<double> CGGridRow::bounds() const {
   return all;
 }
 
+void CGGridRow::Offset(double dx, double dy) {
+  for (CGAnnotation& cell : m_cells) kvn::objects::CellLayout::Offset(cell, dx, dy);
+}
+
 void CGGridRow::SetVisible(bool show) {
   for (CGAnnotation& cell : m_cells) cell.SetVisible(show);
+}
+
+CTRect<double> CGGridRow::SortMarkRect(const CGAnnotation& cell, int order) {
+  const CTRect<double> b = cell.bounds();
+  CTRect<double> mark;
+  mark.left = b.right - 0.2;
+  mark.right = mark.left + 0.1;
+  mark.bottom = (b.top + b.bottom) * 0.5 + order * 0.05;
+  mark.top = mark.bottom - order * 0.1;
+  if (!(mark.left > cell.Text().left) || mark.Width() == 0) return CTRect<double>();
+  return mark;
+}
+
+std::shared_ptr<Penrune::VectorQueue> CGGridRow::asVector() {
+  auto queue = std::make_shared<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
+  for (int i = 0; i < m_cells.Length(); ++i) {
+    CGAnnotation& cell = m_cells[i];
+    if (cell.bounds().Area() != 0) {
+      if (auto cellQueue = kvn::objects::CellLayout::Draw(cell)) queue->insert(cellQueue, -1);
+    }
+    const bool sorted = m_isHeader && m_sortOrder != 0 && i < static_cast<int>(m_ids.size()) && m_ids[i] == m_sortId;
+    if (!sorted) continue;
+    const CTRect<double> mark = SortMarkRect(cell, m_sortOrder);
+    if (mark.Width() == 0) continue;
+    auto triangle = std::make_shared<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
+    triangle->insert(std::make_shared<Penrune::SetARGB>(1, 0, 0, 0), -1);
+    triangle->insert(std::make_shared<Penrune::SetLineStyle>(0), -1);
+    triangle->insert(std::make_shared<Penrune::SetLineWidth>(0.01), -1);
+    triangle->insert(std::make_shared<Penrune::MoveTo>(mark.left, mark.bottom), -1);
+    triangle->insert(std::make_shared<Penrune::LineTo>(mark.right, mark.bottom), -1);
+    triangle->insert(std::make_shared<Penrune::LineTo>(mark.right - mark.Width() * 0.5, mark.top), -1);
+    triangle->insert(std::make_shared<Penrune::LineTo>(mark.left, mark.bottom), -1);
+    triangle->insert(std::make_shared<Penrune::Stroke>(), -1);
+    queue->insert(triangle, -1);
+  }
+  queue->refreshBounds();
+  return queue;
+}
+
+bool CGGridRow::jwrite(JOURNAL_OPERATIONS op) {
+  if (!startWrite(op, 0xFFFF)) return false;
+  bool ok = writeI32(m_cells.Length());
+  for (int i = 0; ok && i < m_cells.Length(); ++i) ok = writeMember(m_cells[i], op);
+  if (!ok || !m_look.jwrite(*this, op)) {
+    abandonWrite();
+    return false;
+  }
+  return endWrite();
+}
+
+bool CGGridRow::jread(JOURNAL_OPERATIONS& op) {
+  std::int32_t count = 0;
+  if (!readI32(count) || count < 0) return false;
+  // The image holds every cell of the row: reading it into a row that
+  // still has cells must not add to them, or an undo would duplicate them.
+  ARRAY<CGAnnotation> cells;
+  for (std::int32_t i = 0; i < count; ++i) {
+    CGAnnotation cell(true, KvnTypes::KVN_ANNOTATION);
+    if (!readMember(cell, op)) return false;
+    cells.Insert(cell, -1);
+  }
+  GridRowLook look(m_look);
+  if (!look.jread(*this, op) || !endRead()) return false;
+  m_cells = cells;
+  m_look = look;
+  return true;
 }

@@ -14,6 +14,11 @@ void CGProjectEvent::SetParent(cEVENT* event) {
   m_bar.SetParent(event);
 }
 
+void CGProjectEvent::Offset(double dx, double dy) {
+  m_bar.Offset(dx, dy);
+  m_row.Offset(dx, dy);
+}
+
 const CGBaseEvent* CGProjectEvent::Copy(const CGBaseEvent* other) {
   const auto* project = dynamic_cast<const CGProjectEvent*>(other);
   if (project == nullptr) return nullptr;

@@ -29,13 +29,16 @@ class CGProjectEvent : public CGBaseEvent {
   bool CanAutoArrange() const override { return false; }
   void SetAutoArrange(bool) override {}
   CTRect<double> bounds() const override { return m_bar.bounds(); }
+  // Moves the bar and the row together.
+  void Offset(double dx, double dy);
   int CanOffset() override { return 3; }
   int CanSize() override { return 0; }
   bool MaintainAspect() override { return false; }
   void Clear() override {}
   const CGBaseEvent* Copy(const CGBaseEvent* other) override;
 
-  // The bar's own record, then the base part.
+  // The bar's own record, then the base part. The row is rebuilt by every
+  // layout and is not journaled.
   bool jwrite(JOURNAL_OPERATIONS op) override;
   bool jread(JOURNAL_OPERATIONS& op) override;
 

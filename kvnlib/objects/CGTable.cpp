@@ -1,5 +1,17 @@
 #include "kvnlib/objects/CGTable.h"
 
+#include <algorithm>
+#include <iterator>
+
+
+#include "Penrune/ColorCommands.h"
+#include "Penrune/PaintCommands.h"
+#include "Penrune/PathCommands.h"
+#include "Penrune/PenCommands.h"
+#include "Penrune/VectorQueue.h"
+
+CGTable::CGTable() : CChartObject(KvnTypes::KVN_TABLE), m_pen(CPenStyle::SOLID, 1.0 / 96.0) {}
+
 CGTable& CGTable::operator=(const CGTable& other) {
   if (&other == this) return *this;
   CChartObject::operator=(other);
@@ -10,16 +22,107 @@ CGTable& CGTable::operator=(const CGTable& other) {
   return *this;
 }
 
+void CGTable::UpdatePseudoGColumns(std::vector<GGridColumn>& columns, const std::vector<CGBaseEvent*>& events) {
+  std::vector<std::uint32_t> ids;
+  ids.reserve(columns.size());
+  for (const GGridColumn& c : columns) ids.push_back(c.id);
+  std::vector<std::uint32_t> sorted = ids;
+  std::sort(sorted.begin(), sorted.end());
+  // Columns no longer listed go; every other entry is made afresh in
+  // place, so that what a holder of one sees is never stale.
+  for (auto it = m_columns.begin(); it != m_columns.end();)
+    it = std::binary_search(sorted.begin(), sorted.end(), it->first) ? std::next(it) : m_columns.erase(it);
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    m_columns.insert_or_assign(columns[i].id, CGGridColumn(&columns, &m_header, &events, static_cast<int>(i)));
+  m_header.SetIds(std::move(ids));
+}
+
+CGGridColumn* CGTable::GetColumnFromPoint(const CTPoint<double>& p) {
+  for (auto& [id, column] : m_columns) {
+    const CTRect<double> r = column.bounds();
+    if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) return &column;
+  }
+  return nullptr;
+}
+
 void CGTable::GetBindingObjects(ARRAY<BINDING_OBJ>& out) {
   out.destroy();
-  for (CGAnnotation& cell : m_header.annotations()) out.Insert(static_cast<const BINDING_OBJ&>(cell), -1);
-  for (auto& [id, column] : m_columns) column.AppendEventBindingObjects(out);
+  ARRAY<BINDING_OBJ> cells;
+  for (auto& [id, column] : m_columns) {
+    column.GetBindingObjects(cells);
+    for (const BINDING_OBJ& cell : cells) out.Insert(cell, -1);
+  }
 }
 
 void CGTable::GetBindingObjects(ARRAY<BINDING_OBJ*>& out) {
   out.destroy();
-  for (CGAnnotation& cell : m_header.annotations()) out.Insert(static_cast<BINDING_OBJ*>(&cell), -1);
-  for (auto& [id, column] : m_columns) column.AppendEventBindingObjects(out);
+  ARRAY<BINDING_OBJ*> cells;
+  for (auto& [id, column] : m_columns) {
+    column.GetBindingObjects(cells);
+    for (BINDING_OBJ* cell : cells) out.Insert(cell, -1);
+  }
+}
+
+const CFillStyle* CGTable::GetFillStyle(bool body) const {
+  return (body ? m_body : m_header).Look().node.GetFill();
+}
+
+void CGTable::SetFillStyle(const CFillStyle* fill, bool body) { (body ? m_body : m_header).Look().node.SetFill(fill); }
+
+std::vector<CGTable::Line> CGTable::GridLines() const {
+  std::vector<Line> lines;
+  const double h = m_pen.Width() * 0.5;
+  for (const auto& [id, column] : m_columns) {
+    const CTRect<double> r = column.bounds();
+    lines.push_back({r.left + h, r.top + h, r.left + h, r.bottom - h});
+  }
+  const CTRect<double> head = m_header.bounds();
+  lines.push_back({head.left + h, head.top + h, head.right - h, head.top + h});
+  if (m_columns.empty()) return lines;
+
+  const CGGridColumn& last = m_columns.rbegin()->second;
+  const CTRect<double> extent = last.bounds();
+  lines.push_back({head.right - h, extent.top + h, head.right - h, extent.bottom - h});
+  ARRAY<BINDING_OBJ> cells;
+  last.GetBindingObjects(cells);
+  auto across = [&](double y) { lines.push_back({head.left + h, y - h, head.right - h, y - h}); };
+  if (m_bHorizontalLines) {
+    for (const BINDING_OBJ& cell : cells) across(cell.bottom);
+  } else {
+    across(extent.bottom);
+    if (cells.Length() > 0) across(cells[cells.Length() - 1].bottom);
+  }
+  return lines;
+}
+
+namespace {
+
+// One grid line in the table's pen, black.
+std::shared_ptr<Penrune::VectorQueue> LineQueue(const CGTable::Line& l, const CPenStyle& pen) {
+  auto q = std::make_shared<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
+  q->insert(std::make_shared<Penrune::MoveTo>(l.x1, l.y1), -1);
+  q->insert(std::make_shared<Penrune::LineTo>(l.x2, l.y2), -1);
+  q->insert(std::make_shared<Penrune::SetLineStyle>(static_cast<double>(pen.Style())), -1);
+  q->insert(std::make_shared<Penrune::SetLineWidth>(pen.Width()), -1);
+  q->insert(std::make_shared<Penrune::SetRGB>(0, 0, 0), -1);
+  q->insert(std::make_shared<Penrune::Stroke>(), -1);
+  return q;
+}
+
+}  // namespace
+
+std::shared_ptr<Penrune::VectorQueue> CGTable::asVector() {
+  auto queue = std::make_shared<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
+  queue->insert(m_header.asVector(), -1);
+  const std::vector<Line> lines = GridLines();
+  std::size_t next = 0;
+  for (auto& [id, column] : m_columns) {
+    if (auto cells = column.asVector()) queue->insert(cells, -1);
+    queue->insert(LineQueue(lines[next++], m_pen), -1);
+  }
+  for (; next < lines.size(); ++next) queue->insert(LineQueue(lines[next], m_pen), -1);
+  queue->refreshBounds();
+  return queue;
 }
 
 CTRect<double> CGTable::bounds() const {
@@ -33,4 +136,24 @@ void CGTable::Clear() {
   m_body.Clear();
   m_columns.clear();
   m_bHorizontalLines = true;
+}
+
+bool CGTable::jwrite(JOURNAL_OPERATIONS op) {
+  if (!startWrite(op, 0xFFFF)) return false;
+  if (!writeBool(m_bHorizontalLines) || !writeMember(m_header, op) || !writeMember(m_body, op)) {
+    abandonWrite();
+    return false;
+  }
+  return endWrite();
+}
+
+bool CGTable::jread(JOURNAL_OPERATIONS& op) {
+  std::uint8_t lines = 0;
+  if (!readU8(lines)) return false;
+  CGGridRow header(m_header), body(m_body);
+  if (!readMember(header, op) || !readMember(body, op) || !endRead()) return false;
+  m_bHorizontalLines = lines != 0;
+  m_header = header;
+  m_body = body;
+  return true;
 }

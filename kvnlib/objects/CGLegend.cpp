@@ -1,0 +1,324 @@
+#include "kvnlib/objects/CGLegend.h"
+
+#include <algorithm>
+
+#include "kvnlib/base/TextCompare.h"
+#include "kvnlib/model/UseableEvents.h"
+#include "kvnlib/objects/CGGridRowCellLayout.h"
+
+// ---------------------------------------------------------------- item
+
+CGLegendItem& CGLegendItem::operator=(const CGLegendItem& other) {
+  if (&other == this) return *this;
+  CGLegendItemProperties::operator=(other);
+  BINDING_OBJ::operator=(other);
+  m_text = other.m_text;
+  return *this;
+}
+
+CGLegendItem& CGLegendItem::operator=(const CGLegendItemProperties& properties) {
+  CGLegendItemProperties::operator=(properties);
+  return *this;
+}
+
+CGLegendItem& CGLegendItem::operator=(const CTRect<double>& rect) {
+  BINDING_OBJ::operator=(rect);
+  return *this;
+}
+
+void CGLegendItem::Clear() {
+  m_text.SetText("");
+  while (GetSwatchCount() > 0) RemoveSwatch(GetSwatchCount() - 1);
+  SetVisibility(false);
+}
+
+void CGLegendItem::GetColors(ARRAY<unsigned long>& colors) const {
+  CGLegendItemProperties::GetColors(colors);
+  m_text.CDeviceTextProperties::GetColors(colors);
+}
+
+int CGLegendItem::SetColors(const ARRAY<unsigned long>& colors, int index) {
+  index = CGLegendItemProperties::SetColors(colors, index);
+  return m_text.CDeviceTextProperties::SetColors(colors, index);
+}
+
+bool CGLegendItem::jwrite(cKVNobject& owner, JOURNAL_OPERATIONS op) {
+  return BINDING_OBJ::jwrite(owner, op) && owner.writeMember(m_text, op) && CGLegendItemProperties::jwrite(owner, op);
+}
+
+bool CGLegendItem::jread(cKVNobject& owner, JOURNAL_OPERATIONS& op) {
+  BINDING_OBJ binding;
+  CDeviceText text(m_text);
+  CGLegendItemProperties swatches;
+  if (!binding.jread(owner, op) || !owner.readMember(text, op) || !swatches.jread(owner, op)) return false;
+  BINDING_OBJ::operator=(binding);
+  m_text = text;
+  CGLegendItemProperties::operator=(swatches);
+  return true;
+}
+
+namespace {
+
+bool IsUnassigned(const std::string& text) { return kvn::styles::CompareNoCase(text, CGLegend::kUnassigned) == 0; }
+
+int CompareItems(const CGLegendItem** a, const CGLegendItem** b) { return CGLegendItem::Compare(**a, **b); }
+
+}  // namespace
+
+int CGLegendItem::Compare(const CGLegendItem& a, const CGLegendItem& b) {
+  const bool ua = IsUnassigned(a.GetText()), ub = IsUnassigned(b.GetText());
+  if (ua != ub) return ua ? 1 : -1;
+  return kvn::styles::CompareNoCase(a.GetText(), b.GetText());
+}
+
+// ---------------------------------------------------------------- legend
+
+CGLegend::CGLegend() : CChartObject(KvnTypes::KVN_LEGEND) {
+  m_items.SetCompareFunction(&CompareItems);
+  Clear();
+}
+
+CGLegend& CGLegend::operator=(const CGLegend& other) {
+  if (&other == this) return *this;
+  CChartObject::operator=(other);
+  BINDING_OBJ::operator=(other);
+  m_items = other.m_items;
+  m_items.SetCompareFunction(&CompareItems);
+  m_box = other.m_box;
+  m_leftCap = other.m_leftCap;
+  m_rightCap = other.m_rightCap;
+  return *this;
+}
+
+void CGLegend::Clear() {
+  m_items.Clear();
+  m_leftCap.Clear();
+  m_rightCap.Clear();
+  m_box.Clear();
+}
+
+void CGLegend::BuildItems(UseableEvents& events, const HeadFill& headFill) {
+  BuildItems(events.events_by_category(), headFill);
+}
+
+void CGLegend::BuildItems(const std::map<std::string, std::vector<cEVENT*>>& categories, const HeadFill& headFill) {
+  m_items.Clear();
+  for (const auto& [name, members] : categories) {
+    if (members.empty()) continue;
+    CGLegendItem item;
+    item.SetText(name.empty() ? std::string(kUnassigned) : name);
+    if (headFill)
+      for (cEVENT* event : members)
+        if (const CFillStyle* fill = headFill(event)) item.AddSwatch(fill);
+    m_items.Insert(item, -1);
+  }
+  m_items.Sort();
+  SetItemsFont(GetFont());
+  SetItemsFontColor(GetFontColor());
+}
+
+const CGLegendItem* CGLegend::Get(long index) const {
+  return index >= 0 && index < m_items.Length() ? &m_items[static_cast<int>(index)] : nullptr;
+}
+
+long CGLegend::Set(const CGLegendItem& item, long index) {
+  if (index < 0 || index >= m_items.Length()) return -1;
+  m_items[static_cast<int>(index)] = item;
+  return index;
+}
+
+long CGLegend::InsertItem(const CGLegendItem& item) {
+  // After every item that does not sort after it.
+  int lo = 0, hi = m_items.Length();
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (CGLegendItem::Compare(m_items[mid], item) <= 0)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return m_items.Insert(item, lo);
+}
+
+long CGLegend::RemoveItem(long index, CGLegendItem& removed) {
+  if (index < 0 || index >= m_items.Length()) return -1;
+  removed = m_items[static_cast<int>(index)];
+  m_items.Remove(static_cast<int>(index));
+  return index;
+}
+
+double CGLegend::GetSwatchWidth(const CGLegendItem& item) const {
+  const LOGFONTA* font = item.GetFont();
+  return font ? font->lfHeight / 72.0 * 1.2 : 0.0;
+}
+
+double CGLegend::GetSwatchWidth(int index) const {
+  return index >= 0 && index < m_items.Length() ? GetSwatchWidth(m_items[index]) : 0.0;
+}
+
+void CGLegend::SetItemSize(CGLegendItem& item, bool withSwatches) const {
+  item = CTRect<double>();
+  static_cast<CTRect<double>&>(item.Text()) = CTRect<double>();
+  if (item.GetText().empty()) return;
+  CTRect<double> text(0, 0, Width(), 0);
+  kvn::objects::WrapText(item.Text(), item.Text().GetExpandedText(), text);
+  static_cast<CTRect<double>&>(item.Text()) = text;
+  double w = text.Width();
+  const double h = text.Height();
+  const double s = GetSwatchWidth(item);
+  if (withSwatches) w = item.GetSwatchCount() * s + 2 * kSwatchPadding + w;
+  item.right = item.left + w;
+  item.bottom = item.top + kSwatchPadding + std::max(s, h);
+}
+
+void CGLegend::ShuffleItems() {
+  SetItemSize(m_leftCap, false);
+  for (CGLegendItem& item : m_items) SetItemSize(item, true);
+  const double body = GetActualBodyWidth();
+  double x = 0, y = 0, rowHeight = 0;
+  for (CGLegendItem& item : m_items) {
+    if (x + item.Width() > body) {
+      x = 0;
+      y += rowHeight;
+      rowHeight = 0;
+    }
+    item.OffsetRect(x, y);
+    rowHeight = std::max(rowHeight, item.Height());
+    x += item.Width();
+  }
+}
+
+long CGLegend::NumRows() const {
+  long rows = 0;
+  for (int i = 0; i < m_items.Length(); ++i)
+    if (i == 0 || !(m_items[i].left > m_items[i - 1].left)) ++rows;
+  return rows;
+}
+
+void CGLegend::GetRowHeights(ARRAY<double>& heights) const {
+  if (m_items.Length() == 0) {
+    heights.Insert(0.0, -1);
+    return;
+  }
+  double tallest = 0;
+  for (int i = 0; i < m_items.Length(); ++i) {
+    if (i > 0 && !(m_items[i].left > m_items[i - 1].left)) {
+      heights.Insert(tallest, -1);
+      tallest = 0;
+    }
+    tallest = std::max(tallest, m_items[i].Height());
+  }
+  heights.Insert(tallest, -1);
+}
+
+double CGLegend::GetCalculatedBodyWidth() const {
+  if (m_items.Length() == 0) return 0.0;
+  double right = m_items[0].right;
+  for (const CGLegendItem& item : m_items) right = std::max(right, item.right);
+  return right > 0 ? right - m_items[0].left : 0.0;
+}
+
+double CGLegend::GetCalculatedWidth() const { return GetCalculatedBodyWidth() + 2 * kInnerPadding; }
+
+double CGLegend::GetCalculatedHeight() const {
+  if (m_items.Length() == 0 || m_items[0].Width() == 0) return 0.0;
+  double bottom = m_items[0].bottom;
+  for (const CGLegendItem& item : m_items) bottom = std::max(bottom, item.bottom);
+  return bottom + 2 * kInnerPadding;
+}
+
+double CGLegend::GetActualBodyWidth() const { return Width() - 2 * kInnerPadding; }
+
+double CGLegend::GetCapWidth() const {
+  const double w = m_leftCap.Width();
+  return w > 0 ? w + 2 * kSwatchPadding : 0.0;
+}
+
+CTSize<double> CGLegend::GetCalculatedItemPadding() const {
+  const double free = std::max(0.0, Height() - GetCalculatedHeight() - 2 * kInnerPadding);
+  return CTSize<double>(0.0, free / static_cast<double>(NumRows() + 1));
+}
+
+void CGLegend::SetSize(double width, double height, bool reshuffle) {
+  right = left + width;
+  bottom = top + height;
+  if (reshuffle) ShuffleItems();
+}
+
+void CGLegend::SetFont(const LOGFONTA* font) { m_leftCap.SetFont(font); }
+
+void CGLegend::SetFontColor(COLORREF color) {
+  SetItemsFontColor(color);
+  m_leftCap.SetFontColor(color);
+}
+
+void CGLegend::SetItemsFont(const LOGFONTA* font) {
+  for (CGLegendItem& item : m_items) item.SetFont(font);
+}
+
+void CGLegend::SetItemsFontColor(COLORREF color) {
+  for (CGLegendItem& item : m_items) item.SetFontColor(color);
+}
+
+void CGLegend::SetCapBackground(CGLegendItem& cap, const CFillStyle* fill) {
+  while (cap.GetSwatchCount() > 0) cap.RemoveSwatch(cap.GetSwatchCount() - 1);
+  if (fill) cap.AddSwatch(fill);
+}
+
+void CGLegend::UpdateNode() { static_cast<BINDING_OBJ&>(m_box) = static_cast<const BINDING_OBJ&>(*this); }
+
+void CGLegend::GetColors(ARRAY<unsigned long>& colors) const {
+  for (int i = m_items.Length(); i-- > 0;) m_items[i].GetColors(colors);
+  m_leftCap.GetColors(colors);
+  m_rightCap.GetColors(colors);
+  m_box.GetColors(colors);
+}
+
+int CGLegend::SetColors(const ARRAY<unsigned long>& colors, int index) {
+  if (index < 0) return index;
+  for (int i = m_items.Length(); i-- > 0 && index + 1 < colors.Length();) index = m_items[i].SetColors(colors, index);
+  index = m_leftCap.SetColors(colors, index);
+  index = m_rightCap.SetColors(colors, index);
+  return m_box.SetColors(colors, index);
+}
+
+bool CGLegend::jwrite(JOURNAL_OPERATIONS op) {
+  if (!startWrite(op, 0xFFFF)) return false;
+  bool ok = writeI32(m_items.Length());
+  for (CGLegendItem& item : m_items) ok = ok && item.jwrite(*this, op);
+  ok = ok && m_leftCap.jwrite(*this, op) && m_rightCap.jwrite(*this, op) && writeMember(m_box, op) &&
+       BINDING_OBJ::jwrite(*this, op);
+  if (!ok) {
+    abandonWrite();
+    return false;
+  }
+  return endWrite();
+}
+
+bool CGLegend::jread(JOURNAL_OPERATIONS& op) {
+  std::int32_t count = 0;
+  if (!readI32(count) || count < 0) return false;
+  // The image holds every item: they replace the ones held, or an undo
+  // would show each category twice.
+  ARRAY<CGLegendItem> items;
+  items.SetCompareFunction(&CompareItems);
+  for (std::int32_t i = 0; i < count; ++i) {
+    CGLegendItem item;
+    if (!item.jread(*this, op)) return false;
+    items.Insert(item, -1);
+  }
+  items.Sort();
+  CGLegendItem leftCap(m_leftCap), rightCap(m_rightCap);
+  CDeviceNode box(m_box);
+  BINDING_OBJ binding;
+  if (!leftCap.jread(*this, op) || !rightCap.jread(*this, op) || !readMember(box, op) ||
+      !binding.jread(*this, op) || !endRead())
+    return false;
+  m_items = items;
+  m_items.SetCompareFunction(&CompareItems);
+  m_leftCap = leftCap;
+  m_rightCap = rightCap;
+  m_box = box;
+  BINDING_OBJ::operator=(binding);
+  return true;
+}

@@ -1,0 +1,274 @@
+// Table rows: fitting cell texts into their columns, finding the column
+// under a point, the sort mark of a header, and the row's journal image.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Penrune/VectorQueue.h"
+#include "kvnlib/model/CEventRecordDesc.h"
+#include "kvnlib/model/cEVENT.h"
+#include "kvnlib/objects/CGGridRow.h"
+#include "kvnlib/objects/CGGridRowCellFit.h"
+#include "kvnlib/tests/objects/TableTestSupport.h"
+#include "platform/win/Utf8.h"
+
+namespace {
+
+using kvn::objects::CellFit;
+using kvn::objects::CellWrap;
+using kvn::objects::CharacterOffsets;
+using kvn::objects::FitCellText;
+
+// Lines of `perLine` characters each, every character one unit wide: a
+// stand-in for the text layout whose answers are easy to work out.
+kvn::objects::CellWrapper FixedWidthWrap(int perLine, int* calls = nullptr) {
+  return [perLine, calls](const std::string& text) {
+    if (calls) ++*calls;
+    CellWrap w;
+    const int n = static_cast<int>(CharacterOffsets(text).size()) - 1;
+    for (int first = 0; first < n; first += perLine) w.lines.push_back({first, std::min(n, first + perLine) - 1});
+    return w;
+  };
+}
+
+struct FitCase {
+  const char* name;
+  std::string text;
+  int perLine;
+  int maxLines;
+  std::string expected;
+};
+
+TEST(GridRowCellFit, CutsToTheLongestPrefixThatFits) {
+  const std::string e = "\xC3\xA9";  // é, two bytes
+  const FitCase cases[] = {
+      {"fits whole", "abc", 5, 1, "abc"},
+      {"one line", "abcdefghij", 6, 1, "abc..."},
+      {"two lines", "abcdefghijkl", 5, 2, "abcdefg..."},
+      {"three allowed, two used", "abcdefghij", 6, 3, "abcdefghij"},
+      // Multibyte characters are kept or dropped whole.
+      {"utf-8", e + e + e + e + e + e + e, 5, 1, e + e + "..."},
+      // Nothing fits: the cut stops at one past the line's first character.
+      {"nothing fits", "abcdef", 2, 1, "ab..."},
+      {"nothing fits on line 2", "abcdefgh", 3, 2, "abcde..."},
+      // A line of one character leaves nothing to cut.
+      {"single character line", "abc", 1, 1, "abc"},
+      {"empty", "", 4, 1, ""},
+  };
+  for (const FitCase& c : cases) {
+    const CellFit fit = FitCellText(c.text, c.maxLines, FixedWidthWrap(c.perLine));
+    EXPECT_EQ(fit.text, c.expected) << c.name;
+    EXPECT_EQ(fit.cut, fit.text != c.text) << c.name;
+    EXPECT_TRUE(kvn::utf8::IsValid(fit.text)) << c.name;
+  }
+}
+
+TEST(GridRowCellFit, FindsTheCutInLogarithmicallyManyWraps) {
+  // A cut that keeps 30 of 20,000 characters: one wrap per removed
+  // character would be thousands.
+  int calls = 0;
+  const std::string note(20000, 'x');
+  const CellFit fit = FitCellText(note, 1, FixedWidthWrap(33, &calls));
+  EXPECT_EQ(fit.text, std::string(30, 'x') + "...");
+  EXPECT_EQ(fit.wraps, calls);
+  EXPECT_LE(calls, 2 + static_cast<int>(std::ceil(std::log2(33.0))) + 1);
+}
+
+TEST(GridRowCellFit, OffsetsCountCharactersNotBytes) {
+  EXPECT_EQ(CharacterOffsets("a\xC3\xA9z"), (std::vector<std::size_t>{0, 1, 3, 4}));
+  // Not UTF-8: one character per byte, as the layout reads such text.
+  EXPECT_EQ(CharacterOffsets("a\xE9z"), (std::vector<std::size_t>{0, 1, 2, 3}));
+  EXPECT_EQ(CharacterOffsets(""), (std::vector<std::size_t>{0}));
+}
+
+class GridRow : public kvn::test::LibraryFixture {
+ protected:
+  // A row of cells of the given widths, built as a header.
+  static CGGridRow Header(const std::vector<double>& widths, const std::vector<std::string>& titles) {
+    std::vector<GGridColumn> columns;
+    for (std::size_t i = 0; i < widths.size(); ++i)
+      columns.emplace_back(static_cast<std::uint32_t>(100 + i), titles[i], widths[i], 1, 0);
+    CGGridRow row;
+    const LOGFONTA font = kvn::test::tables::Font("Arial", 10);
+    row.Look().text.SetFont(&font);
+    row.Build(columns);
+    return row;
+  }
+};
+
+TEST_F(GridRow, AnEmptyRowHasNothing) {
+  CGGridRow row;
+  EXPECT_EQ(row.bounds(), CTRect<double>());
+  EXPECT_EQ(row.Height(), 0);
+  EXPECT_EQ(row.LineHeight(), 0);
+  EXPECT_EQ(row.WhichColumn(0.0), -1);
+  EXPECT_TRUE(row.IsEmpty());
+  EXPECT_EQ(row.GetLineHeight(), 0);
+}
+
+TEST_F(GridRow, CellsSitSideBySideAndLongTitlesEndInDots) {
+  const std::string longTitle = "A title far longer than one inch of ten-point text can hold";
+  CGGridRow row = Header({1.0, 0.75, 2.0}, {"Start", longTitle, "\xC3\x84rger \xC3\xBC" "ber \xC3\x96l und Wasser"});
+  ASSERT_EQ(row.annotations().Length(), 3);
+  EXPECT_DOUBLE_EQ(row.annotations()[0].left, 0.0);
+  EXPECT_DOUBLE_EQ(row.annotations()[1].left, 1.0);
+  EXPECT_DOUBLE_EQ(row.annotations()[2].left, 1.75);
+  EXPECT_DOUBLE_EQ(row.annotations()[2].right, 3.75);
+  EXPECT_EQ(row.annotations()[0].Text().GetText(), "Start");
+
+  const std::string cut = row.annotations()[1].Text().GetText();
+  ASSERT_GE(cut.size(), 4u);
+  EXPECT_EQ(cut.substr(cut.size() - 3), "...");
+  EXPECT_EQ(longTitle.compare(0, cut.size() - 3, cut, 0, cut.size() - 3), 0);
+  // It holds one line and fits the column.
+  EXPECT_LE(row.annotations()[1].Text().Width(), 0.75 + 1e-9);
+  EXPECT_NEAR(row.annotations()[1].Height(), row.annotations()[0].Height(), 1e-9);
+  EXPECT_TRUE(kvn::utf8::IsValid(row.annotations()[2].Text().GetText()));
+
+  EXPECT_GT(row.Height(), 0);
+  EXPECT_NEAR(row.GetLineHeight(), 10.0 / 72.0, 1e-12);
+  EXPECT_GT(row.LineHeight(), 0);
+  EXPECT_FALSE(row.IsEmpty());
+}
+
+TEST_F(GridRow, WhichColumnNeverAnswersBeyondTheLastCell) {
+  const CGGridRow row = Header({1.0, 1.0, 1.0}, {"a", "b", "c"});
+  const struct {
+    double x;
+    int column;
+  } cases[] = {{-0.5, -1}, {0.0, 0}, {0.5, 0}, {1.0, 1}, {1.99, 1}, {2.0, 2}, {2.5, 2}, {40.0, 2}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(row.WhichColumn(c.x), c.column) << c.x;
+    EXPECT_EQ(row.WhichColumn(CTPoint<double>(c.x, 7.0)), c.column) << c.x;
+  }
+}
+
+TEST_F(GridRow, OnlyASortedHeaderDrawsASortMark) {
+  CGGridRow row = Header({1.5, 1.5}, {"Title", "Start"});
+  row.SetIds({100, 101});
+  row.SetSortId(101);
+
+  const CGAnnotation& cell = row.annotations()[1];
+  const CTRect<double> down = CGGridRow::SortMarkRect(cell, -1);
+  EXPECT_NEAR(down.right, cell.right - 0.1, 1e-12);
+  EXPECT_NEAR(down.Width(), 0.1, 1e-12);
+  EXPECT_GT(down.top, down.bottom);  // the apex lies below the base
+  const CTRect<double> up = CGGridRow::SortMarkRect(cell, 1);
+  EXPECT_LT(up.top, up.bottom);
+
+  auto countMarks = [](CGGridRow& r) {
+    auto q = r.asVector();
+    int marks = 0;
+    for (int i = 0; i < q->num_commands(); ++i)
+      if (Penrune::VectorQueue* m = q->command(i)->asQueue())
+        if (m->num_commands() == 8 && m->command(0)->commandNameAsStr() == "SetARGB" &&
+            m->command(7)->commandNameAsStr() == "Stroke")
+          ++marks;
+    return marks;
+  };
+  const struct {
+    bool header, chronology;
+    int order;
+    int marks;
+  } cases[] = {{true, false, -1, 1}, {true, false, 1, 1}, {true, false, 0, 0}, {false, true, 1, 0},
+               {false, false, 1, 0}};
+  for (const auto& c : cases) {
+    row.SetAsHeader(c.header);
+    row.SetAsChronologyHeader(c.chronology);
+    row.SetSortOrder(c.order);
+    EXPECT_EQ(countMarks(row), c.marks) << c.header << c.chronology << c.order;
+  }
+  // A cell too narrow for the mark gets none.
+  CGGridRow narrow = Header({0.15}, {"x"});
+  EXPECT_EQ(CGGridRow::SortMarkRect(narrow.annotations()[0], 1).Width(), 0);
+}
+
+TEST_F(GridRow, MovingAndAligningMovesEveryCell) {
+  CGGridRow row = Header({1.0, 2.0}, {"a", "b"});
+  row.Offset(0.5, 2.0);
+  EXPECT_DOUBLE_EQ(row.bounds().left, 0.5);
+  EXPECT_DOUBLE_EQ(row.bounds().top, 2.0);
+  EXPECT_DOUBLE_EQ(row.annotations()[1].Text().left, 1.5);
+  row.HorzAlignEdgeTo(4.0, 10.0, DIR_LEFT, DIR_LEFT);
+  EXPECT_DOUBLE_EQ(row.bounds().left, 4.0);
+  row.VertAlignEdgeTo(CTRect<double>(0, 1.0, 1, 3.0), DIR_TOP, DIR_TOP);
+  EXPECT_DOUBLE_EQ(row.bounds().top, 1.0);
+  row.SetHeight(0.5);
+  EXPECT_DOUBLE_EQ(row.Height(), 0.5);
+  EXPECT_DOUBLE_EQ(row.annotations()[1].Height(), 0.5);
+}
+
+TEST_F(GridRow, AJournalImageReplacesTheCellsItIsReadInto) {
+  CGGridRow written = Header({1.0, 1.0}, {"first", "second"});
+  const unsigned long red = 0x0000FF;
+  written.Look().text.SetColor(&red);
+  CGGridRow reread = Header({0.5, 0.5, 0.5}, {"x", "y", "z"});
+  ASSERT_TRUE(kvn::test::tables::RoundTrip(written, reread));
+  ASSERT_EQ(reread.annotations().Length(), 2);
+  EXPECT_EQ(reread.annotations()[0].Text().GetText(), "first");
+  EXPECT_EQ(reread.annotations()[1].Text().GetText(), "second");
+  EXPECT_EQ(reread.bounds(), written.bounds());
+  ASSERT_NE(reread.Look().text.GetColor(), nullptr);
+  EXPECT_EQ(*reread.Look().text.GetColor(), red);
+
+  // Read twice, as undo and redo do: still two cells.
+  ASSERT_TRUE(kvn::test::tables::RoundTrip(written, reread));
+  EXPECT_EQ(reread.annotations().Length(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+class GridRowOfEvent : public kvn::test::LibraryFixture {
+ protected:
+  void SetUp() override {
+    LibraryFixture::SetUp();
+    const std::pair<const char*, std::uint32_t> fields[] = {
+        {"Event", 4}, {"Start", 14}, {"End", 15}, {"Duration", 16}, {"Notes", 6}};
+    for (const auto& [name, id] : fields) {
+      std::unique_ptr<CEventFieldDesc> f(CEventFieldDesc::Create(name, id));
+      schema_.Add(*f);
+    }
+  }
+  static CFuzzyDateTime Day(std::int64_t year, int month, int day) {
+    BIGDATE d(year, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day));
+    return CFuzzyDateTime(&d, nullptr, nullptr, nullptr);
+  }
+  static std::vector<std::string> Texts(const CGGridRow& row) {
+    std::vector<std::string> texts;
+    for (const CGAnnotation& cell : row.annotations()) texts.push_back(cell.Text().GetText());
+    return texts;
+  }
+  CEventRecordDesc schema_;
+};
+
+TEST_F(GridRowOfEvent, CellsShowRowNumberDatesAndFields) {
+  const std::vector<GGridColumn> columns = {{GGridColumn::kRowNumberId, "#", 0.5, 1, 0},
+                                            {4, "Event", 3.0, 1, 0},
+                                            {GGridColumn::kStartId, "Start", 2.0, 1, 0},
+                                            {GGridColumn::kEndId, "End", 2.0, 1, 0}};
+  cEVENT span(&schema_);
+  span.Set(4, "Harvest festival");
+  span.set_start_date(Day(2024, 6, 3), true);
+  span.set_end_date(Day(2024, 6, 9), true);
+  cEVENT point(&schema_);
+  point.Set(4, "Opening");
+  point.set_start_date(Day(2024, 6, 12), true);
+
+  CGGridRow row;
+  row.SetDateFormat("%d( )%b( )%Y( )%e");
+  row.Build(columns, span, 7, false, nullptr, DTU_NONE, false, DTU_DAYS);
+  EXPECT_EQ(Texts(row), (std::vector<std::string>{"7", "Harvest festival", "03 Jun 2024", "09 Jun 2024"}));
+  // Without a duration the end stays empty.
+  row.Build(columns, point, 8, false, nullptr, DTU_NONE, false, DTU_DAYS);
+  EXPECT_EQ(Texts(row), (std::vector<std::string>{"8", "Opening", "12 Jun 2024", ""}));
+  // Relative to the chart's first day, counted in days.
+  const tagBIGDATETIME reference = span.start_date();
+  row.Build(columns, point, 8, true, &reference, DTU_DAYS, false, DTU_DAYS);
+  EXPECT_EQ(Texts(row)[2], "day 10");
+}
+
+}  // namespace

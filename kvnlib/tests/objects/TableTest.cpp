@@ -1,0 +1,180 @@
+// The task table and its columns: columns made from the chart's column
+// list, checked indices, hit tests, grid lines and the journal image.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "kvnlib/objects/CGEVENT.h"
+#include "kvnlib/objects/CGGridColumn.h"
+#include "kvnlib/objects/CGProjectEvent.h"
+#include "kvnlib/objects/CGTable.h"
+#include "kvnlib/tests/objects/TableTestSupport.h"
+
+namespace {
+
+class Table : public kvn::test::LibraryFixture {
+ protected:
+  void SetUp() override {
+    LibraryFixture::SetUp();
+    columns = {{3, "Title", 1.0, 1, 0}, {14, "Start", 1.25, 1, 0}, {17, "#", 0.5, 1, 0}};
+    const LOGFONTA font = kvn::test::tables::Font("Arial", 9);
+    table.HeaderRow().Look().text.SetFont(&font);
+    table.HeaderRow().Build(columns);
+    double y = table.HeaderRow().bounds().bottom;
+    for (CGProjectEvent* p : {&first, &second}) {
+      p->row().Look().text.SetFont(&font);
+      p->row().Build(columns);
+      p->row().Offset(0, y);
+      y = p->row().bounds().bottom;
+    }
+    events = {&first, &bar, &second};
+    table.UpdatePseudoGColumns(columns, events);
+  }
+
+  std::vector<GGridColumn> columns;
+  CGProjectEvent first, second;
+  CGEVENT bar{nullptr};
+  std::vector<CGBaseEvent*> events;
+  CGTable table;
+};
+
+TEST_F(Table, ColumnsFollowTheChartsColumnList) {
+  ASSERT_EQ(table.Columns().size(), 3u);
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const CGGridColumn& c = table.Columns().at(columns[i].id);
+    EXPECT_EQ(c.col_index(), static_cast<int>(i));
+    EXPECT_EQ(c.get_id(), columns[i].id);
+  }
+  EXPECT_EQ(table.HeaderRow().GetIds(), (std::vector<std::uint32_t>{3, 14, 17}));
+
+  // A column removed and another moved: the removed one's entry goes, the
+  // others keep their ids and take their new places.
+  columns = {columns[2], columns[0]};
+  table.UpdatePseudoGColumns(columns, events);
+  ASSERT_EQ(table.Columns().size(), 2u);
+  EXPECT_EQ(table.Columns().count(14), 0u);
+  EXPECT_EQ(table.Columns().at(17).col_index(), 0);
+  EXPECT_EQ(table.Columns().at(3).col_index(), 1);
+}
+
+TEST_F(Table, AColumnWhoseIndexNoLongerExistsAnswersNothing) {
+  CGGridColumn stale = table.Columns().at(17);  // index 2
+  columns.pop_back();                           // the chart dropped it
+  EXPECT_EQ(stale.get_id(), std::nullopt);
+  EXPECT_EQ(stale[-1], nullptr);
+  EXPECT_EQ(stale[0], nullptr);
+  EXPECT_EQ(stale.bounds(), CTRect<double>());
+  ARRAY<BINDING_OBJ*> cells;
+  stale.GetBindingObjects(cells);
+  EXPECT_EQ(cells.Length(), 0);
+  stale.SetSize(3.0, 1.0, false);  // changes nothing, reads nothing
+  EXPECT_DOUBLE_EQ(columns[1].width, 1.25);
+
+  for (int bad : {-1, 3, 1000}) {
+    CGGridColumn c(&columns, &table.HeaderRow(), &events, bad);
+    EXPECT_EQ(c.get_id(), std::nullopt) << bad;
+    EXPECT_EQ(c[-1], nullptr) << bad;
+    EXPECT_EQ(c.bounds(), CTRect<double>()) << bad;
+  }
+  const CGGridColumn none;
+  EXPECT_EQ(none.size(), 0);
+  EXPECT_EQ(none[-1], nullptr);
+  EXPECT_EQ(none.asVector(), nullptr);
+}
+
+TEST_F(Table, AColumnReachesItsCellInEveryProjectRow) {
+  CGGridColumn& start = table.Columns().at(14);
+  EXPECT_EQ(start.size(), 3);
+  EXPECT_EQ(start[-1], &table.HeaderRow().annotations()[1]);
+  EXPECT_EQ(start[0], &first.row().annotations()[1]);
+  EXPECT_EQ(start[1], nullptr);  // a bar event has no row
+  EXPECT_EQ(start[2], &second.row().annotations()[1]);
+  EXPECT_EQ(start[3], nullptr);
+
+  ARRAY<BINDING_OBJ*> cells;
+  start.GetBindingObjects(cells);
+  ASSERT_EQ(cells.Length(), 3);
+  EXPECT_EQ(cells[2], static_cast<BINDING_OBJ*>(&second.row().annotations()[1]));
+
+  // From the header's top to the last row's bottom.
+  const CTRect<double> r = start.bounds();
+  EXPECT_DOUBLE_EQ(r.left, table.HeaderRow().annotations()[1].left);
+  EXPECT_DOUBLE_EQ(r.top, table.HeaderRow().bounds().top);
+  EXPECT_DOUBLE_EQ(r.bottom, second.row().bounds().bottom);
+
+  // Without events the column is its header cell. The entry of a column
+  // still listed stays in place and shows the rebuilt column.
+  std::vector<CGBaseEvent*> none;
+  table.UpdatePseudoGColumns(columns, none);
+  EXPECT_EQ(&table.Columns().at(14), &start);
+  EXPECT_EQ(start.size(), 0);
+  EXPECT_EQ(start.bounds(), table.HeaderRow().annotations()[1].bounds());
+  EXPECT_EQ(start.asVector(), nullptr);
+
+  start.SetSize(2.0, 0, false);
+  EXPECT_DOUBLE_EQ(columns[1].width, 2.0);
+}
+
+TEST_F(Table, ThePointOnABorderBelongsToTheColumnRightOfIt) {
+  const double border = table.HeaderRow().annotations()[1].left;
+  const double y = table.HeaderRow().bounds().top + 0.01;
+  const struct {
+    double x;
+    std::uint32_t id;  // 0: none
+  } cases[] = {{0.0, 3}, {border - 1e-9, 3}, {border, 14}, {border + 0.5, 14}, {-0.01, 0}, {100.0, 0}};
+  for (const auto& c : cases) {
+    CGGridColumn* hit = table.GetColumnFromPoint(CTPoint<double>(c.x, y));
+    if (c.id == 0) {
+      EXPECT_EQ(hit, nullptr) << c.x;
+    } else {
+      ASSERT_NE(hit, nullptr) << c.x;
+      EXPECT_EQ(hit->get_id(), c.id) << c.x;
+    }
+  }
+}
+
+TEST_F(Table, RowLinesOnlyWithHorizontalLines) {
+  const double h = table.GetTablePen().Width() / 2;
+  const double headerBottom = table.HeaderRow().bounds().bottom;
+  auto hasLineAt = [&](const std::vector<CGTable::Line>& lines, double y) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const CGTable::Line& l) { return l.y1 == l.y2 && std::abs(l.y1 - y) < 1e-9; });
+  };
+  // Three column lines, top, right, then one line under the header and
+  // each of the two rows.
+  std::vector<CGTable::Line> lines = table.GridLines();
+  EXPECT_EQ(lines.size(), 3u + 2u + 3u);
+  EXPECT_TRUE(hasLineAt(lines, headerBottom - h));
+  EXPECT_TRUE(hasLineAt(lines, first.row().bounds().bottom - h));
+
+  table.SetHorizontalLines(false);
+  lines = table.GridLines();
+  EXPECT_FALSE(hasLineAt(lines, headerBottom - h));
+  EXPECT_FALSE(hasLineAt(lines, first.row().bounds().bottom - h));
+  EXPECT_TRUE(hasLineAt(lines, second.row().bounds().bottom - h));
+  EXPECT_TRUE(hasLineAt(lines, table.HeaderRow().bounds().top + h));
+}
+
+TEST_F(Table, ClearCopyAndJournal) {
+  table.SetHorizontalLines(false);
+  CGTable copy(table);
+  EXPECT_TRUE(copy.Columns().empty());  // rebuilt by the owner, never copied
+  EXPECT_FALSE(copy.GetHorizontalLines());
+  EXPECT_EQ(copy.HeaderRow().annotations().Length(), 3);
+
+  CGTable reread;
+  reread.HeaderRow().Build({{1, "old", 1.0, 1, 0}});
+  ASSERT_TRUE(kvn::test::tables::RoundTrip(table, reread));
+  EXPECT_FALSE(reread.GetHorizontalLines());
+  ASSERT_EQ(reread.HeaderRow().annotations().Length(), 3);
+  EXPECT_EQ(reread.HeaderRow().annotations()[2].Text().GetText(), "#");
+  EXPECT_EQ(reread.HeaderRow().bounds(), table.HeaderRow().bounds());
+
+  table.Clear();
+  EXPECT_TRUE(table.GetHorizontalLines());
+  EXPECT_TRUE(table.Columns().empty());
+  EXPECT_EQ(table.HeaderRow().annotations().Length(), 0);
+}
+
+}  // namespace
