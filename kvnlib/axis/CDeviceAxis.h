@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "kvnlib/axis/AxisLook.h"
 #include "kvnlib/axis/CBreak.h"
 #include "kvnlib/axis/CLabel.h"
 #include "kvnlib/axis/DateDensityMap.h"
@@ -26,10 +25,14 @@
 #include "kvnlib/base/BINDING_OBJ.h"
 #include "kvnlib/model/CChartObject.h"
 #include "kvnlib/primitives/CDeviceNode.h"
+#include "kvnlib/styles/CDeviceAxisProperties.h"
+#include "kvnlib/styles/CDeviceNodeProperties.h"
+#include "kvnlib/styles/CTicMarkProperties.h"
 
 namespace Penrune {
 class VectorQueue;
 }
+class CGBaseObjectStyle;
 
 // One candidate unit set of the automatic scale choice.
 struct UNITS_PER_TIC {
@@ -48,7 +51,10 @@ struct CTicOutputInfo {
   std::uint8_t kind = 0;
 };
 
-class CDeviceAxis : public CChartObject, public BINDING_OBJ {
+// The look of the axis is its own axis properties (label fonts and colours,
+// borders, shadow, orientation and the two observed silent flags), the
+// major and minor tic-mark properties and the body node's properties.
+class CDeviceAxis : public CChartObject, public BINDING_OBJ, public CDeviceAxisProperties {
  public:
   enum ZONE_TYPE : unsigned long {
     ZONE_OUTER_NEAR = 1,
@@ -99,23 +105,51 @@ class CDeviceAxis : public CChartObject, public BINDING_OBJ {
   void SetAutomaticTimescale(bool on);
   double GetLastAutomaticLength() const { return m_lastAutomaticLength; }
   void SetLastAutomaticLength(double length) { m_lastAutomaticLength = length; }
+  // The look as a timescale style: GetStyle gives a new style (the caller
+  // owns it; null when no style class is installed); SetStyle takes the body,
+  // tic-mark and axis properties of a timescale style and ignores others.
+  virtual void SetStyle(const CGBaseObjectStyle* style);
+  virtual CGBaseObjectStyle* GetStyle() const;
+  // The look as a style has everything a timescale needs.
+  bool IsStyleComplete() const;
+  // The body's fill (the flag is not used).
+  virtual const CFillStyle* GetFillStyle(bool second);
+  virtual void SetFillStyle(CFillStyle fill, bool second);
 
   // ---- look ----
-  const AxisLook& GetLook() const { return m_look; }
-  void SetLook(const AxisLook& look);
-  bool IsVertical() const { return m_vertical; }
+  bool IsVertical() const { return CDeviceAxisProperties::IsVertical(); }
   void SetVertical(bool vertical);
-  bool IsSilent() const { return m_silent; }
-  bool IsOuterSilent() const { return m_outerSilent; }
-  // The observed flags of the axis properties: setting one sets its zone flag.
-  void SetSilent(bool on) { SetZoneFlag(FLAG_SILENT, on); }
-  void SetOuterSilent(bool on) { SetZoneFlag(FLAG_OUTER_SILENT, on); }
+  // The observed flags IsSilent and IsOuterSilent (from the axis properties)
+  // follow the zone flags FLAG_SILENT and FLAG_OUTER_SILENT both ways.
+  CTicMarkProperties& GetMajorTic() { return m_majorTic; }
+  const CTicMarkProperties& GetMajorTic() const { return m_majorTic; }
+  CTicMarkProperties& GetMinorTic() { return m_minorTic; }
+  const CTicMarkProperties& GetMinorTic() const { return m_minorTic; }
+  // The body node: the box of the middle label row, its rectangle and look.
   CDeviceNode& GetBodyNode() { return m_bodyNode; }
-  // The colours of the look in order: greater and lesser label font, minor
-  // tics, major tics, body outline and fill (appended); SetColors takes them
-  // from index on and returns the index after them.
+  CDeviceNodePropertiesEx& GetBodyLook() { return m_bodyLook; }
+  const CDeviceNodePropertiesEx& GetBodyLook() const { return m_bodyLook; }
+  // Tells the axis that its look was changed through the accessors above, so
+  // that labels and drawing are built again.
+  void LookChanged() { MarkStale(); }
+  // The body node's fill.
+  const CFillStyle* GetFill() const { return m_bodyLook.GetFill(); }
+  void SetFill(const CFillStyle* fill);
+  // The colours of the look in order: the axis properties (lesser, then
+  // greater label colour), minor tics, major tics, body node (outline and
+  // the fill's two colours); SetColors takes them from index on and returns
+  // the index after them.
   void GetColors(ARRAY<unsigned long>& colors) const;
   int SetColors(const ARRAY<unsigned long>& colors, int index);
+  // Any of the border bits (DIRECTION: 1 top, 2 bottom, 4 left, 8 right)
+  // selected by dir.
+  bool IsBorderVisible(unsigned dir) const { return (GetBorderVisibility() & dir & 0xF) != 0; }
+  const CShadow* getShadow() const { return GetShadow(); }
+  // The label font of a zone: the lesser font for the outer rows and the
+  // captions, the greater font elsewhere; a plain default font when the
+  // look names none. The colour likewise (black when none).
+  const tagLOGFONTA& LabelFont(unsigned long zone) const;
+  COLORREF LabelColor(bool greater) const;
 
   // ---- geometry ----
   double min_pos() const { return IsVertical() ? top : left; }
@@ -182,10 +216,14 @@ class CDeviceAxis : public CChartObject, public BINDING_OBJ {
   const CTRect<double>& GetZoneRect(unsigned long zone) const;
 
   // ---- tics ----
-  const AxisTicLook& Tics(long type) const { return type == TIC_MINOR ? m_look.minorTic : m_look.majorTic; }
+  const CTicMarkProperties& Tics(long type) const { return type == TIC_MINOR ? m_minorTic : m_majorTic; }
   double GetMaxTicHeight() const { return std::max(majorTicHeight(), minorTicHeight()); }
-  double majorTicHeight() const { return m_look.majorTic.height; }
-  double minorTicHeight() const { return m_look.majorTic.height * 0.6666666666666666; }
+  double majorTicHeight() const { return m_majorTic.GetHeight(); }
+  double minorTicHeight() const { return m_majorTic.GetHeight() * 0.6666666666666666; }
+  // The pen width of a tic-mark look: 0 without a pen.
+  static double PenWidth(const CTicMarkProperties& tic) {
+    return tic.GetPenStyle() ? std::max(0.0, tic.GetPenStyle()->Width()) : 0.0;
+  }
   double GetTicWidth(double tic) const;
   int GetNextVisibleTic(int i) const;
   int GetPreviousVisibleTic(int i) const;
@@ -278,6 +316,15 @@ class CDeviceAxis : public CChartObject, public BINDING_OBJ {
   const std::vector<CLabel>& GetMinorLabels() const { return m_minorLabels; }
   const CAxisText& GetStartCaption() const { return m_startCaption; }
   const CAxisText& GetEndCaption() const { return m_endCaption; }
+  // Where the captions sit on the page once the axis is fit: on a vertical
+  // axis the start caption above it (left-aligned with it when the end
+  // caption shows, else centred) and the end caption below it, left-aligned
+  // with it when the end-caption alignment flag is set (the default), else
+  // right-aligned; on a horizontal axis before its start and after its end,
+  // centred on the middle row. Empty for a caption without text.
+  CTRect<double> GetCaptionRect(bool start) const;
+  bool GetEndCaptionLeftAligned() const { return m_captionPlacement; }
+  void SetEndCaptionLeftAligned(bool left) { m_captionPlacement = left; }
   void AdjustLabelWidth(const char* previous, const char* label, const char* next, CTRect<double>& rect) const;
 
   // ---- zone layout and tic list ----
@@ -329,7 +376,8 @@ class CDeviceAxis : public CChartObject, public BINDING_OBJ {
   void buildShadowHulls(std::vector<std::shared_ptr<Penrune::VectorQueue>>& out);
   // The body with its break gaps when the middle row or inner tics show.
   void getHull(std::shared_ptr<Penrune::VectorQueue>& out);
-  // The outline of the middle row's band, drawn in for a pen of that width.
+  // The outline of the middle row's band, drawn in for a pen of that width
+  // (and one pixel beyond its far edge).
   void getSimpleHull(std::shared_ptr<Penrune::VectorQueue>& out, double penWidth);
   void UpdateNode(bool reshuffle);
 
@@ -348,15 +396,17 @@ class CDeviceAxis : public CChartObject, public BINDING_OBJ {
                     const CLabel* previous) const;
   void BuildTextOutput(const std::vector<CLabel>& labels, std::vector<CAxisText>& texts, unsigned long zone) const;
   void ShuffleTextOutput(std::vector<CLabel>& labels, std::vector<CAxisText>& texts, unsigned long zone) const;
-  const AxisFontLook& GetFont(unsigned long zone) const;
   bool IsZoneLabelVisible(unsigned long zone) const;
+  // Registers the listeners on the observed flags of the axis properties.
+  void InitListeners();
+  double InnerTextPadding() const;
 
-  // Look (the place of the axis properties and tic-mark mixins).
-  AxisLook m_look;
-  AxisFontLook m_greaterAtLastBuild, m_lesserAtLastBuild;
+  CTicMarkProperties m_minorTic, m_majorTic;
+  // The look of the body node, held beside it until the node carries its
+  // own properties.
+  CDeviceNodePropertiesEx m_bodyLook;
+  tagLOGFONTA m_greaterAtLastBuild, m_lesserAtLastBuild;
   bool m_fontsBuilt = false;
-  bool m_vertical = false;
-  bool m_silent = false, m_outerSilent = false;
 
   bool m_ticTypesStale = true, m_ticOutputStale = true, m_labelsStale = true, m_shapeStale = true;
   bool m_relative = false;

@@ -45,7 +45,7 @@ bool CDeviceAxis::BuildTicTypeList() {
 double CDeviceAxis::GetLabelAreaWidth(unsigned long zone) const {
   if (!IsZoneVisible(zone)) return 0;
   double h = m_labelAreaHeights[ZoneTypeToTextZone(zone)];
-  if (zone == ZONE_MIDDLE || IsInnerTics()) h += 2 * m_look.innerTextPadding;
+  if (zone == ZONE_MIDDLE || IsInnerTics()) h += 2 * InnerTextPadding();
   return h;
 }
 
@@ -89,10 +89,12 @@ double CDeviceAxis::GetRequiredTextHeight(unsigned long zone) const {
     } else {
       return 0;
     }
-    const auto size = kvn::axis::MeasureLabel(GetFont(zone), first.text, true);
+    const auto size = kvn::axis::MeasureLabel(LabelFont(zone), first.text, true);
     return IsVertical() ? size.width : size.height;
   }
-  return GetFont(zone).points / 72.0;
+  // The font's height, in points.
+  const tagLOGFONTA* font = (zone == ZONE_MIDDLE) ? GetGreaterFont() : GetLesserFont();
+  return font ? std::abs(static_cast<double>(font->lfHeight)) / 72.0 : 0.0;
 }
 
 void CDeviceAxis::ShuffleZones() {
@@ -186,6 +188,9 @@ const std::vector<CTicOutputInfo>& CDeviceAxis::GetTicInfo() {
   }
   return m_ticOutput;
 }
+
+// Above and below the labels of the middle row, inside the body.
+double CDeviceAxis::InnerTextPadding() const { return 0.03; }
 
 void CDeviceAxis::UpdateNode(bool reshuffle) {
   if (reshuffle) ShuffleZones();
