@@ -58,9 +58,9 @@ void GiveLook(CDeviceAxis& axis) {
     tic->SetVisibility(true);
   }
   const CFillStyle fill(light);
-  axis.GetBodyLook().SetFill(&fill);
-  axis.GetBodyLook().SetFgColor(&grey);
-  axis.GetBodyLook().SetFgStyle(&pen);
+  axis.GetBodyProperties().SetFill(&fill);
+  axis.GetBodyProperties().SetFgColor(&grey);
+  axis.GetBodyProperties().SetFgStyle(&pen);
 }
 
 void BuildAndLayOut(benchmark::State& state, bool draw) {

@@ -70,7 +70,6 @@ void CDeviceAxis::Clear() {
   m_minCap = {CAP_TYPE_NONE, CAP_STYLE_NONE};
   m_maxCap = {CAP_TYPE_NONE, CAP_STYLE_OPEN};
   m_bodyNode.Clear();
-  m_bodyLook.ClearNode();
   m_zoneWord = 0;
   IsSilent.Set(false, false);
   IsOuterSilent.Set(false, false);
@@ -113,7 +112,6 @@ CDeviceAxis& CDeviceAxis::operator=(const CDeviceAxis& other) {
   m_relative = other.m_relative;
   m_swapEndLabels = other.m_swapEndLabels;
   m_bodyNode = other.m_bodyNode;
-  m_bodyLook = other.m_bodyLook;
   m_zoneWord = other.m_zoneWord;
   m_majorTic = other.m_majorTic;
   m_minorTic = other.m_minorTic;
@@ -163,7 +161,7 @@ void CDeviceAxis::SetVertical(bool vertical) {
 }
 
 void CDeviceAxis::SetFill(const CFillStyle* fill) {
-  m_bodyLook.SetFill(fill);
+  m_bodyNode.SetFill(fill);
   MarkStale();
 }
 
@@ -171,14 +169,14 @@ void CDeviceAxis::GetColors(ARRAY<unsigned long>& colors) const {
   CDeviceAxisProperties::GetColors(colors);
   m_minorTic.GetColors(colors);
   m_majorTic.GetColors(colors);
-  m_bodyLook.GetColors(colors);
+  m_bodyNode.CDeviceNodePropertiesEx::GetColors(colors);
 }
 
 int CDeviceAxis::SetColors(const ARRAY<unsigned long>& colors, int index) {
   index = CDeviceAxisProperties::SetColors(colors, index);
   index = m_minorTic.SetColors(colors, index);
   index = m_majorTic.SetColors(colors, index);
-  index = m_bodyLook.SetColors(colors, index);
+  index = m_bodyNode.CDeviceNodePropertiesEx::SetColors(colors, index);
   MarkStale();
   return index;
 }

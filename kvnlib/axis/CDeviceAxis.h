@@ -95,8 +95,8 @@ class CDeviceAxis : public CChartObject, public BINDING_OBJ, public CDeviceAxisP
   int CanOffset() override { return m_canMove ? 3 : 0; }
   int CanSize() override { return IsVertical() ? 2 : 8; }
   bool MaintainAspect() override { return false; }
-  virtual void Offset(const double& dx, const double& dy);
-  void SetSize(const double& width, const double& height, bool reshuffle);
+  void Offset(const double& dx, const double& dy) override;
+  void SetSize(const double& width, const double& height, bool reshuffle) override;
   bool jwrite(JOURNAL_OPERATIONS op) override;
   bool jread(JOURNAL_OPERATIONS& op) override;
   void CopyTimescale(const CDeviceAxis& other);
@@ -108,13 +108,20 @@ class CDeviceAxis : public CChartObject, public BINDING_OBJ, public CDeviceAxisP
   // The look as a timescale style: GetStyle gives a new style (the caller
   // owns it; null when no style class is installed); SetStyle takes the body,
   // tic-mark and axis properties of a timescale style and ignores others.
-  virtual void SetStyle(const CGBaseObjectStyle* style);
-  virtual CGBaseObjectStyle* GetStyle() const;
+  void SetStyle(const CGBaseObjectStyle* style) override;
+  CGBaseObjectStyle* GetStyle() const override;
   // The look as a style has everything a timescale needs.
   bool IsStyleComplete() const;
   // The body's fill (the flag is not used).
-  virtual const CFillStyle* GetFillStyle(bool second);
-  virtual void SetFillStyle(CFillStyle fill, bool second);
+  const CFillStyle* GetFillStyle(bool second) override;
+  void SetFillStyle(CFillStyle fill, bool second) override;
+  // The generic properties of the style panes: the label fonts and colours,
+  // the body's outline, fill colour, fill and fill flag, the shadow's
+  // direction, the tic colours and the minor tics' visibility; and, though
+  // not announced by HasProperty, the two silent flags.
+  bool HasProperty(PROPERTY_TYPE type) override;
+  PropertyType GetProperty(PROPERTY_TYPE type) override;
+  void SetProperty(PROPERTY_TYPE type, PropertyType value) override;
 
   // ---- look ----
   bool IsVertical() const { return CDeviceAxisProperties::IsVertical(); }
@@ -125,15 +132,19 @@ class CDeviceAxis : public CChartObject, public BINDING_OBJ, public CDeviceAxisP
   const CTicMarkProperties& GetMajorTic() const { return m_majorTic; }
   CTicMarkProperties& GetMinorTic() { return m_minorTic; }
   const CTicMarkProperties& GetMinorTic() const { return m_minorTic; }
+  // The axis properties, which the axis is.
+  CDeviceAxisProperties& GetProperties() { return *this; }
+  const CDeviceAxisProperties& GetProperties() const { return *this; }
   // The body node: the box of the middle label row, its rectangle and look.
   CDeviceNode& GetBodyNode() { return m_bodyNode; }
-  CDeviceNodePropertiesEx& GetBodyLook() { return m_bodyLook; }
-  const CDeviceNodePropertiesEx& GetBodyLook() const { return m_bodyLook; }
+  const CDeviceNode& GetBodyNode() const { return m_bodyNode; }
+  CDeviceNodePropertiesEx& GetBodyProperties() { return m_bodyNode; }
+  const CDeviceNodePropertiesEx& GetBodyProperties() const { return m_bodyNode; }
   // Tells the axis that its look was changed through the accessors above, so
   // that labels and drawing are built again.
   void LookChanged() { MarkStale(); }
   // The body node's fill.
-  const CFillStyle* GetFill() const { return m_bodyLook.GetFill(); }
+  const CFillStyle* GetFill() const { return m_bodyNode.GetFill(); }
   void SetFill(const CFillStyle* fill);
   // The colours of the look in order: the axis properties (lesser, then
   // greater label colour), minor tics, major tics, body node (outline and
@@ -144,7 +155,7 @@ class CDeviceAxis : public CChartObject, public BINDING_OBJ, public CDeviceAxisP
   // Any of the border bits (DIRECTION: 1 top, 2 bottom, 4 left, 8 right)
   // selected by dir.
   bool IsBorderVisible(unsigned dir) const { return (GetBorderVisibility() & dir & 0xF) != 0; }
-  const CShadow* getShadow() const { return GetShadow(); }
+  const CShadow* getShadow() const override { return GetShadow(); }
   // The label font of a zone: the lesser font for the outer rows and the
   // captions, the greater font elsewhere; a plain default font when the
   // look names none. The colour likewise (black when none).
@@ -370,12 +381,13 @@ class CDeviceAxis : public CChartObject, public BINDING_OBJ, public CDeviceAxisP
   static constexpr double MAX_CANDIDATE_SPANS = 2048;
 
   // ---- drawing ----
-  std::shared_ptr<Penrune::VectorQueue> asVector();
+  std::shared_ptr<Penrune::VectorQueue> asVector() override;
   bool updateShape();
   CTRect<double> extended_bounds();
   void buildShadowHulls(std::vector<std::shared_ptr<Penrune::VectorQueue>>& out);
   // The body with its break gaps when the middle row or inner tics show.
-  void getHull(std::shared_ptr<Penrune::VectorQueue>& out);
+  void getHull(std::shared_ptr<Penrune::VectorQueue>& out) override;
+  using CChartObject::getHull;
   // The outline of the middle row's band, drawn in for a pen of that width
   // (and one pixel beyond its far edge).
   void getSimpleHull(std::shared_ptr<Penrune::VectorQueue>& out, double penWidth);
@@ -402,9 +414,6 @@ class CDeviceAxis : public CChartObject, public BINDING_OBJ, public CDeviceAxisP
   double InnerTextPadding() const;
 
   CTicMarkProperties m_minorTic, m_majorTic;
-  // The look of the body node, held beside it until the node carries its
-  // own properties.
-  CDeviceNodePropertiesEx m_bodyLook;
   tagLOGFONTA m_greaterAtLastBuild, m_lesserAtLastBuild;
   bool m_fontsBuilt = false;
 

@@ -33,7 +33,7 @@ bool CDeviceAxis::jwrite(JOURNAL_OPERATIONS op) {
       writeU32(static_cast<std::uint32_t>(m_minCap.type)) && writeU32(static_cast<std::uint32_t>(m_maxCap.style)) &&
       writeU32(static_cast<std::uint32_t>(m_maxCap.type)) && writeU32(static_cast<std::uint32_t>(m_zoneWord)) &&
       writeBool(m_relative) && writeBool(m_autoShrink) && writeBool(m_sparse) && m_minorTic.jwrite(*this, op) &&
-      m_majorTic.jwrite(*this, op) && writeMember(m_bodyNode, op) && m_bodyLook.jwrite(*this, op) && writeU32(m_primary) && writeU32(m_secondary) &&
+      m_majorTic.jwrite(*this, op) && writeMember(m_bodyNode, op) && writeU32(m_primary) && writeU32(m_secondary) &&
       writeU32(m_coarsest) && writeU32(m_finest) && WriteDate(m_trueStart) && writeU8(1) && WriteDate(m_trueEnd) &&
       writeI64(m_unitsPerTicSpan) && writeI32(m_minorTicCount) && writeU32(GetNumTics()) &&
       writeBool(m_swapEndLabels) && timescale().jwrite();
@@ -48,7 +48,6 @@ bool CDeviceAxis::jread(JOURNAL_OPERATIONS& op) {
   BINDING_OBJ binding;
   CDeviceAxisProperties properties;
   CTicMarkProperties minorTic, majorTic;
-  CDeviceNodePropertiesEx bodyLook;
   bool automatic = true, relative = false, autoShrink = true, sparse = false;
   double lastLength = 0;
   std::uint32_t minStyle = 0, minType = 0, maxStyle = 0, maxType = 0, zoneWord = 0;
@@ -60,7 +59,7 @@ bool CDeviceAxis::jread(JOURNAL_OPERATIONS& op) {
   for (double h : {minorTic.GetHeight(), majorTic.GetHeight()})
     if (!std::isfinite(h) || h > MAX_COORDINATE) return false;
   CDeviceNode node;
-  if (!readMember(node, op) || !bodyLook.jread(*this, op)) return false;
+  if (!readMember(node, op)) return false;
   std::uint32_t primary = 0, secondary = 0, coarsest = 0, finest = 0, numTics = 0;
   std::uint8_t hasEnd = 0;
   tagBIGDATETIME start, end;
@@ -87,7 +86,6 @@ bool CDeviceAxis::jread(JOURNAL_OPERATIONS& op) {
   CDeviceAxisProperties::operator=(properties);
   m_minorTic = minorTic;
   m_majorTic = majorTic;
-  m_bodyLook = bodyLook;
   m_automatic = automatic;
   m_lastAutomaticLength = std::isfinite(lastLength) ? lastLength : 0;
   m_minCap = {static_cast<CAP_TYPE>(minType), static_cast<CAP_STYLE>(minStyle)};

@@ -45,7 +45,7 @@ bool CDeviceAxis::BuildTicTypeList() {
 double CDeviceAxis::GetLabelAreaWidth(unsigned long zone) const {
   if (!IsZoneVisible(zone)) return 0;
   double h = m_labelAreaHeights[ZoneTypeToTextZone(zone)];
-  if (zone == ZONE_MIDDLE || IsInnerTics()) h += 2 * InnerTextPadding();
+  if (zone == ZONE_MIDDLE || IsInnerTics()) h += InnerTextPadding();
   return h;
 }
 
@@ -190,7 +190,10 @@ const std::vector<CTicOutputInfo>& CDeviceAxis::GetTicInfo() {
 }
 
 // Above and below the labels of the middle row, inside the body.
-double CDeviceAxis::InnerTextPadding() const { return 0.03; }
+double CDeviceAxis::InnerTextPadding() const {
+  const CTRect<double> pad = m_bodyNode.GetInnerTextPadding();
+  return pad.top + pad.bottom;
+}
 
 void CDeviceAxis::UpdateNode(bool reshuffle) {
   if (reshuffle) ShuffleZones();

@@ -124,7 +124,7 @@ std::vector<CTPoint<double>> CDeviceAxisDrawing::StretchOutline(int previousBrea
 }
 
 QueuePtr CDeviceAxisDrawing::Body() {
-  const CDeviceNodePropertiesEx& look = a.GetBodyLook();
+  const CDeviceNodePropertiesEx& look = a.GetBodyProperties();
   QueuePtr q = NewQueue();
   const CFillStyle* fill = look.GetFill();
   const bool filled = fill && (fill->GetKind() == CFillStyle::SOLID || fill->GetKind() == CFillStyle::GRADIENT) &&

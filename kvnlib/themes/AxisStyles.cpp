@@ -15,7 +15,7 @@ CAxisPropertySet SetFromAxis(const CDeviceAxis& axis) {
   set.Axis() = static_cast<const CDeviceAxisProperties&>(axis);
   set.MinorTic() = axis.GetMinorTic();
   set.MajorTic() = axis.GetMajorTic();
-  set.Body() = axis.GetBodyLook();
+  set.Body() = axis.GetBodyProperties();
   set.FixVerticalStyle();
   return set;
 }
@@ -28,7 +28,7 @@ bool ApplyStyle(CDeviceAxis& axis, const CGBaseObjectStyle& style) {
   const CDeviceAxisStyle* timescale = CDeviceAxisStyle::FromStyle(&style);
   if (!timescale) return false;
   const CAxisPropertySet& set = timescale->Get();
-  axis.GetBodyLook() = set.Body();
+  axis.GetBodyProperties() = set.Body();
   axis.GetMajorTic() = set.MajorTic();
   axis.GetMinorTic() = set.MinorTic();
   // Assigning the properties notifies the observed flags, which set the

@@ -165,7 +165,7 @@ TEST_F(AxisTest, ColoursOfTheLookInOrder) {
   EXPECT_EQ(*axis.GetGreaterFontColor(), 2u);
   EXPECT_EQ(*axis.GetMinorTic().GetFGColor(), 3u);
   EXPECT_EQ(*axis.GetMajorTic().GetFGColor(), 4u);
-  EXPECT_EQ(*axis.GetBodyLook().GetFgColor(), 5u);
+  EXPECT_EQ(*axis.GetBodyProperties().GetFgColor(), 5u);
   ASSERT_NE(axis.GetFill(), nullptr);
   EXPECT_EQ(axis.GetFill()->GetKind(), CFillStyle::SOLID);  // the fill keeps its kind
   EXPECT_EQ(axis.GetFill()->GetColor1(), 6u);
@@ -234,8 +234,8 @@ TEST_F(AxisTest, TicRowsAvoidTheBodyAndInnerTicsStayInIt) {
 TEST_F(AxisTest, TicStopsAtAnUnfilledBody) {
   CDeviceAxis axis;
   Place(axis, 4, 2 | 4);
-  axis.GetBodyLook().SetFill(nullptr);
-  axis.GetBodyLook().SetFgStyle(nullptr);
+  axis.GetBodyProperties().SetFill(nullptr);
+  axis.GetBodyProperties().SetFgStyle(nullptr);
   axis.IsSilent.Set(true, true);  // no labels over the probes
   axis.SetUnits(DTU_YEARS, DTU_NONE, D(2000, 1, 1), D(2004, 1, 1), 1, 0);
   auto q = axis.asVector();

@@ -40,7 +40,7 @@ struct AxisHelpers {
     axis.SetGreaterFontColor(&black);
     axis.SetLesserFont(&lesser);
     axis.SetLesserFontColor(&grey);
-    CDeviceNodePropertiesEx& body = axis.GetBodyLook();
+    CDeviceNodePropertiesEx& body = axis.GetBodyProperties();
     const CFillStyle fill(RGB(226, 232, 240));
     const CPenStyle pen(CPenStyle::SOLID, 1.0 / 72);
     body.SetNodeType(NODE_BOX);
@@ -54,7 +54,7 @@ struct AxisHelpers {
   static bool SameLook(const CDeviceAxis& a, const CDeviceAxis& b) {
     return static_cast<const CDeviceAxisProperties&>(a) == static_cast<const CDeviceAxisProperties&>(b) &&
            a.GetMajorTic().CompareAll(b.GetMajorTic()) == 0 && a.GetMinorTic().CompareAll(b.GetMinorTic()) == 0 &&
-           a.GetBodyLook() == b.GetBodyLook();
+           a.GetBodyProperties() == b.GetBodyProperties();
   }
 
   // Places the axis and gives it the tests' look.

@@ -26,7 +26,7 @@ TEST_F(AxisTest, StyleCarriesTheLookBothWays) {
   const CDeviceAxisStyle* timescale = CDeviceAxisStyle::FromStyle(style.get());
   ASSERT_NE(timescale, nullptr);
   EXPECT_STREQ(style->whoAmI(), "CDeviceAxisStyle");
-  EXPECT_EQ(timescale->Get().Body(), axis.GetBodyLook());
+  EXPECT_EQ(timescale->Get().Body(), axis.GetBodyProperties());
   EXPECT_EQ(timescale->Get().MajorTic().CompareAll(axis.GetMajorTic()), 0);
   EXPECT_EQ(*timescale->Get().Axis().GetGreaterFontColor(), RGB(0, 0, 0));
 
@@ -39,6 +39,16 @@ TEST_F(AxisTest, StyleCarriesTheLookBothWays) {
   EXPECT_FALSE(other.IsZoneFlagSet(CDeviceAxis::FLAG_OUTER_SILENT));
   ASSERT_NE(other.getShadow(), nullptr);
   EXPECT_EQ(other.getShadow()->GetDirection(), 10);
+
+  // Clearing drops the shadow, the borders, the zone word and the tic and
+  // body looks; the label fonts stay.
+  other.Clear();
+  EXPECT_EQ(other.getShadow(), nullptr);
+  EXPECT_FALSE(other.IsBorderVisible(15));
+  EXPECT_FALSE(other.IsSilent.Get());
+  EXPECT_EQ(other.GetMajorTic().GetPenStyle(), nullptr);
+  EXPECT_EQ(other.GetFill(), nullptr);
+  EXPECT_NE(other.GetGreaterFont(), nullptr);
 }
 
 TEST_F(AxisTest, StylesOfOtherTypesAndNullAreIgnored) {
@@ -89,7 +99,7 @@ TEST_F(AxisTest, FillIsTheBodysFill) {
   axis.SetFillStyle(gradient, true);
   ASSERT_NE(axis.GetFillStyle(false), nullptr);
   EXPECT_EQ(axis.GetFillStyle(true)->GetColor2(), RGB(40, 50, 60));
-  EXPECT_EQ(axis.GetBodyLook().GetFill(), axis.GetFill());
+  EXPECT_EQ(axis.GetBodyProperties().GetFill(), axis.GetFill());
 }
 
 TEST_F(AxisTest, BorderVisibilityByDirection) {
