@@ -1,5 +1,6 @@
 #include "kvnlib/axis/AxisTextMeasure.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -12,9 +13,13 @@
 
 namespace kvn::axis {
 
+double LabelPoints(const LOGFONTA& font) {
+  return std::min(std::abs(static_cast<double>(font.lfHeight)), kMaxLabelPoints);
+}
+
 LOGFONTA ToScreenFont(const LOGFONTA& font) {
   LOGFONTA lf = font;
-  const double points = std::abs(static_cast<double>(font.lfHeight));
+  const double points = LabelPoints(font);
   lf.lfHeight = -static_cast<LONG>(std::lround(points * kvn::gdi::ScreenResolutionY() / 72.0));
   lf.lfWidth = 0;
   return lf;

@@ -274,7 +274,9 @@ class CDeviceAxis : public CChartObject, public BINDING_OBJ, public CDeviceAxisP
   static void RoundDateDown(tagBIGDATETIME& d, DATETIME_UNIT_TYPES unit) { RoundDate(d, unit, -1); }
 
   // ---- breaks ----
-  double AddBreak(const tagBIGDATETIME* start, const tagBIGDATETIME* end, bool merge);
+  // The break takes the given length (inches) on the axis; a negative
+  // length stands for the axis's own break length. Returns the length taken.
+  double AddBreak(const tagBIGDATETIME* start, const tagBIGDATETIME* end, bool merge, double length = -1);
   double RemoveBreak(int index);
   bool DeleteBreak(const tagBIGDATETIME& date, bool giveBackLength);
   int TrimTo(const tagBIGDATETIME* date);

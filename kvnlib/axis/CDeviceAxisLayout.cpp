@@ -94,7 +94,7 @@ double CDeviceAxis::GetRequiredTextHeight(unsigned long zone) const {
   }
   // The font's height, in points.
   const tagLOGFONTA* font = (zone == ZONE_MIDDLE) ? GetGreaterFont() : GetLesserFont();
-  return font ? std::abs(static_cast<double>(font->lfHeight)) / 72.0 : 0.0;
+  return font ? kvn::axis::LabelPoints(*font) / 72.0 : 0.0;
 }
 
 void CDeviceAxis::ShuffleZones() {

@@ -12,6 +12,7 @@
 #include "Penrune/TextCommand.h"
 #include "Penrune/VectorPolygon.h"
 #include "Penrune/VectorQueue.h"
+#include "kvnlib/axis/AxisTextMeasure.h"
 #include "kvnlib/axis/CDeviceAxis.h"
 #include "kvnlib/axis/OrientedRectAccessors.h"
 
@@ -205,7 +206,7 @@ void CDeviceAxisDrawing::TextAt(const QueuePtr& q, const CAxisText& t, double x,
   if (t.text.empty()) return;
   const tagLOGFONTA& f = a.LabelFont(t.greaterFont ? CDeviceAxis::ZONE_MIDDLE : CDeviceAxis::ZONE_OUTER_NEAR);
   Add(q, std::make_shared<Penrune::SetFontFace>(f.lfFaceName));
-  Add(q, std::make_shared<Penrune::SetFontHeight>(std::abs(static_cast<double>(f.lfHeight))));
+  Add(q, std::make_shared<Penrune::SetFontHeight>(kvn::axis::LabelPoints(f)));
   Add(q, std::make_shared<Penrune::SetFontWeight>(static_cast<double>(f.lfWeight)));
   Add(q, std::make_shared<Penrune::SetRGB>(a.LabelColor(t.greaterFont)));
   Add(q, std::make_shared<Penrune::MoveTo>(CTPoint<double>(x, y)));
