@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
 #include "kvnlib/model/EventDelParser.h"
 #include "kvnlib/exchange/EventDelimitedStringProxy.h"
@@ -288,7 +289,9 @@ bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destinatio
         ++m_read;
         if (!acceptDates(work, record, where)) break;
         work.SetImported(true);
-        destination->InsertInPlace(work);
+        // The row's texts move into the list; the next row is read into
+        // the emptied event.
+        destination->InsertInPlace(std::move(work));
         ++m_accepted;
         break;
       case IMPORT_BAD_DATE: {
@@ -405,7 +408,7 @@ bool EventImporter::importXML(EVENT_ARRAY* destination) {
       continue;
     }
     if (!acceptDates(event, row, where)) continue;
-    destination->Insert(event, -1);
+    destination->Insert(std::move(event), -1);
     ++m_accepted;
   }
   return finishErrFile();
@@ -529,7 +532,9 @@ void EventImporter::writeStatsToLogFile(const char* logPath, const CEventRecordD
 // ---------------------------------------------------------------- document
 
 bool EventImporter::importIntoDocument(EVENT_ARRAY& document, const int* ids, int count, const char* logPath) {
-  EVENT_ARRAY imported(100000, 10);
+  // Grown a thousand events at a time: an import is mostly large, and into
+  // an empty document this storage becomes the document's.
+  EVENT_ARRAY imported(100000, 1000);
   imported.Schema() = document.Schema();
   const bool read = import(ids, count, &imported);
   if (read) {
@@ -539,7 +544,8 @@ bool EventImporter::importIntoDocument(EVENT_ARRAY& document, const int* ids, in
     if (imported.Length() > 0) {
       const int first = document.Length();
       document.jstartTransaction();
-      for (const cEVENT& event : imported) document.Insert(event, -1);
+      // The imported list is dropped afterwards: its events move.
+      document.TakeEvents(imported);
       for (int i = first; i < document.Length(); ++i) document[i].SetDirty(true);
       document.jwrite(JOURNAL_OPERATIONS::Add);
       for (int i = first; i < document.Length(); ++i) document[i].SetDirty(false);
