@@ -48,6 +48,8 @@ constexpr Message kMessages[] = {
     {13419, "a value holds a NUL byte (character code 0)"},
     {13420, "the value of \"%s\" holds a NUL byte (character code 0)"},
     {13421, "an element name holds a NUL byte (character code 0)"},
+    {13404, "\x01The events would make a timeline file larger than the %llu MB a timeline file can hold: reading "
+            "stopped after %llu events.\n"},
     {13422, "\nYears written with a leading minus were read as years before the common era (\"-100\" is 100 BC): "
             "%llu values.\n"},
 };
@@ -128,9 +130,36 @@ std::string_view TrimLineEnds(std::string_view text) {
   return text;
 }
 
+struct SizeLimit {
+  EventImporter::StoredSizeFloor floor = nullptr;
+  std::uint64_t limit = 0;
+};
+
+SizeLimit& StoredSizeLimit() {
+  static SizeLimit limit;
+  return limit;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- setup
+
+void EventImporter::SetStoredSizeLimit(StoredSizeFloor floor, std::uint64_t limit) {
+  StoredSizeLimit() = SizeLimit{floor, limit};
+}
+
+EventImporter::StoredSizeFloor EventImporter::GetStoredSizeFloor() { return StoredSizeLimit().floor; }
+
+std::uint64_t EventImporter::GetStoredSizeLimit() { return StoredSizeLimit().limit; }
+
+bool EventImporter::fitsInDataFile(const cEVENT& event) {
+  const SizeLimit& size = StoredSizeLimit();
+  if (size.floor == nullptr) return true;
+  m_storedFloor += size.floor(event, m_chartsForSize >= 0 ? m_chartsForSize : m_destinationCharts);
+  if (m_storedFloor <= size.limit) return true;
+  writeMessage(13404, static_cast<unsigned long long>(size.limit >> 20), static_cast<unsigned long long>(m_accepted));
+  return false;
+}
 
 EventImporter::EventImporter(const char* sourcePath, const char* errorPath)
     : m_sourcePath(sourcePath ? sourcePath : ""),
@@ -209,6 +238,7 @@ bool EventImporter::import(const int* ids, int count, EVENT_ARRAY* destination) 
   // The destination is a temporary list: none of its changes belong in the
   // undo journal.
   cKVNobjectDisableJournal quiet;
+  m_destinationCharts = destination ? destination->Charts().Length() : 0;
   switch (m_fileType) {
     case IMPORT_GENEALOGY:
       return importHST(destination);
@@ -288,6 +318,10 @@ bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destinatio
       case IMPORT_OK:
         ++m_read;
         if (!acceptDates(work, record, where)) break;
+        if (!fitsInDataFile(work)) {
+          code = IMPORT_EOF;
+          break;
+        }
         work.SetImported(true);
         // The row's texts move into the list; the next row is read into
         // the emptied event.
@@ -408,6 +442,7 @@ bool EventImporter::importXML(EVENT_ARRAY* destination) {
       continue;
     }
     if (!acceptDates(event, row, where)) continue;
+    if (!fitsInDataFile(event)) break;
     destination->Insert(std::move(event), -1);
     ++m_accepted;
   }
@@ -536,6 +571,10 @@ bool EventImporter::importIntoDocument(EVENT_ARRAY& document, const int* ids, in
   // an empty document this storage becomes the document's.
   EVENT_ARRAY imported(100000, 1000);
   imported.Schema() = document.Schema();
+  // The imported events are stored with the document's charts and events.
+  m_chartsForSize = document.Charts().Length();
+  if (const StoredSizeFloor floor = StoredSizeLimit().floor)
+    for (const cEVENT& event : document) m_storedFloor += floor(event, m_chartsForSize);
   const bool read = import(ids, count, &imported);
   if (read) {
     filterDuplicates(&document, &imported);

@@ -27,8 +27,10 @@ const CGraphicEvs& CGraphicEvs::operator=(const CGraphicEvs& other) {
   if (other.m_pGev) {
     if (CGBaseEvent* gev = Made()) gev->Copy(other.m_pGev);
   } else if (IsPending()) {
-    // A copy of a graphic event not yet made is one made the same way.
+    // A copy of a graphic event not yet made is one made the same way
+    // (the parent stays this set's own).
     m_pendingCleared = other.m_pendingCleared;
+    m_parentAfterClear = m_pendingParent != nullptr;
   }
   m_eUseable = other.m_eUseable;
   return *this;
@@ -46,8 +48,11 @@ std::unique_ptr<CGBaseEvent> CGraphicEvs::MakePending() const {
   std::unique_ptr<CGBaseEvent> created = GraphicEventFactory::Make(m_nReportType);
   if (!created) return nullptr;
   created->Show(false);
+  // The steps in their order: the parent given before the last clearing
+  // (which some kinds keep), the clearing, the parent given after it.
+  if (m_pendingParent && !m_parentAfterClear) created->SetParent(m_pendingParent);
   if (m_pendingCleared) created->Clear();
-  if (m_pendingParent) created->SetParent(m_pendingParent);
+  if (m_parentAfterClear) created->SetParent(m_pendingParent);
   return created;
 }
 
@@ -62,6 +67,7 @@ bool CGraphicEvs::Unallocate() {
   m_pGev = nullptr;
   m_pendingParent = nullptr;
   m_pendingCleared = false;
+  m_parentAfterClear = false;
   m_nReportType = KvnTypes::KVN_RT_NONE;
   return true;
 }
@@ -72,20 +78,28 @@ void CGraphicEvs::Clear() {
     m_pGev->Clear();
   } else if (IsPending()) {
     m_pendingCleared = true;
-    m_pendingParent = nullptr;
+    m_parentAfterClear = false;
   }
 }
 
 void CGraphicEvs::SetParent(cEVENT* event) {
   if (m_pGev)
     m_pGev->SetParent(event);
-  else if (IsPending())
+  else if (IsPending()) {
     m_pendingParent = event;
+    m_parentAfterClear = m_pendingCleared;
+  }
 }
 
 cEVENT* CGraphicEvs::GetParent() const {
   if (m_pGev) return m_pGev->GetEvent();
-  return IsPending() ? m_pendingParent : nullptr;
+  if (!IsPending()) return nullptr;
+  if (m_pendingCleared && !m_parentAfterClear && m_pendingParent) {
+    // Whether clearing detached the parent is the kind's own rule.
+    const CGBaseEvent* gev = Made();
+    return gev ? gev->GetEvent() : nullptr;
+  }
+  return m_pendingParent;
 }
 
 void CGraphicEvs::GetColors(ARRAY<unsigned long>& colors) {

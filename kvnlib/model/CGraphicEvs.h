@@ -122,10 +122,12 @@ class CGraphicEvs {
 
   // Made on first use, also through the const accessors.
   mutable CGBaseEvent* m_pGev = nullptr;
-  // While the graphic event is not made: its parent, and whether it was
-  // cleared since the kind was given.
+  // While the graphic event is not made: its parent, whether it was
+  // cleared since the kind was given, and whether the parent was given
+  // after the last clearing.
   cEVENT* m_pendingParent = nullptr;
   bool m_pendingCleared = false;
+  bool m_parentAfterClear = false;
   KvnTypes::KVN_REPORT_TYPES m_nReportType = KvnTypes::KVN_RT_NONE;
   EV_USEABLE m_eUseable = EV_NOT_USEABLE;
 };

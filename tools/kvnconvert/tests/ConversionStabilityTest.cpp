@@ -211,4 +211,58 @@ TEST(ConversionStabilityTest, ImportIntoADocumentOfSeveralCharts) {
   ShutDown();
 }
 
+// The least stored size the importer reckons with stays below what a file
+// takes, and close enough to it to stop an import that cannot be saved.
+TEST(ConversionSizeLimit, TheFloorIsBelowTheFileAndNearIt) {
+  const EventImporter::StoredSizeFloor floor = EventImporter::GetStoredSizeFloor();
+  ASSERT_NE(floor, nullptr);
+  EXPECT_EQ(EventImporter::GetStoredSizeLimit(), 0x7FFFFFFFu);
+  const kvn::test::ScratchFolder folder("limit");
+  {
+    std::ofstream out(folder.file("events.csv"), std::ios::binary);
+    out << DelimitedRows(300);
+  }
+  StartUp("");
+  {
+    DocumentFileParts document;
+    EVENT_ARRAY& events = document.events;
+    for (int c = 0; c < 3; ++c) events.Charts().Add(KvnTypes::KVN_RT_TIMELINE, -1);
+    events.Categories().Init();
+    const int columns[] = {4, 14, 15, 16, 9, 5, 6, 7, 19, 8};
+    EventImporter importer(folder.file("events.csv").c_str(), folder.file("errors.txt").c_str());
+    ASSERT_TRUE(importer.importIntoDocument(events, columns, 10, nullptr));
+    ASSERT_EQ(document.Write(folder.file("events.kvn4")), 0);
+    std::uint64_t sum = 0;
+    for (const cEVENT& event : events) sum += floor(event, events.Charts().Length());
+    const auto size = std::filesystem::file_size(folder.file("events.kvn4"));
+    EXPECT_LT(sum, size);
+    EXPECT_GT(sum, size * 3 / 4);
+  }
+  ShutDown();
+}
+
+TEST(ConversionSizeLimit, AnImportThatCannotBeSavedStopsWithTheReason) {
+  const EventImporter::StoredSizeFloor floor = EventImporter::GetStoredSizeFloor();
+  const std::uint64_t limit = EventImporter::GetStoredSizeLimit();
+  EventImporter::SetStoredSizeLimit(floor, 100000);  // room for some 60 events
+  const kvn::test::ScratchFolder folder("limit");
+  {
+    std::ofstream out(folder.file("events.csv"), std::ios::binary);
+    out << DelimitedRows(300);
+  }
+  ConvertRequest request;
+  request.input = folder.file("events.csv");
+  request.output = folder.file("events.kvn4");
+  std::ostringstream out, err;
+  EXPECT_EQ(ConvertEventFile(request, out, err), 1);
+  EventImporter::SetStoredSizeLimit(floor, limit);
+  EXPECT_FALSE(std::filesystem::exists(request.output));
+  EXPECT_NE(err.str().find("larger than the 0 MB a timeline file can hold: reading stopped after"), std::string::npos)
+      << err.str();
+  // Read no further than the limit.
+  const std::size_t at = err.str().find("(");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_LT(std::stoi(err.str().substr(at + 1)), 100) << err.str();
+}
+
 }  // namespace
