@@ -1,6 +1,8 @@
 // Writing and reading a timeline data file of 100,000 events, each with
 // user field values and two attachments, through the library's exported
-// file functions. Reports events per second and bytes per second.
+// file functions. Reports events per second and bytes per second, the peak
+// heap bytes per event of a write (beyond the document) and of a read (the
+// document read included), and the bytes of the events' texts per event.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -9,6 +11,7 @@
 
 #include "kvnlib/datafile/DocumentFileParts.h"
 #include "kvnlib/datafile/KvnLibInterface.h"
+#include "bench/HeapPeak.h"
 
 namespace {
 
@@ -58,17 +61,35 @@ Document& Source() {
   return *document;
 }
 
+// The bytes of the texts of the source's events (field values and
+// attachment paths and names), per event.
+double TextBytesPerEvent() {
+  const EVENT_ARRAY& events = Source().events;
+  double total = 0;
+  for (const cEVENT& event : events) {
+    for (const CEventFieldValue& value : event.Fields()) total += static_cast<double>(value.Value().size());
+    for (int i = 0; i < event.Attachments().Length(); ++i)
+      total += static_cast<double>(event.Attachments()[i].Path().size() + event.Attachments()[i].Nickname().size());
+  }
+  return total / kEvents;
+}
+
 void BM_WriteDocument(benchmark::State& state) {
   Document& d = Source();
   StartUp("");
   const std::string path = BenchPath();
+  long long peak = 0;
   for (auto _ : state) {
+    HeapPeak::Reset();
     if (d.Write(path) != 0) state.SkipWithError("the write failed");
+    peak = HeapPeak::Peak();
   }
   const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path));
   state.SetItemsProcessed(state.iterations() * kEvents);
   state.SetBytesProcessed(state.iterations() * size);
   state.counters["file_MB"] = static_cast<double>(size) / 1e6;
+  state.counters["peak_B_per_event"] = static_cast<double>(peak) / kEvents;
+  state.counters["text_B_per_event"] = TextBytesPerEvent();
   ShutDown();
 }
 BENCHMARK(BM_WriteDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -79,18 +100,23 @@ void BM_ReadDocument(benchmark::State& state) {
   const std::string path = BenchPath();
   if (source.Write(path) != 0) state.SkipWithError("the write failed");
   const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path));
+  long long peak = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    HeapPeak::Reset();
     auto d = std::make_unique<Document>();
     state.ResumeTiming();
     if (d->Read(path) != 0 || d->events.Length() != kEvents)
       state.SkipWithError("the read failed");
     state.PauseTiming();
+    peak = HeapPeak::Peak();
     d.reset();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kEvents);
   state.SetBytesProcessed(state.iterations() * size);
+  state.counters["peak_B_per_event"] = static_cast<double>(peak) / kEvents;
+  state.counters["text_B_per_event"] = TextBytesPerEvent();
   ShutDown();
   std::filesystem::remove(path);
 }

@@ -1,8 +1,12 @@
 // Importing and exporting 100,000 events: delimited text and XML event
-// files read into an event list, the duplicate filter against a document of
-// the same size, and the event list written back out in both forms.
+// files read into an event list, the whole import into a document of two
+// charts, the duplicate filter against a document of the same size, and the
+// event list written back out in both forms. The imports report the peak
+// heap bytes per event beside the rate (peak_B_per_event), and the bytes
+// per event of the source file (source_B_per_event) for comparison.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -14,6 +18,7 @@
 #include "kvnlib/exchange/EventImporter.h"
 #include "platform/win/LocaleSource.h"
 #include "platform/win/TempFolder.h"
+#include "bench/HeapPeak.h"
 
 namespace {
 
@@ -86,29 +91,73 @@ const Files& SourceFiles() {
   return files;
 }
 
+// The peak heap bytes of the last iteration and the source's bytes, per
+// event.
+void MemoryCounters(benchmark::State& state, long long peak, const std::string& source) {
+  state.counters["peak_B_per_event"] = static_cast<double>(peak) / kRows;
+  state.counters["source_B_per_event"] = static_cast<double>(std::filesystem::file_size(source)) / kRows;
+}
+
 void ImportDelimited(benchmark::State& state) {
   const Files& files = SourceFiles();
+  long long peak = 0;
   for (auto _ : state) {
-    EVENT_ARRAY list(kRows, 1000);
-    EventImporter importer(files.delimited.c_str(), files.errors.c_str());
-    benchmark::DoNotOptimize(importer.import(kColumns, kColumnCount, &list));
-    if (list.Length() != kRows) state.SkipWithError("not every row was imported");
+    HeapPeak::Reset();
+    {
+      EVENT_ARRAY list(kRows, 1000);
+      EventImporter importer(files.delimited.c_str(), files.errors.c_str());
+      benchmark::DoNotOptimize(importer.import(kColumns, kColumnCount, &list));
+      if (list.Length() != kRows) state.SkipWithError("not every row was imported");
+      peak = HeapPeak::Peak();
+    }
   }
   state.SetItemsProcessed(state.iterations() * kRows);
+  MemoryCounters(state, peak, files.delimited);
 }
 BENCHMARK(ImportDelimited)->Unit(benchmark::kMillisecond);
 
 void ImportXml(benchmark::State& state) {
   const Files& files = SourceFiles();
+  long long peak = 0;
   for (auto _ : state) {
-    EVENT_ARRAY list(kRows, 1000);
-    EventImporter importer(files.xml.c_str(), files.errors.c_str());
-    benchmark::DoNotOptimize(importer.import(nullptr, 0, &list));
-    if (list.Length() != kRows) state.SkipWithError("not every entry was imported");
+    HeapPeak::Reset();
+    {
+      EVENT_ARRAY list(kRows, 1000);
+      EventImporter importer(files.xml.c_str(), files.errors.c_str());
+      benchmark::DoNotOptimize(importer.import(nullptr, 0, &list));
+      if (list.Length() != kRows) state.SkipWithError("not every entry was imported");
+      peak = HeapPeak::Peak();
+    }
   }
   state.SetItemsProcessed(state.iterations() * kRows);
+  MemoryCounters(state, peak, files.xml);
 }
 BENCHMARK(ImportXml)->Unit(benchmark::kMillisecond);
+
+// The delimited file imported into a new document of two bar charts as one
+// undo step (what a conversion or the main program's import does).
+void ImportIntoDocument(benchmark::State& state) {
+  const Files& files = SourceFiles();
+  long long peak = 0;
+  for (auto _ : state) {
+    HeapPeak::Reset();
+    {
+      EVENT_ARRAY document;
+      document.Charts().Add(KvnTypes::KVN_RT_TIMELINE, -1);
+      document.Charts().Add(KvnTypes::KVN_RT_TIMELINE, -1);
+      document.Categories().Init();
+      EventImporter importer(files.delimited.c_str(), files.errors.c_str());
+      benchmark::DoNotOptimize(importer.importIntoDocument(document, kColumns, kColumnCount, nullptr));
+      if (document.Length() != kRows) state.SkipWithError("not every row was imported");
+      peak = HeapPeak::Peak();
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+  MemoryCounters(state, peak, files.delimited);
+}
+BENCHMARK(ImportIntoDocument)->Unit(benchmark::kMillisecond);
 
 // The imported events against a document that holds every other one.
 void FilterDuplicates(benchmark::State& state) {

@@ -17,6 +17,8 @@ class MakerTable {
     m_makers[static_cast<std::size_t>(kind)] = maker;
     return true;
   }
+  // A maker is registered for the kind.
+  bool Has(int kind) const { return kind >= 0 && kind < Kinds && m_makers[static_cast<std::size_t>(kind)] != nullptr; }
   // A new object of the kind; null outside the table or without a maker.
   std::unique_ptr<Product> Make(int kind) const {
     if (kind < 0 || kind >= Kinds) return nullptr;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
 #include "kvnlib/model/EventDelParser.h"
 #include "kvnlib/exchange/EventDelimitedStringProxy.h"
@@ -47,6 +48,8 @@ constexpr Message kMessages[] = {
     {13419, "a value holds a NUL byte (character code 0)"},
     {13420, "the value of \"%s\" holds a NUL byte (character code 0)"},
     {13421, "an element name holds a NUL byte (character code 0)"},
+    {13404, "\x01The events would make a timeline file larger than the %llu MB a timeline file can hold: reading "
+            "stopped after %llu events.\n"},
     {13422, "\nYears written with a leading minus were read as years before the common era (\"-100\" is 100 BC): "
             "%llu values.\n"},
 };
@@ -127,9 +130,36 @@ std::string_view TrimLineEnds(std::string_view text) {
   return text;
 }
 
+struct SizeLimit {
+  EventImporter::StoredSizeFloor floor = nullptr;
+  std::uint64_t limit = 0;
+};
+
+SizeLimit& StoredSizeLimit() {
+  static SizeLimit limit;
+  return limit;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- setup
+
+void EventImporter::SetStoredSizeLimit(StoredSizeFloor floor, std::uint64_t limit) {
+  StoredSizeLimit() = SizeLimit{floor, limit};
+}
+
+EventImporter::StoredSizeFloor EventImporter::GetStoredSizeFloor() { return StoredSizeLimit().floor; }
+
+std::uint64_t EventImporter::GetStoredSizeLimit() { return StoredSizeLimit().limit; }
+
+bool EventImporter::fitsInDataFile(const cEVENT& event) {
+  const SizeLimit& size = StoredSizeLimit();
+  if (size.floor == nullptr) return true;
+  m_storedFloor += size.floor(event, m_chartsForSize >= 0 ? m_chartsForSize : m_destinationCharts);
+  if (m_storedFloor <= size.limit) return true;
+  writeMessage(13404, static_cast<unsigned long long>(size.limit >> 20), static_cast<unsigned long long>(m_accepted));
+  return false;
+}
 
 EventImporter::EventImporter(const char* sourcePath, const char* errorPath)
     : m_sourcePath(sourcePath ? sourcePath : ""),
@@ -208,6 +238,7 @@ bool EventImporter::import(const int* ids, int count, EVENT_ARRAY* destination) 
   // The destination is a temporary list: none of its changes belong in the
   // undo journal.
   cKVNobjectDisableJournal quiet;
+  m_destinationCharts = destination ? destination->Charts().Length() : 0;
   switch (m_fileType) {
     case IMPORT_GENEALOGY:
       return importHST(destination);
@@ -287,8 +318,14 @@ bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destinatio
       case IMPORT_OK:
         ++m_read;
         if (!acceptDates(work, record, where)) break;
+        if (!fitsInDataFile(work)) {
+          code = IMPORT_EOF;
+          break;
+        }
         work.SetImported(true);
-        destination->InsertInPlace(work);
+        // The row's texts move into the list; the next row is read into
+        // the emptied event.
+        destination->InsertInPlace(std::move(work));
         ++m_accepted;
         break;
       case IMPORT_BAD_DATE: {
@@ -405,7 +442,8 @@ bool EventImporter::importXML(EVENT_ARRAY* destination) {
       continue;
     }
     if (!acceptDates(event, row, where)) continue;
-    destination->Insert(event, -1);
+    if (!fitsInDataFile(event)) break;
+    destination->Insert(std::move(event), -1);
     ++m_accepted;
   }
   return finishErrFile();
@@ -529,8 +567,14 @@ void EventImporter::writeStatsToLogFile(const char* logPath, const CEventRecordD
 // ---------------------------------------------------------------- document
 
 bool EventImporter::importIntoDocument(EVENT_ARRAY& document, const int* ids, int count, const char* logPath) {
-  EVENT_ARRAY imported(100000, 10);
+  // Grown a thousand events at a time: an import is mostly large, and into
+  // an empty document this storage becomes the document's.
+  EVENT_ARRAY imported(100000, 1000);
   imported.Schema() = document.Schema();
+  // The imported events are stored with the document's charts and events.
+  m_chartsForSize = document.Charts().Length();
+  if (const StoredSizeFloor floor = StoredSizeLimit().floor)
+    for (const cEVENT& event : document) m_storedFloor += floor(event, m_chartsForSize);
   const bool read = import(ids, count, &imported);
   if (read) {
     filterDuplicates(&document, &imported);
@@ -539,7 +583,8 @@ bool EventImporter::importIntoDocument(EVENT_ARRAY& document, const int* ids, in
     if (imported.Length() > 0) {
       const int first = document.Length();
       document.jstartTransaction();
-      for (const cEVENT& event : imported) document.Insert(event, -1);
+      // The imported list is dropped afterwards: its events move.
+      document.TakeEvents(imported);
       for (int i = first; i < document.Length(); ++i) document[i].SetDirty(true);
       document.jwrite(JOURNAL_OPERATIONS::Add);
       for (int i = first; i < document.Length(); ++i) document[i].SetDirty(false);

@@ -78,6 +78,17 @@ class EventImporter {
   // file deleted. True when events were added or there were none to add.
   bool importIntoDocument(EVENT_ARRAY& document, const int* ids, int count, const char* logPath);
 
+  // The bytes an event takes at least in a timeline data file of a
+  // document of the given number of charts. The data file's folder, above
+  // this one, installs it with the size a data file can hold; an import
+  // whose events (with the document's own, for an import into a document)
+  // would pass that size stops early, with the reason in the error file,
+  // instead of building millions of events that could never be saved.
+  using StoredSizeFloor = std::uint64_t (*)(const cEVENT& event, int charts);
+  static void SetStoredSizeLimit(StoredSizeFloor floor, std::uint64_t limit);
+  static StoredSizeFloor GetStoredSizeFloor();
+  static std::uint64_t GetStoredSizeLimit();
+
   // The kind of a path by its extension (without regard to case).
   static IMPORT_FILE_TYPE extensionToFileType(const char* path);
 
@@ -124,6 +135,9 @@ class EventImporter {
   bool acceptDates(const cEVENT& event, const std::string& row, const std::string& where);
   void rejectBadDate(const cEVENT& event, const std::string& row, const std::string& reason);
   void rejectBadText(const std::string& row, const std::string& reason);
+  // Adds the event's least stored size to the running total; false (with
+  // the reason in the error file) when the total passes the limit.
+  bool fitsInDataFile(const cEVENT& event);
   // Counts the value when it is a start or end written with a leading minus.
   void noteMinusYear(int id, const std::string& value);
 
@@ -141,5 +155,10 @@ class EventImporter {
   std::vector<Rejected> m_badDateRows;
   std::vector<Rejected> m_badTextRows;
   std::uint64_t m_minusYears = 0;
+  // The least stored size of the events so far, and the charts they will
+  // be stored with (-1: the destination's).
+  std::uint64_t m_storedFloor = 0;
+  int m_chartsForSize = -1;
+  int m_destinationCharts = 0;
   std::string m_displayName;
 };

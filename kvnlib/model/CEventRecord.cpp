@@ -30,12 +30,39 @@ void CEventRecord::Init(CEventRecordDesc* desc) {
   if (desc != nullptr && desc == m_Desc) return;
   Destroy();
   if (desc == nullptr) return;
+  Connect(desc);
+  m_Values.reserve(desc->Count());
+  for (auto it = desc->Begin(); it != desc->End(); ++it) m_Values.emplace_back((*it)->Uid(), std::string());
+}
+
+void CEventRecord::Connect(CEventRecordDesc* desc) {
   m_AddListenerKey = desc->ConnectAdded([this](CEventFieldDesc* field) { OnAddEventFieldDesc(field); });
   m_EraseListenerKey = desc->ConnectErased([this](CEventFieldDesc* field) { OnEraseEventFieldDesc(field); });
   m_DetachListenerKey = desc->ConnectDetach([this] { OnSchemaDestroyed(); });
-  m_Values.reserve(desc->Count());
-  for (auto it = desc->Begin(); it != desc->End(); ++it) m_Values.emplace_back((*it)->Uid(), std::string());
   m_Desc = desc;
+}
+
+void CEventRecord::Rebind(CEventRecordDesc* desc) {
+  if (desc == m_Desc) return;
+  bool sameFields = desc != nullptr && desc->Count() == m_Values.size();
+  if (sameFields) {
+    auto value = m_Values.begin();
+    for (auto it = desc->Begin(); it != desc->End() && sameFields; ++it, ++value)
+      sameFields = (*it)->Uid() == value->m_Uid;
+  }
+  if (sameFields) {
+    std::vector<CEventFieldValue> kept;
+    kept.swap(m_Values);
+    Destroy();
+    Connect(desc);
+    m_Values.swap(kept);
+    return;
+  }
+  std::vector<CEventFieldValue> old;
+  old.swap(m_Values);
+  Init(desc);
+  for (CEventFieldValue& value : old)
+    if (CEventFieldValue* own = FindValue(value.m_Uid)) own->m_Value = std::move(value.m_Value);
 }
 
 void CEventRecord::Destroy() {
@@ -124,6 +151,17 @@ bool CEventRecord::SetValue(const char* name, const char* text) {
 bool CEventRecord::IsEmpty(const char* name) const {
   const char* value = GetValue(name);
   return value == nullptr || *value == '\0';
+}
+
+void CEventRecord::TakeValues(CEventRecord& other) {
+  if (&other == this) return;
+  if (m_Desc != nullptr && m_Desc == other.m_Desc && m_Values.size() == other.m_Values.size()) {
+    m_Values.swap(other.m_Values);
+    return;
+  }
+  for (CEventFieldValue& value : other.m_Values)
+    if (CEventFieldValue* own = FindValue(value.m_Uid)) own->m_Value = std::move(value.m_Value);
+  for (CEventFieldValue& value : other.m_Values) value.m_Value.clear();
 }
 
 void CEventRecord::Clear() {

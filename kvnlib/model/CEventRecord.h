@@ -62,6 +62,14 @@ class CEventRecord {
   const_iterator begin() const { return m_Values.begin(); }
   const_iterator end() const { return m_Values.end(); }
 
+  // Binds to another schema keeping the texts of the fields both schemas
+  // hold (the others empty); when the new schema holds exactly the fields
+  // of the record, the texts stay where they are.
+  void Rebind(CEventRecordDesc* desc);
+  // Takes the other record's texts for the fields this record holds,
+  // leaving the other's texts empty (or, when both are bound to one schema,
+  // exchanging the two records' texts).
+  void TakeValues(CEventRecord& other);
   // Every text becomes empty; the values stay.
   void Clear();
 
@@ -81,6 +89,7 @@ class CEventRecord {
 
  private:
   void Destroy();
+  void Connect(CEventRecordDesc* desc);
   void OnAddEventFieldDesc(CEventFieldDesc* field);
   void OnEraseEventFieldDesc(CEventFieldDesc* field);
   void OnSchemaDestroyed();

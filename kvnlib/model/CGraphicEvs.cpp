@@ -24,47 +24,92 @@ const CGraphicEvs& CGraphicEvs::operator=(const CGraphicEvs& other) {
   cEVENT* parent = GetParent();
   Allocate(other.m_nReportType);
   SetParent(parent);
-  if (m_pGev && other.m_pGev) m_pGev->Copy(other.m_pGev);
+  if (other.m_pGev) {
+    if (CGBaseEvent* gev = Made()) gev->Copy(other.m_pGev);
+  } else if (IsPending()) {
+    // A copy of a graphic event not yet made is one made the same way
+    // (the parent stays this set's own).
+    m_pendingCleared = other.m_pendingCleared;
+    m_parentAfterClear = m_pendingParent != nullptr;
+  }
   m_eUseable = other.m_eUseable;
   return *this;
 }
 
 bool CGraphicEvs::Allocate(KvnTypes::KVN_REPORT_TYPES kind) {
   Unallocate();
-  if (!ValidKind(kind)) return false;
-  std::unique_ptr<CGBaseEvent> created = GraphicEventFactory::Make(kind);
-  if (!created) return false;
-  m_pGev = created.release();
+  if (!ValidKind(kind) || !GraphicEventFactory::CanMake(kind)) return false;
   m_nReportType = kind;
   m_eUseable = EV_NOT_USEABLE;
-  m_pGev->Show(false);
   return true;
+}
+
+std::unique_ptr<CGBaseEvent> CGraphicEvs::MakePending() const {
+  std::unique_ptr<CGBaseEvent> created = GraphicEventFactory::Make(m_nReportType);
+  if (!created) return nullptr;
+  created->Show(false);
+  // The steps in their order: the parent given before the last clearing
+  // (which some kinds keep), the clearing, the parent given after it.
+  if (m_pendingParent && !m_parentAfterClear) created->SetParent(m_pendingParent);
+  if (m_pendingCleared) created->Clear();
+  if (m_parentAfterClear) created->SetParent(m_pendingParent);
+  return created;
+}
+
+CGBaseEvent* CGraphicEvs::Made() const {
+  if (m_pGev || !IsPending()) return m_pGev;
+  m_pGev = MakePending().release();
+  return m_pGev;
 }
 
 bool CGraphicEvs::Unallocate() {
   delete m_pGev;
   m_pGev = nullptr;
+  m_pendingParent = nullptr;
+  m_pendingCleared = false;
+  m_parentAfterClear = false;
   m_nReportType = KvnTypes::KVN_RT_NONE;
   return true;
 }
 
 void CGraphicEvs::Clear() {
   m_eUseable = EV_NOT_USEABLE;
-  if (m_pGev) m_pGev->Clear();
+  if (m_pGev) {
+    m_pGev->Clear();
+  } else if (IsPending()) {
+    m_pendingCleared = true;
+    m_parentAfterClear = false;
+  }
 }
 
 void CGraphicEvs::SetParent(cEVENT* event) {
-  if (m_pGev) m_pGev->SetParent(event);
+  if (m_pGev)
+    m_pGev->SetParent(event);
+  else if (IsPending()) {
+    m_pendingParent = event;
+    m_parentAfterClear = m_pendingCleared;
+  }
 }
 
-cEVENT* CGraphicEvs::GetParent() const { return m_pGev ? m_pGev->GetEvent() : nullptr; }
+cEVENT* CGraphicEvs::GetParent() const {
+  if (m_pGev) return m_pGev->GetEvent();
+  if (!IsPending()) return nullptr;
+  if (m_pendingCleared && !m_parentAfterClear && m_pendingParent) {
+    // Whether clearing detached the parent is the kind's own rule.
+    const CGBaseEvent* gev = Made();
+    return gev ? gev->GetEvent() : nullptr;
+  }
+  return m_pendingParent;
+}
 
 void CGraphicEvs::GetColors(ARRAY<unsigned long>& colors) {
-  if (m_pGev && (IsBar() || IsFlag())) m_pGev->GetColors(colors);
+  if (!IsBar() && !IsFlag()) return;
+  if (CGBaseEvent* gev = Made()) gev->GetColors(colors);
 }
 
 int CGraphicEvs::SetColors(const ARRAY<unsigned long>& colors, int index) {
-  if (m_pGev && (IsBar() || IsFlag())) return m_pGev->SetColors(colors, index);
+  if (!IsBar() && !IsFlag()) return index;
+  if (CGBaseEvent* gev = Made()) return gev->SetColors(colors, index);
   return index;
 }
 
@@ -72,9 +117,18 @@ bool CGraphicEvs::IsAnyDirty() const { return m_pGev && (IsBar() || IsFlag() || 
 
 bool CGraphicEvs::jwrite(cKVNobject& owner, JOURNAL_OPERATIONS op) {
   if (!cKVNobject::IsJournalOpen()) return true;
-  if (!cKVNobject::writeU32(static_cast<std::uint32_t>(m_nReportType)) || !cKVNobject::writeU8(m_pGev ? 1 : 0))
+  // A graphic event not yet made is written as the one it would be, made
+  // for the write only: an import journals every new event, and keeping
+  // all those objects would cost what making them late saves.
+  std::unique_ptr<CGBaseEvent> standIn;
+  CGBaseEvent* gev = m_pGev;
+  if (!gev && IsPending()) {
+    standIn = MakePending();
+    gev = standIn.get();
+  }
+  if (!cKVNobject::writeU32(static_cast<std::uint32_t>(m_nReportType)) || !cKVNobject::writeU8(gev ? 1 : 0))
     return false;
-  if (m_pGev && !owner.writeMember(*m_pGev, op)) return false;
+  if (gev && !owner.writeMember(*gev, op)) return false;
   return cKVNobject::writeI32(m_eUseable);
 }
 
@@ -83,6 +137,7 @@ bool CGraphicEvs::jread(cKVNobject& owner, JOURNAL_OPERATIONS& op) {
   std::uint32_t kind = 0;
   std::uint8_t present = 0;
   if (!cKVNobject::readU32(kind) || !cKVNobject::readU8(present)) return false;
+  if (static_cast<std::int64_t>(kind) == m_nReportType) Made();
   // The record is read into a graphic event of the recorded kind: a copy of
   // the present one when the kind is the same, else a new one.
   std::unique_ptr<CGBaseEvent> read = GraphicEventFactory::Make(kind);

@@ -1,7 +1,16 @@
 #pragma once
 // The slot an event keeps for one chart: the graphic event of the chart's
 // kind (owned) and whether the event is shown in that chart.
+//
+// The graphic event is made when it is first asked for, not when the set
+// is given its kind: a document of 100,000 events in several charts would
+// otherwise make (and copy) a large object per event and chart that most
+// uses never look at. Until then the set keeps what was done to it (the
+// parent event, whether it was cleared) and makes the graphic event as
+// those steps would have left it: new, hidden, cleared when it was
+// cleared, given the parent. A graphic event not yet made is not dirty.
 #include <cstdint>
+#include <memory>
 
 #include "kvnlib/foundation/ARRAY.h"
 #include "kvnlib/base/KvnTypes.h"
@@ -22,8 +31,9 @@ class CGraphicEvs {
   const CGraphicEvs& operator=(const CGraphicEvs& other);
   ~CGraphicEvs();
 
-  // Replaces the graphic event by a new, hidden one of the chart kind; false
-  // (and an empty set) for a kind outside 0..4.
+  // Replaces the graphic event by a new, hidden one of the chart kind (made
+  // when first asked for); false (and an empty set) for a kind outside 0..4
+  // or one for which no graphic event can be made.
   bool Allocate(KvnTypes::KVN_REPORT_TYPES kind);
   // Deletes the graphic event; the shown state stays.
   bool Unallocate();
@@ -69,8 +79,10 @@ class CGraphicEvs {
   const Event* PrjEv() const {
     return As<const Event>(IsProject());
   }
-  const CGBaseEvent* Gev() const { return m_pGev; }
-  CGBaseEvent* Gev() { return m_pGev; }
+  const CGBaseEvent* Gev() const { return Made(); }
+  CGBaseEvent* Gev() { return Made(); }
+  // The graphic event has been made (it is made by the first Gev()).
+  bool IsGevMade() const { return m_pGev != nullptr; }
 
   void SetUseable(EV_USEABLE useable) { m_eUseable = useable; }
   const EV_USEABLE& GetUseable() const { return m_eUseable; }
@@ -92,8 +104,15 @@ class CGraphicEvs {
  private:
   template <class Event>
   Event* As(bool ofTheKind) const {
-    return ofTheKind && m_pGev ? static_cast<Event*>(m_pGev) : nullptr;
+    CGBaseEvent* gev = ofTheKind ? Made() : nullptr;
+    return gev ? static_cast<Event*>(gev) : nullptr;
   }
+  // The graphic event, made now when the set has a kind but none yet; null
+  // when the set has none (or memory ran out).
+  CGBaseEvent* Made() const;
+  // A new graphic event as the pending steps leave it.
+  std::unique_ptr<CGBaseEvent> MakePending() const;
+  bool IsPending() const { return m_pGev == nullptr && m_nReportType != KvnTypes::KVN_RT_NONE; }
   bool IsBar() const { return m_nReportType == KvnTypes::KVN_RT_TIMELINE; }
   bool IsChron() const { return m_nReportType == KvnTypes::KVN_RT_CHRONOLOGY; }
   bool IsFlag() const {
@@ -101,7 +120,14 @@ class CGraphicEvs {
   }
   bool IsProject() const { return m_nReportType == KvnTypes::KVN_RT_PROJECT_CHART; }
 
-  CGBaseEvent* m_pGev = nullptr;
+  // Made on first use, also through the const accessors.
+  mutable CGBaseEvent* m_pGev = nullptr;
+  // While the graphic event is not made: its parent, whether it was
+  // cleared since the kind was given, and whether the parent was given
+  // after the last clearing.
+  cEVENT* m_pendingParent = nullptr;
+  bool m_pendingCleared = false;
+  bool m_parentAfterClear = false;
   KvnTypes::KVN_REPORT_TYPES m_nReportType = KvnTypes::KVN_RT_NONE;
   EV_USEABLE m_eUseable = EV_NOT_USEABLE;
 };

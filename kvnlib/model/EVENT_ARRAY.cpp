@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <memory>
+#include <utility>
 
 #include "kvnlib/model/ChartEngine.h"
 
@@ -83,6 +84,45 @@ long EVENT_ARRAY::InsertInPlace(const cEVENT& event) {
   cEVENT& stored = (*this)[at];
   SetCategory(stored, stored.Get(KvnTypes::EVENT_PROP_CATEGORY, 0).c_str());
   return at;
+}
+
+long EVENT_ARRAY::Insert(cEVENT&& event, long index) {
+  const int at = InsertNULL(index < 0 ? -1 : static_cast<int>(std::min<long>(index, 2147483647L)), 1);
+  if (at < 0) return at;
+  cEVENT& stored = (*this)[at];
+  stored.TakeFrom(&m_schema, event, m_charts);
+  SetCategory(stored, stored.Get(KvnTypes::EVENT_PROP_CATEGORY, 0).c_str());
+  return at;
+}
+
+long EVENT_ARRAY::InsertInPlace(cEVENT&& event) {
+  // After every event that compares equal, as the copying insertion puts it.
+  return Insert(std::move(event), GetCompareFunction() ? FindLower(event) + 1 : -1);
+}
+
+void EVENT_ARRAY::TakeEvents(EVENT_ARRAY& other) {
+  if (&other == this || other.Length() == 0) return;
+  if (Length() != 0) {
+    Reserve(other.Length());
+    for (cEVENT& event : other) Insert(std::move(event), -1);
+    other.destroy();
+    return;
+  }
+  const CompareFunction compare = GetCompareFunction();
+  const CopyFunction copyFunction = GetCopyFunction();
+  ARRAY<cEVENT>::operator=(std::move(static_cast<ARRAY<cEVENT>&>(other)));
+  SetCompareFunction(compare);
+  SetCopyFunction(copyFunction);
+  for (cEVENT& event : *this) {
+    event.RebindFields(&m_schema);
+    event.ResetGraphicEventSets(m_charts);
+    SetCategory(event, event.Get(KvnTypes::EVENT_PROP_CATEGORY, 0).c_str());
+  }
+}
+
+bool EVENT_ARRAY::Reserve(long n) {
+  if (n <= 0) return true;
+  return EnsureRoom(n);
 }
 
 long EVENT_ARRAY::Remove(long index) {

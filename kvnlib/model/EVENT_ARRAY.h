@@ -60,6 +60,21 @@ class EVENT_ARRAY : public ARRAY<cEVENT>, public cKVNobject {
   // made sure. The index, or a negative value.
   long Insert(const cEVENT& event, long index);
   long InsertInPlace(const cEVENT& event);
+  // The same, taking the event's texts and attachments instead of copying
+  // them (see cEVENT::TakeFrom): the event is left without them, to be
+  // refilled or dropped. The list's storage is reused, so an import adds
+  // events without building each one twice.
+  long Insert(cEVENT&& event, long index);
+  long InsertInPlace(cEVENT&& event);
+  // Appends every event of other, in order, as Insert(std::move(event), -1)
+  // would, and leaves other without events. Into an empty list the events'
+  // storage itself is taken over (no event is built again; the list's
+  // clear listeners are told, as its empty storage goes); the compare and
+  // copy functions stay this list's own.
+  void TakeEvents(EVENT_ARRAY& other);
+  // Room for n more events in one block, so that adding many events does
+  // not grow the list step by step. False when the list cannot grow so.
+  bool Reserve(long n);
   // -1 for an index out of range.
   long Remove(long index);
 

@@ -19,3 +19,5 @@ Table& Makers() {
 bool GraphicEventFactory::Register(int kind, Maker maker) { return Makers().Set(kind, maker); }
 
 std::unique_ptr<CGBaseEvent> GraphicEventFactory::Make(int kind) { return Makers().Make(kind); }
+
+bool GraphicEventFactory::CanMake(int kind) { return Makers().Has(kind); }

@@ -18,4 +18,6 @@ class GraphicEventFactory {
   // A new graphic event for the chart kind, without an event; null for
   // another value, a kind without a maker, or when memory runs out.
   static std::unique_ptr<CGBaseEvent> Make(int kind);
+  // A maker is registered for the chart kind.
+  static bool CanMake(int kind);
 };

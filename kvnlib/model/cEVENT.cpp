@@ -170,6 +170,27 @@ cEVENT& cEVENT::operator=(const cEVENT& other) {
   return *this;
 }
 
+void cEVENT::TakeFrom(CEventRecordDesc* desc, cEVENT& other, const CChartStack& stack) {
+  if (&other == this) {
+    ResetGraphicEventSets(stack);
+    return;
+  }
+  cKVNobject::operator=(other);
+  m_fields.Init(desc);
+  m_fields.Clear();
+  m_fields.TakeValues(other.m_fields);
+  m_userStart = other.m_userStart;
+  m_userEnd = other.m_userEnd;
+  m_start = other.m_start;
+  m_end = other.m_end;
+  m_duration = other.m_duration;
+  m_state = other.m_state;
+  m_spare = other.m_spare;
+  m_highlight = other.m_highlight;
+  m_attachments = std::move(other.m_attachments);
+  ResetGraphicEventSets(stack);
+}
+
 // ---------------------------------------------------------------- dates
 
 // An event without any entered date has no instants: its interpreted dates
@@ -360,12 +381,7 @@ bool cEVENT::SetPreferDurationOverDate(bool) { return false; }
 
 // ---------------------------------------------------------------- fields and attachments
 
-void cEVENT::RebindFields(CEventRecordDesc* desc) {
-  if (desc == GetEventRecordDesc()) return;
-  CEventRecord values(m_fields);
-  m_fields.Init(desc);
-  for (const CEventFieldValue& value : values) m_fields.SetValue(value.Uid(), value.Value().c_str());
-}
+void cEVENT::RebindFields(CEventRecordDesc* desc) { m_fields.Rebind(desc); }
 
 long cEVENT::GetAttachmentsOfType(CGDocList::DOC_TYPE type, ARRAY<const CAttachment*>& out) const {
   out.destroy();
@@ -406,6 +422,8 @@ void cEVENT::DropGraphicEventSets() {
 
 void cEVENT::ResetGraphicEventSets(const CChartStack& stack) {
   m_sets.destroy();
+  // Room for every chart's set at once: one block instead of one per set.
+  if (stack.Length() > 0) m_sets.init(nullptr, 100, stack.Length(), false);
   for (int i = 0; i < stack.Length(); ++i) AddGraphicEventSet(stack[i].GetChartType(), -1);
 }
 

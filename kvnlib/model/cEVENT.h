@@ -51,6 +51,15 @@ class cEVENT : public cKVNobject {
   // Journal state, event data, highlight and a copy of every graphic event
   // set of the other.
   cEVENT& operator=(const cEVENT& other);
+  // Becomes what cEVENT(desc, other, stack) followed by an assignment would
+  // make of this element, taking other's texts and attachments instead of
+  // copying them: bound to the schema with other's texts where both schemas
+  // hold the field (the others empty), other's dates, marks and journal
+  // state, one fresh graphic event set per chart. Grid position and journal
+  // word stay this element's own. Other keeps its dates and marks; its
+  // texts are empty or this element's former (emptied) ones, and it has no
+  // attachments.
+  void TakeFrom(CEventRecordDesc* desc, cEVENT& other, const CChartStack& stack);
   // The event data without the graphic objects (see the implementation).
   cEVENT& copyEventData(const cEVENT& other);
   // Empty again (attachments, duration, grid position and journal word stay).

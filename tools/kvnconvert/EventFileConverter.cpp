@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "kvnlib/datafile/DocumentFileParts.h"
 #include "kvnlib/exchange/EventImporter.h"
@@ -42,6 +44,20 @@ void DefaultColumns(const EVENT_ARRAY& events, CColumnMap& columns) {
     column.m_bSizable = 1;
     column.m_fScreenFraction = property == 4 ? 0.25f : 0.1f;
   }
+}
+
+// The numbered error entries of an import's log (what went to the error
+// file), or nothing.
+std::string ErrorsOfLog(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string heading = "\n\nErrors:\n-------";
+  const std::size_t at = log.find(heading);
+  if (at == std::string::npos) return std::string();
+  std::string errors = log.substr(at + heading.size());
+  while (!errors.empty() && errors.front() == '\n') errors.erase(0, 1);
+  if (!errors.empty() && errors.back() != '\n') errors += '\n';
+  return errors;
 }
 
 }  // namespace
@@ -152,10 +168,17 @@ int ConvertEventFile(const ConvertRequest& request, std::ostream& out, std::ostr
   events.Categories().Init();
 
   const std::string errorPath = kvn::PrivateTempFolder() + "/kvnconvert-errors.txt";
+  const std::string logPath = kvn::PrivateTempFolder() + "/kvnconvert-log.txt";
   EventImporter importer(request.input.c_str(), errorPath.c_str());
-  if (!importer.importIntoDocument(events, request.columns.data(), static_cast<int>(request.columns.size()), nullptr)) {
+  const bool imported =
+      importer.importIntoDocument(events, request.columns.data(), static_cast<int>(request.columns.size()),
+                                  logPath.c_str());
+  const std::string errors = ErrorsOfLog(logPath);
+  std::remove(logPath.c_str());
+  if (!imported) {
     err << "kvnconvert: " << request.input << ": the events could not be imported (" << importer.eventsRead()
-        << " read, " << importer.eventsRejected() << " rejected)\n";
+        << " read, " << importer.eventsRejected() << " rejected)\n"
+        << errors;
     return 1;
   }
 
