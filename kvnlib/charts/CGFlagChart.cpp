@@ -1,5 +1,7 @@
 #include "kvnlib/charts/CGFlagChart.h"
 
+#include "kvnlib/model/CGraphicEvs.h"
+#include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/objects/CGFlagEvent.h"
 
 CReportEngine* CGFlagChart::Copy(const CReportEngine* source) {
@@ -14,6 +16,9 @@ CReportEngine* CGFlagChart::Copy(const CReportEngine* source) {
 void CGFlagChart::SetMasterConnectorFromFirstVisibleFlag() {
   const int n = GevLength();
   for (int e = 0; e < n; ++e) {
+    // A graphic event not made yet is hidden: no need to make it.
+    const CGraphicEvs* set = GraphicEvents((*GetEventArray())[e]);
+    if (set == nullptr || !set->IsGevMade()) continue;
     const auto* flag = dynamic_cast<const CGFlagEvent*>(Gev(e));
     if (flag && flag->isVisible()) {
       m_masterConnector = flag->GetConnector();

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "Penrune/ConvertPix.h"
 #include "Penrune/VectorQueue.h"
-#include "kvnlib/axis/AxisTextMeasure.h"
 #include "kvnlib/base/TextCompare.h"
 #include "kvnlib/charts/CGFlagChart.h"
 #include "kvnlib/charts/ChartObjects.h"
@@ -25,14 +26,25 @@ constexpr double kZoneGap = 0.0625;     // between group zones
 constexpr double kTextPad = 2.0 / 72;   // around a caption inside its node
 constexpr double kUnusable = 280.0;     // a stored rectangle this far out is not placed
 
-// The caption font until captions carry their own measured layout.
-const AxisFontLook& CaptionFont() {
-  static const AxisFontLook font{"Arial", 8, 400, 0};
-  return font;
+LOGFONTA DefaultFont(int points = 8, int weight = 400) {
+  LOGFONTA f{};
+  std::snprintf(f.lfFaceName, sizeof f.lfFaceName, "%s", "Arial");
+  f.lfHeight = points;
+  f.lfWeight = weight;
+  return f;
 }
 
-kvn::axis::TextSize MeasureCaption(const CGEVENT& ev) {
-  return kvn::axis::MeasureLabel(CaptionFont(), ev.Caption().GetExpandedText(), true);
+// The caption's wrapped size (one line), measured by the text itself.
+CTSize<double> MeasureCaption(const CGEVENT& ev) { return CTSize<double>(ev.Caption().Width(), ev.Caption().Height()); }
+
+// Lays the caption's one line out with its top-left corner at (x, y).
+void WrapCaptionAt(CGEVENT& ev, double x, double y) {
+  CTRect<double> r(x, y, x + 200, y + 1);
+  ev.Caption().PrepareRect(&r, 1);
+}
+
+void MoveCaptionTo(CGEVENT& ev, double x, double y) {
+  ev.Caption().OffsetRect(x - ev.Caption().left, y - ev.Caption().top);
 }
 
 void OffsetEvent(CGEVENT& ev, double dx, double dy) { OffsetChartObject(ev, dx, dy); }
@@ -210,6 +222,7 @@ void CGTimeLine::SizeAll() {
   if (m_title.right == m_title.left && !m_title.Text().HasText()) m_title.Text().SetText("Untitled");
   if (m_footer.right == m_footer.left && !m_footer.Text().HasText() && GetOptions() != nullptr)
     m_footer.Text().SetText(GetOptions()->FooterText.c_str());
+  SetAxisDefaults(m_axis);
   PrepareTimescales();
   RefreshVisibleEvents();
   std::vector<CGEVENT*> bars;
@@ -238,9 +251,45 @@ void CGTimeLine::GetBarEvents(std::vector<CGEVENT*>& out) {
 }
 
 void CGTimeLine::PrepareEventCaption(CGEVENT& ev) {
-  // Captions show the event's title until the event builds its own from
-  // its caption parts.
-  if (!ev.Caption().HasText() && ev.GetEvent() != nullptr) ev.Caption().SetText(ev.GetEvent()->Get(4).c_str());
+  // Fill-if-unset look: black Arial 8 captions, a thin black outline, a
+  // box for bars and a diamond for milestones, the category's fill.
+  CDeviceText& caption = ev.Caption();
+  if (caption.GetFont() == nullptr) {
+    const LOGFONTA font = DefaultFont();
+    caption.SetFont(&font);
+  }
+  caption.SetColor(caption.GetColor());  // black unless set
+  CDeviceNode& node = ev.Node();
+  const unsigned long black = 0;
+  if (node.GetFgColor() == nullptr) node.SetFgColor(&black);
+  if (node.GetFgStyle() == nullptr) {
+    const CPenStyle thin(0, 1.0 / 72);
+    node.SetFgStyle(&thin);
+  }
+  const bool milestone = DrawsAsMilestone(ev);
+  const NODE_TYPE* shape = node.GetNodeType();
+  if (shape == nullptr || (!milestone && CDeviceNodeProperties::IsMilestoneType(*shape)))
+    node.SetNodeType(milestone ? NODE_DIAMOND : NODE_BOX);
+  if (node.GetFill() == nullptr && ev.GetEvent() != nullptr) {
+    const std::string category = ev.GetEvent()->Get(9);
+    const CFillStyle* fill = GetCategoryDefaultFillStyle(category);
+    if (fill == nullptr) {
+      // A category without a fill takes the next colour of the defaults.
+      static const unsigned long kPalette[] = {0xD9A05B, 0x5BA0D9, 0x6BC46B, 0xC46BC4, 0x5BC4C4, 0x7A7AE0, 0xB0B0B0};
+      const auto at = CategoryFills().find(category);
+      const std::size_t n = at == CategoryFills().end()
+                                ? CategoryFills().size()
+                                : static_cast<std::size_t>(std::distance(CategoryFills().begin(), at));
+      CFillStyle made(static_cast<std::uint32_t>(kPalette[n % std::size(kPalette)]));
+      MakeCategoryFill(category) = made;
+      fill = GetCategoryDefaultFillStyle(category);
+    }
+    if (fill != nullptr) node.SetFill(fill);
+  }
+  ev.BuildCaptions();
+  // Without caption parts the caption is the event's title.
+  if (!caption.HasText() && ev.GetEvent() != nullptr) caption.SetText(ev.GetEvent()->Get(4).c_str());
+  WrapCaptionAt(ev, caption.left, caption.top);
 }
 
 void CGTimeLine::PrepareTimescales() {
@@ -255,6 +304,10 @@ void CGTimeLine::PrepareTimescales() {
     m_axis.SetTopLeft(CTPoint<double>(working.left, working.top));
     m_axis.SetLength(working.Width());
   }
+  // Major tics as high as the upper labels' font, minor ones two thirds.
+  const tagLOGFONTA* greater = m_axis.GetGreaterFont();
+  m_axis.GetMajorTic().SetHeight(greater ? greater->lfHeight / 72.0 : 0.0);
+  m_axis.GetMajorTic().SetVisibility(true);
   m_axis.set_can_move_axis(false);
   m_axis2.set_can_move_axis(false);
   m_axis.SetRelativeTimescale(GetRelativeTimescale());
@@ -298,21 +351,25 @@ CTRect<double> CGTimeLine::GetHeaderRect() const {
 
 void CGTimeLine::ShuffleHeaders() {
   if (!m_title.isVisible()) return;
-  const AxisFontLook titleFont{"Arial", 14, 700, 0};
-  const kvn::axis::TextSize size = kvn::axis::MeasureLabel(titleFont, m_title.Text().GetExpandedText(), true);
+  if (m_title.Text().GetFont() == nullptr) {
+    const LOGFONTA font = DefaultFont(16, 700);
+    m_title.Text().SetFont(&font);
+  }
   const CTRect<double> working = GetWorkingRect();
-  const double height = size.height + 2 * kTextPad;
   const double oldHeight = m_title.Height();
   const bool placed = m_title.Width() > 0;
-  if (!placed || m_title.CanAutoArrange()) {
-    m_title.SetRect(working.left, working.top, working.left + m_axis.GetLength(), working.top + height);
-  } else {
-    m_title.bottom = m_title.top + std::max(height, oldHeight);
-  }
+  const double left = placed && !m_title.CanAutoArrange() ? m_title.left : working.left;
+  const double right = placed && !m_title.CanAutoArrange() ? m_title.right : working.left + m_axis.GetLength();
+  const double top = placed && !m_title.CanAutoArrange() ? m_title.top : working.top;
+  CTRect<double> text(left, top, right, top + 1);
+  m_title.Text().PrepareRect(&text, 0);
+  const double height = m_title.Text().Height();
+  m_title.SetRect(left, top, right, top + std::max(height, placed && !m_title.CanAutoArrange() ? oldHeight : 0.0));
   if (placed && !m_prevTitleRect.IsRectEmpty() && m_title.Height() != oldHeight)
     VerticallyOffsetLowerChartObjects(m_prevTitleRect.bottom, m_title.Height() - oldHeight, ObjectList{&m_title});
   m_title.Node().AbsSize(m_title.bounds());
-  m_title.Text().AbsSize(m_title.bounds());
+  const double x = left + 0.5 * (m_title.Width() - m_title.Text().Width());
+  m_title.Text().OffsetRect(x - m_title.Text().left, top - m_title.Text().top);
   m_prevTitleRect = m_title.bounds();
 }
 
@@ -345,65 +402,44 @@ void CGTimeLine::VerticallyPositionAxis(bool adjust) {
 // ---------------------------------------------------------------- events
 
 void CGTimeLine::SetNodeHeightToTextHeight(CGEVENT& ev) {
-  const double h = MeasureCaption(ev).height + 2 * kTextPad;
-  ev.Node().bottom = ev.Node().top + h;
-  ev.Caption().bottom = ev.Caption().top + MeasureCaption(ev).height;
+  ev.Node().bottom = ev.Node().top + ev.Node().ComputeRequiredHeight(ev.Caption(), 1, 1);
 }
 
 void CGTimeLine::PlaceCaption(CGEVENT& ev, const CTRect<double>& inner, bool insideAllowed) {
-  const kvn::axis::TextSize size = MeasureCaption(ev);
+  const CTSize<double> size = MeasureCaption(ev);
   CDeviceNode& node = ev.Node();
-  CDeviceText& caption = ev.Caption();
-  const double w = size.width, h = size.height;
+  const double w = size.cx, h = size.cy;
   if (insideAllowed && w + 2 * kTextPad <= node.Width()) {
     // Centred in the node both ways.
-    const double x = node.left + 0.5 * (node.Width() - w), y = node.top + 0.5 * (node.Height() - h);
-    caption.SetRect(x, y, x + w, y + h);
+    MoveCaptionTo(ev, node.left + 0.5 * (node.Width() - w), node.top + 0.5 * (node.Height() - h));
     return;
   }
-  // Outside: right of the node when it fits inside the event zone, else
-  // left of it, vertically centred on the node.
+  // Outside: right of the node (past a continuation mark) when it fits
+  // inside the event zone, else left of it, vertically centred on the node.
   const double y = node.top + 0.5 * (node.Height() - h);
-  double x = node.right + kGap;
-  if (x + w > inner.right && node.left - kGap - w >= inner.left) x = node.left - kGap - w;
-  caption.SetRect(x, y, x + w, y + h);
+  const CTRect<double> marked = ev.GetNodeAndTriRect();
+  double x = marked.right + kGap;
+  if (x + w > inner.right && marked.left - kGap - w >= inner.left) x = marked.left - kGap - w;
+  MoveCaptionTo(ev, x, y);
 }
 
 void CGTimeLine::AdjustEventToTime(CGEVENT& ev, const CTRect<double>& inner, const tagBIGDATETIME& unitStart,
                                    const tagBIGDATETIME& unitEnd, double minWidth) {
-  const cEVENT* event = ev.GetEvent();
-  if (event == nullptr) return;
+  if (ev.GetEvent() == nullptr) return;
   const bool milestone = DrawsAsMilestone(ev);
   const bool captionOutside = !ev.Caption().IsRectEmpty() && !(ev.Caption().left >= ev.Node().left &&
                                                                 ev.Caption().right <= ev.Node().right);
   const bool insideAllowed = !milestone && !(!ev.CanAutoArrange() && captionOutside);
   // A milestone's symbol is square: as wide as its caption's node is high.
-  const double width = milestone ? MeasureCaption(ev).height + 2 * kTextPad : minWidth;
-
-  // The node spans the axis positions of its dates clipped to the axis's
-  // unit range, at least the width, a milestone centred on its date.
-  const tagBIGDATETIME s = std::max(event->start_date(), unitStart);
-  const tagBIGDATETIME e = std::min(std::max(event->end_date(), event->start_date()), unitEnd);
-  double x0 = m_axis.GetPosFromDate(s), x1 = m_axis.GetPosFromDate(std::max(e, s));
-  if (milestone) {
-    const double c = 0.5 * (x0 + x1);
-    x0 = c - 0.5 * width;
-    x1 = c + 0.5 * width;
-  } else if (x1 - x0 < width) {
-    x1 = x0 + width;
-  }
+  const double needed = ev.Node().ComputeRequiredHeight(ev.Caption(), 1, 1);
   CDeviceNode& node = ev.Node();
-  const double height = std::max(node.Height(), MeasureCaption(ev).height + 2 * kTextPad);
-  node.SetRect(x0, node.top, x1, node.top + height);
-  // How far the event runs past the axis's ends (the continuation marks).
-  const DATETIME_UNIT_TYPES unit = m_axis.GetPrimaryUnitType() != DTU_NONE ? m_axis.GetPrimaryUnitType() : DTU_DAYS;
-  const CDateTimeDelta before = event->start_date() < unitStart
-                                    ? CDateTimeDelta(unitStart.ToUnits(unit) - event->start_date().ToUnits(unit), unit)
-                                    : CDateTimeDelta();
-  const CDateTimeDelta after = event->end_date() > unitEnd
-                                   ? CDateTimeDelta(event->end_date().ToUnits(unit) - unitEnd.ToUnits(unit), unit)
-                                   : CDateTimeDelta();
-  ev.SetOverhang(before, after);
+  if (node.Height() < needed) node.bottom = node.top + needed;
+  ev.HorizontallyPlaceNode(m_axis, unitStart, unitEnd, milestone ? needed : minWidth, milestone);
+  if (milestone) {
+    const double c = 0.5 * (node.left + node.right);
+    node.left = c - 0.5 * needed;
+    node.right = c + 0.5 * needed;
+  }
   PlaceCaption(ev, inner, insideAllowed);
 }
 
@@ -426,9 +462,9 @@ void CGTimeLine::ShuffleEvents() {
   for (CGEVENT* ev : bars) {
     const bool automatic = ev->CanAutoArrange();
     if (automatic) {
-      // Off the chart and collapsed, so nothing of the old place remains.
+      // Off the chart, so nothing of the old place remains.
       ev->Node().SetRect(-1, -1, -1, -1);
-      ev->Caption().SetRect(-1, -1, -1, -1);
+      MoveCaptionTo(*ev, -1 - ev->Caption().Width(), -1 - ev->Caption().Height());
     }
     AdjustEventToTime(*ev, inner, us, ue, minWidth);
     if (automatic) SetNodeHeightToTextHeight(*ev);
@@ -445,6 +481,7 @@ bool CGTimeLine::PrepareNodePosition(CGEVENT& ev) {
   }
   const double dy = kGap - std::min(ev.Node().top, ev.Caption().HasText() ? ev.Caption().top : ev.Node().top);
   OffsetEvent(ev, 0, dy);
+  SetNodeHeightToTextHeight(ev);
   return true;
 }
 
@@ -644,23 +681,35 @@ void CGTimeLine::VerticallyPositionGroups(std::vector<std::vector<CGEVENT*>>& gr
 
 void CGTimeLine::ShuffleLegend() {
   if (!m_legend.isVisible()) return;
-  const bool anew = m_legend.Width() <= 0 || m_legend.Height() <= 0 || m_legend.Width() >= kUnusable ||
-                    m_legend.bottom >= kUnusable || m_legend.right >= kUnusable;
-  if (!anew) return;
-  // One row of swatches per four categories in use.
-  std::map<std::string, int, CategoryLess> used;
-  std::vector<CGEVENT*> bars;
-  GetBarEvents(bars);
-  for (CGEVENT* e : bars)
-    if (e->isVisible() && e->GetEvent()) used.emplace(e->GetEvent()->Get(9), 0);
-  if (used.empty()) {
+  const bool anew = m_legend.Count() == 0 || m_legend.Width() <= 0 || m_legend.Height() <= 0 ||
+                    m_legend.Width() >= kUnusable || m_legend.bottom >= kUnusable || m_legend.right >= kUnusable;
+  if (anew) {
+    const CTRect<double> working = GetWorkingRect();
+    m_legend.SetRect(m_axis.left, working.top, m_axis.right, working.top);
+  }
+  // One item per category, its swatch the fill the category's bars show.
+  m_legend.BuildItems(GetUseableEvents(), [this](cEVENT* ev) -> const CFillStyle* {
+    CGBaseEvent* gev = GraphicEvent(*ev);
+    auto* bar = dynamic_cast<CGEVENT*>(gev);
+    return bar ? bar->Node().GetFill() : nullptr;
+  });
+  m_legend.ShuffleItems();
+  if (m_legend.Count() == 0) {
     m_legend.SetRect(0, 0, 0, 0);
     return;
   }
-  const double rowHeight = kvn::axis::MeasureLabel(CaptionFont(), "Ag", true).height + 2 * kTextPad;
-  const int rows = static_cast<int>((used.size() + 3) / 4);
-  const double top = (m_bBottomAxis ? m_axis2.bottom : m_axis2.top) + kGap;
-  m_legend.SetRect(m_axis.left, top, m_axis.right, top + rows * rowHeight + 2 * kTextPad);
+  if (anew) {
+    const double top = (m_bBottomAxis ? m_axis2.bottom : m_axis2.top) + kGap;
+    m_legend.OffsetRect(0, top - m_legend.top);
+  }
+  m_legend.bottom = m_legend.top + std::max(m_legend.Height(), m_legend.GetCalculatedHeight());
+  m_legend.right = m_legend.left + std::max(m_legend.Width(), m_legend.GetCalculatedWidth());
+  if (anew && m_legend.Width() > m_legend.GetCalculatedWidth() + 0.16) {
+    const double centre = 0.5 * (m_legend.left + m_legend.right), w = m_legend.GetCalculatedWidth() + 0.16;
+    m_legend.left = centre - 0.5 * w;
+    m_legend.right = centre + 0.5 * w;
+  }
+  m_legend.ShuffleItems();
 }
 
 void CGTimeLine::ShuffleFooters() {
@@ -668,18 +717,24 @@ void CGTimeLine::ShuffleFooters() {
     m_footer.SetRect(0, 0, 0, 0);
     return;
   }
+  if (m_footer.Text().GetFont() == nullptr) {
+    const LOGFONTA font = DefaultFont();
+    m_footer.Text().SetFont(&font);
+  }
   const CTRect<double> rest = calcBoundingRect(ObjectList{&m_footer});
   if (m_footer.Width() <= 0 || m_footer.CanAutoArrange()) {
     m_footer.left = rest.left;
     m_footer.right = rest.right;
   }
-  const double height = std::max(
-      kvn::axis::MeasureLabel(CaptionFont(), m_footer.Text().GetExpandedText(), true).height + 2 * kTextPad,
-      m_footer.Height());
+  CTRect<double> text(m_footer.left, 0, m_footer.right, 1);
+  m_footer.Text().PrepareRect(&text, 0);
+  const double height = std::max(m_footer.Text().Height(), m_footer.Height());
   m_footer.top = rest.bottom + kGap;
   m_footer.bottom = m_footer.top + height;
   m_footer.Node().AbsSize(m_footer.bounds());
-  m_footer.Text().AbsSize(m_footer.bounds());
+  // The text keeps its wrapped size, centred in the box.
+  const double x = m_footer.left + 0.5 * (m_footer.Width() - m_footer.Text().Width());
+  m_footer.Text().OffsetRect(x - m_footer.Text().left, m_footer.top - m_footer.Text().top);
 }
 
 void CGTimeLine::SetAutoArrangeFlags() {

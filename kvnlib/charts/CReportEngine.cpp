@@ -1,6 +1,7 @@
 #include "kvnlib/charts/CReportEngine.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -414,11 +415,17 @@ void CReportEngine::ClearMetrics() {
 
 // ---------------------------------------------------------------- dirty flags
 
+CGBaseEvent* CReportEngine::MadeGev(int i) const {
+  if (m_pEvents == nullptr || i < 0 || i >= m_pEvents->Length()) return nullptr;
+  const CGraphicEvs* set = GraphicEvents((*m_pEvents)[i]);
+  return set != nullptr && set->IsGevMade() ? Gev(i) : nullptr;
+}
+
 void CReportEngine::SetAllDirty() {
   SetDirty(true);
   for (auto& box : m_annotations) box->SetDirty(true);
   for (int i = 0; i < GevLength(); ++i)
-    if (CGBaseEvent* gev = Gev(i)) gev->SetDirty(true);
+    if (CGBaseEvent* gev = MadeGev(i)) gev->SetDirty(true);
   m_title.SetDirty(true);
   m_footer.SetDirty(true);
   m_legend.SetDirty(true);
@@ -431,7 +438,7 @@ void CReportEngine::ClearDirty() {
   // while its mark is set and clears it when the step is complete.
   for (auto& box : m_annotations) box->SetDirty(false);
   for (int i = 0; i < GevLength(); ++i)
-    if (CGBaseEvent* gev = Gev(i)) gev->SetDirty(false);
+    if (CGBaseEvent* gev = MadeGev(i)) gev->SetDirty(false);
   m_title.SetDirty(false);
   m_footer.SetDirty(false);
   m_legend.SetDirty(false);
@@ -479,6 +486,32 @@ void CReportEngine::EnumerateEvents(const char* category, std::vector<CGBaseEven
     if (kvn::styles::CompareNoCase(ev->GetCategory().GetName(), category) != 0) continue;
     if (CGBaseEvent* gev = GraphicEvent(*ev)) out.push_back(gev);
   }
+}
+
+// ---------------------------------------------------------------- default look
+
+void CReportEngine::SetAxisDefaults(CDeviceAxis& axis) {
+  const unsigned long black = 0;
+  const CPenStyle thin(0, 1.0 / 72);
+  const CPenStyle half(0, 0.5 / 72);
+  LOGFONTA font{};
+  std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", "Arial");
+  font.lfHeight = 8;
+  font.lfWeight = 400;
+  CDeviceNodePropertiesEx& body = axis.GetBodyProperties();
+  if (body.GetFgColor() == nullptr) body.SetFgColor(&black);
+  if (body.GetFgStyle() == nullptr) body.SetFgStyle(&thin);
+  if (body.GetNodeType() == nullptr) body.SetNodeType(NODE_BOX);
+  CTicMarkProperties& major = axis.GetMajorTic();
+  if (major.GetFGColor() == nullptr) major.SetFGColor(&black);
+  if (major.GetPenStyle() == nullptr) major.SetPenStyle(&thin);
+  CTicMarkProperties& minor = axis.GetMinorTic();
+  if (minor.GetPenStyle() == nullptr) minor.SetPenStyle(&half);
+  if (minor.GetFGColor() == nullptr) minor.SetFGColor(&black);
+  if (axis.GetLesserFont() == nullptr) axis.SetLesserFont(&font);
+  if (axis.GetGreaterFont() == nullptr) axis.SetGreaterFont(&font);
+  if (axis.GetLesserFontColor() == nullptr) axis.SetLesserFontColor(&black);
+  if (axis.GetGreaterFontColor() == nullptr) axis.SetGreaterFontColor(&black);
 }
 
 // ---------------------------------------------------------------- readable colours
@@ -628,7 +661,7 @@ bool CReportEngine::SubJournalWrite(JOURNAL_OPERATIONS op) {
   // them otherwise.
   std::vector<std::uint32_t> changed;
   for (int i = 0; i < GevLength(); ++i)
-    if (CGBaseEvent* gev = Gev(i); gev != nullptr && gev->IsDirty()) changed.push_back(static_cast<std::uint32_t>(i));
+    if (CGBaseEvent* gev = MadeGev(i); gev != nullptr && gev->IsDirty()) changed.push_back(static_cast<std::uint32_t>(i));
   ok = ok && writeU32(static_cast<std::uint32_t>(changed.size()));
   for (std::size_t k = 0; ok && k < changed.size(); ++k)
     ok = writeU32(changed[k]) && writeMember(*Gev(static_cast<int>(changed[k])), op);

@@ -110,6 +110,9 @@ class CReportEngine : public Chart, public ChartEngine {
   CGBaseEvent* GetBros(int i);
   int GevLength() const;
   CGBaseEvent* Gev(int i) const;
+  // The graphic event of event i when it has been made (one never asked
+  // for is new and hidden), else null.
+  CGBaseEvent* MadeGev(int i) const;
   CGraphicEvs* GraphicEvents(cEVENT& event) const;
   CGBaseEvent* GraphicEvent(cEVENT& event) const;
   EV_USEABLE GetUseable(const cEVENT& event) const override;
@@ -311,6 +314,12 @@ class CReportEngine : public Chart, public ChartEngine {
   // The usable graphic events whose category matches the name (no regard
   // to case).
   void EnumerateEvents(const char* category, std::vector<CGBaseEvent*>& out);
+
+  // ---- fill-if-unset look ----
+  // The axis's unset outline, tic and label properties get black thin
+  // lines (minor tics half as wide), a box band and Arial 8 labels; what
+  // is set stays.
+  virtual void SetAxisDefaults(CDeviceAxis& axis);
 
   // ---- readable text colour over one, two or three backgrounds ----
   static unsigned long GetFgColor(const unsigned long& bg, const unsigned long& fg);

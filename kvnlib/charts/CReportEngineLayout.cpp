@@ -13,6 +13,7 @@
 #include "kvnlib/charts/ChartObjects.h"
 #include "kvnlib/model/CGBaseEvent.h"
 #include "kvnlib/model/cEVENT.h"
+#include "kvnlib/objects/CGEVENT.h"
 
 namespace {
 
@@ -277,10 +278,23 @@ bool CReportEngine::RedistributeChartObjects(const CTRect<double>& oldAxis, cons
 // ---------------------------------------------------------------- drawing
 
 QueuePtr CReportEngine::ObjectVector(CChartObject& object) {
-  // Every object draws itself; until the chart objects draw through their
-  // common base, the axis is the one whose drawing is reachable here.
   if (auto* axis = dynamic_cast<CDeviceAxis*>(&object)) return axis->asVector();
-  return {};
+  // Bar events and text boxes do not draw through the common base yet:
+  // their parts (node, text, continuation marks) draw themselves.
+  if (auto* bar = dynamic_cast<CGEVENT*>(&object)) {
+    auto q = std::make_shared<Penrune::VectorQueue>();
+    q->insert(bar->buildContinuationTriangles(), -1);
+    q->insert(bar->Node().asVector(), -1);
+    if (bar->Caption().HasText()) q->insert(bar->Caption().asVector(), -1);
+    return q;
+  }
+  if (auto* box = dynamic_cast<CGAnnotation*>(&object)) {
+    auto q = std::make_shared<Penrune::VectorQueue>();
+    q->insert(box->Node().asVector(), -1);
+    if (box->Text().HasText()) q->insert(box->Text().asVector(), -1);
+    return q;
+  }
+  return object.asVector();
 }
 
 QueuePtr CReportEngine::asVector() {

@@ -6,16 +6,18 @@
 #include "kvnlib/objects/CGLegend.h"
 
 void OffsetChartObject(CChartObject& object, double dx, double dy) {
+  // The kinds whose own move does not yet go through the common base.
   if (auto* axis = dynamic_cast<CDeviceAxis*>(&object)) {
     axis->Offset(dx, dy);
   } else if (auto* bar = dynamic_cast<CGEVENT*>(&object)) {
-    bar->Node().OffsetRect(dx, dy);
-    bar->Caption().OffsetRect(dx, dy);
+    bar->Offset(dx, dy);
   } else if (auto* box = dynamic_cast<CGAnnotation*>(&object)) {
     box->OffsetRect(dx, dy);
     box->Node().OffsetRect(dx, dy);
     box->Text().OffsetRect(dx, dy);
   } else if (auto* legend = dynamic_cast<CGLegend*>(&object)) {
-    legend->OffsetRect(dx, dy);
+    legend->Offset(dx, dy);
+  } else {
+    object.Offset(dx, dy);
   }
 }

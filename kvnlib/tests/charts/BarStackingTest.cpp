@@ -1,0 +1,104 @@
+// Stacking bar events: the collision index gives the same places as
+// testing every placed event in turn, for both stackings.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ChartFixture.h"
+#include "kvnlib/charts/EventCollisionIndex.h"
+#include "kvnlib/model/CGraphicEvs.h"
+#include "kvnlib/objects/CGEVENT.h"
+
+namespace {
+
+class BarStacking : public ChartTest {
+ protected:
+  void AddMany(int n) {
+    for (int i = 0; i < n; ++i) {
+      const int offset = (i * 7919) % 700;
+      const int month = 1 + offset / 60 % 12, day = 1 + offset % 28;
+      const std::string title = "Event " + std::to_string(i) + (i % 7 == 0 ? " with a longer caption" : "");
+      Add(title.c_str(), Date(2020 + offset / 365, month, day),
+          i % 9 == 0 ? CFuzzyDateTime() : Date(2020 + offset / 365, month, std::min(28, day + i % 15)),
+          i % 3 == 0 ? "A" : "B");
+    }
+  }
+
+  std::vector<CTRect<double>> LayOut(POSITION_EVENT_TYPE positioning, bool plain) {
+    CGTimeLine& chart = Bar();
+    for (int i = 0; i < list_.Length(); ++i) chart.Gev(i)->SetAutoArrange(true);
+    chart.SetCustomLayout(false);
+    CGTimeLineOptions options;
+    options.SetPositioning(positioning, true);
+    options.SetInterspersed(false, true);
+    chart.QueueOptions(options);
+    chart.ApplyOptions();
+    chart.SetPlainCollisionSearch(plain);
+    chart.SetEventArray(&list_, false);
+    chart.Init(nullptr, CReportEngine::GetDefaultChartSize(), CReportEngine::GetDefaultChartSize());
+    chart.Create(true);
+    std::vector<CTRect<double>> places;
+    for (int i = 0; i < list_.Length(); ++i) {
+      CGEVENT* bar = list_[i].GetGraphicEventSet(0)->BarEv();
+      places.push_back(bar->Node());
+      places.push_back(bar->Caption());
+    }
+    return places;
+  }
+};
+
+TEST_F(BarStacking, TheIndexPlacesEveryEventAsTheFullWalkDoes) {
+  AddMany(300);
+  for (POSITION_EVENT_TYPE positioning : {POSITION_STAIRCASE, POSITION_COMPACT}) {
+    LayOut(positioning, false);  // the chart's first layout sizes its axis
+    const auto plain = LayOut(positioning, true);
+    const auto indexed = LayOut(positioning, false);
+    ASSERT_EQ(plain.size(), indexed.size());
+    // The same places (the chart's shift to its margins may round the last
+    // bit differently from one layout to the next).
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+      EXPECT_NEAR(plain[i].left, indexed[i].left, 1e-9) << positioning << " " << i;
+      EXPECT_NEAR(plain[i].top, indexed[i].top, 1e-9) << positioning << " " << i;
+      EXPECT_NEAR(plain[i].right, indexed[i].right, 1e-9) << positioning << " " << i;
+      EXPECT_NEAR(plain[i].bottom, indexed[i].bottom, 1e-9) << positioning << " " << i;
+    }
+    // And nothing overlaps: no two nodes of visible events meet.
+    int overlaps = 0;
+    for (std::size_t a = 0; a < plain.size(); a += 2)
+      for (std::size_t b = a + 2; b < plain.size(); b += 2)
+        if (EventCollisionIndex::Meets(plain[a], plain[b])) ++overlaps;
+    EXPECT_EQ(overlaps, 0) << positioning;
+  }
+}
+
+TEST(EventCollisionIndex, FirstBlockerIsTheLowestIndexEitherWay) {
+  for (bool plain : {true, false}) {
+    EventCollisionIndex index(plain);
+    const EventCollisionIndex::Parts parts[] = {
+        {{0, 0, 1, 0.2}, {}, {}},            // 0
+        {{2, 0, 3, 0.2}, {3.1, 0, 4, 0.2}, {}},  // 1: its caption reaches x 4
+        {{0, 1, 5, 1.2}, {}, {}},            // 2
+    };
+    for (const auto& p : parts) index.Add(p);
+    CTRect<double> out;
+    struct Case {
+      CTRect<double> r;
+      int limit, expected;
+    } cases[] = {
+        {{3.5, 0.1, 3.6, 0.15}, 3, 1},  // hits the caption only
+        {{0.5, 0.1, 4.5, 1.1}, 3, 0},   // hits all three: the lowest index
+        {{0.5, 0.1, 4.5, 1.1}, 0, -1},  // nothing placed before it
+        {{1, 0.2, 2, 0.5}, 3, 0},       // touching a corner counts
+        {{1.5, 0.3, 1.8, 0.9}, 3, -1},  // in the gap
+    };
+    for (const Case& c : cases) {
+      EXPECT_EQ(index.FirstBlocker(c.r, c.limit, &out), c.expected) << plain;
+      if (c.expected == 1) {
+        EXPECT_EQ(out, CTRect<double>(2, 0, 4, 0.2));
+      }
+    }
+  }
+}
+
+}  // namespace
