@@ -222,9 +222,9 @@ void CDeviceNode::asVector(std::shared_ptr<VectorQueue>& dest, int lines) {
         const CTPoint<double> corner = m_cache->offset();
         m_cache->translate(-corner.x, -corner.y);
         m_cache->mirrorXPlaneAt(CTPoint<double>(0, 0));
-        m_cache->refreshBounds();
-        const CTPoint<double> now = m_cache->offset();
-        m_cache->translate(corner.x - now.x, corner.y - now.y);
+        m_cache->clearCaches();
+        const CTRect<double> now = m_cache->bounds();
+        m_cache->translate(corner.x - now.left, corner.y - now.top);
       }
     }
   }
