@@ -51,6 +51,7 @@ class CDeviceNode : public BINDING_OBJ, public CDeviceNodePropertiesEx, public c
   // The picture of a picture fill as it stands, and as it is after loading
   // what the fill names (placed over the node grown by the pen width).
   CDeviceImage& GetBgImage() { return m_bgImage; }
+  const CDeviceImage& GetBgImage() const { return m_bgImage; }
   CDeviceImage& GetBackgroundImage();
   // Loads the fill's picture at the size the node and the fill's placement
   // ask for (closes it for a fill without picture). A picture that cannot
