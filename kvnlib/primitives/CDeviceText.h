@@ -82,6 +82,9 @@ class CDeviceText : public CDeviceTextProperties, public BINDING_OBJ, public cKV
   // centre), grown by 2 pixels on every side.
   CTRect<double> GetTextRect() const;
   const TEXTOUT::CLineDescCollection& GetLines() const { return m_lines; }
+  // For owners that cut a text's lines (a split text box); Add keeps the
+  // tallest line's height.
+  TEXTOUT::CLineDescCollection& GetLines() { return m_lines; }
 
   // ---- wrapping ----
   // Wraps text in the font (null: 8 points, default face) into rect from

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "Penrune/ColorCommands.h"
 #include "kvnlib/primitives/CDeviceNode.h"
 #include "kvnlib/tests/model/JournalFixture.h"
+#include "platform/gdiplus/Bitmap.h"
+#include "platform/gdiplus/PngCodec.h"
 
 using prims_test::Names;
 using prims_test::NewQueue;
@@ -48,6 +51,32 @@ class DeviceNodeTest : public JournalTest {
     for (int i = 0; i < q.num_commands(); ++i)
       if (auto nested = std::dynamic_pointer_cast<Penrune::VectorQueue>(q.command(i))) layers.push_back(nested);
     return layers;
+  }
+
+  // A 100 x 60 picture in the scratch folder: left half red, right half
+  // blue.
+  std::string Picture(const std::string& name) const {
+    kvn::gdi::Bitmap bmp(100, 60, kvn::gdi::PixelFormat::RGB32);
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 100; ++x)
+        bmp.SetPixel(x, y, x < 50 ? kvn::gdi::Color(255, 220, 40, 40) : kvn::gdi::Color(255, 40, 60, 220));
+    bmp.MarkDirty();
+    std::vector<std::uint8_t> png;
+    EXPECT_TRUE(kvn::gdi::EncodePng(bmp, {}, png));
+    const std::string path = Scratch().file(name);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                                static_cast<std::streamsize>(png.size()));
+    return path;
+  }
+
+  static CFillStyle PictureFill(const std::string& path, std::int32_t mode) {
+    CFillStyle fill;
+    fill.SetKind(CFillStyle::IMAGE);
+    ImagePath where;
+    where.set_file_path(path);
+    fill.SetImagePath(where);
+    fill.SetTileMode(mode);
+    return fill;
   }
 };
 
@@ -406,4 +435,75 @@ TEST_F(DeviceNodeTest, ShapesAndFillsAsApproved) {
     node.asVector(page, 0);
   }
   prims_test::ExpectGolden(*page, "node_shapes", CTRect<double>(0, 0, 6, 4.5));
+}
+
+TEST_F(DeviceNodeTest, PictureFillIsLoadedAtTheSizeItsPlacementAsks) {
+  const std::string path = Picture("quarters.png");
+  struct Case {
+    const char* what;
+    std::int32_t mode;
+    long width, height;
+  };
+  // The node is 2 x 1 inches: 192 x 96 pixels.
+  const Case cases[] = {
+      {"stretched", 0, 192, 96}, {"fitted", 64, 160, 96}, {"covering", 16, 192, 115}, {"tiled", 12, 100, 60}};
+  for (const Case& c : cases) {
+    CDeviceNode node;
+    Dress(node, NODE_ROUNDED7);
+    const CFillStyle fill = PictureFill(path, c.mode);
+    node.SetFill(&fill, true);
+    auto layers = Layers(*node.asVector(0));
+    ASSERT_EQ(layers.size(), 2u) << c.what;
+    const auto names = Names(*layers[0]);
+    EXPECT_NE(std::find(names.begin(), names.end(), "Clip"), names.end()) << c.what;  // the picture stays inside
+    EXPECT_FALSE(node.HasImageFailed()) << c.what;
+    const kvn::gdi::Bitmap* bitmap = node.GetBgImage().GetBitmap();
+    ASSERT_NE(bitmap, nullptr) << c.what;
+    // Loaded at the natural size first; the size the placement asks for
+    // comes with the next reload.
+    node.ReloadImage();
+    bitmap = node.GetBgImage().GetBitmap();
+    EXPECT_EQ(bitmap->GetWidth(), c.width) << c.what;
+    EXPECT_EQ(bitmap->GetHeight(), c.height) << c.what;
+  }
+}
+
+TEST_F(DeviceNodeTest, FailedPictureIsNotTriedAgainUntilTheFillIsSet) {
+  const std::string path = Scratch().file("later.png");
+  CDeviceNode node;
+  Dress(node);
+  const CFillStyle fill = PictureFill(path, 0);
+  node.SetFill(&fill, true);
+  EXPECT_TRUE(node.HasImageFailed());
+  auto drawn = node.asVector(0);
+  EXPECT_EQ(Layers(*drawn).size(), 2u);  // still drawn, without the picture
+  EXPECT_FALSE(node.GetBgImage().IsOpen());
+
+  Picture("later.png");
+  node.ReloadImage();
+  EXPECT_FALSE(node.GetBgImage().IsOpen());  // no new try
+  node.SetFill(&fill, true);
+  EXPECT_FALSE(node.HasImageFailed());
+  EXPECT_TRUE(node.GetBgImage().IsOpen());
+
+  // A fill without picture lets the picture go.
+  const CFillStyle plain(0x00FF00ul);
+  node.SetFill(&plain, true);
+  EXPECT_FALSE(node.GetBgImage().IsOpen());
+}
+
+TEST_F(DeviceNodeTest, PictureFillAsApproved) {
+  const std::string path = Picture("halves.png");
+  auto page = NewQueue();
+  const std::int32_t modes[] = {0, 64, 12};
+  for (int i = 0; i < 3; ++i) {
+    CDeviceNode node;
+    Dress(node, i == 1 ? NODE_ROUNDED14 : NODE_BOX);
+    node.SetRect(0.1 + i * 1.6, 0.1, 1.5 + i * 1.6, 1.0);
+    const CFillStyle fill = PictureFill(path, modes[i]);
+    node.SetFill(&fill, true);
+    node.ReloadImage();
+    node.asVector(page, 0);
+  }
+  prims_test::ExpectGolden(*page, "node_picture", CTRect<double>(0, 0, 4.9, 1.1));
 }
