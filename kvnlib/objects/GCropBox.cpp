@@ -38,12 +38,12 @@ std::shared_ptr<Penrune::VectorQueue> GCropBox::asVector() {
   return q;
 }
 
-void GCropBox::Offset(double dx, double dy) {
+void GCropBox::Offset(const double& dx, const double& dy) {
   m_rect.left += dx, m_rect.right += dx;
   m_rect.top += dy, m_rect.bottom += dy;
 }
 
-void GCropBox::SetSize(double w, double h, bool) {
+void GCropBox::SetSize(const double& w, const double& h, bool) {
   m_rect.right = m_rect.left + w;
   m_rect.bottom = m_rect.top + h;
 }

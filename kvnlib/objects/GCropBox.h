@@ -23,7 +23,7 @@ class GCropBox : public CChartObject {
   ~GCropBox() override = default;
 
   // The rectangle as a closed path, then Clip.
-  std::shared_ptr<Penrune::VectorQueue> asVector();
+  std::shared_ptr<Penrune::VectorQueue> asVector() override;
   // The same commands appended to a queue where the clip must begin.
   void AppendTo(Penrune::VectorQueue& queue) const;
 
@@ -31,8 +31,8 @@ class GCropBox : public CChartObject {
   bool jwrite(JOURNAL_OPERATIONS) override { return false; }
   bool jread(JOURNAL_OPERATIONS&) override { return false; }
   CTRect<double> bounds() const override { return m_rect; }
-  void Offset(double dx, double dy);
-  void SetSize(double w, double h, bool rewrap);
+  void Offset(const double& dx, const double& dy) override;
+  void SetSize(const double& w, const double& h, bool rewrap) override;
   void Clear() override { m_rect = CTRect<double>(); }
   bool isVisible() const override { return true; }
   void SetVisible(bool) override {}

@@ -59,12 +59,12 @@ CTRect<double> GGridLine::bounds() const {
   return CTRect<double>(m_x1 - m_width / 2, m_y1, m_x2 + m_width / 2, m_y2);
 }
 
-void GGridLine::Offset(double dx, double dy) {
+void GGridLine::Offset(const double& dx, const double& dy) {
   m_x1 += dx, m_x2 += dx;
   m_y1 += dy, m_y2 += dy;
 }
 
-void GGridLine::SetSize(double w, double h, bool) {
+void GGridLine::SetSize(const double& w, const double& h, bool) {
   if (m_y1 != m_y2)
     m_y2 = m_y1 + h;
   else

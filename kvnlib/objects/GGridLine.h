@@ -42,17 +42,17 @@ class GGridLine : public CChartObject {
   CTPoint<double> end() const { return CTPoint<double>(m_x2, m_y2); }
 
   // MoveTo, LineTo, line style, line width, colour, Stroke.
-  std::shared_ptr<Penrune::VectorQueue> asVector();
+  std::shared_ptr<Penrune::VectorQueue> asVector() override;
 
   // ---- chart object ----
   bool jwrite(JOURNAL_OPERATIONS) override { return false; }
   bool jread(JOURNAL_OPERATIONS&) override { return false; }
   // Widened by half the line's width to each side, never in height.
   CTRect<double> bounds() const override;
-  void Offset(double dx, double dy);
+  void Offset(const double& dx, const double& dy) override;
   // A line that is not horizontal gets the length along y, a horizontal
   // one along x; w becomes the line's width.
-  void SetSize(double w, double h, bool rewrap);
+  void SetSize(const double& w, const double& h, bool rewrap) override;
   void Clear() override;
   bool isVisible() const override { return true; }
   void SetVisible(bool) override {}

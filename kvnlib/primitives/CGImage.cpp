@@ -1,17 +1,38 @@
 #include "kvnlib/primitives/CGImage.h"
 
+#include "Penrune/VectorQueue.h"
+
+CGImage::CGImage() : CChartObject(KvnTypes::KVN_IMAGE), m_node(KvnTypes::KVN_DEVICE_NODE) {}
+
+CGImage::CGImage(const CGImage& other) : CGImage() { *this = other; }
+
 CGImage& CGImage::operator=(const CGImage& other) {
   if (&other == this) return *this;
-  CChartObject::operator=(other);
   BINDING_OBJ::operator=(other);
-  m_bKeepAspect = other.m_bKeepAspect;
+  CChartObject::operator=(other);
+  m_node = other.m_node;
   m_aspectX = other.m_aspectX;
   m_aspectY = other.m_aspectY;
   return *this;
 }
 
+CGImage& CGImage::operator=(const CDeviceNodeProperties& look) {
+  m_node = look;
+  return *this;
+}
+
+CGImage& CGImage::operator=(const BINDING_OBJ& binding) {
+  BINDING_OBJ::operator=(binding);
+  return *this;
+}
+
+CGImage& CGImage::operator=(const CTRect<double>& rect) {
+  BINDING_OBJ::operator=(rect);
+  return *this;
+}
+
 void CGImage::SetPictureSize(double width, double height) {
-  if (width <= 0 || height <= 0) {
+  if (!(width > 0) || !(height > 0)) {
     m_aspectX = m_aspectY = 1.0;
     return;
   }
@@ -19,9 +40,120 @@ void CGImage::SetPictureSize(double width, double height) {
   m_aspectY = height / width;
 }
 
+void CGImage::Offset(const double& dx, const double& dy) {
+  left += dx, right += dx;
+  top += dy, bottom += dy;
+}
+
+void CGImage::SetSize(const double& width, const double& height, bool) {
+  right = left + width;
+  bottom = top + height;
+}
+
 void CGImage::Clear() {
-  SetRectEmpty();
   init();
-  m_bKeepAspect = true;
-  m_aspectX = m_aspectY = 1.0;
+  m_node.Clear();
+}
+
+std::shared_ptr<Penrune::VectorQueue> CGImage::asVector() {
+  UpdateNode();
+  return m_node.asVector();
+}
+
+void CGImage::getHull(std::shared_ptr<Penrune::VectorQueue>& queue) {
+  UpdateNode();
+  if (queue) m_node.asVector(queue);
+}
+
+bool CGImage::MaintainAspect() {
+  const CFillStyle* fill = m_node.GetFill();
+  if (!fill || fill->GetKind() != CFillStyle::IMAGE) return true;
+  return (fill->GetTileMode() & (2 | 4 | 8)) == 0;
+}
+
+bool CGImage::HasProperty(PROPERTY_TYPE property) {
+  switch (property) {
+    case PROP_LINE_WIDTH: case PROP_LINE_STYLE: case PROP_LINE_COLOR: case PROP_SHAPE: case PROP_FILL_FLAG:
+    case PROP_SHADOW_DIRECTION:
+      return true;
+    default:
+      return false;
+  }
+}
+
+PropertyType CGImage::GetProperty(PROPERTY_TYPE property) {
+  const CPenStyle* pen = m_node.GetFgStyle();
+  switch (property) {
+    case PROP_LINE_WIDTH: return PropertyType::Double(pen ? pen->Width() : 0.0);
+    case PROP_LINE_STYLE: return PropertyType::Int(pen ? static_cast<std::int32_t>(pen->Style()) : 0);
+    case PROP_LINE_COLOR: return PropertyType::FromColor(m_node.GetFgColor());
+    case PROP_SHAPE: {
+      const NODE_TYPE* type = m_node.GetNodeType();
+      if (!type) return {};
+      return PropertyType::Int(static_cast<std::int32_t>(*type));
+    }
+    case PROP_FILL_FLAG: return PropertyType::Bool(m_node.GetFillEx().GetBevel() != 0);
+    case PROP_SHADOW_DIRECTION: {
+      const CShadow* shadow = m_node.GetShadow();
+      return PropertyType::Int(shadow ? shadow->GetDirection() : 0);
+    }
+    default: return {};
+  }
+}
+
+void CGImage::SetProperty(PROPERTY_TYPE property, PropertyType value) {
+  switch (property) {
+    case PROP_LINE_WIDTH:
+    case PROP_LINE_STYLE: {
+      const PropertyType width = property == PROP_LINE_WIDTH ? value : GetProperty(PROP_LINE_WIDTH);
+      const PropertyType style = property == PROP_LINE_STYLE ? value : GetProperty(PROP_LINE_STYLE);
+      CPenStyle pen;
+      if (width.AsDouble()) pen.SetWidth(*width.AsDouble());
+      if (style.AsInt()) pen.SetStyle(static_cast<std::uint32_t>(*style.AsInt()));
+      m_node.SetFgStyle(&pen);
+      break;
+    }
+    case PROP_LINE_COLOR:
+      if (auto c = value.AsColor()) {
+        const unsigned long colour = *c;
+        m_node.SetFgColor(&colour);
+      }
+      break;
+    case PROP_SHAPE:
+      if (value.AsInt()) m_node.SetNodeType(static_cast<NODE_TYPE>(*value.AsInt()));
+      break;
+    case PROP_FILL_FLAG:
+      if (value.AsBool()) {
+        CFillStyle fill = m_node.GetFillEx();
+        fill.SetBevel(*value.AsBool() ? 1 : 0);
+        m_node.SetFillEx(&fill);
+      }
+      break;
+    case PROP_SHADOW_DIRECTION:
+      if (value.AsInt()) {
+        const CShadow shadow = CShadow::GetStandardShadow(*value.AsInt());
+        m_node.SetShadow(&shadow);
+      }
+      break;
+    default: break;
+  }
+}
+
+bool CGImage::jwrite(JOURNAL_OPERATIONS op) {
+  if (!startWrite(op, 0xFFFF)) return false;
+  if (!BINDING_OBJ::jwrite(*this, op) || !writeMember(m_node, op)) {
+    abandonWrite();
+    return false;
+  }
+  return endWrite();
+}
+
+bool CGImage::jread(JOURNAL_OPERATIONS& op) {
+  BINDING_OBJ binding;
+  if (!binding.jread(*this, op)) return false;
+  CDeviceNode node(m_node);
+  if (!readMember(node, op) || !endRead()) return false;
+  BINDING_OBJ::operator=(binding);
+  m_node = node;
+  return true;
 }

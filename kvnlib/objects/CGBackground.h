@@ -1,0 +1,54 @@
+#pragma once
+// The chart's background: a fill (colour, gradient or picture) drawn as a
+// plain box over a destination rectangle that the chart engine sets before
+// drawing. It has no place of its own on the page: its bounds are empty
+// and moving it does nothing.
+#include <memory>
+
+#include "kvnlib/model/CChartObject.h"
+#include "kvnlib/primitives/CDeviceNode.h"
+#include "kvnlib/styles/CGBackgroundProperties.h"
+
+class CGBackground : public CGBackgroundProperties, public CChartObject {
+ public:
+  CGBackground();
+  CGBackground(const CGBackground& other);
+  // The fill, the journal state and the node.
+  CGBackground& operator=(const CGBackground& other);
+  // The fill only.
+  CGBackground& operator=(const CGBackgroundProperties& properties);
+  ~CGBackground() override = default;
+
+  const char* whoAmI() const override { return "CGBackground"; }
+  CDeviceNode& Node() { return m_node; }
+
+  // Where the next drawing goes.
+  void set_dest_rect(const CTRect<double>& r) { m_node.SetRect(r.left, r.top, r.right, r.bottom); }
+
+  // ---- chart object ----
+  CTRect<double> bounds() const override { return CTRect<double>(0, 0, 0, 0); }
+  void SetSize(const double& width, const double& height, bool) override;
+  // The node cleared and no fill.
+  void Clear() override;
+  // The fill drawn as a plain box without outline over the destination.
+  std::shared_ptr<Penrune::VectorQueue> asVector() override;
+  bool isVisible() const override { return true; }
+  void SetVisible(bool) override {}
+  const CFillStyle* GetFillStyle(bool) override { return &m_node.GetFillEx(); }
+  void SetFillStyle(CFillStyle fill, bool) override { m_node.SetFillEx(&fill); }
+  int CanOffset() override { return 15; }
+  int CanSize() override { return 15; }
+  bool MaintainAspect() override { return false; }
+  bool HasProperty(PROPERTY_TYPE) override { return true; }
+  // 36 the fill (the override when set); nothing else.
+  PropertyType GetProperty(PROPERTY_TYPE property) override;
+  // Journals itself unless a journaled operation is under way.
+  void SetProperty(PROPERTY_TYPE property, PropertyType value) override;
+
+  // The fill only; the destination and the node are not journaled.
+  bool jwrite(JOURNAL_OPERATIONS op) override;
+  bool jread(JOURNAL_OPERATIONS& op) override;
+
+ private:
+  CDeviceNode m_node;
+};
