@@ -68,11 +68,33 @@ class CGFlagEvent : public CGBaseEvent, public CGFlagEventProperties {
   // Body top − head top.
   double GetHeadHeight() const;
   // Moves both cells and the icon row, not the connector.
-  virtual void Offset(double dx, double dy);
+  void Offset(const double& dx, const double& dy) override;
   // Moves the body and the icon row.
   void OffsetBody(const CTPoint<double>& by);
   // All rectangles zero, layout state 0.
   void ClearLayout();
+  // Lays the flag out anew: 1.625 inch wide without a rectangle, else the
+  // rectangle's size at its top-left corner.
+  void Reshape(const CTRect<double>* rect);
+  // Body two thirds and head a third of the height, the body hanging one
+  // pixel into the head.
+  void SetInitialLayout(const CTSize<double>& size);
+  // Head and body sized to their texts, the body under (or inside) the
+  // head, stretched to the rectangle's height when given.
+  void ResizeToText(const CTRect<double>* rect);
+  void ResizeHeadToText();
+  void ResizeBodyToText();
+  // Moves the head to the body's left (4) or right (8) edge, mirroring the
+  // bevelled heads that then point the other way.
+  void AlignHead(int flags);
+  // Rewraps the texts in the flag's present width.
+  void WrapTextToFlag();
+  CTRect<double> GetInnerHeadTextArea() const;
+  CTRect<double> GetInnerBodyTextArea() const;
+  // With rewrap, reshapes the flag to the size.
+  void SetSize(const double& width, const double& height, bool rewrap) override;
+  // Head cell, body cell; the connector draws as an object of its own.
+  std::shared_ptr<Penrune::VectorQueue> asVector() override;
 
   // ---- chart object ----
   // A cell is visible.
@@ -104,6 +126,19 @@ class CGFlagEvent : public CGBaseEvent, public CGFlagEventProperties {
 
  private:
   void CopyOwnParts(const CGFlagEvent& other);
+  bool IconsVisible() const;
+  bool HasFittedHead() const;
+  bool HasBodyInHead() const;
+  bool HasHiddenBody() const;
+  void MoveBodyAndIcons(double dy);
+  void HangBodyUnderHead();
+  double IconRowMinHeight(double height) const;
+
+ protected:
+  // The body inside the head, 8 pixels below the head's text.
+  void PlaceBodyInHead();
+
+ private:
 
   CGFlagCell m_head;
   CGFlagCell m_body;

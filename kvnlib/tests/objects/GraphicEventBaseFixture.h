@@ -13,12 +13,19 @@
 #include "Penrune/VectorQueue.h"
 #include "Penrune/VectorQueueWriter.h"
 #include "kvnlib/axis/CDeviceAxis.h"
+#include "kvnlib/model/CGDocList.h"
 #include "kvnlib/tests/model/EventFixture.h"
 #include "testsupport/GoldenImage.h"
 #include "testsupport/GoldenText.h"
 
 class GraphicEventTest : public EventTest {
  protected:
+  // The attachment icons' pictures, as the library loads them at start-up.
+  void SetUp() override {
+    EventTest::SetUp();
+    ASSERT_EQ(CGDocList::LoadImages(CGDocList::StandardIconFiles(CGDocList::InstalledIconFolder())), 6);
+  }
+
   static tagBIGDATETIME Day(long long y, int m, int d) {
     return tagBIGDATETIME(BIGDATE(y, static_cast<std::uint8_t>(m), static_cast<std::uint8_t>(d)));
   }
