@@ -95,6 +95,22 @@ class CGFlagEvent : public CGBaseEvent, public CGFlagEventProperties {
   void SetSize(const double& width, const double& height, bool rewrap) override;
   // Head cell, body cell; the connector draws as an object of its own.
   std::shared_ptr<Penrune::VectorQueue> asVector() override;
+  // The flag properties' shadow.
+  const CShadow* getShadow() const override;
+  // The body's fill (second) or the head's.
+  const CFillStyle* GetFillStyle(bool body) override;
+  void SetFillStyle(CFillStyle fill, bool body) override;
+  // The head's fill; a hidden body loses its own.
+  void SetHeadFill(const CFillStyle* fill);
+  const CFillStyle* GetHeadFill() const { return m_head.Node().GetFill(); }
+  using CChartObject::getHull;
+  void getHull(std::shared_ptr<Penrune::VectorQueue>& queue) override;
+  // Texts, pens, outline colours, shapes, shadow and fills of head and
+  // body; the body's line and fill properties act on the head when the
+  // shape hides the body.
+  bool HasProperty(PROPERTY_TYPE type) override;
+  PropertyType GetProperty(PROPERTY_TYPE type) override;
+  void SetProperty(PROPERTY_TYPE type, PropertyType value) override;
 
   // ---- chart object ----
   // A cell is visible.
@@ -126,6 +142,8 @@ class CGFlagEvent : public CGBaseEvent, public CGFlagEventProperties {
 
  private:
   void CopyOwnParts(const CGFlagEvent& other);
+  // The body, or the head when the shape hides the body.
+  CGFlagCell& BodyCell();
   bool IconsVisible() const;
   bool HasFittedHead() const;
   bool HasBodyInHead() const;

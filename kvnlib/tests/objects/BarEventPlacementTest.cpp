@@ -134,3 +134,29 @@ TEST_F(BarPlacement, BarsOnAnAxisAsApproved) {
   ASSERT_TRUE(bmp);
   EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, Data("bars_on_axis.png"), {8, 0.002}));
 }
+
+TEST_F(BarPlacement, PropertiesShapesAndTheArrowsShadow) {
+  CGEVENT& bar = Bar(Day(2024, 6, 3), Day(2024, 6, 9), "Props");
+  EXPECT_FALSE(bar.HasProperty(PROPERTY_TYPE(-1)));
+  EXPECT_TRUE(bar.HasProperty(PROP_MARK));
+  EXPECT_FALSE(bar.GetProperty(PROP_MARK).IsSet());
+  EXPECT_FALSE(bar.HasProperty(PROP_HEAD_FILL));
+  bar.SetProperty(PROP_SHAPE, PropertyType::Int(14));
+  EXPECT_TRUE(bar.IsMilestone());
+  EXPECT_EQ(*bar.GetProperty(PROP_SHAPE).AsInt(), 14);
+  bar.SetProperty(PROP_LINE_STYLE, PropertyType::Int(CPenStyle::DASH));
+  EXPECT_DOUBLE_EQ(*bar.GetProperty(PROP_LINE_WIDTH).AsDouble(), 1.0 / 96);
+  bar.SetProperty(PROP_TEXT_POSITION, PropertyType::Int(16));
+  EXPECT_EQ(bar.GetTextPos(), 16);
+
+  CShadow shadow = CShadow::GetStandardShadow(2);
+  shadow.SetSoftness(8);
+  bar.SetShadow(&shadow);
+  EXPECT_EQ(bar.getShadow(), bar.GetShadow());
+  bar.SetNodeType(NODE_TYPE(1));
+  const CShadow* arrow = bar.getShadow();
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_TRUE(arrow->IsConcave());
+  EXPECT_EQ(arrow->GetSoftness(), 3);  // 8 / 3 rounded
+  EXPECT_EQ(*bar.GetProperty(PROP_SHADOW_DIRECTION).AsInt(), shadow.GetDirection());
+}

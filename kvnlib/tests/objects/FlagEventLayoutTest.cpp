@@ -170,3 +170,34 @@ TEST_F(FlagLayout, FlagsWithConnectorsAsApproved) {
   ASSERT_TRUE(bmp);
   EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, Data("flags.png"), {8, 0.002}));
 }
+
+// Property 30 to 9 hides the body (its fill, outline and pen go); back to
+// 0 the body takes the head's. Body line properties then act on the head.
+TEST_F(FlagLayout, TheShapePropertyHidesAndRestoresTheBody) {
+  CGFlagEvent& flag = Flag(0);
+  EXPECT_EQ(*flag.GetProperty(PROP_SHAPE).AsInt(), 0);
+  flag.SetProperty(PROP_SHAPE, PropertyType::Int(9));
+  EXPECT_EQ(*flag.GetProperty(PROP_SHAPE).AsInt(), 9);
+  EXPECT_EQ(flag.Body().Node().GetFill(), nullptr);
+  EXPECT_EQ(flag.Body().Node().GetFgColor(), nullptr);
+  EXPECT_EQ(flag.Body().Node().GetFgStyle(), nullptr);
+  flag.SetProperty(PROP_BODY_LINE_WIDTH, PropertyType::Double(0.04));
+  EXPECT_DOUBLE_EQ(flag.Head().Node().GetFgStyle()->StoredWidth(), 0.04);
+  EXPECT_EQ(flag.Body().Node().GetFgStyle(), nullptr);
+  flag.SetProperty(PROP_SHAPE, PropertyType::Int(0));
+  EXPECT_EQ(flag.Body().Node().GetFill(), flag.Head().Node().GetFill());
+  EXPECT_EQ(flag.Body().Node().GetFgStyle(), flag.Head().Node().GetFgStyle());
+  // Both pens at once, the head's only, and shapes matching no row.
+  flag.SetProperty(PROP_LINE_STYLE, PropertyType::Int(CPenStyle::DOT));
+  EXPECT_EQ(flag.Body().Node().GetFgStyle()->Style(), CPenStyle::DOT);
+  flag.SetProperty(PROP_HEAD_LINE_STYLE, PropertyType::Int(CPenStyle::DASH));
+  EXPECT_EQ(flag.Body().Node().GetFgStyle()->Style(), CPenStyle::DOT);
+  // A node type of the head changes the head, not the flag's shape.
+  flag.SetProperty(PROP_HEAD_SHAPE, PropertyType::Int(4));
+  EXPECT_EQ(*flag.GetProperty(PROP_HEAD_SHAPE).AsInt(), 4);
+  EXPECT_EQ(*flag.GetProperty(PROP_SHAPE).AsInt(), 0);
+  flag.SetProperty(PROP_SHAPE, PropertyType::Int(42));
+  EXPECT_EQ(*flag.GetProperty(PROP_SHAPE).AsInt(), -1);  // the empty shape matches no row
+  for (int p : {19, 20, 21, 30}) EXPECT_FALSE(flag.HasProperty(PROPERTY_TYPE(p))) << p;
+  for (int p : {0, 9, 14, 18, 23, 28, 31, 32, 35, 38}) EXPECT_TRUE(flag.HasProperty(PROPERTY_TYPE(p))) << p;
+}
