@@ -9,12 +9,17 @@
 #include <vector>
 
 #include "Penrune/BitmapLoader.h"
+#include "Penrune/CGdiPlus.h"
+#include "Penrune/DrawStack.h"
+#include "Penrune/PathCommands.h"
 #include "Penrune/ColorCommands.h"
 #include "Penrune/ConvertPix.h"
 #include "Penrune/ImageFill.h"
 #include "Penrune/PaintCommands.h"
 #include "Penrune/VectorQueue.h"
 #include "platform/gdiplus/Bitmap.h"
+#include "platform/gdiplus/DeviceContext.h"
+#include "platform/gdiplus/Region.h"
 #include "platform/win/MessageBoxService.h"
 #include "platform/win/ResourceModule.h"
 
@@ -419,6 +424,58 @@ bool CDeviceImage::buildVectorQueue(std::shared_ptr<Penrune::VectorQueue>& queue
     queue->insert(std::make_shared<Penrune::Fill>(), -1);
   }
   return true;
+}
+
+// ---- painting ----
+
+namespace {
+
+// The rectangle as a closed path followed by the picture's fill.
+std::shared_ptr<Penrune::VectorQueue> FilledRect(const CDeviceImage& image, const CTRect<double>& r) {
+  auto q = std::make_shared<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
+  q->insert(std::make_shared<Penrune::MoveTo>(r.left, r.top), -1);
+  q->insert(std::make_shared<Penrune::LineTo>(r.right, r.top), -1);
+  q->insert(std::make_shared<Penrune::LineTo>(r.right, r.bottom), -1);
+  q->insert(std::make_shared<Penrune::LineTo>(r.left, r.bottom), -1);
+  q->insert(std::make_shared<Penrune::LineTo>(r.left, r.top), -1);
+  if (!image.buildVectorQueue(q)) return nullptr;
+  q->insert(std::make_shared<Penrune::ClearPath>(), -1);
+  return q;
+}
+
+}  // namespace
+
+bool CDeviceImage::Paint(kvn::gdi::DeviceContext* dc, const CPoint& origin, const CRect* clip) const {
+  if (!dc || !GetBitmap()) return true;
+  const CTRect<double> r(left, top, right, bottom);
+  auto q = FilledRect(*this, r);
+  if (!q) return true;
+  const CPoint org = dc->GetWindowOrg();
+  const double dx = ConvertPix::PixToInch(org.x - origin.x, Penrune::AXIS_X);
+  const double dy = ConvertPix::PixToInch(org.y - origin.y, Penrune::AXIS_Y);
+  const CTRect<double> dest(r.left + dx, r.top + dy, r.right + dx, r.bottom + dy);
+  // The clip's corner is the device's origin.
+  const CTRect<double> clipRect =
+      ConvertPix::PixToInch(clip ? *clip : CRect(0, 0, std::max(dc->Width(), 1), std::max(dc->Height(), 1)));
+  Penrune::drawStack(dc, dest, clipRect, *q);
+  return true;
+}
+
+std::unique_ptr<kvn::gdi::Region> CDeviceImage::GetTransparencyRgn(kvn::gdi::DeviceContext* dc) const {
+  if (!dc || !GetBitmap()) return nullptr;
+  const CRect pixels = ConvertPix::InchToPix(static_cast<const CTRect<double>&>(*this));
+  if (pixels.Width() <= 0 || pixels.Height() <= 0 || pixels.Width() > kvn::gdi::Bitmap::kMaxSide ||
+      pixels.Height() > kvn::gdi::Bitmap::kMaxSide)
+    return nullptr;
+  kvn::gdi::Bitmap canvas(pixels.Width(), pixels.Height(), kvn::gdi::PixelFormat::ARGB32);
+  if (canvas.GetLastStatus() != kvn::gdi::Status::Ok) return nullptr;
+  {
+    kvn::gdi::DeviceContext memory(&canvas, dc->LogPixelsX(), dc->LogPixelsY());
+    CDeviceImage at(*this);
+    at.SetRect(0, 0, Width(), Height());
+    at.Paint(&memory, CPoint(0, 0), nullptr);
+  }
+  return Penrune::CGdiPlus::CreateTransparentRegion(dc, pixels, canvas, m_transparentColor, true, false);
 }
 
 // ---- journal ----

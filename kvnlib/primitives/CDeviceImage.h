@@ -27,7 +27,9 @@ namespace kvn {
 class ResourceModule;
 namespace gdi {
 class Bitmap;
-}
+class DeviceContext;
+class Region;
+}  // namespace gdi
 }  // namespace kvn
 
 // A pooled picture: its key and, once decoded, its bitmap.
@@ -157,6 +159,15 @@ class CDeviceImage : public BINDING_OBJ, public cKVNobject {
   // path; false when no picture is open.
   bool buildVectorQueue(std::shared_ptr<Penrune::VectorQueue>& queue) const;
   bool IsAnyDirty() const { return IsDirty(); }
+  // Draws the picture's rectangle with its fill onto a device context,
+  // shifted by the context's window origin less origin and clipped to clip
+  // (device pixels, its corner at the device's origin; null: the whole
+  // device). Nothing without a picture. Always true.
+  bool Paint(kvn::gdi::DeviceContext* dc, const CPoint& origin, const CRect* clip) const;
+  // The area of the drawn picture whose pixels have the transparent
+  // colour, in device pixels of the rectangle; null without a context or
+  // picture.
+  std::unique_ptr<kvn::gdi::Region> GetTransparencyRgn(kvn::gdi::DeviceContext* dc) const;
 
   // The record: rectangle, the picture's identity text, offset and size,
   // the source rectangle (left, right, top, bottom), bicubic, tile mode,

@@ -37,7 +37,7 @@ CTSize<double> OnePixel() { return ConvertPix::PixelAsInches(); }
 CDeviceNode::CDeviceNode(KvnTypes::KVN_CLASS_TYPES type) : cKVNobject(static_cast<std::uint16_t>(type), true) {}
 
 CDeviceNode::CDeviceNode(const CDeviceNode& other)
-    : BINDING_OBJ(other), CDeviceNodePropertiesEx(other), cKVNobject(other) {
+    : BINDING_OBJ(other), CDeviceNodePropertiesEx(other), cKVNobject(other), m_bgImage(other.m_bgImage), m_pictureNatural(other.m_pictureNatural) {
   m_reserved = other.m_reserved;
   m_mirrored = other.m_mirrored;
   m_imageFailed = other.m_imageFailed;
@@ -51,6 +51,8 @@ CDeviceNode& CDeviceNode::operator=(const CDeviceNode& other) {
   BINDING_OBJ::operator=(other);
   cKVNobject::operator=(other);
   m_reserved = other.m_reserved;
+  m_bgImage = other.m_bgImage;
+  m_pictureNatural = other.m_pictureNatural;
   m_imageFailed = other.m_imageFailed;
   m_mirrored = other.m_mirrored;
   return *this;
@@ -80,7 +82,77 @@ void CDeviceNode::Clear() {
 void CDeviceNode::SetFill(const CFillStyle* fill, bool reload) {
   m_imageFailed = false;
   CDeviceNodePropertiesEx::SetFill(fill);
-  (void)reload;  // pictures are loaded when the node's picture is asked for
+  if (reload) ReloadImage();
+}
+
+namespace {
+
+bool IsPictureFill(const CFillStyle* fill) {
+  return fill && fill->GetKind() == CFillStyle::IMAGE && fill->GetImagePath().file_path()[0] != '\0';
+}
+
+CSize BitmapSize(const CDeviceImage& image) {
+  const kvn::gdi::Bitmap* bitmap = image.GetBitmap();
+  return bitmap ? CSize(bitmap->GetWidth(), bitmap->GetHeight()) : CSize(0, 0);
+}
+
+}  // namespace
+
+void CDeviceNode::ReloadImage() {
+  if (m_imageFailed) return;
+  const CFillStyle* fill = GetFill();
+  if (!IsPictureFill(fill)) {
+    m_bgImage.CloseFile();
+    return;
+  }
+  const CFillStyle wanted = *fill;  // loading may change the pooled fill
+  const ImagePath& path = wanted.GetImagePath();
+  const LeadImagePath* held = m_bgImage.GetImage();
+  try {
+    if (!held || !m_bgImage.IsOpen() || held->compareLocations(path) != 0) {
+      m_bgImage.Load(path);
+      m_pictureNatural = BitmapSize(m_bgImage);
+    } else {
+      const CRect pixels = ConvertPix::InchToPix(CTRect<double>(left, top, right, bottom));
+      const CSize node(pixels.right - pixels.left, pixels.bottom - pixels.top);
+      const CSize size = PictureLoadSize(node, CSize(path.width, path.height), m_pictureNatural, wanted.GetTileMode());
+      const CSize now = BitmapSize(m_bgImage);
+      if (size.cx != now.cx || size.cy != now.cy)
+        m_bgImage.Load(path.file_path(), path.offset, path.size, static_cast<std::uint32_t>(size.cx),
+                       static_cast<std::uint32_t>(size.cy));
+    }
+    m_bgImage.SetWhiteLevel(wanted.GetWhiteLevel());
+  } catch (const std::exception&) {
+    // Whatever failed (file, decoder, resource), the node shows no picture.
+    m_imageFailed = true;
+    m_bgImage.CloseFile();
+    return;
+  }
+  // Where the picture really came from, when that is not what the fill
+  // says, goes back into the pooled fill.
+  if (const LeadImagePath* loaded = m_bgImage.GetImage()) {
+    if (loaded->compareLocations(path) != 0) {
+      CFillStyle corrected = wanted;
+      ImagePath where = *loaded;
+      where.width = path.width;
+      where.height = path.height;
+      corrected.SetImagePath(where);
+      UpdateFill(&corrected);
+    }
+  }
+}
+
+CDeviceImage& CDeviceNode::GetBackgroundImage() {
+  ReloadImage();
+  const CFillStyle* fill = GetFill();
+  if (!fill) return m_bgImage;
+  m_bgImage.SetTileMode(static_cast<std::uint32_t>(fill->GetTileMode()));
+  if (IsPictureFill(fill)) {
+    const CPenStyle* pen = GetFgStyle();
+    const double grow = pen ? pen->Width() : 0.0;
+    m_bgImage.SetRect(left - grow, top - grow, right + grow, bottom + grow);
+  }
+  return m_bgImage;
 }
 
 COLORREF CDeviceNode::GetLineColor() const {
@@ -150,9 +222,9 @@ void CDeviceNode::asVector(std::shared_ptr<VectorQueue>& dest, int lines) {
         const CTPoint<double> corner = m_cache->offset();
         m_cache->translate(-corner.x, -corner.y);
         m_cache->mirrorXPlaneAt(CTPoint<double>(0, 0));
-        m_cache->refreshBounds();
-        const CTPoint<double> now = m_cache->offset();
-        m_cache->translate(corner.x - now.x, corner.y - now.y);
+        m_cache->clearCaches();
+        const CTRect<double> now = m_cache->bounds();
+        m_cache->translate(corner.x - now.left, corner.y - now.top);
       }
     }
   }
@@ -217,11 +289,13 @@ void CDeviceNode::ClearCache() {
   m_snapshot.reset();
 }
 
-bool CDeviceNode::addBackground(std::shared_ptr<VectorQueue>& queue) const {
+bool CDeviceNode::addBackground(std::shared_ptr<VectorQueue>& queue) {
   const CFillStyle* fill = GetFill();
   if (!IsVisible() || !fill || fill->GetKind() == CFillStyle::NONE) return false;
   if (fill->GetKind() == CFillStyle::SOLID || fill->GetKind() == CFillStyle::GRADIENT) addGradientFill(queue, *fill);
   // A picture fill draws nothing while no picture is open.
+  if (fill->GetKind() == CFillStyle::IMAGE) GetBackgroundImage().buildVectorQueue(queue);
+  fill = GetFill();  // loading may have written back where the picture came from
   const NODE_TYPE* type = GetNodeType();
   if (fill->GetBevel() && type && *type == NODE_BOX) addBevelEdges(queue);
   return true;
@@ -350,7 +424,7 @@ void CDeviceNode::SetRectWidth(double width, bool, bool, const CTRect<double>* r
 bool CDeviceNode::jwrite(JOURNAL_OPERATIONS op) {
   if (!startWrite(op, 0xFFFF)) return false;
   if (!writeU8(m_reserved) || !writeBool(m_mirrored) || !CDeviceNodePropertiesEx::jwrite(*this, op) ||
-      !BINDING_OBJ::jwrite(*this, op)) {
+      !BINDING_OBJ::jwrite(*this, op) || !writeMember(m_bgImage, op)) {
     abandonWrite();
     return false;
   }
@@ -362,9 +436,12 @@ bool CDeviceNode::jread(JOURNAL_OPERATIONS& op) {
   bool mirrored = false;
   CDeviceNodePropertiesEx look;
   BINDING_OBJ binding;
-  if (!readU8(reserved) || !readBool(mirrored) || !look.jread(*this, op) || !binding.jread(*this, op) || !endRead())
+  CDeviceImage image(m_bgImage);
+  if (!readU8(reserved) || !readBool(mirrored) || !look.jread(*this, op) || !binding.jread(*this, op) ||
+      !readMember(image, op) || !endRead())
     return false;
   m_reserved = reserved;
+  m_bgImage = image;
   m_mirrored = mirrored;
   CDeviceNodePropertiesEx::operator=(look);
   BINDING_OBJ::operator=(binding);

@@ -13,6 +13,7 @@
 #include "kvnlib/base/BINDING_OBJ.h"
 #include "kvnlib/base/cKVNobject.h"
 #include "kvnlib/styles/CDeviceNodeProperties.h"
+#include "kvnlib/primitives/CDeviceImage.h"
 #include "kvnlib/primitives/DeviceNodeShapes.h"
 #include "platform/gdiplus/CRect.h"
 #include "platform/win/WinTypes.h"
@@ -47,6 +48,15 @@ class CDeviceNode : public BINDING_OBJ, public CDeviceNodePropertiesEx, public c
   // the fill's picture now.
   void SetFill(const CFillStyle* fill, bool reload);
   using CDeviceNodePropertiesEx::SetFill;
+  // The picture of a picture fill as it stands, and as it is after loading
+  // what the fill names (placed over the node grown by the pen width).
+  CDeviceImage& GetBgImage() { return m_bgImage; }
+  CDeviceImage& GetBackgroundImage();
+  // Loads the fill's picture at the size the node and the fill's placement
+  // ask for (closes it for a fill without picture). A picture that cannot
+  // be loaded marks the node, which then draws without it and tries again
+  // only after SetFill.
+  void ReloadImage();
   // The outline colour as a value (0 when none), and the first fill colour
   // as a value (white when there is no fill); setting a fill colour makes
   // the fill a solid fill of it.
@@ -114,7 +124,7 @@ class CDeviceNode : public BINDING_OBJ, public CDeviceNodePropertiesEx, public c
   bool IsAnyDirty() const { return IsDirty(); }
 
   // The node's record: reserved byte, mirrored flag, the look's record,
-  // the rectangle. jread reads the payload and trailer of a record whose
+  // the rectangle, the picture's own record. jread reads the payload and trailer of a record whose
   // header the caller has read and changes nothing unless all of it was
   // read.
   bool jwrite(JOURNAL_OPERATIONS op) override;
@@ -125,7 +135,7 @@ class CDeviceNode : public BINDING_OBJ, public CDeviceNodePropertiesEx, public c
  private:
   // The fill into the queue (over its current path); false when there is
   // nothing to fill.
-  bool addBackground(std::shared_ptr<Penrune::VectorQueue>& queue) const;
+  bool addBackground(std::shared_ptr<Penrune::VectorQueue>& queue);
   // The outline stroke; false when there is no visible pen.
   bool addForeground(std::shared_ptr<Penrune::VectorQueue>& queue) const;
   void addGradientFill(std::shared_ptr<Penrune::VectorQueue>& queue, const CFillStyle& fill) const;
@@ -134,6 +144,8 @@ class CDeviceNode : public BINDING_OBJ, public CDeviceNodePropertiesEx, public c
   std::uint8_t m_reserved = 0;
   bool m_mirrored = false;
   bool m_imageFailed = false;
+  CDeviceImage m_bgImage;
+  CSize m_pictureNatural{0, 0};  // the picture's own size, once loaded as it is
   std::shared_ptr<Penrune::VectorQueue> m_cache;
   std::unique_ptr<CDeviceNode> m_snapshot;
 };

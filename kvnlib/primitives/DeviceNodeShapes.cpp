@@ -31,6 +31,11 @@ void Curve(std::shared_ptr<Penrune::VectorQueue>& q, const Point& c1, const Poin
 
 double PixelsX(double pixels) { return ConvertPix::PixToInch(pixels, Penrune::AXIS_X); }
 double WholePixelsX(double inches) { return static_cast<double>(ConvertPix::InchToPix(inches, Penrune::AXIS_X)); }
+double RoundedPixelsX(double inches) {
+  double pixels = 0;
+  ConvertPix::InchToPix(Penrune::AXIS_X, inches, pixels);
+  return std::round(pixels);
+}
 
 // The rounded corner from S (on the edge A-S) to E (on the edge E-F): both
 // control points start at the corner X where the edges meet and are pulled
@@ -252,8 +257,8 @@ DeviceNodeShapeBB_LB90R07_RB90R07::DeviceNodeShapeBB_LB90R07_RB90R07()
 
 void DeviceNodeShapeBeveledBox::AppendPath(const CTRect<double>& r, std::shared_ptr<Penrune::VectorQueue>& q) {
   const double L = r.left, T = r.top, R = r.right, B = r.bottom, W = R - L, H = B - T;
-  const double rl = PixelsX(WholePixelsX(m_leftRadius));
-  const double rr = PixelsX(WholePixelsX(m_rightRadius));
+  const double rl = PixelsX(RoundedPixelsX(m_leftRadius));
+  const double rr = PixelsX(RoundedPixelsX(m_rightRadius));
   const double al = m_leftAngle * kPi / 180, ar = m_rightAngle * kPi / 180;
   const double bl = kHalfPi - al, br = kHalfPi - ar;
   const double gl = std::min(rl, W / (4 - 2 * std::sin(bl)));

@@ -201,3 +201,23 @@ TEST_F(AxisTest, AbbreviationsAreEscapedBeforeTheyJoinAFormat) {
   EXPECT_EQ(axis.BuildLabelString(D(2000, 8, 1), format.c_str()), "w%Y3");
   EXPECT_EQ(Show(kvn::axis::GetLabelFormats().majorNormal[DTU_WEEKS]), "wk_%#U");
 }
+
+// Label fonts come from files: a font far beyond any real size is held to
+// a thousand points, measured and drawn alike; without a font the default
+// one measures and the required height without units is 0.
+TEST_F(AxisTest, LabelFontSizesAreBounded) {
+  CDeviceAxis axis;
+  EXPECT_EQ(axis.GetRequiredTextHeight(CDeviceAxis::ZONE_MIDDLE), 0);
+  const tagLOGFONTA huge = Font("Arial", 2000000000, 400);
+  axis.SetGreaterFont(&huge);
+  EXPECT_DOUBLE_EQ(axis.GetRequiredTextHeight(CDeviceAxis::ZONE_MIDDLE), 1000.0 / 72);
+  Place(axis, 6, 4);
+  axis.SetGreaterFont(&huge);
+  axis.SetUnits(DTU_YEARS, DTU_NONE, D(2000, 1, 1), D(2004, 1, 1), 1, 0);
+  // Labels not built yet: a sample label is measured.
+  const double h = axis.GetRequiredTextHeight(CDeviceAxis::ZONE_MIDDLE);
+  EXPECT_GT(h, 10.0);
+  EXPECT_LT(h, 20.0);
+  EXPECT_TRUE(axis.RebuildTicAndLabelInformation());
+  EXPECT_TRUE(axis.asVector());
+}

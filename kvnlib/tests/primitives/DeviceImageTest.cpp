@@ -20,6 +20,8 @@
 #include "kvnlib/foundation/Crc32.h"
 #include "kvnlib/primitives/CDeviceImage.h"
 #include "platform/gdiplus/Bitmap.h"
+#include "platform/gdiplus/DeviceContext.h"
+#include "platform/gdiplus/Region.h"
 #include "platform/gdiplus/ImageCodecs.h"
 #include "platform/gdiplus/PngCodec.h"
 #include "platform/win/ResourceModule.h"
@@ -465,4 +467,34 @@ TEST_F(DeviceImages, JournalRoundTripAndAPictureThatIsGone) {
       EXPECT_EQ(read.GetBitmap(), image.GetBitmap());
     }
   }
+}
+
+TEST_F(DeviceImages, PaintsOntoAContextAndFindsItsTransparentColour) {
+  // The picture's top-left quarter is red (220, 60, 50): as the transparent
+  // colour it makes the region of that quarter.
+  CDeviceImage image;
+  ASSERT_TRUE(image.Load(png_.c_str()));
+  image.SetRect(0.5, 0.5, 100 / 96.0 + 0.5, 60 / 96.0 + 0.5);
+  kvn::gdi::Bitmap target(200, 120, kvn::gdi::PixelFormat::ARGB32);
+  {
+    kvn::gdi::DeviceContext dc(&target, 96, 96);
+    EXPECT_TRUE(image.Paint(&dc, CPoint(0, 0), nullptr));
+  }
+  EXPECT_EQ(target.GetPixel(48 + 10, 48 + 10).GetValue(), kvn::gdi::Color(255, 220, 60, 50).GetValue());
+  EXPECT_EQ(target.GetPixel(48 + 90, 48 + 50).GetValue(), kvn::gdi::Color(255, 250, 200, 40).GetValue());
+  EXPECT_EQ(target.GetPixel(10, 10).GetA(), 0);  // outside the rectangle
+
+  image.SetTransparentColor(RGB(220, 60, 50));
+  kvn::gdi::Bitmap screen(10, 10, kvn::gdi::PixelFormat::ARGB32);
+  kvn::gdi::DeviceContext dc(&screen, 96, 96);
+  auto region = image.GetTransparencyRgn(&dc);
+  ASSERT_NE(region, nullptr);
+  kvn::gdi::RectF box;
+  ASSERT_TRUE(region->GetBounds(&box));
+  EXPECT_NEAR(box.X, 48, 1);
+  EXPECT_NEAR(box.Y, 48, 1);
+  EXPECT_NEAR(box.Width, 50, 1);
+  EXPECT_NEAR(box.Height, 30, 1);
+  CDeviceImage none;
+  EXPECT_EQ(none.GetTransparencyRgn(&dc), nullptr);
 }

@@ -1,0 +1,80 @@
+// The wrapped line collection: the tallest line and its journal record.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "PrimitivesSupport.h"
+#include "kvnlib/primitives/CDeviceNode.h"
+#include "kvnlib/primitives/CLineDescCollection.h"
+#include "kvnlib/tests/model/JournalFixture.h"
+
+using TEXTOUT::CLineDesc;
+using TEXTOUT::CLineDescCollection;
+
+namespace {
+
+CLineDesc Line(double height, int first = 0, int last = 0) { return CLineDesc(96, 40.5, height, first, last); }
+
+class LineDescCollectionTest : public JournalTest {
+ protected:
+  std::size_t JournalSize() const { return Bytes().size(); }
+};
+
+}  // namespace
+
+TEST(LineDescCollection, TallestLineAddedIsKept) {
+  CLineDescCollection lines;
+  for (double h : {12.0, 18.0, 15.0}) lines.Add(Line(h));
+  EXPECT_EQ(lines.GetMaxHeight(), 18.0);
+  EXPECT_EQ(lines.Add(Line(9), 0), 0);  // in front; the tallest stays
+  EXPECT_EQ(lines[0].Height(), 9.0);
+  EXPECT_EQ(lines.GetMaxHeight(), 18.0);
+  lines.destroy();
+  EXPECT_EQ(lines.Length(), 0);
+  EXPECT_EQ(lines.GetMaxHeight(), 0.0);
+  lines.Add(Line(10));  // the first line sets it, even a lower one
+  EXPECT_EQ(lines.GetMaxHeight(), 10.0);
+  const CLineDescCollection copy(lines);
+  EXPECT_EQ(copy.GetMaxHeight(), 10.0);
+  EXPECT_EQ(copy.Length(), 1);
+  EXPECT_EQ(copy.getId(), lines.getId());
+}
+
+TEST_F(LineDescCollectionTest, RecordHoldsHeightCountAndTwentyEightBytesALine) {
+  CLineDescCollection empty;
+  empty.Add(Line(14));
+  empty.destroy();
+  CLineDescCollection one;
+  one.Add(Line(14, 3, 9));
+  const std::size_t start = JournalSize();
+  ASSERT_TRUE(empty.jwrite(JOURNAL_OPERATIONS::ChangeBefore));
+  const std::size_t afterEmpty = JournalSize();
+  ASSERT_TRUE(one.jwrite(JOURNAL_OPERATIONS::ChangeBefore));
+  EXPECT_EQ(JournalSize() - afterEmpty, afterEmpty - start + 28);
+
+  // The newest record (one line) reads back unchanged; so does the empty
+  // one with its stored height, added lines or not.
+  CLineDescCollection back;
+  back.Add(Line(99));
+  ASSERT_TRUE(prims_test::ReadBack(back));
+  ASSERT_EQ(back.Length(), 1);
+  EXPECT_EQ(back[0].First(), 3);
+  EXPECT_EQ(back[0].Last(), 9);
+  EXPECT_EQ(back[0].Width(), 40.5);
+  EXPECT_EQ(back[0].Dpi(), 96);
+  EXPECT_EQ(back.GetMaxHeight(), 14.0);
+}
+
+TEST_F(LineDescCollectionTest, ARecordOfAnotherClassIsRefusedAndChangesNothing) {
+  CDeviceNode node;
+  node.SetNodeType(NODE_BOX);
+  ASSERT_TRUE(node.jwrite(JOURNAL_OPERATIONS::ChangeBefore));
+  ASSERT_TRUE(node.rewind());
+  CLineDescCollection lines;
+  lines.Add(Line(11, 1, 2));
+  const std::uint32_t id = lines.getId();
+  EXPECT_FALSE(lines.readRecord(JOURNAL_OPERATIONS::ChangeBefore));
+  EXPECT_EQ(lines.Length(), 1);
+  EXPECT_EQ(lines.GetMaxHeight(), 11.0);
+  EXPECT_EQ(lines.getId(), id);
+}
