@@ -129,6 +129,7 @@ TEST_F(BarPlacement, BarsOnAnAxisAsApproved) {
     all->insert(q, -1);
   }
   if (auto a = axis.asVector()) all->insert(a, -1);
+  all->insert(Outline(axis.bounds()), -1);
   EXPECT_TRUE(kvn::test::MatchesGoldenText(text, Data("bars_on_axis.txt")));
   auto bmp = Picture(*all, CTRect<double>(0.3, 0.7, 7.8, 3.6));
   ASSERT_TRUE(bmp);

@@ -348,6 +348,7 @@ TEST_F(Connector, DrawingsAsApproved) {
     // The axis's band, the flag's outline and the connector.
     auto all = std::make_shared<Penrune::VectorQueue>();
     if (auto a = axis.asVector()) all->insert(a, -1);
+    all->insert(Outline(axis.bounds()), -1);
     all->insert(q, -1);
     CTRect<double> part = con.AsRect().Union(axis.bounds());
     part = CTRect<double>(part.left - 0.2, part.top - 0.2, part.right + 0.2, part.bottom + 0.2);

@@ -138,6 +138,7 @@ TEST_F(FlagLayout, FlagsWithConnectorsAsApproved) {
   PlaceAxis(axis, Day(2024, 6, 1), Day(2024, 6, 30));
   auto all = std::make_shared<Penrune::VectorQueue>();
   if (auto a = axis.asVector()) all->insert(a, -1);
+  all->insert(Outline(axis.bounds()), -1);
   const struct {
     int shape, from, to;
     const char* title;

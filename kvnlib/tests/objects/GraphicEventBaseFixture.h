@@ -10,6 +10,10 @@
 #include <string>
 
 #include "Penrune/BmpPainter.h"
+#include "Penrune/ColorCommands.h"
+#include "Penrune/PaintCommands.h"
+#include "Penrune/PathCommands.h"
+#include "Penrune/PenCommands.h"
 #include "Penrune/VectorQueue.h"
 #include "Penrune/VectorQueueWriter.h"
 #include "kvnlib/axis/CDeviceAxis.h"
@@ -50,6 +54,23 @@ class GraphicEventTest : public EventTest {
     writer.init(&queue);
     writer.write(out);
     return out.str();
+  }
+
+  // A thin grey outline of the rectangle (the axis band in the pictures,
+  // whatever look the axis has).
+  static std::shared_ptr<Penrune::VectorQueue> Outline(const CTRect<double>& r) {
+    auto q = std::make_shared<Penrune::VectorQueue>();
+    auto add = [&](Penrune::VectorCommandPtr c) { q->insert(c, -1); };
+    add(std::make_shared<Penrune::MoveTo>(r.left, r.top));
+    add(std::make_shared<Penrune::LineTo>(r.right, r.top));
+    add(std::make_shared<Penrune::LineTo>(r.right, r.bottom));
+    add(std::make_shared<Penrune::LineTo>(r.left, r.bottom));
+    add(std::make_shared<Penrune::LineTo>(r.left, r.top));
+    add(std::make_shared<Penrune::SetRGB>(0.6, 0.6, 0.6));
+    add(std::make_shared<Penrune::SetLineWidth>(1.0 / 96));
+    add(std::make_shared<Penrune::Stroke>());
+    add(std::make_shared<Penrune::ClearPath>());
+    return q;
   }
 
   // The part of the queue's drawing inside the rectangle, as a picture.
