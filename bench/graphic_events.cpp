@@ -1,12 +1,14 @@
 // The graphic events of a large timeline (100,000 events over 80 years,
 // one in ten with notes long enough to be cut): bar events building their
-// captions (with truncation) and placing their nodes on a real axis, flag
-// events building their captions, and connectors built against the axis.
-// Each reports events per second.
+// captions (with truncation) and placing their nodes on a real axis, then
+// their captions wrapped and placed beside or inside the nodes; flag
+// events building their captions and shaped to them; and connectors built
+// against the axis. Each reports events per second.
 //
 //   build/bin/bench_graphic_events
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +103,64 @@ void BM_BarCaptionsAndNodes(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kEvents);
 }
 BENCHMARK(BM_BarCaptionsAndNodes)->Unit(benchmark::kMillisecond);
+
+// The whole layout of a bar: caption (cut), node on the axis, caption
+// measured, wrapped and placed.
+void BM_BarLayout(benchmark::State& state) {
+  Timeline& t = Document();
+  std::vector<std::unique_ptr<CGEVENT>> bars;
+  bars.reserve(t.events.size());
+  LOGFONTA font{};
+  std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "Arial");
+  font.lfHeight = 8;
+  font.lfWeight = 400;
+  for (auto& e : t.events) {
+    bars.push_back(std::make_unique<CGEVENT>(e.get()));
+    CGEVENT& bar = *bars.back();
+    std::vector<FieldPart> parts = bar.GetCaptionOptions();
+    bar.ChangeCaption(FieldPart(": ", KvnTypes::EVENT_PROP_NOTES, 0), parts, 1);
+    bar.SetCaptionParts(parts);
+    bar.Caption().SetFont(&font);
+    bar.SetNodeType(NODE_TYPE(3));
+    bar.Node().SetRect(0, 0, 0, 0.2);
+  }
+  const CTRect<double> room(0.5, 0, 31.5, 20);
+  for (auto _ : state) {
+    for (auto& bar : bars) {
+      bar->BuildCaptions();
+      bar->HorizontallyPlaceNode(t.axis, t.chartStart, t.chartEnd, 0.05, false);
+      bar->OptimizeTextPlacement(room, true);
+    }
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kEvents);
+}
+BENCHMARK(BM_BarLayout)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Captions built and the flag shaped to them (1.625 inch wide).
+void BM_FlagLayout(benchmark::State& state) {
+  Timeline& t = Document();
+  std::vector<std::unique_ptr<CGFlagEvent>> flags;
+  flags.reserve(t.events.size());
+  LOGFONTA font{};
+  std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "Arial");
+  font.lfHeight = 8;
+  font.lfWeight = 400;
+  const CFlagEventShape shape = CFlagEventShape::FromShape(1);
+  for (auto& e : t.events) {
+    flags.push_back(std::make_unique<CGFlagEvent>(e.get()));
+    flags.back()->Head().Text().SetFont(&font);
+    flags.back()->Body().Text().SetFont(&font);
+    flags.back()->SetShape(&shape);
+  }
+  for (auto _ : state) {
+    for (auto& flag : flags) {
+      flag->BuildCaptions();
+      flag->Reshape(nullptr);
+    }
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kEvents);
+}
+BENCHMARK(BM_FlagLayout)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_FlagCaptions(benchmark::State& state) {
   Timeline& t = Document();

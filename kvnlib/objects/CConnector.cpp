@@ -290,7 +290,7 @@ void CConnector::BuildNonDate(const CDeviceAxis& axis, const CGFlagEvent& event)
   Build(S, A, A, e.start(axisRect), e.end(axisRect), m_vertical, 0.5, true);
 }
 
-void CConnector::Offset(double dx, double dy) {
+void CConnector::Offset(const double& dx, const double& dy) {
   for (Segment& s : m_segments)
     for (CTPoint<double>& p : s) p.Offset(dx, dy);
   for (std::optional<CTPoint<double>>* p : {&m_firstMark, &m_secondMark, &m_junction})

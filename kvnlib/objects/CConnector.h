@@ -88,7 +88,7 @@ class CConnector : public CConnectorProperties, public CChartObject {
   const char* whoAmI() const override { return "CConnector"; }
   CTRect<double> bounds() const override { return m_bounds; }
   // Moves every point and the bounds.
-  virtual void Offset(double dx, double dy);
+  void Offset(const double& dx, const double& dy) override;
   // Empties the geometry, releases the properties and clears the flags;
   // show-range back on, the radius kept.
   void Clear() override;
@@ -98,7 +98,12 @@ class CConnector : public CConnectorProperties, public CChartObject {
   int CanSize() override { return 0; }
   bool MaintainAspect() override { return true; }
   // Outer line, then inner line, each followed by its end marks.
-  std::shared_ptr<Penrune::VectorQueue> asVector();
+  std::shared_ptr<Penrune::VectorQueue> asVector() override;
+  // Outer pen width and style, outer colour, the inner line, the end shape
+  // and range display (the inner colour too, though not announced).
+  bool HasProperty(PROPERTY_TYPE type) override;
+  PropertyType GetProperty(PROPERTY_TYPE type) override;
+  void SetProperty(PROPERTY_TYPE type, PropertyType value) override;
 
   // ---- look ----
   // 5 (no line) without an outer pen.

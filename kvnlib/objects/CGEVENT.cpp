@@ -116,7 +116,10 @@ void CGEVENT::GetDateRange(tagBIGDATETIME& start, tagBIGDATETIME& end) const {
   end = GetEndDate() - m_overRight;
 }
 
-void CGEVENT::PrepareRectWidth(double width) { m_node.right = m_node.left + width; }
+void CGEVENT::PrepareRectWidth(double width) {
+  const CTRect<double> r(m_node.left, m_node.top, m_node.right, m_node.bottom);
+  m_node.SetRectWidth(width, GetOverLeft(nullptr), GetOverRight(nullptr), &r);
+}
 
 void CGEVENT::HorizontallyPlaceNode(const CDeviceAxis& axis, const tagBIGDATETIME& chartStart,
                                    const tagBIGDATETIME& chartEnd, double minWidth, bool milestone) {
@@ -133,7 +136,10 @@ void CGEVENT::HorizontallyPlaceNode(const CDeviceAxis& axis, const tagBIGDATETIM
 
 // ---------------------------------------------------------------- continuation marks
 
-double CGEVENT::ContinuationGap() const { return 2 * Penrune::ConvertPix::PixelAsInches().cx; }
+double CGEVENT::ContinuationGap() const {
+  const CPenStyle* pen = m_node.GetFgStyle();
+  return pen ? 2 * pen->Width() : 2 * Penrune::ConvertPix::PixelAsInches().cx;
+}
 
 CTRect<double> CGEVENT::GetTriRectRight() const {
   return ContinuationTriangle().Rect(m_node.right, m_node.top, m_node.bottom, ContinuationGap(), true);
@@ -221,7 +227,7 @@ void CGEVENT::OffsetTextAndIcons(double dx, double dy) {
 
 CTRect<double> CGEVENT::GetTextAndIconBounds() const { return Rect(m_caption).Union(Rect(gattachments())); }
 
-void CGEVENT::Offset(double dx, double dy) {
+void CGEVENT::Offset(const double& dx, const double& dy) {
   m_node.OffsetRect(dx, dy);
   OffsetTextAndIcons(dx, dy);
 }

@@ -126,7 +126,54 @@ class CGEVENT : public CGBaseEvent, public CGEventProperties {
   void OffsetTextAndIcons(double dx, double dy);
   // The caption united with the icon row.
   CTRect<double> GetTextAndIconBounds() const;
-  void Offset(double dx, double dy);
+  void Offset(const double& dx, const double& dy) override;
+
+  // ---- caption and icons ----
+  // The node as high as the caption needs (one line at least).
+  void SetNodeHeightToTextHeight();
+  // Whether the caption may go inside the node: never for the outside
+  // places, always for inside, else when it fits the node's text area.
+  bool TextCanFitInNode(bool wrap, bool allowInside);
+  // The caption laid out in r less the icons' width, the icon row after it.
+  void PrepareTextAndIcons(const CTRect<double>& r);
+  // The area a caption may wrap into at a candidate place: 0 and 2 right of
+  // the node, 1 and 3 left of it, 4 the full width, 5 the roomier side.
+  CTRect<double> BuildTxtWrapArea(int code, const CTRect<double>& available) const;
+  // Inside the node when the caption fits there, else beside or above it.
+  void OptimizeTextPlacement(const CTRect<double>& available, bool allowInside);
+  // The first of the candidate places (by the text position) that holds the
+  // caption and its icons; the last one tried when none does.
+  void AlignTxtToNodeQuick(const CTRect<double>& available, bool preferRight, bool byRoom);
+  // The caption beside the node on that side, top at the node's top.
+  void MoveAlignTxtToNode(bool right);
+  // The icon row right of node and caption, or left of them when only
+  // there it fits; centred on the node.
+  void AlignIcons(const CTRect<double>& available);
+  // The icon row right after the caption.
+  void AlignIconsToText();
+  // The icon row sized for 0.2-inch icons, then aligned to the node (the
+  // caption inside it) or to the caption.
+  void AdjustIcons(const CTRect<double>& available);
+
+  // ---- shape, look, drawing ----
+  // The node's outline shape; milestone shapes make a milestone.
+  virtual void SetNodeType(NODE_TYPE type);
+  virtual const NODE_TYPE* GetNodeType() const { return m_node.GetNodeType(); }
+  // The shadow; for the arrow shapes a softer one whose hull follows the
+  // notches.
+  const CShadow* getShadow() const override;
+  const CFillStyle* GetFillStyle(bool second) override;
+  void SetFillStyle(CFillStyle fill, bool second) override;
+  const CFillStyle* GetHeadFill() const;
+  void SetHeadFill(const CFillStyle* fill);
+  using CChartObject::getHull;
+  void getHull(std::shared_ptr<Penrune::VectorQueue>& queue) override;
+  // The node (the caption kept out of an arrow's outline), the continuation
+  // marks, then the caption.
+  std::shared_ptr<Penrune::VectorQueue> asVector() override;
+  bool HasProperty(PROPERTY_TYPE type) override;
+  PropertyType GetProperty(PROPERTY_TYPE type) override;
+  void SetProperty(PROPERTY_TYPE type, PropertyType value) override;
 
   // Appends the caption's colours, then the node's.
   void GetColors(ARRAY<unsigned long>& colors) const override;
@@ -145,6 +192,11 @@ class CGEVENT : public CGBaseEvent, public CGEventProperties {
 
  private:
   void CopyOwnParts(const CGEVENT& other);
+  double IconRowWidth() const;
+  bool RoomierRight(const CTRect<double>& available) const;
+  static void LayOutTextAndIcons(CDeviceText& caption, CTRect<double>& icons, double iconWidth,
+                                 const CTRect<double>& r);
+  bool hasTextClippingZone() const;
 
   CDeviceText m_caption;
   CDeviceNode m_node;
@@ -153,4 +205,5 @@ class CGEVENT : public CGBaseEvent, public CGEventProperties {
   CDateTimeDelta m_overLeft;
   std::int32_t m_textPos = 31;
   CCaption m_captionFormatter;
+  mutable CShadow m_arrowShadow;  // what getShadow hands out for arrows
 };

@@ -1,5 +1,8 @@
 #include "kvnlib/objects/CGFlagCell.h"
 
+#include "Penrune/PathCommands.h"
+#include "Penrune/VectorQueue.h"
+
 CGFlagCell& CGFlagCell::operator=(const CGFlagCell& other) {
   if (this != &other) {
     m_text = other.m_text;
@@ -36,6 +39,26 @@ CTRect<double> CGFlagCell::GetBoundingRect() const {
     r = r.IsRectEmpty() ? t : r.Union(t);
   }
   return r;
+}
+
+bool CGFlagCell::IsTextVisible() const {
+  return m_text.IsVisible() && m_text.GetLines().Length() > 0 && !m_text.GetExpandedText().empty();
+}
+
+void CGFlagCell::asVector(std::shared_ptr<Penrune::VectorQueue>& queue) {
+  if (!queue) return;
+  // A queue of its own, so that the text's clip ends with the cell.
+  auto cell = std::make_shared<Penrune::VectorQueue>();
+  m_node.asVector(cell);
+  if (IsTextVisible()) m_text.asVector(cell);
+  cell->insert(std::make_shared<Penrune::ClearPath>(), -1);
+  queue->insert(cell, -1);
+}
+
+std::shared_ptr<Penrune::VectorQueue> CGFlagCell::asVector() {
+  auto queue = std::make_shared<Penrune::VectorQueue>();
+  asVector(queue);
+  return queue;
 }
 
 bool CGFlagCell::jwrite(cKVNobject& owner, JOURNAL_OPERATIONS op) {

@@ -1,9 +1,15 @@
 #pragma once
 // One cell of a flag: a shaped box with a text inside it.
+#include <memory>
+
 #include "kvnlib/foundation/CTRect.h"
 #include "kvnlib/base/cKVNobject.h"
 #include "kvnlib/primitives/CDeviceNode.h"
 #include "kvnlib/primitives/CDeviceText.h"
+
+namespace Penrune {
+class VectorQueue;
+}
 
 class CGFlagCell {
  public:
@@ -26,6 +32,10 @@ class CGFlagCell {
   // text alone when the box is empty).
   CTRect<double> GetBoundingRect() const;
 
+  // The box's drawing, then the text's when it shows, then a ClearPath.
+  void asVector(std::shared_ptr<Penrune::VectorQueue>& queue);
+  std::shared_ptr<Penrune::VectorQueue> asVector();
+
   CDeviceNode& Node() { return m_node; }
   const CDeviceNode& Node() const { return m_node; }
   CDeviceText& Text() { return m_text; }
@@ -34,6 +44,10 @@ class CGFlagCell {
   // The text's record, then the box's, under the owner's journal number.
   bool jwrite(cKVNobject& owner, JOURNAL_OPERATIONS op);
   bool jread(cKVNobject& owner, JOURNAL_OPERATIONS& op);
+
+ protected:
+  // The text's rectangle shows, it has wrapped lines and text.
+  bool IsTextVisible() const;
 
  private:
   CDeviceNode m_node;

@@ -5,12 +5,6 @@
 
 namespace {
 
-bool IconsVisible(const CGDocList& icons) {
-  for (int k = 0; k < CGDocList::kKinds; ++k)
-    if (icons.IsShown(k)) return true;
-  return false;
-}
-
 CTRect<double> Rect(const CTRect<double>& r) { return CTRect<double>(r.left, r.top, r.right, r.bottom); }
 
 }  // namespace
@@ -98,7 +92,27 @@ void CGFlagEvent::GetDateRange(tagBIGDATETIME& start, tagBIGDATETIME& end) const
 // ---------------------------------------------------------------- appearance
 
 void CGFlagEvent::SetShape(const CFlagEventShape* shape) {
+  const bool wasHidden = GetShape() != nullptr && GetShape()->IsHiddenBody();
   CGFlagEventProperties::SetShape(shape);
+  shape = GetShape();
+  CDeviceNode& head = m_head.Node();
+  CDeviceNode& body = m_body.Node();
+  if (shape != nullptr) {
+    head.SetNodeType(shape->GetHeadType());
+    body.SetNodeType(shape->GetBodyType());
+    if (shape->IsHiddenBody()) {
+      body.SetFill(nullptr);
+      body.SetFgColor(nullptr);
+      body.SetFgStyle(nullptr);
+    }
+  }
+  if (wasHidden && (shape == nullptr || !shape->IsHiddenBody())) {
+    body.SetFill(head.GetFill());
+    body.SetFgColor(head.GetFgColor());
+    body.SetFgStyle(head.GetFgStyle());
+  }
+  head.ClearCache();
+  body.ClearCache();
 }
 
 // ---------------------------------------------------------------- geometry
@@ -114,7 +128,7 @@ CTRect<double> CGFlagEvent::GetBoundingRect() const {
   if (m_head.IsVisible()) add(m_head.GetBoundingRect());
   if (m_body.IsVisible()) add(m_body.GetBoundingRect());
   const CGDocList& icons = gattachments();
-  if (IconsVisible(icons) && icons.Height() != 0) {
+  if (IconsVisible() && icons.Height() != 0) {
     const CTRect<double> row = Rect(icons);
     r = any ? r.Union(row) : row;
     any = true;
@@ -124,7 +138,7 @@ CTRect<double> CGFlagEvent::GetBoundingRect() const {
 
 double CGFlagEvent::GetHeadHeight() const { return m_body.Node().top - m_head.Node().top; }
 
-void CGFlagEvent::Offset(double dx, double dy) {
+void CGFlagEvent::Offset(const double& dx, const double& dy) {
   m_head.Offset(CTPoint<double>(dx, dy));
   OffsetBody(CTPoint<double>(dx, dy));
 }

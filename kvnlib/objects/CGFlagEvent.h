@@ -68,11 +68,49 @@ class CGFlagEvent : public CGBaseEvent, public CGFlagEventProperties {
   // Body top − head top.
   double GetHeadHeight() const;
   // Moves both cells and the icon row, not the connector.
-  virtual void Offset(double dx, double dy);
+  void Offset(const double& dx, const double& dy) override;
   // Moves the body and the icon row.
   void OffsetBody(const CTPoint<double>& by);
   // All rectangles zero, layout state 0.
   void ClearLayout();
+  // Lays the flag out anew: 1.625 inch wide without a rectangle, else the
+  // rectangle's size at its top-left corner.
+  void Reshape(const CTRect<double>* rect);
+  // Body two thirds and head a third of the height, the body hanging one
+  // pixel into the head.
+  void SetInitialLayout(const CTSize<double>& size);
+  // Head and body sized to their texts, the body under (or inside) the
+  // head, stretched to the rectangle's height when given.
+  void ResizeToText(const CTRect<double>* rect);
+  void ResizeHeadToText();
+  void ResizeBodyToText();
+  // Moves the head to the body's left (4) or right (8) edge, mirroring the
+  // bevelled heads that then point the other way.
+  void AlignHead(int flags);
+  // Rewraps the texts in the flag's present width.
+  void WrapTextToFlag();
+  CTRect<double> GetInnerHeadTextArea() const;
+  CTRect<double> GetInnerBodyTextArea() const;
+  // With rewrap, reshapes the flag to the size.
+  void SetSize(const double& width, const double& height, bool rewrap) override;
+  // Head cell, body cell; the connector draws as an object of its own.
+  std::shared_ptr<Penrune::VectorQueue> asVector() override;
+  // The flag properties' shadow.
+  const CShadow* getShadow() const override;
+  // The body's fill (second) or the head's.
+  const CFillStyle* GetFillStyle(bool body) override;
+  void SetFillStyle(CFillStyle fill, bool body) override;
+  // The head's fill; a hidden body loses its own.
+  void SetHeadFill(const CFillStyle* fill);
+  const CFillStyle* GetHeadFill() const { return m_head.Node().GetFill(); }
+  using CChartObject::getHull;
+  void getHull(std::shared_ptr<Penrune::VectorQueue>& queue) override;
+  // Texts, pens, outline colours, shapes, shadow and fills of head and
+  // body; the body's line and fill properties act on the head when the
+  // shape hides the body.
+  bool HasProperty(PROPERTY_TYPE type) override;
+  PropertyType GetProperty(PROPERTY_TYPE type) override;
+  void SetProperty(PROPERTY_TYPE type, PropertyType value) override;
 
   // ---- chart object ----
   // A cell is visible.
@@ -104,6 +142,21 @@ class CGFlagEvent : public CGBaseEvent, public CGFlagEventProperties {
 
  private:
   void CopyOwnParts(const CGFlagEvent& other);
+  // The body, or the head when the shape hides the body.
+  CGFlagCell& BodyCell();
+  bool IconsVisible() const;
+  bool HasFittedHead() const;
+  bool HasBodyInHead() const;
+  bool HasHiddenBody() const;
+  void MoveBodyAndIcons(double dy);
+  void HangBodyUnderHead();
+  double IconRowMinHeight(double height) const;
+
+ protected:
+  // The body inside the head, 8 pixels below the head's text.
+  void PlaceBodyInHead();
+
+ private:
 
   CGFlagCell m_head;
   CGFlagCell m_body;

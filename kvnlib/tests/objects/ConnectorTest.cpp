@@ -348,6 +348,7 @@ TEST_F(Connector, DrawingsAsApproved) {
     // The axis's band, the flag's outline and the connector.
     auto all = std::make_shared<Penrune::VectorQueue>();
     if (auto a = axis.asVector()) all->insert(a, -1);
+    all->insert(Outline(axis.bounds()), -1);
     all->insert(q, -1);
     CTRect<double> part = con.AsRect().Union(axis.bounds());
     part = CTRect<double>(part.left - 0.2, part.top - 0.2, part.right + 0.2, part.bottom + 0.2);
@@ -463,4 +464,47 @@ TEST_F(Connector, ADamagedRecordIsRefused) {
   CConnector back;
   ASSERT_TRUE(ReadBack(back));
   EXPECT_EQ(Segments(back), segments);
+}
+
+// The properties the style panes use: a new pen takes the other value from
+// the current pen; the inner line turns on and off; shapes 1 to 12 only.
+TEST_F(Connector, PropertiesOfTheLook) {
+  CConnector con;
+  for (int p : {19, 20, 21, 22, 30, 50}) EXPECT_TRUE(con.HasProperty(PROPERTY_TYPE(p))) << p;
+  for (int p : {-1, 0, 18, 29, 31}) EXPECT_FALSE(con.HasProperty(PROPERTY_TYPE(p))) << p;
+  EXPECT_EQ(*con.GetProperty(PROP_LINE_WIDTH).AsDouble(), 0.0);
+  EXPECT_EQ(*con.GetProperty(PROP_LINE_STYLE).AsInt(), 5);
+  EXPECT_EQ(*con.GetProperty(PROP_SHAPE).AsInt(), 0);
+
+  con.SetProperty(PROP_LINE_WIDTH, PropertyType::Double(0.03));
+  con.SetProperty(PROP_LINE_STYLE, PropertyType::Int(CPenStyle::DASH));
+  ASSERT_NE(con.GetOuterPenStyle(), nullptr);
+  EXPECT_EQ(con.GetOuterPenStyle()->Style(), CPenStyle::DASH);
+  EXPECT_DOUBLE_EQ(con.GetOuterPenStyle()->StoredWidth(), 0.03);
+  // A null outer pen still reports its stored width.
+  con.SetProperty(PROP_LINE_STYLE, PropertyType::Int(CPenStyle::NULL_PEN));
+  EXPECT_DOUBLE_EQ(*con.GetProperty(PROP_LINE_WIDTH).AsDouble(), 0.03);
+
+  EXPECT_FALSE(*con.GetProperty(PROP_CONNECTOR_INNER_LINE).AsBool());
+  con.SetProperty(PROP_CONNECTOR_INNER_LINE, PropertyType::Bool(true));
+  EXPECT_TRUE(*con.GetProperty(PROP_CONNECTOR_INNER_LINE).AsBool());
+  EXPECT_DOUBLE_EQ(con.GetInnerPenStyle()->StoredWidth(), CPenStyle::kDefaultWidth);
+  con.SetProperty(PROP_CONNECTOR_INNER_LINE, PropertyType::Bool(false));
+  EXPECT_EQ(con.GetInnerPenStyle()->Style(), CPenStyle::NULL_PEN);
+
+  con.SetProperty(PROP_LINE_COLOR, PropertyType::Color(RGB(1, 2, 3)));
+  con.SetProperty(PROP_CONNECTOR_INNER_COLOR, PropertyType::Color(RGB(4, 5, 6)));
+  EXPECT_EQ(*con.GetProperty(PROP_LINE_COLOR).AsColor(), RGB(1, 2, 3));
+  EXPECT_EQ(*con.GetProperty(PROP_CONNECTOR_INNER_COLOR).AsColor(), RGB(4, 5, 6));
+
+  for (int shape : {1, 7, 12}) {
+    con.SetProperty(PROP_SHAPE, PropertyType::Int(shape));
+    EXPECT_EQ(*con.GetProperty(PROP_SHAPE).AsInt(), shape);
+  }
+  con.SetProperty(PROP_SHAPE, PropertyType::Int(13));
+  EXPECT_EQ(con.GetShape(), nullptr);
+
+  con.SetProperty(PROP_CONNECTOR_SHOW_RANGE, PropertyType::Bool(false));
+  EXPECT_FALSE(con.GetShowConnectorRange());
+  EXPECT_FALSE(con.GetProperty(PROPERTY_TYPE(99)).IsSet());
 }

@@ -10,15 +10,26 @@
 #include <string>
 
 #include "Penrune/BmpPainter.h"
+#include "Penrune/ColorCommands.h"
+#include "Penrune/PaintCommands.h"
+#include "Penrune/PathCommands.h"
+#include "Penrune/PenCommands.h"
 #include "Penrune/VectorQueue.h"
 #include "Penrune/VectorQueueWriter.h"
 #include "kvnlib/axis/CDeviceAxis.h"
+#include "kvnlib/model/CGDocList.h"
 #include "kvnlib/tests/model/EventFixture.h"
 #include "testsupport/GoldenImage.h"
 #include "testsupport/GoldenText.h"
 
 class GraphicEventTest : public EventTest {
  protected:
+  // The attachment icons' pictures, as the library loads them at start-up.
+  void SetUp() override {
+    EventTest::SetUp();
+    ASSERT_EQ(CGDocList::LoadImages(CGDocList::StandardIconFiles(CGDocList::InstalledIconFolder())), 6);
+  }
+
   static tagBIGDATETIME Day(long long y, int m, int d) {
     return tagBIGDATETIME(BIGDATE(y, static_cast<std::uint8_t>(m), static_cast<std::uint8_t>(d)));
   }
@@ -43,6 +54,23 @@ class GraphicEventTest : public EventTest {
     writer.init(&queue);
     writer.write(out);
     return out.str();
+  }
+
+  // A thin grey outline of the rectangle (the axis band in the pictures,
+  // whatever look the axis has).
+  static std::shared_ptr<Penrune::VectorQueue> Outline(const CTRect<double>& r) {
+    auto q = std::make_shared<Penrune::VectorQueue>();
+    auto add = [&](Penrune::VectorCommandPtr c) { q->insert(c, -1); };
+    add(std::make_shared<Penrune::MoveTo>(r.left, r.top));
+    add(std::make_shared<Penrune::LineTo>(r.right, r.top));
+    add(std::make_shared<Penrune::LineTo>(r.right, r.bottom));
+    add(std::make_shared<Penrune::LineTo>(r.left, r.bottom));
+    add(std::make_shared<Penrune::LineTo>(r.left, r.top));
+    add(std::make_shared<Penrune::SetRGB>(0.6, 0.6, 0.6));
+    add(std::make_shared<Penrune::SetLineWidth>(1.0 / 96));
+    add(std::make_shared<Penrune::Stroke>());
+    add(std::make_shared<Penrune::ClearPath>());
+    return q;
   }
 
   // The part of the queue's drawing inside the rectangle, as a picture.
