@@ -278,3 +278,19 @@ TEST_F(Legend, TheLegendDrawsAsApproved) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Legend, CapColoursWithoutABackground) {
+  CGLegend legend;
+  ASSERT_TRUE(legend.GetProperty(PROP_LEGEND_RIGHT_CAP_COLOR).AsColor());
+  EXPECT_EQ(*legend.GetProperty(PROP_LEGEND_RIGHT_CAP_COLOR).AsColor(), 0xFFFFFFu);
+  EXPECT_EQ(*legend.GetProperty(PROP_LEGEND_LEFT_CAP_COLOR).AsColor(), 0u);
+  legend.SetProperty(PROP_LEGEND_LEFT_CAP_VISIBLE, PropertyType::Bool(true));
+  EXPECT_FALSE(*legend.GetProperty(PROP_LEGEND_LEFT_CAP_VISIBLE).AsBool());
+  EXPECT_EQ(*legend.GetProperty(PROP_SHADOW_DIRECTION).AsInt(), 0);
+  EXPECT_TRUE(legend.HasProperty(PROP_LEGEND_RIGHT_CAP_COLOR));
+  EXPECT_FALSE(legend.HasProperty(PROP_LEGEND_LEFT_CAP_FILL));
+}
+
+}  // namespace

@@ -224,3 +224,25 @@ TEST_F(Table, TheTableDrawsAsApproved) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Table, HorizontalLinesAndFillsAsProperties) {
+  table.SetProperty(PROP_TABLE_HORIZONTAL_LINES, PropertyType::Bool(false));
+  ASSERT_NE(table.GetProperty(PROP_TABLE_HORIZONTAL_LINES).AsBool(), nullptr);
+  EXPECT_FALSE(*table.GetProperty(PROP_TABLE_HORIZONTAL_LINES).AsBool());
+  // A fill set as a property loses its last flag byte.
+  tagFILL_STYLE fill = CFillStyle(RGB(1, 2, 3)).Indirect();
+  fill.bevel = 1;
+  table.SetProperty(PROP_HEAD_FILL, PropertyType::FromFill(&fill));
+  const PropertyType headValue = table.GetProperty(PROP_HEAD_FILL);
+  const tagFILL_STYLE* head = headValue.AsFill();
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(head->color1, RGB(1, 2, 3));
+  EXPECT_EQ(head->bevel, 0);
+  EXPECT_FALSE(table.GetProperty(PROP_VISIBLE).IsSet());
+  table.Clear();
+  EXPECT_TRUE(*table.GetProperty(PROP_TABLE_HORIZONTAL_LINES).AsBool());
+}
+
+}  // namespace
