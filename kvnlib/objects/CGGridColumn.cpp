@@ -102,12 +102,12 @@ CTRect<double> CGGridColumn::bounds() const {
   return r;
 }
 
-void CGGridColumn::SetSize(double width, double, bool) {
+void CGGridColumn::SetSize(const double& width, const double&, bool) {
   if (m_pColumns == nullptr || !IndexValid()) return;
   (*m_pColumns)[static_cast<std::size_t>(m_nIndex)].width = width;
 }
 
-std::shared_ptr<Penrune::VectorQueue> CGGridColumn::asVector() const {
+std::shared_ptr<Penrune::VectorQueue> CGGridColumn::asVector() {
   if (m_pEvents == nullptr || m_pEvents->empty()) return nullptr;
   auto queue = std::make_shared<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
   ForEachEventCell([&queue](CGAnnotation& cell) {
@@ -115,4 +115,27 @@ std::shared_ptr<Penrune::VectorQueue> CGGridColumn::asVector() const {
     if (auto cellQueue = kvn::objects::CellLayout::Draw(cell)) queue->insert(cellQueue, -1);
   });
   return queue;
+}
+
+PropertyType CGGridColumn::GetProperty(PROPERTY_TYPE type) {
+  if (m_pHeader == nullptr) return {};
+  switch (type) {
+    case PROP_TEXT_FONT:
+    case PROP_TEXT_ALIGNMENT:
+    case PROP_TEXT_COLOR:
+    case PROP_FILL: return m_pHeader->GetProperty(type);
+    default: return {};
+  }
+}
+
+void CGGridColumn::SetProperty(PROPERTY_TYPE type, PropertyType value) {
+  if (m_pHeader) m_pHeader->SetProperty(type, std::move(value));
+}
+
+const CFillStyle* CGGridColumn::GetFillStyle(bool second) {
+  return m_pHeader ? m_pHeader->GetFillStyle(second) : nullptr;
+}
+
+void CGGridColumn::SetFillStyle(CFillStyle fill, bool second) {
+  if (m_pHeader) m_pHeader->SetFillStyle(std::move(fill), second);
 }

@@ -71,11 +71,16 @@ class CGGridColumn : public CChartObject {
   // outside the columns or the header has no cell there.
   CTRect<double> bounds() const override;
   // The column's width becomes width (height and the flag are not used).
-  void SetSize(double width, double height, bool flag);
+  void SetSize(const double& width, const double& height, bool flag) override;
   // Nothing: a column moves only by the chart reordering its columns.
-  void Offset(double, double) {}
+  void Offset(const double&, const double&) override {}
   // The queues of the column's visible body cells; null without events.
-  std::shared_ptr<Penrune::VectorQueue> asVector() const;
+  std::shared_ptr<Penrune::VectorQueue> asVector() override;
+  // The header row's look: font, alignment, colour (1, 2, 3) and fill (36).
+  PropertyType GetProperty(PROPERTY_TYPE type) override;
+  void SetProperty(PROPERTY_TYPE type, PropertyType value) override;
+  const CFillStyle* GetFillStyle(bool second) override;
+  void SetFillStyle(CFillStyle fill, bool second) override;
 
   void Clear() override {}
   bool isVisible() const override { return true; }

@@ -37,10 +37,9 @@ void GGridColumn::BuildCell(const std::string& text, const GridRowLook& look, CG
   kvn::objects::CellLayout layout(cell, look);
   layout.SetWidth(width);
   cell.SetAlignment(look.text.GetAlignment(), DIR_CENTER);
-  const int lines = std::max(1, maxLines);
-  const kvn::objects::CellFit fit =
-      kvn::objects::FitCellText(text, lines, [&](const std::string& t) { return layout.Wrap(t, lines); });
-  layout.Finish(fit.text, lines);
+  const kvn::objects::CellFit fit = kvn::objects::FitCellText(
+      text, std::max(1, maxLines), [&](const std::string& t) { return layout.Wrap(t); });
+  layout.Finish(fit.text);
 }
 
 // ---------------------------------------------------------------- row
@@ -111,7 +110,7 @@ void CGGridRow::SetHeight(double h) {
 
 double CGGridRow::LineHeight() const {
   for (const CGAnnotation& cell : m_cells)
-    if (kvn::objects::CellLayout::LineCount(cell) > 0) return kvn::objects::CellLayout::SingleLineHeight(cell);
+    if (cell.Text().GetLines().Length() > 0) return cell.Text().LineHeight();
   return 0.0;
 }
 
@@ -168,12 +167,60 @@ CTRect<double> CGGridRow::bounds() const {
   return all;
 }
 
-void CGGridRow::Offset(double dx, double dy) {
+void CGGridRow::Offset(const double& dx, const double& dy) {
   for (CGAnnotation& cell : m_cells) kvn::objects::CellLayout::Offset(cell, dx, dy);
 }
 
 void CGGridRow::SetVisible(bool show) {
   for (CGAnnotation& cell : m_cells) cell.SetVisible(show);
+}
+
+PropertyType CGGridRow::GetProperty(PROPERTY_TYPE type) {
+  switch (type) {
+    case PROP_TEXT_FONT:
+    case PROP_HEAD_TEXT_FONT:
+    case PROP_BODY_TEXT_FONT: return PropertyType::FromFont(m_look.text.GetFont());
+    case PROP_TEXT_ALIGNMENT:
+    case PROP_HEAD_TEXT_ALIGNMENT:
+    case PROP_BODY_TEXT_ALIGNMENT: return PropertyType::Int(static_cast<std::int32_t>(m_look.text.GetAlignment()));
+    case PROP_TEXT_COLOR:
+    case PROP_HEAD_TEXT_COLOR:
+    case PROP_BODY_TEXT_COLOR: return PropertyType::FromColor(m_look.text.GetColor());
+    case PROP_FILL:
+    case PROP_HEAD_FILL:
+    case PROP_BODY_FILL: {
+      const tagFILL_STYLE fill = m_look.node.GetFillEx().Indirect();
+      return PropertyType::FromFill(&fill);
+    }
+    default: return {};
+  }
+}
+
+void CGGridRow::SetProperty(PROPERTY_TYPE type, PropertyType value) {
+  switch (type) {
+    case PROP_TEXT_FONT:
+    case PROP_HEAD_TEXT_FONT:
+    case PROP_BODY_TEXT_FONT: m_look.text.SetFont(value.AsFont()); break;
+    case PROP_TEXT_ALIGNMENT:
+    case PROP_HEAD_TEXT_ALIGNMENT:
+    case PROP_BODY_TEXT_ALIGNMENT:
+      if (const std::int32_t* a = value.AsInt()) m_look.text.SetAlignment(static_cast<DIRECTION>(*a));
+      break;
+    case PROP_TEXT_COLOR:
+    case PROP_HEAD_TEXT_COLOR:
+    case PROP_BODY_TEXT_COLOR:
+      if (const auto c = value.AsColor()) m_look.text.SetColor(&*c);
+      break;
+    case PROP_FILL:
+    case PROP_HEAD_FILL:
+    case PROP_BODY_FILL:
+      if (const tagFILL_STYLE* f = value.AsFill()) {
+        const CFillStyle fill(*f);
+        m_look.node.SetFill(&fill);
+      }
+      break;
+    default: break;
+  }
 }
 
 CTRect<double> CGGridRow::SortMarkRect(const CGAnnotation& cell, int order) {
@@ -209,7 +256,7 @@ std::shared_ptr<Penrune::VectorQueue> CGGridRow::asVector() {
     triangle->insert(std::make_shared<Penrune::Stroke>(), -1);
     queue->insert(triangle, -1);
   }
-  queue->refreshBounds();
+  queue->bounds();
   return queue;
 }
 

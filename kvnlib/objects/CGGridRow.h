@@ -140,7 +140,7 @@ class CGGridRow : public CChartObject {
   // ---- chart object ----
   // The union of the cells; all zero without cells.
   CTRect<double> bounds() const override;
-  void Offset(double dx, double dy);
+  void Offset(const double& dx, const double& dy) override;
   // Drops every cell; look and ids stay.
   void Clear() override { m_cells.Clear(); }
   bool isVisible() const override { return true; }
@@ -150,9 +150,18 @@ class CGGridRow : public CChartObject {
   int CanSize() override { return 0; }
   bool MaintainAspect() override { return false; }
 
+  // The fill of every cell's box.
+  const CFillStyle* GetFillStyle(bool) override { return &m_look.node.GetFillEx(); }
+  void SetFillStyle(CFillStyle fill, bool) override { m_look.node.SetFill(&fill); }
+  // Font (1, 9, 12), alignment (2, 11, 14), text colour (3, 10, 13) and
+  // box fill (36, 37, 38) of the cells' look; a built row shows them from
+  // its next build.
+  PropertyType GetProperty(PROPERTY_TYPE type) override;
+  void SetProperty(PROPERTY_TYPE type, PropertyType value) override;
+
   // The cells in order (those with an area), then the sort mark of a
   // sorted header.
-  std::shared_ptr<Penrune::VectorQueue> asVector();
+  std::shared_ptr<Penrune::VectorQueue> asVector() override;
 
   // The number of cells, each cell's record, then the look. Reading
   // replaces the cells: a row read back holds exactly the cells written,

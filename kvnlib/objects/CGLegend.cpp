@@ -4,7 +4,11 @@
 
 #include "kvnlib/base/TextCompare.h"
 #include "kvnlib/model/UseableEvents.h"
-#include "kvnlib/objects/CGGridRowCellLayout.h"
+#include "Penrune/ColorCommands.h"
+#include "Penrune/PaintCommands.h"
+#include "Penrune/PathCommands.h"
+#include "Penrune/PenCommands.h"
+#include "Penrune/VectorQueue.h"
 
 // ---------------------------------------------------------------- item
 
@@ -160,9 +164,9 @@ void CGLegend::SetItemSize(CGLegendItem& item, bool withSwatches) const {
   item = CTRect<double>();
   static_cast<CTRect<double>&>(item.Text()) = CTRect<double>();
   if (item.GetText().empty()) return;
-  CTRect<double> text(0, 0, Width(), 0);
-  kvn::objects::WrapText(item.Text(), item.Text().GetExpandedText(), text);
-  static_cast<CTRect<double>&>(item.Text()) = text;
+  const CTRect<double> area(0, 0, Width(), 0);
+  item.Text().PrepareRect(&area, 0);
+  const CTRect<double> text(item.Text().left, item.Text().top, item.Text().right, item.Text().bottom);
   double w = text.Width();
   const double h = text.Height();
   const double s = GetSwatchWidth(item);
@@ -239,7 +243,7 @@ CTSize<double> CGLegend::GetCalculatedItemPadding() const {
   return CTSize<double>(0.0, free / static_cast<double>(NumRows() + 1));
 }
 
-void CGLegend::SetSize(double width, double height, bool reshuffle) {
+void CGLegend::SetSize(const double& width, const double& height, bool reshuffle) {
   right = left + width;
   bottom = top + height;
   if (reshuffle) ShuffleItems();
@@ -265,7 +269,238 @@ void CGLegend::SetCapBackground(CGLegendItem& cap, const CFillStyle* fill) {
   if (fill) cap.AddSwatch(fill);
 }
 
+// ---------------------------------------------------------------- drawing
+
+std::shared_ptr<Penrune::VectorQueue> CGLegend::asVector() {
+  UpdateNode();
+  auto queue = std::make_shared<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
+  m_box.asVector(queue, 0);
+  // Everything after the box is clipped to its outline.
+  m_box.BuildPath(bounds(), queue, PEN_ROUND_NONE, 0);
+  queue->insert(std::make_shared<Penrune::Clip>(), -1);
+  queue->insert(itemsAsVector(), -1);
+  queue->bounds();
+  return queue;
+}
+
+void CGLegend::getHull(std::shared_ptr<Penrune::VectorQueue>& queue) {
+  UpdateNode();
+  m_box.asVector(queue, 0);
+}
+
+std::shared_ptr<Penrune::VectorQueue> CGLegend::itemsAsVector() {
+  auto all = std::make_shared<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
+  const double padding = GetCalculatedItemPadding().cy;
+  const double x0 = (GetActualBodyWidth() - GetCalculatedBodyWidth()) * 0.5 + kInnerPadding;
+  for (CGLegendItem& item : m_items) {
+    CTRect<double> rect(item.left, item.top, item.right, item.bottom);
+    rect.OffsetRect(left + x0, top + padding + kInnerPadding);
+    if (rect.top >= bottom) break;  // this and every later item lies below the box
+    auto queue = std::make_shared<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
+    swatchAsVector(item, rect, queue);
+    itemTextAsVector(item, rect, true, queue);
+    queue->bounds();
+    all->insert(queue, -1);
+  }
+  all->bounds();
+  return all;
+}
+
+void CGLegend::swatchAsVector(const CGLegendItem& item, const CTRect<double>& rect,
+                              std::shared_ptr<Penrune::VectorQueue>& queue) const {
+  const int n = item.GetSwatchCount();
+  if (n == 0) return;
+  const double s = GetSwatchWidth(item);
+  CTRect<double> strip;
+  strip.left = rect.left + kSwatchPadding;
+  strip.top = rect.top + (rect.Height() - s) * 0.5;
+  strip.bottom = strip.top + s;
+  strip.right = strip.left + n * s;
+  const double part = strip.Width() / n;
+  for (int i = 0; i < n; ++i) {
+    const CFillStyle* fill = item.GetSwatch(i);
+    if (fill == nullptr) continue;
+    CDeviceNode swatch;
+    swatch.SetNodeType(NODE_BOX);
+    swatch.SetFill(fill);
+    swatch.SetRect(strip.left + i * part, strip.top, strip.left + (i + 1) * part, strip.bottom);
+    swatch.asVector(queue, 0);
+  }
+  const CPenStyle* pen = m_box.GetFgStyle();
+  const unsigned long* colour = m_box.GetFgColor();
+  if (pen == nullptr || pen->Style() == CPenStyle::NULL_PEN || colour == nullptr) return;
+  queue->insert(std::make_shared<Penrune::MoveTo>(strip.left, strip.top), -1);
+  queue->insert(std::make_shared<Penrune::LineTo>(strip.right, strip.top), -1);
+  queue->insert(std::make_shared<Penrune::LineTo>(strip.right, strip.bottom), -1);
+  queue->insert(std::make_shared<Penrune::LineTo>(strip.left, strip.bottom), -1);
+  queue->insert(std::make_shared<Penrune::LineTo>(strip.left, strip.top), -1);
+  queue->insert(std::make_shared<Penrune::SetRGB>(GetRValue(*colour) / 255.0, GetGValue(*colour) / 255.0,
+                                                  GetBValue(*colour) / 255.0),
+                -1);
+  queue->insert(std::make_shared<Penrune::SetLineWidth>(pen->Width()), -1);
+  queue->insert(std::make_shared<Penrune::SetLineStyle>(static_cast<double>(pen->Style())), -1);
+  queue->insert(std::make_shared<Penrune::Stroke>(), -1);
+  queue->insert(std::make_shared<Penrune::ClearPath>(), -1);
+}
+
+void CGLegend::itemTextAsVector(CGLegendItem& item, const CTRect<double>& rect, bool withSwatches,
+                                std::shared_ptr<Penrune::VectorQueue>& queue) const {
+  CTRect<double> text = rect;
+  if (withSwatches) {
+    const double s = GetSwatchWidth(item);
+    text.left += item.GetSwatchCount() * s + 2 * kSwatchPadding;
+    text.top += (rect.Height() - s) * 0.5;
+  } else {
+    text.left += 2 * kInnerPadding;
+    text.top += kInnerPadding;
+  }
+  item.Text() = text;
+  queue->insert(item.Text().asVector(false), -1);
+}
+
 void CGLegend::UpdateNode() { static_cast<BINDING_OBJ&>(m_box) = static_cast<const BINDING_OBJ&>(*this); }
+
+// ---------------------------------------------------------------- properties
+
+bool CGLegend::HasProperty(PROPERTY_TYPE type) {
+  switch (type) {
+    case PROP_NONE:
+    case PROP_TEXT_FONT:
+    case PROP_TEXT_COLOR:
+    case PROP_MARK:
+    case PROP_LINE_WIDTH:
+    case PROP_LINE_STYLE:
+    case PROP_LINE_COLOR:
+    case PROP_SHAPE:
+    case PROP_FILL_FLAG:
+    case PROP_SHADOW_DIRECTION:
+    case PROP_FILL:
+    case PROP_VISIBLE:
+    case PROP_LEGEND_CAPS:
+    case PROP_LEGEND_LEFT_CAP_VISIBLE:
+    case PROP_LEGEND_RIGHT_CAP_VISIBLE:
+    case PROP_LEGEND_LEFT_CAP_COLOR:
+    case PROP_LEGEND_RIGHT_CAP_COLOR: return true;
+    default: return false;
+  }
+}
+
+PropertyType CGLegend::GetProperty(PROPERTY_TYPE type) {
+  const CPenStyle* pen = m_box.GetFgStyle();
+  switch (type) {
+    case PROP_TEXT_FONT: return PropertyType::FromFont(GetFont());
+    case PROP_TEXT_COLOR: return PropertyType::FromColor(m_leftCap.Text().CDeviceTextProperties::GetColor());
+    case PROP_LINE_WIDTH: return PropertyType::Double(pen ? pen->StoredWidth() : 0.0);
+    case PROP_LINE_STYLE: return PropertyType::Int(pen ? static_cast<std::int32_t>(pen->Style()) : 0);
+    case PROP_LINE_COLOR: return PropertyType::FromColor(m_box.GetFgColor());
+    case PROP_SHAPE: {
+      const NODE_TYPE* shape = m_box.GetNodeType();
+      if (shape == nullptr) return {};
+      return PropertyType::Int(static_cast<std::int32_t>(*shape));
+    }
+    case PROP_FILL_FLAG: return PropertyType::Bool(m_box.GetFillEx().Indirect().bevel != 0);
+    case PROP_SHADOW_DIRECTION: {
+      const CShadow* shadow = m_box.GetShadow();
+      return PropertyType::Int(shadow ? static_cast<std::int32_t>(shadow->GetDirection()) : 0);
+    }
+    case PROP_FILL: {
+      const tagFILL_STYLE fill = m_box.GetFillEx().Indirect();
+      return PropertyType::FromFill(&fill);
+    }
+    case PROP_VISIBLE: return PropertyType::Bool(IsVisible());
+    case PROP_LEGEND_LEFT_CAP_VISIBLE: return PropertyType::Bool(IsLeftCapVisible());
+    case PROP_LEGEND_RIGHT_CAP_VISIBLE: return PropertyType::Bool(IsRightCapVisible());
+    case PROP_LEGEND_LEFT_CAP_COLOR: {
+      const CFillStyle* fill = GetLeftCapBackground();
+      return PropertyType::Color(fill ? fill->GetColor1() : 0);
+    }
+    case PROP_LEGEND_RIGHT_CAP_COLOR: {
+      const CFillStyle* fill = GetRightCapBackground();
+      return PropertyType::Color(fill ? fill->GetColor1() : 0xFFFFFF);
+    }
+    default: return {};
+  }
+}
+
+void CGLegend::SetBoxPen(const double* width, const std::int32_t* style) {
+  const CPenStyle* old = m_box.GetFgStyle();
+  CPenStyle pen(CPenStyle::SOLID, CPenStyle::kDefaultWidth);
+  pen.SetWidth(width ? *width : (old ? old->StoredWidth() : 0.0));
+  pen.SetStyle(static_cast<std::uint32_t>(style ? *style : (old ? static_cast<std::int32_t>(old->Style()) : 0)));
+  m_box.SetFgStyle(&pen);
+}
+
+void CGLegend::SetProperty(PROPERTY_TYPE type, PropertyType value) {
+  const bool own = !m_inOperation;
+  if (own) {
+    jstartTransaction();
+    jwrite(JOURNAL_OPERATIONS::ChangeBefore);
+  }
+  switch (type) {
+    case PROP_TEXT_FONT: SetFont(value.AsFont()); break;
+    case PROP_TEXT_COLOR:
+      if (const auto c = value.AsColor()) SetFontColor(static_cast<COLORREF>(*c));
+      break;
+    case PROP_LINE_WIDTH:
+      if (const double* w = value.AsDouble()) SetBoxPen(w, nullptr);
+      break;
+    case PROP_LINE_STYLE:
+      if (const std::int32_t* st = value.AsInt()) SetBoxPen(nullptr, st);
+      break;
+    case PROP_LINE_COLOR:
+      if (const auto c = value.AsColor()) m_box.SetFgColor(&*c);
+      break;
+    case PROP_SHAPE:
+      if (const std::int32_t* shape = value.AsInt()) m_box.SetNodeType(static_cast<NODE_TYPE>(*shape));
+      break;
+    case PROP_FILL_FLAG:
+      if (const bool* on = value.AsBool()) {
+        tagFILL_STYLE fill = m_box.GetFillEx().Indirect();
+        fill.bevel = *on ? 1 : 0;
+        const CFillStyle changed(fill);
+        m_box.SetFillEx(&changed);
+      }
+      break;
+    case PROP_SHADOW_DIRECTION:
+      if (const std::int32_t* d = value.AsInt()) {
+        const CShadow shadow = CShadow::GetStandardShadow(*d);
+        m_box.SetShadow(&shadow);
+      }
+      break;
+    case PROP_FILL:
+      if (const tagFILL_STYLE* f = value.AsFill()) {
+        const CFillStyle fill(*f);
+        m_box.SetFillEx(&fill);
+      }
+      break;
+    case PROP_VISIBLE:
+      if (const bool* on = value.AsBool()) Show(*on);
+      break;
+    case PROP_LEGEND_LEFT_CAP_VISIBLE:
+    case PROP_LEGEND_RIGHT_CAP_VISIBLE:
+      SetLeftCapVisibility(false);
+      SetRightCapVisiblity(false);
+      UpdateNode();
+      break;
+    case PROP_LEGEND_LEFT_CAP_COLOR:
+    case PROP_LEGEND_RIGHT_CAP_COLOR:
+      if (const auto c = value.AsColor()) {
+        CFillStyle fill = m_box.GetFillEx();
+        fill.SetColor1(static_cast<std::uint32_t>(*c));
+        SetCapBackground(type == PROP_LEGEND_LEFT_CAP_COLOR ? m_leftCap : m_rightCap, &fill);
+      }
+      break;
+    case PROP_LEGEND_LEFT_CAP_FILL:
+    case PROP_LEGEND_RIGHT_CAP_FILL:
+      if (const tagFILL_STYLE* f = value.AsFill()) {
+        const CFillStyle fill(*f);
+        SetCapBackground(type == PROP_LEGEND_LEFT_CAP_FILL ? m_leftCap : m_rightCap, &fill);
+      }
+      break;
+    default: break;
+  }
+  if (own) jwrite(JOURNAL_OPERATIONS::ChangeAfter);
+}
 
 void CGLegend::GetColors(ARRAY<unsigned long>& colors) const {
   for (int i = m_items.Length(); i-- > 0;) m_items[i].GetColors(colors);

@@ -117,8 +117,9 @@ class CGLegend : public CChartObject, public BINDING_OBJ {
   CTSize<double> GetCalculatedItemPadding() const;
   double GetSwatchWidth(const CGLegendItem& item) const;
   double GetSwatchWidth(int index) const;
-  void SetSize(double width, double height, bool reshuffle);
-  void Offset(double dx, double dy) { OffsetRect(dx, dy); }
+  void SetSize(const double& width, const double& height, bool reshuffle) override;
+  // The rectangle only: items are placed relative to it.
+  void Offset(const double& dx, const double& dy) override { OffsetRect(dx, dy); }
 
   // ---- look ----
   // The legend's font and font colour are the left cap's.
@@ -160,6 +161,23 @@ class CGLegend : public CChartObject, public BINDING_OBJ {
 
   // ---- chart object ----
   CTRect<double> bounds() const override { return CTRect<double>(left, top, right, bottom); }
+  // The box, then everything clipped to its outline: the items, each its
+  // swatch strip and its text, the block centred in the box; items below
+  // the box are left out.
+  std::shared_ptr<Penrune::VectorQueue> asVector() override;
+  // The box's drawing alone (the chart makes the drop shadow from it).
+  using CChartObject::getHull;
+  void getHull(std::shared_ptr<Penrune::VectorQueue>& queue) override;
+  const CShadow* getShadow() const override { return m_box.GetShadow(); }
+  const CFillStyle* GetFillStyle(bool) override { return &m_box.GetFillEx(); }
+  void SetFillStyle(CFillStyle fill, bool) override { m_box.SetFillEx(&fill); }
+  bool HasProperty(PROPERTY_TYPE type) override;
+  PropertyType GetProperty(PROPERTY_TYPE type) override;
+  // Every value is an undo step of its own unless the legend is journaled
+  // as a whole at the time (SetInOperation).
+  void SetProperty(PROPERTY_TYPE type, PropertyType value) override;
+  void SetInOperation(bool on) { m_inOperation = on; }
+  bool IsInOperation() const { return m_inOperation; }
   // No items, caps and box cleared.
   void Clear() override;
   bool isVisible() const override { return IsVisible(); }
@@ -179,9 +197,17 @@ class CGLegend : public CChartObject, public BINDING_OBJ {
   void SetItemSize(CGLegendItem& item, bool withSwatches) const;
   void SetItemsFont(const LOGFONTA* font);
   void SetItemsFontColor(COLORREF color);
+  // The outline pen of the box with one of its values replaced.
+  void SetBoxPen(const double* width, const std::int32_t* style);
+  std::shared_ptr<Penrune::VectorQueue> itemsAsVector();
+  void swatchAsVector(const CGLegendItem& item, const CTRect<double>& rect,
+                      std::shared_ptr<Penrune::VectorQueue>& queue) const;
+  void itemTextAsVector(CGLegendItem& item, const CTRect<double>& rect, bool withSwatches,
+                        std::shared_ptr<Penrune::VectorQueue>& queue) const;
 
   ARRAY<CGLegendItem> m_items;
   CDeviceNode m_box;
   CGLegendItem m_leftCap;
   CGLegendItem m_rightCap;
+  bool m_inOperation = false;
 };

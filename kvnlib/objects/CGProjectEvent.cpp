@@ -1,5 +1,7 @@
 #include "kvnlib/objects/CGProjectEvent.h"
 
+#include "kvnlib/model/cEVENT.h"
+
 CGProjectEvent::CGProjectEvent() : CGBaseEvent(KvnTypes::KVN_PROJECT_EVENT) {}
 
 CGProjectEvent::CGProjectEvent(const CGProjectEvent& other) : CGProjectEvent() { Copy(&other); }
@@ -14,7 +16,7 @@ void CGProjectEvent::SetParent(cEVENT* event) {
   m_bar.SetParent(event);
 }
 
-void CGProjectEvent::Offset(double dx, double dy) {
+void CGProjectEvent::Offset(const double& dx, const double& dy) {
   m_bar.Offset(dx, dy);
   m_row.Offset(dx, dy);
 }
@@ -51,4 +53,82 @@ bool CGProjectEvent::jread(JOURNAL_OPERATIONS& op) {
   m_bar.Copy(&bar);
   m_bar.SetParent(barEvent);
   return true;
+}
+
+PropertyType CGProjectEvent::GetProperty(PROPERTY_TYPE type) {
+  const CDeviceNode& node = m_bar.Node();
+  const CPenStyle* pen = node.GetFgStyle();
+  switch (type) {
+    case PROP_LINE_WIDTH:
+      if (pen == nullptr) return {};
+      return PropertyType::Double(pen->StoredWidth());
+    case PROP_LINE_STYLE:
+      if (pen == nullptr) return {};
+      return PropertyType::Int(static_cast<std::int32_t>(pen->Style()));
+    case PROP_LINE_COLOR: return PropertyType::FromColor(node.GetFgColor());
+    case PROP_SHAPE: {
+      const NODE_TYPE* shape = node.GetNodeType();
+      return shape ? PropertyType::Int(static_cast<std::int32_t>(*shape)) : PropertyType();
+    }
+    case PROP_FILL_FLAG: return PropertyType::Bool(node.GetFillEx().Indirect().bevel != 0);
+    case PROP_SHADOW_DIRECTION: {
+      const CShadow* shadow = node.GetShadow();
+      return PropertyType::Int(shadow ? static_cast<std::int32_t>(shadow->GetDirection()) : 0);
+    }
+    case PROP_FILL: {
+      const tagFILL_STYLE fill = node.GetFillEx().Indirect();
+      return PropertyType::FromFill(&fill);
+    }
+    case PROP_DURATION: {
+      const cEVENT* event = GetEvent();
+      return event ? PropertyType::FromDuration(&event->duration()) : PropertyType();
+    }
+    default: return {};
+  }
+}
+
+void CGProjectEvent::SetProperty(PROPERTY_TYPE type, PropertyType value) {
+  CDeviceNode& node = m_bar.Node();
+  auto setPen = [&node](const double* width, const std::int32_t* style) {
+    const CPenStyle* old = node.GetFgStyle();
+    CPenStyle pen(CPenStyle::SOLID, CPenStyle::kDefaultWidth);
+    pen.SetWidth(width ? *width : (old ? old->StoredWidth() : 0.0));
+    pen.SetStyle(static_cast<std::uint32_t>(style ? *style : (old ? static_cast<std::int32_t>(old->Style()) : 0)));
+    node.SetFgStyle(&pen);
+  };
+  switch (type) {
+    case PROP_LINE_WIDTH:
+      if (const double* w = value.AsDouble()) setPen(w, nullptr);
+      break;
+    case PROP_LINE_STYLE:
+      if (const std::int32_t* st = value.AsInt()) setPen(nullptr, st);
+      break;
+    case PROP_LINE_COLOR:
+      if (const auto c = value.AsColor()) node.SetFgColor(&*c);
+      break;
+    case PROP_SHAPE:
+      if (const std::int32_t* shape = value.AsInt()) node.SetNodeType(static_cast<NODE_TYPE>(*shape));
+      break;
+    case PROP_FILL_FLAG:
+      if (const bool* on = value.AsBool()) {
+        tagFILL_STYLE fill = node.GetFillEx().Indirect();
+        fill.bevel = *on ? 1 : 0;
+        const CFillStyle changed(fill);
+        node.SetFillEx(&changed);
+      }
+      break;
+    case PROP_SHADOW_DIRECTION:
+      if (const std::int32_t* d = value.AsInt()) {
+        const CShadow shadow = CShadow::GetStandardShadow(*d);
+        node.SetShadow(&shadow);
+      }
+      break;
+    case PROP_FILL:
+      if (const tagFILL_STYLE* f = value.AsFill()) {
+        const CFillStyle fill(*f);
+        node.SetFillEx(&fill);
+      }
+      break;
+    default: break;
+  }
 }

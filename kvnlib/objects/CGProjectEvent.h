@@ -30,7 +30,19 @@ class CGProjectEvent : public CGBaseEvent {
   void SetAutoArrange(bool) override {}
   CTRect<double> bounds() const override { return m_bar.bounds(); }
   // Moves the bar and the row together.
-  void Offset(double dx, double dy);
+  void Offset(const double& dx, const double& dy) override;
+  // The bar alone: the table's columns draw the row.
+  std::shared_ptr<Penrune::VectorQueue> asVector() override { return m_bar.asVector(); }
+  using CChartObject::getHull;
+  void getHull(std::shared_ptr<Penrune::VectorQueue>& queue) override { m_bar.getHull(queue); }
+  const CShadow* getShadow() const override { return m_bar.Node().GetShadow(); }
+  const CFillStyle* GetFillStyle(bool) override { return &m_bar.Node().GetFillEx(); }
+  void SetFillStyle(CFillStyle fill, bool) override { m_bar.Node().SetFillEx(&fill); }
+  // Border pen width and style (19, 20), border colour (21), shape (30),
+  // fill flag (34), shadow direction (35), fill (36), all the bar's, and
+  // the event's duration (53, read only).
+  PropertyType GetProperty(PROPERTY_TYPE type) override;
+  void SetProperty(PROPERTY_TYPE type, PropertyType value) override;
   int CanOffset() override { return 3; }
   int CanSize() override { return 0; }
   bool MaintainAspect() override { return false; }

@@ -4,11 +4,8 @@
 #include <iterator>
 
 
-#include "Penrune/ColorCommands.h"
-#include "Penrune/PaintCommands.h"
-#include "Penrune/PathCommands.h"
-#include "Penrune/PenCommands.h"
 #include "Penrune/VectorQueue.h"
+#include "kvnlib/objects/GGridLine.h"
 
 CGTable::CGTable() : CChartObject(KvnTypes::KVN_TABLE), m_pen(CPenStyle::SOLID, 1.0 / 96.0) {}
 
@@ -63,11 +60,73 @@ void CGTable::GetBindingObjects(ARRAY<BINDING_OBJ*>& out) {
   }
 }
 
-const CFillStyle* CGTable::GetFillStyle(bool body) const {
-  return (body ? m_body : m_header).Look().node.GetFill();
+const CFillStyle* CGTable::GetFillStyle(bool body) { return (body ? m_body : m_header).GetFillStyle(body); }
+
+void CGTable::SetFillStyle(CFillStyle fill, bool body) { (body ? m_body : m_header).SetFillStyle(std::move(fill), body); }
+
+PropertyType CGTable::GetProperty(PROPERTY_TYPE type) {
+  switch (type) {
+    case PROP_TEXT_FONT:
+    case PROP_TEXT_ALIGNMENT:
+    case PROP_TEXT_COLOR:
+    case PROP_HEAD_TEXT_FONT:
+    case PROP_HEAD_TEXT_COLOR:
+    case PROP_HEAD_TEXT_ALIGNMENT: return m_header.GetProperty(type);
+    case PROP_BODY_TEXT_FONT:
+    case PROP_BODY_TEXT_COLOR:
+    case PROP_BODY_TEXT_ALIGNMENT: return m_body.GetProperty(type);
+    case PROP_HEAD_FILL: return m_header.GetProperty(PROP_FILL);
+    case PROP_FILL:
+    case PROP_BODY_FILL: return m_body.GetProperty(PROP_FILL);
+    case PROP_TABLE_HORIZONTAL_LINES: return PropertyType::Bool(m_bHorizontalLines);
+    default: return {};
+  }
 }
 
-void CGTable::SetFillStyle(const CFillStyle* fill, bool body) { (body ? m_body : m_header).Look().node.SetFill(fill); }
+void CGTable::SetProperty(PROPERTY_TYPE type, PropertyType value) {
+  // A fill set here never carries the last flag byte of its record.
+  if (type == PROP_FILL || type == PROP_HEAD_FILL || type == PROP_BODY_FILL) {
+    const tagFILL_STYLE* f = value.AsFill();
+    if (f == nullptr) return;
+    tagFILL_STYLE plain = *f;
+    plain.bevel = 0;
+    value = PropertyType::FromFill(&plain);
+  }
+  bool known = true;
+  switch (type) {
+    case PROP_TEXT_FONT:
+    case PROP_TEXT_ALIGNMENT:
+    case PROP_TEXT_COLOR:
+    case PROP_HEAD_TEXT_FONT:
+    case PROP_HEAD_TEXT_COLOR:
+    case PROP_HEAD_TEXT_ALIGNMENT:
+    case PROP_BODY_TEXT_FONT:
+    case PROP_BODY_TEXT_COLOR:
+    case PROP_BODY_TEXT_ALIGNMENT:
+    case PROP_FILL:
+    case PROP_HEAD_FILL:
+    case PROP_BODY_FILL: break;
+    case PROP_TABLE_HORIZONTAL_LINES: known = value.AsBool() != nullptr; break;
+    default: known = false; break;
+  }
+  if (!known) return;
+  const bool own = !m_inOperation;
+  if (own) {
+    jstartTransaction();
+    jwrite(JOURNAL_OPERATIONS::ChangeBefore);
+  }
+  switch (type) {
+    case PROP_BODY_TEXT_FONT:
+    case PROP_BODY_TEXT_COLOR:
+    case PROP_BODY_TEXT_ALIGNMENT: m_body.SetProperty(type, value); break;
+    case PROP_HEAD_FILL: m_header.SetProperty(PROP_FILL, value); break;
+    case PROP_FILL:
+    case PROP_BODY_FILL: m_body.SetProperty(PROP_FILL, value); break;
+    case PROP_TABLE_HORIZONTAL_LINES: m_bHorizontalLines = *value.AsBool(); break;
+    default: m_header.SetProperty(type, value); break;
+  }
+  if (own) jwrite(JOURNAL_OPERATIONS::ChangeAfter);
+}
 
 std::vector<CGTable::Line> CGTable::GridLines() const {
   std::vector<Line> lines;
@@ -97,16 +156,8 @@ std::vector<CGTable::Line> CGTable::GridLines() const {
 
 namespace {
 
-// One grid line in the table's pen, black.
 std::shared_ptr<Penrune::VectorQueue> LineQueue(const CGTable::Line& l, const CPenStyle& pen) {
-  auto q = std::make_shared<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
-  q->insert(std::make_shared<Penrune::MoveTo>(l.x1, l.y1), -1);
-  q->insert(std::make_shared<Penrune::LineTo>(l.x2, l.y2), -1);
-  q->insert(std::make_shared<Penrune::SetLineStyle>(static_cast<double>(pen.Style())), -1);
-  q->insert(std::make_shared<Penrune::SetLineWidth>(pen.Width()), -1);
-  q->insert(std::make_shared<Penrune::SetRGB>(0, 0, 0), -1);
-  q->insert(std::make_shared<Penrune::Stroke>(), -1);
-  return q;
+  return GGridLine(l.x1, l.y1, l.x2, l.y2, pen).asVector();
 }
 
 }  // namespace
@@ -121,7 +172,7 @@ std::shared_ptr<Penrune::VectorQueue> CGTable::asVector() {
     queue->insert(LineQueue(lines[next++], m_pen), -1);
   }
   for (; next < lines.size(); ++next) queue->insert(LineQueue(lines[next], m_pen), -1);
-  queue->refreshBounds();
+  queue->bounds();
   return queue;
 }
 

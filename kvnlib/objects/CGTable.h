@@ -64,8 +64,18 @@ class CGTable : public CChartObject {
   void GetBindingObjects(ARRAY<BINDING_OBJ*>& out);
 
   // The fill of the body row's cells (body) or of the header's.
-  const CFillStyle* GetFillStyle(bool body) const;
-  void SetFillStyle(const CFillStyle* fill, bool body);
+  const CFillStyle* GetFillStyle(bool body) override;
+  void SetFillStyle(CFillStyle fill, bool body) override;
+  // Header font, alignment, colour (1 to 3, 9 to 11), body ones (12 to
+  // 14), header fill (37), body fill (36, 38), horizontal lines (54). A
+  // change is an undo step of its own unless the table is journaled as a
+  // whole at the time.
+  PropertyType GetProperty(PROPERTY_TYPE type) override;
+  void SetProperty(PROPERTY_TYPE type, PropertyType value) override;
+  // Set while an operation journals the table as a whole (the chart's own
+  // undo step), so that property changes write no images of their own.
+  void SetInOperation(bool on) { m_inOperation = on; }
+  bool IsInOperation() const { return m_inOperation; }
 
   // The grid lines in drawing order: a line left of each column, the top
   // line, the right edge, then the row lines (every row's bottom with
@@ -75,7 +85,8 @@ class CGTable : public CChartObject {
   // The header row united with every column.
   CTRect<double> bounds() const override;
   // Moves the header row only; the body rows move with their events.
-  void Offset(double dx, double dy) { m_header.Offset(dx, dy); }
+  void Offset(const double& dx, const double& dy) override { m_header.Offset(dx, dy); }
+  void SetSize(const double& w, const double& h, bool relayout) override { m_header.SetSize(w, h, relayout); }
   // Both rows' cells dropped, no columns, horizontal lines on.
   void Clear() override;
   bool isVisible() const override { return true; }
@@ -85,7 +96,7 @@ class CGTable : public CChartObject {
   bool MaintainAspect() override { return false; }
 
   // The header row, each column's cells, then the grid lines.
-  std::shared_ptr<Penrune::VectorQueue> asVector();
+  std::shared_ptr<Penrune::VectorQueue> asVector() override;
 
   // The horizontal-lines byte, the header row's record, the body row's.
   // The columns and the pen are not journaled. Reading changes nothing
@@ -99,4 +110,5 @@ class CGTable : public CChartObject {
   std::map<std::uint32_t, CGGridColumn> m_columns;
   bool m_bHorizontalLines = true;
   CPenStyle m_pen;
+  bool m_inOperation = false;
 };

@@ -187,10 +187,13 @@ TEST_F(GridRow, OnlyASortedHeaderDrawsASortMark) {
 
 TEST_F(GridRow, MovingAndAligningMovesEveryCell) {
   CGGridRow row = Header({1.0, 2.0}, {"a", "b"});
+  const double textLeft = row.annotations()[1].Text().left;
+  const double nodeTop = row.annotations()[1].Node().top;
   row.Offset(0.5, 2.0);
   EXPECT_DOUBLE_EQ(row.bounds().left, 0.5);
   EXPECT_DOUBLE_EQ(row.bounds().top, 2.0);
-  EXPECT_DOUBLE_EQ(row.annotations()[1].Text().left, 1.5);
+  EXPECT_DOUBLE_EQ(row.annotations()[1].Text().left, textLeft + 0.5);
+  EXPECT_DOUBLE_EQ(row.annotations()[1].Node().top, nodeTop + 2.0);
   row.HorzAlignEdgeTo(4.0, 10.0, DIR_LEFT, DIR_LEFT);
   EXPECT_DOUBLE_EQ(row.bounds().left, 4.0);
   row.VertAlignEdgeTo(CTRect<double>(0, 1.0, 1, 3.0), DIR_TOP, DIR_TOP);
@@ -269,6 +272,39 @@ TEST_F(GridRowOfEvent, CellsShowRowNumberDatesAndFields) {
   const tagBIGDATETIME reference = span.start_date();
   row.Build(columns, point, 8, true, &reference, DTU_DAYS, false, DTU_DAYS);
   EXPECT_EQ(Texts(row)[2], "day 10");
+}
+
+}  // namespace
+
+namespace {
+
+// A header look: bold 9-point text on light grey boxes with a thin black
+// border.
+void HeaderLook(CGGridRow& row) {
+  const LOGFONTA font = kvn::test::tables::Font("Arial", 9, 700);
+  const unsigned long black = 0, grey = RGB(220, 225, 235);
+  const CFillStyle fill(grey);
+  const CPenStyle pen(CPenStyle::SOLID, 1.0 / 96.0);
+  row.Look().text.SetFont(&font);
+  row.Look().text.SetColor(&black);
+  row.Look().node.SetFill(&fill);
+  row.Look().node.SetFgStyle(&pen);
+  row.Look().node.SetFgColor(&black);
+}
+
+TEST_F(GridRow, ASortedHeaderDrawsAsApproved) {
+  CGGridRow row;
+  HeaderLook(row);
+  row.Build({{3, "Task", 1.2, 1, 0},
+             {14, "Start", 1.0, 1, -1},
+             {6, "Notes that are far too long for this narrow column", 1.3, 1, 0}});
+  row.SetIds({3, 14, 6});
+  row.SetSortId(14);
+  row.SetSortOrder(-1);
+  row.SetAsHeader(true);
+  row.Offset(0.25, 0.25);
+  auto q = row.asVector();
+  kvn::test::tables::ExpectGoldenDrawing(*q, row.bounds(), "gridrow_sorted_header");
 }
 
 }  // namespace

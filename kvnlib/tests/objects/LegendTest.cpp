@@ -192,8 +192,8 @@ TEST_F(Legend, SettingColoursNeverReadsPastTheArray) {
   ARRAY<unsigned long> colours;
   legend.GetColors(colours);
   // Items (two swatch colours and a text colour each), both caps' text
-  // colours, and the box's two colours.
-  ASSERT_EQ(colours.Length(), 3 * 3 + 2 + 2);
+  // colours, and the box's outline and two fill colours.
+  ASSERT_EQ(colours.Length(), 3 * 3 + 2 + 3);
   EXPECT_EQ(legend.SetColors(colours, 0), colours.Length());
 
   // Every shorter array, from every start: a sanitized build catches any
@@ -237,6 +237,60 @@ TEST_F(Legend, AJournalImageReplacesTheItemsItIsReadInto) {
   // Again, as a redo after an undo reads it: still three items.
   ASSERT_TRUE(kvn::test::tables::RoundTrip(written, reread));
   EXPECT_EQ(reread.Count(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Legend, TheLegendDrawsAsApproved) {
+  cEVENT* a = NewEvent();
+  cEVENT* b = NewEvent();
+  cEVENT* c = NewEvent();
+  cEVENT* d = NewEvent();
+  categories["Planning"] = {a, b};
+  categories["construction"] = {c};
+  categories[""] = {d};
+  categories["Handover and a category name long enough to need a row of its own"] = {NewEvent()};
+  fills.emplace(a, CFillStyle(RGB(70, 130, 200)));
+  fills.emplace(b, CFillStyle(RGB(240, 170, 60)));
+  fills.emplace(c, CFillStyle(RGB(90, 170, 90)));
+  fills.emplace(d, CFillStyle(RGB(160, 160, 160)));
+
+  CGLegend legend;
+  const LOGFONTA font = kvn::test::tables::Font("Arial", 9);
+  legend.SetFont(&font);
+  const unsigned long black = 0;
+  const CPenStyle pen(CPenStyle::SOLID, 1.0 / 72.0);
+  const CFillStyle box(RGB(250, 248, 240));
+  legend.Box().SetNodeType(NODE_BOX);
+  legend.Box().SetFgStyle(&pen);
+  legend.Box().SetFgColor(&black);
+  legend.Box().SetFill(&box);
+  legend.SetFontColor(black);
+  legend.BuildItems(categories, HeadFill());
+  legend.SetRect(0.2, 0.2, 3.7, 1.0);
+  legend.ShuffleItems();
+  legend.SetSize(legend.Width(), legend.GetCalculatedHeight() + 0.2, true);
+  EXPECT_EQ(Texts(legend).back(), "Unassigned");
+  auto q = legend.asVector();
+  kvn::test::tables::ExpectGoldenDrawing(*q, legend.bounds(), "legend_rows");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Legend, CapColoursWithoutABackground) {
+  CGLegend legend;
+  ASSERT_TRUE(legend.GetProperty(PROP_LEGEND_RIGHT_CAP_COLOR).AsColor());
+  EXPECT_EQ(*legend.GetProperty(PROP_LEGEND_RIGHT_CAP_COLOR).AsColor(), 0xFFFFFFu);
+  EXPECT_EQ(*legend.GetProperty(PROP_LEGEND_LEFT_CAP_COLOR).AsColor(), 0u);
+  legend.SetProperty(PROP_LEGEND_LEFT_CAP_VISIBLE, PropertyType::Bool(true));
+  EXPECT_FALSE(*legend.GetProperty(PROP_LEGEND_LEFT_CAP_VISIBLE).AsBool());
+  EXPECT_EQ(*legend.GetProperty(PROP_SHADOW_DIRECTION).AsInt(), 0);
+  EXPECT_TRUE(legend.HasProperty(PROP_LEGEND_RIGHT_CAP_COLOR));
+  EXPECT_FALSE(legend.HasProperty(PROP_LEGEND_LEFT_CAP_FILL));
 }
 
 }  // namespace

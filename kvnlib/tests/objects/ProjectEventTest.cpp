@@ -62,3 +62,19 @@ TEST_F(ProjectEvent, AJournalImageCarriesTheBarNotTheRow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProjectEvent, PropertiesReachTheBar) {
+  EXPECT_EQ(*event.GetProperty(PROP_SHADOW_DIRECTION).AsInt(), 0);  // no shadow
+  EXPECT_FALSE(event.GetProperty(PROP_LINE_WIDTH).IsSet());         // no pen
+  event.SetProperty(PROP_LINE_WIDTH, PropertyType::Double(0.02));
+  ASSERT_NE(event.GetProperty(PROP_LINE_WIDTH).AsDouble(), nullptr);
+  EXPECT_DOUBLE_EQ(*event.GetProperty(PROP_LINE_WIDTH).AsDouble(), 0.02);
+  EXPECT_EQ(*event.GetProperty(PROP_LINE_STYLE).AsInt(), 0);
+  event.SetProperty(PROP_SHAPE, PropertyType::Int(NODE_DIAMOND));
+  EXPECT_EQ(*event.GetProperty(PROP_SHAPE).AsInt(), NODE_DIAMOND);
+  EXPECT_FALSE(event.GetProperty(PROP_TEXT_FONT).IsSet());
+}
+
+}  // namespace

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "kvnlib/model/CEventRecordDesc.h"
+#include "kvnlib/model/cEVENT.h"
 #include "kvnlib/objects/CGEVENT.h"
 #include "kvnlib/objects/CGGridColumn.h"
 #include "kvnlib/objects/CGProjectEvent.h"
@@ -77,7 +79,7 @@ TEST_F(Table, AColumnWhoseIndexNoLongerExistsAnswersNothing) {
     EXPECT_EQ(c[-1], nullptr) << bad;
     EXPECT_EQ(c.bounds(), CTRect<double>()) << bad;
   }
-  const CGGridColumn none;
+  CGGridColumn none;
   EXPECT_EQ(none.size(), 0);
   EXPECT_EQ(none[-1], nullptr);
   EXPECT_EQ(none.asVector(), nullptr);
@@ -175,6 +177,72 @@ TEST_F(Table, ClearCopyAndJournal) {
   EXPECT_TRUE(table.GetHorizontalLines());
   EXPECT_TRUE(table.Columns().empty());
   EXPECT_EQ(table.HeaderRow().annotations().Length(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Table, TheTableDrawsAsApproved) {
+  CEventRecordDesc schema;
+  for (const auto& [name, id] : {std::pair<const char*, std::uint32_t>{"Event", 4}, {"Start", 14}, {"End", 15}}) {
+    std::unique_ptr<CEventFieldDesc> f(CEventFieldDesc::Create(name, id));
+    schema.Add(*f);
+  }
+  cEVENT survey(&schema), pour(&schema);
+  survey.Set(4, "Survey the site");
+  pour.Set(4, "Pour the foundations and wait for them to cure");
+  BIGDATE d1(2024, 6, 3), d2(2024, 6, 10);
+  survey.set_start_date(CFuzzyDateTime(&d1, nullptr, nullptr, nullptr), true);
+  pour.set_start_date(CFuzzyDateTime(&d2, nullptr, nullptr, nullptr), true);
+
+  std::vector<GGridColumn> drawn = {{17, "#", 0.3, 1, 0}, {4, "Task", 1.6, 1, 0}, {14, "Start", 1.0, 1, 0}};
+  const unsigned long black = 0;
+  const CFillStyle header(RGB(210, 220, 240));
+  const LOGFONTA bold = kvn::test::tables::Font("Arial", 9, 700);
+  table.HeaderRow().Look().text.SetFont(&bold);
+  table.HeaderRow().Look().node.SetFill(&header);
+  for (CGGridRow* row : {&table.HeaderRow(), &first.row(), &second.row()}) {
+    row->Look().text.SetColor(&black);
+    row->SetDateFormat("%d( )%b( )%Y( )%e");
+  }
+  table.HeaderRow().Build(drawn);
+  table.HeaderRow().Offset(0.2, 0.2);
+  first.row().Build(drawn, survey, 1, false, nullptr, DTU_NONE, false, DTU_DAYS);
+  second.row().Build(drawn, pour, 2, false, nullptr, DTU_NONE, false, DTU_DAYS);
+  double y = table.HeaderRow().bounds().bottom;
+  for (CGProjectEvent* p : {&first, &second}) {
+    p->row().Offset(0.2, y - p->row().bounds().top);
+    y = p->row().bounds().bottom;
+  }
+  for (bool lines : {true, false}) {
+    table.SetHorizontalLines(lines);
+    table.UpdatePseudoGColumns(drawn, events);
+    auto q = table.asVector();
+    kvn::test::tables::ExpectGoldenDrawing(*q, table.bounds(), lines ? "table_row_lines" : "table_frame_only");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Table, HorizontalLinesAndFillsAsProperties) {
+  table.SetProperty(PROP_TABLE_HORIZONTAL_LINES, PropertyType::Bool(false));
+  ASSERT_NE(table.GetProperty(PROP_TABLE_HORIZONTAL_LINES).AsBool(), nullptr);
+  EXPECT_FALSE(*table.GetProperty(PROP_TABLE_HORIZONTAL_LINES).AsBool());
+  // A fill set as a property loses its last flag byte.
+  tagFILL_STYLE fill = CFillStyle(RGB(1, 2, 3)).Indirect();
+  fill.bevel = 1;
+  table.SetProperty(PROP_HEAD_FILL, PropertyType::FromFill(&fill));
+  const PropertyType headValue = table.GetProperty(PROP_HEAD_FILL);
+  const tagFILL_STYLE* head = headValue.AsFill();
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(head->color1, RGB(1, 2, 3));
+  EXPECT_EQ(head->bevel, 0);
+  EXPECT_FALSE(table.GetProperty(PROP_VISIBLE).IsSet());
+  table.Clear();
+  EXPECT_TRUE(*table.GetProperty(PROP_TABLE_HORIZONTAL_LINES).AsBool());
 }
 
 }  // namespace
