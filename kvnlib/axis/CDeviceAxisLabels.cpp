@@ -364,14 +364,27 @@ bool CDeviceAxis::BuildMinorLabels(bool compact) {
   tagBIGDATETIME s = GetStartDate();
   const tagBIGDATETIME e = GetEndDate();
   tagBIGDATETIME previous;
-  while (s < e && m_minorLabels.size() < cap) {
+  // Periods inside a break are stepped over in one go and a period past the
+  // axis's end ends the walk, so every step but a few makes a label; the
+  // step count is capped all the same.
+  const std::size_t maxSteps = 2 * static_cast<std::size_t>(cap) + 2 * ts().BreakSpans().size() + 16;
+  for (std::size_t step = 0; s < e && m_minorLabels.size() < cap && step < maxSteps; ++step) {
     const tagBIGDATETIME next(static_cast<DATETIME_UNIT_TYPES>(u), CBigNumber(s.ToUnits(u).Floor()) + CBigNumber(1));
     const int bs = GetBreakFromDate(s);
     if (bs < 0 || bs != GetBreakFromDate(next)) {
       const double p = std::max(0.0, GetPosFromDate(s) + d - axisStart);
+      if (!(p < length)) break;
       CLabel l;
-      if (p < length && BuildMinorLabel(p, s, previous, 0, l, compact)) m_minorLabels.push_back(std::move(l));
+      if (BuildMinorLabel(p, s, previous, 0, l, compact)) m_minorLabels.push_back(std::move(l));
       previous = s;
+    } else {
+      // The rest of the break holds no label: go on from its last period.
+      const tagBIGDATETIME last = DateOfUnits(ts().BreakSpans()[static_cast<std::size_t>(bs)].EndUnits());
+      const tagBIGDATETIME from(static_cast<DATETIME_UNIT_TYPES>(u), CBigNumber(last.ToUnits(u).Floor()));
+      if (from > next) {
+        s = from;
+        continue;
+      }
     }
     // The walk must move forward; a date at the end of the calendar stops it.
     if (!(next > s)) break;

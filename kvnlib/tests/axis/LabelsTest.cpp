@@ -221,3 +221,20 @@ TEST_F(AxisTest, LabelFontSizesAreBounded) {
   EXPECT_TRUE(axis.RebuildTicAndLabelInformation());
   EXPECT_TRUE(axis.asVector());
 }
+
+// Minor labels of seconds on an axis of years whose break hides nearly all
+// of its ten years: the walk steps over the break at once (it used to visit
+// each of its three hundred million seconds) and labels both sides.
+TEST_F(AxisTest, MinorLabelsStepOverALongBreak) {
+  CDeviceAxis axis;
+  Place(axis, 8);
+  axis.SetUnits(DTU_YEARS, DTU_SECONDS, D(2000, 1, 1), D(2010, 1, 1), 1, 0);
+  const tagBIGDATETIME b0 = D(2000, 1, 1, 0, 0, 10), b1 = D(2009, 12, 31, 23, 59, 50);
+  axis.AddBreak(&b0, &b1, true);
+  ASSERT_TRUE(axis.RebuildTicAndLabelInformation());
+  const auto& labels = axis.GetMinorLabels();
+  ASSERT_FALSE(labels.empty());
+  EXPECT_LT(labels.size(), 100u);
+  EXPECT_LT(labels.front().position, axis.GetPosFromDate(b0) - axis.min_pos());
+  EXPECT_GT(labels.back().position, axis.GetPosFromDate(b1) - axis.min_pos());
+}
