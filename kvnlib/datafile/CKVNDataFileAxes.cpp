@@ -156,6 +156,10 @@ int CKVNDataFile::ReadAxes(std::vector<std::unique_ptr<CDeviceAxis>>& axes, std:
         axis->SetTopLeft(axis->GetTopLeft());  // the scale follows the rectangle
       }
     }
+    // The orientation first: the range is laid along the axis's length.
+    axis->SetVertical(v >= 400 && GetStoredNumber<bool>(r, 798, false));
+    axis->SetZoneFlag(CDeviceAxis::FLAG_SILENT, v >= 400 && GetStoredNumber<bool>(r, 799, false));
+    axis->SetEndLabelSwap(v >= 402 && GetStoredNumber<bool>(r, 801, false));
     if (v < 384) {
       axis->SetAutomaticTimescale(true);
       axis->SetLastAutomaticLength(0);
@@ -195,10 +199,6 @@ int CKVNDataFile::ReadAxes(std::vector<std::unique_ptr<CDeviceAxis>>& axes, std:
                        perSpan, minor);
       }
     }
-    const bool vertical = v >= 400 && GetStoredNumber<bool>(r, 798, false);
-    axis->SetVertical(vertical);
-    axis->SetZoneFlag(CDeviceAxis::FLAG_SILENT, v >= 400 && GetStoredNumber<bool>(r, 799, false));
-    axis->SetEndLabelSwap(v >= 402 && GetStoredNumber<bool>(r, 801, false));
     breakHeads.push_back(breaks);
     axes.push_back(std::move(axis));
     return axes.size() < kMostAxes;

@@ -109,6 +109,9 @@ class AxisRecordsTest : public kvn::test::LibraryFixture {
     EXPECT_TRUE(*back.GetTrueStartUnit() == *axis.GetTrueStartUnit());
     EXPECT_TRUE(*back.GetTrueEndUnit() == *axis.GetTrueEndUnit());
     EXPECT_EQ(back.GetNumTics(), axis.GetNumTics());
+    EXPECT_DOUBLE_EQ(back.timescale().StartPosition(), axis.timescale().StartPosition());
+    EXPECT_DOUBLE_EQ(back.timescale().EndPosition(), axis.timescale().EndPosition());
+    EXPECT_DOUBLE_EQ(back.GetPosFromDate(Year(1901)), axis.GetPosFromDate(Year(1901)));
     EXPECT_EQ(back.GetAutomaticTimescale(), axis.GetAutomaticTimescale());
     EXPECT_EQ(back.GetLastAutomaticLength(), axis.GetLastAutomaticLength());
     EXPECT_EQ(back.GetMinUnitResolution(), axis.GetMinUnitResolution());

@@ -124,4 +124,34 @@ TEST_F(CategoryFillRecordsTest, OlderFilesAndStrayRecordsAddNothing) {
   }
 }
 
+TEST_F(CategoryFillRecordsTest, DamagedChainsEndWithoutHarm) {
+  const std::string memo = ",Subversion[1],FooterRecord[1]";
+  auto fill = [](const char* name, std::uint32_t colour, std::int64_t nameSize = -1) {
+    return std::vector<StoredField>{{773, LE32(1)}, {774, TextBytes(name), nameSize}, {775, LE32(1)}, {777, LE32(colour)}};
+  };
+  {  // A chain whose last record links back to the first: each is read once.
+    OldFile f(408, {}, memo);
+    const std::uint32_t first = f.Record(1032, fill("A", 1));
+    const std::uint32_t second = f.Record(1032, fill("B", 2), first);
+    f.Patch(second + 4, first);
+    f.Footer({{1032, first}});
+    WriteFile(file, f.Get());
+    EVENT_ARRAY events;
+    AddCharts(events, {KvnTypes::KVN_RT_TIMELINE});
+    ReadFills(events);
+    EXPECT_EQ(Engine(events, 1).CategoryFills(), (Fills{{"A", CFillStyle(1)}, {"B", CFillStyle(2)}}));
+  }
+  {  // A name that claims more bytes than the file holds ends the chain.
+    OldFile f(408, {}, memo);
+    const std::uint32_t first = f.Record(1032, fill("A", 1));
+    f.Record(1032, fill("B", 2, 1u << 30), first);
+    f.Footer({{1032, first}});
+    WriteFile(file, f.Get());
+    EVENT_ARRAY events;
+    AddCharts(events, {KvnTypes::KVN_RT_TIMELINE});
+    ReadFills(events);
+    EXPECT_EQ(Engine(events, 1).CategoryFills(), (Fills{{"A", CFillStyle(1)}}));
+  }
+}
+
 }  // namespace
