@@ -16,6 +16,16 @@ constexpr std::int32_t kIdBufferLength = 64;
 
 // The number at the start of a text as atoi reads it: leading blanks, a
 // sign, digits; 0 when there are none. Saturates instead of overflowing.
+long long LeadingNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  long long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    value = std::min(value * 10 + (text[i] - '0'), 0x7FFFFFFFll);
+  return negative ? -value : value;
+}
 
 bool SameId(const char* buffer, const char* id) { return std::strncmp(buffer, id, kIdBufferLength) == 0; }
 
@@ -29,17 +39,6 @@ std::string GetTaggedValue(std::string_view name, std::string_view text) {
   const std::size_t close = text.find(']', open);
   if (close == std::string_view::npos || close < open + 2) return {};
   return std::string(text.substr(open + 1, close - open - 1));
-}
-
-long long LeadingNumber(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  long long value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-    value = std::min(value * 10 + (text[i] - '0'), 0x7FFFFFFFll);
-  return negative ? -value : value;
 }
 
 long long GetTaggedNumber(std::string_view name, std::string_view text) {

@@ -345,9 +345,6 @@ class CKVNDataFile {
 // occurrence of `name` + "[" in text; empty when there is none or the
 // brackets hold nothing.
 std::string GetTaggedValue(std::string_view name, std::string_view text);
-// The leading decimal number of text the way atoi reads it (white space,
-// a sign, digits; 0 when there are none), kept within 32 bits.
-long long LeadingNumber(std::string_view text);
 // The tag's value read as a decimal number the way atoi reads it (leading
 // digits; 0 when there are none), kept within 32 bits.
 long long GetTaggedNumber(std::string_view name, std::string_view text);

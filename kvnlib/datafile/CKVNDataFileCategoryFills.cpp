@@ -65,7 +65,9 @@ int CKVNDataFile::ReadCategoryFills(CChartStack& stack) {
     if (!engine || name.size() > kLongestName) return true;
     CFillStyle& fill = engine->MakeCategoryFill(name);
     fill = CFillStyle();
-    fill.SetKind(static_cast<std::int32_t>(GetStoredNumber<std::uint32_t>(r, 775, 0)));
+    // A kind this program does not draw is no fill.
+    const std::uint32_t kind = GetStoredNumber<std::uint32_t>(r, 775, 0);
+    fill.SetKind(kind <= CFillStyle::IMAGE ? static_cast<std::int32_t>(kind) : CFillStyle::NONE);
     fill.SetGradientDirection(static_cast<std::int32_t>(GetStoredNumber<std::uint32_t>(r, 776, 0)));
     fill.SetColor1(GetStoredNumber<std::uint32_t>(r, 777, 0));
     fill.SetColor2(GetStoredNumber<std::uint32_t>(r, 778, 0));

@@ -1,9 +1,10 @@
 #include "kvnlib/datafile/CaptionPartText.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstdint>
 #include <utility>
-
-#include "kvnlib/datafile/CKVNDataFile.h"
 
 namespace kvn::datafile {
 
@@ -30,7 +31,25 @@ std::uint32_t UidOfName(std::string_view name) {
   return 0;
 }
 
+// The number at the start of a text the way atoi reads it: blanks, a sign,
+// digits; 0 when there are none. Saturates at what 32 bits can mean, signed
+// or unsigned, so that every uid written reads back.
+long long LeadingNumber(std::string_view text) {
+  constexpr long long kLimit = 0xFFFFFFFFll;
+  std::size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  long long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = std::min(value * 10 + (text[i] - '0'), kLimit);
+  return negative ? -value : value;
+}
+
 std::uint32_t UidOfNumber(std::string_view text) { return static_cast<std::uint32_t>(LeadingNumber(text)); }
+
+int KindOfNumber(std::string_view text) {
+  return static_cast<int>(std::clamp<long long>(LeadingNumber(text), INT32_MIN, INT32_MAX));
+}
 
 template <class Uid>
 void Parse(std::vector<FieldPart>& parts, std::string_view text, Uid&& uidOf) {
@@ -48,7 +67,7 @@ void Parse(std::vector<FieldPart>& parts, std::string_view text, Uid&& uidOf) {
     const std::uint32_t uid = uidOf(text.substr(first + 1, second - first - 1));
     if (uid != 0)
       parts.emplace_back(std::string(text.substr(open + 1, first - open - 1)), uid,
-                         static_cast<int>(LeadingNumber(text.substr(second + 1, close - second - 1))));
+                         KindOfNumber(text.substr(second + 1, close - second - 1)));
     at = close + 1;
   }
 }

@@ -28,8 +28,8 @@ TEST(CaptionPartText, EveryListSurvivesItsTextForm) {
       {},
       {FieldPart(" ", 4, 0)},
       {FieldPart("", 300, -2), FieldPart("]x[", 9, 3)},
-      // A kind of many digits keeps all of them.
-      {FieldPart(" - ", 15, 12345678)},
+      // Numbers of many digits keep all of them.
+      {FieldPart(" - ", 15, 12345678), FieldPart(" ", 0xFFFFFFF0u, INT32_MIN)},
   };
   for (const Parts& parts : cases) {
     Parts back;

@@ -141,6 +141,18 @@ TEST_F(CategoryFillRecordsTest, DamagedChainsEndWithoutHarm) {
     ReadFills(events);
     EXPECT_EQ(Engine(events, 1).CategoryFills(), (Fills{{"A", CFillStyle(1)}, {"B", CFillStyle(2)}}));
   }
+  {  // A fill of a kind this program does not know is no fill.
+    OldFile f(408, {}, memo);
+    std::vector<StoredField> odd = fill("A", 1);
+    odd[2].value = LE32(77);
+    f.Footer({{1032, f.Record(1032, odd)}});
+    WriteFile(file, f.Get());
+    EVENT_ARRAY events;
+    AddCharts(events, {KvnTypes::KVN_RT_TIMELINE});
+    ReadFills(events);
+    ASSERT_NE(Engine(events, 1).FindCategoryFill("A"), nullptr);
+    EXPECT_EQ(Engine(events, 1).FindCategoryFill("A")->GetKind(), CFillStyle::NONE);
+  }
   {  // A name that claims more bytes than the file holds ends the chain.
     OldFile f(408, {}, memo);
     const std::uint32_t first = f.Record(1032, fill("A", 1));
