@@ -17,6 +17,9 @@ namespace TEXTOUT {
 class CLineDesc {
  public:
   CLineDesc() = default;
+  // A line measured elsewhere (read back from a record): no advances.
+  CLineDesc(int dpi, double width, double height, int first, int last)
+      : m_dpi(dpi), m_width(width), m_height(height), m_first(first), m_last(last) {}
   // Copies take their own advances, the closing 0 entry included.
   CLineDesc(const CLineDesc& other);
   CLineDesc& operator=(const CLineDesc& other);
@@ -61,6 +64,6 @@ class CLineDesc {
   mutable std::unique_ptr<double[]> m_sizes;
 };
 
-using CLineDescCollection = ARRAY<CLineDesc>;
+using CLineDescArray = ARRAY<CLineDesc>;
 
 }  // namespace TEXTOUT

@@ -107,7 +107,7 @@ void Text::initLineDesc(const LOGFONTA& font) {
   *m_line = TEXTOUT::CLineDesc();
   m_rect = CTRect<double>();
   m_measuredFont = font;
-  TEXTOUT::CLineDescCollection lines;
+  TEXTOUT::CLineDescArray lines;
   CTRect<double> r;
   if (TEXTOUT::word_wrapW(desktop, m_text ? std::wstring_view(*m_text) : std::wstring_view(), r, false, false, &lines,
                           true) > 0 &&
@@ -150,7 +150,7 @@ int Text::applyToCanvas(VectorCanvas* canvas) {
     box.top = at.Y - h * m_anchor.y;
     box.right = box.left + w;
     box.bottom = box.top + h;
-    TEXTOUT::CLineDescCollection lines;
+    TEXTOUT::CLineDescArray lines;
     lines.Insert(*m_line, -1);
     const CRect pathBounds = canvas->getPathBounds();
     TEXTOUT::DrawTextA(*dc, *m_text, box, &pathBounds, DIR_LEFT, lines);

@@ -212,7 +212,7 @@ bool BuildGdiplusFontObjects(kvn::gdi::DeviceContext* dc, double scale, FontPtr&
 }
 
 int word_wrapW(kvn::gdi::DeviceContext* dc, std::wstring_view text, CTRect<double>& rect, bool wrap, bool breakWords,
-               CLineDescCollection* lines, bool trimSpaces) {
+               CLineDescArray* lines, bool trimSpaces) {
   rect.bottom = rect.top;
   if (lines) lines->Clear();
   const std::size_t nul = text.find(L'\0');
@@ -289,7 +289,7 @@ int word_wrapW(kvn::gdi::DeviceContext* dc, std::wstring_view text, CTRect<doubl
 }
 
 int word_wrap(kvn::gdi::DeviceContext* dc, const char* text, long length, CTRect<double>& rect, bool wrap,
-              bool breakWords, CLineDescCollection* lines, bool trimSpaces) {
+              bool breakWords, CLineDescArray* lines, bool trimSpaces) {
   const std::wstring wide = length > 0 ? Char2WChar(text, length) : std::wstring();
   return word_wrapW(dc, wide, rect, wrap, breakWords, lines, trimSpaces);
 }
@@ -313,7 +313,7 @@ int fit_one_line(kvn::gdi::DeviceContext* dc, const char* text, long length, lon
 }
 
 void DrawTextA(kvn::gdi::DeviceContext& dc, std::wstring_view text, const CTRect<double>& rect, const CRect* clip,
-               int alignment, const CLineDescCollection& lines) {
+               int alignment, const CLineDescArray& lines) {
   if (lines.Length() == 0) return;
   double y = rect.top;
   if (!(alignment & DIR_TOP)) {

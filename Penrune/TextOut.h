@@ -25,10 +25,10 @@ namespace TEXTOUT {
 // rectangle collapsed to its corner and the list emptied, for a text
 // without visible characters or a context without a usable font.
 int word_wrap(kvn::gdi::DeviceContext* dc, const char* text, long length, CTRect<double>& rect, bool wrap,
-              bool breakWords, CLineDescCollection* lines, bool trimSpaces);
+              bool breakWords, CLineDescArray* lines, bool trimSpaces);
 // The same for wide text.
 int word_wrapW(kvn::gdi::DeviceContext* dc, std::wstring_view text, CTRect<double>& rect, bool wrap, bool breakWords,
-               CLineDescCollection* lines, bool trimSpaces);
+               CLineDescArray* lines, bool trimSpaces);
 
 // Fits one line from position into width: skips leading blanks (with
 // trimming), answers the number of characters on the line and, when size
@@ -43,7 +43,7 @@ int fit_one_line(kvn::gdi::DeviceContext* dc, const char* text, long length, lon
 // right, else centred horizontally), in the context's font and text
 // colour, through the context's mapping. The clip rectangle is not used.
 void DrawTextA(kvn::gdi::DeviceContext& dc, std::wstring_view text, const CTRect<double>& rect, const CRect* clip,
-               int alignment, const CLineDescCollection& lines);
+               int alignment, const CLineDescArray& lines);
 
 // The context's font at scale × its size and its text colour (opaque);
 // false without a font or for a font that does not scale.

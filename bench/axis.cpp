@@ -46,12 +46,30 @@ void Setup() {
   SetDateOrder(1);
 }
 
+// Tics with pens and colours and a filled, outlined body, so that drawing
+// does all its work.
+void GiveLook(CDeviceAxis& axis) {
+  const unsigned long grey = 0x404040, light = 0xF0E8E2;
+  const CPenStyle pen(CPenStyle::SOLID, 1.0 / 72);
+  for (CTicMarkProperties* tic : {&axis.GetMajorTic(), &axis.GetMinorTic()}) {
+    tic->SetFGColor(&grey);
+    tic->SetPenStyle(&pen);
+    tic->SetHeight(0.125);
+    tic->SetVisibility(true);
+  }
+  const CFillStyle fill(light);
+  axis.GetBodyProperties().SetFill(&fill);
+  axis.GetBodyProperties().SetFgColor(&grey);
+  axis.GetBodyProperties().SetFgStyle(&pen);
+}
+
 void BuildAndLayOut(benchmark::State& state, bool draw) {
   Setup();
   const auto requests = Requests();
   for (auto _ : state) {
     for (const AxisRequest& r : requests) {
       CDeviceAxis axis;
+      GiveLook(axis);
       axis.SetTopLeft(CTPoint<double>(1, 1));
       axis.SetSize(0, 0.5, false);
       axis.SetVisibleZones(1 | 2 | 4 | 8 | 16 | 64 | 128);

@@ -59,7 +59,7 @@ struct Context {
 void BM_WordWrapCaptions(benchmark::State& state) {
   const auto& all = captions();
   Context c("Arial", -12);
-  TEXTOUT::CLineDescCollection lines;
+  TEXTOUT::CLineDescArray lines;
   std::size_t totalLines = 0;
   for (auto _ : state) {
     for (const std::wstring& caption : all) {

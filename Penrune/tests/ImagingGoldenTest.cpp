@@ -136,7 +136,7 @@ TEST_P(ImagingParagraph, WrapsAndDrawsAsApproved) {
   ASSERT_NE(desktop, nullptr);
   const std::wstring text = TEXTOUT::Char2WChar(para.text.c_str(), -1);
   CTRect<double> r(8, 8, 8 + para.width * 96, 8);
-  TEXTOUT::CLineDescCollection lines;
+  TEXTOUT::CLineDescArray lines;
   const int n = TEXTOUT::word_wrapW(desktop, text, r, true, para.breakWords, &lines, true);
   info.restoreDC();
   ASSERT_GT(n, 0);

@@ -35,7 +35,7 @@ Wrapped wrap(DeviceContext& dc, const char* face, LONG height, std::wstring_view
   SelectFont(dc, font(face, height));
   Wrapped w;
   w.rect.left = 5, w.rect.top = 7, w.rect.right = 5 + width, w.rect.bottom = 7;
-  TEXTOUT::CLineDescCollection lines;
+  TEXTOUT::CLineDescArray lines;
   w.count = TEXTOUT::word_wrapW(&dc, text, w.rect, wrapOn, breakWords, &lines, trim);
   for (int i = 0; i < lines.Length(); ++i) {
     w.lines.emplace_back(text.substr(std::size_t(lines[i].First()), std::size_t(lines[i].Count())));
@@ -166,7 +166,7 @@ TEST(WordWrap, EverLongerWordsEndInOneBoundedLayout) {
 TEST(WordWrap, NothingToLayOutAnswersNoLines) {
   Surface s(4, 4);
   SelectFont(s.dc, font("Arial", -12));
-  TEXTOUT::CLineDescCollection lines;
+  TEXTOUT::CLineDescArray lines;
   TEXTOUT::CLineDesc stale;
   const auto check = [&](int n, const CTRect<double>& r, const char* what) {
     EXPECT_EQ(n, 0) << what;
@@ -211,7 +211,7 @@ TEST(DrawText, AlignsLinesAndFollowsTheContextsMapping) {
     SetTextColor(s.dc, RGB(0, 0, 0));
     const std::wstring text = L"Wide first line\nshort";
     CTRect<double> r(10, 10, 160, 10);
-    TEXTOUT::CLineDescCollection lines;
+    TEXTOUT::CLineDescArray lines;
     EXPECT_EQ(TEXTOUT::word_wrapW(&s.dc, text, r, true, false, &lines, true), 2);
     r.right = 160;
     if (scale != 1) {

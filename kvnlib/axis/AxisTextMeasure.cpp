@@ -1,9 +1,10 @@
 #include "kvnlib/axis/AxisTextMeasure.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <string>
-#include <tuple>
 
 #include "Penrune/TextOut.h"
 #include "platform/gdiplus/DesktopDC.h"
@@ -12,11 +13,15 @@
 
 namespace kvn::axis {
 
-LOGFONTA ToLogFont(const AxisFontLook& font) {
-  LOGFONTA lf;
-  lf.lfHeight = -static_cast<LONG>(std::lround(font.points * kvn::gdi::ScreenResolutionY() / 72.0));
-  lf.lfWeight = font.weight;
-  SetLogFontFaceName(lf, font.face ? font.face : "");
+double LabelPoints(const LOGFONTA& font) {
+  return std::min(std::abs(static_cast<double>(font.lfHeight)), kMaxLabelPoints);
+}
+
+LOGFONTA ToScreenFont(const LOGFONTA& font) {
+  LOGFONTA lf = font;
+  const double points = LabelPoints(font);
+  lf.lfHeight = -static_cast<LONG>(std::lround(points * kvn::gdi::ScreenResolutionY() / 72.0));
+  lf.lfWidth = 0;
   return lf;
 }
 
@@ -26,13 +31,15 @@ namespace {
 // on it.
 struct Measurer {
   kvn::gdi::DeviceContext* dc = getDesktopDC();
-  std::map<std::tuple<std::string, double, int>, kvn::gdi::FontPtr> fonts;
+  std::map<std::array<unsigned char, LOGFONT_STORED_SIZE>, kvn::gdi::FontPtr> fonts;
 
-  kvn::gdi::FontPtr Font(const AxisFontLook& look) {
-    auto key = std::make_tuple(std::string(look.face ? look.face : ""), look.points, look.weight);
+  kvn::gdi::FontPtr Font(const LOGFONTA& look) {
+    std::array<unsigned char, LOGFONT_STORED_SIZE> key;
+    LogFontToBytes(look, key.data());
     auto it = fonts.find(key);
     if (it != fonts.end()) return it->second;
-    return fonts[key] = kvn::gdi::Font::Create(ToLogFont(look));
+    // Fonts are few (a chart's axes share two or three): the cache stays small.
+    return fonts[key] = kvn::gdi::Font::Create(ToScreenFont(look));
   }
 };
 
@@ -43,7 +50,7 @@ Measurer& TheMeasurer() {
 
 }  // namespace
 
-TextSize MeasureLabel(const AxisFontLook& font, std::string_view text, bool measureEmpty) {
+TextSize MeasureLabel(const LOGFONTA& font, std::string_view text, bool measureEmpty) {
   Measurer& m = TheMeasurer();
   if (!m.dc) return {};
   const auto f = m.Font(font);

@@ -36,13 +36,23 @@ CBigNumber DownToMultiple(const CBigNumber& v, long long k) {
 
 CDeviceAxis::CDeviceAxis() : CChartObject(KvnTypes::KVN_DEVICE_AXIS) {
   set_rounding_algorithm(0);
+  InitListeners();
   Clear();
 }
 
-CDeviceAxis::CDeviceAxis(const CDeviceAxis& other) : CChartObject(KvnTypes::KVN_DEVICE_AXIS), BINDING_OBJ(other) {
+CDeviceAxis::CDeviceAxis(const CDeviceAxis& other)
+    : CChartObject(KvnTypes::KVN_DEVICE_AXIS), BINDING_OBJ(other), CDeviceAxisProperties() {
   set_rounding_algorithm(0);
+  InitListeners();
   Clear();
   *this = other;
+}
+
+void CDeviceAxis::InitListeners() {
+  // The observed flags and the zone flags say the same; SetZoneFlag writes
+  // the observed values without notifying, so neither calls the other back.
+  IsSilent.AddListener(0, [this](const bool&, const bool& on) { SetZoneFlag(FLAG_SILENT, on); });
+  IsOuterSilent.AddListener(0, [this](const bool&, const bool& on) { SetZoneFlag(FLAG_OUTER_SILENT, on); });
 }
 
 CDeviceAxis::~CDeviceAxis() = default;
@@ -54,14 +64,17 @@ void CDeviceAxis::Clear() {
   m_minorTicCount = 0;
   m_primary = m_secondary = DTU_NONE;
   m_finest = m_coarsest = DTU_NONE;
-  m_look.majorTic = AxisTicLook{};
-  m_look.minorTic = AxisLook{}.minorTic;
+  m_majorTic.Clear();
+  m_minorTic.Clear();
   m_timescale.RemoveAllBreakSpans();
   m_minCap = {CAP_TYPE_NONE, CAP_STYLE_NONE};
   m_maxCap = {CAP_TYPE_NONE, CAP_STYLE_OPEN};
   m_bodyNode.Clear();
   m_zoneWord = 0;
-  m_silent = m_outerSilent = false;
+  IsSilent.Set(false, false);
+  IsOuterSilent.Set(false, false);
+  SetBorderVisibility(0);
+  SetShadow(nullptr);
   m_ticTypes.clear();
   CBaseAxisTic::RegisterAll();
   MarkStale();
@@ -86,8 +99,7 @@ CDeviceAxis& CDeviceAxis::operator=(const CDeviceAxis& other) {
   const unsigned oldTics = GetNumTics();
   Clear();
   BINDING_OBJ::operator=(other);
-  m_look = other.m_look;
-  m_vertical = other.m_vertical;
+  CDeviceAxisProperties::operator=(other);
   m_automatic = other.m_automatic;
   m_lastAutomaticLength = other.m_lastAutomaticLength;
   CChartObject::operator=(other);
@@ -101,8 +113,8 @@ CDeviceAxis& CDeviceAxis::operator=(const CDeviceAxis& other) {
   m_swapEndLabels = other.m_swapEndLabels;
   m_bodyNode = other.m_bodyNode;
   m_zoneWord = other.m_zoneWord;
-  m_silent = other.m_silent;
-  m_outerSilent = other.m_outerSilent;
+  m_majorTic = other.m_majorTic;
+  m_minorTic = other.m_minorTic;
   m_minCap = other.m_minCap;
   m_maxCap = other.m_maxCap;
   m_secondary = other.m_secondary;
@@ -142,30 +154,29 @@ CDeviceAxis& CDeviceAxis::operator=(const CDeviceAxis& other) {
   return *this;
 }
 
-void CDeviceAxis::SetLook(const AxisLook& look) {
-  m_look = look;
+void CDeviceAxis::SetVertical(bool vertical) {
+  if (vertical == IsVertical()) return;
+  CDeviceAxisProperties::SetVertical(vertical);
   MarkStale();
 }
 
-void CDeviceAxis::SetVertical(bool vertical) {
-  if (vertical == m_vertical) return;
-  m_vertical = vertical;
+void CDeviceAxis::SetFill(const CFillStyle* fill) {
+  m_bodyNode.SetFill(fill);
   MarkStale();
 }
 
 void CDeviceAxis::GetColors(ARRAY<unsigned long>& colors) const {
-  for (COLORREF c : {m_look.greaterFont.color, m_look.lesserFont.color, m_look.minorTic.color, m_look.majorTic.color,
-                     m_look.bodyLine, m_look.bodyFill})
-    colors.Insert(c, -1);
+  CDeviceAxisProperties::GetColors(colors);
+  m_minorTic.GetColors(colors);
+  m_majorTic.GetColors(colors);
+  m_bodyNode.CDeviceNodePropertiesEx::GetColors(colors);
 }
 
 int CDeviceAxis::SetColors(const ARRAY<unsigned long>& colors, int index) {
-  COLORREF* targets[] = {&m_look.greaterFont.color, &m_look.lesserFont.color, &m_look.minorTic.color,
-                         &m_look.majorTic.color,    &m_look.bodyLine,         &m_look.bodyFill};
-  for (COLORREF* t : targets) {
-    if (index >= 0 && index < colors.Length()) *t = static_cast<COLORREF>(colors[index]);
-    ++index;
-  }
+  index = CDeviceAxisProperties::SetColors(colors, index);
+  index = m_minorTic.SetColors(colors, index);
+  index = m_majorTic.SetColors(colors, index);
+  index = m_bodyNode.CDeviceNodePropertiesEx::SetColors(colors, index);
   MarkStale();
   return index;
 }
@@ -306,12 +317,13 @@ void CDeviceAxis::set_rounding_algorithm(int n) {
 }
 
 bool CDeviceAxis::IsChangedFonts() const {
-  return !m_fontsBuilt || !(m_look.greaterFont == m_greaterAtLastBuild) || !(m_look.lesserFont == m_lesserAtLastBuild);
+  return !m_fontsBuilt || !(LabelFont(ZONE_MIDDLE) == m_greaterAtLastBuild) ||
+         !(LabelFont(ZONE_OUTER_NEAR) == m_lesserAtLastBuild);
 }
 
 void CDeviceAxis::SetFontsUnChanged() {
-  m_greaterAtLastBuild = m_look.greaterFont;
-  m_lesserAtLastBuild = m_look.lesserFont;
+  m_greaterAtLastBuild = LabelFont(ZONE_MIDDLE);
+  m_lesserAtLastBuild = LabelFont(ZONE_OUTER_NEAR);
   m_fontsBuilt = true;
 }
 
@@ -357,8 +369,8 @@ bool CDeviceAxis::IsZoneVisible(unsigned long zones) const {
 void CDeviceAxis::SetZoneFlag(unsigned long flag, bool on) {
   if (on) m_zoneWord |= flag;
   else m_zoneWord &= ~flag;
-  m_outerSilent = (m_zoneWord & FLAG_OUTER_SILENT) != 0;
-  m_silent = (m_zoneWord & FLAG_SILENT) != 0;
+  IsOuterSilent.Set((m_zoneWord & FLAG_OUTER_SILENT) != 0, false);
+  IsSilent.Set((m_zoneWord & FLAG_SILENT) != 0, false);
   MarkStale();
 }
 
@@ -389,14 +401,14 @@ double CDeviceAxis::GetTicWidth(double tic) const {
   if (!(tic >= 0) || tic > static_cast<double>(GetNumTics())) return 0;
   const auto i = static_cast<std::size_t>(tic);
   const long type = i < m_ticTypes.size() ? m_ticTypes[i] : TIC_MAJOR;
-  return Tics(type).penWidth > 0 ? Tics(type).penWidth : 0;
+  return PenWidth(Tics(type));
 }
 
 int CDeviceAxis::GetNextVisibleTic(int i) const {
   const int n = static_cast<int>(GetNumTics());
   for (int j = std::max(i + 1, 0); j <= n; ++j) {
     const long type = static_cast<std::size_t>(j) < m_ticTypes.size() ? m_ticTypes[static_cast<std::size_t>(j)] : TIC_MAJOR;
-    if (type != TIC_NONE && Tics(type).visible) return j;
+    if (type != TIC_NONE && Tics(type).GetVisibility()) return j;
   }
   return -1;
 }
@@ -404,7 +416,7 @@ int CDeviceAxis::GetNextVisibleTic(int i) const {
 int CDeviceAxis::GetPreviousVisibleTic(int i) const {
   for (int j = std::min(i - 1, static_cast<int>(GetNumTics())); j >= 0; --j) {
     const long type = static_cast<std::size_t>(j) < m_ticTypes.size() ? m_ticTypes[static_cast<std::size_t>(j)] : TIC_MAJOR;
-    if (type != TIC_NONE && Tics(type).visible) return j;
+    if (type != TIC_NONE && Tics(type).GetVisibility()) return j;
   }
   return -1;
 }

@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "kvnlib/axis/AxisLook.h"
 #include "kvnlib/axis/CBreak.h"
 #include "kvnlib/axis/CLabel.h"
 #include "kvnlib/axis/DateDensityMap.h"
@@ -26,10 +25,14 @@
 #include "kvnlib/base/BINDING_OBJ.h"
 #include "kvnlib/model/CChartObject.h"
 #include "kvnlib/primitives/CDeviceNode.h"
+#include "kvnlib/styles/CDeviceAxisProperties.h"
+#include "kvnlib/styles/CDeviceNodeProperties.h"
+#include "kvnlib/styles/CTicMarkProperties.h"
 
 namespace Penrune {
 class VectorQueue;
 }
+class CGBaseObjectStyle;
 
 // One candidate unit set of the automatic scale choice.
 struct UNITS_PER_TIC {
@@ -48,7 +51,10 @@ struct CTicOutputInfo {
   std::uint8_t kind = 0;
 };
 
-class CDeviceAxis : public CChartObject, public BINDING_OBJ {
+// The look of the axis is its own axis properties (label fonts and colours,
+// borders, shadow, orientation and the two observed silent flags), the
+// major and minor tic-mark properties and the body node's properties.
+class CDeviceAxis : public CChartObject, public BINDING_OBJ, public CDeviceAxisProperties {
  public:
   enum ZONE_TYPE : unsigned long {
     ZONE_OUTER_NEAR = 1,
@@ -89,8 +95,8 @@ class CDeviceAxis : public CChartObject, public BINDING_OBJ {
   int CanOffset() override { return m_canMove ? 3 : 0; }
   int CanSize() override { return IsVertical() ? 2 : 8; }
   bool MaintainAspect() override { return false; }
-  virtual void Offset(const double& dx, const double& dy);
-  void SetSize(const double& width, const double& height, bool reshuffle);
+  void Offset(const double& dx, const double& dy) override;
+  void SetSize(const double& width, const double& height, bool reshuffle) override;
   bool jwrite(JOURNAL_OPERATIONS op) override;
   bool jread(JOURNAL_OPERATIONS& op) override;
   void CopyTimescale(const CDeviceAxis& other);
@@ -99,23 +105,62 @@ class CDeviceAxis : public CChartObject, public BINDING_OBJ {
   void SetAutomaticTimescale(bool on);
   double GetLastAutomaticLength() const { return m_lastAutomaticLength; }
   void SetLastAutomaticLength(double length) { m_lastAutomaticLength = length; }
+  // The look as a timescale style: GetStyle gives a new style (the caller
+  // owns it; null when no style class is installed); SetStyle takes the body,
+  // tic-mark and axis properties of a timescale style and ignores others.
+  void SetStyle(const CGBaseObjectStyle* style) override;
+  CGBaseObjectStyle* GetStyle() const override;
+  // The look as a style has everything a timescale needs.
+  bool IsStyleComplete() const;
+  // The body's fill (the flag is not used).
+  const CFillStyle* GetFillStyle(bool second) override;
+  void SetFillStyle(CFillStyle fill, bool second) override;
+  // The generic properties of the style panes: the label fonts and colours,
+  // the body's outline, fill colour, fill and fill flag, the shadow's
+  // direction, the tic colours and the minor tics' visibility; and, though
+  // not announced by HasProperty, the two silent flags.
+  bool HasProperty(PROPERTY_TYPE type) override;
+  PropertyType GetProperty(PROPERTY_TYPE type) override;
+  void SetProperty(PROPERTY_TYPE type, PropertyType value) override;
 
   // ---- look ----
-  const AxisLook& GetLook() const { return m_look; }
-  void SetLook(const AxisLook& look);
-  bool IsVertical() const { return m_vertical; }
+  bool IsVertical() const { return CDeviceAxisProperties::IsVertical(); }
   void SetVertical(bool vertical);
-  bool IsSilent() const { return m_silent; }
-  bool IsOuterSilent() const { return m_outerSilent; }
-  // The observed flags of the axis properties: setting one sets its zone flag.
-  void SetSilent(bool on) { SetZoneFlag(FLAG_SILENT, on); }
-  void SetOuterSilent(bool on) { SetZoneFlag(FLAG_OUTER_SILENT, on); }
+  // The observed flags IsSilent and IsOuterSilent (from the axis properties)
+  // follow the zone flags FLAG_SILENT and FLAG_OUTER_SILENT both ways.
+  CTicMarkProperties& GetMajorTic() { return m_majorTic; }
+  const CTicMarkProperties& GetMajorTic() const { return m_majorTic; }
+  CTicMarkProperties& GetMinorTic() { return m_minorTic; }
+  const CTicMarkProperties& GetMinorTic() const { return m_minorTic; }
+  // The axis properties, which the axis is.
+  CDeviceAxisProperties& GetProperties() { return *this; }
+  const CDeviceAxisProperties& GetProperties() const { return *this; }
+  // The body node: the box of the middle label row, its rectangle and look.
   CDeviceNode& GetBodyNode() { return m_bodyNode; }
-  // The colours of the look in order: greater and lesser label font, minor
-  // tics, major tics, body outline and fill (appended); SetColors takes them
-  // from index on and returns the index after them.
+  const CDeviceNode& GetBodyNode() const { return m_bodyNode; }
+  CDeviceNodePropertiesEx& GetBodyProperties() { return m_bodyNode; }
+  const CDeviceNodePropertiesEx& GetBodyProperties() const { return m_bodyNode; }
+  // Tells the axis that its look was changed through the accessors above, so
+  // that labels and drawing are built again.
+  void LookChanged() { MarkStale(); }
+  // The body node's fill.
+  const CFillStyle* GetFill() const { return m_bodyNode.GetFill(); }
+  void SetFill(const CFillStyle* fill);
+  // The colours of the look in order: the axis properties (lesser, then
+  // greater label colour), minor tics, major tics, body node (outline and
+  // the fill's two colours); SetColors takes them from index on and returns
+  // the index after them.
   void GetColors(ARRAY<unsigned long>& colors) const;
   int SetColors(const ARRAY<unsigned long>& colors, int index);
+  // Any of the border bits (DIRECTION: 1 top, 2 bottom, 4 left, 8 right)
+  // selected by dir.
+  bool IsBorderVisible(unsigned dir) const { return (GetBorderVisibility() & dir & 0xF) != 0; }
+  const CShadow* getShadow() const override { return GetShadow(); }
+  // The label font of a zone: the lesser font for the outer rows and the
+  // captions, the greater font elsewhere; a plain default font when the
+  // look names none. The colour likewise (black when none).
+  const tagLOGFONTA& LabelFont(unsigned long zone) const;
+  COLORREF LabelColor(bool greater) const;
 
   // ---- geometry ----
   double min_pos() const { return IsVertical() ? top : left; }
@@ -182,10 +227,14 @@ class CDeviceAxis : public CChartObject, public BINDING_OBJ {
   const CTRect<double>& GetZoneRect(unsigned long zone) const;
 
   // ---- tics ----
-  const AxisTicLook& Tics(long type) const { return type == TIC_MINOR ? m_look.minorTic : m_look.majorTic; }
+  const CTicMarkProperties& Tics(long type) const { return type == TIC_MINOR ? m_minorTic : m_majorTic; }
   double GetMaxTicHeight() const { return std::max(majorTicHeight(), minorTicHeight()); }
-  double majorTicHeight() const { return m_look.majorTic.height; }
-  double minorTicHeight() const { return m_look.majorTic.height * 0.6666666666666666; }
+  double majorTicHeight() const { return m_majorTic.GetHeight(); }
+  double minorTicHeight() const { return m_majorTic.GetHeight() * 0.6666666666666666; }
+  // The pen width of a tic-mark look: 0 without a pen.
+  static double PenWidth(const CTicMarkProperties& tic) {
+    return tic.GetPenStyle() ? std::max(0.0, tic.GetPenStyle()->Width()) : 0.0;
+  }
   double GetTicWidth(double tic) const;
   int GetNextVisibleTic(int i) const;
   int GetPreviousVisibleTic(int i) const;
@@ -225,7 +274,9 @@ class CDeviceAxis : public CChartObject, public BINDING_OBJ {
   static void RoundDateDown(tagBIGDATETIME& d, DATETIME_UNIT_TYPES unit) { RoundDate(d, unit, -1); }
 
   // ---- breaks ----
-  double AddBreak(const tagBIGDATETIME* start, const tagBIGDATETIME* end, bool merge);
+  // The break takes the given length (inches) on the axis; a negative
+  // length stands for the axis's own break length. Returns the length taken.
+  double AddBreak(const tagBIGDATETIME* start, const tagBIGDATETIME* end, bool merge, double length = -1);
   double RemoveBreak(int index);
   bool DeleteBreak(const tagBIGDATETIME& date, bool giveBackLength);
   int TrimTo(const tagBIGDATETIME* date);
@@ -278,6 +329,15 @@ class CDeviceAxis : public CChartObject, public BINDING_OBJ {
   const std::vector<CLabel>& GetMinorLabels() const { return m_minorLabels; }
   const CAxisText& GetStartCaption() const { return m_startCaption; }
   const CAxisText& GetEndCaption() const { return m_endCaption; }
+  // Where the captions sit on the page once the axis is fit: on a vertical
+  // axis the start caption above it (left-aligned with it when the end
+  // caption shows, else centred) and the end caption below it, left-aligned
+  // with it when the end-caption alignment flag is set (the default), else
+  // right-aligned; on a horizontal axis before its start and after its end,
+  // centred on the middle row. Empty for a caption without text.
+  CTRect<double> GetCaptionRect(bool start) const;
+  bool GetEndCaptionLeftAligned() const { return m_captionPlacement; }
+  void SetEndCaptionLeftAligned(bool left) { m_captionPlacement = left; }
   void AdjustLabelWidth(const char* previous, const char* label, const char* next, CTRect<double>& rect) const;
 
   // ---- zone layout and tic list ----
@@ -323,13 +383,15 @@ class CDeviceAxis : public CChartObject, public BINDING_OBJ {
   static constexpr double MAX_CANDIDATE_SPANS = 2048;
 
   // ---- drawing ----
-  std::shared_ptr<Penrune::VectorQueue> asVector();
+  std::shared_ptr<Penrune::VectorQueue> asVector() override;
   bool updateShape();
   CTRect<double> extended_bounds();
   void buildShadowHulls(std::vector<std::shared_ptr<Penrune::VectorQueue>>& out);
   // The body with its break gaps when the middle row or inner tics show.
-  void getHull(std::shared_ptr<Penrune::VectorQueue>& out);
-  // The outline of the middle row's band, drawn in for a pen of that width.
+  void getHull(std::shared_ptr<Penrune::VectorQueue>& out) override;
+  using CChartObject::getHull;
+  // The outline of the middle row's band, drawn in for a pen of that width
+  // (and one pixel beyond its far edge).
   void getSimpleHull(std::shared_ptr<Penrune::VectorQueue>& out, double penWidth);
   void UpdateNode(bool reshuffle);
 
@@ -348,15 +410,14 @@ class CDeviceAxis : public CChartObject, public BINDING_OBJ {
                     const CLabel* previous) const;
   void BuildTextOutput(const std::vector<CLabel>& labels, std::vector<CAxisText>& texts, unsigned long zone) const;
   void ShuffleTextOutput(std::vector<CLabel>& labels, std::vector<CAxisText>& texts, unsigned long zone) const;
-  const AxisFontLook& GetFont(unsigned long zone) const;
   bool IsZoneLabelVisible(unsigned long zone) const;
+  // Registers the listeners on the observed flags of the axis properties.
+  void InitListeners();
+  double InnerTextPadding() const;
 
-  // Look (the place of the axis properties and tic-mark mixins).
-  AxisLook m_look;
-  AxisFontLook m_greaterAtLastBuild, m_lesserAtLastBuild;
+  CTicMarkProperties m_minorTic, m_majorTic;
+  tagLOGFONTA m_greaterAtLastBuild, m_lesserAtLastBuild;
   bool m_fontsBuilt = false;
-  bool m_vertical = false;
-  bool m_silent = false, m_outerSilent = false;
 
   bool m_ticTypesStale = true, m_ticOutputStale = true, m_labelsStale = true, m_shapeStale = true;
   bool m_relative = false;

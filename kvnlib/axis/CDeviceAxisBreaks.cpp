@@ -62,11 +62,13 @@ void CBreak::BuildPolyPoints(const CTRect<double>& rect, double zigDepth, double
 
 // ---- adding and removing ----
 
-double CDeviceAxis::AddBreak(const tagBIGDATETIME* start, const tagBIGDATETIME* end, bool merge) {
+double CDeviceAxis::AddBreak(const tagBIGDATETIME* start, const tagBIGDATETIME* end, bool merge, double length) {
   if (!start || !end) return 0;
   CBigNumber s = UnitsOf(*start), e = UnitsOf(*end);
   if (e < s) std::swap(s, e);
-  const double fixed = ts().FixedLength();
+  // A length read from a file is outside input: only a finite length
+  // within the page is taken, else the axis's own.
+  const double fixed = std::isfinite(length) && length >= 0 && length <= MAX_COORDINATE ? length : ts().FixedLength();
   m_timescale.AddBreakSpan(s, e, fixed, merge);
   RecomputeTics();
   return fixed;

@@ -1,6 +1,6 @@
-// The axis's undo journal record: its rectangle, look, flags, caps, zone
-// word, body node, units, range, tic span and the timescale with its
-// breaks. The record carries the true start unit (not the rounded start
+// The axis's undo journal record: its rectangle, axis properties, flags,
+// caps, zone word, tic-mark properties, body node, units, range, tic span
+// and the timescale with its breaks. The record carries the true start unit (not the rounded start
 // date), so undo gives back exactly the range that was set.
 #include <cmath>
 
@@ -21,55 +21,6 @@ bool ReadDate(tagBIGDATETIME& d) {
   return true;
 }
 
-bool WriteTic(const AxisTicLook& t) {
-  return cKVNobject::writeF64(t.height) && cKVNobject::writeF64(t.penWidth) && cKVNobject::writeU32(t.penStyle) &&
-         cKVNobject::writeU32(t.color) && cKVNobject::writeBool(t.visible);
-}
-
-bool ReadTic(AxisTicLook& t) {
-  return cKVNobject::readF64(t.height) && std::isfinite(t.height) && cKVNobject::readF64(t.penWidth) &&
-         std::isfinite(t.penWidth) && cKVNobject::readU32(t.penStyle) && cKVNobject::readU32(t.color) &&
-         cKVNobject::readBool(t.visible);
-}
-
-// Font faces read back are matched against the faces the look may name, so
-// the look keeps pointing at static text.
-const char* KnownFace(const std::string& face) {
-  static const char* const faces[] = {"Arial", "Times New Roman", "Courier New", "Calibri", "Cambria",
-                                      "DejaVu Sans", "Liberation Sans"};
-  for (const char* f : faces)
-    if (face == f) return f;
-  return "Arial";
-}
-
-bool WriteFont(const AxisFontLook& f) {
-  return cKVNobject::writeString(f.face ? f.face : "") && cKVNobject::writeF64(f.points) &&
-         cKVNobject::writeI32(f.weight) && cKVNobject::writeU32(f.color);
-}
-
-bool ReadFont(AxisFontLook& f) {
-  std::string face;
-  if (!cKVNobject::readString(face) || !cKVNobject::readF64(f.points) || !std::isfinite(f.points) ||
-      !cKVNobject::readI32(f.weight) || !cKVNobject::readU32(f.color))
-    return false;
-  f.face = KnownFace(face);
-  return true;
-}
-
-bool WriteLook(const AxisLook& l, bool vertical) {
-  return cKVNobject::writeBool(vertical) && WriteFont(l.greaterFont) && WriteFont(l.lesserFont) &&
-         cKVNobject::writeI32(l.bodyNodeType) && cKVNobject::writeU32(l.bodyFill) &&
-         cKVNobject::writeU32(l.bodyLine) && cKVNobject::writeF64(l.bodyPenWidth) &&
-         cKVNobject::writeF64(l.innerTextPadding);
-}
-
-bool ReadLook(AxisLook& l, bool& vertical) {
-  return cKVNobject::readBool(vertical) && ReadFont(l.greaterFont) && ReadFont(l.lesserFont) &&
-         cKVNobject::readI32(l.bodyNodeType) && cKVNobject::readU32(l.bodyFill) && cKVNobject::readU32(l.bodyLine) &&
-         cKVNobject::readF64(l.bodyPenWidth) && std::isfinite(l.bodyPenWidth) &&
-         cKVNobject::readF64(l.innerTextPadding) && std::isfinite(l.innerTextPadding);
-}
-
 bool ValidUnit(std::uint32_t u) { return u <= DTU_SECONDS; }
 
 }  // namespace
@@ -77,12 +28,12 @@ bool ValidUnit(std::uint32_t u) { return u <= DTU_SECONDS; }
 bool CDeviceAxis::jwrite(JOURNAL_OPERATIONS op) {
   if (!startWrite(op, 0xFFFF)) return false;
   const bool ok =
-      BINDING_OBJ::jwrite(*this, op) && WriteLook(m_look, m_vertical) && writeBool(m_automatic) &&
+      BINDING_OBJ::jwrite(*this, op) && CDeviceAxisProperties::jwrite(*this, op) && writeBool(m_automatic) &&
       writeF64(m_lastAutomaticLength) && writeU32(static_cast<std::uint32_t>(m_minCap.style)) &&
       writeU32(static_cast<std::uint32_t>(m_minCap.type)) && writeU32(static_cast<std::uint32_t>(m_maxCap.style)) &&
       writeU32(static_cast<std::uint32_t>(m_maxCap.type)) && writeU32(static_cast<std::uint32_t>(m_zoneWord)) &&
-      writeBool(m_relative) && writeBool(m_autoShrink) && writeBool(m_sparse) && WriteTic(m_look.minorTic) &&
-      WriteTic(m_look.majorTic) && writeMember(m_bodyNode, op) && writeU32(m_primary) && writeU32(m_secondary) &&
+      writeBool(m_relative) && writeBool(m_autoShrink) && writeBool(m_sparse) && m_minorTic.jwrite(*this, op) &&
+      m_majorTic.jwrite(*this, op) && writeMember(m_bodyNode, op) && writeU32(m_primary) && writeU32(m_secondary) &&
       writeU32(m_coarsest) && writeU32(m_finest) && WriteDate(m_trueStart) && writeU8(1) && WriteDate(m_trueEnd) &&
       writeI64(m_unitsPerTicSpan) && writeI32(m_minorTicCount) && writeU32(GetNumTics()) &&
       writeBool(m_swapEndLabels) && timescale().jwrite();
@@ -95,15 +46,18 @@ bool CDeviceAxis::jwrite(JOURNAL_OPERATIONS op) {
 
 bool CDeviceAxis::jread(JOURNAL_OPERATIONS& op) {
   BINDING_OBJ binding;
-  AxisLook look;
-  bool vertical = false, automatic = true, relative = false, autoShrink = true, sparse = false;
+  CDeviceAxisProperties properties;
+  CTicMarkProperties minorTic, majorTic;
+  bool automatic = true, relative = false, autoShrink = true, sparse = false;
   double lastLength = 0;
   std::uint32_t minStyle = 0, minType = 0, maxStyle = 0, maxType = 0, zoneWord = 0;
-  if (!binding.jread(*this, op) || !ReadLook(look, vertical) || !readBool(automatic) || !readF64(lastLength) ||
+  if (!binding.jread(*this, op) || !properties.jread(*this, op) || !readBool(automatic) || !readF64(lastLength) ||
       !readU32(minStyle) || !readU32(minType) || !readU32(maxStyle) || !readU32(maxType) || !readU32(zoneWord) ||
-      !readBool(relative) || !readBool(autoShrink) || !readBool(sparse) || !ReadTic(look.minorTic) ||
-      !ReadTic(look.majorTic))
+      !readBool(relative) || !readBool(autoShrink) || !readBool(sparse) || !minorTic.jread(*this, op) ||
+      !majorTic.jread(*this, op))
     return false;
+  for (double h : {minorTic.GetHeight(), majorTic.GetHeight()})
+    if (!std::isfinite(h) || h > MAX_COORDINATE) return false;
   CDeviceNode node;
   if (!readMember(node, op)) return false;
   std::uint32_t primary = 0, secondary = 0, coarsest = 0, finest = 0, numTics = 0;
@@ -127,15 +81,18 @@ bool CDeviceAxis::jread(JOURNAL_OPERATIONS& op) {
 
   // Everything was read: the axis takes it.
   BINDING_OBJ::operator=(binding);
-  m_look = look;
-  m_vertical = vertical;
+  // The observed flags come with the properties; the zone word below has
+  // the last word on the zone flags.
+  CDeviceAxisProperties::operator=(properties);
+  m_minorTic = minorTic;
+  m_majorTic = majorTic;
   m_automatic = automatic;
   m_lastAutomaticLength = std::isfinite(lastLength) ? lastLength : 0;
   m_minCap = {static_cast<CAP_TYPE>(minType), static_cast<CAP_STYLE>(minStyle)};
   m_maxCap = {static_cast<CAP_TYPE>(maxType), static_cast<CAP_STYLE>(maxStyle)};
   m_zoneWord = zoneWord;
-  m_silent = (zoneWord & FLAG_SILENT) != 0;
-  m_outerSilent = (zoneWord & FLAG_OUTER_SILENT) != 0;
+  IsSilent.Set((zoneWord & FLAG_SILENT) != 0, false);
+  IsOuterSilent.Set((zoneWord & FLAG_OUTER_SILENT) != 0, false);
   m_relative = relative;
   m_autoShrink = autoShrink;
   m_sparse = sparse;

@@ -8,6 +8,7 @@
 #include "kvnlib/axis/AxisLabelFormats.h"
 #include "kvnlib/axis/AxisTextMeasure.h"
 #include "kvnlib/axis/CDeviceAxis.h"
+#include "platform/win/LogFont.h"
 #include "kvnlib/foundation/CFuzzyDateTime.h"
 #include "kvnlib/foundation/LabelTemplate.h"
 
@@ -170,7 +171,7 @@ std::string CDeviceAxis::ReformatLabel(const char* previous, const char* label) 
 // ---- pads, alignment, fonts ----
 
 double CDeviceAxis::GetMinLabelPad() const {
-  const double pen = m_look.majorTic.penWidth > 0 ? m_look.majorTic.penWidth : 0;
+  const double pen = PenWidth(m_majorTic);
   return IsInnerTics() ? pen * 4 : pen;
 }
 
@@ -200,14 +201,35 @@ int CDeviceAxis::getLabelAlignment(int index, int lastIndex, unsigned long zone)
   return last ? 24 : 16;
 }
 
-const AxisFontLook& CDeviceAxis::GetFont(unsigned long zone) const {
-  switch (zone) {
-    case ZONE_OUTER_NEAR:
-    case ZONE_OUTER_FAR:
-    case ZONE_START_CAPTION:
-    case ZONE_END_CAPTION: return m_look.lesserFont;
-    default: return m_look.greaterFont;
-  }
+namespace {
+
+bool IsLesserZone(unsigned long zone) {
+  return zone == CDeviceAxis::ZONE_OUTER_NEAR || zone == CDeviceAxis::ZONE_OUTER_FAR ||
+         zone == CDeviceAxis::ZONE_START_CAPTION || zone == CDeviceAxis::ZONE_END_CAPTION;
+}
+
+// What an axis without label fonts measures and draws with.
+const tagLOGFONTA& DefaultLabelFont() {
+  static const tagLOGFONTA font = [] {
+    tagLOGFONTA f;
+    f.lfHeight = 9;
+    f.lfWeight = 400;
+    SetLogFontFaceName(f, "Arial");
+    return f;
+  }();
+  return font;
+}
+
+}  // namespace
+
+const tagLOGFONTA& CDeviceAxis::LabelFont(unsigned long zone) const {
+  const tagLOGFONTA* font = IsLesserZone(zone) ? GetLesserFont() : GetGreaterFont();
+  return font ? *font : DefaultLabelFont();
+}
+
+COLORREF CDeviceAxis::LabelColor(bool greater) const {
+  const unsigned long* color = greater ? GetGreaterFontColor() : GetLesserFontColor();
+  return color ? static_cast<COLORREF>(*color) : RGB(0, 0, 0);
 }
 
 const std::vector<CAxisText>& CDeviceAxis::getLabels(unsigned long zone) const {
@@ -236,13 +258,13 @@ double CDeviceAxis::BuildLabel(unsigned long zone, CAxisText& text, const CLabel
   else if (caption) to = from;
   from += pad;
   if (!a) to -= pad;
-  auto size = kvn::axis::MeasureLabel(GetFont(zone), label.text);
+  auto size = kvn::axis::MeasureLabel(LabelFont(zone), label.text);
   // The rectangle runs along the axis (left to right) and across it (top to
   // bottom); texts are always horizontal, so along a vertical axis a text
   // takes its height and across it its width.
   if (IsVertical()) std::swap(size.width, size.height);
   text.text = label.text;
-  text.greaterFont = &GetFont(zone) == &m_look.greaterFont;
+  text.greaterFont = !IsLesserZone(zone);
   text.left = text.top = 0;
   text.right = size.width;
   text.bottom = size.height;
@@ -342,14 +364,27 @@ bool CDeviceAxis::BuildMinorLabels(bool compact) {
   tagBIGDATETIME s = GetStartDate();
   const tagBIGDATETIME e = GetEndDate();
   tagBIGDATETIME previous;
-  while (s < e && m_minorLabels.size() < cap) {
+  // Periods inside a break are stepped over in one go and a period past the
+  // axis's end ends the walk, so every step but a few makes a label; the
+  // step count is capped all the same.
+  const std::size_t maxSteps = 2 * static_cast<std::size_t>(cap) + 2 * ts().BreakSpans().size() + 16;
+  for (std::size_t step = 0; s < e && m_minorLabels.size() < cap && step < maxSteps; ++step) {
     const tagBIGDATETIME next(static_cast<DATETIME_UNIT_TYPES>(u), CBigNumber(s.ToUnits(u).Floor()) + CBigNumber(1));
     const int bs = GetBreakFromDate(s);
     if (bs < 0 || bs != GetBreakFromDate(next)) {
       const double p = std::max(0.0, GetPosFromDate(s) + d - axisStart);
+      if (!(p < length)) break;
       CLabel l;
-      if (p < length && BuildMinorLabel(p, s, previous, 0, l, compact)) m_minorLabels.push_back(std::move(l));
+      if (BuildMinorLabel(p, s, previous, 0, l, compact)) m_minorLabels.push_back(std::move(l));
       previous = s;
+    } else {
+      // The rest of the break holds no label: go on from its last period.
+      const tagBIGDATETIME last = DateOfUnits(ts().BreakSpans()[static_cast<std::size_t>(bs)].EndUnits());
+      const tagBIGDATETIME from(static_cast<DATETIME_UNIT_TYPES>(u), CBigNumber(last.ToUnits(u).Floor()));
+      if (from > next) {
+        s = from;
+        continue;
+      }
     }
     // The walk must move forward; a date at the end of the calendar stops it.
     if (!(next > s)) break;
@@ -366,7 +401,7 @@ double CDeviceAxis::GetMinTicSpanLength(bool compact) const {
   BuildMajorLabel(0, TicToDate(0), TicToDate(1), first, compact, false, false);
   if (last.text.size() < 2) last.text = (m_primary == DTU_MONTHS && compact) ? "M" : "MM";
   const CLabel& widest = first.text.size() > last.text.size() ? first : last;
-  const auto& font = GetFont(ZONE_MIDDLE);
+  const auto& font = LabelFont(ZONE_MIDDLE);
   const double w = kvn::axis::MeasureLabel(font, widest.text).width;
   const double i = kvn::axis::MeasureLabel(font, "I").width;
   return IsInnerTics() ? 2 * i + w : 1.5 * (i + w);

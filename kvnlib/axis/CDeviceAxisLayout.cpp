@@ -45,7 +45,7 @@ bool CDeviceAxis::BuildTicTypeList() {
 double CDeviceAxis::GetLabelAreaWidth(unsigned long zone) const {
   if (!IsZoneVisible(zone)) return 0;
   double h = m_labelAreaHeights[ZoneTypeToTextZone(zone)];
-  if (zone == ZONE_MIDDLE || IsInnerTics()) h += 2 * m_look.innerTextPadding;
+  if (zone == ZONE_MIDDLE || IsInnerTics()) h += InnerTextPadding();
   return h;
 }
 
@@ -89,10 +89,12 @@ double CDeviceAxis::GetRequiredTextHeight(unsigned long zone) const {
     } else {
       return 0;
     }
-    const auto size = kvn::axis::MeasureLabel(GetFont(zone), first.text, true);
+    const auto size = kvn::axis::MeasureLabel(LabelFont(zone), first.text, true);
     return IsVertical() ? size.width : size.height;
   }
-  return GetFont(zone).points / 72.0;
+  // The font's height, in points.
+  const tagLOGFONTA* font = (zone == ZONE_MIDDLE) ? GetGreaterFont() : GetLesserFont();
+  return font ? kvn::axis::LabelPoints(*font) / 72.0 : 0.0;
 }
 
 void CDeviceAxis::ShuffleZones() {
@@ -185,6 +187,12 @@ const std::vector<CTicOutputInfo>& CDeviceAxis::GetTicInfo() {
     m_ticOutputStale = false;
   }
   return m_ticOutput;
+}
+
+// Above and below the labels of the middle row, inside the body.
+double CDeviceAxis::InnerTextPadding() const {
+  const CTRect<double> pad = m_bodyNode.GetInnerTextPadding();
+  return pad.top + pad.bottom;
 }
 
 void CDeviceAxis::UpdateNode(bool reshuffle) {

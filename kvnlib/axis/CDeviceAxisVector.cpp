@@ -10,7 +10,9 @@
 #include "Penrune/PathCommands.h"
 #include "Penrune/PenCommands.h"
 #include "Penrune/TextCommand.h"
+#include "Penrune/VectorPolygon.h"
 #include "Penrune/VectorQueue.h"
+#include "kvnlib/axis/AxisTextMeasure.h"
 #include "kvnlib/axis/CDeviceAxis.h"
 #include "kvnlib/axis/OrientedRectAccessors.h"
 
@@ -29,7 +31,7 @@ class CDeviceAxisDrawing {
     CTRect<double> r = a.GetZoneRect(CDeviceAxis::ZONE_MIDDLE);
     const double pixel = 1.0 / 96;
     const double s = o.start(r) + penWidth, e = o.end(r) - penWidth;
-    const double n = o.nearEdge(r) + penWidth / 2, f = o.farEdge(r) + (penWidth > 0 ? pixel : 0);
+    const double n = o.nearEdge(r) + penWidth / 2, f = o.farEdge(r) + pixel;
     QueuePtr q = NewQueue();
     Path(q, {o.point(s, n), o.point(e, n), o.point(e, f), o.point(s, f)}, true);
     return q;
@@ -38,6 +40,14 @@ class CDeviceAxisDrawing {
  private:
   static QueuePtr NewQueue() { return std::make_shared<VectorQueue>(); }
   static void Add(const QueuePtr& q, Penrune::VectorCommandPtr c) { q->insert(c, -1); }
+  // The pen of a look: its colour, width and style; false (nothing added)
+  // when the look has no pen, no colour or a pen that draws nothing.
+  static bool Pen(const QueuePtr& q, const unsigned long* color, const CPenStyle* pen) {
+    if (!color || !pen || !(pen->Width() > 0)) return false;
+    Pen(q, static_cast<COLORREF>(*color), pen->Width(), pen->Style());
+    return true;
+  }
+  static bool HasPen(const unsigned long* color, const CPenStyle* pen) { return color && pen && pen->Width() > 0; }
   static void Pen(const QueuePtr& q, COLORREF color, double width, std::uint32_t style) {
     Add(q, std::make_shared<Penrune::SetRGB>(color));
     Add(q, std::make_shared<Penrune::SetLineWidth>(width));
@@ -59,6 +69,8 @@ class CDeviceAxisDrawing {
   void Tics(const CTRect<double>& band, double offset, const QueuePtr& q, unsigned long zone, bool mirrored);
   void Labels(unsigned long zone, int placement, const CTRect<double>& band, const QueuePtr& q);
   void Separators(const CTRect<double>& band, const QueuePtr& q);
+  QueuePtr RegionLayer();
+  QueuePtr InnerTics();
   void Caption(const CAxisText& t, bool start, const QueuePtr& q);
   void TextAt(const QueuePtr& q, const CAxisText& t, double x, double y, double ax, double ay);
 
@@ -113,20 +125,23 @@ std::vector<CTPoint<double>> CDeviceAxisDrawing::StretchOutline(int previousBrea
 }
 
 QueuePtr CDeviceAxisDrawing::Body() {
-  const AxisLook& look = a.GetLook();
+  const CDeviceNodePropertiesEx& look = a.GetBodyProperties();
   QueuePtr q = NewQueue();
-  if (look.bodyNodeType == 0) return q;
+  const CFillStyle* fill = look.GetFill();
+  const bool filled = fill && (fill->GetKind() == CFillStyle::SOLID || fill->GetKind() == CFillStyle::GRADIENT) &&
+                      fill->GetColor1() != CFillStyle::kNoColor;
+  const bool outlined = HasPen(look.GetFgColor(), look.GetFgStyle());
   const int n = a.timescale().NumBreakSpans();
   for (int i = -1; i < n; ++i) {
     const auto pts = StretchOutline(i, i + 1);
-    if (look.bodyFill != CLR_NONE_VALUE) {
-      Add(q, std::make_shared<Penrune::SetRGB>(look.bodyFill));
+    if (filled) {
+      Add(q, std::make_shared<Penrune::SetRGB>(fill->GetColor1()));
       Path(q, pts, true);
       Add(q, std::make_shared<Penrune::Fill>());
       Add(q, std::make_shared<Penrune::ClearPath>());
     }
-    if (look.bodyLine != CLR_NONE_VALUE && look.bodyPenWidth > 0) {
-      Pen(q, look.bodyLine, look.bodyPenWidth, 0);
+    if (outlined) {
+      Pen(q, look.GetFgColor(), look.GetFgStyle());
       Path(q, pts, true);
       Add(q, std::make_shared<Penrune::Stroke>());
       Add(q, std::make_shared<Penrune::ClearPath>());
@@ -134,11 +149,11 @@ QueuePtr CDeviceAxisDrawing::Body() {
   }
   // With inner tics the middle row is set off from the outer rows by border
   // lines across the whole axis.
-  if (a.IsInnerTics() && look.bodyLine != CLR_NONE_VALUE && look.bodyPenWidth > 0) {
+  if (a.IsInnerTics() && outlined) {
     const CTRect<double>& mid = a.GetZoneRect(CDeviceAxis::ZONE_MIDDLE);
     auto line = [&](double across) {
       Path(q, {o.point(o.start(mid), across), o.point(o.end(mid), across)}, false);
-      Pen(q, look.bodyLine, look.bodyPenWidth, 0);
+      Pen(q, look.GetFgColor(), look.GetFgStyle());
       Add(q, std::make_shared<Penrune::Stroke>());
       Add(q, std::make_shared<Penrune::ClearPath>());
     };
@@ -152,10 +167,10 @@ QueuePtr CDeviceAxisDrawing::Body() {
 
 void CDeviceAxisDrawing::Tics(const CTRect<double>& band, double offset, const QueuePtr& q, unsigned long zone,
                               bool mirrored) {
-  const AxisTicLook& major = a.Tics(CDeviceAxis::TIC_MAJOR);
-  const AxisTicLook& minor = a.Tics(CDeviceAxis::TIC_MINOR);
-  const bool majorOk = major.penWidth > 0 && major.color != CLR_NONE_VALUE;
-  const bool minorOk = minor.penWidth > 0 && minor.color != CLR_NONE_VALUE;
+  const CTicMarkProperties& major = a.Tics(CDeviceAxis::TIC_MAJOR);
+  const CTicMarkProperties& minor = a.Tics(CDeviceAxis::TIC_MINOR);
+  const bool majorOk = HasPen(major.GetFGColor(), major.GetPenStyle());
+  const bool minorOk = HasPen(minor.GetFGColor(), minor.GetPenStyle());
   if (!majorOk && !minorOk) return;
   double b = o.extentAcross(band);
   double hMinor = a.minorTicHeight() - 1.0 / 36, hMajor = a.majorTicHeight() - 1.0 / 36;
@@ -167,12 +182,12 @@ void CDeviceAxisDrawing::Tics(const CTRect<double>& band, double offset, const Q
   const auto& info = a.GetTicInfo();
   if (info.empty()) return;
   QueuePtr qMinor = NewQueue(), qMajor = NewQueue();
-  Pen(qMinor, minor.color, minor.penWidth, minor.penStyle);
-  Pen(qMajor, major.color, major.penWidth, major.penStyle);
+  if (minorOk) Pen(qMinor, minor.GetFGColor(), minor.GetPenStyle());
+  if (majorOk) Pen(qMajor, major.GetFGColor(), major.GetPenStyle());
   bool anyMinor = false, anyMajor = false;
   for (const CTicOutputInfo& t : info) {
     const bool isMinor = t.kind == 1;
-    if (isMinor && (!minor.visible || !minorOk)) continue;
+    if (isMinor && (!minor.GetVisibility() || !minorOk)) continue;
     if (!isMinor && !majorOk) continue;
     const double h = isMinor ? hMinor : hMajor;
     const auto A = o.point(t.position, edge + offset), B = o.point(t.position, edge - h);
@@ -189,11 +204,11 @@ void CDeviceAxisDrawing::Tics(const CTRect<double>& band, double offset, const Q
 
 void CDeviceAxisDrawing::TextAt(const QueuePtr& q, const CAxisText& t, double x, double y, double ax, double ay) {
   if (t.text.empty()) return;
-  const AxisFontLook& f = t.greaterFont ? a.GetLook().greaterFont : a.GetLook().lesserFont;
-  Add(q, std::make_shared<Penrune::SetFontFace>(f.face));
-  Add(q, std::make_shared<Penrune::SetFontHeight>(f.points));
-  Add(q, std::make_shared<Penrune::SetFontWeight>(static_cast<double>(f.weight)));
-  Add(q, std::make_shared<Penrune::SetRGB>(f.color));
+  const tagLOGFONTA& f = a.LabelFont(t.greaterFont ? CDeviceAxis::ZONE_MIDDLE : CDeviceAxis::ZONE_OUTER_NEAR);
+  Add(q, std::make_shared<Penrune::SetFontFace>(f.lfFaceName));
+  Add(q, std::make_shared<Penrune::SetFontHeight>(kvn::axis::LabelPoints(f)));
+  Add(q, std::make_shared<Penrune::SetFontWeight>(static_cast<double>(f.lfWeight)));
+  Add(q, std::make_shared<Penrune::SetRGB>(a.LabelColor(t.greaterFont)));
   Add(q, std::make_shared<Penrune::MoveTo>(CTPoint<double>(x, y)));
   auto text = std::make_shared<Penrune::Text>(L" ", CTPoint<double>(ax, ay));
   text->setText(t.text.c_str());
@@ -219,10 +234,10 @@ void CDeviceAxisDrawing::Labels(unsigned long zone, int placement, const CTRect<
 
 void CDeviceAxisDrawing::Separators(const CTRect<double>& band, const QueuePtr& q) {
   const auto& labels = a.GetMinorLabels();
-  const AxisTicLook& major = a.Tics(CDeviceAxis::TIC_MAJOR);
-  if (labels.empty() || !(major.penWidth > 0) || major.color == CLR_NONE_VALUE) return;
+  const CTicMarkProperties& major = a.Tics(CDeviceAxis::TIC_MAJOR);
+  if (labels.empty() || !HasPen(major.GetFGColor(), major.GetPenStyle())) return;
   QueuePtr sub = NewQueue();
-  Pen(sub, major.color, major.penWidth, major.penStyle);
+  Pen(sub, major.GetFGColor(), major.GetPenStyle());
   for (std::size_t i = 1; i < labels.size(); ++i) {
     const double at = o.start(band) + labels[i].position - a.GetMinLabelPad();
     Path(sub, {o.point(at, o.farEdge(band)), o.point(at, o.nearEdge(band))}, false);
@@ -232,23 +247,27 @@ void CDeviceAxisDrawing::Separators(const CTRect<double>& band, const QueuePtr& 
   q->insert(sub, -1);
 }
 
-// Captions sit beyond the axis ends, across the middle row: the start
-// caption ends a little before the axis start, the end caption begins a
-// little after its end.
 void CDeviceAxisDrawing::Caption(const CAxisText& t, bool start, const QueuePtr& q) {
-  const CTRect<double>& mid = a.GetZoneRect(CDeviceAxis::ZONE_MIDDLE);
-  const double gap = 0.06;
+  const CTRect<double> r = a.GetCaptionRect(start);
   if (a.IsVertical()) {
-    const double x = mid.left + (mid.right - mid.left) / 2;
-    TextAt(q, t, x, start ? a.top - gap : a.bottom + gap, 0.5, start ? 1.0 : 0.0);
+    // Above the start, below the end; aligned as the rectangle says.
+    const double y = start ? r.bottom : r.top;
+    TextAt(q, t, r.left, y, 0, start ? 1.0 : 0.0);
   } else {
-    const double y = mid.top + (mid.bottom - mid.top) / 2;
-    TextAt(q, t, start ? a.left - gap : a.right + gap, y, start ? 1.0 : 0.0, 0.5);
+    TextAt(q, t, start ? r.right : r.left, (r.top + r.bottom) / 2, start ? 1.0 : 0.0, 0.5);
   }
 }
 
-QueuePtr CDeviceAxisDrawing::Draw() {
-  QueuePtr content = NewQueue();
+// The tic rows, drawn where the body is not: a tic that reaches into the
+// middle row stops at the body's outline.
+QueuePtr CDeviceAxisDrawing::RegionLayer() {
+  QueuePtr region = NewQueue();
+  if (a.IsZoneVisible(CDeviceAxis::ZONE_MIDDLE) || a.IsInnerTics()) {
+    QueuePtr hull = SimpleHull(0), outline;
+    if (!Penrune::findPolygonUnion(*hull, outline) || !outline) outline = hull;
+    region->insertChildren(outline, -1);
+    Add(region, std::make_shared<Penrune::Clip>(4));
+  }
   // Tic rows, the lower one mirrored so its tics grow away from the middle row.
   const double h = o.extentAcross(a.GetZoneRect(CDeviceAxis::ZONE_MIDDLE));
   QueuePtr tics = NewQueue();
@@ -256,25 +275,37 @@ QueuePtr CDeviceAxisDrawing::Draw() {
     Tics(a.GetZoneRect(CDeviceAxis::ZONE_TICS_NEAR), h / 2, tics, CDeviceAxis::ZONE_TICS_NEAR, false);
   if (a.IsZoneVisible(CDeviceAxis::ZONE_TICS_FAR))
     Tics(a.GetZoneRect(CDeviceAxis::ZONE_TICS_FAR), h / 2, tics, CDeviceAxis::ZONE_TICS_FAR, true);
-  content->insert(tics, -1);
+  region->insert(tics, -1);
+  return region;
+}
+
+// Inner tics stay inside the body's outline, drawn in by the major tic pen.
+QueuePtr CDeviceAxisDrawing::InnerTics() {
+  QueuePtr inner = NewQueue();
+  QueuePtr hull = SimpleHull(CDeviceAxis::PenWidth(a.GetMajorTic()));
+  inner->insertChildren(hull, -1);
+  Add(inner, std::make_shared<Penrune::Clip>(1));
+  Tics(ExtendedBody(), 0, inner, CDeviceAxis::ZONE_INNER_TICS, false);
+  return inner;
+}
+
+QueuePtr CDeviceAxisDrawing::Draw() {
+  QueuePtr content = NewQueue();
+  content->insert(RegionLayer(), -1);
   if (a.IsZoneVisible(CDeviceAxis::ZONE_MIDDLE) || a.IsInnerTics()) content->insert(Body(), -1);
   if (a.IsZoneVisible(CDeviceAxis::ZONE_OUTER_NEAR)) {
-    if (!a.IsOuterSilent()) Labels(CDeviceAxis::ZONE_OUTER_NEAR, 2, a.GetZoneRect(CDeviceAxis::ZONE_OUTER_NEAR), content);
-    if (a.IsInnerTics() && !a.IsSilent()) Separators(a.GetZoneRect(CDeviceAxis::ZONE_OUTER_NEAR), content);
+    if (!a.IsOuterSilent.Get()) Labels(CDeviceAxis::ZONE_OUTER_NEAR, 2, a.GetZoneRect(CDeviceAxis::ZONE_OUTER_NEAR), content);
+    if (a.IsInnerTics() && !a.IsSilent.Get()) Separators(a.GetZoneRect(CDeviceAxis::ZONE_OUTER_NEAR), content);
   }
-  if (a.IsZoneVisible(CDeviceAxis::ZONE_MIDDLE) && !a.IsSilent()) {
+  if (a.IsZoneVisible(CDeviceAxis::ZONE_MIDDLE) && !a.IsSilent.Get()) {
     Labels(CDeviceAxis::ZONE_MIDDLE, 16, a.GetZoneRect(CDeviceAxis::ZONE_MIDDLE), content);
-    if (a.IsInnerTics()) {
-      QueuePtr inner = NewQueue();
-      Tics(ExtendedBody(), 0, inner, CDeviceAxis::ZONE_INNER_TICS, false);
-      content->insert(inner, -1);
-    }
+    if (a.IsInnerTics()) content->insert(InnerTics(), -1);
   }
-  if (a.IsZoneVisible(CDeviceAxis::ZONE_OUTER_FAR) && !a.IsOuterSilent())
+  if (a.IsZoneVisible(CDeviceAxis::ZONE_OUTER_FAR) && !a.IsOuterSilent.Get())
     Labels(CDeviceAxis::ZONE_OUTER_FAR, 1, a.GetZoneRect(CDeviceAxis::ZONE_OUTER_FAR), content);
 
   QueuePtr result = NewQueue();
-  if (!a.IsOuterSilent()) {
+  if (!a.IsOuterSilent.Get()) {
     if (a.IsZoneVisible(CDeviceAxis::ZONE_START_CAPTION) && !a.GetStartCaption().text.empty())
       Caption(a.GetStartCaption(), true, result);
     if (a.IsZoneVisible(CDeviceAxis::ZONE_END_CAPTION) && !a.GetEndCaption().text.empty())
@@ -311,17 +342,37 @@ std::shared_ptr<VectorQueue> CDeviceAxis::asVector() {
   return CDeviceAxisDrawing(*this).Draw();
 }
 
+CTRect<double> CDeviceAxis::GetCaptionRect(bool start) const {
+  const CAxisText& t = start ? m_startCaption : m_endCaption;
+  if (t.text.empty()) return {};
+  if (IsVertical()) {
+    // Texts are horizontal: across a vertical axis a caption's extent is
+    // its width, along it its height.
+    const double w = t.Height(), h = t.Width();
+    const double g = m_startCaption.Width() / 10;
+    const bool endShown = IsZoneVisible(ZONE_END_CAPTION) && !m_endCaption.text.empty();
+    if (start) {
+      const double x = endShown ? left : (left + right - w) / 2;
+      return CTRect<double>(x, top - g - h, x + w, top - g);
+    }
+    const double x = m_captionPlacement ? left : right - w;
+    return CTRect<double>(x, bottom + g, x + w, bottom + g + h);
+  }
+  const CTRect<double>& mid = GetZoneRect(ZONE_MIDDLE);
+  const double gap = 0.06, y = (mid.top + mid.bottom) / 2;
+  if (start) return CTRect<double>(left - gap - t.Width(), y - t.Height() / 2, left - gap, y + t.Height() / 2);
+  return CTRect<double>(right + gap, y - t.Height() / 2, right + gap + t.Width(), y + t.Height() / 2);
+}
+
 CTRect<double> CDeviceAxis::extended_bounds() {
   updateShape();
   CTRect<double> r = bounds();
-  const double gap = 0.06;
-  if (IsZoneVisible(ZONE_START_CAPTION) && !m_startCaption.text.empty()) {
-    if (IsVertical()) r.top -= m_startCaption.Height() + gap;
-    else r.left -= m_startCaption.Width() + gap;
-  }
-  if (IsZoneVisible(ZONE_END_CAPTION) && !m_endCaption.text.empty()) {
-    if (IsVertical()) r.bottom += m_endCaption.Height() + gap;
-    else r.right += m_endCaption.Width() + gap;
+  for (bool start : {true, false}) {
+    if (!IsZoneVisible(start ? ZONE_START_CAPTION : ZONE_END_CAPTION)) continue;
+    if ((start ? m_startCaption : m_endCaption).text.empty()) continue;
+    const CTRect<double> c = GetCaptionRect(start);
+    r.left = std::min(r.left, c.left), r.right = std::max(r.right, c.right);
+    r.top = std::min(r.top, c.top), r.bottom = std::max(r.bottom, c.bottom);
   }
   return r;
 }

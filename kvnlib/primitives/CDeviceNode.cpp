@@ -1,40 +1,356 @@
 #include "kvnlib/primitives/CDeviceNode.h"
 
-CDeviceNode::CDeviceNode() : cKVNobject(KvnTypes::KVN_DEVICE_NODE, true) {}
+#include <algorithm>
+#include <cmath>
+
+#include "Penrune/ColorCommands.h"
+#include "Penrune/ConvertPix.h"
+#include "Penrune/PaintCommands.h"
+#include "Penrune/PathCommands.h"
+#include "Penrune/PenCommands.h"
+#include "Penrune/VectorQueue.h"
+#include "kvnlib/primitives/CDeviceText.h"
+#include "kvnlib/styles/CGradient.h"
+
+using Penrune::ConvertPix;
+using Penrune::VectorQueue;
+
+namespace {
+
+// Outlines without a colour of their own stroke in the classic grey of a
+// button's shadow.
+constexpr COLORREF kButtonShadowColor = RGB(160, 160, 160);
+
+std::shared_ptr<VectorQueue> NewQueue() { return std::make_shared<VectorQueue>(Penrune::ROP_COPY, 1.0f); }
+
+template <class T, class... Args>
+void Add(const std::shared_ptr<VectorQueue>& q, Args... args) {
+  q->insert(std::make_shared<T>(args...), -1);
+}
+
+std::shared_ptr<VectorQueue> CopyOf(const std::shared_ptr<VectorQueue>& q) { return std::make_shared<VectorQueue>(*q); }
+
+CTSize<double> OnePixel() { return ConvertPix::PixelAsInches(); }
+
+}  // namespace
+
+CDeviceNode::CDeviceNode(KvnTypes::KVN_CLASS_TYPES type) : cKVNobject(static_cast<std::uint16_t>(type), true) {}
 
 CDeviceNode::CDeviceNode(const CDeviceNode& other)
-    : BINDING_OBJ(other), cKVNobject(other), m_lineColor(other.m_lineColor), m_fillColor(other.m_fillColor) {}
+    : BINDING_OBJ(other), CDeviceNodePropertiesEx(other), cKVNobject(other) {
+  m_reserved = other.m_reserved;
+  m_mirrored = other.m_mirrored;
+  m_imageFailed = other.m_imageFailed;
+}
+
+CDeviceNode::~CDeviceNode() = default;
 
 CDeviceNode& CDeviceNode::operator=(const CDeviceNode& other) {
   if (&other == this) return *this;
+  CDeviceNodePropertiesEx::operator=(other);
   BINDING_OBJ::operator=(other);
   cKVNobject::operator=(other);
-  m_lineColor = other.m_lineColor;
-  m_fillColor = other.m_fillColor;
+  m_reserved = other.m_reserved;
+  m_imageFailed = other.m_imageFailed;
+  m_mirrored = other.m_mirrored;
+  return *this;
+}
+
+CDeviceNode& CDeviceNode::operator=(const CDeviceNodeProperties& look) {
+  CDeviceNodeProperties::operator=(look);
+  return *this;
+}
+
+CDeviceNode& CDeviceNode::operator=(const CDeviceNodePropertiesEx& look) {
+  CDeviceNodePropertiesEx::operator=(look);
   return *this;
 }
 
 void CDeviceNode::Clear() {
   SetRectEmpty();
   init();
-  m_lineColor = 0;
-  m_fillColor = 0xFFFFFF;
+  m_reserved = 0;
+  ClearNode();
+  m_mirrored = false;
+  m_imageFailed = false;
 }
 
-void CDeviceNode::GetColors(ARRAY<unsigned long>& colors) const {
-  colors.Insert(m_lineColor, -1);
-  colors.Insert(m_fillColor, -1);
+// ---------------------------------------------------------------- look
+
+void CDeviceNode::SetFill(const CFillStyle* fill, bool reload) {
+  m_imageFailed = false;
+  CDeviceNodePropertiesEx::SetFill(fill);
+  (void)reload;  // pictures are loaded when the node's picture is asked for
 }
 
-int CDeviceNode::SetColors(const ARRAY<unsigned long>& colors, int index) {
-  if (index >= 0 && index < colors.Length()) m_lineColor = static_cast<COLORREF>(colors[index]);
-  if (index + 1 >= 0 && index + 1 < colors.Length()) m_fillColor = static_cast<COLORREF>(colors[index + 1]);
-  return index + 2;
+COLORREF CDeviceNode::GetLineColor() const {
+  const unsigned long* c = GetFgColor();
+  return c ? static_cast<COLORREF>(*c) : 0;
 }
+
+void CDeviceNode::SetLineColor(COLORREF c) {
+  const unsigned long value = c;
+  SetFgColor(&value);
+}
+
+COLORREF CDeviceNode::GetFillColor() const {
+  const CFillStyle* fill = GetFill();
+  return fill ? static_cast<COLORREF>(fill->GetColor1()) : 0xFFFFFF;
+}
+
+void CDeviceNode::SetFillColor(COLORREF c) {
+  const CFillStyle fill(static_cast<unsigned long>(c));
+  CDeviceNodePropertiesEx::SetFill(&fill);
+}
+
+bool CDeviceNode::IsImageBackground() const {
+  const CFillStyle* fill = GetFill();
+  return IsVisible() && fill && fill->GetKind() == CFillStyle::IMAGE;
+}
+
+CSize CDeviceNode::PictureLoadSize(const CSize& node, const CSize& stored, const CSize& natural, int mode) {
+  const auto clamp = [](double v) {
+    if (!(v >= 1)) return 1L;  // also for NaN
+    return static_cast<long>(std::min(v, static_cast<double>(kMaxPictureSide)));
+  };
+  // A picture path that stored no size stands for the picture as it is.
+  const double sw = stored.cx > 0 ? stored.cx : natural.cx;
+  const double sh = stored.cy > 0 ? stored.cy : natural.cy;
+  if (mode & (4 | 8)) {
+    if (sw <= 0 || sh <= 0) return CSize(clamp(node.cx), clamp(node.cy));
+    return CSize(clamp(sw), clamp(sh));
+  }
+  if ((mode & (16 | 64)) && sw > 0 && sh > 0) {
+    const double fx = node.cx / sw, fy = node.cy / sh;
+    const double s = (mode & 16) ? std::max(fx, fy) : std::min(fx, fy);
+    return CSize(clamp(std::trunc(sw * s)), clamp(std::trunc(sh * s)));
+  }
+  return CSize(clamp(node.cx), clamp(node.cy));
+}
+
+// ---------------------------------------------------------------- drawing
+
+std::shared_ptr<VectorQueue> CDeviceNode::asVector(int lines) {
+  auto queue = NewQueue();
+  asVector(queue, lines);
+  return queue;
+}
+
+void CDeviceNode::asVector(std::shared_ptr<VectorQueue>& dest, int lines) {
+  bool rebuild = false;
+  if (!m_cache) m_cache = NewQueue(), rebuild = true;
+  if (!m_snapshot) m_snapshot = std::make_unique<CDeviceNode>(), rebuild = true;
+  if (!rebuild && !IsVisuallyEqual(*m_snapshot)) rebuild = true;
+  if (rebuild) {
+    *m_snapshot = *this;
+    m_cache->clear();
+    if (auto drawn = asVectorUncached(lines)) {
+      m_cache = drawn;
+      if (m_mirrored) {
+        const CTPoint<double> corner = m_cache->offset();
+        m_cache->translate(-corner.x, -corner.y);
+        m_cache->mirrorXPlaneAt(CTPoint<double>(0, 0));
+        m_cache->refreshBounds();
+        const CTPoint<double> now = m_cache->offset();
+        m_cache->translate(corner.x - now.x, corner.y - now.y);
+      }
+    }
+  }
+  if (dest && !m_cache->isEmpty()) dest->insertChildren(m_cache, -1);
+}
+
+std::shared_ptr<VectorQueue> CDeviceNode::asVectorUncached(int lines) {
+  const NODE_TYPE* type = GetNodeType();
+  if (!type || *type == NODE_NONE) SetNodeType(NODE_BOX);
+  const CTRect<double> rect(left, top, right, bottom);
+  auto outline = NewQueue();
+  BuildPath(rect, outline, PEN_ROUND_INSIDE, lines);
+  if (outline->isEmpty()) return nullptr;
+
+  auto result = NewQueue();
+  auto background = NewQueue();
+  if (IsImageBackground()) {
+    background->insertChildren(CopyOf(outline), -1);
+    Add<Penrune::Clip>(background, 1.0);
+  }
+  background->insertChildren(CopyOf(outline), -1);
+  if (addBackground(background)) {
+    Add<Penrune::ClearPath>(background);
+    result->insert(background, -1);
+  }
+  auto foreground = NewQueue();
+  foreground->insertChildren(CopyOf(outline), -1);
+  if (addForeground(foreground)) {
+    Add<Penrune::ClearPath>(foreground);
+    result->insert(foreground, -1);
+  }
+  return result;
+}
+
+void CDeviceNode::BuildPath(CTRect<double> rect, std::shared_ptr<VectorQueue>& queue, PEN_ROUNDING_MODE mode,
+                            int lines) const {
+  const NODE_TYPE* type = GetNodeType();
+  if (!type || !queue) return;
+  if (lines > 1 && (*type == NODE_TRAIL_ARROW || *type == NODE_DOUBLE_ARROW)) {
+    const double h = rect.Height();
+    const double c = std::trunc((h - h * 0.5) * 0.5);
+    rect.top += c;
+    rect.bottom -= c;
+  }
+  const CPenStyle* pen = GetFgStyle();
+  if (mode != PEN_ROUND_NONE && pen) rect = ApplyPenRounding(rect, mode, pen->Width());
+  std::unique_ptr<DeviceNodeShapes::DeviceNodeShape> shape(DeviceNodeShapes::CreateNodeShape(*type));
+  if (shape) shape->AppendPath(rect, queue);
+}
+
+bool CDeviceNode::IsVisuallyEqual(const CDeviceNode& other) const {
+  if (left != other.left || top != other.top || right != other.right || bottom != other.bottom) return false;
+  if (m_mirrored != other.m_mirrored) return false;
+  if (CDeviceNodePropertiesEx::Compare(other) != 0) return false;
+  const NODE_TYPE* a = GetNodeType();
+  const NODE_TYPE* b = other.GetNodeType();
+  return (!a && !b) || (a && b && *a == *b);
+}
+
+void CDeviceNode::ClearCache() {
+  if (m_cache) m_cache->clear();
+  m_snapshot.reset();
+}
+
+bool CDeviceNode::addBackground(std::shared_ptr<VectorQueue>& queue) const {
+  const CFillStyle* fill = GetFill();
+  if (!IsVisible() || !fill || fill->GetKind() == CFillStyle::NONE) return false;
+  if (fill->GetKind() == CFillStyle::SOLID || fill->GetKind() == CFillStyle::GRADIENT) addGradientFill(queue, *fill);
+  // A picture fill draws nothing while no picture is open.
+  const NODE_TYPE* type = GetNodeType();
+  if (fill->GetBevel() && type && *type == NODE_BOX) addBevelEdges(queue);
+  return true;
+}
+
+void CDeviceNode::addGradientFill(std::shared_ptr<VectorQueue>& queue, const CFillStyle& fill) const {
+  const CRect pixels = ConvertPix::InchToPix(CTRect<double>(left, top, right, bottom));
+  const CRect atOrigin(0, 0, pixels.right - pixels.left, pixels.bottom - pixels.top);
+  CGradient gradient;
+  if (fill.GetKind() == CFillStyle::SOLID)
+    gradient.Build(atOrigin, fill.GetColor1(), fill.GetColor1(), 0);
+  else
+    gradient.Build(atOrigin, fill.GetColor1(), fill.GetColor2(), fill.GetGradientDirection());
+  gradient.addFill(*queue);
+}
+
+void CDeviceNode::addBevelEdges(std::shared_ptr<VectorQueue>& queue) const {
+  struct Edge {
+    double x, y, angle, length;
+    int start, end;
+  };
+  constexpr int n = 5;
+  const CTSize<double> px = OnePixel();
+  const Edge edges[4] = {
+      {left, top, 0, bottom - top, 0, 64},
+      {right, top, -1.570796325, right - left, 0, 64},
+      {right, bottom, 3.14159265, bottom - top, 64, 128},
+      {left, bottom, 1.570796325, right - left, 64, 128},
+  };
+  auto shading = NewQueue();
+  for (const Edge& e : edges) {
+    auto run = NewQueue();
+    for (int i = 0; i < n; ++i) {
+      const double alpha = ((e.end - e.start) * static_cast<double>(n - i) / n + e.start) / 255.0;
+      Add<Penrune::MoveTo>(run, i * px.cx, i * px.cy);
+      Add<Penrune::LineTo>(run, i * px.cx, e.length - i * px.cy);
+      Add<Penrune::SetARGB>(run, alpha, 0.0, 0.0, 0.0);
+      Add<Penrune::SetLineWidth>(run, px.cx);
+      Add<Penrune::Stroke>(run);
+      Add<Penrune::ClearPath>(run);
+    }
+    if (e.angle != 0) run->rotate(e.angle);
+    run->translate(e.x, e.y);
+    shading->insertChildren(run, -1);
+    Add<Penrune::ClearPath>(shading);
+  }
+  queue->insert(shading, -1);
+}
+
+bool CDeviceNode::addForeground(std::shared_ptr<VectorQueue>& queue) const {
+  const CPenStyle* pen = GetFgStyle();
+  if (!IsVisible() || !pen || !(pen->Width() > 0) || pen->Style() == CPenStyle::NULL_PEN) return false;
+  const unsigned long* color = GetFgColor();
+  Add<Penrune::SetLineWidth>(queue, pen->Width());
+  Add<Penrune::SetLineStyle>(queue, static_cast<double>(pen->Style()));
+  Add<Penrune::SetRGB>(queue, static_cast<unsigned long>(color ? *color : kButtonShadowColor));
+  Add<Penrune::Stroke>(queue);
+  return true;
+}
+
+// ---------------------------------------------------------------- layout
+
+double CDeviceNode::GetArrowWidth(const CTRect<double>&) { return 0.5; }
+float CDeviceNode::GetArrowWidth(const CRect&) { return 0.5f; }
+
+CTRect<double> CDeviceNode::GetInnerTextPadding() const {
+  const CTSize<double> px = OnePixel();
+  CTRect<double> pad(6 * px.cx, 3 * px.cy, 6 * px.cx, 3 * px.cy);
+  const NODE_TYPE* type = GetNodeType();
+  const double h = bottom - top;
+  switch (type ? *type : NODE_NONE) {
+    case NODE_TRAIL_ARROW: pad.right += 0.5 * GetArrowWidth(CTRect<double>(left, top, right, bottom)); break;
+    case NODE_DOUBLE_ARROW:
+      pad.left += 0.25;
+      pad.right += 0.25;
+      break;
+    case NODE_BEVEL_60_90: pad.left += h / std::tan(1.04719755); break;
+    case NODE_BEVEL_90_75_ROUND7:
+      pad.left += 2 * px.cx;
+      pad.right += h / std::tan(1.3089969375000001) - 2 * px.cx;
+      break;
+    case NODE_BEVEL_90_90_ROUND14:
+      pad.left += 2 * px.cx;
+      pad.right += 2 * px.cx;
+      break;
+    default: break;
+  }
+  pad.left += px.cx;
+  pad.right += px.cx;
+  return pad;
+}
+
+CTRect<double> CDeviceNode::CalculateInnerTextArea(const CTRect<double>& r) const {
+  const CTRect<double> pad = GetInnerTextPadding();
+  CTRect<double> a(r.left + pad.left, r.top + pad.top, r.right - pad.right, r.bottom - pad.bottom);
+  if (a.left > a.right) a.left = a.right = (r.left + r.right) * 0.5;
+  if (a.top > a.bottom) a.top = a.bottom = (r.top + r.bottom) * 0.5;
+  return a;
+}
+
+double CDeviceNode::ComputeRequiredHeight(const CDeviceText& text, int minLines, int maxLines) const {
+  const double h = text.LineHeight();
+  int n = text.GetLines().Length();
+  if (maxLines > 0) n = std::min(n, maxLines);
+  const CTRect<double> pad = GetInnerTextPadding();
+  return std::max(h, std::max(n, minLines) * h + pad.top + pad.bottom);
+}
+
+void CDeviceNode::SetHeightToDevTextHeight(const CDeviceText& text, int minLines, int maxLines) {
+  const CTRect<double> r(left, top, right, bottom);
+  SetRectHeight(ComputeRequiredHeight(text, minLines, maxLines), &r);
+}
+
+void CDeviceNode::SetRectHeight(double height, const CTRect<double>* r) {
+  const CTRect<double> base = r ? *r : CTRect<double>(1, 1, 1, 1);
+  SetRect(base.left, base.top, base.right, base.top + height + OnePixel().cy);
+}
+
+void CDeviceNode::SetRectWidth(double width, bool, bool, const CTRect<double>* r) {
+  const CTRect<double> base = r ? *r : CTRect<double>(1, 1, 1, 1);
+  SetRect(base.left, base.top, base.left + width, base.bottom);
+}
+
+// ---------------------------------------------------------------- journal
 
 bool CDeviceNode::jwrite(JOURNAL_OPERATIONS op) {
   if (!startWrite(op, 0xFFFF)) return false;
-  if (!BINDING_OBJ::jwrite(*this, op) || !writeU32(m_lineColor) || !writeU32(m_fillColor)) {
+  if (!writeU8(m_reserved) || !writeBool(m_mirrored) || !CDeviceNodePropertiesEx::jwrite(*this, op) ||
+      !BINDING_OBJ::jwrite(*this, op)) {
     abandonWrite();
     return false;
   }
@@ -42,11 +358,15 @@ bool CDeviceNode::jwrite(JOURNAL_OPERATIONS op) {
 }
 
 bool CDeviceNode::jread(JOURNAL_OPERATIONS& op) {
+  std::uint8_t reserved = 0;
+  bool mirrored = false;
+  CDeviceNodePropertiesEx look;
   BINDING_OBJ binding;
-  COLORREF line = 0, fill = 0;
-  if (!binding.jread(*this, op) || !readU32(line) || !readU32(fill) || !endRead()) return false;
+  if (!readU8(reserved) || !readBool(mirrored) || !look.jread(*this, op) || !binding.jread(*this, op) || !endRead())
+    return false;
+  m_reserved = reserved;
+  m_mirrored = mirrored;
+  CDeviceNodePropertiesEx::operator=(look);
   BINDING_OBJ::operator=(binding);
-  m_lineColor = line;
-  m_fillColor = fill;
   return true;
 }

@@ -1,39 +1,139 @@
 #pragma once
-// A shaped box of a chart: its binding rectangle and its colours. The
-// outline shape, pen, fill and drawing come with the drawing primitives.
+// The shaped box from which chart objects draw their bodies: a rectangle
+// in inches with a look (outline shape, pen and colour, drop shadow, fill)
+// taken from its node properties. It draws itself as two nested queues, the
+// background (outline, fill) and the foreground (outline, stroke), and keeps
+// that drawing until it changes visually. It also answers where text goes
+// inside it and how high it must be for a wrapped text.
 #include <cstdint>
+#include <memory>
 
 #include "kvnlib/foundation/ARRAY.h"
+#include "kvnlib/foundation/CTRect.h"
 #include "kvnlib/base/BINDING_OBJ.h"
 #include "kvnlib/base/cKVNobject.h"
+#include "kvnlib/styles/CDeviceNodeProperties.h"
+#include "kvnlib/primitives/DeviceNodeShapes.h"
+#include "platform/gdiplus/CRect.h"
 #include "platform/win/WinTypes.h"
 
-class CDeviceNode : public BINDING_OBJ, public cKVNobject {
- public:
-  CDeviceNode();
-  CDeviceNode(const CDeviceNode& other);
-  CDeviceNode& operator=(const CDeviceNode& other);
-  ~CDeviceNode() override = default;
+namespace Penrune {
+class VectorQueue;
+}
+class CDeviceText;
 
-  // The rectangle and both colours back to their defaults.
+class CDeviceNode : public BINDING_OBJ, public CDeviceNodePropertiesEx, public cKVNobject {
+ public:
+  // An empty rectangle and look; a fresh object id of the class type.
+  explicit CDeviceNode(KvnTypes::KVN_CLASS_TYPES type = KvnTypes::KVN_DEVICE_NODE);
+  // Everything assignment copies, under the other's class type.
+  CDeviceNode(const CDeviceNode& other);
+  // The look (node properties and fill id; never the override fill), the
+  // rectangle, the journal state and the flags; never the cached drawing.
+  CDeviceNode& operator=(const CDeviceNode& other);
+  // Only the look.
+  CDeviceNode& operator=(const CDeviceNodeProperties& look);
+  CDeviceNode& operator=(const CDeviceNodePropertiesEx& look);
+  ~CDeviceNode() override;
+
+  const char* whoAmI() const override { return "CDeviceNode"; }
+
+  // Zero rectangle, no look, flags off. The cached drawing stays (the next
+  // drawing sees the change).
   void Clear();
 
-  COLORREF GetLineColor() const { return m_lineColor; }
-  void SetLineColor(COLORREF c) { m_lineColor = c; }
-  COLORREF GetFillColor() const { return m_fillColor; }
-  void SetFillColor(COLORREF c) { m_fillColor = c; }
-  // Appends the outline colour, then the fill colour.
-  void GetColors(ARRAY<unsigned long>& colors) const;
-  // Takes them from index on; returns the index after them.
-  int SetColors(const ARRAY<unsigned long>& colors, int index);
+  // ---- look ----
+  // Clears the failed-picture mark, sets the fill and, with reload, loads
+  // the fill's picture now.
+  void SetFill(const CFillStyle* fill, bool reload);
+  using CDeviceNodePropertiesEx::SetFill;
+  // The outline colour as a value (0 when none), and the first fill colour
+  // as a value (white when there is no fill); setting a fill colour makes
+  // the fill a solid fill of it.
+  COLORREF GetLineColor() const;
+  void SetLineColor(COLORREF c);
+  COLORREF GetFillColor() const;
+  void SetFillColor(COLORREF c);
+  // Drawn mirrored left to right inside its rectangle.
+  bool IsMirrored() const { return m_mirrored; }
+  void SetMirrored(bool on) { m_mirrored = on; }
+  std::uint8_t GetReserved() const { return m_reserved; }
+  void SetReserved(std::uint8_t v) { m_reserved = v; }
+  // Visible, with a picture fill.
+  bool IsImageBackground() const;
+  // The picture fill could not be loaded; no new try until SetFill.
+  bool HasImageFailed() const { return m_imageFailed; }
 
-  // The node's record: its binding object and its colours. jread reads the
-  // payload and trailer of a record whose header the caller has read and
-  // changes nothing unless all of it was read.
+  // The pixel size at which a picture fill is loaded into a node of the
+  // given pixel size: the stored size for tiled pictures (mode bits 4 or
+  // 8), the stored size scaled to cover (bit 16) or to fit (bit 64) the
+  // node, else the node's size. A stored side of 0 stands for the
+  // picture's natural size; the answer is held to 1..kMaxPictureSide.
+  static constexpr long kMaxPictureSide = 16384;
+  static CSize PictureLoadSize(const CSize& node, const CSize& stored, const CSize& natural, int mode);
+
+  // ---- drawing ----
+  // The cached drawing in a new queue, or appended to dest. lines is the
+  // caller's line count (arrows of nodes of several lines get a thinner
+  // outline band).
+  std::shared_ptr<Penrune::VectorQueue> asVector(int lines = 0);
+  void asVector(std::shared_ptr<Penrune::VectorQueue>& dest, int lines = 0);
+  // A fresh drawing (null when the outline is empty).
+  std::shared_ptr<Penrune::VectorQueue> asVectorUncached(int lines = 0);
+  // The outline of the node's shape for rect, adjusted by the pen rounding
+  // mode; nothing without a node type.
+  void BuildPath(CTRect<double> rect, std::shared_ptr<Penrune::VectorQueue>& queue, PEN_ROUNDING_MODE mode,
+                 int lines) const;
+  // Same rectangle, same look (ids), same mirroring and the same node type.
+  bool IsVisuallyEqual(const CDeviceNode& other) const;
+  // Forgets the cached drawing.
+  void ClearCache();
+
+  // ---- layout ----
+  // The width of an arrow head for the rectangle (inches).
+  static double GetArrowWidth(const CTRect<double>& rect);
+  static float GetArrowWidth(const CRect& rect);
+  // Insets (left, top, right, bottom, inches) between the rectangle and
+  // the area its text may use, by node type.
+  CTRect<double> GetInnerTextPadding() const;
+  // rect shrunk by the node's padding; collapsed to its centre on an axis
+  // where the padding does not fit.
+  CTRect<double> CalculateInnerTextArea(const CTRect<double>& rect) const;
+  CTRect<double> GetInnerTextArea() const { return CalculateInnerTextArea(*this); }
+  // The height the node needs for the text's wrapped lines (at least
+  // minLines, at most maxLines when that is above 0) with its padding;
+  // never less than one line.
+  double ComputeRequiredHeight(const CDeviceText& text, int minLines, int maxLines) const;
+  void SetHeightToDevTextHeight(const CDeviceText& text, int minLines, int maxLines);
+  // (r.left, r.top, r.right, r.top + height + one pixel); null r counts as
+  // (1, 1, 1, 1).
+  void SetRectHeight(double height, const CTRect<double>* r);
+  // (r.left, r.top, r.left + width, r.bottom); the flags are not used.
+  void SetRectWidth(double width, bool, bool, const CTRect<double>* r);
+
+  bool IsAnyDirty() const { return IsDirty(); }
+
+  // The node's record: reserved byte, mirrored flag, the look's record,
+  // the rectangle. jread reads the payload and trailer of a record whose
+  // header the caller has read and changes nothing unless all of it was
+  // read.
   bool jwrite(JOURNAL_OPERATIONS op) override;
   bool jread(JOURNAL_OPERATIONS& op) override;
+  using CDeviceNodePropertiesEx::jread;
+  using CDeviceNodePropertiesEx::jwrite;
 
  private:
-  COLORREF m_lineColor = 0;
-  COLORREF m_fillColor = 0xFFFFFF;
+  // The fill into the queue (over its current path); false when there is
+  // nothing to fill.
+  bool addBackground(std::shared_ptr<Penrune::VectorQueue>& queue) const;
+  // The outline stroke; false when there is no visible pen.
+  bool addForeground(std::shared_ptr<Penrune::VectorQueue>& queue) const;
+  void addGradientFill(std::shared_ptr<Penrune::VectorQueue>& queue, const CFillStyle& fill) const;
+  void addBevelEdges(std::shared_ptr<Penrune::VectorQueue>& queue) const;
+
+  std::uint8_t m_reserved = 0;
+  bool m_mirrored = false;
+  bool m_imageFailed = false;
+  std::shared_ptr<Penrune::VectorQueue> m_cache;
+  std::unique_ptr<CDeviceNode> m_snapshot;
 };

@@ -1,6 +1,56 @@
 #include "kvnlib/primitives/CDeviceText.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Penrune/ColorCommands.h"
+#include "Penrune/ConvertPix.h"
+#include "Penrune/FontCommands.h"
+#include "Penrune/PaintCommands.h"
+#include "Penrune/PathCommands.h"
+#include "Penrune/TextCommand.h"
+#include "Penrune/TextInfo.h"
+#include "Penrune/TextOut.h"
+#include "Penrune/VectorQueue.h"
+#include "kvnlib/primitives/CDeviceNode.h"
+
+using Penrune::ConvertPix;
+using Penrune::VectorQueue;
+
 CSzFuncParser CDeviceText::FuncParser;
+
+namespace {
+
+constexpr double kNoFontLineHeight = 0.25;
+// A wrap that changes the width by less than this keeps the width given.
+constexpr double kKeepWidthSlack = 0.015;
+
+const tagLOGFONTA& DefaultFont() {
+  static const tagLOGFONTA font = [] {
+    tagLOGFONTA f{};
+    f.lfHeight = 8;
+    return f;
+  }();
+  return font;
+}
+
+template <class T, class... Args>
+void Add(const std::shared_ptr<VectorQueue>& q, Args... args) {
+  q->insert(std::make_shared<T>(args...), -1);
+}
+
+bool IsBreak(char c) { return c == '\r' || c == '\n'; }
+
+// The horizontal offset of a line of width w in a box of width room.
+double AlignedOffset(int alignment, double room, double w) {
+  if (alignment & DIR_LEFT) return 0;
+  if (alignment & DIR_RIGHT) return room - w;
+  if (alignment & DIR_CENTER) return (room - w) / 2;
+  return 0;  // no horizontal bit: left
+}
+
+}  // namespace
 
 CDeviceText::CDeviceText() : CDeviceText(false, true) {}
 
@@ -11,32 +61,51 @@ CDeviceText::CDeviceText(const CDeviceText& other)
     : CDeviceTextProperties(other),
       BINDING_OBJ(other),
       cKVNobject(other),
-      m_text(other.m_text),
-      m_expanded(other.m_expanded),
-      m_ownExpansion(other.m_ownExpansion),
       m_expandMacros(other.m_expandMacros),
-      m_journalText(other.m_journalText) {}
+      m_journalText(other.m_journalText) {
+  *this = other;
+}
 
 CDeviceText& CDeviceText::operator=(const CDeviceText& other) {
   if (&other == this) return *this;
   CDeviceTextProperties::operator=(other);
   BINDING_OBJ::operator=(other);
   cKVNobject::operator=(other);
+  m_expandMacros = other.m_expandMacros;
   m_text = other.m_text;
   m_expanded = other.m_expanded;
   m_ownExpansion = other.m_ownExpansion;
-  m_expandMacros = other.m_expandMacros;
+  m_lines.destroy();
+  for (int i = 0; i < other.m_lines.Length(); ++i) m_lines.Add(other.m_lines[i]);
+  m_allowBreakWord = other.m_allowBreakWord;
+  return *this;
+}
+
+const CTRect<double>& CDeviceText::operator=(const CTRect<double>& rect) { return BINDING_OBJ::operator=(rect); }
+
+CDeviceText& CDeviceText::operator=(const BINDING_OBJ& binding) {
+  BINDING_OBJ::operator=(binding);
+  return *this;
+}
+
+CDeviceText& CDeviceText::operator=(const CDeviceTextProperties& style) {
+  CDeviceTextProperties::operator=(style);
   return *this;
 }
 
 void CDeviceText::Clear() {
   SetRectEmpty();
   init();
+  m_lines.destroy();
   m_text.clear();
   m_expanded.clear();
   m_ownExpansion = false;
-  CDeviceTextProperties::Clear();
+  SetFont(nullptr);
+  CDeviceTextProperties::SetColor(nullptr);
+  m_allowBreakWord = false;
 }
+
+// ---------------------------------------------------------------- text
 
 void CDeviceText::SetText(const char* text) {
   m_text = text ? text : "";
@@ -63,10 +132,193 @@ void CDeviceText::SetColor(COLORREF c) {
   CDeviceTextProperties::SetColor(&value);
 }
 
+int CDeviceText::GetMinLineCount() const {
+  const std::string& text = GetExpandedText();
+  int lines = 0;
+  bool inLine = false;
+  for (char c : text) {
+    const bool part = !IsBreak(c);
+    if (part && !inLine) ++lines;
+    inLine = part;
+  }
+  return std::max(lines, 1);
+}
+
+// ---------------------------------------------------------------- measures
+
+double CDeviceText::LineHeight() const {
+  double h = kNoFontLineHeight;
+  if (const tagLOGFONTA* font = GetFont()) {
+    Penrune::TextInfo info(*font);
+    TEXTMETRICA metrics{};
+    if (info.GetTextMetricsA(&metrics)) h = ConvertPix::PixToInch(static_cast<double>(metrics.tmHeight), Penrune::AXIS_Y);
+  }
+  return std::max(h, ConvertPix::PixToInch(m_lines.GetMaxHeight(), Penrune::AXIS_Y));
+}
+
+CTSize<double> CDeviceText::SpaceSize() const {
+  const tagLOGFONTA* font = GetFont();
+  if (!font) return CTSize<double>(0, 0);
+  Penrune::TextInfo info(*font);
+  SIZE size{};
+  if (!info.GetTextExtent(" ", 1, size)) return CTSize<double>(0, 0);
+  return CTSize<double>(ConvertPix::PixToInch(static_cast<double>(size.cx), Penrune::AXIS_X),
+                        ConvertPix::PixToInch(static_cast<double>(size.cy), Penrune::AXIS_Y));
+}
+
+CTRect<double> CDeviceText::GetTextRect() const {
+  const double w = ConvertPix::PixToInch(m_lines.GetMaxWidth(), Penrune::AXIS_X);
+  CTRect<double> r(left, top, left, bottom);
+  r.left = left + AlignedOffset(GetAlignment(), right - left, w);
+  r.right = r.left + w;
+  const CTSize<double> px = ConvertPix::PixelAsInches();
+  r.left -= 2 * px.cx, r.right += 2 * px.cx;
+  r.top -= 2 * px.cy, r.bottom += 2 * px.cy;
+  return r;
+}
+
+// ---------------------------------------------------------------- wrapping
+
+int CDeviceText::WordWrap(const char* text, const tagLOGFONTA* font, bool breakWords, int maxLines,
+                          CTRect<double>* rect, TEXTOUT::CLineDescCollection* lines, bool trimSpaces) {
+  if (!rect && !lines) return 0;
+  CTRect<double> zero(0, 0, 0, 0);
+  CTRect<double>& r = rect ? *rect : zero;
+  TEXTOUT::CLineDescCollection scratch;
+  TEXTOUT::CLineDescCollection& out = lines ? *lines : scratch;
+  const char* s = text ? text : "";
+  Penrune::TextInfo info(font ? *font : DefaultFont());
+
+  const CTRect<double> r0 = r;
+  CTRect<double> pixels;
+  ConvertPix::InchToPix(r, pixels);
+  TEXTOUT::CLineDescArray laid;
+  TEXTOUT::word_wrap(info.initializeDC(), s, static_cast<long>(std::strlen(s)), pixels, true, breakWords, &laid,
+                     trimSpaces);
+  info.restoreDC();
+  out.destroy();
+  for (int i = 0; i < laid.Length(); ++i) out.Add(laid[i]);
+  r.bottom = r.top + ConvertPix::PixToInch(pixels.bottom - pixels.top, Penrune::AXIS_Y);
+  r.right = r.left + ConvertPix::PixToInch(pixels.right - pixels.left, Penrune::AXIS_X);
+  if (std::fabs(r.Width() - r0.Width()) < kKeepWidthSlack) r.right = r0.right;
+  r = r.AbsSize();
+  if (maxLines > 1 && out.Length() > maxLines) {
+    // Too many lines: lay out again as wide as all of them side by side.
+    r.right = r.left + r.Width() * out.Length();
+    r.bottom = r.top;
+    return WordWrap(text, font, breakWords, -1, &r, &out, trimSpaces);
+  }
+  return out.Length();
+}
+
+void CDeviceText::PrepareRect(const CTRect<double>* rect, int maxLines) {
+  CTRect<double> r = rect ? *rect : CTRect<double>(0, 0, 0, 0);
+  WordWrap(GetExpandedText().c_str(), GetFont(), m_allowBreakWord, maxLines, &r, &m_lines, true);
+  BINDING_OBJ::operator=(r);
+}
+
+CTRect<double>& CDeviceText::CalculateTextRect(CTRect<double>& rect, int maxLines) const {
+  TEXTOUT::CLineDescCollection scratch;
+  WordWrap(GetExpandedText().c_str(), GetFont(), m_allowBreakWord, maxLines, &rect, &scratch, true);
+  return rect;
+}
+
+void CDeviceText::WrapToNode(const CDeviceNode& node, int maxLines, bool grow) {
+  const CTRect<double> pad = node.GetInnerTextPadding();
+  CTRect<double> area = node.GetInnerTextArea();
+  for (int pass = 0; pass < 2; ++pass) {
+    WordWrap(GetExpandedText().c_str(), GetFont(), m_allowBreakWord, maxLines, &area, &m_lines, true);
+    BINDING_OBJ::operator=(area);
+    // The node as high as this text needs: its inner area may be narrower
+    // (a slanted side) or wider than the one wrapped into.
+    const CTRect<double> imagined(node.left, node.top, node.right, node.top + area.Height() + pad.top + pad.bottom);
+    area = node.CalculateInnerTextArea(imagined);
+    const bool tooWide = Width() > area.Width();
+    const bool withinLines = maxLines <= 0 || m_lines.Length() <= maxLines;
+    if (!(tooWide && withinLines)) break;
+  }
+  if (grow && area.Width() > Width()) right = left + area.Width();
+}
+
+bool CDeviceText::CanFitInRect(const CTRect<double>& rect, bool checkHeight, bool rewrap, int maxLines,
+                               bool breakWords) {
+  CTRect<double> r(left, top, right, bottom);
+  TEXTOUT::CLineDescCollection lines(m_lines);
+  if (rewrap) {
+    r = rect;
+    WordWrap(GetExpandedText().c_str(), GetFont(), breakWords, 2, &r, &lines, true);
+  }
+  if (maxLines > 0 && lines.Length() > maxLines) return false;
+  if (r.left >= r.right && r.bottom <= r.top) return false;
+  const CTSize<double> px = ConvertPix::PixelAsInches();
+  if (r.Width() - rect.Width() >= px.cx) return false;
+  if (rewrap || !checkHeight) return true;
+  return r.Height() - rect.Height() < px.cy;
+}
+
+// ---------------------------------------------------------------- drawing
+
+std::shared_ptr<VectorQueue> CDeviceText::asVector(bool unused) {
+  auto queue = std::make_shared<VectorQueue>(Penrune::ROP_COPY, 1.0f);
+  asVector(queue, unused);
+  return queue;
+}
+
+void CDeviceText::asVector(std::shared_ptr<VectorQueue>& queue, bool) {
+  if (m_text.empty() || !queue) return;
+  getFontProperties(queue);
+  addText(queue);
+  Add<Penrune::ClearPath>(queue);
+}
+
+void CDeviceText::getFontProperties(std::shared_ptr<VectorQueue>& queue) const {
+  const unsigned long* color = GetAltColor() ? GetAltColor() : CDeviceTextProperties::GetColor();
+  if (color) Add<Penrune::SetRGB>(queue, *color);
+  const tagLOGFONTA* font = GetFont();
+  if (!font) return;
+  const std::string face(font->lfFaceName, strnlen(font->lfFaceName, sizeof(font->lfFaceName)));
+  queue->insert(std::make_shared<Penrune::SetFontFace>(face.empty() ? "Arial" : face.c_str()), -1);
+  Add<Penrune::SetFontEscapement>(queue, static_cast<double>(font->lfEscapement));
+  Add<Penrune::SetFontHeight>(queue, static_cast<double>(font->lfHeight));
+  Add<Penrune::SetFontItalic>(queue, static_cast<double>(font->lfItalic));
+  Add<Penrune::SetFontOrientation>(queue, static_cast<double>(font->lfOrientation));
+  Add<Penrune::SetFontStrikeOut>(queue, static_cast<double>(font->lfStrikeOut));
+  Add<Penrune::SetFontUnderline>(queue, static_cast<double>(font->lfUnderline));
+  Add<Penrune::SetFontWeight>(queue, static_cast<double>(font->lfWeight));
+  Add<Penrune::SetFontWidth>(queue, static_cast<double>(font->lfWidth));
+}
+
+void CDeviceText::addText(std::shared_ptr<VectorQueue>& queue) const {
+  const double h = LineHeight();
+  const int n = m_lines.Length();
+  const double L = left, T = top, R = right, B = bottom;
+  const std::wstring wide = TEXTOUT::Char2WChar(GetExpandedText().c_str(), -1);
+  Add<Penrune::MoveTo>(queue, L - h, T - h / 4);
+  Add<Penrune::LineTo>(queue, R + h, T - h / 4);
+  Add<Penrune::LineTo>(queue, R + h, B + h / 4);
+  Add<Penrune::LineTo>(queue, L - h, B + h / 4);
+  Add<Penrune::LineTo>(queue, L - h, T - h / 4);
+  Add<Penrune::Clip>(queue, 1.0);
+  const double y0 = std::max(T, T + (B - T - n * h) / 2);
+  for (int i = 0; i < n; ++i) {
+    const TEXTOUT::CLineDesc& line = m_lines[i];
+    const int first = std::max(line.First(), 0);
+    const int last = std::min(line.Last(), static_cast<int>(wide.size()) - 1);
+    if (last < first) continue;
+    const double w = ConvertPix::PixToInch(line.Width(), Penrune::AXIS_X);
+    const double x = L + AlignedOffset(GetAlignment(), R - L, w);
+    const std::wstring part = wide.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1));
+    Add<Penrune::MoveTo>(queue, x, y0 + i * h);
+    queue->insert(std::make_shared<Penrune::Text>(part.c_str()), -1);
+  }
+}
+
+// ---------------------------------------------------------------- journal
+
 bool CDeviceText::jwrite(JOURNAL_OPERATIONS op) {
   if (!startWrite(op, 0xFFFF)) return false;
-  if (!BINDING_OBJ::jwrite(*this, op) || (m_journalText && !writeString(m_text)) ||
-      !CDeviceTextProperties::jwrite(*this, op)) {
+  if ((m_journalText && !writeString(m_text)) || !CDeviceTextProperties::jwrite(*this, op) ||
+      !writeMember(m_lines, op) || !BINDING_OBJ::jwrite(*this, op) || !writeBool(m_allowBreakWord)) {
     abandonWrite();
     return false;
   }
@@ -74,13 +326,19 @@ bool CDeviceText::jwrite(JOURNAL_OPERATIONS op) {
 }
 
 bool CDeviceText::jread(JOURNAL_OPERATIONS& op) {
-  BINDING_OBJ binding;
   std::string text = m_text;
   CDeviceTextProperties style;
-  if (!binding.jread(*this, op) || (m_journalText && !readString(text)) || !style.jread(*this, op) || !endRead())
+  TEXTOUT::CLineDescCollection lines(m_lines);
+  lines.setJournal(getJournal());
+  BINDING_OBJ binding;
+  bool allowBreakWord = false;
+  if ((m_journalText && !readString(text)) || !style.jread(*this, op) || !lines.readRecord(op) ||
+      !binding.jread(*this, op) || !readBool(allowBreakWord) || !endRead())
     return false;
-  BINDING_OBJ::operator=(binding);
   CDeviceTextProperties::operator=(style);
+  m_lines = lines;
+  BINDING_OBJ::operator=(binding);
+  m_allowBreakWord = allowBreakWord;
   m_text = std::move(text);
   ExpandString();
   return true;

@@ -1,16 +1,26 @@
 #pragma once
-// A text of a chart: its style (font, colour, alignment), its binding
-// rectangle, and its text with the "@" macros expanded. Wrapping and
-// drawing come with the drawing primitives.
+// A text of a chart: its style (font, colour, alternate colour, alignment),
+// its rectangle in inches, its text with the "@" macros expanded, and the
+// lines it was last wrapped into. Chart objects wrap it into the inner area
+// of a node, ask whether it fits and how high it is, and draw it as vector
+// text after their node.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "kvnlib/foundation/ARRAY.h"
 #include "kvnlib/foundation/CSzFuncParser.h"
+#include "kvnlib/foundation/CTRect.h"
 #include "kvnlib/base/BINDING_OBJ.h"
 #include "kvnlib/base/cKVNobject.h"
 #include "kvnlib/styles/CDeviceTextProperties.h"
+#include "kvnlib/primitives/CLineDescCollection.h"
 #include "platform/win/WinTypes.h"
+
+namespace Penrune {
+class VectorQueue;
+}
+class CDeviceNode;
 
 class CDeviceText : public CDeviceTextProperties, public BINDING_OBJ, public cKVNobject {
  public:
@@ -24,12 +34,22 @@ class CDeviceText : public CDeviceTextProperties, public BINDING_OBJ, public cKV
   // journal image.
   CDeviceText(bool expandMacros, bool journalText);
   CDeviceText(const CDeviceText& other);
+  // Style, rectangle, journal state, text and expansion, lines and word
+  // breaking; whether the text is journaled stays this text's own.
   CDeviceText& operator=(const CDeviceText& other);
+  const CTRect<double>& operator=(const CTRect<double>& rect);
+  CDeviceText& operator=(const BINDING_OBJ& binding);
+  CDeviceText& operator=(const CDeviceTextProperties& style);
   ~CDeviceText() override = default;
 
-  // The text, the rectangle and the style back to their defaults.
+  const char* whoAmI() const override { return "CDeviceText"; }
+
+  // Empties the text, its expansion and lines and the rectangle, releases
+  // font and colour and turns word breaking off; the alternate colour and
+  // the alignment stay.
   void Clear();
 
+  // ---- text ----
   const std::string& GetText() const { return m_text; }
   // Sets the text and expands its macros.
   void SetText(const char* text);
@@ -43,17 +63,77 @@ class CDeviceText : public CDeviceTextProperties, public BINDING_OBJ, public cKV
   // CDeviceTextProperties::GetColor.
   COLORREF GetColor() const;
   void SetColor(COLORREF c);
+  using CDeviceTextProperties::SetColor;
+  // Words longer than a line may be broken.
+  void set_allow_break_word(bool on) { m_allowBreakWord = on; }
+  bool allow_break_word() const { return m_allowBreakWord; }
+  // The number of lines the expanded text has before any wrapping: its
+  // runs of characters between line breaks (CR, LF, CR LF; blank lines
+  // are not drawn), at least 1.
+  int GetMinLineCount() const;
 
-  // The text's record: binding object, text (when journaled) and style.
-  // jread reads the payload and trailer of a record whose header the caller
-  // has read and changes nothing unless all of it was read.
+  // ---- measures (inches) ----
+  // The font's line height, or the tallest wrapped line when taller; 0.25
+  // without a font or when the font cannot be measured.
+  double LineHeight() const;
+  // The extent of one blank; (0, 0) without a font or when measuring fails.
+  CTSize<double> SpaceSize() const;
+  // The box the lines cover, by the alignment (left when neither right nor
+  // centre), grown by 2 pixels on every side.
+  CTRect<double> GetTextRect() const;
+  const TEXTOUT::CLineDescCollection& GetLines() const { return m_lines; }
+
+  // ---- wrapping ----
+  // Wraps text in the font (null: 8 points, default face) into rect from
+  // its top-left corner: rect takes the extent used (keeping its right edge
+  // when the width changed by less than 0.015 inch) and lines the lines
+  // (both optional, nothing done without either). With maxLines > 1 and
+  // more lines than that, the text is laid out again as wide as all those
+  // lines side by side, without limit. Answers the number of lines.
+  static int WordWrap(const char* text, const tagLOGFONTA* font, bool breakWords, int maxLines, CTRect<double>* rect,
+                      TEXTOUT::CLineDescCollection* lines, bool trimSpaces);
+  // Wraps the expanded text into a copy of rect (zero when null), keeps the
+  // lines, and makes the result the text's rectangle.
+  void PrepareRect(const CTRect<double>* rect, int maxLines);
+  // The rectangle the expanded text would take wrapped into rect (the
+  // text's own lines stay).
+  CTRect<double>& CalculateTextRect(CTRect<double>& rect, int maxLines) const;
+  // Wraps the text into the node's inner text area; with grow, the text's
+  // rectangle takes the whole width of that area.
+  void WrapToNode(const CDeviceNode& node, int maxLines, bool grow);
+  // Whether the text (as wrapped, or wrapped anew into rect with rewrap)
+  // fits rect: no more than maxLines lines when that is above 0, not empty,
+  // not wider by a pixel or more, and, with checkHeight and without
+  // rewrap, not higher by a pixel or more.
+  bool CanFitInRect(const CTRect<double>& rect, bool checkHeight, bool rewrap, int maxLines, bool breakWords);
+
+  // ---- drawing ----
+  // The text as vector commands in a new queue, or appended to queue:
+  // colour and font, a clip a little larger than the rectangle, then one
+  // MoveTo and Text per line. Nothing for an empty text.
+  std::shared_ptr<Penrune::VectorQueue> asVector(bool unused = false);
+  void asVector(std::shared_ptr<Penrune::VectorQueue>& queue, bool unused = false);
+
+  bool IsAnyDirty() const { return IsDirty(); }
+
+  // The text's record: text (when journaled), style with the alternate
+  // colour, the lines' own record, the rectangle, the word-breaking flag.
+  // jread reads the payload and trailer of a record whose header the
+  // caller has read and changes nothing unless all of it was read.
   bool jwrite(JOURNAL_OPERATIONS op) override;
   bool jread(JOURNAL_OPERATIONS& op) override;
+  using CDeviceTextProperties::jread;
+  using CDeviceTextProperties::jwrite;
 
  private:
+  void getFontProperties(std::shared_ptr<Penrune::VectorQueue>& queue) const;
+  void addText(std::shared_ptr<Penrune::VectorQueue>& queue) const;
+
   std::string m_text;
-  std::string m_expanded;      // the expansion when it differs from the text
+  std::string m_expanded;       // the expansion when it differs from the text
   bool m_ownExpansion = false;  // m_expanded holds it
   bool m_expandMacros = false;
   bool m_journalText = true;
+  bool m_allowBreakWord = false;
+  TEXTOUT::CLineDescCollection m_lines;
 };

@@ -31,9 +31,6 @@ int CDeviceNodeProperties::Compare(const CDeviceNodeProperties& other) const {
   if (int c = m_fgColor.Order(other.m_fgColor)) return c;
   if (int c = m_fgStyle.Order(other.m_fgStyle)) return c;
   if (int c = CompareShadowIDs(m_shadow, other.m_shadow)) return c < 0 ? -1 : 1;
-  const NODE_TYPE* a = GetNodeType();
-  const NODE_TYPE* b = other.GetNodeType();
-  if ((a && IsMilestoneType(*a)) || (b && IsMilestoneType(*b))) return 0;
   return m_nodeType.Order(other.m_nodeType);
 }
 

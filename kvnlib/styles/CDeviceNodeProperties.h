@@ -50,7 +50,8 @@ class CDeviceNodeProperties {
   void ClearNode();
 
   // Outline colour, pen, shadow (the shadow comparison of the pools), then
-  // the shape, which compares equal when either side is a milestone shape.
+  // the shape: a strict order (styles are kept sorted and searched by it),
+  // equal exactly when the two look the same.
   int Compare(const CDeviceNodeProperties& other) const;
   bool operator==(const CDeviceNodeProperties& other) const { return Compare(other) == 0; }
   bool operator!=(const CDeviceNodeProperties& other) const { return !(*this == other); }

@@ -22,7 +22,9 @@ void CDeviceTextProperties::FixAlignment() {
 }
 
 int CDeviceTextProperties::CompareAlignment(const DIRECTION& other) const {
-  auto normal = [](int a) { return a == 0 ? static_cast<int>(DIR_CENTER) : a; };
+  // Texts without an alignment are drawn left-aligned, so they look like
+  // left-aligned ones.
+  auto normal = [](int a) { return a == 0 ? static_cast<int>(DIR_LEFT) : a; };
   return normal(m_alignment) - normal(other);
 }
 

@@ -46,8 +46,8 @@ class CDeviceTextProperties {
   void Clear();
   // An alignment of 64 or more becomes 0.
   void FixAlignment();
-  // 0 when equal, and when one side is 0 and the other centre (0 counts as
-  // centre); otherwise this minus other.
+  // 0 when equal, and when one side is 0 and the other left (a text
+  // without alignment is drawn left-aligned); otherwise this minus other.
   int CompareAlignment(const DIRECTION& other) const;
   // Font and colour ids equal and the alignments comparing 0; the alternate
   // colour takes no part.

@@ -35,10 +35,13 @@ class AxisJournal : public JournalTest, public AxisHelpers {
     axis.SetUnits(DTU_MONTHS, DTU_YEARS, D(1999, 3, 17), D(2001, 8, 9), 2, 5);
     const tagBIGDATETIME b0 = axis.TicToDate(3.5), b1 = axis.TicToDate(7.5);
     axis.AddBreak(&b0, &b1, true);
-    AxisLook look = axis.GetLook();
-    look.majorTic.color = RGB(200, 10, 10);
-    look.greaterFont.points = 11;
-    axis.SetLook(look);
+    const unsigned long red = RGB(200, 10, 10);
+    axis.GetMajorTic().SetFGColor(&red);
+    const tagLOGFONTA font = Font("Arial", 11, 700);
+    axis.SetGreaterFont(&font);
+    const CShadow shadow = CShadow::GetStandardShadow(2);
+    axis.SetShadow(&shadow);
+    axis.SetBorderVisibility(5);
   }
 
   kvn::test::FixedLocale locale_;
@@ -57,9 +60,13 @@ TEST_F(AxisJournal, RoundTripWithBreaksKeepsUnitsBreaksLookAndTheTrueStart) {
   EXPECT_EQ(kvn::axis::DumpAxis(back), before);
   EXPECT_EQ(*back.GetTrueStartUnit(), D(1999, 3, 17));  // not the rounded start date
   EXPECT_EQ(*back.GetTrueEndUnit(), D(2001, 8, 9));
-  EXPECT_EQ(back.GetLook(), axis.GetLook());
+  EXPECT_TRUE(SameLook(back, axis));
+  EXPECT_EQ(*back.GetMajorTic().GetFGColor(), RGB(200, 10, 10));
+  EXPECT_EQ(back.GetGreaterFont()->lfHeight, 11);
+  EXPECT_TRUE(back.IsBorderVisible(4));
+  EXPECT_FALSE(back.IsBorderVisible(2));
   EXPECT_EQ(back.GetMinCap().type, CAP_TYPE_ZIGZAG);
-  EXPECT_TRUE(back.IsOuterSilent());
+  EXPECT_TRUE(back.IsOuterSilent.Get());
   EXPECT_TRUE(back.IsRelativeTimescale());
   EXPECT_TRUE(back.is_sparse_mode());
   EXPECT_EQ(back.GetMaxUnitResolution(), DTU_DAYS);

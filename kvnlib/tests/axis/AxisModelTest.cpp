@@ -99,12 +99,19 @@ TEST_F(AxisTest, ZonesAndFlags) {
   axis.SetUnits(DTU_MONTHS, DTU_YEARS, D(2000, 1, 1), D(2001, 1, 1), 1, 0);
   EXPECT_TRUE(axis.IsZoneVisible(1));
 
-  axis.SetSilent(true);
+  // The observed flags of the properties and the zone flags follow each
+  // other both ways.
+  axis.IsSilent.Set(true, true);
   EXPECT_TRUE(axis.IsZoneFlagSet(CDeviceAxis::FLAG_SILENT));
   axis.SetZoneFlag(CDeviceAxis::FLAG_OUTER_SILENT, true);
-  EXPECT_TRUE(axis.IsOuterSilent());
+  EXPECT_TRUE(axis.IsOuterSilent.Get());
   axis.SetZoneFlag(CDeviceAxis::FLAG_SILENT, false);
-  EXPECT_FALSE(axis.IsSilent());
+  EXPECT_FALSE(axis.IsSilent.Get());
+  axis.IsOuterSilent.Set(false, true);
+  EXPECT_FALSE(axis.IsZoneFlagSet(CDeviceAxis::FLAG_OUTER_SILENT));
+  // Without notification the zone word is left alone.
+  axis.IsSilent.Set(true, false);
+  EXPECT_FALSE(axis.IsZoneFlagSet(CDeviceAxis::FLAG_SILENT));
 }
 
 TEST_F(AxisTest, TicWidthIsZeroOutsideTheTics) {
@@ -112,8 +119,8 @@ TEST_F(AxisTest, TicWidthIsZeroOutsideTheTics) {
   Place(axis, 5);
   axis.SetUnits(DTU_YEARS, DTU_NONE, D(2000, 1, 1), D(2010, 1, 1), 1, 0);
   ASSERT_TRUE(axis.RebuildTicAndLabelInformation());
-  EXPECT_DOUBLE_EQ(axis.GetTicWidth(0), axis.GetLook().majorTic.penWidth);
-  EXPECT_DOUBLE_EQ(axis.GetTicWidth(10), axis.GetLook().majorTic.penWidth);
+  EXPECT_DOUBLE_EQ(axis.GetTicWidth(0), 1.0 / 72);
+  EXPECT_DOUBLE_EQ(axis.GetTicWidth(10), 1.0 / 72);
   EXPECT_EQ(axis.GetTicWidth(11), 0);
   EXPECT_EQ(axis.GetTicWidth(-1), 0);
   EXPECT_EQ(axis.GetTicWidth(-1e300), 0);
@@ -189,15 +196,15 @@ TEST_F(AxisTest, CopiesKeepUnitsBreaksAndLook) {
   axis.SetUnits(DTU_YEARS, DTU_NONE, D(1900, 1, 1), D(2000, 1, 1), 10, 4);
   const tagBIGDATETIME b0 = D(1925, 6, 1), b1 = D(1955, 6, 1);
   axis.AddBreak(&b0, &b1, true);
-  AxisLook look = axis.GetLook();
-  look.bodyFill = RGB(1, 2, 3);
-  axis.SetLook(look);
+  const CFillStyle fill(RGB(1, 2, 3));
+  axis.SetFill(&fill);
   ASSERT_TRUE(axis.RebuildTicAndLabelInformation());
 
   CDeviceAxis copy(axis);
   EXPECT_EQ(copy.GetNumTics(), axis.GetNumTics());
   EXPECT_EQ(copy.GetNumBreakSpans(), 1);
-  EXPECT_EQ(copy.GetLook(), axis.GetLook());
+  EXPECT_TRUE(SameLook(copy, axis));
+  EXPECT_EQ(copy.GetFill()->GetColor1(), RGB(1, 2, 3));
   EXPECT_DOUBLE_EQ(copy.GetPosFromDate(D(1970, 1, 1)), axis.GetPosFromDate(D(1970, 1, 1)));
 
   CDeviceAxis other;

@@ -2,6 +2,8 @@
 // the axis.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <vector>
 
 #include "AxisFixture.h"
@@ -185,6 +187,24 @@ TEST_F(AxisTest, AddingRemovingAndDeletingBreaks) {
   EXPECT_TRUE(half.DeleteBreak(half.TicToDate(5), true));
   EXPECT_NEAR(half.GetLength(), before - 0.1 + 3 * span, 1e-9);
   EXPECT_FALSE(half.DeleteBreak(half.TicToDate(5), true));
+}
+
+// A break may bring its own length (as stored in a file); a length that is
+// not a finite length on a page gives way to the axis's own.
+TEST_F(AxisTest, BreaksWithTheirOwnLength) {
+  const struct {
+    double asked, taken;
+  } cases[] = {{0.3, 0.3}, {0, 0}, {-1, 0.1}, {1e9, 0.1}, {std::numeric_limits<double>::quiet_NaN(), 0.1}};
+  for (const auto& c : cases) {
+    CDeviceAxis axis;
+    Place(axis, 5);
+    axis.SetUnits(DTU_DAYS, DTU_MONTHS, D(2020, 1, 1), D(2020, 1, 11), 1, 0);
+    const tagBIGDATETIME s = axis.TicToDate(3), e = axis.TicToDate(6);
+    EXPECT_EQ(axis.AddBreak(&s, &e, true, c.asked), c.taken) << c.asked;
+    // The stretches beside the break share what the break leaves.
+    EXPECT_NEAR(axis.GetPosFromTic(6) - axis.GetPosFromTic(3), c.taken, 1e-9) << c.asked;
+    EXPECT_EQ(axis.RemoveBreak(0), c.taken);
+  }
 }
 
 TEST_F(AxisTest, TrimmingAddsZeroLengthBreaksAtTheEnds) {

@@ -201,3 +201,40 @@ TEST_F(AxisTest, AbbreviationsAreEscapedBeforeTheyJoinAFormat) {
   EXPECT_EQ(axis.BuildLabelString(D(2000, 8, 1), format.c_str()), "w%Y3");
   EXPECT_EQ(Show(kvn::axis::GetLabelFormats().majorNormal[DTU_WEEKS]), "wk_%#U");
 }
+
+// Label fonts come from files: a font far beyond any real size is held to
+// a thousand points, measured and drawn alike; without a font the default
+// one measures and the required height without units is 0.
+TEST_F(AxisTest, LabelFontSizesAreBounded) {
+  CDeviceAxis axis;
+  EXPECT_EQ(axis.GetRequiredTextHeight(CDeviceAxis::ZONE_MIDDLE), 0);
+  const tagLOGFONTA huge = Font("Arial", 2000000000, 400);
+  axis.SetGreaterFont(&huge);
+  EXPECT_DOUBLE_EQ(axis.GetRequiredTextHeight(CDeviceAxis::ZONE_MIDDLE), 1000.0 / 72);
+  Place(axis, 6, 4);
+  axis.SetGreaterFont(&huge);
+  axis.SetUnits(DTU_YEARS, DTU_NONE, D(2000, 1, 1), D(2004, 1, 1), 1, 0);
+  // Labels not built yet: a sample label is measured.
+  const double h = axis.GetRequiredTextHeight(CDeviceAxis::ZONE_MIDDLE);
+  EXPECT_GT(h, 10.0);
+  EXPECT_LT(h, 20.0);
+  EXPECT_TRUE(axis.RebuildTicAndLabelInformation());
+  EXPECT_TRUE(axis.asVector());
+}
+
+// Minor labels of seconds on an axis of years whose break hides nearly all
+// of its ten years: the walk steps over the break at once (it used to visit
+// each of its three hundred million seconds) and labels both sides.
+TEST_F(AxisTest, MinorLabelsStepOverALongBreak) {
+  CDeviceAxis axis;
+  Place(axis, 8);
+  axis.SetUnits(DTU_YEARS, DTU_SECONDS, D(2000, 1, 1), D(2010, 1, 1), 1, 0);
+  const tagBIGDATETIME b0 = D(2000, 1, 1, 0, 0, 10), b1 = D(2009, 12, 31, 23, 59, 50);
+  axis.AddBreak(&b0, &b1, true);
+  ASSERT_TRUE(axis.RebuildTicAndLabelInformation());
+  const auto& labels = axis.GetMinorLabels();
+  ASSERT_FALSE(labels.empty());
+  EXPECT_LT(labels.size(), 100u);
+  EXPECT_LT(labels.front().position, axis.GetPosFromDate(b0) - axis.min_pos());
+  EXPECT_GT(labels.back().position, axis.GetPosFromDate(b1) - axis.min_pos());
+}

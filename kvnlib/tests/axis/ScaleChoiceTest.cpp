@@ -137,6 +137,7 @@ TEST_F(AxisTest, DegenerateRangesAndLengthsEndWithASensibleAxis) {
 // allowed candidate otherwise wins) takes five days a span.
 TEST_F(AxisTest, CandidatesNeverLayOutMoreThan2048Spans) {
   CDeviceAxis axis;
+  ApplyLook(axis);
   axis.SetVertical(true);
   axis.SetTopLeft(CTPoint<double>(1, 1));
   axis.SetSize(0.5, 0, false);
@@ -199,6 +200,7 @@ TEST_F(AxisTest, TheLengthIsClampedToWhatTheLabelsNeed) {
 // widest label; drawn and looked at like the horizontal ones.
 TEST_F(AxisTest, VerticalAxisAsApproved) {
   CDeviceAxis axis;
+  ApplyLook(axis);
   axis.SetVertical(true);
   axis.SetTopLeft(CTPoint<double>(1, 1));
   axis.SetSize(0.5, 0, false);

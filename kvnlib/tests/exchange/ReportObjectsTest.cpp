@@ -38,8 +38,8 @@ TEST_F(ReportObjects, TextStyles) {
   b.SetColor(&blue);
   EXPECT_TRUE(a == b);  // equal values share their pooled ids
   a.SetAlignment(DIR_NONE);
-  b.SetAlignment(DIR_CENTER);
-  EXPECT_EQ(a.CompareAlignment(DIR_CENTER), 0);
+  b.SetAlignment(DIR_LEFT);
+  EXPECT_EQ(a.CompareAlignment(DIR_LEFT), 0);
   EXPECT_TRUE(a == b);
   b.SetAlignment(static_cast<DIRECTION>(100));
   b.FixAlignment();

@@ -75,12 +75,13 @@ TEST(GraphicEvs, ColoursGoThroughBarAndFlagOnly) {
   EXPECT_EQ(project.SetColors(colors, 2), 2);
   CGraphicEvs bar;
   bar.Allocate(KvnTypes::KVN_RT_TIMELINE);
-  EXPECT_EQ(bar.SetColors(colors, 0), 3);  // caption, then the node's two
+  EXPECT_EQ(bar.SetColors(colors, 0), 4);  // caption, then the node's outline and two fill colours
   ARRAY<unsigned long> out;
   bar.GetColors(out);
-  ASSERT_EQ(out.Length(), 3);
+  ASSERT_EQ(out.Length(), 4);
   EXPECT_EQ(out[0], 1u);
   EXPECT_EQ(out[2], 3u);
+  EXPECT_EQ(out[3], 4u);
 }
 
 class GraphicEvsJournal : public JournalTest {

@@ -138,7 +138,8 @@ TEST(PropertyMixinsTest, WritesAreByteExactAndRoundTrip) {
   }
   EXPECT_EQ(text.CompareAlignment(DIR_CENTER), 8 - 16);
   text.SetAlignment(DIR_NONE);
-  EXPECT_EQ(text.CompareAlignment(DIR_CENTER), 0);
+  EXPECT_EQ(text.CompareAlignment(DIR_LEFT), 0);  // drawn left-aligned, so equal to left
+  EXPECT_NE(text.CompareAlignment(DIR_CENTER), 0);
   // A face name without terminator is cut and terminated.
   const std::string font = Hex("01") + std::string(28, '\0') + std::string(32, 'F') + Hex("00 01 00 00 00 00");
   ASSERT_EQ(ReadBytes(text, font), 1 + 60 + 1 + 1 + 4);
@@ -167,7 +168,10 @@ TEST(PropertyMixinsTest, EqualValuesAreSharedAndCompareEqual) {
   CDeviceNodeProperties milestone, box;
   milestone.SetNodeType(NODE_DIAMOND);
   box.SetNodeType(NODE_BOX);
-  EXPECT_TRUE(milestone == box);  // milestone shapes compare equal to any
+  // Shapes take part in the order like any value: a milestone shape is
+  // neither equal to a box nor both above and below it.
+  EXPECT_FALSE(milestone == box);
+  EXPECT_NE(milestone < box, box < milestone);
 }
 
 TEST(PropertyMixinsTest, FillsAndColourArrays) {

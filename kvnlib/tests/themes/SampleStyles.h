@@ -60,6 +60,7 @@ inline std::unique_ptr<CGBaseObjectStyle> SampleStyle(unsigned type, unsigned lo
     FillText(s->Get().Text(), 0);
   } else if (auto* s = CGMilestoneStyle::FromStyle(style.get())) {
     FillNode(s->Get().Node(), color, NODE_DIAMOND);
+    FillText(s->Get().Text(), 0);  // a text without alignment would read back centred
   } else if (auto* s = CGProjectEventStyle::FromStyle(style.get())) {
     FillNode(s->Get().Node(), color);
     s->Get().Event().SetShadow(&shadow);

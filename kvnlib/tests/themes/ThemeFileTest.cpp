@@ -153,15 +153,21 @@ struct RecordCase {
   unsigned type;
   int version;
   std::string expected;
+  // What the style read back writes, when reading repairs it (a text
+  // without alignment is read back centred); empty: the same bytes.
+  std::string rewritten = {};
 };
 
 TEST_F(ThemeFileTest, StyleRecordsAreWrittenByteByByte) {
   const RecordCase cases[] = {
       // bar: event properties (unused value, shadow), text, node
-      {1, 17, Bytes().U8(0).U8(0).AlignedText(0).EmptyNode(true).Str()},
+      {1, 17, Bytes().U8(0).U8(0).AlignedText(0).EmptyNode(true).Str(),
+       Bytes().U8(0).U8(0).AlignedText(DIR_CENTER).EmptyNode(true).Str()},
       // flag: version word, flag properties, two nodes, two texts, connector
       {0, 17, Bytes().U16(0x8003).U8(0).U8(0).EmptyNode(true).EmptyNode(true).AlignedText(0).AlignedText(0)
-                  .U8(0).U8(0).U8(0).U8(0).U8(0).Str()},
+                  .U8(0).U8(0).U8(0).U8(0).U8(0).Str(),
+       Bytes().U16(0x8003).U8(0).U8(0).EmptyNode(true).EmptyNode(true).AlignedText(DIR_CENTER)
+           .AlignedText(DIR_CENTER).U8(0).U8(0).U8(0).U8(0).U8(0).Str()},
       // project task: the node only before version 17, then its shadow too
       {10, 16, Bytes().EmptyNode(true).Str()},
       {10, 17, Bytes().EmptyNode(true).U8(0).U8(0).Str()},
@@ -187,7 +193,13 @@ TEST_F(ThemeFileTest, StyleRecordsAreWrittenByteByByte) {
     kvn::styles::MemoryRecordReader in(out.Data());
     std::unique_ptr<CGBaseObjectStyle> read(CTheme::TypeToStyle(c.type));
     EXPECT_EQ(read->Read(in, c.version), static_cast<int>(c.expected.size()));
-    EXPECT_EQ(read->Compare(style.get()), 0);
+    if (c.rewritten.empty()) {
+      EXPECT_EQ(read->Compare(style.get()), 0) << "type " << c.type << " version " << c.version;
+    } else {
+      kvn::styles::MemoryRecordWriter again;
+      read->Write(again, c.version);
+      EXPECT_EQ(again.Data(), c.rewritten) << "type " << c.type << " version " << c.version;
+    }
   }
 }
 

@@ -1,0 +1,96 @@
+#include "kvnlib/primitives/CLineDescCollection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace TEXTOUT {
+
+namespace {
+// A bound on what a record may announce: more lines than this is damage.
+constexpr std::int32_t kMaxStoredLines = 1 << 20;
+}  // namespace
+
+CLineDescCollection::CLineDescCollection() : cKVNobject(KvnTypes::KVN_LINE_DESC_COLLECTION, true) {}
+
+CLineDescCollection::CLineDescCollection(const CLineDescCollection& other)
+    : ARRAY<CLineDesc>(), cKVNobject(other) {
+  *this = other;
+}
+
+CLineDescCollection& CLineDescCollection::operator=(const CLineDescCollection& other) {
+  if (&other == this) return *this;
+  cKVNobject::operator=(other);
+  ARRAY<CLineDesc>::operator=(other);
+  m_maxHeight = other.m_maxHeight;
+  return *this;
+}
+
+int CLineDescCollection::Add(const CLineDesc& line, int index) {
+  if (Length() == 0 || line.Height() > m_maxHeight) m_maxHeight = line.Height();
+  return Insert(line, index);
+}
+
+void CLineDescCollection::destroy() {
+  ARRAY<CLineDesc>::destroy();
+  m_maxHeight = 0;
+}
+
+double CLineDescCollection::GetMaxWidth() const {
+  double widest = 0;
+  for (int i = 0; i < Length(); ++i) widest = std::max(widest, (*this)[i].Width());
+  return widest;
+}
+
+bool CLineDescCollection::jwrite(JOURNAL_OPERATIONS op) {
+  if (!startWrite(op, 0xFFFF)) return false;
+  bool ok = writeF64(m_maxHeight) && writeI32(Length());
+  for (int i = 0; ok && i < Length(); ++i) {
+    const CLineDesc& l = (*this)[i];
+    ok = writeI32(l.Dpi()) && writeF64(l.Width()) && writeI32(l.First()) && writeI32(l.Last()) &&
+         writeF64(l.Height());
+  }
+  if (!ok) {
+    abandonWrite();
+    return false;
+  }
+  return endWrite();
+}
+
+bool CLineDescCollection::jread(JOURNAL_OPERATIONS&) {
+  double maxHeight = 0;
+  std::int32_t count = 0;
+  if (!readF64(maxHeight) || !readI32(count) || count < 0 || count > kMaxStoredLines) return false;
+  // Each line takes 28 bytes: a count the record cannot hold is damage.
+  if (static_cast<std::uint64_t>(count) * 28 > RemainingPayload()) return false;
+  std::vector<CLineDesc> lines;
+  lines.reserve(static_cast<std::size_t>(count));
+  for (std::int32_t i = 0; i < count; ++i) {
+    std::int32_t dpi = 0, first = 0, last = 0;
+    double width = 0, height = 0;
+    if (!readI32(dpi) || !readF64(width) || !readI32(first) || !readI32(last) || !readF64(height)) return false;
+    lines.emplace_back(dpi, width, height, first, last);
+  }
+  if (!endRead()) return false;
+  destroy();
+  for (const CLineDesc& l : lines) Insert(l, -1);
+  m_maxHeight = maxHeight;
+  return true;
+}
+
+bool CLineDescCollection::readRecord(JOURNAL_OPERATIONS op) {
+  JOURNAL_OPERATIONS recorded = op;
+  std::uint16_t type = 0;
+  const std::int64_t start = GetPosition();
+  const cKVNobject before(*this);  // reading a header takes over the record's id
+  const auto undo = [&] {
+    cKVNobject::operator=(before);
+    SetPosition(start);
+    return false;
+  };
+  if (!startRead(recorded, type)) return undo();
+  if (type != KvnTypes::KVN_LINE_DESC_COLLECTION) return undo();
+  return jread(op) || undo();
+}
+
+}  // namespace TEXTOUT
