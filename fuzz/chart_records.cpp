@@ -12,7 +12,6 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "kvnlib/axis/CDeviceAxis.h"
-#include "kvnlib/datafile/AxisRecordLook.h"
 #include "kvnlib/datafile/CKVNDataFile.h"
 #include "kvnlib/datafile/KvnLibInterface.h"
 #include "kvnlib/records/CChainWalker.h"
@@ -99,11 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
 
-  // Written back: the axes' looks are held in the pools while the save
-  // numbers them.
-  std::vector<CAxisPropertySet> looks;
-  for (const auto& list : first.axes)
-    for (const auto& axis : list) looks.push_back(kvn::datafile::AxisLookOf(*axis));
   std::vector<std::uint32_t> writtenThemes, writtenAxes;
   {
     CKVNDataFile out(2);

@@ -77,14 +77,15 @@ int CKVNDataFile::WriteAxisBreaks(const CDeviceAxis& axis, std::uint32_t& head) 
 
 int CKVNDataFile::ReadAxisBreaks(CDeviceAxis& axis, std::uint32_t head) {
   while (axis.GetNumBreakSpans() > 0) axis.RemoveBreak(axis.GetNumBreakSpans() - 1);
-  if (!m_pool || GetFileVersion() < 352 || head == 0 || head == kNoChain) return 0;
+  const std::uint32_t version = GetFileVersion();
+  if (!m_pool || version < 352 || head == 0 || head == kNoChain) return 0;
   int count = 0;
   m_pool->ForEachInChain(head, kBreakType, [&](CDataRecord& r) {
     const tagBIGDATETIME start = GetDateTime(r, 583).GetLowValue();
     const tagBIGDATETIME end = GetDateTime(r, 584).GetLowValue();
-    // The axis gives every break its own standard length, which is what
-    // files before 394 mean and what this program writes.
-    axis.AddBreak(&start, &end, false);
+    // Files before 394 keep no length: the break takes the axis's own (as
+    // does a length no page could hold).
+    axis.AddBreak(&start, &end, false, version >= 394 ? GetStoredNumber<double>(r, 749, -1.0) : -1.0);
     return ++count < kMostBreaks;
   });
   return 0;

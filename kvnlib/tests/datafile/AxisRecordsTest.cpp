@@ -2,8 +2,9 @@
 // look, placement, caps, zones, units and range, and their break records.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "kvnlib/axis/CDeviceAxis.h"
-#include "kvnlib/datafile/AxisRecordLook.h"
 #include "kvnlib/records/CNumberField.h"
 #include "kvnlib/tests/datafile/OldFileBuilder.h"
 #include "kvnlib/tests/datafile/PooledRecordFile.h"
@@ -25,12 +26,7 @@ class AxisRecordsTest : public kvn::test::LibraryFixture {
     file = Scratch().file("axes.kvn4");
   }
 
-  // The axis keeps its look in plain values for now: the pooled form of it
-  // must be in the pools when the save numbers them, as it will be once the
-  // axis holds it.
   std::uint32_t WriteAxesFile(const std::vector<const CDeviceAxis*>& axes) {
-    std::vector<CAxisPropertySet> held;
-    for (const CDeviceAxis* axis : axes) held.push_back(kvn::datafile::AxisLookOf(*axis));
     std::uint32_t head = 0;
     WritePooledFile(file, [&](CKVNDataFile& out) { EXPECT_EQ(out.WriteAxes(axes, head), 0); });
     return head;
@@ -79,18 +75,27 @@ class AxisRecordsTest : public kvn::test::LibraryFixture {
     axis.SetMinUnitResolution(DTU_DAYS);
     axis.SetMaxUnitResolution(DTU_YEARS);
     axis.SetEndLabelSwap(true);
-    AxisLook look = axis.GetLook();
-    look.majorTic.height = 0.2;
-    look.majorTic.color = RGB(10, 20, 30);
-    look.minorTic.visible = false;
-    look.minorTic.penWidth = 0;
-    look.greaterFont.points = 11;
-    look.lesserFont.weight = 700;
-    look.lesserFont.color = RGB(1, 2, 3);
-    look.bodyNodeType = 0;
-    look.bodyFill = RGB(200, 210, 220);
-    look.bodyPenWidth = 2.0 / 72;
-    axis.SetLook(look);
+    const unsigned long tics = RGB(10, 20, 30), labels = RGB(1, 2, 3);
+    const CPenStyle pen(0, 2.0 / 72);
+    const CShadow shadow = CShadow::GetStandardShadow(DIR_RIGHT | DIR_BOTTOM);
+    LOGFONTA font{};
+    font.lfHeight = 11;
+    font.lfWeight = 700;
+    std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", "Liberation Serif");
+    axis.GetMajorTic().SetHeight(0.2);
+    axis.GetMajorTic().SetFGColor(&tics);
+    axis.GetMajorTic().SetPenStyle(&pen);
+    axis.GetMajorTic().SetVisibility(true);
+    axis.GetMinorTic().SetVisibility(false);
+    axis.GetProperties().SetGreaterFont(&font);
+    axis.GetProperties().SetLesserFontColor(&labels);
+    axis.GetProperties().SetShadow(&shadow);
+    axis.GetProperties().SetBorderVisibility(DIR_TOP | DIR_LEFT);
+    const CFillStyle fill(RGB(200, 210, 220));
+    axis.GetBodyProperties().SetFill(&fill);
+    axis.GetBodyProperties().SetFgStyle(&pen);
+    axis.GetBodyProperties().SetNodeType(NODE_BOX);
+    axis.LookChanged();
     return axis;
   }
 
@@ -118,7 +123,11 @@ class AxisRecordsTest : public kvn::test::LibraryFixture {
     EXPECT_EQ(back.GetMaxUnitResolution(), axis.GetMaxUnitResolution());
     EXPECT_EQ(back.IsVertical(), axis.IsVertical());
     EXPECT_EQ(back.IsEndLabelSwap(), axis.IsEndLabelSwap());
-    EXPECT_TRUE(back.GetLook() == axis.GetLook());
+    EXPECT_TRUE(back.GetProperties() == axis.GetProperties());
+    EXPECT_EQ(back.GetProperties().GetBorderVisibility(), axis.GetProperties().GetBorderVisibility());
+    EXPECT_TRUE(back.GetMajorTic() == axis.GetMajorTic());
+    EXPECT_TRUE(back.GetMinorTic() == axis.GetMinorTic());
+    EXPECT_TRUE(back.GetBodyProperties() == axis.GetBodyProperties());
     EXPECT_EQ(Breaks(back), Breaks(axis));
   }
 };
@@ -227,6 +236,27 @@ TEST_F(AxisRecordsTest, FlagsOfLaterVersionsAndAutomaticScaleOfEarlierOnes) {
   }
   OldFile old(341, {});
   EXPECT_TRUE(ReadFixture(old, old.Record(43, {})).empty()) << "files before 342 hold no axis records";
+}
+
+TEST_F(AxisRecordsTest, BreaksTakeTheirStoredLengthFrom394) {
+  struct Case {
+    std::uint32_t version;
+    double stored, expected;  // expected < 0: the axis's own
+  };
+  const Case cases[] = {{394, 0.3, 0.3}, {408, 0.75, 0.75}, {393, 0.3, -1}, {408, 1e9, -1}};
+  const double own = CDeviceAxis::GetBreakWidth();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.version << " " << c.stored);
+    OldFile f(c.version, {});
+    std::vector<StoredField> span = {When(583, 1900, c.version), When(584, 1910, c.version)};
+    if (c.version >= 394) span.push_back({749, F64(c.stored)});
+    const std::uint32_t breaks = f.Record(56, span);
+    const Axes axes = ReadFixture(
+        f, f.Record(43, {{585, LE32(1)}, When(609, 1800, c.version), When(592, 2000, c.version), {582, LE32(breaks)}}));
+    ASSERT_EQ(axes.size(), 1u);
+    ASSERT_EQ(axes[0]->GetNumBreakSpans(), 1);
+    EXPECT_DOUBLE_EQ(axes[0]->timescale().BreakSpans()[0].FixedLength(), c.expected < 0 ? own : c.expected);
+  }
 }
 
 TEST_F(AxisRecordsTest, DamagedAxisRecordsAreBoundedAndCycleFree) {
