@@ -6,6 +6,7 @@
 //
 // Readers and writers of the document's parts are members of this class,
 // declared here and defined in files of their own beside this one.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "kvnlib/datafile/CIDMap.h"
 #include "kvnlib/datafile/PoolNumbering.h"
+#include "kvnlib/foundation/tagBIGDATETIME.h"
 #include "kvnlib/foundation/ARRAY.h"
 #include "kvnlib/model/CCategory.h"
 #include "kvnlib/base/NODE_TYPE.h"
@@ -31,7 +33,10 @@ class CCriterion;
 class CEventRecord;
 class CEventRecordDesc;
 class CKvnOptions;
+class CDeviceAxis;
 class CReportEngine;
+class CStylePool;
+class CTheme;
 class EVENT_ARRAY;
 class cEVENT;
 struct DEVMODEA;
@@ -167,6 +172,10 @@ class CKVNDataFile {
   std::int32_t FileId(const CAttributeID<CFlagEventShape>& id) { return m_numbering.flagShapes.FileId(id); }
   std::int32_t FileId(const CAttributeID<CConnectorShape>& id) { return m_numbering.connectorShapes.FileId(id); }
 
+  // The numbering taken, for writers that hold pooled values rather than
+  // ids (the property objects of styles and axes).
+  kvn::datafile::SaveNumbering& Numbering() { return m_numbering; }
+
   // Pool writers, from the numbering taken: one record per value in pool
   // order, the chain head in its header field. 0 or the first failing
   // write's status.
@@ -236,6 +245,45 @@ class CKVNDataFile {
   // footer map).
   int WriteEventDateTimes(const EVENT_ARRAY& events);
   int ReadEventDateTimes(EVENT_ARRAY& events);
+
+  // ---- themes (record type 44) and their style pools ----
+  // Writes the theme's colour pairs and style chains, then the theme record;
+  // its offset goes to offset. 0 or the first failing write's status.
+  int WriteTheme(const CTheme& theme, std::uint32_t& offset);
+  // Fills the theme from the theme record at offset: every stored pool is
+  // emptied and read again (the today-line pool stays as it is). Nothing
+  // changes for files before 345, offset 0, or a record of another type. 0.
+  int ReadTheme(CTheme& theme, std::uint32_t offset);
+  // The twelve colour pairs (record type 55), slot i in record i.
+  int WriteThemeColours(const std::array<std::int32_t, 12>& colours, const std::array<std::int32_t, 12>& saved,
+                        std::uint32_t& head);
+  // Reads at most twelve pairs; files before 358 give the second table the
+  // first table's values. 0.
+  int ReadThemeColours(std::array<std::int32_t, 12>& colours, std::array<std::int32_t, 12>& saved,
+                       std::uint32_t head);
+  // One record per style of the pool, in pool order, of the record type of
+  // the pool's style type; head 0 for an empty pool or a type not stored.
+  int WriteStylePool(const CStylePool& pool, std::uint32_t& head);
+  // Appends the styles of the chain at head to the pool (equal ones
+  // collapse). Files older than the type's first version and head 0 add
+  // nothing; the chain ends at a record of another type. 0.
+  int ReadStylePool(CStylePool& pool, std::uint32_t head);
+
+  // ---- axes (record type 43) and their breaks (record type 56) ----
+  // One record per axis, in list order; head is the first one's offset (0
+  // for an empty list).
+  int WriteAxes(const std::vector<const CDeviceAxis*>& axes, std::uint32_t& head);
+  // Replaces the list by the axes of the chain at head. Files before 342
+  // and head 0 give none. 0.
+  int ReadAxes(std::vector<std::unique_ptr<CDeviceAxis>>& axes, std::uint32_t head);
+  // One record per break span of the axis, in span order; head 0 when it
+  // has none.
+  int WriteAxisBreaks(const CDeviceAxis& axis, std::uint32_t& head);
+  // Removes the axis's breaks, then adds those of the chain at head. 0.
+  int ReadAxisBreaks(CDeviceAxis& axis, std::uint32_t head);
+  // For files of versions 356 to 366: moves the axis's start to the chart's
+  // requested start when they differ, keeping its units and end.
+  void AnchorAxisToChartStart(const tagBIGDATETIME& requestedStart, CDeviceAxis& axis);
 
   // ---- chart stack ----
   int WriteChartStack(CChartStack& stack);

@@ -1,4 +1,4 @@
-// The chart engines of each kind and their per-chart category fills. The
+// The chart engines of each kind. The
 // chart records (settings, theme, axes, legend, pictures, text boxes) are
 // written and read here, kind by kind, once the chart objects carry them;
 // for now no chart record is stored, and a chart read keeps the engine
@@ -18,7 +18,3 @@ int CKVNDataFile::ReadCharts(int kind, std::vector<std::unique_ptr<CReportEngine
   charts.clear();
   return 0;
 }
-
-int CKVNDataFile::WriteCategoryFills(const CChartStack&) { return 0; }
-
-int CKVNDataFile::ReadCategoryFills(CChartStack&) { return 0; }

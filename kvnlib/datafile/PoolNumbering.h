@@ -45,8 +45,10 @@ class PoolNumbering {
   // The file id of the value the id names: -1 for an empty id. An id of a
   // value the snapshot does not hold (added since) gives -1 and marks the
   // numbering changed.
-  std::int32_t FileId(const CAttributeID<T>& id) {
-    const T* item = id.Get();
+  std::int32_t FileId(const CAttributeID<T>& id) { return FileIdOfItem(id.Get()); }
+  // The same for the pooled value itself, as the getters of property
+  // objects give it (null: -1).
+  std::int32_t FileIdOfItem(const T* item) {
     if (!item) return -1;
     auto found = m_fileIds.find(item);
     if (found == m_fileIds.end() || !Same(*item, m_values[static_cast<std::size_t>(found->second)])) {

@@ -70,6 +70,7 @@ class CTheme : public cKVNobject {
   Colors& ThemeColors() { return m_colors; }
   const Colors& ThemeColors() const { return m_colors; }
   const Colors& SavedThemeColors() const { return m_savedColors; }
+  void SetSavedThemeColors(const Colors& colors) { m_savedColors = colors; }
   std::int32_t GetBottomAxis() const { return m_bottomAxis; }
   void SetBottomAxis(std::int32_t setting) { m_bottomAxis = setting; }
   const std::vector<ImageMap>& Images() const { return m_images; }

@@ -389,8 +389,11 @@ TEST_F(DocumentRoundTripTest, HeaderMemoAndFooterMapOfTheWrittenFile) {
   const std::string text(bytes.begin(), bytes.end());
   const std::string memo = d.events.Charts().BuildConnectorFlagsAsSingleString() + ",Subversion[1],FooterRecord[1]";
   EXPECT_NE(text.find(memo), std::string::npos) << memo;
-  // The footer map: one pair (the event date-time chain), then the count.
-  EXPECT_EQ(u32(bytes.size() - 4), 1u);
+  // The footer map: two pairs (the charts' category fills and the event
+  // date-time chain), then the count.
+  EXPECT_EQ(u32(bytes.size() - 4), 2u);
+  EXPECT_EQ(u32(bytes.size() - 20), 1032u);
+  EXPECT_LT(u32(bytes.size() - 16), bytes.size());
   EXPECT_EQ(u32(bytes.size() - 12), 1034u);
   const std::uint32_t head = u32(bytes.size() - 8);
   EXPECT_GT(head, 44u);
