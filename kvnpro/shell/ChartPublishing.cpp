@@ -7,11 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "Pagefern/HtmlPublisher.h"
 #include "Penrune/BmpPainter.h"
 #include "Penrune/CGdiPlus.h"
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/foundation/CReadWriteException.h"
 #include "kvnpro/shell/FileBeside.h"
+#include "kvnpro/shell/FolariumLibrary.h"
 #include "platform/gdiplus/Bitmap.h"
 
 namespace kvn::shell {
@@ -118,6 +120,74 @@ bool IsPublishPictureExtension(const std::string& path) {
     if (::strcasecmp(ext.c_str(), known) == 0) return true;
   }
   return false;
+}
+
+int PublishDrawingHtml(const ChartDrawing& drawing, const std::string& path, const std::string& title) {
+  if (!drawing.queue) return kPublishNothing;
+  // Without windows nobody can be asked about a very large chart: publish.
+  return Pagefern::PublishHtml(*drawing.queue, title, path, [](const std::string&) { return true; });
+}
+
+int PublishDrawingPdf(const ChartDrawing& drawing, const std::string& path) {
+  if (!drawing.queue) return kPublishNothing;
+  FolariumLibrary* writer = FolariumLibrary::Get();
+  if (!writer) return 1;
+  const double width = drawing.bounds.right - drawing.bounds.left;
+  const double height = drawing.bounds.bottom - drawing.bounds.top;
+  PdfPageSettings settings{};
+  settings.paperId = 256;
+  settings.customPaper = 1;
+  settings.inches = 1;
+  settings.customWidth = settings.chartWidth = width;
+  settings.customHeight = settings.chartHeight = height;
+  std::shared_ptr<Penrune::VectorQueue> chart = drawing.queue;
+  std::shared_ptr<Penrune::VectorQueue> header = std::make_shared<Penrune::VectorQueue>();
+  return writer->publishPDF(path.c_str(), &settings, chart, header);
+}
+
+PublishKind PublishKindOf(const std::string& path) {
+  if (IsPublishPictureExtension(path)) return PublishKind::Picture;
+  const std::string ext = ExtensionOf(path);
+  if (::strcasecmp(ext.c_str(), "htm") == 0 || ::strcasecmp(ext.c_str(), "html") == 0) return PublishKind::Html;
+  if (::strcasecmp(ext.c_str(), "pdf") == 0) return PublishKind::Pdf;
+  return PublishKind::None;
+}
+
+bool PublishDrawing(const ChartDrawing& drawing, const std::string& path, const std::string& title,
+                    std::string& error) {
+  error.clear();
+  switch (PublishKindOf(path)) {
+    case PublishKind::Picture: {
+      const int code = PublishDrawingPicture(drawing, path, 1.0);
+      if (code != kPublishOk) error = PublishResultMessage(code);
+      break;
+    }
+    case PublishKind::Html: {
+      const int code = PublishDrawingHtml(drawing, path, title);
+      if (code == kPublishNothing) {
+        error = PublishResultMessage(code);
+      } else if (code != Pagefern::HTML_PUBLISHED) {
+        error = Pagefern::PublishResultMessage(code);
+        if (error.empty()) error = "the page could not be written";
+      }
+      break;
+    }
+    case PublishKind::Pdf: {
+      const int code = PublishDrawingPdf(drawing, path);
+      if (code == kPublishNothing) {
+        error = PublishResultMessage(code);
+      } else if (code == 1 && !FolariumLibrary::LastError().empty()) {
+        error = "the PDF writer cannot be loaded: " + FolariumLibrary::LastError();
+      } else if (code != 0) {
+        error = "the PDF document could not be written (status " + std::to_string(code) + ")";
+      }
+      break;
+    }
+    case PublishKind::None:
+      error = "unknown publishing format; use .png, .jpg, .bmp, .gif, .tif, .html or .pdf";
+      break;
+  }
+  return error.empty();
 }
 
 }  // namespace kvn::shell

@@ -66,4 +66,23 @@ std::string MakeChartFileName(const std::string& path, const std::string& chartN
 // (.png, .jpg, .jpeg, .bmp, .gif, .tif, .tiff; any case).
 bool IsPublishPictureExtension(const std::string& path);
 
+// Writes the drawing as a web page with image tiles (".htm", ".html"):
+// Pagefern's result code (1 published).
+int PublishDrawingHtml(const ChartDrawing& drawing, const std::string& path, const std::string& title);
+
+// Writes the drawing as a PDF document of one page the size of the chart,
+// without margins, through the PDF writer loaded from the program's
+// folder. 0 on success; otherwise the writer's status, or 1 when the
+// writer cannot be loaded.
+int PublishDrawingPdf(const ChartDrawing& drawing, const std::string& path);
+
+// The kinds of file a chart can be published as, by the path's extension.
+enum class PublishKind { None, Picture, Html, Pdf };
+PublishKind PublishKindOf(const std::string& path);
+
+// Publishes by the path's extension. True on success; otherwise false with
+// one line in error saying what failed.
+bool PublishDrawing(const ChartDrawing& drawing, const std::string& path, const std::string& title,
+                    std::string& error);
+
 }  // namespace kvn::shell

@@ -127,3 +127,37 @@ TEST(ChartPublishing, ChartFileNamesKeepTheFolderAndExtension) {
   };
   for (const Case& c : cases) EXPECT_EQ(MakeChartFileName(c.path, c.name), c.expected) << c.name;
 }
+
+TEST(ChartPublishing, PublishesByExtensionAndSaysWhatFailed) {
+  kvn::test::ScratchFolder folder("publish");
+  ChartDrawing chart = RedSquareChart();
+  std::string error;
+
+  ASSERT_TRUE(PublishDrawing(chart, folder.file("chart.png"), "Chart", error)) << error;
+
+  ASSERT_TRUE(PublishDrawing(chart, folder.file("chart.html"), "A & B", error)) << error;
+  const std::string page = ReadAll(folder.file("chart.html"));
+  EXPECT_NE(page.find("A &amp; B"), std::string::npos);
+
+  ASSERT_TRUE(PublishDrawing(chart, folder.file("chart.pdf"), "Chart", error)) << error;
+  const std::string pdf = ReadAll(folder.file("chart.pdf"));
+  ASSERT_GT(pdf.size(), 8u);
+  EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+  // One page of the chart's size: 2 × 1 inches.
+  EXPECT_NE(pdf.find("/MediaBox [0.000000 0.000000 144.000000 72.000000]"), std::string::npos);
+
+  struct Failure {
+    std::string path;
+    const char* says;
+  } failures[] = {
+      {folder.file("chart.xyz"), "unknown publishing format"},
+      {folder.file("missing/chart.png"), "could not be written"},
+      {folder.file("missing/chart.pdf"), "could not be written"},
+  };
+  for (const Failure& f : failures) {
+    EXPECT_FALSE(PublishDrawing(chart, f.path, "Chart", error)) << f.path;
+    EXPECT_NE(error.find(f.says), std::string::npos) << f.path << ": " << error;
+  }
+  EXPECT_FALSE(PublishDrawing(ChartDrawing{}, folder.file("empty.png"), "Chart", error));
+  EXPECT_EQ(error, "There is no chart to publish.");
+}
