@@ -90,7 +90,7 @@ TEST_F(KvnProProgram, PublishesTheChartInEachFormat) {
     const char* magic;
   } cases[] = {
       {"chart.png", "\x89PNG"}, {"chart.jpg", "\xFF\xD8"}, {"chart.bmp", "BM"},     {"chart.gif", "GIF8"},
-      {"chart.TIF", "II*"},      {"chart.pdf", "%PDF-"},      {"chart.html", "<?xml"},
+      {"chart.TIF", "II*"},      {"chart.pdf", "%PDF-"},      {"chart.html", "<!DOCTYPE"},
   };
   for (const Case& c : cases) {
     const std::string target = env.Root() + "/" + c.name;
