@@ -226,18 +226,22 @@ DashPattern dashFor(double style, const SetLineWidth* width) {
     // pattern, in multiples of the pen's width (dash 3, dot and gap 1).
     static constexpr double kUnits[4][6] = {{3, 1}, {1, 1}, {3, 1, 1, 1}, {3, 1, 1, 1, 1, 1}};
     static constexpr int kCounts[4] = {2, 2, 4, 6};
-    static thread_local std::string array;
+    // Six numbers of at most 32 characters each, the separators and the
+    // brackets fit; snprintf cuts rather than overruns in any case.
+    static thread_local char array[6 * 33 + 3];
     for (int s = 1; s <= 4; ++s)
       if (style == double(s)) {
         const double pen = w * 0.950882;
-        array = "[";
+        std::size_t used = 0;
+        array[used++] = '[';
         for (int i = 0; i < kCounts[s - 1]; ++i) {
-          char number[32];
-          std::snprintf(number, sizeof number, "%s%.3f", i ? " " : "", kUnits[s - 1][i] * pen);
-          array += number;
+          const int n = std::snprintf(array + used, sizeof array - used - 1, "%s%.3f", i ? " " : "",
+                                      kUnits[s - 1][i] * pen);
+          if (n > 0) used = std::min(sizeof array - 2, used + std::size_t(n));
         }
-        array += "]";
-        return {array.c_str(), "0"};
+        array[used++] = ']';
+        array[used] = '\0';
+        return {array, "0"};
       }
   }
   static constexpr DashPattern kTable[4][8] = {

@@ -16,6 +16,7 @@
 #include "kvnlib/datafile/DocumentFileParts.h"
 #include "kvnlib/base/ListenerList.h"
 #include "kvnlib/model/UndoRedoDriver.h"
+#include "kvnpro/shell/ChartPublishing.h"
 #include "kvnpro/shell/FileArchive.h"
 
 namespace kvn::shell {
@@ -142,6 +143,14 @@ class CVelmarDoc {
   void SetActiveChartZoom(bool fit, float zoom, bool record);
   // The next default name for a chart of the kind ("Bar Chart 1" ...).
   std::string NextChartName(int kind);
+
+  // ---- publishing ----
+  // Lays out the working chart and takes its drawing; false when there is
+  // no chart or its kind cannot be laid out.
+  bool GetWorkingChartDrawing(kvn::shell::ChartDrawing& drawing);
+  // Publishes the working chart by the path's extension (pictures, ".html",
+  // ".pdf"). False with one line in error saying what failed.
+  bool PublishWorkingChart(const std::string& path, std::string& error);
 
   // ---- queries ----
   EVENT_ARRAY& Events() { return m_parts.events; }

@@ -15,6 +15,7 @@
 #include "kvnpro/shell/AppGlobals.h"
 #include "kvnpro/shell/CAppOptions.h"
 #include "kvnpro/shell/CVelmarDoc.h"
+#include "kvnpro/shell/ChartPublishing.h"
 #include "kvnpro/shell/KvnCommandLine.h"
 #include "kvnpro/shell/ProductServices.h"
 #include "kvnpro/shell/ShellVersion.h"
@@ -31,7 +32,7 @@ const char* kUsage =
     "  -import FILE    make a new timeline from an event file (.csv, .txt, .tab, .asc or .xml)\n"
     "  -columns LIST   the event fields of the columns of a delimited file (default 4,14,15,9,5,6,7:\n"
     "                  title, start, end, category, place, notes, source)\n"
-    "  -publish FILE   publish the active chart as a picture (.png, .jpg, .bmp, .gif, .tif) and exit\n"
+    "  -publish FILE   publish the active chart (.png, .jpg, .bmp, .gif, .tif, .html, .pdf) and exit\n"
     "  -chart N|uID    make chart number N (or the chart with unique id ID) active\n"
     "  -present FILE   open a timeline and present it\n"
     "  -nosplash       no welcome screen and no update query\n"
@@ -92,17 +93,6 @@ class Session {
   bool m_journalOpen = false;
 };
 
-bool IsPictureExtension(const std::string& path) {
-  const std::size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
-  std::string ext = path.substr(dot + 1);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (const char* known : {"png", "jpg", "jpeg", "bmp", "gif", "tif", "tiff"}) {
-    if (ext == known) return true;
-  }
-  return false;
-}
-
 bool ParseColumnList(const std::string& text, std::vector<int>& columns) {
   std::vector<int> parsed;
   std::size_t at = 0;
@@ -155,8 +145,8 @@ int RunKvnPro(int argc, const char* const* argv, std::ostream& out, std::ostream
 
   if (!publishPath.empty()) {
     std::string problem;
-    if (!IsPictureExtension(publishPath)) {
-      problem = "not a picture file name (use .png, .jpg, .bmp, .gif or .tif)";
+    if (PublishKindOf(publishPath) == PublishKind::None) {
+      problem = "not a file name the program publishes (use .png, .jpg, .bmp, .gif, .tif, .html or .pdf)";
     } else {
       std::string folder = GetFolderFromPath(publishPath);
       if (folder.empty()) folder = ".";
@@ -227,8 +217,17 @@ int RunKvnPro(int argc, const char* const* argv, std::ostream& out, std::ostream
   }
 
   if (!publishPath.empty()) {
-    err << "kvnpro: " << publishPath << ": publishing charts is not built yet\n";
-    return 3;
+    if (!opened) {
+      err << "kvnpro: " << publishPath << ": nothing to publish; name a timeline or -import events\n";
+      return 1;
+    }
+    std::string error;
+    if (!doc.PublishWorkingChart(publishPath, error)) {
+      err << "kvnpro: " << publishPath << ": " << error << "\n";
+      return 1;
+    }
+    out << publishPath << "\n";
+    return 0;
   }
   if (opened) {
     out << "kvnpro: " << (importPath.empty() ? filePath : importPath) << ": " << doc.Events().Length()

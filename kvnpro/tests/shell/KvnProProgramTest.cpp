@@ -64,11 +64,10 @@ TEST_F(KvnProProgram, EveryFailureIsOneLineOnStderrAndANonZeroStatus) {
     std::string arguments;
     std::string mentions;
   } cases[] = {
-      {"-import " + csv + " -publish " + env.Root() + "/chart.png", "publishing charts is not built yet"},
       {"-import " + env.Root() + "/missing.csv", "missing.csv: no such file"},
-      {"-import " + csv + " -publish " + env.Root() + "/chart.pdfx", "not a picture file name"},
+      {"-import " + csv + " -publish " + env.Root() + "/chart.pdfx", "not a file name the program publishes"},
       {"-import " + csv + " -publish " + env.Root() + "/no/such/folder/chart.png", "cannot be written to"},
-      {"-import " + csv + " /publish " + env.Root() + "/chart.TIF", "publishing charts is not built yet"},
+      {"-publish " + env.Root() + "/chart.png", "nothing to publish"},
       {"-import " + csv, "windows are not built yet"},
       {"", "windows are not built yet"},
       {"-present " + csv, "windows"},
@@ -80,6 +79,32 @@ TEST_F(KvnProProgram, EveryFailureIsOneLineOnStderrAndANonZeroStatus) {
     EXPECT_NE(run.status, 0) << c.arguments;
     EXPECT_EQ(Lines(run.err), 1u) << c.arguments << "\n" << run.err;
     EXPECT_NE(run.err.find(c.mentions), std::string::npos) << c.arguments << "\n" << run.err;
+  }
+}
+
+// Batch publishing: imports, lays out the bar timeline and writes the file
+// the extension names, then exits 0 and prints the path.
+TEST_F(KvnProProgram, PublishesTheChartInEachFormat) {
+  struct Case {
+    const char* name;
+    const char* magic;
+  } cases[] = {
+      {"chart.png", "\x89PNG"}, {"chart.jpg", "\xFF\xD8"}, {"chart.bmp", "BM"},     {"chart.gif", "GIF8"},
+      {"chart.TIF", "II*"},      {"chart.pdf", "%PDF-"},      {"chart.html", "<!DOCTYPE"},
+  };
+  for (const Case& c : cases) {
+    const std::string target = env.Root() + "/" + c.name;
+    const ProgramRun run = RunKvnPro("-import " + csv + " /publish " + target);
+    EXPECT_EQ(run.status, 0) << c.name << "\n" << run.err;
+    EXPECT_EQ(run.out, target + "\n") << c.name;
+    std::FILE* f = std::fopen(target.c_str(), "rb");
+    ASSERT_NE(f, nullptr) << c.name;
+    char head[8] = {};
+    const std::size_t got = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    const std::string magic = c.magic;
+    ASSERT_GE(got, magic.size()) << c.name;
+    EXPECT_EQ(std::string(head, magic.size()), magic) << c.name;
   }
 }
 

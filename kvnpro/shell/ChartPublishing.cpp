@@ -1,0 +1,193 @@
+#include "kvnpro/shell/ChartPublishing.h"
+
+#include <strings.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "Pagefern/HtmlPublisher.h"
+#include "Penrune/BmpPainter.h"
+#include "Penrune/CGdiPlus.h"
+#include "Penrune/VectorQueue.h"
+#include "kvnlib/foundation/CReadWriteException.h"
+#include "kvnpro/shell/FileBeside.h"
+#include "kvnpro/shell/FolariumLibrary.h"
+#include "platform/gdiplus/Bitmap.h"
+
+namespace kvn::shell {
+
+namespace {
+
+std::string ExtensionOf(const std::string& path) {
+  const std::filesystem::path p(path);
+  std::string ext = p.extension().string();
+  if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
+  return ext;
+}
+
+}  // namespace
+
+std::string PublishResultMessage(int code) {
+  switch (code) {
+    case kPublishOk:
+      return {};
+    case kPublishNoPalette:
+      return "Could not load system palette.";
+    case kPublishNoDeviceContext:
+      return "Could not create Device Context.";
+    case kPublishTooBig:
+      return "Timeline is too big to be published to file.  Reduce the size of the timeline before trying again.";
+    case kPublishCannotWrite:
+      return "The picture could not be written.";
+    case kPublishNothing:
+      return "There is no chart to publish.";
+    default:
+      return "An unkown error has occured.";
+  }
+}
+
+int RenderDrawingToBitmap(const ChartDrawing& drawing, double scale, std::unique_ptr<kvn::gdi::Bitmap>& bitmap) {
+  bitmap.reset();
+  if (!drawing.queue || !std::isfinite(scale) || scale <= 0) return kPublishNothing;
+  CTRect<double> part = drawing.bounds;
+  if (!(part.right > part.left) || !(part.bottom > part.top)) return kPublishNothing;
+  std::shared_ptr<Penrune::VectorQueue> queue = drawing.queue;
+  if (scale != 1.0) {
+    // The engine keeps drawing from its cached queue: scale a copy. Left and
+    // top stay where they are; width and height follow the scale.
+    queue = std::make_shared<Penrune::VectorQueue>(*drawing.queue);
+    queue->scale(scale, scale);
+    part.right = part.left + (part.right - part.left) * scale;
+    part.bottom = part.top + (part.bottom - part.top) * scale;
+  }
+  Penrune::BmpPainter painter(*queue);
+  const int code = painter.draw(bitmap, part);
+  if (code == Penrune::BmpPainter::kTooBig) return kPublishTooBig;
+  if (code != 1 || !bitmap) {
+    bitmap.reset();
+    return kPublishNothing;
+  }
+  return kPublishOk;
+}
+
+int MeasureEncodedImage(const ChartDrawing& drawing, const std::string& extension, double scale, int& width,
+                        int& height, std::uint64_t& bytes) {
+  width = height = 0;
+  bytes = 0;
+  std::unique_ptr<kvn::gdi::Bitmap> bitmap;
+  const int code = RenderDrawingToBitmap(drawing, scale, bitmap);
+  if (code != kPublishOk) return code;
+  width = bitmap->GetWidth();
+  height = bitmap->GetHeight();
+  auto encoded = Penrune::CGdiPlus::SaveImageToMemory(*bitmap, extension);
+  if (!encoded) return kPublishCannotWrite;
+  bytes = encoded->size();
+  return kPublishOk;
+}
+
+int PublishDrawingPicture(const ChartDrawing& drawing, const std::string& path, double scale) {
+  if (!IsPublishPictureExtension(path)) return kPublishCannotWrite;
+  std::unique_ptr<kvn::gdi::Bitmap> bitmap;
+  const int code = RenderDrawingToBitmap(drawing, scale, bitmap);
+  if (code != kPublishOk) return code;
+  auto encoded = Penrune::CGdiPlus::SaveImageToMemory(*bitmap, ExtensionOf(path));
+  if (!encoded) return kPublishCannotWrite;
+  try {
+    WriteFileBeside(path, std::string_view(reinterpret_cast<const char*>(encoded->data()), encoded->size()));
+  } catch (const CReadWriteException&) {
+    return kPublishCannotWrite;
+  }
+  return kPublishOk;
+}
+
+std::string MakeChartFileName(const std::string& path, const std::string& chartName) {
+  const std::filesystem::path p(path);
+  std::string name = chartName.empty() ? std::string("Untitled") : chartName;
+  for (char& c : name) {
+    if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20) c = '_';
+  }
+  if (name == "." || name == "..") name = "_";
+  std::filesystem::path out = p.parent_path() / name;
+  out += p.extension();
+  return out.string();
+}
+
+bool IsPublishPictureExtension(const std::string& path) {
+  const std::string ext = ExtensionOf(path);
+  for (const char* known : {"png", "jpg", "jpeg", "bmp", "gif", "tif", "tiff"}) {
+    if (::strcasecmp(ext.c_str(), known) == 0) return true;
+  }
+  return false;
+}
+
+int PublishDrawingHtml(const ChartDrawing& drawing, const std::string& path, const std::string& title) {
+  if (!drawing.queue) return kPublishNothing;
+  // Without windows nobody can be asked about a very large chart: publish.
+  return Pagefern::PublishHtml(*drawing.queue, title, path, [](const std::string&) { return true; });
+}
+
+int PublishDrawingPdf(const ChartDrawing& drawing, const std::string& path) {
+  if (!drawing.queue) return kPublishNothing;
+  FolariumLibrary* writer = FolariumLibrary::Get();
+  if (!writer) return 1;
+  const double width = drawing.bounds.right - drawing.bounds.left;
+  const double height = drawing.bounds.bottom - drawing.bounds.top;
+  PdfPageSettings settings{};
+  settings.paperId = 256;
+  settings.customPaper = 1;
+  settings.inches = 1;
+  settings.customWidth = settings.chartWidth = width;
+  settings.customHeight = settings.chartHeight = height;
+  std::shared_ptr<Penrune::VectorQueue> chart = drawing.queue;
+  std::shared_ptr<Penrune::VectorQueue> header = std::make_shared<Penrune::VectorQueue>();
+  return writer->publishPDF(path.c_str(), &settings, chart, header);
+}
+
+PublishKind PublishKindOf(const std::string& path) {
+  if (IsPublishPictureExtension(path)) return PublishKind::Picture;
+  const std::string ext = ExtensionOf(path);
+  if (::strcasecmp(ext.c_str(), "htm") == 0 || ::strcasecmp(ext.c_str(), "html") == 0) return PublishKind::Html;
+  if (::strcasecmp(ext.c_str(), "pdf") == 0) return PublishKind::Pdf;
+  return PublishKind::None;
+}
+
+bool PublishDrawing(const ChartDrawing& drawing, const std::string& path, const std::string& title,
+                    std::string& error) {
+  error.clear();
+  switch (PublishKindOf(path)) {
+    case PublishKind::Picture: {
+      const int code = PublishDrawingPicture(drawing, path, 1.0);
+      if (code != kPublishOk) error = PublishResultMessage(code);
+      break;
+    }
+    case PublishKind::Html: {
+      const int code = PublishDrawingHtml(drawing, path, title);
+      if (code == kPublishNothing) {
+        error = PublishResultMessage(code);
+      } else if (code != Pagefern::HTML_PUBLISHED) {
+        error = Pagefern::PublishResultMessage(code);
+        if (error.empty()) error = "the page could not be written";
+      }
+      break;
+    }
+    case PublishKind::Pdf: {
+      const int code = PublishDrawingPdf(drawing, path);
+      if (code == kPublishNothing) {
+        error = PublishResultMessage(code);
+      } else if (code == 1 && !FolariumLibrary::LastError().empty()) {
+        error = "the PDF writer cannot be loaded: " + FolariumLibrary::LastError();
+      } else if (code != 0) {
+        error = "the PDF document could not be written (status " + std::to_string(code) + ")";
+      }
+      break;
+    }
+    case PublishKind::None:
+      error = "unknown publishing format; use .png, .jpg, .bmp, .gif, .tif, .html or .pdf";
+      break;
+  }
+  return error.empty();
+}
+
+}  // namespace kvn::shell

@@ -1,0 +1,88 @@
+#pragma once
+// Publishing a chart's drawing as a picture file: painting the vector
+// drawing into a bitmap at a scale, measuring the encoded size of each
+// offered scale, saving by extension, and the result messages. The chart's
+// drawing is shared with the engine that caches it, so scaling works on a
+// copy and never changes what the engine will draw next.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "kvnlib/foundation/CTRect.h"
+
+namespace Penrune {
+class VectorQueue;
+}
+namespace kvn::gdi {
+class Bitmap;
+}
+
+namespace kvn::shell {
+
+// Results of painting and saving a picture.
+enum PublishCode : int {
+  kPublishOk = 1,
+  kPublishNoPalette = 2,
+  kPublishNoDeviceContext = 3,
+  kPublishTooBig = 4,
+  // The picture was painted but could not be written (unknown extension,
+  // no encoder, or the file could not be replaced).
+  kPublishCannotWrite = 5,
+  // There was no chart or no drawing to publish.
+  kPublishNothing = -1,
+};
+
+// The message of a result, empty for success.
+std::string PublishResultMessage(int code);
+
+// A chart's drawing: the queue and the rectangle (inches) to paint.
+struct ChartDrawing {
+  std::shared_ptr<Penrune::VectorQueue> queue;
+  CTRect<double> bounds;
+};
+
+// Paints the drawing at the scale (1.0 the chart's natural size, at the
+// screen resolution) into a new white bitmap of the scaled bounds. Answers
+// kPublishOk, kPublishTooBig (bitmap null), or kPublishNothing without a
+// drawing or when no bitmap can be made.
+int RenderDrawingToBitmap(const ChartDrawing& drawing, double scale, std::unique_ptr<kvn::gdi::Bitmap>& bitmap);
+
+// The pixel size and the encoded byte size of the picture at the scale in
+// the format of the extension ("png", ".jpg"...). kPublishOk, the painter's
+// code, or kPublishCannotWrite when the format cannot be encoded.
+int MeasureEncodedImage(const ChartDrawing& drawing, const std::string& extension, double scale, int& width,
+                        int& height, std::uint64_t& bytes);
+
+// Paints and writes the picture to path in the format of its extension. The
+// file is written beside the target and renamed over it only when complete:
+// a failure leaves an existing file as it was.
+int PublishDrawingPicture(const ChartDrawing& drawing, const std::string& path, double scale);
+
+// The path's folder with the chart's name and the path's extension; the
+// name's characters that cannot be in a file name become '_'.
+std::string MakeChartFileName(const std::string& path, const std::string& chartName);
+
+// Whether the path's extension is a picture format the program writes
+// (.png, .jpg, .jpeg, .bmp, .gif, .tif, .tiff; any case).
+bool IsPublishPictureExtension(const std::string& path);
+
+// Writes the drawing as a web page with image tiles (".htm", ".html"):
+// Pagefern's result code (1 published).
+int PublishDrawingHtml(const ChartDrawing& drawing, const std::string& path, const std::string& title);
+
+// Writes the drawing as a PDF document of one page the size of the chart,
+// without margins, through the PDF writer loaded from the program's
+// folder. 0 on success; otherwise the writer's status, or 1 when the
+// writer cannot be loaded.
+int PublishDrawingPdf(const ChartDrawing& drawing, const std::string& path);
+
+// The kinds of file a chart can be published as, by the path's extension.
+enum class PublishKind { None, Picture, Html, Pdf };
+PublishKind PublishKindOf(const std::string& path);
+
+// Publishes by the path's extension. True on success; otherwise false with
+// one line in error saying what failed.
+bool PublishDrawing(const ChartDrawing& drawing, const std::string& path, const std::string& title,
+                    std::string& error);
+
+}  // namespace kvn::shell

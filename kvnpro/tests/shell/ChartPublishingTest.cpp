@@ -1,0 +1,163 @@
+#include "kvnpro/shell/ChartPublishing.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "Penrune/VectorQueue.h"
+#include "Penrune/VectorQueueReader.h"
+#include "WriteLimit.h"
+#include "platform/gdiplus/Bitmap.h"
+#include "testsupport/GoldenImage.h"
+#include "testsupport/ScratchFolder.h"
+
+using kvn::gdi::Bitmap;
+using kvn::gdi::Color;
+using namespace kvn::shell;
+
+namespace {
+
+// A 2 × 1 inch chart with a red square at (0.5, 0.25)–(1, 0.75).
+ChartDrawing RedSquareChart() {
+  auto q = std::make_shared<Penrune::VectorQueue>();
+  std::istringstream in(
+      "MoveTo x 0.5 y 0.25 \nLineTo x 1 y 0.25 \nLineTo x 1 y 0.75 \nLineTo x 0.5 y 0.75 \n"
+      "SetRGB r 1 g 0 b 0 \nFill \n");
+  Penrune::VectorQueueReader reader(q.get());
+  EXPECT_EQ(reader.read(in), 0);
+  return {q, CTRect<double>(0, 0, 2, 1)};
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+const Color kRed(255, 255, 0, 0), kWhite(255, 255, 255, 255);
+
+}  // namespace
+
+TEST(ChartPublishing, PaintsAtEachOfferedScaleWithoutChangingTheChartsOwnDrawing) {
+  ChartDrawing chart = RedSquareChart();
+  const CTRect<double> before = chart.queue->bounds();
+  struct Case {
+    double scale;
+    int width, height;
+  } cases[] = {{1.0, 192, 96}, {0.75, 144, 72}, {0.5, 96, 48}, {1.0, 192, 96}};
+  for (const Case& c : cases) {
+    std::unique_ptr<Bitmap> bmp;
+    ASSERT_EQ(RenderDrawingToBitmap(chart, c.scale, bmp), kPublishOk) << c.scale;
+    EXPECT_EQ(bmp->GetWidth(), c.width) << c.scale;
+    EXPECT_EQ(bmp->GetHeight(), c.height) << c.scale;
+    // The square's centre, scaled with the chart, stays red; the corner white.
+    EXPECT_EQ(bmp->GetPixel(int(72 * c.scale), int(48 * c.scale)), kRed) << c.scale;
+    EXPECT_EQ(bmp->GetPixel(2, 2), kWhite) << c.scale;
+    // Measuring three sizes in a row must not shrink the cached drawing.
+    EXPECT_EQ(chart.queue->bounds().right, before.right) << c.scale;
+    EXPECT_EQ(chart.queue->bounds().bottom, before.bottom) << c.scale;
+  }
+}
+
+TEST(ChartPublishing, NothingToPaintAndTooBigAreRefused) {
+  std::unique_ptr<Bitmap> bmp;
+  EXPECT_EQ(RenderDrawingToBitmap(ChartDrawing{}, 1.0, bmp), kPublishNothing);
+  ChartDrawing chart = RedSquareChart();
+  EXPECT_EQ(RenderDrawingToBitmap(chart, 0.0, bmp), kPublishNothing);
+  chart.bounds = CTRect<double>(0, 0, 300, 300);  // 28,800 pixels a side
+  EXPECT_EQ(RenderDrawingToBitmap(chart, 1.0, bmp), kPublishTooBig);
+  EXPECT_EQ(bmp, nullptr);
+  EXPECT_EQ(PublishResultMessage(kPublishTooBig),
+            "Timeline is too big to be published to file.  Reduce the size of the timeline before trying again.");
+}
+
+TEST(ChartPublishing, EachPictureFormatIsWrittenAndReadsBack) {
+  kvn::test::ScratchFolder folder("publish");
+  ChartDrawing chart = RedSquareChart();
+  for (const char* name : {"chart.png", "chart.jpg", "chart.JPEG", "chart.bmp", "chart.gif", "chart.tif"}) {
+    const std::string path = folder.file(name);
+    ASSERT_EQ(PublishDrawingPicture(chart, path, 1.0), kPublishOk) << name;
+    std::unique_ptr<Bitmap> back = kvn::test::LoadPicture(path);
+    ASSERT_TRUE(back) << name;
+    EXPECT_EQ(back->GetWidth(), 192) << name;
+    EXPECT_EQ(back->GetHeight(), 96) << name;
+    const Color c = back->GetPixel(72, 48);
+    EXPECT_GT(c.GetR(), 240) << name;
+    EXPECT_LT(c.GetG(), 16) << name;
+  }
+  int w = 0, h = 0;
+  std::uint64_t bytes = 0;
+  ASSERT_EQ(MeasureEncodedImage(chart, "png", 0.5, w, h, bytes), kPublishOk);
+  EXPECT_EQ(w, 96);
+  EXPECT_EQ(h, 48);
+  EXPECT_GT(bytes, 0u);
+}
+
+TEST(ChartPublishing, AFailedWriteLeavesThePreviousPictureWhole) {
+  kvn::test::ScratchFolder folder("publish");
+  ChartDrawing chart = RedSquareChart();
+  const std::string path = folder.file("chart.bmp");
+  {
+    std::ofstream old(path, std::ios::binary);
+    old << "previous picture";
+  }
+  // A bitmap of 192 × 96 at 32 bits needs far more than 1,000 bytes.
+  const bool published = kvn::test::RunWithFileSizeLimit(1000, [&] {
+    return PublishDrawingPicture(chart, path, 1.0) == kPublishOk;
+  });
+  EXPECT_FALSE(published);
+  EXPECT_EQ(ReadAll(path), "previous picture");
+
+  EXPECT_EQ(PublishDrawingPicture(chart, folder.file("chart.xyz"), 1.0), kPublishCannotWrite);
+  EXPECT_EQ(PublishDrawingPicture(chart, folder.file("missing/chart.png"), 1.0), kPublishCannotWrite);
+}
+
+TEST(ChartPublishing, ChartFileNamesKeepTheFolderAndExtension) {
+  struct Case {
+    const char* path;
+    const char* name;
+    const char* expected;
+  } cases[] = {
+      {"/home/ann/pics/old.png", "Bar Chart 1", "/home/ann/pics/Bar Chart 1.png"},
+      {"/home/ann/pics/old.png", "a/b:c", "/home/ann/pics/a_b_c.png"},
+      {"/home/ann/pics/old.jpg", "..", "/home/ann/pics/_.jpg"},
+      {"/home/ann/pics/old.gif", "", "/home/ann/pics/Untitled.gif"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MakeChartFileName(c.path, c.name), c.expected) << c.name;
+}
+
+TEST(ChartPublishing, PublishesByExtensionAndSaysWhatFailed) {
+  kvn::test::ScratchFolder folder("publish");
+  ChartDrawing chart = RedSquareChart();
+  std::string error;
+
+  ASSERT_TRUE(PublishDrawing(chart, folder.file("chart.png"), "Chart", error)) << error;
+
+  ASSERT_TRUE(PublishDrawing(chart, folder.file("chart.html"), "A & B", error)) << error;
+  const std::string page = ReadAll(folder.file("chart.html"));
+  EXPECT_NE(page.find("A &amp; B"), std::string::npos);
+
+  ASSERT_TRUE(PublishDrawing(chart, folder.file("chart.pdf"), "Chart", error)) << error;
+  const std::string pdf = ReadAll(folder.file("chart.pdf"));
+  ASSERT_GT(pdf.size(), 8u);
+  EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+  // One page of the chart's size: 2 × 1 inches.
+  EXPECT_NE(pdf.find("/MediaBox [0.000000 0.000000 144.000000 72.000000]"), std::string::npos);
+
+  struct Failure {
+    std::string path;
+    const char* says;
+  } failures[] = {
+      {folder.file("chart.xyz"), "unknown publishing format"},
+      {folder.file("missing/chart.png"), "could not be written"},
+      {folder.file("missing/chart.pdf"), "could not be written"},
+  };
+  for (const Failure& f : failures) {
+    EXPECT_FALSE(PublishDrawing(chart, f.path, "Chart", error)) << f.path;
+    EXPECT_NE(error.find(f.says), std::string::npos) << f.path << ": " << error;
+  }
+  EXPECT_FALSE(PublishDrawing(ChartDrawing{}, folder.file("empty.png"), "Chart", error));
+  EXPECT_EQ(error, "There is no chart to publish.");
+}
