@@ -147,7 +147,7 @@ class CVelmarDoc {
   // ---- publishing ----
   // Lays out the working chart and takes its drawing; false when there is
   // no chart or its kind cannot be laid out.
-  bool GetWorkingChartDrawing(kvn::shell::ChartDrawing& drawing);
+  bool GetWorkingChartDrawing(ChartDrawing& drawing);
   // Publishes the working chart by the path's extension (pictures, ".html",
   // ".pdf"). False with one line in error saying what failed.
   bool PublishWorkingChart(const std::string& path, std::string& error);

@@ -6,7 +6,9 @@
 #include "kvnlib/model/CChartStack.h"
 #include "kvnpro/shell/CVelmarDoc.h"
 
-bool CVelmarDoc::GetWorkingChartDrawing(kvn::shell::ChartDrawing& drawing) {
+namespace kvn::shell {
+
+bool CVelmarDoc::GetWorkingChartDrawing(ChartDrawing& drawing) {
   drawing = {};
   CChartStack& charts = Events().Charts();
   if (charts.Length() == 0) return false;
@@ -20,7 +22,7 @@ bool CVelmarDoc::GetWorkingChartDrawing(kvn::shell::ChartDrawing& drawing) {
 }
 
 bool CVelmarDoc::PublishWorkingChart(const std::string& path, std::string& error) {
-  kvn::shell::ChartDrawing drawing;
+  ChartDrawing drawing;
   if (!GetWorkingChartDrawing(drawing)) {
     error = "the chart cannot be laid out (only bar timelines can be published so far)";
     return false;
@@ -28,5 +30,7 @@ bool CVelmarDoc::PublishWorkingChart(const std::string& path, std::string& error
   const CChartStack& charts = Events().Charts();
   std::string title = charts.Length() > 0 ? charts[0].GetName() : std::string();
   if (title.empty()) title = GetTitle();
-  return kvn::shell::PublishDrawing(drawing, path, title, error);
+  return PublishDrawing(drawing, path, title, error);
 }
+
+}  // namespace kvn::shell

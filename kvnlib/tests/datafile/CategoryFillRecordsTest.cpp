@@ -11,7 +11,7 @@ using namespace kvntest;
 
 namespace {
 
-using Fills = std::map<std::string, CFillStyle>;
+using Fills = std::map<std::string, CFillStyle, CReportEngine::CategoryLess>;
 
 class CategoryFillRecordsTest : public kvn::test::LibraryFixture {
  protected:
