@@ -687,6 +687,13 @@ void CGTimeLine::ShuffleLegend() {
     const CTRect<double> working = GetWorkingRect();
     m_legend.SetRect(m_axis.left, working.top, m_axis.right, working.top);
   }
+  // Until the chart's theme gives the legend its look, it writes in the
+  // default face, as the footer does; items without a font would measure
+  // nothing and be drawn on top of one another.
+  if (m_legend.GetFont() == nullptr) {
+    const LOGFONTA font = DefaultFont();
+    m_legend.SetFont(&font);
+  }
   // One item per category, its swatch the fill the category's bars show.
   m_legend.BuildItems(GetUseableEvents(), [this](cEVENT* ev) -> const CFillStyle* {
     CGBaseEvent* gev = GraphicEvent(*ev);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kvnlib/datafile/KvnLibInterface.h"
+#include "kvnlib/model/CChartStack.h"
 #include "kvnlib/foundation/DateTemplates.h"
 #include "kvnlib/exchange/EventImporter.h"
 #include "kvnpro/shell/AppFolders.h"
@@ -220,6 +221,16 @@ int RunKvnPro(int argc, const char* const* argv, std::ostream& out, std::ostream
     if (!opened) {
       err << "kvnpro: " << publishPath << ": nothing to publish; name a timeline or -import events\n";
       return 1;
+    }
+    // Only bar timelines are laid out so far: a chart of another kind (a new
+    // document starts with a flag chart) is published as a bar timeline of
+    // the same events, added to the document for it, and the program says so.
+    const CChartContainer* working = doc.GetActiveChartContainer();
+    if (working == nullptr || working->GetChartType() != KvnTypes::KVN_RT_TIMELINE) {
+      const int added = doc.AddChart(KvnTypes::KVN_RT_TIMELINE);
+      if (added > 0 && doc.ActivateChart(added)) {
+        out << "kvnpro: this kind of chart is not laid out yet; publishing a bar timeline of its events\n";
+      }
     }
     std::string error;
     if (!doc.PublishWorkingChart(publishPath, error)) {
