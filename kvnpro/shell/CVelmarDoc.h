@@ -144,6 +144,18 @@ class CVelmarDoc {
   // The next default name for a chart of the kind ("Bar Chart 1" ...).
   std::string NextChartName(int kind);
 
+  // ---- packages and e-mail ----
+  // "Package for Sharing" of the whole file (mode 0): the saved timeline and
+  // every attached file that is not a web address, packed into target (a
+  // ".kvnz" file). The document must be saved and unmodified. The result is
+  // shown as a message (a silent success shows none). True when packed;
+  // message gets what was (or would be) shown. Mode 1, the current chart
+  // alone, waits for saving a chart as a timeline and answers false.
+  bool PackageForSharing(int mode, const std::string& target, bool silent, std::string& message);
+  // Opens a new message in the desktop's mail client with the files
+  // attached and the note as its text; a failure is shown and answered false.
+  static bool SendFilesByMail(const std::vector<std::string>& files, const std::string& note);
+
   // ---- publishing ----
   // Lays out the working chart and takes its drawing; false when there is
   // no chart or its kind cannot be laid out.

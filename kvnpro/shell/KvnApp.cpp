@@ -33,7 +33,8 @@ const char* kUsage =
     "  -import FILE    make a new timeline from an event file (.csv, .txt, .tab, .asc or .xml)\n"
     "  -columns LIST   the event fields of the columns of a delimited file (default 4,14,15,9,5,6,7:\n"
     "                  title, start, end, category, place, notes, source)\n"
-    "  -publish FILE   publish the active chart (.png, .jpg, .bmp, .gif, .tif, .html, .pdf) and exit\n"
+    "  -publish FILE   publish the active chart (.png, .jpg, .bmp, .gif, .tif, .html, .pdf),\n"
+    "                  or pack the timeline with its attachments (.kvnz), and exit\n"
     "  -chart N|uID    make chart number N (or the chart with unique id ID) active\n"
     "  -present FILE   open a timeline and present it\n"
     "  -nosplash       no welcome screen and no update query\n"
@@ -111,6 +112,14 @@ bool ParseColumnList(const std::string& text, std::vector<int>& columns) {
   return !columns.empty();
 }
 
+bool IsPackagePath(const std::string& path) {
+  const std::size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
+  std::string ext = path.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == "kvnz";
+}
+
 }  // namespace
 
 int RunKvnPro(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
@@ -146,8 +155,8 @@ int RunKvnPro(int argc, const char* const* argv, std::ostream& out, std::ostream
 
   if (!publishPath.empty()) {
     std::string problem;
-    if (PublishKindOf(publishPath) == PublishKind::None) {
-      problem = "not a file name the program publishes (use .png, .jpg, .bmp, .gif, .tif, .html or .pdf)";
+    if (PublishKindOf(publishPath) == PublishKind::None && !IsPackagePath(publishPath)) {
+      problem = "not a file name the program publishes (use .png, .jpg, .bmp, .gif, .tif, .html, .pdf or .kvnz)";
     } else {
       std::string folder = GetFolderFromPath(publishPath);
       if (folder.empty()) folder = ".";
@@ -221,6 +230,17 @@ int RunKvnPro(int argc, const char* const* argv, std::ostream& out, std::ostream
     if (!opened) {
       err << "kvnpro: " << publishPath << ": nothing to publish; name a timeline or -import events\n";
       return 1;
+    }
+    if (IsPackagePath(publishPath)) {
+      // A packed timeline of the saved file with its attachments.
+      std::string message;
+      if (!doc.PackageForSharing(0, publishPath, true, message)) {
+        // A reason was already shown, as a line on stderr without windows.
+        if (message.empty()) err << "kvnpro: " << publishPath << ": the package could not be made\n";
+        return 1;
+      }
+      out << publishPath << "\n";
+      return 0;
     }
     // Only bar timelines are laid out so far: a chart of another kind (a new
     // document starts with a flag chart) is published as a bar timeline of

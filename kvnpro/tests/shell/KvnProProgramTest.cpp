@@ -1,5 +1,7 @@
 // The kvnpro program as a user runs it: its exit status and what it prints.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <sys/wait.h>
 
 #include <array>
@@ -68,6 +70,7 @@ TEST_F(KvnProProgram, EveryFailureIsOneLineOnStderrAndANonZeroStatus) {
       {"-import " + csv + " -publish " + env.Root() + "/chart.pdfx", "not a file name the program publishes"},
       {"-import " + csv + " -publish " + env.Root() + "/no/such/folder/chart.png", "cannot be written to"},
       {"-publish " + env.Root() + "/chart.png", "nothing to publish"},
+      {"-import " + csv + " -publish " + env.Root() + "/shared.kvnz", "Save the timeline before packaging it"},
       {"-import " + csv, "windows are not built yet"},
       {"", "windows are not built yet"},
       {"-present " + csv, "windows"},
@@ -109,6 +112,23 @@ TEST_F(KvnProProgram, PublishesTheChartInEachFormat) {
     ASSERT_GE(got, magic.size()) << c.name;
     EXPECT_EQ(std::string(head, magic.size()), magic) << c.name;
   }
+}
+
+// A saved timeline packs into a ".kvnz" from the command line.
+TEST_F(KvnProProgram, PacksASavedTimeline) {
+  const std::string timeline = env.Root() + "/plan.kvn4";
+  const std::string convert = std::string(KVN_BINARY_DIR) + "/bin/kvnconvert " + csv + " " + timeline + " >/dev/null";
+  ASSERT_EQ(std::system(convert.c_str()), 0);
+  const std::string package = env.Root() + "/plan.kvnz";
+  const ProgramRun run = RunKvnPro("-publish " + package + " " + timeline);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, package + "\n");
+  std::FILE* f = std::fopen(package.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  char head[2] = {};
+  EXPECT_EQ(std::fread(head, 1, 2, f), 2u);
+  std::fclose(f);
+  EXPECT_EQ(std::string(head, 2), "PK");
 }
 
 TEST_F(KvnProProgram, ImportsAndOpensHeadless) {
