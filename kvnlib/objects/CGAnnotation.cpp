@@ -1,5 +1,7 @@
 #include "kvnlib/objects/CGAnnotation.h"
 
+#include "kvnlib/primitives/NodeGenericProperties.h"
+
 #include <cmath>
 #include <string>
 
@@ -298,31 +300,11 @@ void CGAnnotation::ApplyProperty(PROPERTY_TYPE property, const PropertyType& val
       if (auto c = value.AsColor()) m_text.SetColor(*c);
       break;
     case PROP_LINE_WIDTH:
-    case PROP_LINE_STYLE: {
-      // A new pen from this value and the companion's current one.
-      const PropertyType width = property == PROP_LINE_WIDTH ? value : GetProperty(PROP_LINE_WIDTH);
-      const PropertyType style = property == PROP_LINE_STYLE ? value : GetProperty(PROP_LINE_STYLE);
-      CPenStyle pen;
-      if (width.AsDouble()) pen.SetWidth(*width.AsDouble());
-      if (style.AsInt()) pen.SetStyle(static_cast<std::uint32_t>(*style.AsInt()));
-      m_node.SetFgStyle(&pen);
-      break;
-    }
+    case PROP_LINE_STYLE:
     case PROP_LINE_COLOR:
-      if (auto c = value.AsColor()) {
-        const unsigned long colour = *c;
-        m_node.SetFgColor(&colour);
-      }
-      break;
     case PROP_SHAPE:
-      if (value.AsInt()) m_node.SetNodeType(static_cast<NODE_TYPE>(*value.AsInt()));
-      break;
     case PROP_FILL_FLAG:
-      if (value.AsBool()) {
-        CFillStyle fill = m_node.GetFillEx();
-        fill.SetBevel(*value.AsBool() ? 1 : 0);
-        m_node.SetFillEx(&fill);
-      }
+      SetNodeProperty(m_node, property, value);
       break;
     case PROP_SHADOW_DIRECTION:
       if (value.AsInt()) {

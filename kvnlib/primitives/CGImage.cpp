@@ -1,5 +1,7 @@
 #include "kvnlib/primitives/CGImage.h"
 
+#include "kvnlib/primitives/NodeGenericProperties.h"
+
 #include "Penrune/VectorQueue.h"
 
 CGImage::CGImage() : CChartObject(KvnTypes::KVN_IMAGE), m_node(KvnTypes::KVN_DEVICE_NODE) {}
@@ -102,41 +104,8 @@ PropertyType CGImage::GetProperty(PROPERTY_TYPE property) {
 }
 
 void CGImage::SetProperty(PROPERTY_TYPE property, PropertyType value) {
-  switch (property) {
-    case PROP_LINE_WIDTH:
-    case PROP_LINE_STYLE: {
-      const PropertyType width = property == PROP_LINE_WIDTH ? value : GetProperty(PROP_LINE_WIDTH);
-      const PropertyType style = property == PROP_LINE_STYLE ? value : GetProperty(PROP_LINE_STYLE);
-      CPenStyle pen;
-      if (width.AsDouble()) pen.SetWidth(*width.AsDouble());
-      if (style.AsInt()) pen.SetStyle(static_cast<std::uint32_t>(*style.AsInt()));
-      m_node.SetFgStyle(&pen);
-      break;
-    }
-    case PROP_LINE_COLOR:
-      if (auto c = value.AsColor()) {
-        const unsigned long colour = *c;
-        m_node.SetFgColor(&colour);
-      }
-      break;
-    case PROP_SHAPE:
-      if (value.AsInt()) m_node.SetNodeType(static_cast<NODE_TYPE>(*value.AsInt()));
-      break;
-    case PROP_FILL_FLAG:
-      if (value.AsBool()) {
-        CFillStyle fill = m_node.GetFillEx();
-        fill.SetBevel(*value.AsBool() ? 1 : 0);
-        m_node.SetFillEx(&fill);
-      }
-      break;
-    case PROP_SHADOW_DIRECTION:
-      if (value.AsInt()) {
-        const CShadow shadow = CShadow::GetStandardShadow(*value.AsInt());
-        m_node.SetShadow(&shadow);
-      }
-      break;
-    default: break;
-  }
+  // The picture's box answers the shared box codes it lists, not its fill.
+  if (HasProperty(property)) SetNodeProperty(m_node, property, value);
 }
 
 bool CGImage::jwrite(JOURNAL_OPERATIONS op) {
