@@ -33,6 +33,7 @@ void CDataRecord::ResetLinks() {
 }
 
 void CDataRecord::ResetToTemplate() {
+  // Field by field: each value object takes the template's value in place.
   m_work = *m_template;
   m_work.m_order = m_learnedOrder;
 }
@@ -142,7 +143,8 @@ int CDataRecord::Read(BUFF_FILE* stream, std::uint32_t version, const RecordBoun
     return 0;
   }
 
-  std::vector<std::uint32_t> visited;  // field offsets of this record
+  std::vector<std::uint32_t>& visited = m_visited;  // field offsets of this record
+  visited.clear();
   const __CField* before = nullptr;
   auto readField = [&](__CField& field) -> int {
     field.m_prev = field.m_next = 0;
