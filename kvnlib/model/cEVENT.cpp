@@ -109,12 +109,12 @@ void MatchEnteredUnits(const tagBIGDATETIME& ref, tagBIGDATETIME& v) {
 
 // ---------------------------------------------------------------- construction
 
-cEVENT::cEVENT() : cKVNobject(KvnTypes::KVN_EVENT, true) { destroy(); }
+// The members start as destroy() leaves them; the dates' interpreted
+// copies are left to be made when first asked for (a list grows by blocks
+// of unused events, and most new events take their dates at once).
+cEVENT::cEVENT() : cKVNobject(KvnTypes::KVN_EVENT, true) {}
 
-cEVENT::cEVENT(CEventRecordDesc* desc) : cKVNobject(KvnTypes::KVN_EVENT, true) {
-  destroy();
-  m_fields.Init(desc);
-}
+cEVENT::cEVENT(CEventRecordDesc* desc) : cKVNobject(KvnTypes::KVN_EVENT, true) { m_fields.Init(desc); }
 
 cEVENT::cEVENT(const cEVENT& other) : cEVENT(other.GetEventRecordDesc()) { *this = other; }
 
