@@ -401,6 +401,10 @@ const CGraphicEvs* cEVENT::GetGraphicEventSet(int chart) const {
 }
 
 int cEVENT::AddGraphicEventSet(KvnTypes::KVN_REPORT_TYPES kind, long index) {
+  // An event holds one set per chart: the first set makes room for a few,
+  // rather than one block (and a longer slot list) per set.
+  constexpr int kSetsAtOnce = 4;
+  if (m_sets.MemAllocated() == 0) m_sets.init(nullptr, 100, kSetsAtOnce, false);
   int at = m_sets.Insert(CGraphicEvs(), index < 0 ? -1 : static_cast<int>(std::min<long>(index, 2147483647L)));
   if (at < 0) return at;
   m_sets[at].Allocate(kind);
