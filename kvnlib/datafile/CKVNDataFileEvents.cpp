@@ -4,10 +4,9 @@
 // settings, field values and graphic events.
 #include <strings.h>
 
-#include <algorithm>
 #include <set>
+#include <unordered_set>
 #include <string>
-#include <vector>
 
 #include "kvnlib/charts/CReportEngine.h"
 #include "kvnlib/datafile/CKVNDataFile.h"
@@ -194,22 +193,13 @@ int CKVNDataFile::ReadEvents(EVENT_ARRAY& events) {
   }
   // Each event record is read on its own, so that the reads of other chains
   // in between start afresh; a record met twice ends the chain.
-  // One bit per byte of the file marks the records met; records overlap
-  // only in a forged file, whose chain ends after as many events as the
-  // file could hold records.
-  std::vector<bool> seen(static_cast<std::size_t>(std::min<std::uint64_t>(m_pool->GetFileSize(), 0xFFFFFFFFu)) + 1);
+  std::unordered_set<std::uint32_t> seen;
   const std::uint64_t most = m_pool->GetFileSize() / 16 + 1;
-  std::uint64_t met = 0;
-  auto meet = [&](std::uint32_t at) {
-    if (at >= seen.size() || seen[at] || ++met > most) return false;
-    seen[at] = true;
-    return true;
-  };
   auto nextEvent = [&]() -> CDataRecord* {
-    if (offset == 0 || !meet(offset)) return nullptr;
+    if (offset == 0 || !seen.insert(offset).second || seen.size() > most) return nullptr;
     CDataRecord* r = m_pool->ReadAt(offset);
     if (!r || r->GetType() != kEventType) return nullptr;
-    if (r->m_ownOffset < seen.size()) seen[r->m_ownOffset] = true;
+    seen.insert(r->m_ownOffset);
     offset = r->m_nextLink;
     return r;
   };
