@@ -20,6 +20,7 @@
 
 #include "kvnlib/foundation/CTRect.h"
 #include "kvnlib/model/CChartObject.h"
+#include "kvnlib/primitives/ObjectStyleBridge.h"
 #include "kvnlib/styles/CConnectorProperties.h"
 
 namespace Penrune {
@@ -86,6 +87,10 @@ class CConnector : public CConnectorProperties, public CChartObject {
 
   // ---- chart object ----
   const char* whoAmI() const override { return "CConnector"; }
+  // A connector style, or the connector of a flag style; the look as a
+  // connector style (new, owned by the caller).
+  void SetStyle(const CGBaseObjectStyle* style) override { ObjectStyleBridge::ApplyStyle(*this, style); }
+  CGBaseObjectStyle* GetStyle() const override { return ObjectStyleBridge::MakeStyle(*this); }
   CTRect<double> bounds() const override { return m_bounds; }
   // Moves every point and the bounds.
   void Offset(const double& dx, const double& dy) override;
