@@ -49,8 +49,14 @@ class CGBackground : public CGBackgroundProperties, public CChartObject {
   std::shared_ptr<Penrune::VectorQueue> asVector() override;
   bool isVisible() const override { return true; }
   void SetVisible(bool) override {}
-  const CFillStyle* GetFillStyle(bool) override { return &m_node.GetFillEx(); }
-  void SetFillStyle(CFillStyle fill, bool) override { m_node.SetFillEx(&fill); }
+  // The background's own fill, which is what draws and is journaled.
+  const CFillStyle* GetFillStyle(bool) override { return &GetFillEx(); }
+  void SetFillStyle(CFillStyle fill, bool) override { SetFillEx(&fill); }
+  // The background keeps no override apart from its fill: an override that
+  // is neither drawn nor journaled would answer a fill the chart does not
+  // show, and one a journal read had replaced. GetFillEx is then the fill
+  // (or the empty fill).
+  void SetFillEx(const CFillStyle* fill) override { SetFill(fill); }
   int CanOffset() override { return 15; }
   int CanSize() override { return 15; }
   bool MaintainAspect() override { return false; }

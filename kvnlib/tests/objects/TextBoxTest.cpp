@@ -380,3 +380,32 @@ TEST_F(TextBoxes, ABackgroundHandsOutItsPictureOnlyForAPictureFill) {
   background.SetFill(&picture);
   EXPECT_EQ(background.GetImage(), &background.Node().GetBgImage());
 }
+
+TEST_F(TextBoxes, ABackgroundDrawsAndJournalsTheFillItIsGiven) {
+  // The fill set as a chart object's fill is the one drawn...
+  CGBackground background;
+  background.set_dest_rect(CTRect<double>(0, 0, 1, 1));
+  background.SetFillStyle(CFillStyle(RGB(200, 0, 0)), false);
+  EXPECT_EQ(background.GetFillStyle(false)->GetColor1(), RGB(200, 0, 0));
+  ASSERT_NE(background.GetFill(), nullptr);
+  EXPECT_EQ(background.GetFill()->GetColor1(), RGB(200, 0, 0));
+  kvn::gdi::Bitmap bitmap(96, 96, kvn::gdi::PixelFormat::ARGB32);
+  kvn::gdi::DeviceContext dc(&bitmap);
+  background.Draw(&dc, CTRect<double>(), CTRect<double>(0, 0, 1, 1));
+  EXPECT_EQ(bitmap.GetPixel(48, 48).ToCOLORREF(), RGB(200, 0, 0));
+
+  // ...and the one a journal image brings back, also through the generic
+  // property that answers the fill.
+  CGBackground blue;
+  const tagFILL_STYLE blueFill = CFillStyle(RGB(0, 0, 200)).Indirect();
+  blue.SetProperty(PROP_FILL, PropertyType::FromFill(&blueFill));
+  blue.jstartTransaction();
+  ASSERT_TRUE(blue.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
+  ASSERT_TRUE(background.rewind());
+  JOURNAL_OPERATIONS op;
+  std::uint16_t type = 0;
+  ASSERT_TRUE(background.startRead(op, type));
+  ASSERT_TRUE(background.jread(op));
+  EXPECT_EQ(background.GetFillStyle(false)->GetColor1(), RGB(0, 0, 200));
+  EXPECT_EQ(background.GetProperty(PROP_FILL).AsFill()->color1, RGB(0, 0, 200));
+}
