@@ -74,6 +74,9 @@ class CConnector : public CConnectorProperties, public CChartObject {
   void SetShowConnectorRange(bool on) { m_showRange = on; }
   bool GetShowConnectorRange() const { return m_showRange; }
   bool IsBeforeAxis() const { return m_beforeAxis; }
+  // Which side of the mark level the line starts on (set by the builds
+  // from an axis; a style preview sets it itself).
+  void SetBeforeAxis(bool on) { m_beforeAxis = on; }
   bool IsVertical() const { return m_vertical; }
   bool IsClippedAtStart() const { return m_clippedStart; }
   bool IsClippedAtEnd() const { return m_clippedEnd; }
