@@ -13,6 +13,7 @@
 #include "kvnlib/foundation/BIGDATE.h"
 #include "kvnlib/tests/objects/TableTestSupport.h"
 #include "kvnlib/tests/themes/SampleStyles.h"
+#include "kvnlib/themes/CStylePool.h"
 #include "kvnlib/themes/StylePreviews.h"
 #include "platform/gdiplus/Bitmap.h"
 #include "platform/gdiplus/DeviceContext.h"
@@ -138,6 +139,36 @@ TEST_F(StylePreviews, AStyleDrawsItsPreviewOntoAContext) {
   EXPECT_TRUE(kvn::test::ImagesMatch(bitmap, *picture, {8, 0.004}));
   // A null context draws nothing and does not fail.
   style->Draw(nullptr, kCell, kCell);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StylePreviews, APoolDrawsItsStylesAsAStripOfCells) {
+  CStylePool pool(2);
+  const unsigned long colors[] = {0xDC8C3C, 0x3CB43C, 0x3C3CDC};
+  for (unsigned long c : colors) {
+    const StylePtr style = SampleStyle(2, c);
+    pool.Add(style.get());
+  }
+  ASSERT_EQ(pool.Length(), 3);
+  const auto strip = pool.ToToolImage(CSize(144, 54));
+  ASSERT_TRUE(strip);
+  EXPECT_EQ(strip->GetWidth(), 3 * 144);
+  EXPECT_EQ(strip->GetHeight(), 54);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const int x = i * 144;
+    EXPECT_EQ(strip->GetPixel(x, 0).ToCOLORREF(), RGB(255, 0, 255)) << "the key colour between cells";
+    EXPECT_EQ(strip->GetPixel(x + 2, 2).ToCOLORREF(), RGB(0, 255, 0)) << "the cell's background";
+    EXPECT_EQ(strip->GetPixel(x + 20, 27).ToCOLORREF(), colors[i]) << "the style's own box";
+  }
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*strip, Data("previews/pool_strip.png"), {8, 0.004}));
+
+  EXPECT_EQ(CStylePool(2).ToToolImage(CSize(144, 54)), nullptr);
+  EXPECT_EQ(pool.ToToolImage(CSize(2, 54)), nullptr);
+  EXPECT_EQ(pool.ToToolImage(CSize(20000, 54)), nullptr);
 }
 
 }  // namespace
