@@ -1,9 +1,16 @@
 # Helpers shared by every deliverable's CMakeLists.txt.
 
-# Sources that cannot share a unity batch with the others of their target
-# (helpers of the same name in an anonymous namespace, overloads that
-# become ambiguous), by file name, so that an entry survives a move between
-# folders. Each compiles on its own.
+# Unity builds. A target's sources are compiled in groups, one translation
+# unit per group, so that the common headers are parsed once per group. A
+# group never spans two folders: it holds up to KVN_UNITY_BATCH sources of
+# one folder, in sorted order (the whole folder with 0). So a file added to a
+# folder changes only that folder's groups, and a file-local name that
+# clashes with another file's of the same folder shows up in the build of
+# whoever added it. Sources that cannot share a group with others (overloads
+# that become ambiguous beside another file's, a file that defines macros
+# for itself) are named here, by file name so that an entry survives a move
+# between folders; each compiles on its own. Prefer renaming a clashing
+# file-local helper to adding a file here.
 set(KVN_UNITY_SKIP
   CChartStack.cpp CDataPool.cpp CDataRecord.cpp DataRecordTest.cpp CFillStyle.cpp CFlagEventShape.cpp
   CFuzzyDateTime.cpp CPools.cpp CShadow.cpp CalendarNames.cpp ConnectorPropertiesTest.cpp
@@ -14,13 +21,55 @@ set(KVN_UNITY_SKIP
   VBitmap.cpp ValueJournalTest.cpp cEVENTProperties.cpp cEVENT_Text.cpp
 )
 
-# _kvn_unity_skips(<source>...): marks the sources named in KVN_UNITY_SKIP.
-function(_kvn_unity_skips)
+# _kvn_unity_groups(<source>...): puts the sources (sorted) into unity
+# groups of one folder each, and marks those named in KVN_UNITY_SKIP to
+# build alone. The groups take effect in targets whose UNITY_BUILD_MODE is
+# GROUP (kvn_unity_finish sets it for every target).
+function(_kvn_unity_groups)
+  set(folder "")
+  set(count 0)
+  set(chunk 0)
   foreach(src IN LISTS ARGN)
     get_filename_component(name ${src} NAME)
+    get_filename_component(dir ${src} DIRECTORY)
     if(name IN_LIST KVN_UNITY_SKIP)
       set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      continue()
     endif()
+    if(NOT dir STREQUAL folder)
+      set(folder ${dir})
+      set(count 0)
+      set(chunk 0)
+    elseif(KVN_UNITY_BATCH GREATER 0 AND count GREATER_EQUAL KVN_UNITY_BATCH)
+      math(EXPR chunk "${chunk} + 1")
+      set(count 0)
+    endif()
+    math(EXPR count "${count} + 1")
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
+    string(MAKE_C_IDENTIFIER "${rel}_${chunk}" group)
+    set_source_files_properties(${src} PROPERTIES UNITY_GROUP ${group})
+  endforeach()
+endfunction()
+
+# kvn_unity_finish([<dir>]): puts every target made under <dir> (default:
+# the project) into group mode, so that each compiles its grouped sources
+# by group and every other source (single-file programs, skipped files) on
+# its own. Called once at the end of the top-level CMakeLists.txt.
+function(kvn_unity_finish)
+  set(dir ${PROJECT_SOURCE_DIR})
+  if(ARGC GREATER 0)
+    set(dir ${ARGV0})
+  endif()
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      set_property(TARGET ${t} PROPERTY UNITY_BUILD_MODE GROUP)
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    kvn_unity_finish(${sub})
   endforeach()
 endfunction()
 
@@ -35,7 +84,7 @@ function(kvn_sources out)
     list(APPEND all ${found})
   endforeach()
   list(SORT all)
-  _kvn_unity_skips(${all})
+  _kvn_unity_groups(${all})
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
@@ -80,7 +129,7 @@ function(kvn_add_test_dir dir)
   if(NOT srcs)
     return()
   endif()
-  _kvn_unity_skips(${srcs})
+  _kvn_unity_groups(${srcs})
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
   string(REPLACE "/" "_" name "${rel}")
   add_executable(${name} ${srcs})

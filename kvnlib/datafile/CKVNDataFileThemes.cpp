@@ -14,8 +14,8 @@ using namespace kvn::datafile;
 
 namespace {
 
-constexpr std::uint16_t kThemeType = 44, kColourType = 55;
-constexpr std::uint32_t kColourHead = 346, kSetting = 772;
+constexpr std::uint16_t kThemeType = 44, kThemeColourType = 55;
+constexpr std::uint32_t kThemeColourHead = 346, kSetting = 772;
 constexpr int kColourSlots = 12;
 // A theme offers a handful of styles of each type; a chain claiming more is
 // damaged, and since every style read is compared with the pool's styles,
@@ -39,7 +39,7 @@ std::uint32_t HeadIn(const CDataRecord& record, std::uint32_t field) {
 int CKVNDataFile::WriteThemeColours(const std::array<std::int32_t, 12>& colours,
                                     const std::array<std::int32_t, 12>& saved, std::uint32_t& head) {
   head = 0;
-  CDataRecord* record = GetWorkingRecord(kColourType);
+  CDataRecord* record = GetWorkingRecord(kThemeColourType);
   if (!m_pool || !record) return -1;
   record->ResetLinks();
   for (int i = 0; i < kColourSlots; ++i) {
@@ -56,7 +56,7 @@ int CKVNDataFile::ReadThemeColours(std::array<std::int32_t, 12>& colours, std::a
   const std::uint32_t version = GetFileVersion();
   if (!m_pool || version <= 344 || head == 0 || head == kNoChain) return 0;
   std::size_t slot = 0;
-  m_pool->ForEachInChain(head, kColourType, [&](CDataRecord& r) {
+  m_pool->ForEachInChain(head, kThemeColourType, [&](CDataRecord& r) {
     const auto colour = static_cast<std::int32_t>(GetStoredNumber<std::uint32_t>(r, 357, 0xFFFFFFFFu));
     colours[slot] = colour;
     saved[slot] = version >= 358 ? static_cast<std::int32_t>(GetStoredNumber<std::uint32_t>(r, 593, 0xFFFFFFFFu))
@@ -116,7 +116,7 @@ int CKVNDataFile::WriteTheme(const CTheme& theme, std::uint32_t& offset) {
     heads.emplace_back(kind.themeField, head);
   }
   record->ResetLinks();
-  SetNumber<std::uint32_t>(*record, kColourHead, colours);
+  SetNumber<std::uint32_t>(*record, kThemeColourHead, colours);
   for (const auto& [field, head] : heads) SetNumber<std::uint32_t>(*record, field, head);
   SetNumber<std::int32_t>(*record, kSetting, theme.GetBottomAxis());
   return m_pool->WriteFirst(record, &offset);
@@ -128,7 +128,7 @@ int CKVNDataFile::ReadTheme(CTheme& theme, std::uint32_t offset) {
   if (!record || record->GetType() != kThemeType) return 0;
   // Every head is taken before any chain is read: reading a chain may reuse
   // the record just read.
-  const std::uint32_t colourHead = HeadIn(*record, kColourHead);
+  const std::uint32_t colourHead = HeadIn(*record, kThemeColourHead);
   const std::int32_t setting = GetStoredNumber<std::int32_t>(*record, kSetting, -1);
   std::vector<std::pair<unsigned, std::uint32_t>> heads;
   for (const StyleRecordKind& kind : StoredStyleKinds()) heads.emplace_back(kind.styleType, HeadIn(*record, kind.themeField));

@@ -16,7 +16,7 @@
 namespace {
 
 template <class Command, class... Args>
-void Add(Penrune::VectorQueue& queue, Args&&... args) {
+void AddBarCommand(Penrune::VectorQueue& queue, Args&&... args) {
   queue.insert(std::make_shared<Command>(std::forward<Args>(args)...), -1);
 }
 
@@ -163,16 +163,16 @@ std::shared_ptr<Penrune::VectorQueue> CGEVENT::buildContinuationTriangles() cons
   auto mark = [&](const CTRect<double>& r, bool flipped) {
     const double back = flipped ? r.right : r.left, tip = flipped ? r.left : r.right;
     const double middle = (r.top + r.bottom) / 2;
-    Add<Penrune::MoveTo>(*queue, back, r.top);
-    Add<Penrune::LineTo>(*queue, back, r.bottom);
-    Add<Penrune::LineTo>(*queue, tip, middle);
-    Add<Penrune::LineTo>(*queue, back, r.top);
-    Add<Penrune::SetRGB>(*queue, 125 / 255.0, 125 / 255.0, 125 / 255.0);
-    Add<Penrune::SetLineStyle>(*queue, 0.0);
-    Add<Penrune::SetLineWidth>(*queue, pixel);
-    Add<Penrune::Fill>(*queue);
-    Add<Penrune::Stroke>(*queue);
-    Add<Penrune::ClearPath>(*queue);
+    AddBarCommand<Penrune::MoveTo>(*queue, back, r.top);
+    AddBarCommand<Penrune::LineTo>(*queue, back, r.bottom);
+    AddBarCommand<Penrune::LineTo>(*queue, tip, middle);
+    AddBarCommand<Penrune::LineTo>(*queue, back, r.top);
+    AddBarCommand<Penrune::SetRGB>(*queue, 125 / 255.0, 125 / 255.0, 125 / 255.0);
+    AddBarCommand<Penrune::SetLineStyle>(*queue, 0.0);
+    AddBarCommand<Penrune::SetLineWidth>(*queue, pixel);
+    AddBarCommand<Penrune::Fill>(*queue);
+    AddBarCommand<Penrune::Stroke>(*queue);
+    AddBarCommand<Penrune::ClearPath>(*queue);
   };
   if (GetOverRight(nullptr)) mark(GetTriRectRight(), false);
   if (GetOverLeft(nullptr)) mark(GetTriRectLeft(), true);

@@ -11,15 +11,15 @@
 namespace {
 
 template <class Command, class... Args>
-void Add(Penrune::VectorQueue& queue, Args&&... args) {
+void AddDrawCommand(Penrune::VectorQueue& queue, Args&&... args) {
   queue.insert(std::make_shared<Command>(std::forward<Args>(args)...), -1);
 }
 
-CTRect<double> Rect(const CTRect<double>& r) { return CTRect<double>(r.left, r.top, r.right, r.bottom); }
+CTRect<double> DrawRect(const CTRect<double>& r) { return CTRect<double>(r.left, r.top, r.right, r.bottom); }
 
 bool IsArrow(const NODE_TYPE* type) { return type != nullptr && (*type == 1 || *type == 2); }
 
-const CPenStyle kNewPen(CPenStyle::SOLID, CPenStyle::kDefaultWidth);
+const CPenStyle kNewBarPen(CPenStyle::SOLID, CPenStyle::kDefaultWidth);
 
 }  // namespace
 
@@ -30,7 +30,7 @@ void CGEVENT::SetNodeType(NODE_TYPE type) {
 }
 
 bool CGEVENT::hasTextClippingZone() const {
-  const CTRect<double> node = Rect(m_node), caption = Rect(m_caption);
+  const CTRect<double> node = DrawRect(m_node), caption = DrawRect(m_caption);
   return IsArrow(m_node.GetNodeType()) && node.left < caption.right && caption.left < node.right &&
          node.top < caption.bottom && caption.top < node.bottom;
 }
@@ -41,13 +41,13 @@ std::shared_ptr<Penrune::VectorQueue> CGEVENT::asVector() {
   if (hasTextClippingZone()) {
     // The arrow's outline and fill stay out of the caption.
     const CTRect<double> t = m_caption.GetTextRect();
-    Add<Penrune::MoveTo>(*node, t.left, t.top);
-    Add<Penrune::LineTo>(*node, t.right, t.top);
-    Add<Penrune::LineTo>(*node, t.right, t.bottom);
-    Add<Penrune::LineTo>(*node, t.left, t.bottom);
-    Add<Penrune::LineTo>(*node, t.left, t.top);
-    Add<Penrune::Clip>(*node, 4.0);
-    Add<Penrune::ClearPath>(*node);
+    AddDrawCommand<Penrune::MoveTo>(*node, t.left, t.top);
+    AddDrawCommand<Penrune::LineTo>(*node, t.right, t.top);
+    AddDrawCommand<Penrune::LineTo>(*node, t.right, t.bottom);
+    AddDrawCommand<Penrune::LineTo>(*node, t.left, t.bottom);
+    AddDrawCommand<Penrune::LineTo>(*node, t.left, t.top);
+    AddDrawCommand<Penrune::Clip>(*node, 4.0);
+    AddDrawCommand<Penrune::ClearPath>(*node);
   }
   m_node.asVector(node, static_cast<int>(m_caption.GetLines().Length()));
   queue->insert(node, -1);
@@ -70,8 +70,8 @@ const CShadow* CGEVENT::getShadow() const {
 
 void CGEVENT::getHull(std::shared_ptr<Penrune::VectorQueue>& queue) {
   if (!queue) return;
-  m_node.BuildPath(Rect(m_node), queue, PEN_ROUNDING_MODE(0), static_cast<int>(m_caption.GetLines().Length()));
-  Add<Penrune::ClosePath>(*queue);
+  m_node.BuildPath(DrawRect(m_node), queue, PEN_ROUNDING_MODE(0), static_cast<int>(m_caption.GetLines().Length()));
+  AddDrawCommand<Penrune::ClosePath>(*queue);
 }
 
 const CFillStyle* CGEVENT::GetFillStyle(bool) { return m_node.GetFill(); }
@@ -130,7 +130,7 @@ void CGEVENT::SetProperty(PROPERTY_TYPE type, PropertyType value) {
       break;
     case PROP_LINE_WIDTH:
       if (const double* w = value.AsDouble()) {
-        CPenStyle made = kNewPen;
+        CPenStyle made = kNewBarPen;
         made.SetStyle(pen ? pen->Style() : 0);
         made.SetWidth(*w);
         m_node.SetFgStyle(&made);
@@ -138,7 +138,7 @@ void CGEVENT::SetProperty(PROPERTY_TYPE type, PropertyType value) {
       break;
     case PROP_LINE_STYLE:
       if (const std::int32_t* s = value.AsInt()) {
-        CPenStyle made = kNewPen;
+        CPenStyle made = kNewBarPen;
         made.SetStyle(static_cast<std::uint32_t>(*s));
         made.SetWidth(pen ? pen->StoredWidth() : 0.0);
         m_node.SetFgStyle(&made);

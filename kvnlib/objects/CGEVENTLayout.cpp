@@ -15,7 +15,7 @@ constexpr double kCaptionDrop = 0.0375;
 
 double Pixel() { return Penrune::ConvertPix::PixelAsInches().cx; }
 
-CTRect<double> Rect(const CTRect<double>& r) { return CTRect<double>(r.left, r.top, r.right, r.bottom); }
+CTRect<double> LayoutRect(const CTRect<double>& r) { return CTRect<double>(r.left, r.top, r.right, r.bottom); }
 
 }  // namespace
 
@@ -82,7 +82,7 @@ void CGEVENT::OptimizeTextPlacement(const CTRect<double>& available, bool allowI
     m_node.SetHeightToDevTextHeight(m_caption, 1, 2);
     const CTRect<double> area = m_node.GetInnerTextArea();
     const int align = static_cast<int>(m_caption.GetAlignment()) | 16;
-    CTRect<double> placed = Rect(m_caption);
+    CTRect<double> placed = LayoutRect(m_caption);
     placed.HorzAlignEdgeTo(area.left, area.right, align, align);
     placed.VertAlignEdgeTo(area.top, area.bottom, align, align);
     m_caption.AbsSize(placed);
@@ -118,9 +118,9 @@ void CGEVENT::AlignTxtToNodeQuick(const CTRect<double>& available, bool preferRi
   for (int i = 0; i < n; ++i) {
     const CTRect<double> area = BuildTxtWrapArea(order[i], available);
     CDeviceText work(m_caption);
-    CTRect<double> icons = Rect(gattachments());
+    CTRect<double> icons = LayoutRect(gattachments());
     LayOutTextAndIcons(work, icons, iconWidth, area);
-    const CTRect<double> used = Rect(work).Union(icons);
+    const CTRect<double> used = LayoutRect(work).Union(icons);
     const double slack = area.Width() - used.Width();
     bool fits = slack > 0 || std::fabs(slack) < Pixel();
     if (fits && order[i] <= 1) fits = static_cast<int>(work.GetLines().Length()) <= minLines;
@@ -135,7 +135,7 @@ void CGEVENT::AlignTxtToNodeQuick(const CTRect<double>& available, bool preferRi
     case 1: case 3: MoveAlignTxtToNode(false); break;
     case 5: MoveAlignTxtToNode(RoomierRight(available)); break;
     default: {
-      PrepareTextAndIcons(Rect(m_caption));
+      PrepareTextAndIcons(LayoutRect(m_caption));
       SetNodeHeightToTextHeight();
       m_caption.OffsetRect(0, m_node.top - m_caption.bottom - kGap);
       AlignIconsToText();
@@ -144,11 +144,11 @@ void CGEVENT::AlignTxtToNodeQuick(const CTRect<double>& available, bool preferRi
 }
 
 void CGEVENT::MoveAlignTxtToNode(bool right) {
-  PrepareTextAndIcons(Rect(m_caption));
+  PrepareTextAndIcons(LayoutRect(m_caption));
   SetNodeHeightToTextHeight();
   const double dx = right ? kGap + (GetOverRight(nullptr) ? kMarkRoom : 0) : -kGap - (GetOverLeft(nullptr) ? kMarkRoom : 0);
-  CTRect<double> placed = Rect(m_caption);
-  placed.MoveAlignOffset(Rect(m_node), right ? 8 : 4, 1, CTSize<double>(dx, kCaptionDrop));
+  CTRect<double> placed = LayoutRect(m_caption);
+  placed.MoveAlignOffset(LayoutRect(m_node), right ? 8 : 4, 1, CTSize<double>(dx, kCaptionDrop));
   // Icons go between a caption on the left and its node.
   if (m_node.left > placed.left) placed.OffsetRect(-IconRowWidth(), 0);
   m_caption.AbsSize(placed);

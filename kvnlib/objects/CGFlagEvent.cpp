@@ -5,7 +5,7 @@
 
 namespace {
 
-CTRect<double> Rect(const CTRect<double>& r) { return CTRect<double>(r.left, r.top, r.right, r.bottom); }
+CTRect<double> FlagRect(const CTRect<double>& r) { return CTRect<double>(r.left, r.top, r.right, r.bottom); }
 
 }  // namespace
 
@@ -136,7 +136,7 @@ CTRect<double> CGFlagEvent::GetBoundingRect() const {
   if (m_body.IsVisible()) add(m_body.GetBoundingRect());
   const CGDocList& icons = gattachments();
   if (IconsVisible() && icons.Height() != 0) {
-    const CTRect<double> row = Rect(icons);
+    const CTRect<double> row = FlagRect(icons);
     r = any ? r.Union(row) : row;
     any = true;
   }

@@ -15,7 +15,7 @@ constexpr double kDefaultWidth = 1.625;
 constexpr double kInsetPixels = 8;
 
 double PixelY() { return Penrune::ConvertPix::PixelAsInches().cy; }
-CTRect<double> Rect(const CTRect<double>& r) { return CTRect<double>(r.left, r.top, r.right, r.bottom); }
+CTRect<double> FlagLayoutRect(const CTRect<double>& r) { return CTRect<double>(r.left, r.top, r.right, r.bottom); }
 
 // The text's rectangle keeps its left and right and is centred vertically
 // in r.
@@ -48,7 +48,7 @@ void CGFlagEvent::Reshape(const CTRect<double>* rect) {
 void CGFlagEvent::SetInitialLayout(const CTSize<double>& size) {
   CDeviceNode& body = m_body.Node();
   body.SetRect(0, 0, size.cx, size.cy * 2 / 3);
-  m_body.Text().AbsSize(Rect(body));
+  m_body.Text().AbsSize(FlagLayoutRect(body));
   if (IconsVisible()) {
     const double h = IconRowMinHeight(m_body.Text().Height());
     gattachments().SetRect(0, 0, 0, h);
@@ -99,7 +99,7 @@ void CGFlagEvent::ResizeBodyToText() {
   CDeviceNode& N = m_body.Node();
   CDeviceText& T = m_body.Text();
   const CTRect<double> P = N.GetInnerTextPadding();
-  const CTRect<double> R = HasHiddenBody() ? Rect(N) : N.GetInnerTextArea();
+  const CTRect<double> R = HasHiddenBody() ? FlagLayoutRect(N) : N.GetInnerTextArea();
   T.PrepareRect(&R, 0);
   N.right = std::max(N.right, N.right - (R.Width() - T.Width()));
   N.bottom = N.top + T.Height() + P.top + P.bottom;
@@ -148,7 +148,7 @@ void CGFlagEvent::ResizeToText(const CTRect<double>* rect) {
       if (HasBodyInHead()) m_head.Node().bottom += extra;
     }
   }
-  const CTRect<double> bodyArea = HasHiddenBody() ? Rect(m_body.Node()) : m_body.Node().GetInnerTextArea();
+  const CTRect<double> bodyArea = HasHiddenBody() ? FlagLayoutRect(m_body.Node()) : m_body.Node().GetInnerTextArea();
   CTRect<double> R = bodyArea;
   const double iconHeight = IconsVisible() ? gattachments().Height() : 0;
   R.bottom -= iconHeight;
@@ -244,7 +244,7 @@ CTRect<double> CGFlagEvent::GetInnerHeadTextArea() const {
 }
 
 CTRect<double> CGFlagEvent::GetInnerBodyTextArea() const {
-  return HasHiddenBody() ? Rect(m_body.Node()) : m_body.Node().GetInnerTextArea();
+  return HasHiddenBody() ? FlagLayoutRect(m_body.Node()) : m_body.Node().GetInnerTextArea();
 }
 
 void CGFlagEvent::SetSize(const double& width, const double& height, bool rewrap) {

@@ -5,7 +5,7 @@
 
 namespace {
 
-const CPenStyle kNewPen(CPenStyle::SOLID, CPenStyle::kDefaultWidth);
+const CPenStyle kNewFlagPen(CPenStyle::SOLID, CPenStyle::kDefaultWidth);
 
 PropertyType PenWidth(const CDeviceNode& n) {
   return PropertyType::Double(n.GetFgStyle() ? n.GetFgStyle()->StoredWidth() : 0.0);
@@ -15,7 +15,7 @@ PropertyType PenStyle(const CDeviceNode& n) {
 }
 // A new pen with the width or the style given and the other kept.
 CPenStyle NewPen(const CDeviceNode& n, const double* width, const std::int32_t* style) {
-  CPenStyle pen = kNewPen;
+  CPenStyle pen = kNewFlagPen;
   pen.SetStyle(style ? static_cast<std::uint32_t>(*style) : (n.GetFgStyle() ? n.GetFgStyle()->Style() : 0));
   pen.SetWidth(width ? *width : (n.GetFgStyle() ? n.GetFgStyle()->StoredWidth() : 0.0));
   return pen;

@@ -36,7 +36,7 @@ const tagLOGFONTA& DefaultFont() {
 }
 
 template <class T, class... Args>
-void Add(const std::shared_ptr<VectorQueue>& q, Args... args) {
+void AddTextCommand(const std::shared_ptr<VectorQueue>& q, Args... args) {
   q->insert(std::make_shared<T>(args...), -1);
 }
 
@@ -268,24 +268,24 @@ void CDeviceText::asVector(std::shared_ptr<VectorQueue>& queue, bool) {
   if (m_text.empty() || !queue) return;
   getFontProperties(queue);
   addText(queue);
-  Add<Penrune::ClearPath>(queue);
+  AddTextCommand<Penrune::ClearPath>(queue);
 }
 
 void CDeviceText::getFontProperties(std::shared_ptr<VectorQueue>& queue) const {
   const unsigned long* color = GetAltColor() ? GetAltColor() : CDeviceTextProperties::GetColor();
-  if (color) Add<Penrune::SetRGB>(queue, *color);
+  if (color) AddTextCommand<Penrune::SetRGB>(queue, *color);
   const tagLOGFONTA* font = GetFont();
   if (!font) return;
   const std::string face(font->lfFaceName, strnlen(font->lfFaceName, sizeof(font->lfFaceName)));
   queue->insert(std::make_shared<Penrune::SetFontFace>(face.empty() ? "Arial" : face.c_str()), -1);
-  Add<Penrune::SetFontEscapement>(queue, static_cast<double>(font->lfEscapement));
-  Add<Penrune::SetFontHeight>(queue, static_cast<double>(font->lfHeight));
-  Add<Penrune::SetFontItalic>(queue, static_cast<double>(font->lfItalic));
-  Add<Penrune::SetFontOrientation>(queue, static_cast<double>(font->lfOrientation));
-  Add<Penrune::SetFontStrikeOut>(queue, static_cast<double>(font->lfStrikeOut));
-  Add<Penrune::SetFontUnderline>(queue, static_cast<double>(font->lfUnderline));
-  Add<Penrune::SetFontWeight>(queue, static_cast<double>(font->lfWeight));
-  Add<Penrune::SetFontWidth>(queue, static_cast<double>(font->lfWidth));
+  AddTextCommand<Penrune::SetFontEscapement>(queue, static_cast<double>(font->lfEscapement));
+  AddTextCommand<Penrune::SetFontHeight>(queue, static_cast<double>(font->lfHeight));
+  AddTextCommand<Penrune::SetFontItalic>(queue, static_cast<double>(font->lfItalic));
+  AddTextCommand<Penrune::SetFontOrientation>(queue, static_cast<double>(font->lfOrientation));
+  AddTextCommand<Penrune::SetFontStrikeOut>(queue, static_cast<double>(font->lfStrikeOut));
+  AddTextCommand<Penrune::SetFontUnderline>(queue, static_cast<double>(font->lfUnderline));
+  AddTextCommand<Penrune::SetFontWeight>(queue, static_cast<double>(font->lfWeight));
+  AddTextCommand<Penrune::SetFontWidth>(queue, static_cast<double>(font->lfWidth));
 }
 
 void CDeviceText::addText(std::shared_ptr<VectorQueue>& queue) const {
@@ -293,12 +293,12 @@ void CDeviceText::addText(std::shared_ptr<VectorQueue>& queue) const {
   const int n = m_lines.Length();
   const double L = left, T = top, R = right, B = bottom;
   const std::wstring wide = TEXTOUT::Char2WChar(GetExpandedText().c_str(), -1);
-  Add<Penrune::MoveTo>(queue, L - h, T - h / 4);
-  Add<Penrune::LineTo>(queue, R + h, T - h / 4);
-  Add<Penrune::LineTo>(queue, R + h, B + h / 4);
-  Add<Penrune::LineTo>(queue, L - h, B + h / 4);
-  Add<Penrune::LineTo>(queue, L - h, T - h / 4);
-  Add<Penrune::Clip>(queue, 1.0);
+  AddTextCommand<Penrune::MoveTo>(queue, L - h, T - h / 4);
+  AddTextCommand<Penrune::LineTo>(queue, R + h, T - h / 4);
+  AddTextCommand<Penrune::LineTo>(queue, R + h, B + h / 4);
+  AddTextCommand<Penrune::LineTo>(queue, L - h, B + h / 4);
+  AddTextCommand<Penrune::LineTo>(queue, L - h, T - h / 4);
+  AddTextCommand<Penrune::Clip>(queue, 1.0);
   const double y0 = std::max(T, T + (B - T - n * h) / 2);
   for (int i = 0; i < n; ++i) {
     const TEXTOUT::CLineDesc& line = m_lines[i];
@@ -308,7 +308,7 @@ void CDeviceText::addText(std::shared_ptr<VectorQueue>& queue) const {
     const double w = ConvertPix::PixToInch(line.Width(), Penrune::AXIS_X);
     const double x = L + AlignedOffset(GetAlignment(), R - L, w);
     const std::wstring part = wide.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1));
-    Add<Penrune::MoveTo>(queue, x, y0 + i * h);
+    AddTextCommand<Penrune::MoveTo>(queue, x, y0 + i * h);
     queue->insert(std::make_shared<Penrune::Text>(part.c_str()), -1);
   }
 }

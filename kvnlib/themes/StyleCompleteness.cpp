@@ -12,6 +12,6 @@ bool IsCompleteAndDestroy(CGBaseObjectStyle* owned) {
   return style && style->IsComplete();
 }
 
-[[maybe_unused]] const bool g_installed = (CChartObject::SetStyleCompletenessTest(&IsCompleteAndDestroy), true);
+[[maybe_unused]] const bool g_completenessTestInstalled = (CChartObject::SetStyleCompletenessTest(&IsCompleteAndDestroy), true);
 
 }  // namespace

@@ -19,9 +19,9 @@
 
 namespace {
 
-std::string Data(const std::string& name) { return std::string(KVN_TEST_DATA_DIR) + "/" + name; }
+std::string GridLineData(const std::string& name) { return std::string(KVN_TEST_DATA_DIR) + "/" + name; }
 
-std::string Text(Penrune::VectorQueue& queue) {
+std::string GridLineQueueText(Penrune::VectorQueue& queue) {
   std::ostringstream out;
   Penrune::VectorQueueWriter writer;
   writer.init(&queue);
@@ -82,11 +82,11 @@ TEST(GridLines, CommandsAsApproved) {
   GGridLine solid(0.25, 1.0, 2.75, 1.0, CPenStyle(CPenStyle::SOLID, 0.02), 0x3050C0);
   GCropBox box(1, 0.5, 2, 1.5);
   GCropBox empty;
-  std::string text = "grid line, default\n" + Text(*dashed.asVector());
-  text += "grid line, solid brick red\n" + Text(*solid.asVector());
-  text += "crop box\n" + Text(*box.asVector());
-  text += "crop box of zero size\n" + Text(*empty.asVector());
-  EXPECT_TRUE(kvn::test::MatchesGoldenText(text, Data("pics/grid_lines.txt")));
+  std::string text = "grid line, default\n" + GridLineQueueText(*dashed.asVector());
+  text += "grid line, solid brick red\n" + GridLineQueueText(*solid.asVector());
+  text += "crop box\n" + GridLineQueueText(*box.asVector());
+  text += "crop box of zero size\n" + GridLineQueueText(*empty.asVector());
+  EXPECT_TRUE(kvn::test::MatchesGoldenText(text, GridLineData("pics/grid_lines.txt")));
   EXPECT_EQ(empty.asVector()->num_commands(), 6);  // still its path and the clip
 }
 
@@ -111,5 +111,5 @@ TEST(GridLines, DrawnWithACropBoxClippingWhatFollows) {
   std::unique_ptr<kvn::gdi::Bitmap> bmp;
   Penrune::BmpPainter painter(page);
   ASSERT_EQ(painter.draw(bmp, CTRect<double>(0, 0, 3, 2)), 1);
-  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, Data("pics/grid_lines.png"), {8, 0.002}));
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, GridLineData("pics/grid_lines.png"), {8, 0.002}));
 }

@@ -21,9 +21,9 @@
 
 namespace {
 
-std::string Data(const std::string& name) { return std::string(KVN_TEST_DATA_DIR) + "/" + name; }
+std::string IconRowData(const std::string& name) { return std::string(KVN_TEST_DATA_DIR) + "/" + name; }
 
-std::string Text(Penrune::VectorQueue& queue) {
+std::string IconRowQueueText(Penrune::VectorQueue& queue) {
   std::ostringstream out;
   Penrune::VectorQueueWriter writer;
   writer.init(&queue);
@@ -139,11 +139,11 @@ TEST_F(IconRows, AllSixDrawnAsApproved) {
   auto q = row.asVector(DIR_LEFT);
   ASSERT_NE(q, nullptr);
   EXPECT_EQ(q->num_commands(), 6);
-  EXPECT_TRUE(kvn::test::MatchesGoldenText(Text(*q), Data("pics/icon_row.txt")));
+  EXPECT_TRUE(kvn::test::MatchesGoldenText(IconRowQueueText(*q), IconRowData("pics/icon_row.txt")));
   std::unique_ptr<kvn::gdi::Bitmap> bmp;
   Penrune::BmpPainter painter(*q);
   ASSERT_EQ(painter.draw(bmp, CTRect<double>(0, 0, 2.0, 0.55)), 1);
-  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, Data("pics/icon_row.png"), {8, 0.002}));
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, IconRowData("pics/icon_row.png"), {8, 0.002}));
 }
 
 TEST_F(IconRows, StartUpLoadsTheIcons) {

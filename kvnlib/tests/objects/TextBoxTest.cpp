@@ -22,9 +22,9 @@
 
 namespace {
 
-std::string Data(const std::string& name) { return std::string(KVN_TEST_DATA_DIR) + "/" + name; }
+std::string TextBoxData(const std::string& name) { return std::string(KVN_TEST_DATA_DIR) + "/" + name; }
 
-std::string Text(Penrune::VectorQueue& queue) {
+std::string TextBoxQueueText(Penrune::VectorQueue& queue) {
   std::ostringstream out;
   Penrune::VectorQueueWriter writer;
   writer.init(&queue);
@@ -137,12 +137,12 @@ TEST_F(TextBoxes, DrawnAsApproved) {
   page->insert(first, -1);
   page->insert(second, -1);
   page->clearCaches();
-  EXPECT_TRUE(kvn::test::MatchesGoldenText("text box\n" + Text(*first) + "title\n" + Text(*second),
-                                           Data("pics/text_boxes.txt")));
+  EXPECT_TRUE(kvn::test::MatchesGoldenText("text box\n" + TextBoxQueueText(*first) + "title\n" + TextBoxQueueText(*second),
+                                           TextBoxData("pics/text_boxes.txt")));
   std::unique_ptr<kvn::gdi::Bitmap> bmp;
   Penrune::BmpPainter painter(*page);
   ASSERT_EQ(painter.draw(bmp, CTRect<double>(0, 0, 4.75, 1.5)), 1);
-  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, Data("pics/text_boxes.png"), {8, 0.004}));
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, TextBoxData("pics/text_boxes.png"), {8, 0.004}));
   EXPECT_LE(needed.bottom, 1.25);
 }
 

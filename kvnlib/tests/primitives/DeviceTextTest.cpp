@@ -23,7 +23,7 @@ using prims_test::TextOf;
 
 namespace {
 
-constexpr double kPixel = 1.0 / 96;
+constexpr double kTextPixel = 1.0 / 96;
 
 LOGFONTA Font(const char* face, int points) {
   LOGFONTA f{};
@@ -128,10 +128,10 @@ TEST_F(DeviceTextTest, FitTest) {
   const double w = r.right - r.left, h = r.bottom - r.top;
   const Case cases[] = {
       {"its own box", r, true, false, 0, true},
-      {"narrower by less than a pixel", {0, 0, w - kPixel / 2, h}, true, false, 0, true},
-      {"narrower by a pixel", {0, 0, w - 1.01 * kPixel, h}, true, false, 0, false},
-      {"lower by a pixel, height checked", {0, 0, w, h - 1.01 * kPixel}, true, false, 0, false},
-      {"lower by a pixel, height not checked", {0, 0, w, h - 1.01 * kPixel}, false, false, 0, true},
+      {"narrower by less than a pixel", {0, 0, w - kTextPixel / 2, h}, true, false, 0, true},
+      {"narrower by a pixel", {0, 0, w - 1.01 * kTextPixel, h}, true, false, 0, false},
+      {"lower by a pixel, height checked", {0, 0, w, h - 1.01 * kTextPixel}, true, false, 0, false},
+      {"lower by a pixel, height not checked", {0, 0, w, h - 1.01 * kTextPixel}, false, false, 0, true},
       {"rewrap ignores the height", {0, 0, w, 0.01}, true, true, 0, true},
       {"rewrap into two lines, one allowed", {0, 0, w * 0.7, 1}, false, true, 1, false},
       {"rewrap into two lines, two allowed", {0, 0, w * 0.7, 1}, false, true, 2, true},
@@ -173,8 +173,8 @@ TEST_F(DeviceTextTest, AlignmentPlacesLinesAndTheirBox) {
     ASSERT_EQ(starts.size(), 1u) << c.alignment;
     EXPECT_NEAR(starts[0].x, x, 1e-9) << c.alignment;
     const CTRect<double> box = text.GetTextRect();
-    EXPECT_NEAR(box.left, x - 2 * kPixel, 1e-9) << c.alignment;
-    EXPECT_NEAR(box.right, x + w + 2 * kPixel, 1e-9) << c.alignment;
+    EXPECT_NEAR(box.left, x - 2 * kTextPixel, 1e-9) << c.alignment;
+    EXPECT_NEAR(box.right, x + w + 2 * kTextPixel, 1e-9) << c.alignment;
   }
   // A text without alignment looks like a left-aligned one and compares so.
   CDeviceTextProperties none, left, centre;
@@ -244,12 +244,12 @@ TEST_F(DeviceTextTest, NodeHeightForTheWrappedText) {
   text.WrapToNode(node, 0, false);
   const int n = text.GetLines().Length();
   ASSERT_GE(n, 2);
-  const double h = text.LineHeight(), pad = 6 * kPixel;
+  const double h = text.LineHeight(), pad = 6 * kTextPixel;
   EXPECT_NEAR(node.ComputeRequiredHeight(text, 0, 0), n * h + pad, 1e-9);
   EXPECT_NEAR(node.ComputeRequiredHeight(text, n + 2, 0), (n + 2) * h + pad, 1e-9);
   EXPECT_NEAR(node.ComputeRequiredHeight(text, 0, 1), h + pad, 1e-9);
   node.SetHeightToDevTextHeight(text, 0, 0);
-  EXPECT_NEAR(node.bottom - node.top, n * h + pad + kPixel, 1e-9);
+  EXPECT_NEAR(node.bottom - node.top, n * h + pad + kTextPixel, 1e-9);
   // Wrapped into the node's inner area, the text stays inside it.
   const CTRect<double> inner = node.GetInnerTextArea();
   EXPECT_GE(text.left, inner.left - 1e-9);

@@ -21,7 +21,7 @@ using prims_test::Points;
 
 namespace {
 
-constexpr double kPixel = 1.0 / 96;
+constexpr double kShapePixel = 1.0 / 96;
 
 std::shared_ptr<Penrune::VectorQueue> Outline(NODE_TYPE type, const CTRect<double>& r) {
   auto q = NewQueue();
@@ -115,9 +115,9 @@ TEST(NodeShapesTest, RoundedCornersAreHeldToHalfTheShorterSide) {
     EXPECT_NEAR(Points(*q).front().x, 0.025, 1e-12) << type;  // MoveTo(L + r, B)
   }
   auto big = Outline(NODE_ROUNDED14, CTRect<double>(0, 0, 2, 1));
-  EXPECT_NEAR(Points(*big).front().x, 14 * kPixel, 1e-12);
+  EXPECT_NEAR(Points(*big).front().x, 14 * kShapePixel, 1e-12);
   auto small = Outline(NODE_ROUNDED7, CTRect<double>(0, 0, 2, 1));
-  EXPECT_NEAR(Points(*small).front().x, 7 * kPixel, 1e-12);
+  EXPECT_NEAR(Points(*small).front().x, 7 * kShapePixel, 1e-12);
 }
 
 TEST(NodeShapesTest, BevelledBoxKeepsItsTopCornersApartFromTheMiddle) {
@@ -136,7 +136,7 @@ TEST(NodeShapesTest, BevelledBoxKeepsItsTopCornersApartFromTheMiddle) {
                                                         "LineTo", "LineTo"}));
   const auto q = Points(*regular);
   EXPECT_NEAR(q[1].x, 0, 1e-6);
-  EXPECT_NEAR(q[1].y, 14 * kPixel, 1e-9);
+  EXPECT_NEAR(q[1].y, 14 * kShapePixel, 1e-9);
 }
 
 TEST(NodeShapesTest, ShapesExistOnlyForTypesOneToSeventeen) {
@@ -153,7 +153,7 @@ TEST(NodeShapesTest, PenRoundingModes) {
     double pen;
     CTRect<double> expected;
   };
-  const double p3 = 3 * kPixel;  // a pen of 3 whole pixels
+  const double p3 = 3 * kShapePixel;  // a pen of 3 whole pixels
   const Case cases[] = {
       {PEN_ROUND_INSIDE, 0.02, {0, 0, 0.98, 0.98}},
       {PEN_ROUND_UP_LEFT, 0.02, {-0.01, -0.01, 0.99, 0.99}},
@@ -161,11 +161,11 @@ TEST(NodeShapesTest, PenRoundingModes) {
       {PEN_ROUND_NONE, 0.02, {0, 0, 1, 1}},
       {PEN_ROUND_HALF, 0.02, {0.01, 0.01, 0.99, 0.99}},
       {PEN_ROUND_GROW, 0.02, {-0.02, -0.02, 1.02, 1.02}},
-      {PEN_ROUND_HALF_FLOOR, p3, {kPixel, kPixel, 1 - kPixel, 1 - kPixel}},
-      {PEN_ROUND_HALF_CEIL, p3, {2 * kPixel, 2 * kPixel, 1 - 2 * kPixel, 1 - 2 * kPixel}},
-      {PEN_ROUND_GROW_CEIL, p3, {-2 * kPixel, -2 * kPixel, 1 + 2 * kPixel, 1 + 2 * kPixel}},
-      {PEN_ROUND_GROW_HALF, p3, {-1.5 * kPixel, -1.5 * kPixel, 1 + 1.5 * kPixel, 1 + 1.5 * kPixel}},
-      {PEN_ROUND_HALF_PIXELS, p3, {1.5 * kPixel, 1.5 * kPixel, 1 - 1.5 * kPixel, 1 - 1.5 * kPixel}},
+      {PEN_ROUND_HALF_FLOOR, p3, {kShapePixel, kShapePixel, 1 - kShapePixel, 1 - kShapePixel}},
+      {PEN_ROUND_HALF_CEIL, p3, {2 * kShapePixel, 2 * kShapePixel, 1 - 2 * kShapePixel, 1 - 2 * kShapePixel}},
+      {PEN_ROUND_GROW_CEIL, p3, {-2 * kShapePixel, -2 * kShapePixel, 1 + 2 * kShapePixel, 1 + 2 * kShapePixel}},
+      {PEN_ROUND_GROW_HALF, p3, {-1.5 * kShapePixel, -1.5 * kShapePixel, 1 + 1.5 * kShapePixel, 1 + 1.5 * kShapePixel}},
+      {PEN_ROUND_HALF_PIXELS, p3, {1.5 * kShapePixel, 1.5 * kShapePixel, 1 - 1.5 * kShapePixel, 1 - 1.5 * kShapePixel}},
   };
   for (const Case& c : cases) {
     const CTRect<double> r = ApplyPenRounding(CTRect<double>(0, 0, 1, 1), c.mode, c.pen);

@@ -24,8 +24,8 @@ using kvn::styles::MemoryRecordWriter;
 
 namespace {
 
-constexpr unsigned long kRed = 0x0000FF;
-constexpr unsigned long kBlue = 0xFF0000;
+constexpr unsigned long kMixinRed = 0x0000FF;
+constexpr unsigned long kMixinBlue = 0xFF0000;
 
 template <class T>
 std::string Record(const T& value) {
@@ -66,8 +66,8 @@ TEST(PropertyMixinsTest, RecordsReadBackAndConsumeWhatTheySay) {
       {"bar event shadow only behind a 1", [&] { return ReadBytes(event, Hex("00 02")); }, 2},
       {"tic mark with nothing set", [&] { return ReadBytes(tic, Hex("00 00 00 00 00 00 00 00 00 00 00")); }, 11},
       {"legend, the second swatch absent", [&] {
-         return ReadBytes(legend, Hex("01 03 00 00 00") + Hex("01") + Record(CFillStyle(kRed)) + Hex("00") + Hex("01") +
-                                      Record(CFillStyle(kBlue)));
+         return ReadBytes(legend, Hex("01 03 00 00 00") + Hex("01") + Record(CFillStyle(kMixinRed)) + Hex("00") + Hex("01") +
+                                      Record(CFillStyle(kMixinBlue)));
        }, 5 + 1 + 35 + 1 + 1 + 35},
       {"legend count beyond the data", [&] { return ReadBytes(legend, Hex("01 FF FF FF 7F 00")); }, -1},
       {"flag, old form skips two blocks", [&] {
@@ -95,7 +95,7 @@ TEST(PropertyMixinsTest, WritesAreByteExactAndRoundTrip) {
   EXPECT_EQ(tic.GetHeight(), 0.0);
   tic.SetHeight(0.25);
   tic.SetVisibility(true);
-  tic.SetFGColor(&kRed);
+  tic.SetFGColor(&kMixinRed);
   const CPenStyle pen(2, 0.5);
   tic.SetPenStyle(&pen);
   CTicMarkProperties tic2;
@@ -117,7 +117,7 @@ TEST(PropertyMixinsTest, WritesAreByteExactAndRoundTrip) {
 
   CDeviceNodePropertiesEx node;
   EXPECT_EQ(Record(node), Hex("00 00 00 00 00"));
-  node.SetFgColor(&kRed);
+  node.SetFgColor(&kMixinRed);
   node.SetNodeType(static_cast<NODE_TYPE>(40));  // out of range: a box
   EXPECT_EQ(*node.GetNodeType(), NODE_BOX);
   EXPECT_EQ(Record(node), Hex("01 FF 00 00 00 01 03 00 00 00 00 00 00"));
@@ -157,7 +157,7 @@ TEST(PropertyMixinsTest, EqualValuesAreSharedAndCompareEqual) {
   EXPECT_TRUE(a > b);
 
   CGLegendItemProperties legend;
-  const CFillStyle red(kRed), blue(kBlue);
+  const CFillStyle red(kMixinRed), blue(kMixinBlue);
   EXPECT_EQ(legend.AddSwatch(&red), 0);
   EXPECT_EQ(legend.AddSwatch(&blue), 1);
   EXPECT_EQ(legend.AddSwatch(&red), 0);
@@ -179,7 +179,7 @@ TEST(PropertyMixinsTest, FillsAndColourArrays) {
   EXPECT_EQ(background.GetFillEx().GetKind(), CFillStyle::NONE);
   EXPECT_EQ(background.GetFillEx().GetColor1(), 0xFFFFFFu);
   EXPECT_EQ(background.GetFillEx().GetGradientDirection(), 5);
-  const CFillStyle red(kRed);
+  const CFillStyle red(kMixinRed);
   background.SetFillEx(&red);
   background.SetFill(nullptr);
   EXPECT_EQ(background.GetFillEx(), red);  // the override stays
@@ -190,8 +190,8 @@ TEST(PropertyMixinsTest, FillsAndColourArrays) {
     unsigned long a, b;
     std::int32_t kind;
   };
-  for (const FillCase& c : {FillCase{kNoStyleColor, kNoStyleColor, 0}, FillCase{kRed, kNoStyleColor, 1},
-                            FillCase{kRed, kBlue, 2}}) {
+  for (const FillCase& c : {FillCase{kNoStyleColor, kNoStyleColor, 0}, FillCase{kMixinRed, kNoStyleColor, 1},
+                            FillCase{kMixinRed, kMixinBlue, 2}}) {
     CGBackgroundProperties fresh;
     ARRAY<unsigned long> colors;
     colors.Insert(c.a, -1);
@@ -205,28 +205,28 @@ TEST(PropertyMixinsTest, FillsAndColourArrays) {
   CDeviceAxisProperties axis;
   ARRAY<unsigned long> colors;
   colors.Insert(kNoStyleColor, -1);
-  colors.Insert(kRed, -1);
-  axis.SetLesserFontColor(&kBlue);
+  colors.Insert(kMixinRed, -1);
+  axis.SetLesserFontColor(&kMixinBlue);
   EXPECT_EQ(axis.SetColors(colors, 0), 2);
   EXPECT_EQ(axis.GetLesserFontColor(), nullptr);
-  EXPECT_EQ(*axis.GetGreaterFontColor(), kRed);
+  EXPECT_EQ(*axis.GetGreaterFontColor(), kMixinRed);
 
   CGLegendItemProperties legend;
-  const CFillStyle blue(kBlue);
+  const CFillStyle blue(kMixinBlue);
   legend.AddSwatch(&red);
   legend.AddSwatch(&blue);
   ARRAY<unsigned long> pairs;
   legend.GetColors(pairs);
   ASSERT_EQ(pairs.Length(), 4);
-  EXPECT_EQ(pairs[0], kBlue);  // the last swatch first
+  EXPECT_EQ(pairs[0], kMixinBlue);  // the last swatch first
   pairs[0] = 0x00FF00;
   EXPECT_EQ(legend.SetColors(pairs, 0), 4);
   EXPECT_EQ(legend.GetSwatch(1)->GetColor1(), 0x00FF00u);
-  EXPECT_EQ(legend.GetSwatch(0)->GetColor1(), kRed);
+  EXPECT_EQ(legend.GetSwatch(0)->GetColor1(), kMixinRed);
 
   EXPECT_EQ(PtrToClr(nullptr), 0xFFFFFFFFul);
   EXPECT_FALSE(ClrToPtr(0xFFFFFFFF).has_value());
-  EXPECT_EQ(*ClrToPtr(kRed), kRed);
+  EXPECT_EQ(*ClrToPtr(kMixinRed), kMixinRed);
 }
 
 TEST(PropertyMixinsTest, AssigningAxisPropertiesNotifiesListeners) {
@@ -249,9 +249,9 @@ TEST(PropertyMixinsTest, FailedReadsChangeNothing) {
   EXPECT_EQ(ReadBytes(tic, Hex("00 00 00 00 00 00 F0 3F 01 01")), -1);
   EXPECT_EQ(tic.GetHeight(), 1.0);
   CDeviceNodePropertiesEx node;
-  node.SetFgColor(&kRed);
+  node.SetFgColor(&kMixinRed);
   EXPECT_EQ(ReadBytes(node, Hex("00 00 00 00 01 01")), -1);
-  EXPECT_EQ(*node.GetFgColor(), kRed);
+  EXPECT_EQ(*node.GetFgColor(), kMixinRed);
   CDeviceAxisProperties axis;
   axis.SetBorderVisibility(2);
   EXPECT_EQ(ReadBytes(axis, Hex("0F 02 00 00 01")), -1);
