@@ -733,26 +733,20 @@ bool CReportEngine::SubJournalWrite(JOURNAL_OPERATIONS op) {
   // The table and the connector prototype belong to the kinds that show
   // them; the engine's image never carries them.
   ok = ok && writeU8(0) && writeU8(0);
-  // Pictures: the dirty ones, by index, after the list's length.
-  std::vector<std::uint32_t> dirtyPictures;
-  for (std::size_t i = 0; i < m_images.size(); ++i)
-    if (m_images[i]->IsAnyDirty()) dirtyPictures.push_back(static_cast<std::uint32_t>(i));
-  ok = ok && writeU8(dirtyPictures.empty() ? 0 : 1);
-  if (ok && !dirtyPictures.empty()) {
-    ok = writeU32(static_cast<std::uint32_t>(m_images.size())) &&
-         writeU32(static_cast<std::uint32_t>(dirtyPictures.size()));
-    for (std::uint32_t i : dirtyPictures) ok = ok && writeU32(i) && writeMember(*m_images[i], op);
-  }
-  // Text boxes: the dirty ones, by index.
-  std::vector<std::uint32_t> dirty;
-  for (std::size_t i = 0; i < m_annotations.size(); ++i)
-    if (m_annotations[i]->IsAnyDirty()) dirty.push_back(static_cast<std::uint32_t>(i));
-  ok = ok && writeU8(dirty.empty() ? 0 : 1);
-  if (ok && !dirty.empty()) {
-    ok = writeU32(static_cast<std::uint32_t>(m_annotations.size())) &&
-         writeU32(static_cast<std::uint32_t>(dirty.size()));
-    for (std::uint32_t i : dirty) ok = ok && writeU32(i) && writeMember(*m_annotations[i], op);
-  }
+  // A list (pictures, then text boxes): marker 1 when any member is
+  // dirty, the list's length, the dirty members' count, then each one's
+  // index and record.
+  auto list = [&](auto& members) {
+    std::vector<std::uint32_t> dirty;
+    for (std::size_t i = 0; i < members.size(); ++i)
+      if (members[i]->IsAnyDirty()) dirty.push_back(static_cast<std::uint32_t>(i));
+    ok = ok && writeU8(dirty.empty() ? 0 : 1);
+    if (!ok || dirty.empty()) return;
+    ok = writeU32(static_cast<std::uint32_t>(members.size())) && writeU32(static_cast<std::uint32_t>(dirty.size()));
+    for (std::uint32_t i : dirty) ok = ok && writeU32(i) && writeMember(*members[i], op);
+  };
+  list(m_images);
+  list(m_annotations);
   part(m_title.IsAnyDirty(), m_title);
   part(m_footer.IsAnyDirty(), m_footer);
   ok = ok && writeU8(0);  // the legend's record comes with the legend's drawing
