@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 
 #include "Penrune/ConvertPix.h"
 #include "Penrune/VectorQueue.h"
+#include "kvnlib/axis/DateDensityMap.h"
 #include "kvnlib/base/TextCompare.h"
 #include "kvnlib/charts/CGFlagChart.h"
 #include "kvnlib/charts/ChartObjects.h"
@@ -869,6 +871,80 @@ void CGTimeLine::ShowBottomAxis(bool visible, bool moveObjects) {
 }
 
 void CGTimeLine::CompressEmptySpace() { CReportEngine::CompressEmptySpace(m_axis, kGap); }
+
+// ---------------------------------------------------------------- timescale changes
+
+void CGTimeLine::FollowAxisChange(const CTRect<double>& oldAxis, const std::map<CChartObject*, TimescaleSpan>& spans) {
+  m_axis2.CopyTimescale(m_axis);
+  ApplyOptions();
+  UpdateChartRect(true);
+  RedistributeChartObjects(oldAxis, m_axis.bounds(), spans, false);
+  AdjustEventsToTime();
+  BuildGrid();
+  ShuffleTodayLine();
+  UpdateChartRect(true);
+  ResetVectorCache();
+}
+
+bool CGTimeLine::ChangeBreak(bool insert, const tagBIGDATETIME& date, bool resize, bool quiet) {
+  auto change = [&](bool dryRun) {
+    return insert ? CReportEngine::InsertBreak(date, resize, dryRun) : CReportEngine::DeleteBreak(date, resize, dryRun);
+  };
+  if (quiet) return change(false);
+  if (!change(true)) return false;  // nothing to journal
+  bool result = false;
+  std::map<CChartObject*, TimescaleSpan> spans;
+  GetPlacedChartObjectTimespans(spans);
+  const CTRect<double> before = m_axis.bounds();
+  FullJournalOperation([&] {
+    result = change(false);
+    if (result) FollowAxisChange(before, spans);
+  });
+  return result;
+}
+
+bool CGTimeLine::InsertBreak(const tagBIGDATETIME& date, bool resize, bool quiet) {
+  return ChangeBreak(true, date, resize, quiet);
+}
+
+bool CGTimeLine::DeleteBreak(const tagBIGDATETIME& date, bool resize, bool quiet) {
+  return ChangeBreak(false, date, resize, quiet);
+}
+
+void CGTimeLine::ChangeTimescale(
+    const std::function<void(const tagBIGDATETIME&, const tagBIGDATETIME&, const CTRect<double>&)>& change) {
+  FullJournalOperation([&] {
+    std::map<CChartObject*, TimescaleSpan> spans;
+    GetPlacedChartObjectTimespans(spans);
+    const CTRect<double> before = m_axis.bounds();
+    tagBIGDATETIME start, end;
+    GetDataDateRange(start, end, true, true);
+    change(start, end, before);
+    FollowAxisChange(before, spans);
+  });
+}
+
+void CGTimeLine::AutoBreak() {
+  ChangeTimescale([&](const tagBIGDATETIME& start, const tagBIGDATETIME& end, const CTRect<double>& before) {
+    CEventArrayMetrics* metrics = GetMetrics(true);
+    std::unique_ptr<DateDensityMap> map = metrics ? BuildDensityMap(*metrics, start, end) : nullptr;
+    if (map && m_axis.AutoBreak(*map, true) > 0 && m_axis.GetLength() < before.Width()) {
+      // The breaks take out the empty stretches; the chart keeps its
+      // width, so the stretches that hold events get the room (the scale
+      // is chosen again for the old length, the breaks kept).
+      LayoutTimeline(m_axis, start, end, m_axis.left, before.Width(), before.Width(), m_axis.GetAutomaticTimescale(),
+                     false, true, false, IsUserStartDate(), IsUserEndDate(), false);
+    }
+  });
+}
+
+void CGTimeLine::Expand(double inches) {
+  ChangeTimescale([&](const tagBIGDATETIME& start, const tagBIGDATETIME& end, const CTRect<double>&) {
+    const double length = m_axis.MaxTargetLength(m_axis.GetLength() + inches, bounds(), false);
+    LayoutTimeline(m_axis, start, end, m_axis.left, length, length, m_axis.GetAutomaticTimescale(),
+                   GetAutomaticTimescaleBreaks(), true, true, IsUserStartDate(), IsUserEndDate(), false);
+  });
+}
 
 // ---------------------------------------------------------------- drawing
 
