@@ -54,6 +54,11 @@ class CGTimeLine : public CReportEngine {
   void ApplyOptions();
   void PostRebuildTimescale() override;
 
+  // Whether the next layout is the chart's first (its axis anchored at the
+  // working rectangle, sized to it); a chart read from a file that was laid
+  // out before is not.
+  bool IsFirstLayout() const { return m_firstAxis; }
+  void SetFirstLayout(bool first) { m_firstAxis = first; }
   bool IsCustomLayout() const { return m_bCustomLayout; }
   void SetCustomLayout(bool on) { m_bCustomLayout = on; }
   bool IsBottomAxisVisible() const { return m_bBottomAxis; }
