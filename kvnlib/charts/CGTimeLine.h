@@ -122,6 +122,10 @@ class CGTimeLine : public CReportEngine {
   // ---- stacking (group by group) ----
   void VerticallyPositionEvents_Compact(std::vector<CGEVENT*>& group);
   void VerticallyPositionEvents_TBLRStairCase(std::vector<CGEVENT*>& group, bool byIds);
+  // Each event in date (then caption) order starts level with its
+  // predecessor's last place and goes down only while the two overlap by
+  // more than 1.5 pixels across; no positioning option selects it.
+  void VerticallyPositionEvents_TBLRSequential(std::vector<CGEVENT*>& group);
   // The stacking without the collision index: every placed event of the
   // group is tested in turn. Same results; kept for checking the index.
   void SetPlainCollisionSearch(bool on) { m_plainSearch = on; }
