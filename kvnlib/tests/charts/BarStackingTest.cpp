@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "ChartFixture.h"
+#include "kvnlib/charts/CompactRows.h"
 #include "kvnlib/charts/EventCollisionIndex.h"
+#include "kvnlib/model/CAttachment.h"
 #include "kvnlib/model/CGraphicEvs.h"
 #include "kvnlib/objects/CGEVENT.h"
 
@@ -72,6 +74,48 @@ TEST_F(BarStacking, TheIndexPlacesEveryEventAsTheFullWalkDoes) {
   }
 }
 
+TEST_F(BarStacking, EventsOfUnequalShapesStackAsTheFullWalkDoes) {
+  // Attached events carry icons and two-line captions are taller, so no
+  // group stacks row by row and the walk through the index does it all.
+  AddMany(200);
+  for (int i = 0; i < list_.Length(); i += 5) {
+    CAttachment a;
+    a.SetPath("/tmp/notes.txt");
+    a.SetDocType(CGDocList::DOC_TYPE(1));
+    list_[i].Attachments().Insert(a, -1);
+  }
+  LayOut(POSITION_COMPACT, false);
+  const auto plain = LayOut(POSITION_COMPACT, true);
+  const auto indexed = LayOut(POSITION_COMPACT, false);
+  ASSERT_EQ(plain.size(), indexed.size());
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    EXPECT_NEAR(plain[i].top, indexed[i].top, 1e-9) << i;
+    EXPECT_NEAR(plain[i].left, indexed[i].left, 1e-9) << i;
+  }
+}
+
+TEST(CompactRows, EachEventTakesTheFirstRowWhereNothingMeetsIt) {
+  CompactRows rows(0, 10, true, true, true, 7);
+  using S = CompactRows::Span;
+  struct Case {
+    S node;
+    bool caption;
+    S captionSpan;
+    int row;
+  } const cases[] = {
+      {{0, 9}, false, {}, 0},          // the widest first: the top row
+      {{2, 3}, false, {}, 1},          // under it
+      {{3, 4}, false, {}, 2},          // touching the last one counts as meeting
+      {{3.01, 4}, false, {}, 1},       // just clear of it: beside it
+      {{9.5, 9.6}, true, {8.9, 9.2}, 1},  // its caption reaches the widest one
+      {{9.5, 9.6}, true, {9.7, 9.9}, 0},  // clear on both parts: the top row
+      {{0.5, 8.5}, false, {}, 3},      // covers filled cells: below every row they fill
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(rows.Place(c.node, c.caption ? &c.captionSpan : nullptr, c.caption ? &c.captionSpan : nullptr), c.row)
+        << c.node.left << " " << c.node.right;
+}
+
 TEST(EventCollisionIndex, FirstBlockerIsTheLowestIndexEitherWay) {
   for (bool plain : {true, false}) {
     EventCollisionIndex index(plain);
@@ -99,6 +143,34 @@ TEST(EventCollisionIndex, FirstBlockerIsTheLowestIndexEitherWay) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BarStacking, SequentialStackingGoesDownOnlyPastItsPredecessorAndStaysLevelOtherwise) {
+  Add("Beta", Date(1900, 1, 1), Date(1910, 1, 1));
+  Add("Alpha", Date(1900, 1, 1), Date(1910, 1, 1));  // same dates: sorts first by its caption
+  Add("Gamma", Date(1950, 1, 1), Date(1960, 1, 1));  // far from both
+  CGTimeLine& chart = Bar();
+  chart.SetEventArray(&list_, false);
+  chart.Init(nullptr, CReportEngine::GetDefaultChartSize(), CReportEngine::GetDefaultChartSize());
+  chart.Create(true);
+  std::vector<CGEVENT*> group;
+  chart.GetBarEvents(group);
+  ASSERT_EQ(group.size(), 3u);
+  const double top = chart.GetInnermostRect().top;
+  for (CGEVENT* ev : group) {
+    ev->SetAutoArrange(true);
+    ev->Offset(0, top - std::min(ev->Node().top, ev->Caption().top));
+  }
+  chart.VerticallyPositionEvents_TBLRSequential(group);
+  ASSERT_EQ(group[0]->GetEvent()->Get(4), "Alpha");
+  ASSERT_EQ(group[1]->GetEvent()->Get(4), "Beta");
+  EXPECT_NEAR(group[0]->bounds().top, top + 0.075, 1e-9);
+  EXPECT_NEAR(group[1]->bounds().top, group[0]->bounds().bottom + 0.075, 1e-9) << "below its overlapping predecessor";
+  EXPECT_NEAR(group[2]->bounds().top, group[1]->bounds().top, 1e-9) << "level with a predecessor it does not meet";
 }
 
 }  // namespace

@@ -8,22 +8,14 @@
 #include "ChartFixture.h"
 #include "kvnlib/model/CGBaseEvent.h"
 #include "kvnlib/model/CGraphicEvs.h"
+#include "kvnlib/charts/CGFlagChart.h"
+#include "kvnlib/model/CChartStack.h"
+#include "kvnlib/objects/CGEVENT.h"
+#include "Penrune/VectorQueue.h"
 
 namespace {
 
-class ReportEngine : public ChartTest {
- protected:
-  // The number of records the journal holds now (rewinding a scratch
-  // object over all of them).
-  static int Records() {
-    struct Probe : cKVNobject {
-      Probe() : cKVNobject(KvnTypes::KVN_TIMELINE) {}
-    } probe;
-    int n = 0;
-    while (probe.rewind()) ++n;
-    return n;
-  }
-};
+class ReportEngine : public ChartTest {};
 
 TEST_F(ReportEngine, BoundsListenersHearRealChangesInOrderAndCopiesHaveNone) {
   CGTimeLine chart;
@@ -112,6 +104,28 @@ TEST_F(ReportEngine, CategoryFillsMatchNamesWithoutRegardToCaseAndKeepTheirSpell
   EXPECT_TRUE(chart.RemoveCategoryFill("PEACE"));
 }
 
+TEST_F(ReportEngine, CategoriesWithoutAFillTakeThePalettesNextColourOnceForEveryKind) {
+  CGTimeLine& chart = Bar();
+  chart.MakeCategoryFill("Wars") = CFillStyle(0x0000FFu);
+  chart.MakeCategoryFill("Peace");  // kind 0: no fill yet, first in the table
+  struct Case {
+    const char* name;
+    unsigned long colour;
+  } const cases[] = {
+      {"WARS", 0x0000FFu},     // the table's own fill, whatever the case
+      {"peace", 0xD9A05Bu},    // the palette colour of its place in the table
+      {"Trade", 0x6BC46Bu},    // new: the colour of the table's end (third)
+      {"trade", 0x6BC46Bu},    // made once, then shared
+  };
+  for (const Case& c : cases) {
+    const CFillStyle* fill = chart.CategoryFillOrDefault(c.name);
+    ASSERT_NE(fill, nullptr) << c.name;
+    EXPECT_EQ(fill->GetColor1(), c.colour) << c.name;
+    EXPECT_EQ(fill, chart.FindCategoryFill(c.name)) << c.name;
+  }
+  EXPECT_EQ(chart.CategoryFills().size(), 3u);
+}
+
 TEST_F(ReportEngine, ReadableForegroundColour) {
   // Far from the background in lightness and brightness: unchanged.
   EXPECT_EQ(CReportEngine::GetFgColor(0xFFFFFFul, 0x000000ul), 0x000000ul);
@@ -155,6 +169,44 @@ TEST_F(ReportEngine, RecordRoundTripsTheEngineState) {
   ASSERT_NE(chart.FindCategoryFill("Work"), nullptr);
   EXPECT_EQ(chart.GetTitle().Text().GetText(), "Title");
   EXPECT_TRUE(chart.IsUserStartDate());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReportEngine, ABarTimelineCopiedFromAFlagChartTakesItsStateAndShownEventsAndLaysOut) {
+  Add("Shown", Date(1900), Date(1910));
+  Add("Hidden in the flag chart", Date(1905), Date(1906));
+  Add("Also shown", Date(1920), CFuzzyDateTime(), "Wars");
+  cKVNobjectDisableJournal quiet;
+  ASSERT_NE(list_.Charts().Add(KvnTypes::KVN_RT_FLAG_CHART, -1), nullptr);
+  const int flagIndex = list_.Charts().Length() - 1;
+  CGFlagChart& flag = *list_.Charts()[flagIndex].GetFlagChart();
+  flag.SetEventArray(&list_, false);
+  flag.SetUseable(list_[1], EV_NOT_USEABLE);
+  flag.ShowBorder(true);
+  flag.SetReqStartDate(tagBIGDATETIME(BIGDATE(1890, 1, 1)));
+  flag.SetUserStartDate(true);
+  flag.MakeCategoryFill("Wars") = CFillStyle(0x0000FFu);
+
+  CGTimeLine& bar = Bar();
+  bar.SetEventArray(&list_, false);
+  bar.CopyFromFlagChart(flag);
+  EXPECT_TRUE(bar.GetBorder());
+  EXPECT_TRUE(bar.IsUserStartDate());
+  ASSERT_NE(bar.FindCategoryFill("wars"), nullptr);
+  EXPECT_EQ(bar.FindCategoryFill("wars")->GetColor1(), 0x0000FFu);
+  EXPECT_EQ(bar.GetUseable(list_[0]), EV_IS_USEABLE);
+  EXPECT_EQ(bar.GetUseable(list_[1]), EV_NOT_USEABLE);
+  EXPECT_EQ(bar.BrosLength(), 2);
+  // Laid out: both axes automatic, the shown events on the page.
+  EXPECT_TRUE(bar.GetMainAxis().GetAutomaticTimescale());
+  EXPECT_TRUE(bar.GetSecondAxis().GetAutomaticTimescale());
+  EXPECT_GT(bar.bounds().Width(), 0);
+  EXPECT_TRUE(list_[0].GetGraphicEventSet(0)->BarEv()->isVisible());
+  EXPECT_FALSE(list_[1].GetGraphicEventSet(0)->BarEv()->isVisible());
+  EXPECT_NE(bar.asVector(), nullptr);
 }
 
 }  // namespace
