@@ -77,11 +77,8 @@ CReportEngine* CGFlagChart::Copy(const CReportEngine* source) {
 }
 
 void CGFlagChart::Init(CKvnOptions* options, const CTSize<double>& a, const CTSize<double>& b) {
-  SetOptionsPointer(options);
-  SetSize(a);
-  SetInitialChartSize(a.cx > b.cx ? a : b);
+  CReportEngine::Init(options, a, b);
   set_view_port(CTRect<double>(0, 0, a.cx, a.cy));
-  set_is_initialized(true);
 }
 
 void CGFlagChart::SetMasterConnectorFromFirstVisibleFlag() {
@@ -218,16 +215,16 @@ void CGFlagChart::SetEventDefaults() {
   std::vector<CGFlagEvent*> flags;
   GetFlagEvents(flags);
   const CFillStyle body(static_cast<std::uint32_t>(0xFFFFFF));
-  const CFillStyle plainHead(static_cast<std::uint32_t>(0x9CE0FF));
   for (CGFlagEvent* flag : flags) {
     if (flag->GetShape() == nullptr) {
       const CFlagEventShape shape = CFlagEventShape::FromShape(FLAG_SHAPE{0});
       flag->SetShape(&shape);
     }
-    const CFillStyle* category =
-        flag->GetEvent() != nullptr ? GetCategoryDefaultFillStyle(flag->GetEvent()->Get(KvnTypes::EVENT_PROP_CATEGORY))
-                                    : nullptr;
-    CellDefaults(flag->Head(), category != nullptr ? *category : plainHead, 700);
+    // The head shows the category's fill, as the legend does.
+    const std::string category =
+        flag->GetEvent() != nullptr ? flag->GetEvent()->Get(KvnTypes::EVENT_PROP_CATEGORY) : std::string();
+    const CFillStyle* head = CategoryFillOrDefault(category);
+    CellDefaults(flag->Head(), head != nullptr ? *head : body, 700);
     CellDefaults(flag->Body(), body, 400);
     if (flag->GetDateFormat().empty() && !GetBrosDateTimeFormat().empty())
       flag->SetDateFormat(GetBrosDateTimeFormat().c_str());

@@ -54,9 +54,9 @@ class CGFlagChart : public CReportEngine {
   // ---- life ----
   // Options, the chart size a, the wider of a and b as the initial size,
   // the view port (0, 0, a), initialised.
-  void Init(CKvnOptions* options, const CTSize<double>& a, const CTSize<double>& b);
+  void Init(CKvnOptions* options, const CTSize<double>& a, const CTSize<double>& b) override;
   // The full layout; the cached drawing is dropped. The argument is not used.
-  virtual bool Create(bool pageGridlines = true);
+  bool Create(bool pageGridlines = true) override;
   // Every flag and the legend arranged anew, then Create.
   virtual void Reshuffle();
 

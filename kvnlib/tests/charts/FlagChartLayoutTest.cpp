@@ -12,6 +12,7 @@
 
 #include "FlagChartFixture.h"
 #include "kvnlib/axis/OrientedRectAccessors.h"
+#include "kvnlib/charts/ChartPublishing.h"
 #include "kvnlib/charts/FlagChartRegionMap.h"
 #include "testsupport/GoldenImage.h"
 
@@ -204,7 +205,11 @@ TEST_F(FlagLayout, AThousandFlagsOnOneDateFinish) {
 
 TEST_F(FlagLayout, DrawingAsApproved) {
   SmallDocument();
-  CGFlagChart& chart = LaidOut(Flags());
+  // Publishing lays a flag chart out as a flag chart.
+  ASSERT_NE(LayoutChartAsVector(list_, kFlag), nullptr);
+  CGFlagChart& chart = Flags();
+  EXPECT_FALSE(chart.GetMainAxis().IsVertical());
+  EXPECT_EQ(chart.BrosLength(), 9);
   auto bmp = Picture(chart);
   ASSERT_NE(bmp, nullptr);
   EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, Data("flag/small_document.png"), {8, 0.002}));
