@@ -24,6 +24,12 @@ class CGFlagChart : public CReportEngine {
   // could otherwise keep it alternating between the sides for ever). Each
   // move passes one obstacle, so only stacks hundreds of flags deep reach it.
   static constexpr int kMaxPlacementSteps = 1024;
+  // All flags of one layout share this many moves: once a chart has used
+  // most of them (thousands of flags stacked deep), each remaining flag
+  // gets its share, but never fewer than kMinPlacementSteps, so the layout
+  // stays linear in the number of flags.
+  static constexpr long long kPlacementBudget = 2000000;
+  static constexpr int kMinPlacementSteps = 64;
 
   CGFlagChart();
   CGFlagChart(const CGFlagChart& other);
@@ -134,7 +140,8 @@ class CGFlagChart : public CReportEngine {
   virtual void KeepWithinPageWidth(CChartObject&) {}
   // One flag placed against the obstacles (see ShuffleEvents).
   struct PlacementState;
-  void PlaceFlag(CGFlagEvent& flag, PlacementState& state);
+  // Returns the moves it made.
+  int PlaceFlag(CGFlagEvent& flag, PlacementState& state, int maxSteps);
 
   CGTimeLineOptions m_queued;
   CGTimeLineOptions m_current;

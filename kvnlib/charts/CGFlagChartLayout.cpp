@@ -416,8 +416,12 @@ bool CGFlagChart::ShuffleEvents() {
     b->GetDateRange(bs, be);
     return as < bs;
   });
-  for (CGFlagEvent* flag : placing) {
-    PlaceFlag(*flag, state);
+  long long budget = kPlacementBudget;
+  for (std::size_t i = 0; i < placing.size(); ++i) {
+    CGFlagEvent* flag = placing[i];
+    const long long share = budget / static_cast<long long>(placing.size() - i);
+    const int steps = static_cast<int>(std::clamp<long long>(share, kMinPlacementSteps, kMaxPlacementSteps));
+    budget -= PlaceFlag(*flag, state, steps);
     BuildConnector(*flag);
     state.placedMap.Add(flag, Widened(flag->GetBoundingRect(), kGap));
     CTRect<double> leg;
@@ -461,7 +465,7 @@ CTRect<double> CGFlagChart::GetAxisBand() const {
   return band;
 }
 
-void CGFlagChart::PlaceFlag(CGFlagEvent& flag, PlacementState& state) {
+int CGFlagChart::PlaceFlag(CGFlagEvent& flag, PlacementState& state, int maxSteps) {
   const OrientedRectAccessors o(m_axis.IsVertical());
   const CTRect<double>& band = state.band;
   auto rect = [&flag] { return flag.GetBoundingRect(); };
@@ -479,14 +483,15 @@ void CGFlagChart::PlaceFlag(CGFlagEvent& flag, PlacementState& state) {
   moveAcrossTo(up);
   constexpr double kNone = std::numeric_limits<double>::max();
   double anchor = kNone;
-  for (int step = 0; step < kMaxPlacementSteps; ++step) {
+  int step = 0;
+  for (; step < maxSteps; ++step) {
     const CTRect<double> r = rect();
     CTRect<double> hit;
     const bool flagHit = state.fixedMap.FindNearestOverlap(r, hit) || state.placedMap.FindNearestOverlap(r, hit);
     bool axisHit = false;
     if (!flagHit) {
       axisHit = state.axisMap.FindNearestOverlap(r, hit);
-      if (!axisHit && !state.connectorMap.FindNearestOverlap(r, hit)) return;  // free
+      if (!axisHit && !state.connectorMap.FindNearestOverlap(r, hit)) return step;  // free
     }
     if (flagHit) {
       if (o.centreAcross(r) >= o.centreAcross(band)) {
@@ -509,8 +514,9 @@ void CGFlagChart::PlaceFlag(CGFlagEvent& flag, PlacementState& state) {
       // the flag past the first leg met.
       const double t = o.end(hit) + kClear;
       if (anchor == kNone) anchor = t;
-      if (o.extent(r) * 0.5 + kClear < t - anchor) return;
+      if (o.extent(r) * 0.5 + kClear < t - anchor) return step;
       moveAlongTo(t);
     }
   }
+  return step;
 }
