@@ -8,32 +8,13 @@
 //   build/bin/bench_flag_layout
 #include <benchmark/benchmark.h>
 
-#include "Penrune/BmpPainter.h"
-#include "Penrune/VectorQueue.h"
 #include "bench/flag_layout_events.h"
 #include "kvnlib/charts/CGFlagChart.h"
 
 namespace {
 
 void BM_FlagChart(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  EVENT_ARRAY& list = FlagBenchDocument(n, KvnTypes::KVN_RT_FLAG_CHART);
-  cKVNobjectDisableJournal quiet;
-  for (auto _ : state) {
-    // A fresh chart each time: the first layout of a document.
-    CGFlagChart chart;
-    chart.SetChartContainer(&list.Charts()[0]);
-    chart.SetEventArray(&list, false);
-    chart.ResetEventsAutoArrange();
-    chart.Init(nullptr, CReportEngine::GetDefaultChartSize(), CReportEngine::GetDefaultChartSize());
-    chart.Create(true);
-    auto queue = chart.asVector();
-    std::unique_ptr<kvn::gdi::Bitmap> bitmap;
-    Penrune::BmpPainter painter(*queue);
-    painter.draw(bitmap, CTRect<double>(0, 0, 10, 7.5));
-    benchmark::DoNotOptimize(bitmap.get());
-  }
-  state.SetItemsProcessed(state.iterations() * n);
+  LayOutAndDraw<CGFlagChart>(state, KvnTypes::KVN_RT_FLAG_CHART, CTRect<double>(0, 0, 10, 7.5));
 }
 
 }  // namespace

@@ -1,11 +1,18 @@
 #pragma once
-// The generated documents of the flag and vertical chart benchmarks: n
+// The generated documents of the flag and vertical chart benchmarks (n
 // events spread over ten years in a scattered order, a tenth of them
-// without an end, five categories, usable in one chart of the given kind.
+// without an end, five categories, usable in one chart of the given kind)
+// and the measured work: a fresh chart's first layout, its vector queue and
+// a 96 dpi picture of one page of it.
+#include <benchmark/benchmark.h>
+
 #include <map>
 #include <memory>
 #include <string>
 
+#include "Penrune/BmpPainter.h"
+#include "Penrune/VectorQueue.h"
+#include "kvnlib/charts/CReportEngine.h"
 #include "kvnlib/foundation/BIGDATE.h"
 #include "kvnlib/foundation/DateSettings.h"
 #include "kvnlib/model/CChartStack.h"
@@ -40,4 +47,26 @@ inline EVENT_ARRAY& FlagBenchDocument(int n, KvnTypes::KVN_REPORT_TYPES kind) {
     (*slot)[static_cast<int>(at)].SetUseable(0, EV_IS_USEABLE);
   }
   return *slot;
+}
+
+template <class Chart>
+void LayOutAndDraw(benchmark::State& state, KvnTypes::KVN_REPORT_TYPES kind, const CTRect<double>& page) {
+  const int n = static_cast<int>(state.range(0));
+  EVENT_ARRAY& list = FlagBenchDocument(n, kind);
+  cKVNobjectDisableJournal quiet;
+  for (auto _ : state) {
+    // A fresh chart each time: the first layout of a document.
+    Chart chart;
+    chart.SetChartContainer(&list.Charts()[0]);
+    chart.SetEventArray(&list, false);
+    chart.ResetEventsAutoArrange();
+    chart.Init(nullptr, CReportEngine::GetDefaultChartSize(), CReportEngine::GetDefaultChartSize());
+    chart.Create(true);
+    auto queue = chart.asVector();
+    std::unique_ptr<kvn::gdi::Bitmap> bitmap;
+    Penrune::BmpPainter painter(*queue);
+    painter.draw(bitmap, page);
+    benchmark::DoNotOptimize(bitmap.get());
+  }
+  state.SetItemsProcessed(state.iterations() * n);
 }
