@@ -111,7 +111,30 @@ class CGFlagChart : public CReportEngine {
   // ---- timescale ----
   // The axis stretched by that much (within the margins) as one undo step.
   virtual void Expand(double by);
+  // Breaks placed where the events leave the timescale empty, the placed
+  // objects kept on their dates; one undo step.
+  virtual void AutoBreak();
   void PostRebuildTimescale() override;
+
+  // ---- the zone of flags, connectors and axis ----
+  // Sorts the foreground objects: flags, connectors and the axis into
+  // zoned; the others above the zone into above and below it into below.
+  // The result is the zone's bounds.
+  CTRect<double> GetZonedChartObjects(ObjectList& zoned, ObjectList& above, ObjectList& below);
+
+  // ---- helpers for callers that order or find flags ----
+  // By start, then end date: -1, 0 or 1.
+  static int CompareDates(const CGFlagEvent& a, const CGFlagEvent& b);
+  // By left edge, then by dates.
+  static int CompareHPos(const CGFlagEvent& a, const CGFlagEvent& b);
+  // For every usable flag, the along position that centres it on its dates.
+  void CalcEventPositionList(std::vector<double>& out);
+  // Every graphic event whose start and end differ arranged anew.
+  void PrepShuffleEndDateConnectorEvs();
+  // Among the visible legend, text boxes and flags: the highest, and the
+  // lowest reaching one (null when there is none).
+  CChartObject* GetFirstChartObjectUnderTitle();
+  CChartObject* GetFirstChartObjectAboveFooter();
 
   // ---- chart objects ----
   void getForegroundChartObjects(ObjectList& out) override;

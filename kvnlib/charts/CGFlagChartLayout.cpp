@@ -6,9 +6,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <map>
+#include <memory>
 
 #include "Penrune/ConvertPix.h"
 #include "kvnlib/axis/OrientedRectAccessors.h"
+#include "kvnlib/charts/CEventArrayMetrics.h"
 #include "kvnlib/charts/CGFlagChart.h"
 #include "kvnlib/charts/ChartObjects.h"
 #include "kvnlib/charts/FlagChartRegionMap.h"
@@ -323,6 +326,112 @@ void CGFlagChart::Expand(double by) {
     UpdateChartRect(true);
   });
   ResetVectorCache();
+}
+
+void CGFlagChart::AutoBreak() {
+  FullJournalOperation([&] {
+    const CTRect<double> before = m_axis.bounds();
+    std::map<CChartObject*, TimescaleSpan> spans;
+    GetPlacedChartObjectTimespans(spans);
+    tagBIGDATETIME start, end;
+    GetDataDateRange(start, end, true, true);
+    if (std::unique_ptr<DateDensityMap> map = BuildDensityMap(*GetMetrics(true), start, end))
+      m_axis.AutoBreak(*map, true);
+    m_axis.LookChanged();
+    m_axis2.CopyTimescale(m_axis);
+    ShuffleAxis();
+    RedistributeChartObjects(before, m_axis.bounds(), spans, false);
+    ApplyOptions();
+    UpdateChartRect(true);
+  });
+  ResetVectorCache();
+}
+
+CTRect<double> CGFlagChart::GetZonedChartObjects(ObjectList& zoned, ObjectList& above, ObjectList& below) {
+  ObjectList foreground;
+  getForegroundChartObjects(foreground);
+  ObjectList rest;
+  for (CChartObject* o : foreground) {
+    const bool inZone = o == &m_axis || dynamic_cast<CGBaseEvent*>(o) != nullptr || dynamic_cast<CConnector*>(o) != nullptr;
+    (inZone ? zoned : rest).push_back(o);
+  }
+  CTRect<double> zone;
+  bool any = false;
+  for (CChartObject* o : zoned) {
+    const CTRect<double> b = o->bounds();
+    zone = any ? zone.Union(b) : b;
+    any = true;
+  }
+  for (CChartObject* o : rest) {
+    if (!(o->bounds().top > zone.top)) above.push_back(o);
+    if (!(o->bounds().top < zone.bottom)) below.push_back(o);
+  }
+  return zone;
+}
+
+int CGFlagChart::CompareDates(const CGFlagEvent& a, const CGFlagEvent& b) {
+  tagBIGDATETIME as, ae, bs, be;
+  a.GetDateRange(as, ae);
+  b.GetDateRange(bs, be);
+  if (as < bs) return -1;
+  if (bs < as) return 1;
+  if (ae < be) return -1;
+  if (be < ae) return 1;
+  return 0;
+}
+
+int CGFlagChart::CompareHPos(const CGFlagEvent& a, const CGFlagEvent& b) {
+  const double l = a.GetBoundingRect().left, r = b.GetBoundingRect().left;
+  if (l < r) return -1;
+  if (r < l) return 1;
+  return CompareDates(a, b);
+}
+
+void CGFlagChart::CalcEventPositionList(std::vector<double>& out) {
+  out.clear();
+  const OrientedRectAccessors o(m_axis.IsVertical());
+  std::vector<CGFlagEvent*> flags;
+  GetFlagEvents(flags);
+  for (CGFlagEvent* flag : flags) {
+    tagBIGDATETIME start, end;
+    flag->GetDateRange(start, end);
+    double p0 = 0, p1 = 0;
+    TimeSpanToChartSpan(m_axis, start, end, p0, p1);
+    out.push_back((p1 - p0 - o.extent(flag->GetBoundingRect())) * 0.5 + p0);
+  }
+}
+
+void CGFlagChart::PrepShuffleEndDateConnectorEvs() {
+  for (int i = 0; i < GevLength(); ++i) {
+    CGBaseEvent* gev = MadeGev(i);
+    if (gev != nullptr && !(gev->GetStartDate() == gev->GetEndDate())) gev->SetAutoArrange(true);
+  }
+}
+
+namespace {
+
+template <class Better>
+CChartObject* FindAmongPlaced(CGFlagChart& chart, Better better) {
+  CChartObject* found = nullptr;
+  auto consider = [&](CChartObject* o) {
+    if (o->isVisible() && (found == nullptr || better(o->bounds(), found->bounds()))) found = o;
+  };
+  consider(&chart.GetLegend());
+  for (auto& box : chart.Annotations()) consider(box.get());
+  std::vector<CGBaseEvent*> events;
+  chart.GetGraphicEvents(events);
+  for (CGBaseEvent* e : events) consider(e);
+  return found;
+}
+
+}  // namespace
+
+CChartObject* CGFlagChart::GetFirstChartObjectUnderTitle() {
+  return FindAmongPlaced(*this, [](const CTRect<double>& a, const CTRect<double>& b) { return a.top < b.top; });
+}
+
+CChartObject* CGFlagChart::GetFirstChartObjectAboveFooter() {
+  return FindAmongPlaced(*this, [](const CTRect<double>& a, const CTRect<double>& b) { return a.bottom > b.bottom; });
 }
 
 // ---------------------------------------------------------------- flags against time

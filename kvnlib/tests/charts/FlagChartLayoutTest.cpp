@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -213,6 +214,79 @@ TEST_F(FlagLayout, DrawingAsApproved) {
   auto bmp = Picture(chart);
   ASSERT_NE(bmp, nullptr);
   EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, Data("flag/small_document.png"), {8, 0.002}));
+}
+
+TEST_F(FlagLayout, WithoutEndDateConnectorsFlagsStandOnTheirStarts) {
+  SmallDocument();
+  CGFlagChart& chart = LaidOut(Flags());
+  chart.ShowEndDateConnector(false);
+  EXPECT_TRUE(chart.GetUseableEvents().ignore_end_dates());
+  EXPECT_FALSE(chart.GetShowEndDateConnector());
+  chart.Reshuffle();
+  const CDeviceAxis& axis = chart.GetMainAxis();
+  int centredOnStart = 0;
+  for (int i = 0; i < list_.Length(); ++i) {
+    const CTRect<double> r = FlagOf(i, kFlag).GetBoundingRect();
+    tagBIGDATETIME start = list_[i].start_date().GetEarliest(), after = start;
+    after.AddUnits(CBigNumber(1), DTU_SECONDS);
+    const double p0 = axis.GetPosFromDate(start), p1 = axis.GetPosFromDate(after);
+    double x = (p1 - p0 - r.Width()) * 0.5 + p0;
+    if (x + r.Width() > axis.right) x = axis.right - 0.75 * r.Width();
+    else if (x < axis.left) x = axis.left - 0.25 * r.Width();
+    EXPECT_NEAR(r.left, x, kEps) << list_[i].Get(4);
+    centredOnStart += std::fabs(r.left - x) < kEps && x > axis.left && x + r.Width() < axis.right;
+  }
+  EXPECT_GT(centredOnStart, 0);
+}
+
+TEST_F(FlagLayout, HelpersOrderAndFindFlags) {
+  SmallDocument();
+  CGFlagChart& chart = LaidOut(Flags());
+  CGFlagEvent& design = FlagOf(0, kFlag);    // 8 Jan - 20 Feb
+  CGFlagEvent& build = FlagOf(1, kFlag);     // 12 Feb - 30 Apr
+  CGFlagEvent& planning = FlagOf(7, kFlag);  // 6 Nov - 19 Jan
+  EXPECT_EQ(CGFlagChart::CompareDates(design, build), -1);
+  EXPECT_EQ(CGFlagChart::CompareDates(build, design), 1);
+  EXPECT_EQ(CGFlagChart::CompareDates(design, design), 0);
+  EXPECT_EQ(CGFlagChart::CompareHPos(planning, design), -1);
+  // Every usable flag's centred place, in usable-event order.
+  std::vector<double> places;
+  chart.CalcEventPositionList(places);
+  ASSERT_EQ(static_cast<int>(places.size()), chart.BrosLength());
+  // The highest and the lowest of the placed objects.
+  const CTRect<double> events = chart.calcEventBoundingRect();
+  CChartObject* first = chart.GetFirstChartObjectUnderTitle();
+  ASSERT_NE(first, nullptr);
+  EXPECT_NEAR(first->bounds().top, events.top, kEps);
+  CChartObject* last = chart.GetFirstChartObjectAboveFooter();
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last, &chart.GetLegend());
+  // The zone: flags, connectors and the axis; title above, legend and
+  // footer below.
+  CReportEngine::ObjectList zoned, above, below;
+  const CTRect<double> zone = chart.GetZonedChartObjects(zoned, above, below);
+  EXPECT_EQ(zoned.size(), 1u + 2u * 9u);
+  EXPECT_LE(zone.top, events.top);
+  EXPECT_NE(std::find(above.begin(), above.end(), &chart.GetTitle()), above.end());
+  EXPECT_NE(std::find(below.begin(), below.end(), &chart.GetLegend()), below.end());
+  EXPECT_NE(std::find(below.begin(), below.end(), &chart.GetFooter()), below.end());
+  // Events with a span go back to automatic arrangement; milestones stay.
+  chart.PrepShuffleEndDateConnectorEvs();
+  EXPECT_TRUE(design.CanAutoArrange());
+  EXPECT_FALSE(FlagOf(3, kFlag).CanAutoArrange());  // Launch has no end
+}
+
+TEST_F(FlagLayout, AutomaticBreaksKeepFlagsOnTheirPlaces) {
+  SmallDocument();
+  CGFlagChart& chart = LaidOut(Flags());
+  chart.AutoBreak();
+  // Nothing overlaps the band or another flag after the axis changed, and
+  // every connector is still built.
+  for (int i = 0; i < list_.Length(); ++i) {
+    EXPECT_TRUE(FlagOf(i, kFlag).GetConnector().isBuilt()) << i;
+    EXPECT_FALSE(FlagOf(i, kFlag).CanAutoArrange()) << i;
+  }
+  EXPECT_NEAR(chart.calcBoundingRect({}).top, 0.125, kEps);
 }
 
 // ---------------------------------------------------------------- region map

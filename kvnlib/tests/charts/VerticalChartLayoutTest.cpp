@@ -234,6 +234,27 @@ TEST_F(VerticalLayout, ExpandSpreadsTheLongerColumnAndNeverGoesNegative) {
   EXPECT_EQ(chart.GetSpacing(), 0.0);
 }
 
+TEST_F(VerticalLayout, TextBoxesKeepTheirPlaceBelowTheEvents) {
+  SmallDocument();
+  CGVerticalChart& chart = LaidOut(Vertical());
+  const CTRect<double> events = chart.calcEventBoundingRect();
+  CGAnnotation box;
+  box.Text().SetText("Note");
+  box.SetRect(1, events.bottom + 0.5, 3, events.bottom + 1);
+  chart.AddAnnotation(box);
+  chart.Create(true);  // the events stay: the box stays
+  CGAnnotation& kept = *chart.Annotations().front();
+  EXPECT_NEAR(kept.top, events.bottom + 0.5, kEps);
+  // Two more events make the event area longer: the box moves with its
+  // bottom.
+  Add("Later", Date(2024, 9, 1));
+  Add("Latest", Date(2024, 10, 1));
+  chart.Reshuffle();
+  const CTRect<double> grown = chart.calcEventBoundingRect();
+  ASSERT_GT(grown.bottom, events.bottom + 0.01);
+  EXPECT_NEAR(kept.top, grown.bottom + 0.5, kEps);
+}
+
 TEST_F(VerticalLayout, TheWholeChartImageRestoresItsLayoutState) {
   SmallDocument();
   CGVerticalChart& chart = LaidOut(Vertical());
