@@ -10,7 +10,7 @@
 
 namespace {
 
-LOGFONTA DefaultFont(int points, int weight) {
+LOGFONTA FlagChartFont(int points, int weight) {
   LOGFONTA f{};
   std::snprintf(f.lfFaceName, sizeof f.lfFaceName, "%s", "Arial");
   f.lfHeight = points;
@@ -19,9 +19,9 @@ LOGFONTA DefaultFont(int points, int weight) {
 }
 
 // A cell's unset look: Arial 8 in black, a thin black outline, the fill.
-void CellDefaults(CGFlagCell& cell, const CFillStyle& fill, int weight) {
+void FlagCellDefaults(CGFlagCell& cell, const CFillStyle& fill, int weight) {
   if (cell.Text().GetFont() == nullptr) {
-    const LOGFONTA font = DefaultFont(8, weight);
+    const LOGFONTA font = FlagChartFont(8, weight);
     cell.Text().SetFont(&font);
   }
   cell.Text().SetColor(cell.Text().GetColor());
@@ -178,15 +178,15 @@ void CGFlagChart::SetDefaults() {
   // A new chart's title.
   if (m_title.right == m_title.left && !m_title.Text().HasText()) m_title.Text().SetText("Untitled");
   if (m_title.Text().GetFont() == nullptr) {
-    const LOGFONTA font = DefaultFont(16, 700);
+    const LOGFONTA font = FlagChartFont(16, 700);
     m_title.Text().SetFont(&font);
   }
   if (m_footer.Text().GetFont() == nullptr) {
-    const LOGFONTA font = DefaultFont(8, 400);
+    const LOGFONTA font = FlagChartFont(8, 400);
     m_footer.Text().SetFont(&font);
   }
   if (m_legend.GetFont() == nullptr) {
-    const LOGFONTA font = DefaultFont(8, 400);
+    const LOGFONTA font = FlagChartFont(8, 400);
     m_legend.SetFont(&font);
   }
   SetAxisDefaults(m_axis);
@@ -224,8 +224,8 @@ void CGFlagChart::SetEventDefaults() {
     const std::string category =
         flag->GetEvent() != nullptr ? flag->GetEvent()->Get(KvnTypes::EVENT_PROP_CATEGORY) : std::string();
     const CFillStyle* head = CategoryFillOrDefault(category);
-    CellDefaults(flag->Head(), head != nullptr ? *head : body, 700);
-    CellDefaults(flag->Body(), body, 400);
+    FlagCellDefaults(flag->Head(), head != nullptr ? *head : body, 700);
+    FlagCellDefaults(flag->Body(), body, 400);
     if (flag->GetDateFormat().empty() && !GetBrosDateTimeFormat().empty())
       flag->SetDateFormat(GetBrosDateTimeFormat().c_str());
     // The flag's connector takes the prototype's look (its geometry is

@@ -20,32 +20,32 @@
 
 namespace {
 
-constexpr double kGap = 0.075;        // between neighbouring objects; obstacles are widened by it
-constexpr double kClear = 0.15;       // a flag keeps this far from the axis band or a widened obstacle
-constexpr double kUnplaced = 280.0;   // a box this wide (or wider) has not been placed
-constexpr double kTitleBandRight = 400.0;
-constexpr int kMaxObstacleMoves = 100000;
+constexpr double kFlagGap = 0.075;        // between neighbouring objects; obstacles are widened by it
+constexpr double kFlagClear = 0.15;       // a flag keeps this far from the axis band or a widened obstacle
+constexpr double kFlagUnplaced = 280.0;   // a box this wide (or wider) has not been placed
+constexpr double kFlagTitleBandRight = 400.0;
+constexpr int kFlagMaxObstacleMoves = 100000;
 
-CTRect<double> Widened(const CTRect<double>& r, double by) {
+CTRect<double> FlagWidened(const CTRect<double>& r, double by) {
   return CTRect<double>(r.left - by, r.top - by, r.right + by, r.bottom + by);
 }
 
-bool SameRect(const CTRect<double>& a, const CTRect<double>& b) {
+bool FlagSameRect(const CTRect<double>& a, const CTRect<double>& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 // The rectangle of a connector's second segment, widened by the gap; none
 // when the connector has a single segment.
-bool SecondSegmentRect(const CConnector& c, CTRect<double>& out) {
+bool FlagLegRect(const CConnector& c, CTRect<double>& out) {
   if (c.m_segments.size() < 2 || c.m_segments[1].empty()) return false;
   const CTPoint<double>& a = c.m_segments[1].front();
   const CTPoint<double>& b = c.m_segments[1].back();
-  out = CTRect<double>(std::min(a.x, b.x) - kGap, std::min(a.y, b.y) - kGap, std::max(a.x, b.x) + kGap,
-                       std::max(a.y, b.y) + kGap);
+  out = CTRect<double>(std::min(a.x, b.x) - kFlagGap, std::min(a.y, b.y) - kFlagGap, std::max(a.x, b.x) + kFlagGap,
+                       std::max(a.y, b.y) + kFlagGap);
   return true;
 }
 
-double SecondSegmentLength(const CConnector& c) {
+double FlagLegLength(const CConnector& c) {
   if (c.m_segments.size() < 2 || c.m_segments[1].empty()) return 0;
   const CTPoint<double>& a = c.m_segments[1].front();
   const CTPoint<double>& b = c.m_segments[1].back();
@@ -136,7 +136,7 @@ bool CGFlagChart::Create(bool) {
   if (m_legend.CanAutoArrange() && m_legend.isVisible() && m_legend.Count() > 0) {
     const CTRect<double> e = calcEventBoundingRect();
     const double h = std::max(m_axis.bottom, e.bottom);
-    if (m_legend.top > h) OffsetChartObject(m_legend, 0, h + kGap - m_legend.top);
+    if (m_legend.top > h) OffsetChartObject(m_legend, 0, h + kFlagGap - m_legend.top);
   }
   ApplyOptions();
   FinishLayout(true);
@@ -200,7 +200,7 @@ void CGFlagChart::FitAxisAcross(CDeviceAxis& axis) {
 
 void CGFlagChart::ShuffleTitle() {
   if (!m_title.isVisible()) return;
-  const bool unplaced = m_title.Width() <= 0 || m_title.Width() >= kUnplaced;
+  const bool unplaced = m_title.Width() <= 0 || m_title.Width() >= kFlagUnplaced;
   if (unplaced) {
     const CTRect<double> w = GetWorkingRect();
     const double h = std::max(0.0, m_title.Height());
@@ -230,7 +230,7 @@ void CGFlagChart::ShuffleFooter() {
     m_footer.SetRect(0, 0, 0, 0);
     return;
   }
-  const bool unplaced = m_footer.Width() <= 0 || m_footer.Width() >= kUnplaced;
+  const bool unplaced = m_footer.Width() <= 0 || m_footer.Width() >= kFlagUnplaced;
   double y;
   if (unplaced) {
     const CTRect<double> f = GetFooterRect();
@@ -240,7 +240,7 @@ void CGFlagChart::ShuffleFooter() {
   } else {
     ObjectList excluded{&m_footer};
     getBackgroundChartObjects(excluded);
-    y = calcBoundingRect(excluded).bottom + kGap;
+    y = calcBoundingRect(excluded).bottom + kFlagGap;
   }
   KeepWithinPageWidth(m_footer);
   OffsetChartObject(m_footer, 0, y - m_footer.top);
@@ -254,8 +254,8 @@ void CGFlagChart::ShuffleFooter() {
 void CGFlagChart::ShuffleLegend() {
   if (!m_legend.isVisible()) return;
   const bool placing = m_legend.Count() == 0 || m_legend.Width() <= 0 || m_legend.Height() <= 0 ||
-                       m_legend.Width() >= kUnplaced || m_legend.bottom >= kUnplaced ||
-                       m_legend.right >= kUnplaced;
+                       m_legend.Width() >= kFlagUnplaced || m_legend.bottom >= kFlagUnplaced ||
+                       m_legend.right >= kFlagUnplaced;
   const CTRect<double> f = GetFooterRect();
   if (placing) {
     m_legend.bottom = m_legend.top;
@@ -277,8 +277,8 @@ void CGFlagChart::ShuffleLegend() {
     m_legend.OffsetRect(0, top - m_legend.top);
   }
   const double h = m_legend.GetCalculatedHeight(), w = m_legend.GetCalculatedWidth();
-  if (h > m_legend.Height() || m_legend.Height() >= kUnplaced) m_legend.bottom = m_legend.top + std::min(h, kUnplaced);
-  if (w > m_legend.Width() || m_legend.Width() >= kUnplaced) m_legend.right = m_legend.left + std::min(w, kUnplaced);
+  if (h > m_legend.Height() || m_legend.Height() >= kFlagUnplaced) m_legend.bottom = m_legend.top + std::min(h, kFlagUnplaced);
+  if (w > m_legend.Width() || m_legend.Width() >= kFlagUnplaced) m_legend.right = m_legend.left + std::min(w, kFlagUnplaced);
   if (placing && w + 0.16 < m_legend.Width()) {
     const double centre = 0.5 * (m_legend.left + m_legend.right);
     m_legend.left = centre - 0.5 * (w + 0.16);
@@ -411,7 +411,7 @@ void CGFlagChart::PrepShuffleEndDateConnectorEvs() {
 namespace {
 
 template <class Better>
-CChartObject* FindAmongPlaced(CGFlagChart& chart, Better better) {
+CChartObject* FlagFindAmongPlaced(CGFlagChart& chart, Better better) {
   CChartObject* found = nullptr;
   auto consider = [&](CChartObject* o) {
     if (o->isVisible() && (found == nullptr || better(o->bounds(), found->bounds()))) found = o;
@@ -427,11 +427,11 @@ CChartObject* FindAmongPlaced(CGFlagChart& chart, Better better) {
 }  // namespace
 
 CChartObject* CGFlagChart::GetFirstChartObjectUnderTitle() {
-  return FindAmongPlaced(*this, [](const CTRect<double>& a, const CTRect<double>& b) { return a.top < b.top; });
+  return FlagFindAmongPlaced(*this, [](const CTRect<double>& a, const CTRect<double>& b) { return a.top < b.top; });
 }
 
 CChartObject* CGFlagChart::GetFirstChartObjectAboveFooter() {
-  return FindAmongPlaced(*this, [](const CTRect<double>& a, const CTRect<double>& b) { return a.bottom > b.bottom; });
+  return FlagFindAmongPlaced(*this, [](const CTRect<double>& a, const CTRect<double>& b) { return a.bottom > b.bottom; });
 }
 
 // ---------------------------------------------------------------- flags against time
@@ -499,7 +499,7 @@ bool CGFlagChart::ShuffleEvents() {
     flag->BuildCaptions();
     if (flag->CanAutoArrange()) {
       flag->Reshape(nullptr);
-      const double top = (m_title.isVisible() ? m_title.bottom : GetWorkingRect().top) + kGap;
+      const double top = (m_title.isVisible() ? m_title.bottom : GetWorkingRect().top) + kFlagGap;
       flag->Offset(0, top - flag->GetBoundingRect().top);
     } else {
       const CTRect<double> r = flag->GetBoundingRect();
@@ -514,9 +514,9 @@ bool CGFlagChart::ShuffleEvents() {
       placing.push_back(flag);
       continue;
     }
-    state.fixedMap.Add(flag, Widened(flag->GetBoundingRect(), kGap));
+    state.fixedMap.Add(flag, FlagWidened(flag->GetBoundingRect(), kFlagGap));
     CTRect<double> leg;
-    if (SecondSegmentLength(flag->GetConnector()) > 1.0 && SecondSegmentRect(flag->GetConnector(), leg))
+    if (FlagLegLength(flag->GetConnector()) > 1.0 && FlagLegRect(flag->GetConnector(), leg))
       state.axisMap.Add(&flag->GetConnector(), leg);
   }
   std::stable_sort(placing.begin(), placing.end(), [](const CGFlagEvent* a, const CGFlagEvent* b) {
@@ -532,34 +532,34 @@ bool CGFlagChart::ShuffleEvents() {
     const int steps = static_cast<int>(std::clamp<long long>(share, kMinPlacementSteps, kMaxPlacementSteps));
     budget -= PlaceFlag(*flag, state, steps);
     BuildConnector(*flag);
-    state.placedMap.Add(flag, Widened(flag->GetBoundingRect(), kGap));
+    state.placedMap.Add(flag, FlagWidened(flag->GetBoundingRect(), kFlagGap));
     CTRect<double> leg;
-    if (SecondSegmentRect(flag->GetConnector(), leg)) state.connectorMap.Add(&flag->GetConnector(), leg);
+    if (FlagLegRect(flag->GetConnector(), leg)) state.connectorMap.Add(&flag->GetConnector(), leg);
     flag->SetAutoArrange(false);
   }
 
   // The legend steps off the placed flags and their connectors, away from
   // the axis.
   if (m_legend.isVisible() && m_legend.Count() > 0 && !m_legend.IsRectEmpty()) {
-    CTRect<double> r = Widened(m_legend.bounds(), kGap);
+    CTRect<double> r = FlagWidened(m_legend.bounds(), kFlagGap);
     const bool up = r.top < band.bottom;
     CTRect<double> hit;
-    for (int guard = 0; guard < kMaxObstacleMoves; ++guard) {
+    for (int guard = 0; guard < kFlagMaxObstacleMoves; ++guard) {
       if (!state.placedMap.FindNearestOverlap(r, hit) && !state.connectorMap.FindNearestOverlap(r, hit)) break;
-      const double dy = up ? hit.top - kGap - r.bottom : hit.bottom + kGap - r.top;
+      const double dy = up ? hit.top - kFlagGap - r.bottom : hit.bottom + kFlagGap - r.top;
       r.OffsetRect(0, dy);
     }
-    OffsetChartObject(m_legend, 0, r.top + kGap - m_legend.top);
+    OffsetChartObject(m_legend, 0, r.top + kFlagGap - m_legend.top);
   }
   // The title only ever moves up, over every flag and connector in its way.
   if (m_title.isVisible()) {
-    CTRect<double> r(-kGap, m_title.top - kGap, kTitleBandRight + kGap, m_title.bottom + kGap);
+    CTRect<double> r(-kFlagGap, m_title.top - kFlagGap, kFlagTitleBandRight + kFlagGap, m_title.bottom + kFlagGap);
     CTRect<double> hit;
-    for (int guard = 0; guard < kMaxObstacleMoves; ++guard) {
+    for (int guard = 0; guard < kFlagMaxObstacleMoves; ++guard) {
       if (!state.placedMap.FindNearestOverlap(r, hit) && !state.connectorMap.FindNearestOverlap(r, hit)) break;
-      r.OffsetRect(0, hit.top - kGap - r.bottom);
+      r.OffsetRect(0, hit.top - kFlagGap - r.bottom);
     }
-    const double dy = r.top + kGap - m_title.top;
+    const double dy = r.top + kFlagGap - m_title.top;
     if (dy != 0) {
       OffsetChartObject(m_title, 0, dy);
       m_prevTitleRect = m_title.bounds();
@@ -587,8 +587,8 @@ int CGFlagChart::PlaceFlag(CGFlagEvent& flag, PlacementState& state, int maxStep
     flag.Offset(o.vertical ? 0 : d, o.vertical ? d : 0);
   };
   const double extent = o.extentAcross(rect());
-  double up = o.nearEdge(band) - extent - kClear;
-  double down = o.farEdge(band) + kClear;
+  double up = o.nearEdge(band) - extent - kFlagClear;
+  double down = o.farEdge(band) + kFlagClear;
   moveAcrossTo(up);
   constexpr double kNone = std::numeric_limits<double>::max();
   double anchor = kNone;
@@ -604,26 +604,26 @@ int CGFlagChart::PlaceFlag(CGFlagEvent& flag, PlacementState& state, int maxStep
     }
     if (flagHit) {
       if (o.centreAcross(r) >= o.centreAcross(band)) {
-        down = o.farEdge(hit) + kClear;
+        down = o.farEdge(hit) + kFlagClear;
         ++state.below;
         moveAcrossTo(state.below % 2 == 1 ? down : up);
       } else {
-        up = o.nearEdge(hit) - extent - kClear;
+        up = o.nearEdge(hit) - extent - kFlagClear;
         ++state.above;
         moveAcrossTo(state.above % 2 == 1 ? up : down);
       }
     } else if (axisHit && o.extent(hit) != 0) {
-      if (SameRect(hit, band) && anchor != kNone) {
+      if (FlagSameRect(hit, band) && anchor != kNone) {
         moveAlongTo(anchor);
         anchor = kNone;
       }
-      moveAcrossTo(o.farEdge(hit) + kClear);
+      moveAcrossTo(o.farEdge(hit) + kFlagClear);
     } else {
       // A connector's leg: slide along past it, but not further than half
       // the flag past the first leg met.
-      const double t = o.end(hit) + kClear;
+      const double t = o.end(hit) + kFlagClear;
       if (anchor == kNone) anchor = t;
-      if (o.extent(r) * 0.5 + kClear < t - anchor) return step;
+      if (o.extent(r) * 0.5 + kFlagClear < t - anchor) return step;
       moveAlongTo(t);
     }
   }

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double kGap = 0.075;
+constexpr double kVerticalGap = 0.075;
 
 }  // namespace
 
@@ -158,7 +158,7 @@ void CGVerticalChart::CompressEmptySpace() {
     if (lowest == nullptr || o->bounds().bottom > lowest->bounds().bottom) lowest = o;
   }
   if (lowest != nullptr) CReportEngine::CompressEmptySpace(*lowest, 0.5);
-  CReportEngine::CompressEmptySpace(m_title, kGap);
+  CReportEngine::CompressEmptySpace(m_title, kVerticalGap);
 }
 
 // ---------------------------------------------------------------- journal

@@ -16,17 +16,17 @@
 
 namespace {
 
-constexpr double kGap = 0.075;
-constexpr double kClear = 0.15;  // between a column and the axis band
+constexpr double kVerticalLayoutGap = 0.075;
+constexpr double kVerticalClear = 0.15;  // between a column and the axis band
 
-bool SameStart(const CGFlagEvent* a, const CGFlagEvent* b) {
+bool VerticalSameStart(const CGFlagEvent* a, const CGFlagEvent* b) {
   const cEVENT* ea = a->GetEvent();
   const cEVENT* eb = b->GetEvent();
   if (ea == nullptr || eb == nullptr) return ea == eb;
   return ea->start_date() == eb->start_date();
 }
 
-double Centre(double a, double b) { return a + 0.5 * (b - a); }
+double VerticalCentre(double a, double b) { return a + 0.5 * (b - a); }
 
 }  // namespace
 
@@ -111,7 +111,7 @@ void CGVerticalChart::ShuffleTitle() {
   const CTRect<double> extended = m_axis.extended_bounds();
   if (m_title.bottom >= extended.top) {
     // The axis and everything below it make room under the title.
-    const double dy = m_title.bottom - extended.top + kClear;
+    const double dy = m_title.bottom - extended.top + kVerticalClear;
     m_axis.Offset(0, dy);
     OffsetLowerChartObjects(m_title.bottom, dy);
   }
@@ -124,13 +124,13 @@ void CGVerticalChart::ShuffleLegend() {
   CGFlagChart::ShuffleLegend();
   if (m_legend.Count() == 0) return;
   if (placing) {
-    const double top = std::max(calcEventBoundingRect().bottom, m_axis.extended_bounds().bottom) + kGap;
+    const double top = std::max(calcEventBoundingRect().bottom, m_axis.extended_bounds().bottom) + kVerticalLayoutGap;
     OffsetChartObject(m_legend, 0, top - m_legend.top);
   }
   if (BringObjectInChart(m_legend)) m_legend.ShuffleItems();
   if (placing) {
-    const double centre = Centre(m_axis.left, m_axis.right);
-    OffsetChartObject(m_legend, centre - Centre(m_legend.left, m_legend.right), 0);
+    const double centre = VerticalCentre(m_axis.left, m_axis.right);
+    OffsetChartObject(m_legend, centre - VerticalCentre(m_legend.left, m_legend.right), 0);
   }
 }
 
@@ -217,12 +217,12 @@ bool CGVerticalChart::ShuffleEvents(bool pageAware, bool first) {
 
   m_left.clear();
   m_right.clear();
-  const double xl = band.left - w - kClear, rl = band.left - kClear;
-  const double xr = band.right + kClear;
+  const double xl = band.left - w - kVerticalClear, rl = band.left - kVerticalClear;
+  const double xr = band.right + kVerticalClear;
   const double innerHeight = GetPage().inner_page_size().cy;
   int page = 0;
   double pageTop = GetOuterMargins().top, pageBottom = pageTop + area.cy;
-  const double bandCentre = Centre(band.left, band.right);
+  const double bandCentre = VerticalCentre(band.left, band.right);
   std::unordered_set<const CGFlagEvent*> aligned;
 
   for (std::size_t i = 0; i < flags.size(); ++i) {
@@ -231,7 +231,7 @@ bool CGVerticalChart::ShuffleEvents(bool pageAware, bool first) {
     CTRect<double> r = f->GetBoundingRect();
     bool right;
     if (!f->CanAutoArrange()) {
-      right = Centre(r.left, r.right) >= bandCentre;
+      right = VerticalCentre(r.left, r.right) >= bandCentre;
       double d = 0;
       if (right) {
         if (r.left < xr) d = xr - r.left;
@@ -247,7 +247,7 @@ bool CGVerticalChart::ShuffleEvents(bool pageAware, bool first) {
       right = !(lb <= rb);
       if (m_left.empty() && i + 1 < flags.size() && !flags[i + 1]->CanAutoArrange()) {
         const CTRect<double> next = flags[i + 1]->GetBoundingRect();
-        right = !(Centre(next.left, next.right) >= bandCentre);
+        right = !(VerticalCentre(next.left, next.right) >= bandCentre);
       }
       f->Offset(right ? xr - r.left : rl - r.right, 0);
     }
@@ -259,7 +259,7 @@ bool CGVerticalChart::ShuffleEvents(bool pageAware, bool first) {
     CGFlagEvent* o = other.empty() ? nullptr : other.back();
     if (o != nullptr) {
       y = std::max(y, o->GetBoundingRect().top);
-      if (!SameStart(o, f)) y += (g + m) * 0.5;
+      if (!VerticalSameStart(o, f)) y += (g + m) * 0.5;
     }
     if (!same.empty()) y = std::max(y, same.back()->GetBoundingRect().bottom + g);
     const double h = f->GetBoundingRect().Height();
@@ -272,7 +272,7 @@ bool CGVerticalChart::ShuffleEvents(bool pageAware, bool first) {
       }
     }
     f->Offset(0, y - f->GetBoundingRect().top);
-    if (o != nullptr && SameStart(o, f) && aligned.count(o) == 0) {
+    if (o != nullptr && VerticalSameStart(o, f) && aligned.count(o) == 0) {
       o->Offset(0, f->GetBoundingRect().top - o->GetBoundingRect().top);
       aligned.insert(o);
       aligned.insert(f);
@@ -307,7 +307,7 @@ bool CGVerticalChart::ShuffleEvents(bool pageAware, bool first) {
     for (std::size_t k = 0; k < fixed.size() && k < remembered.size(); ++k) {
       const CTRect<double>& R = remembered[k];
       const double topToTop = R.top - p.top, topBelow = R.top - p.bottom;
-      const double centres = Centre(R.top, R.bottom) - Centre(p.top, p.bottom);
+      const double centres = VerticalCentre(R.top, R.bottom) - VerticalCentre(p.top, p.bottom);
       const CTRect<double> now = fixed[k]->bounds();
       double target;
       if (std::fabs(topToTop) <= std::fabs(topBelow) && std::fabs(topToTop) <= std::fabs(centres))
@@ -315,7 +315,7 @@ bool CGVerticalChart::ShuffleEvents(bool pageAware, bool first) {
       else if (std::fabs(topBelow) <= std::fabs(centres))
         target = n.bottom + topBelow;
       else
-        target = Centre(n.top, n.bottom) + centres - 0.5 * now.Height();
+        target = VerticalCentre(n.top, n.bottom) + centres - 0.5 * now.Height();
       OffsetChartObject(*fixed[k], 0, target - now.top);
     }
   }

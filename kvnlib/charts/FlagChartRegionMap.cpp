@@ -6,7 +6,7 @@
 
 namespace {
 
-bool Overlaps(const CTRect<double>& a, const CTRect<double>& b) {
+bool RegionOverlaps(const CTRect<double>& a, const CTRect<double>& b) {
   return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
@@ -69,7 +69,7 @@ bool ChartObjectRegionMap::FindNearestOverlap(const CTRect<double>& rect, CTRect
   const Entry* best = nullptr;
   double bestDistance = 0;
   for (const Entry* e : candidates) {
-    if (!Overlaps(rect, e->rect)) continue;
+    if (!RegionOverlaps(rect, e->rect)) continue;
     const double dx = 0.5 * (e->rect.left + e->rect.right) - cx, dy = 0.5 * (e->rect.top + e->rect.bottom) - cy;
     const double d = std::sqrt(dx * dx + dy * dy);
     if (best == nullptr || d < bestDistance) {

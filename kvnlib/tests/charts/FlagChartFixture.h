@@ -66,6 +66,21 @@ class FlagChartTest : public ChartTest {
     return bmp;
   }
 
+  // The small document of the bar timeline's tests; the chart shows a
+  // footer.
+  void SmallDocument(CReportEngine& chart) {
+    Add("Design", Date(2024, 1, 8), Date(2024, 2, 20), "Work");
+    Add("Build", Date(2024, 2, 12), Date(2024, 4, 30), "Work");
+    Add("Review", Date(2024, 5, 6), Date(2024, 5, 24), "Work");
+    Add("Launch", Date(2024, 6, 3), CFuzzyDateTime(), "Work");
+    Add("Trip to Lyon", Date(2024, 3, 4), Date(2024, 3, 15), "Travel");
+    Add("Conference", Date(2024, 4, 15), Date(2024, 4, 19), "Travel");
+    Add("Holiday", Date(2024, 7, 1), Date(2024, 7, 26));
+    Add("Planning", Date(2023, 11, 6), Date(2024, 1, 19), "Work");
+    Add("Photos", Date(2024, 8, 5), Date(2024, 8, 16), "Travel");
+    chart.GetFooter().Text().SetText("Footer text");
+  }
+
   // The example events of examples/, usable in the flag and vertical charts.
   void ImportExamples() {
     kvn::test::ScratchFolder folder("examples");

@@ -19,28 +19,14 @@
 
 namespace {
 
-constexpr double kEps = 1e-6;
+constexpr double kFlagEps = 1e-6;
 
-bool Meets(const CTRect<double>& a, const CTRect<double>& b) {
+bool FlagRectsMeet(const CTRect<double>& a, const CTRect<double>& b) {
   return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
 class FlagLayout : public FlagChartTest {
  protected:
-  // The small document of the bar timeline's tests.
-  void SmallDocument() {
-    Add("Design", Date(2024, 1, 8), Date(2024, 2, 20), "Work");
-    Add("Build", Date(2024, 2, 12), Date(2024, 4, 30), "Work");
-    Add("Review", Date(2024, 5, 6), Date(2024, 5, 24), "Work");
-    Add("Launch", Date(2024, 6, 3), CFuzzyDateTime(), "Work");
-    Add("Trip to Lyon", Date(2024, 3, 4), Date(2024, 3, 15), "Travel");
-    Add("Conference", Date(2024, 4, 15), Date(2024, 4, 19), "Travel");
-    Add("Holiday", Date(2024, 7, 1), Date(2024, 7, 26));
-    Add("Planning", Date(2023, 11, 6), Date(2024, 1, 19), "Work");
-    Add("Photos", Date(2024, 8, 5), Date(2024, 8, 16), "Travel");
-    Flags().GetFooter().Text().SetText("Footer text");
-  }
-
   // Every flag's rectangle, the axis, title, legend and footer.
   std::map<std::string, CTRect<double>> Places() {
     std::map<std::string, CTRect<double>> out;
@@ -65,25 +51,25 @@ TEST_F(FlagLayout, FiveFlagsOnOneDateAlternateAboveAndBelowTheAxis) {
   // for flags on both sides, growing downwards only.
   const CDeviceAxis& axis = chart.GetMainAxis();
   const double bandTop = chart.GetAxisBand().top, bandBottom = chart.GetAxisBand().bottom;
-  EXPECT_NEAR(bandTop, axis.top - 0.5, kEps);
+  EXPECT_NEAR(bandTop, axis.top - 0.5, kFlagEps);
   EXPECT_GE(bandBottom, axis.top + 0.5);
-  for (int i = 1; i < 5; ++i) EXPECT_NEAR(r[i].Height(), r[0].Height(), kEps);
-  EXPECT_NEAR(r[0].bottom, bandTop - 0.15, kEps);     // 0.15 above the band
-  EXPECT_NEAR(r[1].bottom, r[0].top - 0.225, kEps);   // 0.225 above the first
-  EXPECT_NEAR(r[2].top, bandBottom + 0.15, kEps);     // 0.15 below the band
-  EXPECT_NEAR(r[3].top, r[2].bottom + 0.225, kEps);   // 0.225 below the third
-  EXPECT_NEAR(r[4].bottom, r[1].top - 0.225, kEps);   // 0.225 above the second
+  for (int i = 1; i < 5; ++i) EXPECT_NEAR(r[i].Height(), r[0].Height(), kFlagEps);
+  EXPECT_NEAR(r[0].bottom, bandTop - 0.15, kFlagEps);     // 0.15 above the band
+  EXPECT_NEAR(r[1].bottom, r[0].top - 0.225, kFlagEps);   // 0.225 above the first
+  EXPECT_NEAR(r[2].top, bandBottom + 0.15, kFlagEps);     // 0.15 below the band
+  EXPECT_NEAR(r[3].top, r[2].bottom + 0.225, kFlagEps);   // 0.225 below the third
+  EXPECT_NEAR(r[4].bottom, r[1].top - 0.225, kFlagEps);   // 0.225 above the second
   // All five stand on the same date.
-  for (int i = 1; i < 5; ++i) EXPECT_NEAR(r[i].left, r[0].left, kEps);
+  for (int i = 1; i < 5; ++i) EXPECT_NEAR(r[i].left, r[0].left, kFlagEps);
   // The title was pushed above the highest flag and its connector, and
   // the chart starts at its top margin.
   const CGAnnotation& title = chart.GetTitle();
-  EXPECT_LE(title.bottom, r[4].top - 0.15 + kEps);
-  EXPECT_NEAR(chart.calcBoundingRect({}).top, 0.125, kEps);
+  EXPECT_LE(title.bottom, r[4].top - 0.15 + kFlagEps);
+  EXPECT_NEAR(chart.calcBoundingRect({}).top, 0.125, kFlagEps);
 }
 
 TEST_F(FlagLayout, EveryFlagStandsOnItsDateAndNothingOverlaps) {
-  SmallDocument();
+  SmallDocument(Flags());
   CGFlagChart& chart = LaidOut(Flags());
   EXPECT_EQ(chart.BrosLength(), 9);
   const CDeviceAxis& axis = chart.GetMainAxis();
@@ -104,13 +90,13 @@ TEST_F(FlagLayout, EveryFlagStandsOnItsDateAndNothingOverlaps) {
     double x = (p1 - p0 - r.Width()) * 0.5 + p0;
     if (x + r.Width() > axis.right) x = axis.right - 0.75 * r.Width();
     else if (x < axis.left) x = axis.left - 0.25 * r.Width();
-    EXPECT_NEAR(r.left, x, kEps) << ev.Get(4);
+    EXPECT_NEAR(r.left, x, kFlagEps) << ev.Get(4);
     // Clear of the band and of every other flag by 0.15 and 0.225.
-    EXPECT_FALSE(Meets(r, CTRect<double>(band.left, band.top - 0.15 + kEps, band.right, band.bottom + 0.15 - kEps)))
+    EXPECT_FALSE(FlagRectsMeet(r, CTRect<double>(band.left, band.top - 0.15 + kFlagEps, band.right, band.bottom + 0.15 - kFlagEps)))
         << ev.Get(4);
     for (const CTRect<double>& other : flags)
-      EXPECT_FALSE(Meets(r, CTRect<double>(other.left - 0.225 + kEps, other.top - 0.225 + kEps,
-                                           other.right + 0.225 - kEps, other.bottom + 0.225 - kEps)))
+      EXPECT_FALSE(FlagRectsMeet(r, CTRect<double>(other.left - 0.225 + kFlagEps, other.top - 0.225 + kFlagEps,
+                                           other.right + 0.225 - kFlagEps, other.bottom + 0.225 - kFlagEps)))
           << ev.Get(4);
     flags.push_back(r);
     // Its connector is built and ends at the axis.
@@ -124,14 +110,14 @@ TEST_F(FlagLayout, EveryFlagStandsOnItsDateAndNothingOverlaps) {
   ASSERT_EQ(legend.Count(), 3);
   EXPECT_GE(legend.top, std::max(axis.bottom, events.bottom));
   const CTRect<double> rest = chart.calcBoundingRect({&chart.GetFooter()});
-  EXPECT_NEAR(chart.GetFooter().top, rest.bottom + 0.075, kEps);
-  EXPECT_NEAR(rest.left, 0.125, kEps);
+  EXPECT_NEAR(chart.GetFooter().top, rest.bottom + 0.075, kFlagEps);
+  EXPECT_NEAR(rest.left, 0.125, kFlagEps);
 }
 
 TEST_F(FlagLayout, ASecondLayoutMovesNothing) {
   // After the first layout the axis takes label rows on the flags' sides,
   // which a reshuffle then keeps clear of: from there on nothing moves.
-  SmallDocument();
+  SmallDocument(Flags());
   LaidOut(Flags());
   const auto first = Places();
   Flags().Create(true);
@@ -142,24 +128,24 @@ TEST_F(FlagLayout, ASecondLayoutMovesNothing) {
   const auto fourth = Places();
   for (const auto& [name, rect] : first) {
     for (const auto* again : {&second.at(name)}) {
-      EXPECT_NEAR(again->left, rect.left, kEps) << name;
-      EXPECT_NEAR(again->top, rect.top, kEps) << name;
-      EXPECT_NEAR(again->right, rect.right, kEps) << name;
-      EXPECT_NEAR(again->bottom, rect.bottom, kEps) << name;
+      EXPECT_NEAR(again->left, rect.left, kFlagEps) << name;
+      EXPECT_NEAR(again->top, rect.top, kFlagEps) << name;
+      EXPECT_NEAR(again->right, rect.right, kFlagEps) << name;
+      EXPECT_NEAR(again->bottom, rect.bottom, kFlagEps) << name;
     }
   }
   for (const auto& [name, rect] : third) {
     for (const auto* again : {&fourth.at(name)}) {
-      EXPECT_NEAR(again->left, rect.left, kEps) << name;
-      EXPECT_NEAR(again->top, rect.top, kEps) << name;
-      EXPECT_NEAR(again->right, rect.right, kEps) << name;
-      EXPECT_NEAR(again->bottom, rect.bottom, kEps) << name;
+      EXPECT_NEAR(again->left, rect.left, kFlagEps) << name;
+      EXPECT_NEAR(again->top, rect.top, kFlagEps) << name;
+      EXPECT_NEAR(again->right, rect.right, kFlagEps) << name;
+      EXPECT_NEAR(again->bottom, rect.bottom, kFlagEps) << name;
     }
   }
 }
 
 TEST_F(FlagLayout, TheWholeChartImageRestoresEveryPlaceAndKeepsTheListenerKey) {
-  SmallDocument();
+  SmallDocument(Flags());
   CGFlagChart& chart = LaidOut(Flags());
   const auto before = Places();
   chart.SetAllDirty();
@@ -180,7 +166,7 @@ TEST_F(FlagLayout, TheWholeChartImageRestoresEveryPlaceAndKeepsTheListenerKey) {
 }
 
 TEST_F(FlagLayout, CopiesOnlyFromAChartOfItsOwnKind) {
-  SmallDocument();
+  SmallDocument(Flags());
   CGFlagChart& chart = LaidOut(Flags());
   CGFlagChart copy;
   EXPECT_EQ(copy.Copy(&Vertical()), nullptr);
@@ -201,11 +187,11 @@ TEST_F(FlagLayout, AThousandFlagsOnOneDateFinish) {
   EXPECT_EQ(placed, 1000);
   // The first flags still found their places one above another.
   const CTRect<double> a = FlagOf(0, kFlag).GetBoundingRect(), b = FlagOf(1, kFlag).GetBoundingRect();
-  EXPECT_NEAR(b.bottom, a.top - 0.225, kEps);
+  EXPECT_NEAR(b.bottom, a.top - 0.225, kFlagEps);
 }
 
 TEST_F(FlagLayout, DrawingAsApproved) {
-  SmallDocument();
+  SmallDocument(Flags());
   // Publishing lays a flag chart out as a flag chart.
   ASSERT_NE(LayoutChartAsVector(list_, kFlag), nullptr);
   CGFlagChart& chart = Flags();
@@ -217,7 +203,7 @@ TEST_F(FlagLayout, DrawingAsApproved) {
 }
 
 TEST_F(FlagLayout, WithoutEndDateConnectorsFlagsStandOnTheirStarts) {
-  SmallDocument();
+  SmallDocument(Flags());
   CGFlagChart& chart = LaidOut(Flags());
   chart.ShowEndDateConnector(false);
   EXPECT_TRUE(chart.GetUseableEvents().ignore_end_dates());
@@ -233,14 +219,14 @@ TEST_F(FlagLayout, WithoutEndDateConnectorsFlagsStandOnTheirStarts) {
     double x = (p1 - p0 - r.Width()) * 0.5 + p0;
     if (x + r.Width() > axis.right) x = axis.right - 0.75 * r.Width();
     else if (x < axis.left) x = axis.left - 0.25 * r.Width();
-    EXPECT_NEAR(r.left, x, kEps) << list_[i].Get(4);
-    centredOnStart += std::fabs(r.left - x) < kEps && x > axis.left && x + r.Width() < axis.right;
+    EXPECT_NEAR(r.left, x, kFlagEps) << list_[i].Get(4);
+    centredOnStart += std::fabs(r.left - x) < kFlagEps && x > axis.left && x + r.Width() < axis.right;
   }
   EXPECT_GT(centredOnStart, 0);
 }
 
 TEST_F(FlagLayout, HelpersOrderAndFindFlags) {
-  SmallDocument();
+  SmallDocument(Flags());
   CGFlagChart& chart = LaidOut(Flags());
   CGFlagEvent& design = FlagOf(0, kFlag);    // 8 Jan - 20 Feb
   CGFlagEvent& build = FlagOf(1, kFlag);     // 12 Feb - 30 Apr
@@ -257,7 +243,7 @@ TEST_F(FlagLayout, HelpersOrderAndFindFlags) {
   const CTRect<double> events = chart.calcEventBoundingRect();
   CChartObject* first = chart.GetFirstChartObjectUnderTitle();
   ASSERT_NE(first, nullptr);
-  EXPECT_NEAR(first->bounds().top, events.top, kEps);
+  EXPECT_NEAR(first->bounds().top, events.top, kFlagEps);
   CChartObject* last = chart.GetFirstChartObjectAboveFooter();
   ASSERT_NE(last, nullptr);
   EXPECT_EQ(last, &chart.GetLegend());
@@ -277,7 +263,7 @@ TEST_F(FlagLayout, HelpersOrderAndFindFlags) {
 }
 
 TEST_F(FlagLayout, AutomaticBreaksKeepFlagsOnTheirPlaces) {
-  SmallDocument();
+  SmallDocument(Flags());
   CGFlagChart& chart = LaidOut(Flags());
   chart.AutoBreak();
   // Nothing overlaps the band or another flag after the axis changed, and
@@ -286,7 +272,7 @@ TEST_F(FlagLayout, AutomaticBreaksKeepFlagsOnTheirPlaces) {
     EXPECT_TRUE(FlagOf(i, kFlag).GetConnector().isBuilt()) << i;
     EXPECT_FALSE(FlagOf(i, kFlag).CanAutoArrange()) << i;
   }
-  EXPECT_NEAR(chart.calcBoundingRect({}).top, 0.125, kEps);
+  EXPECT_NEAR(chart.calcBoundingRect({}).top, 0.125, kFlagEps);
 }
 
 // ---------------------------------------------------------------- region map

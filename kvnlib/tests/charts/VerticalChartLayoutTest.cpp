@@ -17,27 +17,15 @@
 
 namespace {
 
-constexpr double kEps = 1e-6;
+constexpr double kVerticalEps = 1e-6;
 
 class VerticalLayout : public FlagChartTest {
  protected:
-  void SmallDocument() {
-    Add("Design", Date(2024, 1, 8), Date(2024, 2, 20), "Work");
-    Add("Build", Date(2024, 2, 12), Date(2024, 4, 30), "Work");
-    Add("Review", Date(2024, 5, 6), Date(2024, 5, 24), "Work");
-    Add("Launch", Date(2024, 6, 3), CFuzzyDateTime(), "Work");
-    Add("Trip to Lyon", Date(2024, 3, 4), Date(2024, 3, 15), "Travel");
-    Add("Conference", Date(2024, 4, 15), Date(2024, 4, 19), "Travel");
-    Add("Holiday", Date(2024, 7, 1), Date(2024, 7, 26));
-    Add("Planning", Date(2023, 11, 6), Date(2024, 1, 19), "Work");
-    Add("Photos", Date(2024, 8, 5), Date(2024, 8, 16), "Travel");
-    Vertical().GetFooter().Text().SetText("Footer text");
-  }
   CTRect<double> Place(int event) { return FlagOf(event, kVertical).GetBoundingRect(); }
 };
 
 TEST_F(VerticalLayout, DrawingAsApproved) {
-  SmallDocument();
+  SmallDocument(Vertical());
   ASSERT_NE(LayoutChartAsVector(list_, kVertical), nullptr);
   CGVerticalChart& chart = Vertical();
   EXPECT_TRUE(chart.GetMainAxis().IsVertical());
@@ -62,31 +50,31 @@ TEST_F(VerticalLayout, SameStartsSideBySideOthersStaggered) {
     m = std::min(m, r.back().Height());
   }
   const double g = chart.GapOf(FlagOf(0, kVertical));
-  EXPECT_NEAR(g, 8.0 / 72, kEps);  // the head's 8 points, no spacing
+  EXPECT_NEAR(g, 8.0 / 72, kVerticalEps);  // the head's 8 points, no spacing
   const double w = chart.GetColumnWidth();
   ASSERT_GT(w, 0);
   // Columns: the left ends 0.15 before the band, the right starts 0.15
   // after it, both as wide as the column width.
-  auto isLeft = [&](const CTRect<double>& x) { return std::fabs(x.right - (band.left - 0.15)) < kEps; };
-  auto isRight = [&](const CTRect<double>& x) { return std::fabs(x.left - (band.right + 0.15)) < kEps; };
+  auto isLeft = [&](const CTRect<double>& x) { return std::fabs(x.right - (band.left - 0.15)) < kVerticalEps; };
+  auto isRight = [&](const CTRect<double>& x) { return std::fabs(x.left - (band.right + 0.15)) < kVerticalEps; };
   for (const CTRect<double>& x : r) {
     EXPECT_TRUE(isLeft(x) || isRight(x));
-    EXPECT_NEAR(x.Width(), w, kEps);
+    EXPECT_NEAR(x.Width(), w, kVerticalEps);
   }
   // The first stands at the axis top on the left; each next start is half
   // of (gap + smallest height) below the other column's last flag.
   EXPECT_TRUE(isLeft(r[0]));
   EXPECT_NEAR(r[0].top, chart.GetMainAxis().top, 0.01);
   EXPECT_TRUE(isRight(r[1]));
-  EXPECT_NEAR(r[1].top, r[0].top + (g + m) * 0.5, kEps);
+  EXPECT_NEAR(r[1].top, r[0].top + (g + m) * 0.5, kVerticalEps);
   // The twins side by side, tops aligned.
   EXPECT_NE(isLeft(r[2]), isLeft(r[3]));
-  EXPECT_NEAR(r[2].top, r[3].top, kEps);
+  EXPECT_NEAR(r[2].top, r[3].top, kVerticalEps);
   // Each flag keeps at least the gap below the previous one of its column.
   for (int i = 0; i < 5; ++i) {
     for (int j = 0; j < i; ++j) {
       if (isLeft(r[i]) == isLeft(r[j]) && r[j].top < r[i].top) {
-        EXPECT_GE(r[i].top, r[j].bottom + g - kEps);
+        EXPECT_GE(r[i].top, r[j].bottom + g - kVerticalEps);
       }
     }
   }
@@ -110,7 +98,7 @@ TEST_F(VerticalLayout, AFlagCrossingAPageBottomStartsAtTheNextPagesTop) {
     for (int i = 0; i < list_.Length(); ++i) {
       const CTRect<double> r = Place(i);
       const int page = static_cast<int>(std::floor((r.top - top) / inner));
-      if (r.bottom > page * inner + top + area + kEps) ++crossing;
+      if (r.bottom > page * inner + top + area + kVerticalEps) ++crossing;
       auto [at, fresh] = topmost.emplace(page, r.top);
       if (!fresh) at->second = std::min(at->second, r.top);
     }
@@ -120,7 +108,7 @@ TEST_F(VerticalLayout, AFlagCrossingAPageBottomStartsAtTheNextPagesTop) {
       // Every later page starts with a flag at its working top.
       for (const auto& [page, y] : topmost) {
         if (page > 0) {
-          EXPECT_NEAR(y, page * inner + top, kEps) << page;
+          EXPECT_NEAR(y, page * inner + top, kVerticalEps) << page;
         }
       }
     } else {
@@ -152,7 +140,7 @@ TEST_F(VerticalLayout, OrdersBySortFieldThenBodyTextIgnoringCase) {
     std::vector<std::string> got;
     for (const auto& [top, title] : byTop) got.push_back(title);
     // Alpha and beta share a start: side by side, Alpha placed first.
-    EXPECT_NEAR(byTop[1].first, byTop[2].first, kEps);
+    EXPECT_NEAR(byTop[1].first, byTop[2].first, kVerticalEps);
     std::vector<CGBaseEvent*> gevs;
     for (int i = 0; i < list_.Length(); ++i) gevs.push_back(&FlagOf(i, kVertical));
     std::stable_sort(gevs.begin(), gevs.end(),
@@ -164,16 +152,16 @@ TEST_F(VerticalLayout, OrdersBySortFieldThenBodyTextIgnoringCase) {
 }
 
 TEST_F(VerticalLayout, ATooNarrowPageStillGetsColumnsAndPicturesNeverDivideByZero) {
-  SmallDocument();
+  SmallDocument(Vertical());
   CGVerticalChart& chart = Vertical();
   // Margins wider than the page: no room for two columns beside the axis.
   chart.SetOuterMargins(CTRect<double>(4, 0.125, 4, 0.125));
   LaidOut(chart);
-  EXPECT_NEAR(chart.GetColumnWidth(), CGVerticalChart::kMinColumnWidth, kEps);
+  EXPECT_NEAR(chart.GetColumnWidth(), CGVerticalChart::kMinColumnWidth, kVerticalEps);
   for (int i = 0; i < list_.Length(); ++i) {
     const CTRect<double> r = Place(i);
     EXPECT_TRUE(std::isfinite(r.top) && std::isfinite(r.bottom)) << i;
-    EXPECT_NEAR(r.Width(), CGVerticalChart::kMinColumnWidth, kEps) << i;
+    EXPECT_NEAR(r.Width(), CGVerticalChart::kMinColumnWidth, kVerticalEps) << i;
   }
   // A picture of no width on a page of no working width keeps finite sides.
   CGImage empty;
@@ -213,21 +201,21 @@ TEST_F(VerticalLayout, ObjectsWiderThanThePageAreBroughtIn) {
     }
     EXPECT_EQ(chart.BringObjectInChart(*object), c.changed) << c.what;
     const CTRect<double> r = object->bounds();
-    EXPECT_NEAR(r.left, c.to.left, kEps) << c.what;
-    EXPECT_NEAR(r.top, c.to.top, kEps) << c.what;
-    EXPECT_NEAR(r.right, c.to.right, kEps) << c.what;
-    EXPECT_NEAR(r.bottom, c.to.bottom, kEps) << c.what;
+    EXPECT_NEAR(r.left, c.to.left, kVerticalEps) << c.what;
+    EXPECT_NEAR(r.top, c.to.top, kVerticalEps) << c.what;
+    EXPECT_NEAR(r.right, c.to.right, kVerticalEps) << c.what;
+    EXPECT_NEAR(r.bottom, c.to.bottom, kVerticalEps) << c.what;
   }
 }
 
 TEST_F(VerticalLayout, ExpandSpreadsTheLongerColumnAndNeverGoesNegative) {
-  SmallDocument();
+  SmallDocument(Vertical());
   CGVerticalChart& chart = LaidOut(Vertical());
   const std::size_t n = std::max(chart.LeftColumn().size(), chart.RightColumn().size());
   ASSERT_EQ(n, 5u);
   const CTRect<double> before = chart.calcEventBoundingRect();
   chart.Expand(2.0);
-  EXPECT_NEAR(chart.GetSpacing(), 0.5, kEps);
+  EXPECT_NEAR(chart.GetSpacing(), 0.5, kVerticalEps);
   chart.Create(true);
   EXPECT_NEAR(chart.calcEventBoundingRect().Height(), before.Height() + 2.0, 0.01);
   chart.Expand(-10.0);
@@ -235,7 +223,7 @@ TEST_F(VerticalLayout, ExpandSpreadsTheLongerColumnAndNeverGoesNegative) {
 }
 
 TEST_F(VerticalLayout, TextBoxesKeepTheirPlaceBelowTheEvents) {
-  SmallDocument();
+  SmallDocument(Vertical());
   CGVerticalChart& chart = LaidOut(Vertical());
   const CTRect<double> events = chart.calcEventBoundingRect();
   CGAnnotation box;
@@ -244,7 +232,7 @@ TEST_F(VerticalLayout, TextBoxesKeepTheirPlaceBelowTheEvents) {
   chart.AddAnnotation(box);
   chart.Create(true);  // the events stay: the box stays
   CGAnnotation& kept = *chart.Annotations().front();
-  EXPECT_NEAR(kept.top, events.bottom + 0.5, kEps);
+  EXPECT_NEAR(kept.top, events.bottom + 0.5, kVerticalEps);
   // Two more events make the event area longer: the box moves with its
   // bottom.
   Add("Later", Date(2024, 9, 1));
@@ -252,11 +240,11 @@ TEST_F(VerticalLayout, TextBoxesKeepTheirPlaceBelowTheEvents) {
   chart.Reshuffle();
   const CTRect<double> grown = chart.calcEventBoundingRect();
   ASSERT_GT(grown.bottom, events.bottom + 0.01);
-  EXPECT_NEAR(kept.top, grown.bottom + 0.5, kEps);
+  EXPECT_NEAR(kept.top, grown.bottom + 0.5, kVerticalEps);
 }
 
 TEST_F(VerticalLayout, TheWholeChartImageRestoresItsLayoutState) {
-  SmallDocument();
+  SmallDocument(Vertical());
   CGVerticalChart& chart = LaidOut(Vertical());
   chart.Expand(1.0);
   chart.SetSortField(4);
