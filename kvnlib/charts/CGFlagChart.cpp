@@ -4,6 +4,7 @@
 
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/model/CGraphicEvs.h"
+#include "kvnlib/model/CKvnOptions.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/model/cEVENT.h"
 #include "kvnlib/objects/CGFlagEvent.h"
@@ -177,6 +178,9 @@ void CGFlagChart::GetConnectors(std::vector<CConnector*>& out) {
 void CGFlagChart::SetDefaults() {
   // A new chart's title.
   if (m_title.right == m_title.left && !m_title.Text().HasText()) m_title.Text().SetText("Untitled");
+  // A new chart's footer: the program's footer text, when it gave options.
+  if (m_footer.right == m_footer.left && !m_footer.Text().HasText() && GetOptions() != nullptr)
+    m_footer.Text().SetText(GetOptions()->FooterText.c_str());
   if (m_title.Text().GetFont() == nullptr) {
     const LOGFONTA font = FlagChartFont(16, 700);
     m_title.Text().SetFont(&font);

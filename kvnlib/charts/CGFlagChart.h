@@ -163,7 +163,7 @@ class CGFlagChart : public CReportEngine {
   virtual void KeepWithinPageWidth(CChartObject&) {}
   // One flag placed against the obstacles (see ShuffleEvents).
   struct PlacementState;
-  // Returns the moves it made.
+  // Returns the moves it made: maxSteps when it found no free place.
   int PlaceFlag(CGFlagEvent& flag, PlacementState& state, int maxSteps);
 
   CGTimeLineOptions m_queued;

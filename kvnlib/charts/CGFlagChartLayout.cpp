@@ -530,11 +530,16 @@ bool CGFlagChart::ShuffleEvents() {
     CGFlagEvent* flag = placing[i];
     const long long share = budget / static_cast<long long>(placing.size() - i);
     const int steps = static_cast<int>(std::clamp<long long>(share, kMinPlacementSteps, kMaxPlacementSteps));
-    budget -= PlaceFlag(*flag, state, steps);
+    const int used = PlaceFlag(*flag, state, steps);
+    budget -= used;
     BuildConnector(*flag);
-    state.placedMap.Add(flag, FlagWidened(flag->GetBoundingRect(), kFlagGap));
-    CTRect<double> leg;
-    if (FlagLegRect(flag->GetConnector(), leg)) state.connectorMap.Add(&flag->GetConnector(), leg);
+    // A flag that found no free place lies on others already: it is no
+    // obstacle of its own, so the crowd does not pile up in the index.
+    if (used < steps) {
+      state.placedMap.Add(flag, FlagWidened(flag->GetBoundingRect(), kFlagGap));
+      CTRect<double> leg;
+      if (FlagLegRect(flag->GetConnector(), leg)) state.connectorMap.Add(&flag->GetConnector(), leg);
+    }
     flag->SetAutoArrange(false);
   }
 

@@ -1,7 +1,7 @@
 // The example events (337 of them, from the formation of the Earth to
 // 2024) laid out as a flag chart: every flag placed, no two flags within
 // 0.225 inch of each other, none on the axis band, the title above them,
-// and the drawing around the axis as approved.
+// all within the chart's bounds, and the whole drawing as approved.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,12 +41,19 @@ TEST_F(FlagExample, LaysOutClearOfEachOtherAndDrawsAsApproved) {
   EXPECT_EQ(crowded, 0);
   // The title stands above every flag.
   EXPECT_LE(chart.GetTitle().bottom, chart.calcEventBoundingRect().top);
-  // The picture of the chart's width, four inches above and below the axis.
-  const CDeviceAxis& axis = chart.GetMainAxis();
+  // The chart's bounds hold every flag, so a published picture shows them
+  // all; the golden is the whole chart at a quarter of the screen's scale.
+  const CTRect<double> all = chart.calcEventBoundingRect();
+  EXPECT_GE(all.top, chart.bounds().top);
+  EXPECT_LE(all.bottom, chart.bounds().bottom);
+  EXPECT_LE(all.right, chart.bounds().right);
   auto q = chart.asVector();
+  q->scale(0.25, 0.25);
   std::unique_ptr<kvn::gdi::Bitmap> bmp;
   Penrune::BmpPainter painter(*q);
-  ASSERT_EQ(painter.draw(bmp, CTRect<double>(0, axis.top - 4, chart.bounds().right, axis.bottom + 4)), 1);
+  const CTRect<double>& b = chart.bounds();
+  ASSERT_EQ(painter.draw(bmp, CTRect<double>(b.left / 4, b.top / 4, b.right / 4, b.bottom / 4)), 1);
+  chart.ResetVectorCache();  // the drawing was scaled in place
   EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, Data("flag/historical_events.png"), {8, 0.002}));
 }
 

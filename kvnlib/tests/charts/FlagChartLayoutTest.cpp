@@ -15,6 +15,7 @@
 #include "kvnlib/axis/OrientedRectAccessors.h"
 #include "kvnlib/charts/ChartPublishing.h"
 #include "kvnlib/charts/FlagChartRegionMap.h"
+#include "kvnlib/model/CKvnOptions.h"
 #include "testsupport/GoldenImage.h"
 
 namespace {
@@ -223,6 +224,20 @@ TEST_F(FlagLayout, WithoutEndDateConnectorsFlagsStandOnTheirStarts) {
     centredOnStart += std::fabs(r.left - x) < kFlagEps && x > axis.left && x + r.Width() < axis.right;
   }
   EXPECT_GT(centredOnStart, 0);
+}
+
+TEST_F(FlagLayout, ANewChartTakesTheProgramsFooterText) {
+  Add("Design", Date(2024, 1, 8), Date(2024, 2, 20), "Work");
+  CKvnOptions options;
+  options.FooterText = "Made with kvn";
+  for (CGFlagChart* chart : {static_cast<CGFlagChart*>(&Flags()), static_cast<CGFlagChart*>(&Vertical())}) {
+    chart->SetEventArray(&list_, false);
+    chart->Init(&options, CReportEngine::GetDefaultChartSize(), CReportEngine::GetDefaultChartSize());
+    chart->Create(true);
+    EXPECT_EQ(chart->GetFooter().Text().GetText(), "Made with kvn");
+    // Below everything else.
+    EXPECT_GE(chart->GetFooter().top, chart->calcEventBoundingRect().bottom);
+  }
 }
 
 TEST_F(FlagLayout, HelpersOrderAndFindFlags) {
