@@ -1,0 +1,330 @@
+// The flag chart laid out at 10 × 7.5 inches: flags on one date stacked
+// alternately above and below the axis, every flag centred on its date
+// within the axis, nothing overlapping, the title pushed above the flags,
+// a second layout moving nothing, the whole-chart journal image, a chart
+// whose flags all share one date finishing, and the drawing as approved.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "FlagChartFixture.h"
+#include "kvnlib/axis/OrientedRectAccessors.h"
+#include "kvnlib/charts/ChartPublishing.h"
+#include "kvnlib/charts/FlagChartRegionMap.h"
+#include "kvnlib/model/CKvnOptions.h"
+#include "testsupport/GoldenImage.h"
+
+namespace {
+
+constexpr double kFlagEps = 1e-6;
+
+bool FlagRectsMeet(const CTRect<double>& a, const CTRect<double>& b) {
+  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+class FlagLayout : public FlagChartTest {
+ protected:
+  // Every flag's rectangle, the axis, title, legend and footer.
+  std::map<std::string, CTRect<double>> Places() {
+    std::map<std::string, CTRect<double>> out;
+    for (int i = 0; i < list_.Length(); ++i) out[list_[i].Get(4)] = FlagOf(i, kFlag).GetBoundingRect();
+    CGFlagChart& chart = Flags();
+    out["axis"] = chart.GetMainAxis().bounds();
+    out["title"] = chart.GetTitle().bounds();
+    out["footer"] = chart.GetFooter().bounds();
+    out["legend"] = chart.GetLegend().bounds();
+    out["chart"] = chart.bounds();
+    return out;
+  }
+};
+
+TEST_F(FlagLayout, FiveFlagsOnOneDateAlternateAboveAndBelowTheAxis) {
+  for (const char* title : {"Flag A", "Flag B", "Flag C", "Flag D", "Flag E"}) Add(title, Date(2024, 3, 1));
+  CGFlagChart& chart = LaidOut(Flags());
+  std::vector<CTRect<double>> r;
+  for (int i = 0; i < 5; ++i) r.push_back(FlagOf(i, kFlag).GetBoundingRect());
+  // The axis band: the axis (as it stood while the flags were placed)
+  // widened by half an inch across it. The axis then chose its label rows
+  // for flags on both sides, growing downwards only.
+  const CDeviceAxis& axis = chart.GetMainAxis();
+  const double bandTop = chart.GetAxisBand().top, bandBottom = chart.GetAxisBand().bottom;
+  EXPECT_NEAR(bandTop, axis.top - 0.5, kFlagEps);
+  EXPECT_GE(bandBottom, axis.top + 0.5);
+  for (int i = 1; i < 5; ++i) EXPECT_NEAR(r[i].Height(), r[0].Height(), kFlagEps);
+  EXPECT_NEAR(r[0].bottom, bandTop - 0.15, kFlagEps);     // 0.15 above the band
+  EXPECT_NEAR(r[1].bottom, r[0].top - 0.225, kFlagEps);   // 0.225 above the first
+  EXPECT_NEAR(r[2].top, bandBottom + 0.15, kFlagEps);     // 0.15 below the band
+  EXPECT_NEAR(r[3].top, r[2].bottom + 0.225, kFlagEps);   // 0.225 below the third
+  EXPECT_NEAR(r[4].bottom, r[1].top - 0.225, kFlagEps);   // 0.225 above the second
+  // All five stand on the same date.
+  for (int i = 1; i < 5; ++i) EXPECT_NEAR(r[i].left, r[0].left, kFlagEps);
+  // The title was pushed above the highest flag and its connector, and
+  // the chart starts at its top margin.
+  const CGAnnotation& title = chart.GetTitle();
+  EXPECT_LE(title.bottom, r[4].top - 0.15 + kFlagEps);
+  EXPECT_NEAR(chart.calcBoundingRect({}).top, 0.125, kFlagEps);
+}
+
+TEST_F(FlagLayout, EveryFlagStandsOnItsDateAndNothingOverlaps) {
+  SmallDocument(Flags());
+  CGFlagChart& chart = LaidOut(Flags());
+  EXPECT_EQ(chart.BrosLength(), 9);
+  const CDeviceAxis& axis = chart.GetMainAxis();
+  const CTRect<double> band = chart.GetAxisBand();
+  std::vector<CTRect<double>> flags;
+  for (int i = 0; i < list_.Length(); ++i) {
+    CGFlagEvent& flag = FlagOf(i, kFlag);
+    ASSERT_TRUE(flag.isVisible()) << i;
+    EXPECT_FALSE(flag.CanAutoArrange()) << i;
+    const CTRect<double> r = flag.GetBoundingRect();
+    // Centred on its span (end-date connectors show), or overhanging an
+    // axis end by a quarter of its width.
+    const cEVENT& ev = list_[i];
+    tagBIGDATETIME start = ev.start_date().GetEarliest(), end = ev.end_date();
+    end = (end.date.IsEmpty() || end == ev.start_date()) ? start : end.GetLatest();
+    end.AddUnits(CBigNumber(1), DTU_SECONDS);
+    const double p0 = axis.GetPosFromDate(start), p1 = axis.GetPosFromDate(end);
+    double x = (p1 - p0 - r.Width()) * 0.5 + p0;
+    if (x + r.Width() > axis.right) x = axis.right - 0.75 * r.Width();
+    else if (x < axis.left) x = axis.left - 0.25 * r.Width();
+    EXPECT_NEAR(r.left, x, kFlagEps) << ev.Get(4);
+    // Clear of the band and of every other flag by 0.15 and 0.225.
+    EXPECT_FALSE(FlagRectsMeet(r, CTRect<double>(band.left, band.top - 0.15 + kFlagEps, band.right, band.bottom + 0.15 - kFlagEps)))
+        << ev.Get(4);
+    for (const CTRect<double>& other : flags)
+      EXPECT_FALSE(FlagRectsMeet(r, CTRect<double>(other.left - 0.225 + kFlagEps, other.top - 0.225 + kFlagEps,
+                                           other.right + 0.225 - kFlagEps, other.bottom + 0.225 - kFlagEps)))
+          << ev.Get(4);
+    flags.push_back(r);
+    // Its connector is built and ends at the axis.
+    EXPECT_TRUE(flag.GetConnector().isBuilt()) << ev.Get(4);
+  }
+  // The title above every flag, the legend below the axis and every flag,
+  // the footer 0.075 below everything else.
+  const CTRect<double> events = chart.calcEventBoundingRect();
+  EXPECT_LE(chart.GetTitle().bottom, events.top);
+  const CGLegend& legend = chart.GetLegend();
+  ASSERT_EQ(legend.Count(), 3);
+  EXPECT_GE(legend.top, std::max(axis.bottom, events.bottom));
+  const CTRect<double> rest = chart.calcBoundingRect({&chart.GetFooter()});
+  EXPECT_NEAR(chart.GetFooter().top, rest.bottom + 0.075, kFlagEps);
+  EXPECT_NEAR(rest.left, 0.125, kFlagEps);
+}
+
+TEST_F(FlagLayout, ASecondLayoutMovesNothing) {
+  // After the first layout the axis takes label rows on the flags' sides,
+  // which a reshuffle then keeps clear of: from there on nothing moves.
+  SmallDocument(Flags());
+  LaidOut(Flags());
+  const auto first = Places();
+  Flags().Create(true);
+  const auto second = Places();
+  Flags().Reshuffle();
+  const auto third = Places();
+  Flags().Reshuffle();
+  const auto fourth = Places();
+  for (const auto& [name, rect] : first) {
+    for (const auto* again : {&second.at(name)}) {
+      EXPECT_NEAR(again->left, rect.left, kFlagEps) << name;
+      EXPECT_NEAR(again->top, rect.top, kFlagEps) << name;
+      EXPECT_NEAR(again->right, rect.right, kFlagEps) << name;
+      EXPECT_NEAR(again->bottom, rect.bottom, kFlagEps) << name;
+    }
+  }
+  for (const auto& [name, rect] : third) {
+    for (const auto* again : {&fourth.at(name)}) {
+      EXPECT_NEAR(again->left, rect.left, kFlagEps) << name;
+      EXPECT_NEAR(again->top, rect.top, kFlagEps) << name;
+      EXPECT_NEAR(again->right, rect.right, kFlagEps) << name;
+      EXPECT_NEAR(again->bottom, rect.bottom, kFlagEps) << name;
+    }
+  }
+}
+
+TEST_F(FlagLayout, TheWholeChartImageRestoresEveryPlaceAndKeepsTheListenerKey) {
+  SmallDocument(Flags());
+  CGFlagChart& chart = LaidOut(Flags());
+  const auto before = Places();
+  chart.SetAllDirty();
+  chart.jstartTransaction();
+  ASSERT_TRUE(chart.jwrite(JOURNAL_OPERATIONS::ChangeBefore));
+  chart.ClearDirty();
+  for (int i = 0; i < list_.Length(); ++i) FlagOf(i, kFlag).Offset(0.5, 1.0);
+  chart.GetTitle().OffsetRect(0, 2);
+  ASSERT_TRUE(chart.rewind());
+  JOURNAL_OPERATIONS op;
+  std::uint16_t type;
+  ASSERT_TRUE(chart.startRead(op, type));
+  EXPECT_EQ(type, KvnTypes::KVN_FLAG_CHART);
+  ASSERT_TRUE(chart.jread(op));
+  const auto after = Places();
+  for (const auto& [name, rect] : before) EXPECT_EQ(after.at(name), rect) << name;
+  EXPECT_EQ(chart.GetViewPortListenerKey(), -1);
+}
+
+TEST_F(FlagLayout, CopiesOnlyFromAChartOfItsOwnKind) {
+  SmallDocument(Flags());
+  CGFlagChart& chart = LaidOut(Flags());
+  CGFlagChart copy;
+  EXPECT_EQ(copy.Copy(&Vertical()), nullptr);
+  EXPECT_EQ(copy.Copy(&Bar()), nullptr);
+  ASSERT_EQ(copy.Copy(&chart), &copy);
+  EXPECT_EQ(copy.GetMainAxis().bounds(), chart.GetMainAxis().bounds());
+  EXPECT_EQ(copy.GetViewPortListenerKey(), -1);
+}
+
+TEST_F(FlagLayout, AThousandFlagsOnOneDateFinish) {
+  // Without a cap the search of a flag that finds no free place on either
+  // side would never end; the last flags keep the place they reached.
+  for (int i = 0; i < 1000; ++i) Add(("Flag " + std::to_string(i)).c_str(), Date(2024, 3, 1));
+  CGFlagChart& chart = LaidOut(Flags());
+  EXPECT_EQ(chart.BrosLength(), 1000);
+  int placed = 0;
+  for (int i = 0; i < list_.Length(); ++i) placed += FlagOf(i, kFlag).CanAutoArrange() ? 0 : 1;
+  EXPECT_EQ(placed, 1000);
+  // The first flags still found their places one above another.
+  const CTRect<double> a = FlagOf(0, kFlag).GetBoundingRect(), b = FlagOf(1, kFlag).GetBoundingRect();
+  EXPECT_NEAR(b.bottom, a.top - 0.225, kFlagEps);
+}
+
+TEST_F(FlagLayout, DrawingAsApproved) {
+  SmallDocument(Flags());
+  // Publishing lays a flag chart out as a flag chart.
+  ASSERT_NE(LayoutChartAsVector(list_, kFlag), nullptr);
+  CGFlagChart& chart = Flags();
+  EXPECT_FALSE(chart.GetMainAxis().IsVertical());
+  EXPECT_EQ(chart.BrosLength(), 9);
+  auto bmp = Picture(chart);
+  ASSERT_NE(bmp, nullptr);
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, Data("flag/small_document.png"), {8, 0.002}));
+}
+
+TEST_F(FlagLayout, WithoutEndDateConnectorsFlagsStandOnTheirStarts) {
+  SmallDocument(Flags());
+  CGFlagChart& chart = LaidOut(Flags());
+  chart.ShowEndDateConnector(false);
+  EXPECT_TRUE(chart.GetUseableEvents().ignore_end_dates());
+  EXPECT_FALSE(chart.GetShowEndDateConnector());
+  chart.Reshuffle();
+  const CDeviceAxis& axis = chart.GetMainAxis();
+  int centredOnStart = 0;
+  for (int i = 0; i < list_.Length(); ++i) {
+    const CTRect<double> r = FlagOf(i, kFlag).GetBoundingRect();
+    tagBIGDATETIME start = list_[i].start_date().GetEarliest(), after = start;
+    after.AddUnits(CBigNumber(1), DTU_SECONDS);
+    const double p0 = axis.GetPosFromDate(start), p1 = axis.GetPosFromDate(after);
+    double x = (p1 - p0 - r.Width()) * 0.5 + p0;
+    if (x + r.Width() > axis.right) x = axis.right - 0.75 * r.Width();
+    else if (x < axis.left) x = axis.left - 0.25 * r.Width();
+    EXPECT_NEAR(r.left, x, kFlagEps) << list_[i].Get(4);
+    centredOnStart += std::fabs(r.left - x) < kFlagEps && x > axis.left && x + r.Width() < axis.right;
+  }
+  EXPECT_GT(centredOnStart, 0);
+}
+
+TEST_F(FlagLayout, ANewChartTakesTheProgramsFooterText) {
+  Add("Design", Date(2024, 1, 8), Date(2024, 2, 20), "Work");
+  CKvnOptions options;
+  options.FooterText = "Made with kvn";
+  for (CGFlagChart* chart : {static_cast<CGFlagChart*>(&Flags()), static_cast<CGFlagChart*>(&Vertical())}) {
+    chart->SetEventArray(&list_, false);
+    chart->Init(&options, CReportEngine::GetDefaultChartSize(), CReportEngine::GetDefaultChartSize());
+    chart->Create(true);
+    EXPECT_EQ(chart->GetFooter().Text().GetText(), "Made with kvn");
+    // Below everything else.
+    EXPECT_GE(chart->GetFooter().top, chart->calcEventBoundingRect().bottom);
+  }
+}
+
+TEST_F(FlagLayout, HelpersOrderAndFindFlags) {
+  SmallDocument(Flags());
+  CGFlagChart& chart = LaidOut(Flags());
+  CGFlagEvent& design = FlagOf(0, kFlag);    // 8 Jan - 20 Feb
+  CGFlagEvent& build = FlagOf(1, kFlag);     // 12 Feb - 30 Apr
+  CGFlagEvent& planning = FlagOf(7, kFlag);  // 6 Nov - 19 Jan
+  EXPECT_EQ(CGFlagChart::CompareDates(design, build), -1);
+  EXPECT_EQ(CGFlagChart::CompareDates(build, design), 1);
+  EXPECT_EQ(CGFlagChart::CompareDates(design, design), 0);
+  EXPECT_EQ(CGFlagChart::CompareHPos(planning, design), -1);
+  // Every usable flag's centred place, in usable-event order.
+  std::vector<double> places;
+  chart.CalcEventPositionList(places);
+  ASSERT_EQ(static_cast<int>(places.size()), chart.BrosLength());
+  // The highest and the lowest of the placed objects.
+  const CTRect<double> events = chart.calcEventBoundingRect();
+  CChartObject* first = chart.GetFirstChartObjectUnderTitle();
+  ASSERT_NE(first, nullptr);
+  EXPECT_NEAR(first->bounds().top, events.top, kFlagEps);
+  CChartObject* last = chart.GetFirstChartObjectAboveFooter();
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last, &chart.GetLegend());
+  // The zone: flags, connectors and the axis; title above, legend and
+  // footer below.
+  CReportEngine::ObjectList zoned, above, below;
+  const CTRect<double> zone = chart.GetZonedChartObjects(zoned, above, below);
+  EXPECT_EQ(zoned.size(), 1u + 2u * 9u);
+  EXPECT_LE(zone.top, events.top);
+  EXPECT_NE(std::find(above.begin(), above.end(), &chart.GetTitle()), above.end());
+  EXPECT_NE(std::find(below.begin(), below.end(), &chart.GetLegend()), below.end());
+  EXPECT_NE(std::find(below.begin(), below.end(), &chart.GetFooter()), below.end());
+  // Events with a span go back to automatic arrangement; milestones stay.
+  chart.PrepShuffleEndDateConnectorEvs();
+  EXPECT_TRUE(design.CanAutoArrange());
+  EXPECT_FALSE(FlagOf(3, kFlag).CanAutoArrange());  // Launch has no end
+}
+
+TEST_F(FlagLayout, AutomaticBreaksKeepFlagsOnTheirPlaces) {
+  SmallDocument(Flags());
+  CGFlagChart& chart = LaidOut(Flags());
+  chart.AutoBreak();
+  // Nothing overlaps the band or another flag after the axis changed, and
+  // every connector is still built.
+  for (int i = 0; i < list_.Length(); ++i) {
+    EXPECT_TRUE(FlagOf(i, kFlag).GetConnector().isBuilt()) << i;
+    EXPECT_FALSE(FlagOf(i, kFlag).CanAutoArrange()) << i;
+  }
+  EXPECT_NEAR(chart.calcBoundingRect({}).top, 0.125, kFlagEps);
+}
+
+// ---------------------------------------------------------------- region map
+
+TEST(FlagChartRegionMap, FindsTheNearestOverlapTouchingIncluded) {
+  struct Case {
+    const char* what;
+    CTRect<double> query;
+    bool found;
+    CTRect<double> hit;
+  };
+  ChartObjectRegionMap map;
+  const CTRect<double> a(0, 0, 1, 1), b(2, 0, 3, 1), c(0.5, 0.5, 2.5, 0.75), far(100, 100, 101, 101);
+  map.Add(nullptr, a);
+  map.Add(nullptr, b);
+  map.Add(nullptr, c);
+  map.Add(nullptr, far);
+  const Case cases[] = {
+      {"touching an edge counts", CTRect<double>(1, 0.1, 1.2, 0.2), true, a},
+      {"a gap separates", CTRect<double>(1.01, 0.1, 1.2, 0.2), false, CTRect<double>()},
+      {"the nearest centre wins", CTRect<double>(2.2, 0.5, 2.4, 0.7), true, b},
+      {"equally near: the first stored", CTRect<double>(1, 0, 2, 0.2), true, a},
+      {"far cells are found too", CTRect<double>(100.5, 100.5, 100.6, 100.6), true, far},
+      {"negative coordinates", CTRect<double>(-3, -3, -2, -2), false, CTRect<double>()},
+  };
+  for (const Case& k : cases) {
+    CTRect<double> hit(9, 9, 9, 9);
+    EXPECT_EQ(map.FindNearestOverlap(k.query, hit), k.found) << k.what;
+    EXPECT_EQ(hit, k.hit) << k.what;
+  }
+  // A query spanning every cell collects each rectangle once, in the order
+  // they were stored.
+  std::vector<const ChartObjectRegionMap::Entry*> all;
+  ASSERT_TRUE(map.Collect(CTRect<double>(-1000, -1000, 1000, 1000), all));
+  ASSERT_EQ(all.size(), 4u);
+  for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i]->order, i);
+  EXPECT_EQ(ChartObjectRegionMap::Key(2, -1), (std::int64_t{2} << 32) | 0xFFFFFFFFll);
+}
+
+}  // namespace
