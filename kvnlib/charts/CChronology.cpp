@@ -3,14 +3,12 @@
 #include <algorithm>
 
 #include "Penrune/ConvertPix.h"
-#include "Penrune/PaintCommands.h"
-#include "Penrune/PathCommands.h"
-#include "Penrune/ColorCommands.h"
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/model/CEventRecordDesc.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/model/cEVENT.h"
 #include "kvnlib/objects/CGEVENT.h"
+#include "kvnlib/primitives/CGImage.h"
 
 namespace {
 
@@ -220,27 +218,24 @@ CTRect<double> CChronology::page_rect() const {
 
 void CChronology::addBackground(Penrune::VectorQueue& queue) {
   const CTRect<double> drawn = queue.bounds();
-  const CTRect<double> page(0, 0, GetPage().inner_page_size().cx, drawn.bottom + padding().cy);
-  auto white = std::make_shared<Penrune::VectorQueue>();
-  white->insert(std::make_shared<Penrune::MoveTo>(page.left, page.top), -1);
-  white->insert(std::make_shared<Penrune::LineTo>(page.right, page.top), -1);
-  white->insert(std::make_shared<Penrune::LineTo>(page.right, page.bottom), -1);
-  white->insert(std::make_shared<Penrune::LineTo>(page.left, page.bottom), -1);
-  white->insert(std::make_shared<Penrune::ClosePath>(), -1);
-  white->insert(std::make_shared<Penrune::SetRGB>(1.0, 1.0, 1.0), -1);
-  white->insert(std::make_shared<Penrune::Fill>(), -1);
-  queue.insert(white, 0);
+  CGBackground& background = GetBackground();
+  background.set_dest_rect(CTRect<double>(0, 0, GetPage().inner_page_size().cx, drawn.bottom + padding().cy));
+  background.SetFillStyle(CFillStyle(0xFFFFFFu), false);
+  if (auto white = background.asVector()) queue.insert(white, 0);
 }
 
 // ---------------------------------------------------------------- drawing
 
 void CChronology::getBackgroundChartObjects(ObjectList& out) {
+  out.push_back(&GetBackground());
   for (GGridLine& line : m_gridLines) out.push_back(&line);
 }
 
 void CChronology::getForegroundChartObjects(ObjectList& out) {
   if (m_title.isVisible()) out.push_back(&m_title);
   if (m_footer.isVisible()) out.push_back(&m_footer);
+  for (auto& picture : Pictures())
+    if (picture->isVisible()) out.push_back(picture.get());
   for (auto& box : Annotations())
     if (box->isVisible()) out.push_back(box.get());
   for (auto& row : m_rows) out.push_back(row.get());

@@ -37,10 +37,10 @@ class CChronology : public CReportEngine {
   // size, else size; the display columns are reconciled with the document's
   // columns and the display column map rebuilt; defaults applied and the
   // visible events refreshed. The first size is not used.
-  void Init(CKvnOptions* options, const CTSize<double>& unused, const CTSize<double>& size);
+  void Init(CKvnOptions* options, const CTSize<double>& unused, const CTSize<double>& size) override;
   // Builds every row from scratch and lays them out under the title, split
   // at page ends when paginate is set; the cached drawing is dropped.
-  bool Create(bool paginate);
+  bool Create(bool paginate) override;
   // A timescale change (dates, relative dates, 24-hour time) lays the list
   // out again.
   void PostRebuildTimescale() override { Create(GetPageGridlines()); }
