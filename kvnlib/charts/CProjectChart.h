@@ -41,6 +41,9 @@ class CProjectChart : public CReportEngine {
   // columns, today line, grid and section lines, title, legend, footer.
   bool Create(bool pageGridlines = true) override;
   void PostRebuildTimescale() override;
+  // Lengthens the timescale by inches (within the axis's longest length)
+  // and places the bars on it again, as one undo step.
+  void Expand(double inches);
 
   // ---- columns ----
   std::vector<GGridColumn>& columns() { return m_columns; }

@@ -222,6 +222,25 @@ void CProjectChart::FitAxisToView(double left) {
   m_axis2.CopyTimescale(m_axis);
 }
 
+void CProjectChart::Expand(double inches) {
+  FullJournalOperation([&] {
+    tagBIGDATETIME start, end;
+    GetDataDateRange(start, end, true, true);
+    const double length = m_axis.MaxTargetLength(m_axis.GetLength() + inches, GetOuterMargins(), false);
+    LayoutTimeline(m_axis, start, end, m_axis.IsVertical() ? m_axis.top : m_axis.left, length, length,
+                   m_axis.GetAutomaticTimescale(), GetAutomaticTimescaleBreaks(), true, true, IsUserStartDate(),
+                   IsUserEndDate(), false);
+    m_axis2.CopyTimescale(m_axis);
+    ShuffleAxis();
+    ShuffleEvents(false, false);
+    ShuffleTodayLine();
+    ShuffleGridLines();
+    ShuffleSectionLines();
+    UpdateChartRect(false);
+  });
+  ResetVectorCache();
+}
+
 // ---------------------------------------------------------------- rows and bars
 
 void CProjectChart::ShuffleEvents(bool sort, bool withId) {

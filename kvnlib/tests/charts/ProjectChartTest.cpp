@@ -229,6 +229,29 @@ TEST_F(ProjectChart, TurningTableLinesOffGivesEveryCellNoPenAsOneUndoStep) {
   EXPECT_EQ(chart.GetCurrentTablePenStyle().Style(), 5u);
 }
 
+TEST_F(ProjectChart, ExpandingLengthensTheAxisAndMovesTheBarsAlongAsOneUndoStep) {
+  SmallDocument();
+  CProjectChart& chart = LaidOut();
+  const double length = chart.GetMainAxis().GetLength();
+  struct Probe : cKVNobject {
+    Probe() : cKVNobject(KvnTypes::KVN_PROJECT_CHART) {}
+  };
+  auto records = [] {
+    Probe probe;
+    int n = 0;
+    while (probe.rewind()) ++n;
+    return n;
+  };
+  (void)records();
+  chart.Expand(2.0);
+  EXPECT_EQ(records(), 2);  // one before- and one after-image
+  EXPECT_GT(chart.GetMainAxis().GetLength(), length + 1.0);
+  const CDeviceAxis& axis = chart.GetMainAxis();
+  EXPECT_NEAR(Task("Build")->bar().Node().left, axis.GetPosFromDate(tagBIGDATETIME(BIGDATE(2024, 2, 12))), 0.02);
+  EXPECT_NEAR(chart.GetEventSectionBounds().right, axis.right - 0.5 * chart.GetTable().GetTablePen().Width(),
+              1e-9);
+}
+
 TEST_F(ProjectChart, TheImageRestoresColumnsAndTheSavedTable) {
   SmallDocument();
   CProjectChart& chart = LaidOut();
