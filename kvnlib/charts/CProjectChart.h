@@ -44,6 +44,9 @@ class CProjectChart : public CReportEngine {
   // Lengthens the timescale by inches (within the axis's longest length)
   // and places the bars on it again, as one undo step.
   void Expand(double inches);
+  // Breaks the timescale over the long gaps between the events' dates and
+  // places everything on it again, as one undo step; the number of breaks.
+  int AutoBreak();
 
   // ---- columns ----
   std::vector<GGridColumn>& columns() { return m_columns; }

@@ -8,7 +8,9 @@
 
 #include "Penrune/ConvertPix.h"
 #include "kvnlib/charts/CProjectChart.h"
+#include "kvnlib/charts/CEventArrayMetrics.h"
 #include "kvnlib/charts/ChartObjects.h"
+#include "kvnlib/axis/DateDensityMap.h"
 #include "kvnlib/foundation/BIGDATE.h"
 #include "kvnlib/foundation/BIGTIME.h"
 #include "kvnlib/foundation/DateTemplates.h"
@@ -241,12 +243,40 @@ void CProjectChart::Expand(double inches) {
   ResetVectorCache();
 }
 
+int CProjectChart::AutoBreak() {
+  int breaks = 0;
+  FullJournalOperation([&] {
+    std::map<CChartObject*, TimescaleSpan> spans;
+    GetPlacedChartObjectTimespans(spans);
+    const CTRect<double> oldAxis = m_axis.bounds();
+    tagBIGDATETIME start, end;
+    GetDataDateRange(start, end, true, true);
+    if (CEventArrayMetrics* metrics = GetMetrics(true))
+      if (std::unique_ptr<DateDensityMap> map = BuildDensityMap(*metrics, start, end))
+        breaks = m_axis.AutoBreak(*map, true);
+    m_axis2.CopyTimescale(m_axis);
+    ShuffleAxis();
+    RedistributeChartObjects(oldAxis, m_axis.bounds(), spans, false);
+    ShuffleEvents(false, false);
+    ShuffleTodayLine();
+    ShuffleGridLines();
+    ShuffleSectionLines();
+    UpdateChartRect(false);
+  });
+  ResetVectorCache();
+  return breaks;
+}
+
 // ---------------------------------------------------------------- rows and bars
 
 void CProjectChart::ShuffleEvents(bool sort, bool withId) {
   tagBIGDATETIME us, ue;
   m_axis.GetUnitRange(&us, &ue);
   const DATETIME_UNIT_TYPES unit = m_axis.GetPrimaryUnitType();
+  // Relative dates count from the first whole tic when the axis rounds its
+  // start back to one, else from the axis's start.
+  const int rounding = m_axis.get_rounding_algorithm();
+  const tagBIGDATETIME reference = m_axis.TicToDate(rounding == 2 || rounding == 3 ? 1.0 : 0.0);
   if (sort) {
     const CEventFieldDesc* id = IdField();
     SortEvents(withId && id != nullptr ? id->Uid() : GGridColumn::kStartId, 1);
@@ -263,7 +293,7 @@ void CProjectChart::ShuffleEvents(bool sort, bool withId) {
     if (e == nullptr || e->GetEvent() == nullptr) continue;
     CGEVENT& bar = e->bar();
     CGGridRow& row = e->row();
-    row.Build(m_columns, *e->GetEvent(), n++, GetRelativeEvents(), &us, unit, GetUse24Hour(), resolution);
+    row.Build(m_columns, *e->GetEvent(), n++, GetRelativeEvents(), &reference, unit, GetUse24Hour(), resolution);
     const double cell = row.Height();
     row.SetHeight(cell + kRowPadding);
     for (CGAnnotation& c : row.annotations()) c.Node().bottom = c.bottom;

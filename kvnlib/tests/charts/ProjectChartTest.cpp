@@ -252,6 +252,23 @@ TEST_F(ProjectChart, ExpandingLengthensTheAxisAndMovesTheBarsAlongAsOneUndoStep)
               1e-9);
 }
 
+TEST_F(ProjectChart, AutomaticBreaksCloseTheGapBetweenTwoClustersOfTasks) {
+  for (int i = 0; i < 4; ++i) Add(("Early " + std::to_string(i)).c_str(), Date(1900 + i, 3, 1), Date(1900 + i, 9, 1));
+  for (int i = 0; i < 4; ++i) Add(("Late " + std::to_string(i)).c_str(), Date(2000 + i, 3, 1), Date(2000 + i, 9, 1));
+  CProjectChart& chart = LaidOut();
+  EXPECT_GT(chart.AutoBreak(), 0);
+  const CDeviceAxis& axis = chart.GetMainAxis();
+  EXPECT_GT(axis.GetNumBreakSpans(), 0);
+  // Every bar still lies on its dates, inside the bar area.
+  const CTRect<double> area = chart.GetEventSectionBounds();
+  for (CGBaseEvent* gev : chart.GetOrderedEvents()) {
+    const CDeviceNode& node = dynamic_cast<CGProjectEvent*>(gev)->bar().Node();
+    EXPECT_NEAR(node.left, axis.GetPosFromDate(gev->GetEvent()->start_date()), 0.02) << gev->GetEvent()->Get(4);
+    EXPECT_GE(node.left, area.left - 1e-9);
+    EXPECT_LE(node.right, area.right + 1e-9);
+  }
+}
+
 TEST_F(ProjectChart, TheImageRestoresColumnsAndTheSavedTable) {
   SmallDocument();
   CProjectChart& chart = LaidOut();
