@@ -11,6 +11,7 @@
 #include "Penrune/ConvertPix.h"
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/charts/CChronology.h"
+#include "kvnlib/charts/ChartPublishing.h"
 #include "kvnlib/exchange/EventImporter.h"
 #include "kvnlib/model/CGraphicEvs.h"
 #include "kvnlib/objects/CGEVENT.h"
@@ -320,6 +321,15 @@ TEST_F(Chronology, DescendingOrderByStart) {
   std::vector<std::string> titles;
   for (int i = 1; i < chart.RowCount(); ++i) titles.push_back(Texts(chart.GetRow(i))[0]);
   EXPECT_EQ(titles, (std::vector<std::string>{"Holiday", "Launch", "Trip to Lyon", "Build", "Design"}));
+}
+
+TEST_F(Chronology, PublishesThroughTheChartStack) {
+  SmallDocument();
+  auto q = LayoutChartAsVector(list_, 1);
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(Chron().RowCount(), 6);
+  EXPECT_EQ(Chron().GetTitle().Text().GetText(), "Untitled");
+  EXPECT_GT(q->bounds().Height(), 1.0);
 }
 
 TEST_F(Chronology, DrawingAsApproved) {

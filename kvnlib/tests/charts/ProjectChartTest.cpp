@@ -11,6 +11,7 @@
 #include "Penrune/BmpPainter.h"
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/charts/CProjectChart.h"
+#include "kvnlib/charts/ChartPublishing.h"
 #include "kvnlib/exchange/EventImporter.h"
 #include "kvnlib/model/CGraphicEvs.h"
 #include "kvnlib/objects/CGProjectEvent.h"
@@ -297,6 +298,15 @@ TEST_F(ProjectChart, TheImageRestoresColumnsAndTheSavedTable) {
   EXPECT_EQ(copy.Copy(&chart), &copy);
   EXPECT_EQ(copy.columns().size(), columns.size());
   EXPECT_EQ(copy.Copy(&Bar()), nullptr);
+}
+
+TEST_F(ProjectChart, PublishesThroughTheChartStack) {
+  SmallDocument();
+  auto q = LayoutChartAsVector(list_, 1);
+  ASSERT_NE(q, nullptr);
+  EXPECT_TRUE(Chart().is_initialized());
+  EXPECT_EQ(Chart().GetOrderedEvents().size(), 5u);
+  EXPECT_GT(q->bounds().Width(), 5.0);
 }
 
 TEST_F(ProjectChart, DrawingAsApproved) {
