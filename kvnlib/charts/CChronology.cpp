@@ -13,7 +13,7 @@
 namespace {
 
 // A stored list of display columns longer than this is not a chronology's.
-constexpr std::uint32_t kMaxStoredColumns = 4096;
+constexpr std::uint32_t kMaxChronologyColumns = 4096;
 
 // The columns the grid shows when the document hands none over (a chart
 // published from an event list alone): its usual visible fields, with the
@@ -151,25 +151,25 @@ CGGridRow CChronology::GetRow(int i) const {
 namespace {
 
 template <class T>
-const cEVENT* EventOf(const T* item);
+const cEVENT* ChronologyEventOf(const T* item);
 template <>
-const cEVENT* EventOf(const cEVENT* item) {
+const cEVENT* ChronologyEventOf(const cEVENT* item) {
   return item;
 }
 template <>
-const cEVENT* EventOf(const CGEVENT* item) {
+const cEVENT* ChronologyEventOf(const CGEVENT* item) {
   return item ? item->GetEvent() : nullptr;
 }
 
 template <class T>
-void FilterHidden(CChronology& chart, int chartIndex, const ARRAY<T*>& in, ARRAY<T*>& out) {
+void FilterChronologyHidden(CChronology& chart, int chartIndex, const ARRAY<T*>& in, ARRAY<T*>& out) {
   CFuzzyDateTime start, end;
   chart.GetDataDateRange(start, end, true);
   // One pass keeps the survivors in order (removing one at a time from
   // the array would move the rest each time).
   ARRAY<T*> kept;
   for (int i = 0; i < in.Length(); ++i) {
-    const cEVENT* ev = EventOf<T>(in[i]);
+    const cEVENT* ev = ChronologyEventOf<T>(in[i]);
     if (ev != nullptr && ev->IsUseable(chartIndex) && ev->Intersects(start, end, true)) kept.Insert(in[i], -1);
   }
   out = std::move(kept);
@@ -178,11 +178,11 @@ void FilterHidden(CChronology& chart, int chartIndex, const ARRAY<T*>& in, ARRAY
 }  // namespace
 
 void CChronology::FilterOutHiddenEvents(const ARRAY<cEVENT*>& in, ARRAY<cEVENT*>& out) {
-  FilterHidden(*this, GetViewIndex(), in, out);
+  FilterChronologyHidden(*this, GetViewIndex(), in, out);
 }
 
 void CChronology::FilterOutHiddenEvents(const ARRAY<CGEVENT*>& in, ARRAY<CGEVENT*>& out) {
-  FilterHidden(*this, GetViewIndex(), in, out);
+  FilterChronologyHidden(*this, GetViewIndex(), in, out);
 }
 
 // ---------------------------------------------------------------- sizes
@@ -274,7 +274,7 @@ bool CChronology::jwrite(JOURNAL_OPERATIONS op) {
 bool CChronology::jread(JOURNAL_OPERATIONS& op) {
   if (!SubJournalRead(op)) return false;
   std::uint32_t count = 0;
-  if (!readU32(count) || count > kMaxStoredColumns) return false;
+  if (!readU32(count) || count > kMaxChronologyColumns) return false;
   std::vector<int> columns;
   columns.reserve(count);
   for (std::uint32_t i = 0; i < count; ++i) {

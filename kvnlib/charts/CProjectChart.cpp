@@ -14,9 +14,9 @@
 namespace {
 
 // A stored column list longer than this is not a project chart's.
-constexpr std::int32_t kMaxStoredColumns = 4096;
+constexpr std::int32_t kMaxProjectColumns = 4096;
 
-double HeaderFontHeight(const CGTable& table, double fallback) {
+double ProjectHeaderFontHeight(const CGTable& table, double fallback) {
   const tagLOGFONTA* font = table.HeaderRow().Look().text.GetFont();
   return font != nullptr && font->lfHeight > 0 ? static_cast<double>(font->lfHeight) : fallback;
 }
@@ -143,9 +143,9 @@ void CProjectChart::SortEvents(std::uint32_t id, int order) {
 
 // ---------------------------------------------------------------- sizes
 
-double CProjectChart::GetMinColumnWidth() const { return HeaderFontHeight(m_table, 15) / 7.5; }
+double CProjectChart::GetMinColumnWidth() const { return ProjectHeaderFontHeight(m_table, 15) / 7.5; }
 
-double CProjectChart::GetMaxColumnWidth() const { return HeaderFontHeight(m_table, 15) / 5; }
+double CProjectChart::GetMaxColumnWidth() const { return ProjectHeaderFontHeight(m_table, 15) / 5; }
 
 double CProjectChart::GetMinEventWidth() const { return 14 * Penrune::ConvertPix::PixelAsInches().cx; }
 
@@ -380,7 +380,7 @@ bool CProjectChart::jwrite(JOURNAL_OPERATIONS op) {
 
 bool CProjectChart::jread(JOURNAL_OPERATIONS& op) {
   std::int32_t count = 0;
-  if (!readI32(count) || count < 0 || count > kMaxStoredColumns) return false;
+  if (!readI32(count) || count < 0 || count > kMaxProjectColumns) return false;
   std::vector<GGridColumn> columns;
   columns.reserve(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count; ++i) {

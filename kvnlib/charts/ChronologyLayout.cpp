@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr double kCellWrapMargin = 0.1;
+constexpr double kChronologyWrapMargin = 0.1;
 
-LOGFONTA CellFont(int weight) {
+LOGFONTA ChronologyCellFont(int weight) {
   LOGFONTA f{};
   std::snprintf(f.lfFaceName, sizeof f.lfFaceName, "%s", "Arial");
   f.lfHeight = 10;
@@ -25,15 +25,15 @@ LOGFONTA CellFont(int weight) {
   return f;
 }
 
-LOGFONTA DefaultFont(int points, int weight) {
-  LOGFONTA f = CellFont(weight);
+LOGFONTA ChronologyFont(int points, int weight) {
+  LOGFONTA f = ChronologyCellFont(weight);
   f.lfHeight = points;
   return f;
 }
 
 // A text box sized to width w: wrapped within w − margin (words may break),
 // as high as its text, then widened to w with the text rectangle over it.
-void SizeCell(CGAnnotation& box, double w, double margin) {
+void SizeChronologyCell(CGAnnotation& box, double w, double margin) {
   box.SetSize(w - margin, 0, false);
   box.Text().set_allow_break_word(true);
   const double h = box.WrapText().bottom - box.top;
@@ -44,14 +44,14 @@ void SizeCell(CGAnnotation& box, double w, double margin) {
   box.Text().SetRect(box.Text().left, box.Text().top, box.Text().left + w, box.Text().top + h);
 }
 
-void MoveBox(CGAnnotation& box, double x, double y) {
+void MoveChronologyBox(CGAnnotation& box, double x, double y) {
   const double dx = x - box.left, dy = y - box.top;
   box.OffsetRect(dx, dy);
   box.Node().OffsetRect(dx, dy);
   box.Text().OffsetRect(dx, dy);
 }
 
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+void ReplaceAllInFormat(std::string& text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
 }
@@ -60,7 +60,7 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 // (lower, starting where upper ends). The box's cut measures its text from
 // the box's top, while a row keeps its cells' texts where they are drawn:
 // the cell is cut at the top of the page and moved back afterwards.
-void SplitCell(const CGAnnotation& cell, double y, CGAnnotation& upper, CGAnnotation& lower) {
+void SplitChronologyCell(const CGAnnotation& cell, double y, CGAnnotation& upper, CGAnnotation& lower) {
   const double top = cell.top;
   CGAnnotation atZero(cell);
   kvn::objects::CellLayout::Offset(atZero, 0, -top);
@@ -76,7 +76,7 @@ void SplitCell(const CGAnnotation& cell, double y, CGAnnotation& upper, CGAnnota
 // (rounded down to two device pixels) than the row is high, upper is the
 // whole row and lower empty; else each cell is cut there and the lower
 // parts move up to top.
-void SplitRowAt(const CGGridRow& row, double limit, double top, CGGridRow& upper, CGGridRow& lower) {
+void SplitChronologyRow(const CGGridRow& row, double limit, double top, CGGridRow& upper, CGGridRow& lower) {
   const double twoPixels = 2 * Penrune::ConvertPix::PixelAsInches().cy;
   const CTRect<double> b = row.bounds();
   const double available = std::floor(std::max(0.0, limit - top) / twoPixels) * twoPixels;
@@ -89,13 +89,13 @@ void SplitRowAt(const CGGridRow& row, double limit, double top, CGGridRow& upper
   ARRAY<CGAnnotation>& above = upper.annotations();
   ARRAY<CGAnnotation>& below = lower.annotations();
   for (int i = 0; i < row.annotations().Length(); ++i)
-    SplitCell(row.annotations()[i], b.top + available, above[i], below[i]);
+    SplitChronologyCell(row.annotations()[i], b.top + available, above[i], below[i]);
   lower.Offset(0, top - lower.bounds().top);
 }
 
 // The height of the first line of the row's tallest first line, measured
 // from the row's top.
-double FirstLineBottom(const CGGridRow& row) {
+double ChronologyFirstLineBottom(const CGGridRow& row) {
   double deepest = 0;
   const double top = row.bounds().top;
   for (const CGAnnotation& cell : row.annotations())
@@ -111,10 +111,10 @@ std::string CChronology::RowDateTimeFormat() const {
   std::string format = GetBrosDateTimeFormat().empty() ? GetDllDateTimeFormat(true) : GetBrosDateTimeFormat();
   if (GetUse24Hour()) {
     // Both spellings of the 12-hour field become the 24-hour one.
-    ReplaceAll(format, "%#I", "%H");
-    ReplaceAll(format, "%I", "%H");
-    ReplaceAll(format, "%p", "");
-    ReplaceAll(format, "%N", "");
+    ReplaceAllInFormat(format, "%#I", "%H");
+    ReplaceAllInFormat(format, "%I", "%H");
+    ReplaceAllInFormat(format, "%p", "");
+    ReplaceAllInFormat(format, "%N", "");
     while (!format.empty() && format.back() == ' ') format.pop_back();
   }
   return format;
@@ -129,7 +129,7 @@ void CChronology::ApplyDefaultAttributes(CKvnOptions* options) {
     if (const unsigned long* c = options->FooterFontColour.Get()) m_footer.Text().SetColor(*c);
   }
   if (m_footer.Text().GetFont() == nullptr) {
-    const LOGFONTA font = DefaultFont(8, 400);
+    const LOGFONTA font = ChronologyFont(8, 400);
     m_footer.Text().SetFont(&font);
   }
   m_footer.Text().SetAlignment(DIR_LEFT);
@@ -144,7 +144,7 @@ void CChronology::ApplyDefaultAttributes(CKvnOptions* options) {
     if (const unsigned long* c = options->HeaderFontColour.Get()) m_title.Text().SetColor(*c);
   }
   if (m_title.Text().GetFont() == nullptr) {
-    const LOGFONTA font = DefaultFont(16, 700);
+    const LOGFONTA font = ChronologyFont(16, 700);
     m_title.Text().SetFont(&font);
   }
   m_title.Node().SetFgStyle(&none);
@@ -173,7 +173,7 @@ void CChronology::MakeRow(const std::vector<const CColumnMapColumn*>& columns, c
   };
   double total = 0;
   for (const CColumnMapColumn* c : columns) total += std::max(0.0, value(c));
-  const LOGFONTA font = CellFont(header ? 700 : 400);
+  const LOGFONTA font = ChronologyCellFont(header ? 700 : 400);
   ARRAY<CGAnnotation>& cells = row.annotations();
   cells.Clear();
   double x = 0;
@@ -185,8 +185,8 @@ void CChronology::MakeRow(const std::vector<const CColumnMapColumn*>& columns, c
     cell.Text().SetAlignment(DIR_LEFT);
     cell.SetAlignment(DIR_LEFT, DIR_TOP);
     cell.Text().SetText(texts[i].c_str());
-    SizeCell(cell, available * share, kCellWrapMargin);
-    MoveBox(cell, x, 0);
+    SizeChronologyCell(cell, available * share, kChronologyWrapMargin);
+    MoveChronologyBox(cell, x, 0);
     x = cell.right + gap;
     cells.Insert(cell, -1);
   }
@@ -242,8 +242,8 @@ bool CChronology::Create(bool paginate) {
   }
   cEVENT::SetDateTimeFormat(previous.c_str());
 
-  SizeCell(m_title, width(), kCellWrapMargin);
-  SizeCell(m_footer, width(), kCellWrapMargin);
+  SizeChronologyCell(m_title, width(), kChronologyWrapMargin);
+  SizeChronologyCell(m_footer, width(), kChronologyWrapMargin);
   layoutTitle();
   layoutRows(paginate);
   layoutFooter();
@@ -254,7 +254,7 @@ bool CChronology::Create(bool paginate) {
   return true;
 }
 
-void CChronology::layoutTitle() { MoveBox(m_title, GetOuterMargins().left, 0); }
+void CChronology::layoutTitle() { MoveChronologyBox(m_title, GetOuterMargins().left, 0); }
 
 void CChronology::layoutRows(bool paginate) {
   double y = getTitlePadding(m_title) + m_title.bottom;
@@ -287,12 +287,12 @@ void CChronology::layoutRows(bool paginate) {
       }
       auto upper = std::make_unique<CGGridRow>();
       auto lower = std::make_unique<CGGridRow>();
-      SplitRowAt(*row, limit - reserve, y, *upper, *lower);
+      SplitChronologyRow(*row, limit - reserve, y, *upper, *lower);
       if (upper->IsEmpty() && freshPage) {
         // Not even one line fits on an empty page: place the first line
         // anyway, or the row would move on from page to page for ever.
-        const double firstLine = FirstLineBottom(*row) + 2 * Penrune::ConvertPix::PixelAsInches().cy;
-        SplitRowAt(*row, y + firstLine, y, *upper, *lower);
+        const double firstLine = ChronologyFirstLineBottom(*row) + 2 * Penrune::ConvertPix::PixelAsInches().cy;
+        SplitChronologyRow(*row, y + firstLine, y, *upper, *lower);
         if (upper->IsEmpty()) {
           // Text without lines cannot be cut: the row stays whole here.
           y = row->bounds().bottom + rowPadding;
@@ -332,7 +332,7 @@ void CChronology::layoutRows(bool paginate) {
 void CChronology::layoutFooter() {
   const double y = m_rows.empty() ? getTitlePadding(m_title) + m_title.bottom
                                   : m_rows.back()->bounds().bottom + getVerticalRowPadding();
-  MoveBox(m_footer, GetOuterMargins().left, y);
+  MoveChronologyBox(m_footer, GetOuterMargins().left, y);
 }
 
 void CChronology::ShuffleGridLines() {

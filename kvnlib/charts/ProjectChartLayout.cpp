@@ -21,10 +21,10 @@
 
 namespace {
 
-constexpr double kUnusable = 280.0;  // a stored size this large is not placed
-constexpr double kGap = 0.075;
+constexpr double kProjectUnplaced = 280.0;  // a stored size this large is not placed
+constexpr double kProjectGap = 0.075;
 
-LOGFONTA Font(int points, int weight) {
+LOGFONTA ProjectFont(int points, int weight) {
   LOGFONTA f{};
   std::snprintf(f.lfFaceName, sizeof f.lfFaceName, "%s", "Arial");
   f.lfHeight = points;
@@ -32,16 +32,16 @@ LOGFONTA Font(int points, int weight) {
   return f;
 }
 
-bool DrawsAsMilestone(const CGEVENT& bar) { return bar.IsMilestone() || bar.CanBeMilestone(); }
+bool ProjectDrawsAsMilestone(const CGEVENT& bar) { return bar.IsMilestone() || bar.CanBeMilestone(); }
 
 // The width a cell's content needs: its text and the box's padding.
-double ContentWidth(const CGAnnotation& cell) {
+double ProjectCellContentWidth(const CGAnnotation& cell) {
   if (cell.Text().GetExpandedText().empty()) return 0;
   const CTRect<double> pad = cell.Node().GetInnerTextPadding();
   return pad.left + pad.right + cell.Text().Width();
 }
 
-void MoveBox(CGAnnotation& box, double x, double y) {
+void MoveProjectBox(CGAnnotation& box, double x, double y) {
   const double dx = x - box.left, dy = y - box.top;
   box.OffsetRect(dx, dy);
   box.Node().OffsetRect(dx, dy);
@@ -50,7 +50,7 @@ void MoveBox(CGAnnotation& box, double x, double y) {
 
 // Wraps a title or footer into its box and makes the box at least as high
 // as the text; the text is placed by the box's alignment.
-void WrapBox(CGAnnotation& box) {
+void WrapProjectBox(CGAnnotation& box) {
   const double height = box.Height();
   box.SetSize(box.Width(), 0, false);
   const CTRect<double> wrapped = box.WrapText();
@@ -82,9 +82,9 @@ namespace {
 // Fill-if-unset look of a table row: Arial of the size and weight, black
 // text aligned left, a white box with a black outline; always a plain box
 // with the given pen.
-void FillRowLook(GridRowLook& look, int points, int weight, const CPenStyle& pen) {
+void FillProjectRowLook(GridRowLook& look, int points, int weight, const CPenStyle& pen) {
   if (look.text.GetFont() == nullptr) {
-    const LOGFONTA font = Font(points, weight);
+    const LOGFONTA font = ProjectFont(points, weight);
     look.text.SetFont(&font);
     look.text.SetAlignment(DIR_LEFT);
   }
@@ -109,12 +109,12 @@ int CProjectChart::FirstRowFontHeight(int fallback) {
 }
 
 void CProjectChart::SetGridHeaderDefaults() {
-  FillRowLook(m_table.HeaderRow().Look(), FirstRowFontHeight(12), 700, CPenStyle(5, 0));
+  FillProjectRowLook(m_table.HeaderRow().Look(), FirstRowFontHeight(12), 700, CPenStyle(5, 0));
   m_table.HeaderRow().SetAsHeader(true);
 }
 
 void CProjectChart::SetGridRowDefaults() {
-  FillRowLook(m_table.BodyRow().Look(), FirstRowFontHeight(10), 400, GetCurrentTablePenStyle());
+  FillProjectRowLook(m_table.BodyRow().Look(), FirstRowFontHeight(10), 400, GetCurrentTablePenStyle());
   // Without a format of its own the chart shows the library's.
   if (m_table.BodyRow().GetDateFormat().empty())
     m_table.BodyRow().SetDateFormat(GetBrosDateTimeFormat().empty() ? GetDllDateTimeFormat(true)
@@ -130,8 +130,8 @@ void CProjectChart::SetEventDefaults() {
   for (CGProjectEvent* e : events)
     if (const NODE_TYPE* shape = e->bar().Node().GetNodeType()) {
       const int s = static_cast<int>(*shape);
-      if (DrawsAsMilestone(e->bar()) && s >= 10 && s <= 14) ++milestoneShapes[s];
-      if (!DrawsAsMilestone(e->bar()) && s >= 1 && s <= 8) ++taskShapes[s];
+      if (ProjectDrawsAsMilestone(e->bar()) && s >= 10 && s <= 14) ++milestoneShapes[s];
+      if (!ProjectDrawsAsMilestone(e->bar()) && s >= 1 && s <= 8) ++taskShapes[s];
     }
   auto mostUsed = [](const std::map<int, int>& counts, int fallback) {
     int best = fallback, n = 0;
@@ -151,7 +151,7 @@ void CProjectChart::SetEventDefaults() {
       const CPenStyle thin(0, 1.0 / 72);
       node.SetFgStyle(&thin);
     }
-    const bool isMilestone = DrawsAsMilestone(bar);
+    const bool isMilestone = ProjectDrawsAsMilestone(bar);
     const NODE_TYPE* shape = node.GetNodeType();
     if (shape == nullptr || CDeviceNodeProperties::IsMilestoneType(*shape) != isMilestone)
       node.SetNodeType(isMilestone ? milestone : task);
@@ -301,7 +301,7 @@ void CProjectChart::ShuffleEvents(bool sort, bool withId) {
     row.Offset(left - rb.left, y - rb.top);
     // The bar is as high as a line of the row's text.
     const double height = std::max(row.LineHeight(), row.GetLineHeight());
-    const bool milestone = DrawsAsMilestone(bar);
+    const bool milestone = ProjectDrawsAsMilestone(bar);
     CDeviceNode& node = bar.Node();
     const double top = y + 0.5 * kRowPadding;
     node.top = top;
@@ -327,7 +327,7 @@ bool CProjectChart::MinimizeColumnWidth(std::uint32_t id, bool useMinimum) {
   double widest = 0;
   const ARRAY<CGAnnotation>& header = m_table.HeaderRow().annotations();
   if (static_cast<int>(index) < header.Length()) {
-    double w = ContentWidth(header[static_cast<int>(index)]);
+    double w = ProjectCellContentWidth(header[static_cast<int>(index)]);
     if (useMinimum && w <= minimum) w = minimum;
     if (w >= minimum) return false;
     widest = w;
@@ -335,7 +335,7 @@ bool CProjectChart::MinimizeColumnWidth(std::uint32_t id, bool useMinimum) {
   for (CGBaseEvent* gev : m_rowEvents) {
     auto* e = dynamic_cast<CGProjectEvent*>(gev);
     if (e == nullptr || static_cast<int>(index) >= e->row().annotations().Length()) continue;
-    const double w = ContentWidth(e->row().annotations()[static_cast<int>(index)]);
+    const double w = ProjectCellContentWidth(e->row().annotations()[static_cast<int>(index)]);
     if (w >= minimum) return false;
     widest = std::max(widest, w);
   }
@@ -383,8 +383,8 @@ void CProjectChart::ShuffleTodayLine() {
   }
   double top = 0, bottom = 0;
   if (!m_rowEvents.empty()) {
-    top = m_rowEvents.front()->bounds().top - kGap;
-    bottom = m_rowEvents.back()->bounds().bottom + kGap;
+    top = m_rowEvents.front()->bounds().top - kProjectGap;
+    bottom = m_rowEvents.back()->bounds().bottom + kProjectGap;
   }
   node.SetRect(x, top, x + 0.02, bottom);
 }
@@ -413,16 +413,16 @@ void CProjectChart::ShuffleSectionLines() {
 void CProjectChart::ShuffleTitle() {
   if (!m_title.isVisible()) return;
   if (m_title.Text().GetFont() == nullptr) {
-    const LOGFONTA font = Font(16, 700);
+    const LOGFONTA font = ProjectFont(16, 700);
     m_title.Text().SetFont(&font);
   }
   if (!m_title.Text().HasText()) m_title.Text().SetText("Untitled");
   m_title.SetAlignment(DIR_CENTER, DIR_TOP);
   const CTRect<double> working = GetWorkingRect();
   const double oldHeight = m_title.Height();
-  if (m_title.Width() <= 0 || m_title.Width() >= kUnusable)
+  if (m_title.Width() <= 0 || m_title.Width() >= kProjectUnplaced)
     m_title.SetRect(working.left, working.top, working.right, working.top + oldHeight);
-  WrapBox(m_title);
+  WrapProjectBox(m_title);
   if (!m_prevTitleRect.IsRectEmpty() && m_title.Height() != oldHeight)
     VerticallyOffsetLowerChartObjects(m_prevTitleRect.bottom, m_title.Height() - oldHeight, ObjectList{&m_title});
   m_prevTitleRect = m_title.bounds();
@@ -431,14 +431,14 @@ void CProjectChart::ShuffleTitle() {
 void CProjectChart::ShuffleLegend() {
   if (!m_legend.isVisible()) return;
   const bool anew = m_legend.Count() == 0 || m_legend.Width() <= 0 || m_legend.Height() <= 0 ||
-                    m_legend.Width() >= kUnusable || m_legend.right >= kUnusable || m_legend.bottom >= kUnusable;
+                    m_legend.Width() >= kProjectUnplaced || m_legend.right >= kProjectUnplaced || m_legend.bottom >= kProjectUnplaced;
   const CTRect<double> working = GetWorkingRect();
   if (anew) {
     const double top = (m_rowEvents.empty() ? working.bottom : m_rowEvents.back()->bounds().bottom) + 0.225;
     m_legend.SetRect(working.left, top, working.right, top);
   }
   if (m_legend.GetFont() == nullptr) {
-    const LOGFONTA font = Font(8, 400);
+    const LOGFONTA font = ProjectFont(8, 400);
     m_legend.SetFont(&font);
   }
   m_legend.BuildItems(GetUseableEvents(), [this](cEVENT* ev) -> const CFillStyle* {
@@ -450,10 +450,10 @@ void CProjectChart::ShuffleLegend() {
     m_legend.SetRect(0, 0, 0, 0);
     return;
   }
-  if (m_legend.GetCalculatedHeight() > m_legend.Height() || m_legend.Height() >= kUnusable)
-    m_legend.bottom = m_legend.top + std::min(m_legend.GetCalculatedHeight(), kUnusable);
-  if (m_legend.GetCalculatedWidth() + 0.16 > m_legend.Width() || m_legend.Width() >= kUnusable)
-    m_legend.right = m_legend.left + std::min(m_legend.GetCalculatedWidth() + 0.16, kUnusable);
+  if (m_legend.GetCalculatedHeight() > m_legend.Height() || m_legend.Height() >= kProjectUnplaced)
+    m_legend.bottom = m_legend.top + std::min(m_legend.GetCalculatedHeight(), kProjectUnplaced);
+  if (m_legend.GetCalculatedWidth() + 0.16 > m_legend.Width() || m_legend.Width() >= kProjectUnplaced)
+    m_legend.right = m_legend.left + std::min(m_legend.GetCalculatedWidth() + 0.16, kProjectUnplaced);
   if (anew && m_legend.Width() < working.Width()) {
     const double w = m_legend.Width();
     m_legend.left = working.left + 0.5 * (working.Width() - w);
@@ -468,14 +468,14 @@ void CProjectChart::ShuffleFooter() {
     return;
   }
   if (m_footer.Text().GetFont() == nullptr) {
-    const LOGFONTA font = Font(8, 400);
+    const LOGFONTA font = ProjectFont(8, 400);
     m_footer.Text().SetFont(&font);
   }
   const CTRect<double> working = GetWorkingRect();
-  if (m_footer.Width() <= 0 || m_footer.Width() >= kUnusable) m_footer.SetRect(working.left, 0, working.right, 0);
-  WrapBox(m_footer);
+  if (m_footer.Width() <= 0 || m_footer.Width() >= kProjectUnplaced) m_footer.SetRect(working.left, 0, working.right, 0);
+  WrapProjectBox(m_footer);
   const CTRect<double> rest = calcBoundingRect(ObjectList{&m_footer});
-  MoveBox(m_footer, m_footer.left, rest.bottom + 0.15);
+  MoveProjectBox(m_footer, m_footer.left, rest.bottom + 0.15);
 }
 
 // ---------------------------------------------------------------- create

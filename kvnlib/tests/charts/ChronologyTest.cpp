@@ -20,11 +20,11 @@
 
 namespace {
 
-constexpr double kEps = 1e-9;
+constexpr double kChronEps = 1e-9;
 
-std::string Data(const std::string& name) { return std::string(KVN_TEST_DATA_DIR) + "/" + name; }
+std::string ChronData(const std::string& name) { return std::string(KVN_TEST_DATA_DIR) + "/" + name; }
 
-std::vector<std::string> Texts(const CGGridRow& row) {
+std::vector<std::string> RowTexts(const CGGridRow& row) {
   std::vector<std::string> out;
   for (const CGAnnotation& cell : row.annotations()) out.push_back(cell.Text().GetText());
   return out;
@@ -84,28 +84,28 @@ TEST_F(Chronology, ListsTheEventsUnderAnUntitledTitleWithTheirColumns) {
   EXPECT_EQ(chart.GetFooter().Text().GetAlignment(), DIR_LEFT);
 
   ASSERT_EQ(chart.RowCount(), 6);
-  EXPECT_EQ(Texts(chart.GetRow(0)), (std::vector<std::string>{"Event", "Start", "End", "Category", "Notes"}));
+  EXPECT_EQ(RowTexts(chart.GetRow(0)), (std::vector<std::string>{"Event", "Start", "End", "Category", "Notes"}));
   // In the order of the event grid; an event without duration has no end.
-  EXPECT_EQ(Texts(chart.GetRow(1))[0], "Design");
-  EXPECT_EQ(Texts(chart.GetRow(4))[0], "Launch");
-  EXPECT_EQ(Texts(chart.GetRow(4))[2], "");
-  EXPECT_NE(Texts(chart.GetRow(1))[2], "");
+  EXPECT_EQ(RowTexts(chart.GetRow(1))[0], "Design");
+  EXPECT_EQ(RowTexts(chart.GetRow(4))[0], "Launch");
+  EXPECT_EQ(RowTexts(chart.GetRow(4))[2], "");
+  EXPECT_NE(RowTexts(chart.GetRow(1))[2], "");
 
   // Rows stand one vertical row padding apart, under the title padding,
   // cells one column gap apart, all on the left margin.
   const double padding = chart.getVerticalRowPadding();
-  EXPECT_NEAR(padding, 18.0 / 96, kEps);
+  EXPECT_NEAR(padding, 18.0 / 96, kChronEps);
   EXPECT_NEAR(chart.GetRow(0).bounds().top - chart.GetTitle().bottom, chart.getTitlePadding(chart.GetTitle()),
-              kEps);
+              kChronEps);
   for (int i = 1; i < chart.RowCount(); ++i)
-    EXPECT_NEAR(chart.GetRow(i).bounds().top, chart.GetRow(i - 1).bounds().bottom + padding, kEps) << i;
+    EXPECT_NEAR(chart.GetRow(i).bounds().top, chart.GetRow(i - 1).bounds().bottom + padding, kChronEps) << i;
   const CGGridRow header = chart.GetRow(0);
   for (int c = 1; c < header.annotations().Length(); ++c)
     EXPECT_NEAR(header.annotations()[c].left, header.annotations()[c - 1].right + chart.ColumnGap(), 1e-6);
-  EXPECT_NEAR(header.bounds().left, chart.GetOuterMargins().left, kEps);
+  EXPECT_NEAR(header.bounds().left, chart.GetOuterMargins().left, kChronEps);
   EXPECT_NEAR(header.bounds().right - header.bounds().left, chart.width(), 1e-6);
   // The footer follows the last row.
-  EXPECT_NEAR(chart.GetFooter().top, chart.GetRow(5).bounds().bottom + padding, kEps);
+  EXPECT_NEAR(chart.GetFooter().top, chart.GetRow(5).bounds().bottom + padding, kChronEps);
 
   // Out-of-range rows are empty, not a read past the list.
   EXPECT_EQ(chart.GetRow(-1).annotations().Length(), 0);
@@ -124,11 +124,11 @@ TEST_F(Chronology, EveryRowButTheHeaderHasADarkAndALightSeparatorAbove) {
     const GGridLine& light = lines[2 * (i - 1) + 1];
     EXPECT_EQ(dark.getColor(), 0x505050u);
     EXPECT_EQ(light.getColor(), 0xC8C8C8u);
-    EXPECT_NEAR(dark.start().y, b.top - 0.5 * chart.getVerticalRowPadding(), kEps);
-    EXPECT_NEAR(light.start().y, dark.start().y + pixel, kEps);
-    EXPECT_NEAR(dark.start().x, b.left, kEps);
-    EXPECT_NEAR(dark.end().x, b.right, kEps);
-    EXPECT_NEAR(dark.getWidth(), pixel, kEps);
+    EXPECT_NEAR(dark.start().y, b.top - 0.5 * chart.getVerticalRowPadding(), kChronEps);
+    EXPECT_NEAR(light.start().y, dark.start().y + pixel, kChronEps);
+    EXPECT_NEAR(dark.start().x, b.left, kChronEps);
+    EXPECT_NEAR(dark.end().x, b.right, kChronEps);
+    EXPECT_NEAR(dark.getWidth(), pixel, kChronEps);
   }
 }
 
@@ -143,7 +143,7 @@ TEST_F(Chronology, SixtyEventsOnLetterContinueExactlyAtThePageBoundary) {
   }
   CChronology& chart = LaidOut(true);
   const double page = chart.GetPage().inner_page_size().cy;
-  ASSERT_NEAR(page, 10.0, kEps);  // Letter less half-inch margins
+  ASSERT_NEAR(page, 10.0, kChronEps);  // Letter less half-inch margins
   const double top = chart.GetOuterMargins().top;  // the layout moved down by it
   int continuations = 0;
   int pagesSeen = 1;
@@ -246,11 +246,11 @@ TEST_F(Chronology, ColumnsFollowTheGridAndRemovingNothingIsNoUndoStep) {
   chart.SetDisplayColumns({77, 99});  // none of them exists: the grid's visible ones
   LaidOut();
   EXPECT_EQ(chart.GetDisplayColumns(), (std::vector<int>{4, 8, 9, 14}));
-  EXPECT_EQ(Texts(chart.GetRow(0)), (std::vector<std::string>{"Event", "Start", "Category"}));  // never 8
+  EXPECT_EQ(RowTexts(chart.GetRow(0)), (std::vector<std::string>{"Event", "Start", "Category"}));  // never 8
 
   chart.SetDisplayColumns({4, 5, 14});  // the hidden Place right after Event
   LaidOut();
-  EXPECT_EQ(Texts(chart.GetRow(0)), (std::vector<std::string>{"Event", "Place", "Start"}));
+  EXPECT_EQ(RowTexts(chart.GetRow(0)), (std::vector<std::string>{"Event", "Place", "Start"}));
 
   // The records written since the last count (counting rewinds over them,
   // so that the next record is written where the first one was).
@@ -319,7 +319,7 @@ TEST_F(Chronology, DescendingOrderByStart) {
   chart.SetSortAscending(false);
   LaidOut();
   std::vector<std::string> titles;
-  for (int i = 1; i < chart.RowCount(); ++i) titles.push_back(Texts(chart.GetRow(i))[0]);
+  for (int i = 1; i < chart.RowCount(); ++i) titles.push_back(RowTexts(chart.GetRow(i))[0]);
   EXPECT_EQ(titles, (std::vector<std::string>{"Holiday", "Launch", "Trip to Lyon", "Build", "Design"}));
 }
 
@@ -337,7 +337,7 @@ TEST_F(Chronology, DrawingAsApproved) {
   CChronology& chart = LaidOut();
   auto bmp = Picture(chart, chart.bounds());
   ASSERT_NE(bmp, nullptr);
-  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, Data("chronology/small_document.png"), {8, 0.002}));
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, ChronData("chronology/small_document.png"), {8, 0.002}));
 }
 
 TEST_F(Chronology, TheExampleEventsFirstPageAsApproved) {
@@ -368,7 +368,7 @@ TEST_F(Chronology, TheExampleEventsFirstPageAsApproved) {
   const CTSize<double> page = chart.GetPage().inner_page_size();
   auto bmp = Picture(chart, CTRect<double>(0, 0, page.cx, page.cy));
   ASSERT_NE(bmp, nullptr);
-  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, Data("chronology/examples_page1.png"), {8, 0.002}));
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, ChronData("chronology/examples_page1.png"), {8, 0.002}));
 }
 
 }  // namespace

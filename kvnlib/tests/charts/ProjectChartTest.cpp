@@ -20,11 +20,11 @@
 
 namespace {
 
-constexpr double kEps = 1e-9;
+constexpr double kProjectEps = 1e-9;
 
-std::string Data(const std::string& name) { return std::string(KVN_TEST_DATA_DIR) + "/" + name; }
+std::string ProjectData(const std::string& name) { return std::string(KVN_TEST_DATA_DIR) + "/" + name; }
 
-std::vector<std::uint32_t> Ids(const CProjectChart& chart) {
+std::vector<std::uint32_t> ColumnIds(const CProjectChart& chart) {
   std::vector<std::uint32_t> out;
   for (const GGridColumn& c : chart.columns()) out.push_back(c.id);
   return out;
@@ -83,7 +83,7 @@ class ProjectChart : public ChartTest {
 TEST_F(ProjectChart, TasksSitInRowsBesideTheAxisWithIdEventStartAndEnd) {
   SmallDocument();
   CProjectChart& chart = LaidOut();
-  EXPECT_EQ(Ids(chart), (std::vector<std::uint32_t>{19, 4, 14, 15}));
+  EXPECT_EQ(ColumnIds(chart), (std::vector<std::uint32_t>{19, 4, 14, 15}));
   const CGGridRow& header = chart.GetTable().HeaderRow();
   ASSERT_EQ(header.annotations().Length(), 4);
   EXPECT_EQ(header.annotations()[1].Text().GetText(), "Event");
@@ -103,13 +103,13 @@ TEST_F(ProjectChart, TasksSitInRowsBesideTheAxisWithIdEventStartAndEnd) {
     auto* task = dynamic_cast<CGProjectEvent*>(gev);
     ASSERT_NE(task, nullptr);
     const CTRect<double> row = task->row().bounds();
-    EXPECT_NEAR(row.top, y, kEps);
+    EXPECT_NEAR(row.top, y, kProjectEps);
     CGGridRow cells;
     cells.Look() = task->row().Look();
     cells.SetDateFormat(task->row().GetDateFormat());
     cells.Build(chart.columns(), *task->GetEvent(), 1, false, nullptr, 0, false, DTU_MINUTES);
     EXPECT_NEAR(row.Height(), cells.Height() + 0.15, 1e-9);
-    EXPECT_NEAR(task->bar().Node().top, row.top + 0.075, kEps);
+    EXPECT_NEAR(task->bar().Node().top, row.top + 0.075, kProjectEps);
     y = row.bottom;
   }
   // Bars lie on their dates and right of the table.
@@ -121,15 +121,15 @@ TEST_F(ProjectChart, TasksSitInRowsBesideTheAxisWithIdEventStartAndEnd) {
   EXPECT_EQ(Task("Launch")->row().annotations()[3].Text().GetText(), "");
   EXPECT_NE(Task("Build")->row().annotations()[3].Text().GetText(), "");
   // The milestone is square.
-  EXPECT_NEAR(Task("Launch")->bar().Node().Width(), Task("Launch")->bar().Node().Height(), kEps);
+  EXPECT_NEAR(Task("Launch")->bar().Node().Width(), Task("Launch")->bar().Node().Height(), kProjectEps);
 }
 
 TEST_F(ProjectChart, ColumnsNarrowToTheMinimumAndIdsToTheirWidestText) {
   SmallDocument();
   CProjectChart& chart = LaidOut();
   const double minimum = chart.GetMinColumnWidth();
-  EXPECT_NEAR(minimum, 12 / 7.5, kEps);        // a 12-point header
-  EXPECT_NEAR(chart.GetMaxColumnWidth(), 12 / 5.0, kEps);
+  EXPECT_NEAR(minimum, 12 / 7.5, kProjectEps);        // a 12-point header
+  EXPECT_NEAR(chart.GetMaxColumnWidth(), 12 / 5.0, kProjectEps);
   const std::vector<GGridColumn>& columns = chart.columns();
   // The id column is as wide as its widest cell ("12" or the header "ID").
   double widest = 0;
@@ -143,7 +143,7 @@ TEST_F(ProjectChart, ColumnsNarrowToTheMinimumAndIdsToTheirWidestText) {
                                 idHeader.Node().GetInnerTextPadding().right);
   EXPECT_NEAR(columns[0].width, widest, 1e-6);
   EXPECT_LT(columns[0].width, minimum);
-  for (std::size_t i = 1; i < columns.size(); ++i) EXPECT_NEAR(columns[i].width, minimum, kEps) << i;
+  for (std::size_t i = 1; i < columns.size(); ++i) EXPECT_NEAR(columns[i].width, minimum, kProjectEps) << i;
   // Once events are laid out, the widths are the user's.
   for (const GGridColumn& c : columns) EXPECT_FALSE(c.autoWidth);
 }
@@ -186,11 +186,11 @@ TEST_F(ProjectChart, RowNumbersComeFirstAndMoveTheAxisByTheirWidth) {
 
   // Edits that change nothing.
   EXPECT_FALSE(chart.RemoveColumn(GGridColumn::kRowNumberId));
-  const std::vector<std::uint32_t> before = Ids(chart);
+  const std::vector<std::uint32_t> before = ColumnIds(chart);
   chart.AddColumn(4, 0);
-  EXPECT_EQ(Ids(chart), before);
+  EXPECT_EQ(ColumnIds(chart), before);
   chart.MoveColumn(0, 99);
-  EXPECT_EQ(Ids(chart), (std::vector<std::uint32_t>{4, 14, 15, 19}));
+  EXPECT_EQ(ColumnIds(chart), (std::vector<std::uint32_t>{4, 14, 15, 19}));
 }
 
 TEST_F(ProjectChart, TheTodayLineMarksMidnightOrCollapsesOutsideTheAxis) {
@@ -201,10 +201,10 @@ TEST_F(ProjectChart, TheTodayLineMarksMidnightOrCollapsesOutsideTheAxis) {
   midnight.Set(0, 0, 0, 0);
   const double x = chart.GetMainAxis().GetPosFromDate(tagBIGDATETIME(BIGDATE(2024, 6, 15), midnight));
   const CDeviceNode& line = chart.GetTodayLine().Node();
-  EXPECT_NEAR(line.left, x, kEps);
-  EXPECT_NEAR(line.right, x + 0.02, kEps);
-  EXPECT_NEAR(line.top, chart.GetOrderedEvents().front()->bounds().top - 0.075, kEps);
-  EXPECT_NEAR(line.bottom, chart.GetOrderedEvents().back()->bounds().bottom + 0.075, kEps);
+  EXPECT_NEAR(line.left, x, kProjectEps);
+  EXPECT_NEAR(line.right, x + 0.02, kProjectEps);
+  EXPECT_NEAR(line.top, chart.GetOrderedEvents().front()->bounds().top - 0.075, kProjectEps);
+  EXPECT_NEAR(line.bottom, chart.GetOrderedEvents().back()->bounds().bottom + 0.075, kProjectEps);
 
   // Requested dates that leave today out: the line is a point at the axis.
   chart.SetReqEndDate(tagBIGDATETIME(BIGDATE(2024, 5, 1)));
@@ -317,7 +317,7 @@ TEST_F(ProjectChart, DrawingAsApproved) {
   std::unique_ptr<kvn::gdi::Bitmap> bmp;
   Penrune::BmpPainter painter(*chart.asVector());
   ASSERT_EQ(painter.draw(bmp, chart.bounds()), 1);
-  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, Data("project/small_document.png"), {8, 0.002}));
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, ProjectData("project/small_document.png"), {8, 0.002}));
 }
 
 TEST_F(ProjectChart, TheExampleEventsAsApproved) {
@@ -352,7 +352,7 @@ TEST_F(ProjectChart, TheExampleEventsAsApproved) {
   std::unique_ptr<kvn::gdi::Bitmap> bmp;
   Penrune::BmpPainter painter(*chart.asVector());
   ASSERT_EQ(painter.draw(bmp, chart.bounds()), 1);
-  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, Data("project/examples.png"), {8, 0.002}));
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, ProjectData("project/examples.png"), {8, 0.002}));
 }
 
 }  // namespace
