@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 
 #include "Penrune/ConvertPix.h"
 #include "Penrune/VectorQueue.h"
+#include "kvnlib/axis/DateDensityMap.h"
 #include "kvnlib/base/TextCompare.h"
 #include "kvnlib/charts/CGFlagChart.h"
 #include "kvnlib/charts/ChartObjects.h"
+#include "kvnlib/charts/CompactRows.h"
 #include "kvnlib/charts/EventCollisionIndex.h"
 #include "kvnlib/model/CEventRecordDesc.h"
 #include "kvnlib/model/CGraphicEvs.h"
@@ -511,6 +514,67 @@ void MoveBeneathOffender(CGEVENT& ev, const CTRect<double>& offender) {
 
 }  // namespace
 
+namespace {
+
+// The top of an event as the stacking measures it.
+double StackTop(const CGEVENT& ev) {
+  return std::min(ev.Node().top, ev.Caption().HasText() ? ev.Caption().top : ev.Node().top);
+}
+
+// An event's heights relative to its top, and where the compact walk
+// starts it.
+struct RowShape {
+  double nodeTop, nodeBottom, captionTop, captionBottom, height, start;
+  bool caption;
+  bool SameAs(const RowShape& o) const {
+    auto same = [](double a, double b) { return std::abs(a - b) <= 1e-9; };
+    return caption == o.caption && same(nodeTop, o.nodeTop) && same(nodeBottom, o.nodeBottom) &&
+           (!caption || (same(captionTop, o.captionTop) && same(captionBottom, o.captionBottom))) &&
+           same(height, o.height) && same(start, o.start);
+  }
+};
+
+}  // namespace
+
+bool CGTimeLine::StackCompactByRows(std::vector<CGEVENT*>& group, const CTRect<double>& inner) {
+  if (group.empty()) return true;
+  // Only a group whose events all move and share one shape stacks in
+  // rows: the walk then sends an event exactly one row down per collision.
+  std::vector<RowShape> shapes;
+  shapes.reserve(group.size());
+  double minX = 0, maxX = 0;
+  for (const CGEVENT* ev : group) {
+    if (!ev->CanAutoArrange() || !ev->isVisible()) return false;
+    const double top = StackTop(*ev);
+    const CTRect<double> b = ev->bounds();
+    if (std::abs(b.top - top) > 1e-9) return false;  // marks or icons above the event
+    const bool caption = ev->Caption().HasText();
+    const double bottom = std::max(ev->Node().bottom, caption ? ev->Caption().bottom : ev->Node().bottom);
+    // The walk's first step: one gap down, but never above the event zone.
+    const double start = std::max(top + kGap, inner.top);
+    shapes.push_back({ev->Node().top - top, ev->Node().bottom - top, ev->Caption().top - top,
+                      ev->Caption().bottom - top, bottom - top, start, caption});
+    if (!shapes.front().SameAs(shapes.back())) return false;
+    const double l = std::min(b.left, ev->Caption().left) - 2 * kGap, r = std::max(b.right, ev->Caption().right) + 2 * kGap;
+    minX = shapes.size() == 1 ? l : std::min(minX, l);
+    maxX = shapes.size() == 1 ? r : std::max(maxX, r);
+  }
+  const RowShape& shape = shapes.front();
+  auto meets = [](double t1, double b1, double t2, double b2) { return t1 <= b2 && t2 <= b1; };
+  const bool nodeCaption = shape.caption && meets(shape.nodeTop, shape.nodeBottom, shape.captionTop, shape.captionBottom);
+  CompactRows rows(minX, maxX, nodeCaption, nodeCaption, shape.caption, static_cast<int>(group.size()));
+  const double pitch = shape.height + kGap;
+  for (CGEVENT* ev : group) {
+    const CompactRows::Span node{ev->Node().left, ev->Node().right};
+    CompactRows::Span tested{ev->Caption().left, ev->Caption().right}, drawn = tested;
+    if (!(tested.left >= node.left && tested.right <= node.right)) tested.left -= kGap, tested.right += kGap;
+    const bool caption = ev->Caption().HasText();
+    const int row = rows.Place(node, caption ? &tested : nullptr, caption ? &drawn : nullptr);
+    OffsetEvent(*ev, 0, shape.start + row * pitch - StackTop(*ev));
+  }
+  return true;
+}
+
 void CGTimeLine::VerticallyPositionEvents_Compact(std::vector<CGEVENT*>& group) {
   const CTRect<double> inner = GetInnermostRect();
   for (CGEVENT* ev : group)
@@ -519,6 +583,7 @@ void CGTimeLine::VerticallyPositionEvents_Compact(std::vector<CGEVENT*>& group) 
     if (int c = CompareAuto(a, b)) return c < 0;
     return TotalWidth(a) > TotalWidth(b);  // the widest first
   });
+  if (!m_plainSearch && StackCompactByRows(group, inner)) return;
   EventCollisionIndex index(m_plainSearch);
   for (std::size_t i = 0; i < group.size(); ++i) {
     CGEVENT& ev = *group[i];
@@ -806,6 +871,80 @@ void CGTimeLine::ShowBottomAxis(bool visible, bool moveObjects) {
 }
 
 void CGTimeLine::CompressEmptySpace() { CReportEngine::CompressEmptySpace(m_axis, kGap); }
+
+// ---------------------------------------------------------------- timescale changes
+
+void CGTimeLine::FollowAxisChange(const CTRect<double>& oldAxis, const std::map<CChartObject*, TimescaleSpan>& spans) {
+  m_axis2.CopyTimescale(m_axis);
+  ApplyOptions();
+  UpdateChartRect(true);
+  RedistributeChartObjects(oldAxis, m_axis.bounds(), spans, false);
+  AdjustEventsToTime();
+  BuildGrid();
+  ShuffleTodayLine();
+  UpdateChartRect(true);
+  ResetVectorCache();
+}
+
+bool CGTimeLine::ChangeBreak(bool insert, const tagBIGDATETIME& date, bool resize, bool quiet) {
+  auto change = [&](bool dryRun) {
+    return insert ? CReportEngine::InsertBreak(date, resize, dryRun) : CReportEngine::DeleteBreak(date, resize, dryRun);
+  };
+  if (quiet) return change(false);
+  if (!change(true)) return false;  // nothing to journal
+  bool result = false;
+  std::map<CChartObject*, TimescaleSpan> spans;
+  GetPlacedChartObjectTimespans(spans);
+  const CTRect<double> before = m_axis.bounds();
+  FullJournalOperation([&] {
+    result = change(false);
+    if (result) FollowAxisChange(before, spans);
+  });
+  return result;
+}
+
+bool CGTimeLine::InsertBreak(const tagBIGDATETIME& date, bool resize, bool quiet) {
+  return ChangeBreak(true, date, resize, quiet);
+}
+
+bool CGTimeLine::DeleteBreak(const tagBIGDATETIME& date, bool resize, bool quiet) {
+  return ChangeBreak(false, date, resize, quiet);
+}
+
+void CGTimeLine::ChangeTimescale(
+    const std::function<void(const tagBIGDATETIME&, const tagBIGDATETIME&, const CTRect<double>&)>& change) {
+  FullJournalOperation([&] {
+    std::map<CChartObject*, TimescaleSpan> spans;
+    GetPlacedChartObjectTimespans(spans);
+    const CTRect<double> before = m_axis.bounds();
+    tagBIGDATETIME start, end;
+    GetDataDateRange(start, end, true, true);
+    change(start, end, before);
+    FollowAxisChange(before, spans);
+  });
+}
+
+void CGTimeLine::AutoBreak() {
+  ChangeTimescale([&](const tagBIGDATETIME& start, const tagBIGDATETIME& end, const CTRect<double>& before) {
+    CEventArrayMetrics* metrics = GetMetrics(true);
+    std::unique_ptr<DateDensityMap> map = metrics ? BuildDensityMap(*metrics, start, end) : nullptr;
+    if (map && m_axis.AutoBreak(*map, true) > 0 && m_axis.GetLength() < before.Width()) {
+      // The breaks take out the empty stretches; the chart keeps its
+      // width, so the stretches that hold events get the room (the scale
+      // is chosen again for the old length, the breaks kept).
+      LayoutTimeline(m_axis, start, end, m_axis.left, before.Width(), before.Width(), m_axis.GetAutomaticTimescale(),
+                     false, true, false, IsUserStartDate(), IsUserEndDate(), false);
+    }
+  });
+}
+
+void CGTimeLine::Expand(double inches) {
+  ChangeTimescale([&](const tagBIGDATETIME& start, const tagBIGDATETIME& end, const CTRect<double>&) {
+    const double length = m_axis.MaxTargetLength(m_axis.GetLength() + inches, bounds(), false);
+    LayoutTimeline(m_axis, start, end, m_axis.left, length, length, m_axis.GetAutomaticTimescale(),
+                   GetAutomaticTimescaleBreaks(), true, true, IsUserStartDate(), IsUserEndDate(), false);
+  });
+}
 
 // ---------------------------------------------------------------- drawing
 

@@ -3,6 +3,8 @@
 // events out as bars and milestones between a top and a bottom date axis,
 // under the title and above the legend and the footer, and freezes its
 // first automatic layout so that later passes respect what the user moved.
+#include <functional>
+#include <map>
 #include <vector>
 
 #include "kvnlib/base/BINDING_OBJ.h"
@@ -44,6 +46,9 @@ class CGTimeLine : public CReportEngine {
   // ---- options ----
   const CGTimeLineOptions& GetTimeLineOptions() const { return m_current; }
   void QueueOptions(const CGTimeLineOptions& options) { m_queued = options; }
+  // The options waiting for the next ApplyOptions (what a chart saved
+  // before its next layout must store).
+  const CGTimeLineOptions& GetQueuedOptions() const { return m_queued; }
   void SetPositionEventType(POSITION_EVENT_TYPE positioning);
   POSITION_EVENT_TYPE GetPostionEventType() const { return m_current.GetPositioning(); }
   void ApplyOptions();
@@ -79,6 +84,18 @@ class CGTimeLine : public CReportEngine {
   void BuildGrid();
   void RefreshEventZOrder();
   void CompressEmptySpace() override;
+
+  // ---- timescale changes (one undo step each; every object keeps its dates) ----
+  // Unless quiet: journaled, and the chart's objects move back onto their
+  // dates afterwards.
+  bool InsertBreak(const tagBIGDATETIME& date, bool resize, bool quiet) override;
+  bool DeleteBreak(const tagBIGDATETIME& date, bool resize, bool quiet) override;
+  // Breaks over every empty stretch of the events' dates; the axis keeps
+  // its length, its scale chosen again so the stretches with events get
+  // the room the breaks free.
+  void AutoBreak() override;
+  // The timescale laid out again, longer by the given inches.
+  void Expand(double inches) override;
   // Horizontal placement of every event, and of one.
   void AdjustEventsToTime();
   void AdjustEventToTime(CGEVENT& ev, const CTRect<double>& inner, const tagBIGDATETIME& unitStart,
@@ -114,6 +131,18 @@ class CGTimeLine : public CReportEngine {
   void SetNodeHeightToTextHeight(CGEVENT& ev);
   bool PrepareNodePosition(CGEVENT& ev);
   void VerticallyPositionGroups(std::vector<std::vector<CGEVENT*>>& groups, bool keyById);
+  // After the top axis changed: the bottom axis copies it, the options
+  // apply, and the objects return to their dates (bars by their own dates).
+  // One undo step: the change gets the data's date range and the axis's
+  // rectangle before it; then the objects follow the axis.
+  void ChangeTimescale(
+      const std::function<void(const tagBIGDATETIME&, const tagBIGDATETIME&, const CTRect<double>&)>& change);
+  bool ChangeBreak(bool insert, const tagBIGDATETIME& date, bool resize, bool quiet);
+  void FollowAxisChange(const CTRect<double>& oldAxis, const std::map<CChartObject*, TimescaleSpan>& spans);
+  // Compact stacking of a group whose events all move and share one
+  // vertical shape, row by row (the same places as the walk); false, and
+  // nothing moved, for any other group.
+  bool StackCompactByRows(std::vector<CGEVENT*>& group, const CTRect<double>& inner);
 
   std::vector<GGridLine> m_gridLines;
   std::vector<CGEVENT*> m_zOrder;

@@ -219,6 +219,9 @@ class CReportEngine : public Chart, public ChartEngine {
   // Journaled (one undo step): shows or hides the today line.
   void ShowTodayBar(bool show);
   CKvnOptions* GetOptions() const { return m_pOptions; }
+  // The document's options (not owned); a file read points every chart at
+  // them.
+  void SetOptions(CKvnOptions* options) { m_pOptions = options; }
   // Appends a copy; its index.
   int AddAnnotation(const CGAnnotation& box);
   // Clears the box and takes it out of the list; an index outside is ignored.
@@ -303,6 +306,24 @@ class CReportEngine : public Chart, public ChartEngine {
   virtual void PreRebuildTimescale() {}
   virtual void PostRebuildTimescale() {}
   virtual void CompressEmptySpace() {}
+  // ---- breaks ----
+  // The usable events' dates within the main axis (each start, and each
+  // end that differs from it where end dates count), in usable order.
+  void GetVisibleEventDates(std::vector<tagBIGDATETIME>& dates);
+  // The gap between visible dates that holds the date; false without any.
+  bool FindBreakSpan(const tagBIGDATETIME& date, tagBIGDATETIME& from, tagBIGDATETIME& to);
+  // A break over the empty gap holding the date, in whole tics; with
+  // resize the axis gives up the gap's length and takes the break's. The
+  // second axis follows. False (nothing changed) without a gap.
+  virtual bool InsertBreak(const tagBIGDATETIME& date, bool resize, bool dryRun);
+  // Removes the break at the date (a dry run tries it on a copy, which
+  // must stay within 240 inches); the second axis follows.
+  virtual bool DeleteBreak(const tagBIGDATETIME& date, bool resize, bool dryRun);
+  // Breaks over every empty stretch, as the kinds do it; nothing in the base.
+  virtual void AutoBreak() {}
+  // Lengthens the timescale by the given inches; nothing in the base.
+  virtual void Expand(double) {}
+
   // The placed objects' time spans, and moving them back onto their dates
   // after the axis changed.
   void GetPlacedChartObjectTimespans(std::map<CChartObject*, TimescaleSpan>& spans);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kvnlib/axis/CBreak.h"
 #include "kvnlib/axis/DateDensityMap.h"
 #include "kvnlib/charts/CReportEngine.h"
 #include "kvnlib/model/CGBaseEvent.h"
@@ -281,4 +282,52 @@ TimescaleSpan CReportEngine::ComputeTimescaleSpan(CChartObject& object) const {
   span.length = units.ToDouble();
   span.valid = true;
   return span;
+}
+
+// ---------------------------------------------------------------- breaks
+
+void CReportEngine::GetVisibleEventDates(std::vector<tagBIGDATETIME>& dates) {
+  dates.clear();
+  const tagBIGDATETIME first = m_axis.GetStartDate(), last = m_axis.GetEndDate();
+  const bool ends = !(GetID() == KvnTypes::KVN_RT_FLAG_CHART && !GetShowEndDateConnector());
+  for (int i = 0; i < BrosLength(); ++i) {
+    const CGBaseEvent* gev = GetBros(i);
+    if (gev == nullptr) continue;
+    tagBIGDATETIME s = gev->GetStartDate(), e = ends ? gev->GetEndDate() : gev->GetStartDate();
+    if (!(first < s)) s = first;
+    if (!(e < last)) e = last;
+    dates.push_back(s);
+    if (e != s) dates.push_back(e);
+  }
+}
+
+bool CReportEngine::FindBreakSpan(const tagBIGDATETIME& date, tagBIGDATETIME& from, tagBIGDATETIME& to) {
+  std::vector<tagBIGDATETIME> dates;
+  GetVisibleEventDates(dates);
+  return !dates.empty() && m_axis.FindBreakSpan(dates, date, from, to);
+}
+
+bool CReportEngine::InsertBreak(const tagBIGDATETIME& date, bool resize, bool dryRun) {
+  tagBIGDATETIME from, to;
+  if (!FindBreakSpan(date, from, to)) return false;
+  if (dryRun) return true;
+  double t0 = 0, t1 = 0;
+  CBreak(&m_axis, from, to).GetRangeAsWhole(t0, t1);
+  const tagBIGDATETIME a = m_axis.TicToDate(t0), b = m_axis.TicToDate(t1);
+  const double length = m_axis.AddBreak(&a, &b, true);
+  if (resize) m_axis.SetLength(m_axis.GetLength() - m_axis.GetTicSpanLength() * (t1 - t0) + length);
+  m_axis2.CopyTimescale(m_axis);
+  m_vector.reset();
+  return true;
+}
+
+bool CReportEngine::DeleteBreak(const tagBIGDATETIME& date, bool resize, bool dryRun) {
+  if (dryRun) {
+    CDeviceAxis copy(m_axis);
+    return copy.DeleteBreak(date, resize) && copy.right < 240.0;
+  }
+  if (!m_axis.DeleteBreak(date, resize)) return false;
+  m_axis2.CopyTimescale(m_axis);
+  m_vector.reset();
+  return true;
 }

@@ -8,10 +8,12 @@
 #include <string>
 
 #include "kvnlib/charts/CGTimeLine.h"
+#include "kvnlib/exchange/EventImporter.h"
 #include "kvnlib/model/CEventRecordDesc.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/model/cEVENT.h"
 #include "testsupport/LibraryFixture.h"
+#include "testsupport/ScratchFolder.h"
 
 class ChartTest : public kvn::test::LibraryFixture {
  protected:
@@ -42,6 +44,38 @@ class ChartTest : public kvn::test::LibraryFixture {
   }
 
   CGTimeLine& Bar() { return *list_.Charts()[0].GetBarChart(); }
+
+  // The number of records the journal holds now (rewinding a scratch
+  // object over all of them): one undo step of a chart adds two.
+  static int Records() {
+    struct Probe : cKVNobject {
+      Probe() : cKVNobject(KvnTypes::KVN_TIMELINE) {}
+    } probe;
+    int n = 0;
+    while (probe.rewind()) ++n;
+    return n;
+  }
+
+  // The 337 example events (title, start, end, category and three more
+  // columns), shown in every chart; the chart stack keeps a bar timeline at
+  // position 0 whatever the import did to it. Call through ASSERT_NO_FATAL_FAILURE.
+  void ImportExamples() {
+    kvn::test::ScratchFolder folder("examples");
+    {
+      cKVNobjectDisableJournal quiet;
+      const std::string example = std::string(KVN_SOURCE_DIR) + "/examples/historical_events.csv";
+      const int columns[] = {4, 14, 15, 9, 5, 6, 7};
+      EventImporter importer(example.c_str(), folder.file("errors.txt").c_str());
+      ASSERT_TRUE(importer.import(columns, 7, &list_));
+    }
+    ASSERT_EQ(list_.Length(), 337);
+    if (list_.Charts().Length() == 0) {
+      cKVNobjectDisableJournal quiet;
+      ASSERT_NE(list_.Charts().Add(KvnTypes::KVN_RT_TIMELINE, -1), nullptr);
+    }
+    for (int i = 0; i < list_.Length(); ++i)
+      for (int chart = 0; chart < list_[i].GraphicEventSetCount(); ++chart) list_[i].SetUseable(chart, EV_IS_USEABLE);
+  }
 
   EVENT_ARRAY list_{10, 10};
 };

@@ -1,5 +1,6 @@
 // The example events (337 of them, from the formation of the Earth to
-// 2024) laid out as a bar timeline: nothing overlaps and the drawing paints.
+// 2024) laid out as a bar timeline: nothing overlaps and the drawing is as
+// approved.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,30 +10,20 @@
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/charts/ChartPublishing.h"
 #include "kvnlib/charts/EventCollisionIndex.h"
-#include "kvnlib/exchange/EventImporter.h"
 #include "kvnlib/model/CGraphicEvs.h"
 #include "kvnlib/objects/CGEVENT.h"
-#include "testsupport/ScratchFolder.h"
+#include "testsupport/GoldenImage.h"
 
 namespace {
 
 class ExampleChart : public ChartTest {};
 
 TEST_F(ExampleChart, LaysOutWithoutOverlapsAndDrawsAsApproved) {
-  kvn::test::ScratchFolder folder("examples");
-  {
-    cKVNobjectDisableJournal quiet;
-    const std::string example = std::string(KVN_SOURCE_DIR) + "/examples/historical_events.csv";
-    const int columns[] = {4, 14, 15, 9, 5, 6, 7};
-    EventImporter importer(example.c_str(), folder.file("errors.txt").c_str());
-    ASSERT_TRUE(importer.import(columns, 7, &list_));
-  }
-  ASSERT_EQ(list_.Length(), 337);
-  if (list_.Charts().Length() == 0) {
-    cKVNobjectDisableJournal quiet;
-    ASSERT_NE(list_.Charts().Add(KvnTypes::KVN_RT_TIMELINE, -1), nullptr);
-  }
-  for (int i = 0; i < list_.Length(); ++i) list_[i].SetUseable(0, EV_IS_USEABLE);
+  ASSERT_NO_FATAL_FAILURE(ImportExamples());
+  // Automatic breaks asked for: the axis breaks only gaps of three whole
+  // tics or more, and at the billion-year tics this range needs no gap is
+  // that long, so the layout is the plain one.
+  Bar().SetAutomaticTimescaleBreaks(true);
   auto q = LayoutChartAsVector(list_, 0);
   ASSERT_NE(q, nullptr);
 
@@ -54,10 +45,16 @@ TEST_F(ExampleChart, LaysOutWithoutOverlapsAndDrawsAsApproved) {
             ++meetings;
   EXPECT_EQ(meetings, 0);
 
-  // The whole drawing paints.
+  EXPECT_EQ(Bar().GetMainAxis().GetNumBreakSpans(), 0);
+
+  // The whole drawing paints; its first page is as approved.
   std::unique_ptr<kvn::gdi::Bitmap> bmp;
   Penrune::BmpPainter painter(*q);
   ASSERT_EQ(painter.draw(bmp, Bar().bounds()), 1);
+  std::unique_ptr<kvn::gdi::Bitmap> page;
+  ASSERT_EQ(painter.draw(page, CTRect<double>(0, 0, 10, 7.5)), 1);
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*page, std::string(KVN_TEST_DATA_DIR) + "/bar/historical_events.png",
+                                            {8, 0.002}));
 }
 
 }  // namespace

@@ -11,19 +11,7 @@
 
 namespace {
 
-class ReportEngine : public ChartTest {
- protected:
-  // The number of records the journal holds now (rewinding a scratch
-  // object over all of them).
-  static int Records() {
-    struct Probe : cKVNobject {
-      Probe() : cKVNobject(KvnTypes::KVN_TIMELINE) {}
-    } probe;
-    int n = 0;
-    while (probe.rewind()) ++n;
-    return n;
-  }
-};
+class ReportEngine : public ChartTest {};
 
 TEST_F(ReportEngine, BoundsListenersHearRealChangesInOrderAndCopiesHaveNone) {
   CGTimeLine chart;
