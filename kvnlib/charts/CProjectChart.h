@@ -43,10 +43,10 @@ class CProjectChart : public CReportEngine {
   void PostRebuildTimescale() override;
   // Lengthens the timescale by inches (within the axis's longest length)
   // and places the bars on it again, as one undo step.
-  void Expand(double inches);
+  void Expand(double inches) override;
   // Breaks the timescale over the long gaps between the events' dates and
-  // places everything on it again, as one undo step; the number of breaks.
-  int AutoBreak();
+  // places everything on it again, as one undo step.
+  void AutoBreak() override;
 
   // ---- columns ----
   std::vector<GGridColumn>& columns() { return m_columns; }

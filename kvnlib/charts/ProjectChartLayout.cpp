@@ -243,8 +243,7 @@ void CProjectChart::Expand(double inches) {
   ResetVectorCache();
 }
 
-int CProjectChart::AutoBreak() {
-  int breaks = 0;
+void CProjectChart::AutoBreak() {
   FullJournalOperation([&] {
     std::map<CChartObject*, TimescaleSpan> spans;
     GetPlacedChartObjectTimespans(spans);
@@ -253,7 +252,7 @@ int CProjectChart::AutoBreak() {
     GetDataDateRange(start, end, true, true);
     if (CEventArrayMetrics* metrics = GetMetrics(true))
       if (std::unique_ptr<DateDensityMap> map = BuildDensityMap(*metrics, start, end))
-        breaks = m_axis.AutoBreak(*map, true);
+        m_axis.AutoBreak(*map, true);
     m_axis2.CopyTimescale(m_axis);
     ShuffleAxis();
     RedistributeChartObjects(oldAxis, m_axis.bounds(), spans, false);
@@ -264,7 +263,6 @@ int CProjectChart::AutoBreak() {
     UpdateChartRect(false);
   });
   ResetVectorCache();
-  return breaks;
 }
 
 // ---------------------------------------------------------------- rows and bars

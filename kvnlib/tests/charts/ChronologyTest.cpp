@@ -12,11 +12,9 @@
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/charts/CChronology.h"
 #include "kvnlib/charts/ChartPublishing.h"
-#include "kvnlib/exchange/EventImporter.h"
 #include "kvnlib/model/CGraphicEvs.h"
 #include "kvnlib/objects/CGEVENT.h"
 #include "testsupport/GoldenImage.h"
-#include "testsupport/ScratchFolder.h"
 
 namespace {
 
@@ -252,25 +250,14 @@ TEST_F(Chronology, ColumnsFollowTheGridAndRemovingNothingIsNoUndoStep) {
   LaidOut();
   EXPECT_EQ(RowTexts(chart.GetRow(0)), (std::vector<std::string>{"Event", "Place", "Start"}));
 
-  // The records written since the last count (counting rewinds over them,
-  // so that the next record is written where the first one was).
-  struct Probe : cKVNobject {
-    Probe() : cKVNobject(KvnTypes::KVN_CHRONOLOGY) {}
-  };
-  auto records = [] {
-    Probe probe;
-    int n = 0;
-    while (probe.rewind()) ++n;
-    return n;
-  };
-  (void)records();
+  (void)Records();
   chart.removeDisplayColumn(3);  // no such position
   chart.removeDisplayColumn(-1);
   chart.addDisplayColumn(-3);
-  EXPECT_EQ(records(), 0);
+  EXPECT_EQ(Records(), 0);
   EXPECT_EQ(chart.GetDisplayColumns().size(), 3u);
   chart.removeDisplayColumn(1);  // one undo step: a before- and an after-image
-  EXPECT_EQ(records(), 2);
+  EXPECT_EQ(Records(), 2);
   EXPECT_EQ(chart.GetDisplayColumns(), (std::vector<int>{4, 14}));
 }
 
@@ -341,21 +328,9 @@ TEST_F(Chronology, DrawingAsApproved) {
 }
 
 TEST_F(Chronology, TheExampleEventsFirstPageAsApproved) {
-  kvn::test::ScratchFolder folder("examples");
+  ASSERT_NO_FATAL_FAILURE(ImportExamples());
   {
     cKVNobjectDisableJournal quiet;
-    const std::string example = std::string(KVN_SOURCE_DIR) + "/examples/historical_events.csv";
-    const int columns[] = {4, 14, 15, 9, 5, 6, 7};
-    EventImporter importer(example.c_str(), folder.file("errors.txt").c_str());
-    ASSERT_TRUE(importer.import(columns, 7, &list_));
-  }
-  ASSERT_EQ(list_.Length(), 337);
-  // The import starts the document's charts afresh.
-  {
-    cKVNobjectDisableJournal quiet;
-    if (list_.Charts().Length() < 1) {
-      ASSERT_NE(list_.Charts().Add(KvnTypes::KVN_RT_TIMELINE, -1), nullptr);
-    }
     if (list_.Charts().Length() < 2) {
       ASSERT_NE(list_.Charts().Add(KvnTypes::KVN_RT_CHRONOLOGY, -1), nullptr);
     }

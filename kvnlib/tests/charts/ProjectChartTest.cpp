@@ -12,11 +12,9 @@
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/charts/CProjectChart.h"
 #include "kvnlib/charts/ChartPublishing.h"
-#include "kvnlib/exchange/EventImporter.h"
 #include "kvnlib/model/CGraphicEvs.h"
 #include "kvnlib/objects/CGProjectEvent.h"
 #include "testsupport/GoldenImage.h"
-#include "testsupport/ScratchFolder.h"
 
 namespace {
 
@@ -234,18 +232,9 @@ TEST_F(ProjectChart, ExpandingLengthensTheAxisAndMovesTheBarsAlongAsOneUndoStep)
   SmallDocument();
   CProjectChart& chart = LaidOut();
   const double length = chart.GetMainAxis().GetLength();
-  struct Probe : cKVNobject {
-    Probe() : cKVNobject(KvnTypes::KVN_PROJECT_CHART) {}
-  };
-  auto records = [] {
-    Probe probe;
-    int n = 0;
-    while (probe.rewind()) ++n;
-    return n;
-  };
-  (void)records();
+  (void)Records();
   chart.Expand(2.0);
-  EXPECT_EQ(records(), 2);  // one before- and one after-image
+  EXPECT_EQ(Records(), 2);  // one before- and one after-image
   EXPECT_GT(chart.GetMainAxis().GetLength(), length + 1.0);
   const CDeviceAxis& axis = chart.GetMainAxis();
   EXPECT_NEAR(Task("Build")->bar().Node().left, axis.GetPosFromDate(tagBIGDATETIME(BIGDATE(2024, 2, 12))), 0.02);
@@ -257,7 +246,9 @@ TEST_F(ProjectChart, AutomaticBreaksCloseTheGapBetweenTwoClustersOfTasks) {
   for (int i = 0; i < 4; ++i) Add(("Early " + std::to_string(i)).c_str(), Date(1900 + i, 3, 1), Date(1900 + i, 9, 1));
   for (int i = 0; i < 4; ++i) Add(("Late " + std::to_string(i)).c_str(), Date(2000 + i, 3, 1), Date(2000 + i, 9, 1));
   CProjectChart& chart = LaidOut();
-  EXPECT_GT(chart.AutoBreak(), 0);
+  (void)Records();
+  chart.AutoBreak();
+  EXPECT_EQ(Records(), 2);  // one undo step
   const CDeviceAxis& axis = chart.GetMainAxis();
   EXPECT_GT(axis.GetNumBreakSpans(), 0);
   // Every bar still lies on its dates, inside the bar area.
@@ -321,21 +312,9 @@ TEST_F(ProjectChart, DrawingAsApproved) {
 }
 
 TEST_F(ProjectChart, TheExampleEventsAsApproved) {
-  kvn::test::ScratchFolder folder("examples");
+  ASSERT_NO_FATAL_FAILURE(ImportExamples());
   {
     cKVNobjectDisableJournal quiet;
-    const std::string example = std::string(KVN_SOURCE_DIR) + "/examples/historical_events.csv";
-    const int columns[] = {4, 14, 15, 9, 5, 6, 7};
-    EventImporter importer(example.c_str(), folder.file("errors.txt").c_str());
-    ASSERT_TRUE(importer.import(columns, 7, &list_));
-  }
-  ASSERT_EQ(list_.Length(), 337);
-  // The import starts the document's charts afresh.
-  {
-    cKVNobjectDisableJournal quiet;
-    if (list_.Charts().Length() < 1) {
-      ASSERT_NE(list_.Charts().Add(KvnTypes::KVN_RT_TIMELINE, -1), nullptr);
-    }
     if (list_.Charts().Length() < 2) {
       ASSERT_NE(list_.Charts().Add(KvnTypes::KVN_RT_PROJECT_CHART, -1), nullptr);
     }
