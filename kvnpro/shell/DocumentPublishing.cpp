@@ -5,6 +5,7 @@
 #include "kvnlib/charts/ChartPublishing.h"
 #include "kvnlib/model/CChartStack.h"
 #include "kvnpro/shell/CVelmarDoc.h"
+#include "kvnpro/shell/ChartRendering.h"
 
 namespace kvn::shell {
 
@@ -28,6 +29,10 @@ bool CVelmarDoc::PublishWorkingChart(const std::string& path, std::string& error
     return false;
   }
   const CChartStack& charts = Events().Charts();
+  // A document made to be printed gets the high-quality shadows.
+  if (PublishKindOf(path) == PublishKind::Pdf) {
+    if (CReportEngine* engine = charts[0].GetActiveChart()) drawing.queue = RenderChartForOutput(*engine);
+  }
   std::string title = charts.Length() > 0 ? charts[0].GetName() : std::string();
   if (title.empty()) title = GetTitle();
   return PublishDrawing(drawing, path, title, error);

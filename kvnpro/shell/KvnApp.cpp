@@ -34,7 +34,8 @@ const char* kUsage =
     "  -columns LIST   the event fields of the columns of a delimited file (default 4,14,15,9,5,6,7:\n"
     "                  title, start, end, category, place, notes, source)\n"
     "  -publish FILE   publish the active chart (.png, .jpg, .bmp, .gif, .tif, .html, .pdf),\n"
-    "                  or pack the timeline with its attachments (.kvnz), and exit\n"
+    "                  or pack the timeline with its attachments (.kvnz; with -chart, that\n"
+    "                  chart alone with the events it shows), and exit\n"
     "  -chart N|uID    make chart number N (or the chart with unique id ID) active\n"
     "  -present FILE   open a timeline and present it\n"
     "  -nosplash       no welcome screen and no update query\n"
@@ -232,9 +233,11 @@ int RunKvnPro(int argc, const char* const* argv, std::ostream& out, std::ostream
       return 1;
     }
     if (IsPackagePath(publishPath)) {
-      // A packed timeline of the saved file with its attachments.
+      // A packed timeline of the saved file with its attachments, or of the
+      // chart named by -chart alone.
       std::string message;
-      if (!doc.PackageForSharing(0, publishPath, true, message)) {
+      const int mode = line.Value("chart") ? 1 : 0;
+      if (!doc.PackageForSharing(mode, publishPath, true, message)) {
         // A reason was already shown, as a line on stderr without windows.
         if (message.empty()) err << "kvnpro: " << publishPath << ": the package could not be made\n";
         return 1;
