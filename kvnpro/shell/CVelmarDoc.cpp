@@ -877,17 +877,17 @@ bool CVelmarDoc::ImportEventFile(const std::string& path, const std::vector<int>
       }
     }
   }
-  // One record for the whole import keeps it one undo step and linear.
+  // One record for the whole import keeps it one undo step and linear. The
+  // imported events move into the document rather than being copied; their
+  // graphic events are fresh, so they are shown and arranged automatically
+  // without being made before a chart asks for them.
   const long first = events.Length();
+  events.TakeEvents(scratch);
   std::vector<long> added;
-  added.reserve(static_cast<std::size_t>(scratch.Length()));
-  for (int i = 0; i < scratch.Length(); ++i) {
-    const long index = events.Insert(scratch[i], -1);
-    if (index < 0) continue;
+  added.reserve(static_cast<std::size_t>(events.Length() - first));
+  for (long index = first; index < events.Length(); ++index) {
     cEVENT& event = events[static_cast<int>(index)];
-    event.RebindFields(&events.Schema());
     for (int chart = 0; chart < events.Charts().Length(); ++chart) event.SetUseable(chart, EV_IS_USEABLE);
-    event.SetAutoArrange(true, 0);
     event.SetImported(true);
     added.push_back(index);
   }

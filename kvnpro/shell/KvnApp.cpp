@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "kvnlib/datafile/KvnLibInterface.h"
@@ -123,7 +125,13 @@ bool IsPackagePath(const std::string& path) {
 
 }  // namespace
 
-int RunKvnPro(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+namespace {
+
+// The document of a run that ends the process (still reachable, so leak
+// checkers do not count it).
+CVelmarDoc* g_documentLeftToTheProcess = nullptr;
+
+int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool processEnds) {
   KvnCommandLine line;
   line.Parse(argc, argv);
   if (line.HasSwitch("help")) {
@@ -198,29 +206,45 @@ int RunKvnPro(int argc, const char* const* argv, std::ostream& out, std::ostream
     return 1;
   }
 
-  CVelmarDoc doc;
-  doc.OnNewDocument();
+  // A batch run ends when the chart is published: nothing can undo what
+  // it does, so it writes no undo records (a large import would otherwise
+  // write every event into the journal).
+  std::optional<cKVNobjectDisableJournal> noUndo;
+  if (!publishPath.empty()) noUndo.emplace();
+  auto doc = std::make_unique<CVelmarDoc>();
+  // When the process ends with this run, the document's memory goes back
+  // with it: taking a large timeline apart event by event would only
+  // delay the exit. The library still shuts down and the temporary files
+  // go (the session's work).
+  struct LeftToTheProcess {
+    std::unique_ptr<CVelmarDoc>& doc;
+    bool leave;
+    ~LeftToTheProcess() {
+      if (leave) g_documentLeftToTheProcess = doc.release();
+    }
+  } atExit{doc, processEnds};
+  doc->OnNewDocument();
   bool opened = false;
   if (!importPath.empty()) {
     if (EventImporter::extensionToFileType(importPath.c_str()) == EventImporter::IMPORT_UNKNOWN) {
       err << "kvnpro: " << importPath << ": not an event file (.csv, .txt, .tab, .asc or .xml)\n";
       return 1;
     }
-    if (!doc.ImportEventFile(importPath, columns)) {
+    if (!doc->ImportEventFile(importPath, columns)) {
       err << "kvnpro: " << importPath << ": the events could not be imported (see " << GetImportLogPath() << ")\n";
       return 1;
     }
     opened = true;
   } else if (!filePath.empty()) {
-    if (doc.OnOpenDocument(filePath) != 1) return 1;  // the reason is already on stderr
+    if (doc->OnOpenDocument(filePath) != 1) return 1;  // the reason is already on stderr
     opened = true;
   }
-  if (doc.Options().ChartSettingsOutdated) doc.WriteDocumentChartSettings();
+  if (doc->Options().ChartSettingsOutdated) doc->WriteDocumentChartSettings();
 
   if (auto chart = line.Value("chart"); chart && opened) {
     const bool activated = (!chart->empty() && (chart->front() == 'u' || chart->front() == 'U'))
-                               ? doc.ActivateChartByUniqueId(std::atoi(chart->c_str() + 1))
-                               : doc.ActivateChart(std::atoi(chart->c_str()));
+                               ? doc->ActivateChartByUniqueId(std::atoi(chart->c_str() + 1))
+                               : doc->ActivateChart(std::atoi(chart->c_str()));
     if (!activated && !publishPath.empty()) {
       err << "kvnpro: -chart " << *chart << ": the timeline has no such chart\n";
       return 1;
@@ -237,7 +261,7 @@ int RunKvnPro(int argc, const char* const* argv, std::ostream& out, std::ostream
       // chart named by -chart alone.
       std::string message;
       const int mode = line.Value("chart") ? 1 : 0;
-      if (!doc.PackageForSharing(mode, publishPath, true, message)) {
+      if (!doc->PackageForSharing(mode, publishPath, true, message)) {
         // A reason was already shown, as a line on stderr without windows.
         if (message.empty()) err << "kvnpro: " << publishPath << ": the package could not be made\n";
         return 1;
@@ -248,15 +272,15 @@ int RunKvnPro(int argc, const char* const* argv, std::ostream& out, std::ostream
     // Only bar timelines are laid out so far: a chart of another kind (a new
     // document starts with a flag chart) is published as a bar timeline of
     // the same events, added to the document for it, and the program says so.
-    const CChartContainer* working = doc.GetActiveChartContainer();
+    const CChartContainer* working = doc->GetActiveChartContainer();
     if (working == nullptr || working->GetChartType() != KvnTypes::KVN_RT_TIMELINE) {
-      const int added = doc.AddChart(KvnTypes::KVN_RT_TIMELINE);
-      if (added > 0 && doc.ActivateChart(added)) {
+      const int added = doc->AddChart(KvnTypes::KVN_RT_TIMELINE);
+      if (added > 0 && doc->ActivateChart(added)) {
         out << "kvnpro: this kind of chart is not laid out yet; publishing a bar timeline of its events\n";
       }
     }
     std::string error;
-    if (!doc.PublishWorkingChart(publishPath, error)) {
+    if (!doc->PublishWorkingChart(publishPath, error)) {
       err << "kvnpro: " << publishPath << ": " << error << "\n";
       return 1;
     }
@@ -264,13 +288,19 @@ int RunKvnPro(int argc, const char* const* argv, std::ostream& out, std::ostream
     return 0;
   }
   if (opened) {
-    out << "kvnpro: " << (importPath.empty() ? filePath : importPath) << ": " << doc.Events().Length()
+    out << "kvnpro: " << (importPath.empty() ? filePath : importPath) << ": " << doc->Events().Length()
         << " events read\n";
   }
   err << "kvnpro: the program's windows are not built yet; nothing more to do without -publish\n";
   return 2;
 }
 
-int RunKvnPro(int argc, char** argv) { return RunKvnPro(argc, argv, std::cout, std::cerr); }
+}  // namespace
+
+int RunKvnPro(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  return RunProgram(argc, argv, out, err, false);
+}
+
+int RunKvnPro(int argc, char** argv) { return RunProgram(argc, argv, std::cout, std::cerr, true); }
 
 }  // namespace kvn::shell
