@@ -1,16 +1,84 @@
 #include "kvnlib/charts/CGFlagChart.h"
 
+#include <cstdio>
+
+#include "Penrune/VectorQueue.h"
 #include "kvnlib/model/CGraphicEvs.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
+#include "kvnlib/model/cEVENT.h"
 #include "kvnlib/objects/CGFlagEvent.h"
 
-CReportEngine* CGFlagChart::Copy(const CReportEngine* source) {
-  if (CReportEngine::Copy(source) == nullptr) return nullptr;
-  if (const auto* flag = dynamic_cast<const CGFlagChart*>(source)) {
-    m_masterConnector = flag->m_masterConnector;
-    m_bShowEndDateConnector = flag->m_bShowEndDateConnector;
+namespace {
+
+LOGFONTA DefaultFont(int points, int weight) {
+  LOGFONTA f{};
+  std::snprintf(f.lfFaceName, sizeof f.lfFaceName, "%s", "Arial");
+  f.lfHeight = points;
+  f.lfWeight = weight;
+  return f;
+}
+
+// A cell's unset look: Arial 8 in black, a thin black outline, the fill.
+void CellDefaults(CGFlagCell& cell, const CFillStyle& fill, int weight) {
+  if (cell.Text().GetFont() == nullptr) {
+    const LOGFONTA font = DefaultFont(8, weight);
+    cell.Text().SetFont(&font);
   }
+  cell.Text().SetColor(cell.Text().GetColor());
+  CDeviceNode& node = cell.Node();
+  const unsigned long black = 0;
+  if (node.GetFgColor() == nullptr) node.SetFgColor(&black);
+  if (node.GetFgStyle() == nullptr) {
+    const CPenStyle thin(CPenStyle::SOLID, 1.0 / 96);
+    node.SetFgStyle(&thin);
+  }
+  if (node.GetFill() == nullptr) node.SetFill(&fill, false);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- life
+
+CGFlagChart::CGFlagChart() : CGFlagChart(KvnTypes::KVN_FLAG_CHART, KvnTypes::KVN_RT_FLAG_CHART) {}
+
+CGFlagChart::CGFlagChart(std::uint16_t journalType, unsigned int chartKind)
+    : CReportEngine(journalType, nullptr, chartKind) {
+  CGFlagChart::Clear();
+  // The second axis only carries a copy of the timescale.
+  m_axis2.Show(false);
+}
+
+CGFlagChart::CGFlagChart(const CGFlagChart& other) : CReportEngine(other) { CopyFlagChartPart(other); }
+
+CGFlagChart::~CGFlagChart() = default;
+
+void CGFlagChart::Clear() {
+  CReportEngine::Clear();
+  m_legend.Clear();
+}
+
+void CGFlagChart::CopyFlagChartPart(const CGFlagChart& source) {
+  m_queued = source.m_queued;
+  m_current = source.m_current;
+  m_connector = source.m_connector;
+  m_bKeepAxisLength = source.m_bKeepAxisLength;
+  m_masterConnector = source.m_masterConnector;
+  m_bShowEndDateConnector = source.m_bShowEndDateConnector;
+}
+
+CReportEngine* CGFlagChart::Copy(const CReportEngine* source) {
+  const auto* flag = dynamic_cast<const CGFlagChart*>(source);
+  // A vertical chart is made on this class too: the kinds must match.
+  if (flag == nullptr || flag->GetID() != GetID()) return nullptr;
+  if (flag == this) return this;
+  if (CReportEngine::Copy(source) == nullptr) return nullptr;
+  CopyFlagChartPart(*flag);
   return this;
+}
+
+void CGFlagChart::Init(CKvnOptions* options, const CTSize<double>& a, const CTSize<double>& b) {
+  CReportEngine::Init(options, a, b);
+  set_view_port(CTRect<double>(0, 0, a.cx, a.cy));
 }
 
 void CGFlagChart::SetMasterConnectorFromFirstVisibleFlag() {
@@ -28,27 +96,203 @@ void CGFlagChart::SetMasterConnectorFromFirstVisibleFlag() {
 }
 
 void CGFlagChart::ShowEndDateConnector(bool show) {
-  bool journal = !IsJournalingSuppressed();
+  const bool journal = !IsJournalingSuppressed() && !IsInFullJournalOperation();
   if (journal) {
     jstartTransaction();
     jwrite(JOURNAL_OPERATIONS::ChangeBefore);
   }
   m_bShowEndDateConnector = show;
+  GetUseableEvents().set_ignore_end_dates(!show);
+  m_bKeepAxisLength = true;
   if (journal) jwrite(JOURNAL_OPERATIONS::ChangeAfter);
 }
+
+// ---------------------------------------------------------------- options
+
+void CGFlagChart::ApplyOptions() {
+  m_current = m_queued;
+  m_current.ClearFlags();
+  m_queued.ClearFlags();
+  if (!m_axis.IsBuilt()) return;
+  UpdateChartRect(true);
+  ShuffleAxis();
+  ShuffleLegend();
+  UpdateChartRect(true);
+  BuildConnectors(false);
+}
+
+// ---------------------------------------------------------------- events and connectors
+
+void CGFlagChart::GetFlagEvents(std::vector<CGFlagEvent*>& out) {
+  std::vector<CGBaseEvent*> events;
+  GetGraphicEvents(events);
+  out.clear();
+  out.reserve(events.size());
+  for (CGBaseEvent* e : events)
+    if (auto* flag = dynamic_cast<CGFlagEvent*>(e)) out.push_back(flag);
+}
+
+bool CGFlagChart::HasAnyAutoArrangeEvents() {
+  std::vector<CGBaseEvent*> events;
+  GetGraphicEvents(events);
+  for (CGBaseEvent* e : events)
+    if (e->CanAutoArrange()) return true;
+  return false;
+}
+
+void CGFlagChart::ResetEventsAutoArrange() {
+  for (int i = 0; i < GevLength(); ++i)
+    if (CGBaseEvent* gev = MadeGev(i)) gev->SetAutoArrange(true);
+}
+
+void CGFlagChart::BuildConnector(CGFlagEvent& flag) {
+  if (!m_axis.isVisible()) {
+    flag.GetConnector().Clear();
+    return;
+  }
+  m_connector.Build(m_axis, flag, false);
+  flag.GetConnector() = m_connector;
+}
+
+void CGFlagChart::BuildConnectors(bool onlyUnbuilt) {
+  for (int i = 0; i < GevLength(); ++i) {
+    auto* flag = dynamic_cast<CGFlagEvent*>(MadeGev(i));
+    if (flag == nullptr) continue;
+    const cEVENT* ev = flag->GetEvent();
+    if (!flag->isVisible() || ev == nullptr || !CanAddToBrosList(*flag)) {
+      flag->GetConnector().Clear();
+      continue;
+    }
+    if (onlyUnbuilt && flag->GetConnector().isBuilt()) continue;
+    BuildConnector(*flag);
+  }
+}
+
+void CGFlagChart::GetConnectors(std::vector<CConnector*>& out) {
+  std::vector<CGFlagEvent*> flags;
+  GetFlagEvents(flags);
+  for (CGFlagEvent* f : flags) out.push_back(&f->GetConnector());
+}
+
+void CGFlagChart::SetDefaults() {
+  // A new chart's title.
+  if (m_title.right == m_title.left && !m_title.Text().HasText()) m_title.Text().SetText("Untitled");
+  if (m_title.Text().GetFont() == nullptr) {
+    const LOGFONTA font = DefaultFont(16, 700);
+    m_title.Text().SetFont(&font);
+  }
+  if (m_footer.Text().GetFont() == nullptr) {
+    const LOGFONTA font = DefaultFont(8, 400);
+    m_footer.Text().SetFont(&font);
+  }
+  if (m_legend.GetFont() == nullptr) {
+    const LOGFONTA font = DefaultFont(8, 400);
+    m_legend.SetFont(&font);
+  }
+  SetAxisDefaults(m_axis);
+  // The prototype connector: a dark line with a light core, ending in the
+  // first standard mark.
+  if (m_connector.GetOuterPenStyle() == nullptr) {
+    const CPenStyle pen(CPenStyle::SOLID, 1.0 / 96);
+    m_connector.SetOuterPenStyle(&pen);
+  }
+  if (m_connector.GetInnerPenStyle() == nullptr) {
+    const CPenStyle pen(CPenStyle::SOLID, 1.0 / 96);
+    m_connector.SetInnerPenStyle(&pen);
+  }
+  if (m_connector.GetOuterPenColor() == nullptr) {
+    const unsigned long c = 0x404040;
+    m_connector.SetOuterPenColor(&c);
+  }
+  if (m_connector.GetInnerPenColor() == nullptr) {
+    const unsigned long c = 0xC0C0C0;
+    m_connector.SetInnerPenColor(&c);
+  }
+  if (m_connector.GetShape() == nullptr) m_connector.SetShape(CConnectorShape::FromSTD_SHAPE(1));
+}
+
+void CGFlagChart::SetEventDefaults() {
+  std::vector<CGFlagEvent*> flags;
+  GetFlagEvents(flags);
+  const CFillStyle body(static_cast<std::uint32_t>(0xFFFFFF));
+  for (CGFlagEvent* flag : flags) {
+    if (flag->GetShape() == nullptr) {
+      const CFlagEventShape shape = CFlagEventShape::FromShape(FLAG_SHAPE{0});
+      flag->SetShape(&shape);
+    }
+    // The head shows the category's fill, as the legend does.
+    const std::string category =
+        flag->GetEvent() != nullptr ? flag->GetEvent()->Get(KvnTypes::EVENT_PROP_CATEGORY) : std::string();
+    const CFillStyle* head = CategoryFillOrDefault(category);
+    CellDefaults(flag->Head(), head != nullptr ? *head : body, 700);
+    CellDefaults(flag->Body(), body, 400);
+    if (flag->GetDateFormat().empty() && !GetBrosDateTimeFormat().empty())
+      flag->SetDateFormat(GetBrosDateTimeFormat().c_str());
+    // The flag's connector takes the prototype's look (its geometry is
+    // built later).
+    CConnectorProperties& look = flag->GetConnector();
+    if (look.GetShape() == nullptr && look.GetOuterPenStyle() == nullptr && look.GetInnerPenStyle() == nullptr)
+      look = static_cast<const CConnectorProperties&>(m_connector);
+  }
+}
+
+// ---------------------------------------------------------------- drawing
+
+void CGFlagChart::getForegroundChartObjects(ObjectList& out) {
+  for (CChartObject* o : {static_cast<CChartObject*>(&m_axis), static_cast<CChartObject*>(&m_title),
+                          static_cast<CChartObject*>(&m_footer), static_cast<CChartObject*>(&m_legend)})
+    if (o->isVisible()) out.push_back(o);
+  for (auto& box : Annotations())
+    if (box->isVisible()) out.push_back(box.get());
+  // Connectors lie under the flags.
+  for (int i = 0; i < GevLength(); ++i)
+    if (auto* flag = dynamic_cast<CGFlagEvent*>(MadeGev(i)))
+      if (flag->GetConnector().isBuilt()) out.push_back(&flag->GetConnector());
+  std::vector<CGBaseEvent*> events;
+  GetGraphicEvents(events);
+  for (CGBaseEvent* e : events)
+    if (e->isVisible()) out.push_back(e);
+}
+
+void CGFlagChart::backgroundAsVector(std::shared_ptr<Penrune::VectorQueue>& q) {
+  m_axis.RebuildTicAndLabelInformation();
+  ObjectList background;
+  getBackgroundChartObjects(background);
+  addChartObjectVectors(background, q);
+}
+
+void CGFlagChart::foregroundAsVector(std::shared_ptr<Penrune::VectorQueue>& q) {
+  ObjectList foreground;
+  getForegroundChartObjects(foreground);
+  addChartObjectVectors(foreground, q);
+  if (GetBorder()) q->insert(BorderAsVector(), -1);
+}
+
+void CGFlagChart::ClearDirty() {
+  for (int i = 0; i < GevLength(); ++i)
+    if (CGBaseEvent* gev = MadeGev(i)) gev->SetDirty(false);
+  CReportEngine::ClearDirty();
+}
+
+// ---------------------------------------------------------------- journal
 
 bool CGFlagChart::SubJournalWrite(JOURNAL_OPERATIONS op) {
   if (!IsJournalOpen()) return true;
   return writeBool(m_bShowEndDateConnector) && m_masterConnector.jwrite(*this, op) &&
-         CReportEngine::SubJournalWrite(op);
+         CReportEngine::SubJournalWrite(op) && writeI64(m_viewPortListenerKey);
 }
 
 bool CGFlagChart::SubJournalRead(JOURNAL_OPERATIONS op) {
   bool show = true;
   CConnectorProperties master;
   JOURNAL_OPERATIONS applied = op;
-  if (!readBool(show) || !master.jread(*this, applied) || !CReportEngine::SubJournalRead(op)) return false;
+  std::int64_t key = -1;
+  if (!readBool(show) || !master.jread(*this, applied) || !CReportEngine::SubJournalRead(op) || !readI64(key))
+    return false;
   m_bShowEndDateConnector = show;
   m_masterConnector = master;
+  // The key has no use beyond its place in the image: it stays -1.
+  m_viewPortListenerKey = -1;
+  ResetVectorCache();
   return true;
 }

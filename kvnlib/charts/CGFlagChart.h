@@ -1,21 +1,43 @@
 #pragma once
-// The flag chart engine: class type 29, chart kind 2. It answers whoAmI as
-// the engine base does.
+// The flag chart engine: class type 29, chart kind 2. Every usable event
+// shows as a flag (head and body) standing above or below a horizontal date
+// axis, tied to its date by a connector. Flags are centred on their time
+// spans and collisions are resolved by stacking flags away from the axis,
+// alternating between the two sides; the title stays above the flags, the
+// legend below them, the footer at the foot of the content. It answers
+// whoAmI as the engine base does.
+#include <cstdint>
+#include <vector>
+
+#include "kvnlib/charts/CGTimeLineOptions.h"
 #include "kvnlib/charts/CReportEngine.h"
+#include "kvnlib/objects/CConnector.h"
 #include "kvnlib/styles/CConnectorProperties.h"
+
+class CGFlagEvent;
+class ChartObjectRegionMap;
 
 class CGFlagChart : public CReportEngine {
  public:
-  CGFlagChart() : CReportEngine(KvnTypes::KVN_FLAG_CHART, nullptr, KvnTypes::KVN_RT_FLAG_CHART) {}
-  CGFlagChart(const CGFlagChart& other)
-      : CReportEngine(other),
-        m_masterConnector(other.m_masterConnector),
-        m_bShowEndDateConnector(other.m_bShowEndDateConnector) {}
+  // The most moves one flag makes while looking for a free place; a flag
+  // still colliding then keeps its last place (an arrangement of obstacles
+  // could otherwise keep it alternating between the sides for ever). Each
+  // move passes one obstacle, so only stacks hundreds of flags deep reach it.
+  static constexpr int kMaxPlacementSteps = 1024;
+
+  CGFlagChart();
+  CGFlagChart(const CGFlagChart& other);
+  ~CGFlagChart() override;
+  // From a chart of the same kind only (null otherwise).
   CReportEngine* Copy(const CReportEngine* source) override;
+  // The engine cleared, the legend cleared.
+  void Clear() override;
 
   bool GetShowEndDateConnector() const override { return m_bShowEndDateConnector; }
   // Journals the change (before and after image in a transaction of its
-  // own) unless journaling is suppressed on the engine.
+  // own) unless journaling is suppressed on the engine or a whole-chart
+  // operation is under way. The usable events ignore end dates exactly when
+  // they are hidden, and the next layout keeps the axis at its length.
   void ShowEndDateConnector(bool show) override;
 
   // The look that the chart's connectors share: the chart-wide connector
@@ -26,16 +48,95 @@ class CGFlagChart : public CReportEngine {
   // The master connector becomes the connector of the chart's first
   // visible flag event; nothing changes when no flag is visible.
   void SetMasterConnectorFromFirstVisibleFlag() override;
+  // The template every flag's connector is built from.
+  CConnector& GetConnectorPrototype() { return m_connector; }
+
+  // ---- life ----
+  // Options, the chart size a, the wider of a and b as the initial size,
+  // the view port (0, 0, a), initialised.
+  void Init(CKvnOptions* options, const CTSize<double>& a, const CTSize<double>& b) override;
+  // The full layout; the cached drawing is dropped. The argument is not used.
+  bool Create(bool pageGridlines = true) override;
+  // Every flag and the legend arranged anew, then Create.
+  virtual void Reshuffle();
+
+  // ---- options ----
+  const CGTimeLineOptions& GetTimeLineOptions() const { return m_current; }
+  void QueueOptions(const CGTimeLineOptions& options) { m_queued = options; }
+  virtual void ApplyOptions();
+
+  // ---- connectors ----
+  // The flag's connector built from the prototype against the main axis
+  // (cleared when the axis is hidden).
+  virtual void BuildConnector(CGFlagEvent& flag);
+  // Every flag's connector; a hidden or unusable flag's is cleared. With
+  // onlyUnbuilt, connectors already built stay.
+  void BuildConnectors(bool onlyUnbuilt);
+  void GetConnectors(std::vector<CConnector*>& out);
+
+  // ---- layout steps ----
+  // The fill-if-unset look of the flags and the prototype connector.
+  virtual void SetEventDefaults();
+  // The fill-if-unset look of the chart's own parts.
+  void SetDefaults();
+  static void ClearLayout(CDeviceAxis& axis);
+  void SetInitialAxisLayout(CDeviceAxis& axis);
+  virtual void ShuffleTitle();
+  virtual void ShuffleFooter();
+  virtual void ShuffleLegend();
+  virtual void ShuffleAxis();
+  bool ShuffleEvents();
+  // The band around the axis that the last ShuffleEvents kept flags off,
+  // where it lies now (it moves with the axis).
+  CTRect<double> GetAxisBand() const;
+  void PositionFlagsAgainstTime();
+  // The band at the foot of the working area that the footer occupies.
+  CTRect<double> GetFooterRect() const;
+  // The axis positions of start and of one second after end.
+  void TimeSpanToChartSpan(const CDeviceAxis& axis, const tagBIGDATETIME& start, const tagBIGDATETIME& end,
+                           double& startPos, double& endPos) const;
+  // The usable flags, in usable-event order.
+  void GetFlagEvents(std::vector<CGFlagEvent*>& out);
+  // Some usable graphic event is arranged automatically.
+  bool HasAnyAutoArrangeEvents();
+  // Every graphic event of the chart back to automatic arrangement.
+  void ResetEventsAutoArrange();
+
+  // ---- timescale ----
+  // The axis stretched by that much (within the margins) as one undo step.
+  virtual void Expand(double by);
+  void PostRebuildTimescale() override;
+
+  // ---- chart objects ----
+  void getForegroundChartObjects(ObjectList& out) override;
+  void backgroundAsVector(std::shared_ptr<Penrune::VectorQueue>& q) override;
+  void foregroundAsVector(std::shared_ptr<Penrune::VectorQueue>& q) override;
+  void ClearDirty() override;
 
   // The flag chart's record: whether end-date connectors show and the
-  // master connector, then the engine's payload.
+  // master connector, then the engine's payload, then the view-port
+  // listener key (8 bytes, always -1).
   bool SubJournalWrite(JOURNAL_OPERATIONS op) override;
   bool SubJournalRead(JOURNAL_OPERATIONS op) override;
+  std::int64_t GetViewPortListenerKey() const { return m_viewPortListenerKey; }
 
  protected:
-  CGFlagChart(std::uint16_t journalType, unsigned int chartKind) : CReportEngine(journalType, nullptr, chartKind) {}
+  CGFlagChart(std::uint16_t journalType, unsigned int chartKind);
+  // The members of a chart of this kind taken from the source.
+  void CopyFlagChartPart(const CGFlagChart& source);
+  // One flag placed against the obstacles (see ShuffleEvents).
+  struct PlacementState;
+  void PlaceFlag(CGFlagEvent& flag, PlacementState& state);
+
+  CGTimeLineOptions m_queued;
+  CGTimeLineOptions m_current;
+  CConnector m_connector;
+  bool m_bKeepAxisLength = false;
+  CTRect<double> m_axisBand;
+  CTPoint<double> m_axisBandOrigin;  // the axis's top-left corner when the band was taken
 
  private:
   CConnectorProperties m_masterConnector;
   bool m_bShowEndDateConnector = true;
+  std::int64_t m_viewPortListenerKey = -1;
 };

@@ -144,13 +144,6 @@ CReportEngine* CGTimeLine::Copy(const CReportEngine* source) {
   return this;
 }
 
-void CGTimeLine::Init(CKvnOptions* options, const CTSize<double>& a, const CTSize<double>& b) {
-  SetOptionsPointer(options);
-  SetSize(a);
-  SetInitialChartSize(a.cx > b.cx ? a : b);
-  set_is_initialized(true);
-}
-
 void CGTimeLine::ResetInnerMargin() { m_innerMargin.SetRect(1.0 / 24, 1.0 / 24, 1.0 / 24, 1.0 / 24); }
 
 double CGTimeLine::MinimumBarWidth() const {
@@ -272,18 +265,7 @@ void CGTimeLine::PrepareEventCaption(CGEVENT& ev) {
     node.SetNodeType(milestone ? NODE_DIAMOND : NODE_BOX);
   if (node.GetFill() == nullptr && ev.GetEvent() != nullptr) {
     const std::string category = ev.GetEvent()->Get(9);
-    const CFillStyle* fill = GetCategoryDefaultFillStyle(category);
-    if (fill == nullptr) {
-      // A category without a fill takes the next colour of the defaults.
-      static const unsigned long kPalette[] = {0xD9A05B, 0x5BA0D9, 0x6BC46B, 0xC46BC4, 0x5BC4C4, 0x7A7AE0, 0xB0B0B0};
-      const auto at = CategoryFills().find(category);
-      const std::size_t n = at == CategoryFills().end()
-                                ? CategoryFills().size()
-                                : static_cast<std::size_t>(std::distance(CategoryFills().begin(), at));
-      CFillStyle made(static_cast<std::uint32_t>(kPalette[n % std::size(kPalette)]));
-      MakeCategoryFill(category) = made;
-      fill = GetCategoryDefaultFillStyle(category);
-    }
+    const CFillStyle* fill = CategoryFillOrDefault(category);
     if (fill != nullptr) node.SetFill(fill);
   }
   ev.BuildCaptions();

@@ -23,12 +23,9 @@ class CGTimeLine : public CReportEngine {
   // From another bar chart only (null otherwise).
   CReportEngine* Copy(const CReportEngine* source) override;
   void Clear() override;
-  // Options, the chart size a, the wider of a and b as the requested size,
-  // initialised.
-  void Init(CKvnOptions* options, const CTSize<double>& a, const CTSize<double>& b);
   // Lays the chart out: usable events, metrics, sizes and stacking,
   // options, chart rectangle; the cached drawing is dropped.
-  bool Create(bool pageGridlines = true);
+  bool Create(bool pageGridlines = true) override;
   // Rebuilds this chart from a flag chart of the same document: the common
   // chart state, the axis (copied into the second axis too, both automatic
   // again), every event's shown state, the event list; then lays it out.

@@ -115,6 +115,21 @@ void CReportEngine::Clear() {
   m_vector.reset();
 }
 
+void CReportEngine::Init(CKvnOptions* options, const CTSize<double>& a, const CTSize<double>& b) {
+  m_pOptions = options;
+  SetSize(a);
+  m_initialSize = a.cx > b.cx ? a : b;
+  set_is_initialized(true);
+}
+
+bool CReportEngine::Create(bool) { return false; }
+
+std::shared_ptr<Penrune::VectorQueue> CReportEngine::LayoutAsVector() {
+  if (!is_initialized()) Init(GetOptions(), GetDefaultChartSize(), GetDefaultChartSize());
+  if (!Create(GetPageGridlines())) return nullptr;
+  return asVector();
+}
+
 void CReportEngine::SetSize(const CTSize<double>& size) {
   const CTRect<double>& b = bounds();
   set_bounds(CTRect<double>(b.left, b.top, b.left + size.cx, b.top + size.cy));
@@ -476,6 +491,17 @@ bool CReportEngine::RemoveCategoryFill(const std::string& name) { return m_categ
 const CFillStyle* CReportEngine::GetCategoryDefaultFillStyle(const std::string& name) const {
   const CFillStyle* fill = FindCategoryFill(name);
   return fill != nullptr && fill->GetKind() != CFillStyle::NONE ? fill : nullptr;
+}
+
+const CFillStyle* CReportEngine::CategoryFillOrDefault(const std::string& name) {
+  if (const CFillStyle* fill = GetCategoryDefaultFillStyle(name)) return fill;
+  static const unsigned long kPalette[] = {0xD9A05B, 0x5BA0D9, 0x6BC46B, 0xC46BC4, 0x5BC4C4, 0x7A7AE0, 0xB0B0B0};
+  // The colour follows the category's place in the table (its end for a
+  // new one), so the same document always gets the same colours.
+  const auto at = m_categoryFills.find(name);
+  const auto n = static_cast<std::size_t>(std::distance(m_categoryFills.begin(), at));
+  MakeCategoryFill(name) = CFillStyle(static_cast<std::uint32_t>(kPalette[n % std::size(kPalette)]));
+  return GetCategoryDefaultFillStyle(name);
 }
 
 void CReportEngine::EnumerateEvents(const char* category, std::vector<CGBaseEvent*>& out) {

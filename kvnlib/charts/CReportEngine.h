@@ -80,6 +80,19 @@ class CReportEngine : public Chart, public ChartEngine {
   // dropped.
   virtual void Clear();
 
+  // Stores the options, sets the size to a, keeps the wider of a and b as
+  // the initial chart size and marks the chart initialised. Kinds that need
+  // more (a view port, margins) extend it.
+  virtual void Init(CKvnOptions* options, const CTSize<double>& a, const CTSize<double>& b);
+  // Lays the chart out: usable events, metrics, the kind's own layout,
+  // chart rectangle, closing metrics, then the cached drawing is dropped.
+  // Every kind that lays out replaces it; the base lays out nothing and
+  // answers false, which publishing takes as "this kind cannot be drawn".
+  virtual bool Create(bool pageGridlines);
+  // Initialises the chart at the default size when it never was, then lays
+  // it out and answers its drawing; null when the kind does not lay out.
+  std::shared_ptr<Penrune::VectorQueue> LayoutAsVector();
+
   // The default size of a new chart: 10 by 7.5 inches.
   static CTSize<double> GetDefaultChartSize() { return CTSize<double>(10.0, 7.5); }
   CTSize<double> GetSize() const { return CTSize<double>(bounds().Width(), bounds().Height()); }
@@ -311,6 +324,10 @@ class CReportEngine : public Chart, public ChartEngine {
   const CategoryFillTable& CategoryFills() const { return m_categoryFills; }
   // The table's fill for the name when it has one of a kind other than 0.
   const CFillStyle* GetCategoryDefaultFillStyle(const std::string& name) const;
+  // The category's fill: the table's when it has one of a kind other than
+  // 0, else the next colour of the default palette, made into the table so
+  // that every event, flag and legend swatch of the category shares it.
+  const CFillStyle* CategoryFillOrDefault(const std::string& name);
   // The usable graphic events whose category matches the name (no regard
   // to case).
   void EnumerateEvents(const char* category, std::vector<CGBaseEvent*>& out);

@@ -1,0 +1,513 @@
+// The flag chart's layout: its own timescale, the axis in the middle of the
+// page, every automatically arranged flag centred on its time span and
+// moved away from the axis until it meets nothing, the title pushed above
+// the flags, the legend below them and the footer at the foot.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "Penrune/ConvertPix.h"
+#include "kvnlib/axis/OrientedRectAccessors.h"
+#include "kvnlib/charts/CGFlagChart.h"
+#include "kvnlib/charts/ChartObjects.h"
+#include "kvnlib/charts/FlagChartRegionMap.h"
+#include "kvnlib/model/cEVENT.h"
+#include "kvnlib/objects/CGFlagEvent.h"
+
+namespace {
+
+constexpr double kGap = 0.075;        // between neighbouring objects; obstacles are widened by it
+constexpr double kClear = 0.15;       // a flag keeps this far from the axis band or a widened obstacle
+constexpr double kUnplaced = 280.0;   // a box this wide (or wider) has not been placed
+constexpr double kTitleBandRight = 400.0;
+constexpr int kMaxObstacleMoves = 100000;
+
+CTRect<double> Widened(const CTRect<double>& r, double by) {
+  return CTRect<double>(r.left - by, r.top - by, r.right + by, r.bottom + by);
+}
+
+bool SameRect(const CTRect<double>& a, const CTRect<double>& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// The rectangle of a connector's second segment, widened by the gap; none
+// when the connector has a single segment.
+bool SecondSegmentRect(const CConnector& c, CTRect<double>& out) {
+  if (c.m_segments.size() < 2 || c.m_segments[1].empty()) return false;
+  const CTPoint<double>& a = c.m_segments[1].front();
+  const CTPoint<double>& b = c.m_segments[1].back();
+  out = CTRect<double>(std::min(a.x, b.x) - kGap, std::min(a.y, b.y) - kGap, std::max(a.x, b.x) + kGap,
+                       std::max(a.y, b.y) + kGap);
+  return true;
+}
+
+double SecondSegmentLength(const CConnector& c) {
+  if (c.m_segments.size() < 2 || c.m_segments[1].empty()) return 0;
+  const CTPoint<double>& a = c.m_segments[1].front();
+  const CTPoint<double>& b = c.m_segments[1].back();
+  return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+// The axis rectangle as thick across as its zones, the zones laid out in it.
+void FitAxisAcross(CDeviceAxis& axis) {
+  const OrientedRectAccessors o(axis.IsVertical());
+  if (axis.IsVertical()) axis.right = axis.left;
+  else axis.bottom = axis.top;
+  axis.ShuffleZones();
+  const double w = axis.GetWidth();
+  if (axis.IsVertical()) axis.right = axis.left + w;
+  else axis.bottom = axis.top + w;
+  axis.ShuffleZones();
+  (void)o;
+}
+
+}  // namespace
+
+// The obstacles of one ShuffleEvents pass and the side counters that carry
+// over from one flag to the next.
+struct CGFlagChart::PlacementState {
+  ChartObjectRegionMap axisMap{1.0};       // A: the axis band, long connector legs of fixed flags
+  ChartObjectRegionMap fixedMap{1.0};      // B: flags the user placed
+  ChartObjectRegionMap placedMap{1.0};     // C: flags placed in this pass
+  ChartObjectRegionMap connectorMap{1.0};  // D: connector legs of flags placed in this pass
+  CTRect<double> band;
+  int above = 0;
+  int below = 0;
+};
+
+// ---------------------------------------------------------------- create
+
+bool CGFlagChart::Create(bool) {
+  ResetBrosList();
+  PreGatherMetrics();
+  SetDefaults();
+
+  tagBIGDATETIME start, end;
+  GetDataDateRange(start, end, true, true);
+  m_axis.set_sparse_mode(true);
+  m_axis2.set_sparse_mode(true);
+  const bool first = IsFirstAxis(start, end);
+  const bool need = MetricsChanged() || GetRelativeTimescale() != m_axis.IsRelativeTimescale() ||
+                    m_axis.ShouldRebuildAxis(start, end, GetActiveMaxPrecision()) || HasAnyAutoArrangeEvents() ||
+                    GetAutomaticTimescaleBreaks();
+  if (first) {
+    ClearLayout(m_axis);
+    SetInitialAxisLayout(m_axis);
+    SetAutomaticTimescaleBreaks(true);
+  }
+  m_axis.SetRelativeTimescale(GetRelativeTimescale());
+  const int rounding = GetRelativeTimescale() ? 4 : 0;
+  m_axis.set_rounding_algorithm(rounding);
+  m_axis2.set_rounding_algorithm(rounding);
+  if (GetRelativeTimescale() && GetRelativeEvents()) {
+    m_axis.SetVisibleZones(CDeviceAxis::ZONE_MIDDLE | CDeviceAxis::ZONE_INNER_TICS);
+    m_axis2.SetVisibleZones(CDeviceAxis::ZONE_MIDDLE | CDeviceAxis::ZONE_INNER_TICS);
+  }
+  if (first && !DoEventsHaveAnyUserEnteredDates()) m_axis.SetZoneFlag(CDeviceAxis::FLAG_OUTER_SILENT, true);
+
+  const bool rebuild = first || need;
+  const bool redistribute = need && !first;
+  if (redistribute) BuildConnectors(true);
+  double length = m_axis.GetLength();
+  if (need && !first && !m_bKeepAxisLength) length = std::min(length, m_axis.ComputeAxisLengthOnDates(start, end));
+  m_bKeepAxisLength = false;
+  const double base =
+      first ? (m_axis.IsVertical() ? GetInitialChartSize().cy : GetInitialChartSize().cx) : m_axis.GetLength();
+  const double target = m_axis.MaxTargetLength(base, GetOuterMargins(), first);
+  if (first && !m_axis.GetAutomaticTimescale()) {
+    const bool ok = CanRebuildAxis(m_axis.GetMaxUnitResolution(), start, end, GetRelativeTimescale(), GetUse24Hour(),
+                                   target);
+    m_axis.SetAutomaticTimescale(!ok);
+    SetAutomaticTimescaleBreaks(!ok);
+  }
+  if (rebuild && m_axis.GetAutomaticTimescale()) {
+    m_axis.SetMaxUnitResolution(GetMaxPrecision());
+    m_axis.SetMinUnitResolution(DTU_YEARS);
+  }
+  const OrientedRectAccessors o(m_axis.IsVertical());
+  LayoutTimeline(m_axis, start, end, o.start(m_axis.bounds()), length, target, m_axis.GetAutomaticTimescale(),
+                 GetAutomaticTimescaleBreaks(), rebuild, redistribute, IsUserStartDate(), IsUserEndDate(), false);
+  m_axis2.CopyTimescale(m_axis);
+  SetAutomaticTimescaleBreaks(false);
+
+  ShuffleTitle();
+  ShuffleFooter();
+  ShuffleAxis();
+  if (first && !m_axis.IsVertical() && m_title.isVisible()) {
+    m_title.right = m_axis.right;
+    m_title.updateShape();
+  }
+
+  RefreshVisibleEvents();
+  SetEventDefaults();
+  ShuffleEvents();
+
+  if (m_legend.CanAutoArrange() && m_legend.isVisible() && m_legend.Count() > 0) {
+    const CTRect<double> e = calcEventBoundingRect();
+    const double h = std::max(m_axis.bottom, e.bottom);
+    if (m_legend.top > h) OffsetChartObject(m_legend, 0, h + kGap - m_legend.top);
+  }
+  ApplyOptions();
+  ShuffleFooter();
+  for (auto& box : Annotations()) {
+    box->UpdateNode();
+    box->WrapText();
+  }
+  m_legend.SetAutoArrange(false);
+  BuildConnectors(false);
+  UpdateChartRect(true);
+  PostGatherMetrics();
+  ResetVectorCache();
+  return true;
+}
+
+void CGFlagChart::Reshuffle() {
+  m_legend.SetAutoArrange(true);
+  m_legend.bottom = m_legend.top;
+  ResetEventsAutoArrange();
+  Create(GetPageGridlines());
+}
+
+void CGFlagChart::ClearLayout(CDeviceAxis& axis) {
+  axis.left = axis.top = axis.right = axis.bottom = 0;
+  axis.GetMajorTic().SetHeight(0);
+  axis.GetMinorTic().SetHeight(0);
+  axis.LookChanged();
+}
+
+void CGFlagChart::SetInitialAxisLayout(CDeviceAxis& axis) {
+  const tagLOGFONTA* greater = axis.GetGreaterFont();
+  axis.GetMajorTic().SetHeight(greater ? Penrune::ConvertPix::PointToInch(std::abs(greater->lfHeight)) : 0.0);
+  axis.GetMinorTic().SetHeight(axis.GetMajorTic().GetHeight() * 2 / 3);
+  axis.GetMajorTic().SetVisibility(true);
+  axis.LookChanged();
+  const CTRect<double> w = GetWorkingRect();
+  if (axis.IsVertical()) {
+    axis.SetLength(w.Height());
+    axis.SetTopLeft(CTPoint<double>(w.left + (w.Width() - axis.Width()) * 0.5, w.top));
+  } else {
+    axis.SetLength(w.Width());
+    axis.SetTopLeft(CTPoint<double>(w.left, w.top + (w.Height() - axis.Height()) * 0.5));
+  }
+}
+
+// ---------------------------------------------------------------- title, footer, legend, axis
+
+void CGFlagChart::ShuffleTitle() {
+  if (!m_title.isVisible()) return;
+  const bool unplaced = m_title.Width() <= 0 || m_title.Width() >= kUnplaced;
+  if (unplaced) {
+    const CTRect<double> w = GetWorkingRect();
+    const double h = std::max(0.0, m_title.Height());
+    m_title.SetRect(w.left, w.top, w.right, w.top + h);
+  }
+  m_title.UpdateNode();
+  const CTRect<double> needed = m_title.WrapText();
+  m_title.bottom = m_title.top + std::max(needed.Height(), m_title.Height());
+  // The wrapped text keeps its size and is aligned in the box.
+  m_title.updateShape();
+  const double d = m_title.Height() - m_prevTitleRect.Height();
+  const bool hadPlace = m_prevTitleRect.left < m_prevTitleRect.right || m_prevTitleRect.top < m_prevTitleRect.bottom;
+  if (!unplaced && hadPlace && d != 0) VerticallyOffsetLowerChartObjects(m_prevTitleRect.bottom, d, {&m_title});
+  m_prevTitleRect = m_title.bounds();
+}
+
+CTRect<double> CGFlagChart::GetFooterRect() const {
+  CTRect<double> r = GetWorkingRect();
+  r.top = r.bottom - m_footer.Height();
+  return r;
+}
+
+void CGFlagChart::ShuffleFooter() {
+  if (!m_footer.isVisible() || !m_footer.Text().HasText()) {
+    // An empty footer takes no room.
+    m_footer.SetRect(0, 0, 0, 0);
+    return;
+  }
+  const bool unplaced = m_footer.Width() <= 0 || m_footer.Width() >= kUnplaced;
+  double y;
+  if (unplaced) {
+    const CTRect<double> f = GetFooterRect();
+    m_footer.left = f.left;
+    m_footer.right = f.right;
+    y = f.top;
+  } else {
+    ObjectList excluded{&m_footer};
+    getBackgroundChartObjects(excluded);
+    y = calcBoundingRect(excluded).bottom + kGap;
+  }
+  OffsetChartObject(m_footer, 0, y - m_footer.top);
+  m_footer.UpdateNode();
+  const CTRect<double> needed = m_footer.WrapText();
+  m_footer.bottom = m_footer.top + std::max(needed.Height(), m_footer.Height());
+  // The wrapped text keeps its size and is aligned in the box.
+  m_footer.updateShape();
+}
+
+void CGFlagChart::ShuffleLegend() {
+  if (!m_legend.isVisible()) return;
+  const bool placing = m_legend.Count() == 0 || m_legend.Width() <= 0 || m_legend.Height() <= 0 ||
+                       m_legend.Width() >= kUnplaced || m_legend.bottom >= kUnplaced ||
+                       m_legend.right >= kUnplaced;
+  const CTRect<double> f = GetFooterRect();
+  if (placing) {
+    m_legend.bottom = m_legend.top;
+    m_legend.left = f.left;
+    m_legend.right = f.right;
+  }
+  m_legend.BuildItems(GetUseableEvents(), [this](cEVENT* ev) -> const CFillStyle* {
+    auto* flag = dynamic_cast<CGFlagEvent*>(GraphicEvent(*ev));
+    return flag ? flag->GetHeadFill() : nullptr;
+  });
+  m_legend.ShuffleItems();
+  if (m_legend.Count() == 0) {
+    // Nothing to explain: the legend takes no room.
+    m_legend.SetRect(0, 0, 0, 0);
+    return;
+  }
+  if (placing) {
+    const double top = std::max(m_axis.bottom, calcEventBoundingRect().bottom) + 0.3;
+    m_legend.OffsetRect(0, top - m_legend.top);
+  }
+  const double h = m_legend.GetCalculatedHeight(), w = m_legend.GetCalculatedWidth();
+  if (h > m_legend.Height() || m_legend.Height() >= kUnplaced) m_legend.bottom = m_legend.top + std::min(h, kUnplaced);
+  if (w > m_legend.Width() || m_legend.Width() >= kUnplaced) m_legend.right = m_legend.left + std::min(w, kUnplaced);
+  if (placing && w + 0.16 < m_legend.Width()) {
+    const double centre = 0.5 * (m_legend.left + m_legend.right);
+    m_legend.left = centre - 0.5 * (w + 0.16);
+    m_legend.right = centre + 0.5 * (w + 0.16);
+  }
+  m_legend.ShuffleItems();
+}
+
+void CGFlagChart::ShuffleAxis() {
+  const OrientedRectAccessors o(m_axis.IsVertical());
+  FitAxisAcross(m_axis);
+  if (!(GetRelativeTimescale() && GetRelativeEvents())) {
+    const CTRect<double> e = calcEventBoundingRect();
+    const CTRect<double> a = m_axis.bounds();
+    const bool any = e.left < e.right || e.top < e.bottom;
+    unsigned long zones = any && o.farEdge(e) > o.farEdge(a)
+                              ? CDeviceAxis::ZONE_MIDDLE | CDeviceAxis::ZONE_TICS_FAR | CDeviceAxis::ZONE_OUTER_FAR
+                              : CDeviceAxis::ZONE_OUTER_NEAR | CDeviceAxis::ZONE_MIDDLE;
+    if (any && o.nearEdge(e) < o.nearEdge(a)) zones |= CDeviceAxis::ZONE_TICS_NEAR;
+    m_axis.SetVisibleZones(zones);
+  }
+  m_axis.SetZoneFlag(CDeviceAxis::FLAG_CENTER_OVER_TIC, !m_axis.IsVertical());
+  FitAxisAcross(m_axis);
+}
+
+void CGFlagChart::PostRebuildTimescale() {
+  ResetBrosList();
+  BuildConnectors(false);
+  ShuffleAxis();
+  ApplyOptions();
+  UpdateChartRect(true);
+}
+
+void CGFlagChart::Expand(double by) {
+  FullJournalOperation([&] {
+    const OrientedRectAccessors o(m_axis.IsVertical());
+    const double target = m_axis.MaxTargetLength(m_axis.GetLength() + by, GetOuterMargins(), false);
+    tagBIGDATETIME start, end;
+    GetDataDateRange(start, end, true, true);
+    LayoutTimeline(m_axis, start, end, o.start(m_axis.bounds()), target, target, m_axis.GetAutomaticTimescale(),
+                   GetAutomaticTimescaleBreaks(), true, true, IsUserStartDate(), IsUserEndDate(), false);
+    m_axis2.CopyTimescale(m_axis);
+    ShuffleAxis();
+    ApplyOptions();
+    UpdateChartRect(true);
+  });
+  ResetVectorCache();
+}
+
+// ---------------------------------------------------------------- flags against time
+
+void CGFlagChart::TimeSpanToChartSpan(const CDeviceAxis& axis, const tagBIGDATETIME& start, const tagBIGDATETIME& end,
+                                      double& startPos, double& endPos) const {
+  startPos = axis.GetPosFromDate(start);
+  tagBIGDATETIME after = end;
+  after.AddUnits(CBigNumber(1), DTU_SECONDS);
+  endPos = axis.GetPosFromDate(after);
+}
+
+void CGFlagChart::PositionFlagsAgainstTime() {
+  const OrientedRectAccessors o(m_axis.IsVertical());
+  const double a = o.start(m_axis.bounds()), b = o.end(m_axis.bounds());
+  std::vector<CGFlagEvent*> flags;
+  GetFlagEvents(flags);
+  for (CGFlagEvent* flag : flags) {
+    if (!flag->isVisible() || !flag->CanAutoArrange()) continue;
+    tagBIGDATETIME start, end;
+    flag->GetDateRange(start, end);
+    const bool point = start == end;
+    start = start.GetEarliest();
+    end = point || !GetShowEndDateConnector() ? start : end.GetLatest();
+    double p0 = 0, p1 = 0;
+    TimeSpanToChartSpan(m_axis, start, end, p0, p1);
+    const CTRect<double> r = flag->GetBoundingRect();
+    const double w = o.extent(r);
+    double x = (p1 - p0 - w) * 0.5 + p0;
+    if (x + w > b) x = b - 0.75 * w;
+    else if (x < a) x = a - 0.25 * w;
+    const double d = x - o.start(r);
+    flag->Offset(o.vertical ? 0 : d, o.vertical ? d : 0);
+  }
+}
+
+// ---------------------------------------------------------------- placing the flags
+
+bool CGFlagChart::ShuffleEvents() {
+  const OrientedRectAccessors o(m_axis.IsVertical());
+  std::vector<CGFlagEvent*> flags;
+  GetFlagEvents(flags);
+  flags.erase(std::remove_if(flags.begin(), flags.end(), [](CGFlagEvent* f) { return !f->isVisible(); }), flags.end());
+
+  PlacementState state;
+  CTRect<double> band = m_axis.bounds();
+  if (o.vertical) band.left -= 0.5, band.right += 0.5;
+  else band.top -= 0.5, band.bottom += 0.5;
+  // Without tics on the far side the band keeps room for the near tics'
+  // height there too.
+  if (!m_axis.IsZoneVisible(CDeviceAxis::ZONE_TICS_FAR)) {
+    const double grow = o.extentAcross(m_axis.GetZoneRect(CDeviceAxis::ZONE_TICS_NEAR));
+    if (o.vertical) band.right += grow;
+    else band.bottom += grow;
+  }
+  state.band = band;
+  m_axisBand = band;
+  m_axisBandOrigin = m_axis.GetTopLeft();
+  state.axisMap.Add(&m_axis, band);
+
+  const DATETIME_UNIT_TYPES unit = std::max(m_axis.GetMaxUnitResolution(), DTU_MINUTES);
+  for (CGFlagEvent* flag : flags) {
+    flag->SetMilitaryTimeMode(GetUse24Hour(), unit);
+    flag->SetRelativeDateMode(GetRelativeEvents(), m_axis.GetStartDate(), m_axis.GetPrimaryUnitType());
+    flag->BuildCaptions();
+    if (flag->CanAutoArrange()) {
+      flag->Reshape(nullptr);
+      const double top = (m_title.isVisible() ? m_title.bottom : GetWorkingRect().top) + kGap;
+      flag->Offset(0, top - flag->GetBoundingRect().top);
+    } else {
+      const CTRect<double> r = flag->GetBoundingRect();
+      flag->Reshape(&r);
+    }
+  }
+  PositionFlagsAgainstTime();
+
+  std::vector<CGFlagEvent*> placing;
+  for (CGFlagEvent* flag : flags) {
+    if (flag->CanAutoArrange()) {
+      placing.push_back(flag);
+      continue;
+    }
+    state.fixedMap.Add(flag, Widened(flag->GetBoundingRect(), kGap));
+    CTRect<double> leg;
+    if (SecondSegmentLength(flag->GetConnector()) > 1.0 && SecondSegmentRect(flag->GetConnector(), leg))
+      state.axisMap.Add(&flag->GetConnector(), leg);
+  }
+  std::stable_sort(placing.begin(), placing.end(), [](const CGFlagEvent* a, const CGFlagEvent* b) {
+    tagBIGDATETIME as, ae, bs, be;
+    a->GetDateRange(as, ae);
+    b->GetDateRange(bs, be);
+    return as < bs;
+  });
+  for (CGFlagEvent* flag : placing) {
+    PlaceFlag(*flag, state);
+    BuildConnector(*flag);
+    state.placedMap.Add(flag, Widened(flag->GetBoundingRect(), kGap));
+    CTRect<double> leg;
+    if (SecondSegmentRect(flag->GetConnector(), leg)) state.connectorMap.Add(&flag->GetConnector(), leg);
+    flag->SetAutoArrange(false);
+  }
+
+  // The legend steps off the placed flags and their connectors, away from
+  // the axis.
+  if (m_legend.isVisible() && m_legend.Count() > 0 && !m_legend.IsRectEmpty()) {
+    CTRect<double> r = Widened(m_legend.bounds(), kGap);
+    const bool up = r.top < band.bottom;
+    CTRect<double> hit;
+    for (int guard = 0; guard < kMaxObstacleMoves; ++guard) {
+      if (!state.placedMap.FindNearestOverlap(r, hit) && !state.connectorMap.FindNearestOverlap(r, hit)) break;
+      const double dy = up ? hit.top - kGap - r.bottom : hit.bottom + kGap - r.top;
+      r.OffsetRect(0, dy);
+    }
+    OffsetChartObject(m_legend, 0, r.top + kGap - m_legend.top);
+  }
+  // The title only ever moves up, over every flag and connector in its way.
+  if (m_title.isVisible()) {
+    CTRect<double> r(-kGap, m_title.top - kGap, kTitleBandRight + kGap, m_title.bottom + kGap);
+    CTRect<double> hit;
+    for (int guard = 0; guard < kMaxObstacleMoves; ++guard) {
+      if (!state.placedMap.FindNearestOverlap(r, hit) && !state.connectorMap.FindNearestOverlap(r, hit)) break;
+      r.OffsetRect(0, hit.top - kGap - r.bottom);
+    }
+    const double dy = r.top + kGap - m_title.top;
+    if (dy != 0) {
+      OffsetChartObject(m_title, 0, dy);
+      m_prevTitleRect = m_title.bounds();
+    }
+  }
+  return true;
+}
+
+CTRect<double> CGFlagChart::GetAxisBand() const {
+  CTRect<double> band = m_axisBand;
+  band.OffsetRect(m_axis.left - m_axisBandOrigin.x, m_axis.top - m_axisBandOrigin.y);
+  return band;
+}
+
+void CGFlagChart::PlaceFlag(CGFlagEvent& flag, PlacementState& state) {
+  const OrientedRectAccessors o(m_axis.IsVertical());
+  const CTRect<double>& band = state.band;
+  auto rect = [&flag] { return flag.GetBoundingRect(); };
+  auto moveAcrossTo = [&](double v) {
+    const double d = v - o.nearEdge(rect());
+    flag.Offset(o.vertical ? d : 0, o.vertical ? 0 : d);
+  };
+  auto moveAlongTo = [&](double v) {
+    const double d = v - o.start(rect());
+    flag.Offset(o.vertical ? 0 : d, o.vertical ? d : 0);
+  };
+  const double extent = o.extentAcross(rect());
+  double up = o.nearEdge(band) - extent - kClear;
+  double down = o.farEdge(band) + kClear;
+  moveAcrossTo(up);
+  constexpr double kNone = std::numeric_limits<double>::max();
+  double anchor = kNone;
+  for (int step = 0; step < kMaxPlacementSteps; ++step) {
+    const CTRect<double> r = rect();
+    CTRect<double> hit;
+    const bool flagHit = state.fixedMap.FindNearestOverlap(r, hit) || state.placedMap.FindNearestOverlap(r, hit);
+    bool axisHit = false;
+    if (!flagHit) {
+      axisHit = state.axisMap.FindNearestOverlap(r, hit);
+      if (!axisHit && !state.connectorMap.FindNearestOverlap(r, hit)) return;  // free
+    }
+    if (flagHit) {
+      if (o.centreAcross(r) >= o.centreAcross(band)) {
+        down = o.farEdge(hit) + kClear;
+        ++state.below;
+        moveAcrossTo(state.below % 2 == 1 ? down : up);
+      } else {
+        up = o.nearEdge(hit) - extent - kClear;
+        ++state.above;
+        moveAcrossTo(state.above % 2 == 1 ? up : down);
+      }
+    } else if (axisHit && o.extent(hit) != 0) {
+      if (SameRect(hit, band) && anchor != kNone) {
+        moveAlongTo(anchor);
+        anchor = kNone;
+      }
+      moveAcrossTo(o.farEdge(hit) + kClear);
+    } else {
+      // A connector's leg: slide along past it, but not further than half
+      // the flag past the first leg met.
+      const double t = o.end(hit) + kClear;
+      if (anchor == kNone) anchor = t;
+      if (o.extent(r) * 0.5 + kClear < t - anchor) return;
+      moveAlongTo(t);
+    }
+  }
+}
