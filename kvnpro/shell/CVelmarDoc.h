@@ -20,6 +20,7 @@
 #include "kvnpro/shell/FileArchive.h"
 
 class CAppOptions;
+class CReportEngine;
 
 namespace kvn::shell {
 
@@ -192,8 +193,14 @@ class CVelmarDoc {
   // no chart or its kind cannot be laid out.
   bool GetWorkingChartDrawing(ChartDrawing& drawing);
   // Publishes the working chart by the path's extension (pictures, ".html",
-  // ".pdf"). False with one line in error saying what failed.
+  // ".pdf"). False with one line in error saying what failed; the line is
+  // kKindNotLaidOut when the chart's kind does not lay out.
+  static constexpr const char* kKindNotLaidOut = "this kind of chart cannot be laid out";
   bool PublishWorkingChart(const std::string& path, std::string& error);
+  // Lays the working chart out (initialising it at the default size when it
+  // never was); its engine, or null when it has none or its kind does not
+  // lay out.
+  CReportEngine* LayOutWorkingChart();
 
   // ---- queries ----
   EVENT_ARRAY& Events() { return m_parts.events; }

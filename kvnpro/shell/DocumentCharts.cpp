@@ -2,7 +2,6 @@
 // chart takes from the preferences.
 #include <optional>
 
-#include "kvnlib/charts/CGTimeLine.h"
 #include "kvnlib/charts/CReportEngine.h"
 #include "kvnlib/foundation/DateTemplates.h"
 #include "kvnlib/model/CChartStack.h"
@@ -15,15 +14,13 @@ namespace kvn::shell {
 
 namespace {
 
-// Initialises (when never laid out) and lays out the engine. Only the
-// kinds that lay out take part; the others keep what they have.
-void LayOutEngine(CChartContainer& chart, CKvnOptions& options) {
-  if (CGTimeLine* bar = chart.GetBarChart()) {
-    if (!bar->is_initialized())
-      bar->Init(&options, CReportEngine::GetDefaultChartSize(), CReportEngine::GetDefaultChartSize());
-    bar->SetBrosDateTimeFormat(bar->GetBrosDateTimeFormat(), false);
-    bar->Create(bar->GetPageGridlines());
-  }
+// Initialises (when never laid out) and lays out the engine; a kind that
+// does not lay out keeps what it has.
+void LayOutEngine(CReportEngine& engine, CKvnOptions& options) {
+  if (!engine.is_initialized())
+    engine.Init(&options, CReportEngine::GetDefaultChartSize(), CReportEngine::GetDefaultChartSize());
+  engine.SetBrosDateTimeFormat(engine.GetBrosDateTimeFormat(), false);
+  engine.Create(engine.GetPageGridlines());
 }
 
 }  // namespace
@@ -47,7 +44,7 @@ bool CVelmarDoc::InitializeChart(int n) {
   if (engine->GetEventArray() != &m_parts.events) engine->SetEventArray(&m_parts.events, false);
   std::optional<cKVNobjectDisableJournal> quiet;
   if (!m_journaling) quiet.emplace();
-  LayOutEngine(chart, options);
+  LayOutEngine(*engine, options);
   return true;
 }
 

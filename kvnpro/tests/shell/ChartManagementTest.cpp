@@ -150,17 +150,16 @@ TEST_F(ChartManagement, NewChartsTakeThePreferencesAndArePreparedButNotActivated
   EXPECT_TRUE(bar->is_initialized());
   EXPECT_GT(bar->bounds().Width(), 0);
 
-  // Without a fixed unit the axis chooses from years to seconds; only flag
-  // charts break the timescale automatically.
+  // Without a fixed unit the axis chooses from years to seconds. (Without
+  // events the layout leaves the range as the preferences set it; the flag
+  // chart's automatic breaks are taken by its first layout.)
   SetPreference("TIMESCALE_UNIT", 0);
+  doc->DeleteEvents({0, 1});
   for (int kind : {KvnTypes::KVN_RT_TIMELINE, KvnTypes::KVN_RT_FLAG_CHART}) {
     CReportEngine* engine = doc->Events().Charts()[doc->AddChart(kind)].GetActiveChart();
     EXPECT_TRUE(engine->GetMainAxis().GetAutomaticTimescale());
-    if (kind == KvnTypes::KVN_RT_FLAG_CHART) {  // the bar chart's layout has narrowed its range since
-      EXPECT_EQ(engine->GetMainAxis().GetMinUnitResolution(), DTU_YEARS);
-      EXPECT_EQ(engine->GetMainAxis().GetMaxUnitResolution(), DTU_SECONDS);
-    }
-    EXPECT_EQ(engine->GetAutomaticTimescaleBreaks(), kind == KvnTypes::KVN_RT_FLAG_CHART);
+    EXPECT_EQ(engine->GetMainAxis().GetMinUnitResolution(), DTU_YEARS);
+    EXPECT_EQ(engine->GetMainAxis().GetMaxUnitResolution(), DTU_SECONDS);
   }
 }
 

@@ -85,7 +85,7 @@ TEST_F(KvnProProgram, EveryFailureIsOneLineOnStderrAndANonZeroStatus) {
   }
 }
 
-// Batch publishing: imports, lays out the bar timeline and writes the file
+// Batch publishing: imports, lays out the working chart and writes the file
 // the extension names, then exits 0 and prints the path.
 TEST_F(KvnProProgram, PublishesTheChartInEachFormat) {
   struct Case {
@@ -99,10 +99,8 @@ TEST_F(KvnProProgram, PublishesTheChartInEachFormat) {
     const std::string target = env.Root() + "/" + c.name;
     const ProgramRun run = RunKvnPro("-import " + csv + " /publish " + target);
     EXPECT_EQ(run.status, 0) << c.name << "\n" << run.err;
-    // The new document's flag chart is published as a bar timeline for now.
-    EXPECT_EQ(run.out,
-              "kvnpro: this kind of chart is not laid out yet; publishing a bar timeline of its events\n" + target + "\n")
-        << c.name;
+    // The new document's chart (a flag chart) is published as it is.
+    EXPECT_EQ(run.out, target + "\n") << c.name;
     std::FILE* f = std::fopen(target.c_str(), "rb");
     ASSERT_NE(f, nullptr) << c.name;
     char head[16] = {};
