@@ -21,6 +21,7 @@
 #include "kvnpro/shell/ChartPublishing.h"
 #include "kvnpro/shell/KvnCommandLine.h"
 #include "kvnpro/shell/ProductServices.h"
+#include "kvnpro/shell/ShellSession.h"
 #include "kvnpro/shell/ShellVersion.h"
 #include "platform/win/MessageBoxService.h"
 
@@ -43,77 +44,6 @@ const char* kUsage =
     "  -nosplash       no welcome screen and no update query\n"
     "  -help           show this text\n"
     "  -version        show the program's version\n";
-
-// Without windows every message of the program becomes one line on stderr;
-// questions take their default answer.
-class StderrMessages final : public kvn::MessageBoxService {
- public:
-  explicit StderrMessages(std::ostream& err) : m_err(err) {}
-  int Show(const std::string& text, const std::string&, unsigned type) override {
-    std::string line = text;
-    for (char& c : line) {
-      if (c == '\n' || c == '\r') c = ' ';
-    }
-    m_err << "kvnpro: " << line << "\n";
-    return kvn::DefaultAnswer(type);
-  }
-
- private:
-  std::ostream& m_err;
-};
-
-// The library, the journal and the message service for one run.
-class Session {
- public:
-  explicit Session(std::ostream& err) : m_messages(err) {
-    kvn::SetMessageBoxService(&m_messages);
-    StartUp(GetAppTempFolder().c_str());
-    CALENDAR_CYCLE_LENGTHS lengths;
-    initDateRoutines(&lengths);
-    SetDLLMaxUndoDepth(20);
-  }
-  ~Session() {
-    ShutDown();
-    if (m_journalOpen) {
-      cKVNobject::jclose();
-      ::unlink(m_journal.c_str());
-    }
-    DeleteRegisteredTempFiles();
-    kvn::SetMessageBoxService(nullptr);
-  }
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
-
-  bool OpenJournal() {
-    m_journal = MakeJournalPath();
-    MakePathFolders(m_journal);
-    m_journalOpen = !m_journal.empty() && cKVNobject::jopen(m_journal.c_str());
-    return m_journalOpen;
-  }
-  const std::string& JournalPath() const { return m_journal; }
-
- private:
-  StderrMessages m_messages;
-  std::string m_journal;
-  bool m_journalOpen = false;
-};
-
-bool ParseColumnList(const std::string& text, std::vector<int>& columns) {
-  std::vector<int> parsed;
-  std::size_t at = 0;
-  while (at <= text.size()) {
-    const std::size_t comma = text.find(',', at);
-    const std::string item = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
-    char* end = nullptr;
-    const long id = std::strtol(item.c_str(), &end, 10);
-    if (item.empty() || *end != '\0' || id < 0 || id > 0xFFFF) return false;
-    parsed.push_back(static_cast<int>(id));
-    if (comma == std::string::npos) break;
-    at = comma + 1;
-  }
-  columns = std::move(parsed);
-  return !columns.empty();
-}
 
 bool IsPackagePath(const std::string& path) {
   const std::size_t dot = path.find_last_of('.');
@@ -147,7 +77,7 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
     return 2;
   }
   std::vector<int> columns = {4, 14, 15, 9, 5, 6, 7};
-  if (auto list = line.Value("columns"); list && !ParseColumnList(*list, columns)) {
+  if (auto list = line.Value("columns"); list && !ParseFieldList(*list, columns)) {
     err << "kvnpro: -columns " << *list << ": not a comma-separated list of field numbers\n";
     return 2;
   }
@@ -182,7 +112,7 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
   const int version = CAppOptions::ReadVersion(ini);
   if (version >= 1 && version <= 19) CAppOptions::WriteShowDatePicker(ini, true);
 
-  Session session(err);
+  ShellSession session(err, "kvnpro");
   CAppOptions prefs;
   prefs.ReadAll(ini);
   cEVENT::SetPreferDurationOverDate(prefs.PreferDurationOverDate != 0);
