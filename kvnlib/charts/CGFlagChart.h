@@ -124,6 +124,14 @@ class CGFlagChart : public CReportEngine {
   CGFlagChart(std::uint16_t journalType, unsigned int chartKind);
   // The members of a chart of this kind taken from the source.
   void CopyFlagChartPart(const CGFlagChart& source);
+  // The last steps of a layout: footer, text boxes re-wrapped, the legend
+  // fixed, connectors, the chart's rectangle, metrics; the drawing dropped.
+  void FinishLayout(bool moveToMargin);
+  // The axis rectangle as thick across as its zones, the zones laid out in it.
+  static void FitAxisAcross(CDeviceAxis& axis);
+  // Keeps a title or footer that has just been placed within the page's
+  // width; the flag chart lets it run as wide as the chart.
+  virtual void KeepWithinPageWidth(CChartObject&) {}
   // One flag placed against the obstacles (see ShuffleEvents).
   struct PlacementState;
   void PlaceFlag(CGFlagEvent& flag, PlacementState& state);

@@ -49,19 +49,6 @@ double SecondSegmentLength(const CConnector& c) {
   return std::hypot(b.x - a.x, b.y - a.y);
 }
 
-// The axis rectangle as thick across as its zones, the zones laid out in it.
-void FitAxisAcross(CDeviceAxis& axis) {
-  const OrientedRectAccessors o(axis.IsVertical());
-  if (axis.IsVertical()) axis.right = axis.left;
-  else axis.bottom = axis.top;
-  axis.ShuffleZones();
-  const double w = axis.GetWidth();
-  if (axis.IsVertical()) axis.right = axis.left + w;
-  else axis.bottom = axis.top + w;
-  axis.ShuffleZones();
-  (void)o;
-}
-
 }  // namespace
 
 // The obstacles of one ShuffleEvents pass and the side counters that carry
@@ -149,6 +136,11 @@ bool CGFlagChart::Create(bool) {
     if (m_legend.top > h) OffsetChartObject(m_legend, 0, h + kGap - m_legend.top);
   }
   ApplyOptions();
+  FinishLayout(true);
+  return true;
+}
+
+void CGFlagChart::FinishLayout(bool moveToMargin) {
   ShuffleFooter();
   for (auto& box : Annotations()) {
     box->UpdateNode();
@@ -156,10 +148,9 @@ bool CGFlagChart::Create(bool) {
   }
   m_legend.SetAutoArrange(false);
   BuildConnectors(false);
-  UpdateChartRect(true);
+  UpdateChartRect(moveToMargin);
   PostGatherMetrics();
   ResetVectorCache();
-  return true;
 }
 
 void CGFlagChart::Reshuffle() {
@@ -194,6 +185,16 @@ void CGFlagChart::SetInitialAxisLayout(CDeviceAxis& axis) {
 
 // ---------------------------------------------------------------- title, footer, legend, axis
 
+void CGFlagChart::FitAxisAcross(CDeviceAxis& axis) {
+  if (axis.IsVertical()) axis.right = axis.left;
+  else axis.bottom = axis.top;
+  axis.ShuffleZones();
+  const double w = axis.GetWidth();
+  if (axis.IsVertical()) axis.right = axis.left + w;
+  else axis.bottom = axis.top + w;
+  axis.ShuffleZones();
+}
+
 void CGFlagChart::ShuffleTitle() {
   if (!m_title.isVisible()) return;
   const bool unplaced = m_title.Width() <= 0 || m_title.Width() >= kUnplaced;
@@ -201,6 +202,7 @@ void CGFlagChart::ShuffleTitle() {
     const CTRect<double> w = GetWorkingRect();
     const double h = std::max(0.0, m_title.Height());
     m_title.SetRect(w.left, w.top, w.right, w.top + h);
+    KeepWithinPageWidth(m_title);
   }
   m_title.UpdateNode();
   const CTRect<double> needed = m_title.WrapText();
@@ -237,6 +239,7 @@ void CGFlagChart::ShuffleFooter() {
     getBackgroundChartObjects(excluded);
     y = calcBoundingRect(excluded).bottom + kGap;
   }
+  KeepWithinPageWidth(m_footer);
   OffsetChartObject(m_footer, 0, y - m_footer.top);
   m_footer.UpdateNode();
   const CTRect<double> needed = m_footer.WrapText();

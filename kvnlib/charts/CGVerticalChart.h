@@ -1,11 +1,88 @@
 #pragma once
-// The vertical chart engine: class type 64, chart kind 4. It shares the
-// flag chart's end-date connector setting and answers whoAmI as the engine
-// base does.
+// The vertical chart engine: class type 64, chart kind 4. The usable events
+// run from top to bottom as flags in two columns, one on each side of a
+// vertical date axis in the middle of the page: each flag goes below the
+// previous flag of its column, events with the same start stand side by
+// side, different starts are staggered, and the axis is stretched
+// afterwards to span the flags. The layout can keep flags off page breaks,
+// and the objects it does not place keep their place relative to the
+// events. It shares the flag chart's parts and end-date connector setting
+// and answers whoAmI as the engine base does.
+#include <vector>
+
 #include "kvnlib/charts/CGFlagChart.h"
 
 class CGVerticalChart : public CGFlagChart {
  public:
-  CGVerticalChart() : CGFlagChart(KvnTypes::KVN_VERTICAL_CHART, KvnTypes::KVN_RT_VERTICAL_CHART) {}
-  CGVerticalChart(const CGVerticalChart& other) : CGFlagChart(other) {}
+  // The narrowest flag column: a page too narrow for two columns beside the
+  // axis still gets columns a flag can be drawn in.
+  static constexpr double kMinColumnWidth = 0.5;
+
+  CGVerticalChart();
+  CGVerticalChart(const CGVerticalChart& other);
+  // From another vertical chart only (null otherwise).
+  CReportEngine* Copy(const CReportEngine* source) override;
+
+  // The full layout; page-aware keeps flags off page breaks.
+  bool Create(bool pageAware = true) override;
+  // Every flag arranged anew (the legend stays), then Create.
+  void Reshuffle() override;
+  void ApplyOptions() override;
+  // Straight connectors from the head to the axis, at the flag's own place.
+  void BuildConnector(CGFlagEvent& flag) override;
+  // The flag chart's look; flags of a shape other than the plain ones lose
+  // their drop shadow.
+  void SetEventDefaults() override;
+
+  // The inner page less the outer margins.
+  CTSize<double> GetWorkingPageArea() const;
+  // Moves the object within the working page width, and narrows it when it
+  // is still too wide (a picture keeps its proportions). True when it
+  // changed.
+  bool BringObjectInChart(CChartObject& object);
+  // The objects the chart does not place that lie lower than y, but the
+  // axis and the footer, move down by dy.
+  void OffsetLowerChartObjects(double y, double dy);
+
+  void ShuffleTitle() override;
+  void ShuffleLegend() override;
+  void ShuffleAxis() override;
+  bool ShuffleEvents(bool pageAware, bool first);
+
+  void getVerticallyAutomatedChartObjects(ObjectList& out) override;
+  void CompressEmptySpace() override;
+  // The spacing between the flags of a column grows so that the longer
+  // column grows by that much; one undo step. The next Create lays it out.
+  void Expand(double by) override;
+  void PostRebuildTimescale() override;
+
+  double GetColumnWidth() const { return m_columnWidth; }
+  double GetSpacing() const { return m_spacing; }
+  int GetSortField() const { return m_sortField; }
+  void SetSortField(int field) { m_sortField = field; }
+  const std::vector<CGFlagEvent*>& LeftColumn() const { return m_left; }
+  const std::vector<CGFlagEvent*>& RightColumn() const { return m_right; }
+  // The vertical gap a flag keeps below the previous flag of its column:
+  // its head's font height plus the spacing.
+  double GapOf(const CGFlagEvent& flag) const;
+  // The order of the flags down the columns: by the sort field (backwards
+  // when the event order is descending), then by body text without regard
+  // to case, then the automatically arranged first.
+  bool EventGoesBefore(const CGBaseEvent* p, const CGBaseEvent* q) const;
+
+  // After the flag chart's record: the column width, the previous event
+  // area, the spacing and the sort field.
+  bool SubJournalWrite(JOURNAL_OPERATIONS op) override;
+  bool SubJournalRead(JOURNAL_OPERATIONS op) override;
+
+ protected:
+  void KeepWithinPageWidth(CChartObject& object) override { BringObjectInChart(object); }
+
+ private:
+  double m_columnWidth = 0;
+  std::vector<CGFlagEvent*> m_left;
+  std::vector<CGFlagEvent*> m_right;
+  CTRect<double> m_prevEventArea;
+  double m_spacing = 0;
+  int m_sortField = 14;
 };

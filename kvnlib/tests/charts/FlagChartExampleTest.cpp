@@ -8,33 +8,14 @@
 #include <vector>
 
 #include "FlagChartFixture.h"
-#include "kvnlib/exchange/EventImporter.h"
 #include "testsupport/GoldenImage.h"
-#include "testsupport/ScratchFolder.h"
 
 namespace {
 
-class FlagExample : public FlagChartTest {
- protected:
-  void Import() {
-    kvn::test::ScratchFolder folder("examples");
-    cKVNobjectDisableJournal quiet;
-    const std::string example = std::string(KVN_SOURCE_DIR) + "/examples/historical_events.csv";
-    const int columns[] = {4, 14, 15, 9, 5, 6, 7};
-    EventImporter importer(example.c_str(), folder.file("errors.txt").c_str());
-    ASSERT_TRUE(importer.import(columns, 7, &list_));
-    // Importing into a document starts its charts afresh.
-    if (list_.Charts().Length() == 0) {
-      for (auto kind : {KvnTypes::KVN_RT_TIMELINE, KvnTypes::KVN_RT_FLAG_CHART, KvnTypes::KVN_RT_VERTICAL_CHART})
-        ASSERT_NE(list_.Charts().Add(kind, -1), nullptr);
-    }
-    ASSERT_EQ(list_.Charts().Length(), 3);
-    for (int i = 0; i < list_.Length(); ++i) list_[i].SetUseable(kFlag, EV_IS_USEABLE);
-  }
-};
+using FlagExample = FlagChartTest;
 
 TEST_F(FlagExample, LaysOutClearOfEachOtherAndDrawsAsApproved) {
-  Import();
+  ImportExamples();
   ASSERT_EQ(list_.Length(), 337);
   CGFlagChart& chart = LaidOut(Flags());
   ASSERT_EQ(chart.BrosLength(), 337);

@@ -1,0 +1,324 @@
+// The vertical chart's layout: the axis down the middle of the page, the
+// flags in sort order down two columns beside it, the axis stretched over
+// the flags, and the objects the chart does not place kept in their
+// relation to the events.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <unordered_set>
+
+#include "Penrune/ConvertPix.h"
+#include "kvnlib/base/TextCompare.h"
+#include "kvnlib/charts/CGVerticalChart.h"
+#include "kvnlib/charts/ChartObjects.h"
+#include "kvnlib/model/cEVENT.h"
+#include "kvnlib/objects/CGFlagEvent.h"
+
+namespace {
+
+constexpr double kGap = 0.075;
+constexpr double kClear = 0.15;  // between a column and the axis band
+
+bool SameStart(const CGFlagEvent* a, const CGFlagEvent* b) {
+  const cEVENT* ea = a->GetEvent();
+  const cEVENT* eb = b->GetEvent();
+  if (ea == nullptr || eb == nullptr) return ea == eb;
+  return ea->start_date() == eb->start_date();
+}
+
+double Centre(double a, double b) { return a + 0.5 * (b - a); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- create
+
+bool CGVerticalChart::Create(bool pageAware) {
+  ResetBrosList();
+  PreGatherMetrics();
+  SetDefaults();
+  for (auto& box : Annotations()) BringObjectInChart(*box);
+
+  tagBIGDATETIME start, end;
+  GetDataDateRange(start, end, true, true);
+  m_axis.set_sparse_mode(false);
+  m_axis2.set_sparse_mode(false);
+  const bool first = m_axis.Width() <= 0 || m_axis.Height() <= 0;
+  const bool need = GetRelativeTimescale() != m_axis.IsRelativeTimescale() ||
+                    m_axis.ShouldRebuildAxis(start, end, GetActiveMaxPrecision()) || HasAnyAutoArrangeEvents() ||
+                    GetAutomaticTimescaleBreaks();
+  if (first) {
+    ClearLayout(m_axis);
+    m_axis.SetVertical(true);
+    m_axis.SetZoneFlag(CDeviceAxis::FLAG_SILENT, true);
+    SetInitialAxisLayout(m_axis);
+  }
+  m_axis.SetRelativeTimescale(GetRelativeTimescale());
+  const int rounding = GetRelativeTimescale() ? 4 : 0;
+  const unsigned long zones = CDeviceAxis::ZONE_MIDDLE | CDeviceAxis::ZONE_INNER_TICS |
+                              CDeviceAxis::ZONE_START_CAPTION | CDeviceAxis::ZONE_END_CAPTION;
+  for (CDeviceAxis* axis : {&m_axis, &m_axis2}) {
+    axis->set_rounding_algorithm(rounding);
+    axis->SetVisibleZones(zones);
+    if (first && !DoEventsHaveAnyUserEnteredDates()) axis->SetZoneFlag(CDeviceAxis::FLAG_OUTER_SILENT, true);
+  }
+  const bool rebuild = first || need;
+  const bool redistribute = need && !first;
+  if (redistribute) BuildConnectors(true);
+  const double length = first ? 1.0 : m_axis.GetLength();
+  if (first && !m_axis.GetAutomaticTimescale()) {
+    const bool ok = CanRebuildAxis(m_axis.GetMaxUnitResolution(), start, end, GetRelativeTimescale(), GetUse24Hour(),
+                                   length);
+    m_axis.SetAutomaticTimescale(!ok);
+    SetAutomaticTimescaleBreaks(!ok);
+  }
+  if (rebuild && m_axis.GetAutomaticTimescale()) {
+    m_axis.SetMaxUnitResolution(GetMaxPrecision());
+    m_axis.SetMinUnitResolution(DTU_YEARS);
+  }
+  LayoutTimeline(m_axis, start, end, m_axis.top, length, length, m_axis.GetAutomaticTimescale(),
+                 GetAutomaticTimescaleBreaks(), rebuild, redistribute, IsUserStartDate(), IsUserEndDate(), false);
+  m_axis2.CopyTimescale(m_axis);
+  SetAutomaticTimescaleBreaks(false);
+  ShuffleAxis();
+
+  // The axis stands in the middle of the page.
+  const double dx = (GetPage().inner_page_size().cx - m_axis.Width()) * 0.5 - m_axis.left;
+  if (first) {
+    m_axis.Offset(dx, 0);
+  } else if (std::fabs(dx) >= 0.01) {
+    ObjectList foreground;
+    getForegroundChartObjects(foreground);
+    for (CChartObject* o : foreground) OffsetChartObject(*o, dx, 0);
+  }
+
+  RefreshVisibleEvents();
+  SetEventDefaults();
+  ShuffleTitle();
+  ShuffleEvents(pageAware, first);
+  ShuffleLegend();
+  m_current = m_queued;
+  m_current.ClearFlags();
+  m_queued.ClearFlags();
+  FinishLayout(false);
+  return true;
+}
+
+// ---------------------------------------------------------------- title, legend, axis
+
+void CGVerticalChart::ShuffleTitle() {
+  CGFlagChart::ShuffleTitle();
+  if (!m_title.isVisible()) return;
+  const CTRect<double> extended = m_axis.extended_bounds();
+  if (m_title.bottom >= extended.top) {
+    // The axis and everything below it make room under the title.
+    const double dy = m_title.bottom - extended.top + kClear;
+    m_axis.Offset(0, dy);
+    OffsetLowerChartObjects(m_title.bottom, dy);
+  }
+}
+
+void CGVerticalChart::ShuffleLegend() {
+  if (!m_legend.isVisible()) return;
+  const bool placing = m_legend.Count() == 0 || m_legend.Width() <= 0 || m_legend.Height() <= 0 ||
+                       m_legend.Width() >= 280 || m_legend.bottom >= 280 || m_legend.right >= 280;
+  CGFlagChart::ShuffleLegend();
+  if (m_legend.Count() == 0) return;
+  if (placing) {
+    const double top = std::max(calcEventBoundingRect().bottom, m_axis.extended_bounds().bottom) + kGap;
+    OffsetChartObject(m_legend, 0, top - m_legend.top);
+  }
+  if (BringObjectInChart(m_legend)) m_legend.ShuffleItems();
+  if (placing) {
+    const double centre = Centre(m_axis.left, m_axis.right);
+    OffsetChartObject(m_legend, centre - Centre(m_legend.left, m_legend.right), 0);
+  }
+}
+
+void CGVerticalChart::ShuffleAxis() { FitAxisAcross(m_axis); }
+
+// ---------------------------------------------------------------- order and gaps
+
+double CGVerticalChart::GapOf(const CGFlagEvent& flag) const {
+  const LOGFONTA* font = flag.Head().Text().GetFont();
+  const double height = font != nullptr ? Penrune::ConvertPix::PointToInch(std::abs(font->lfHeight))
+                                        : Penrune::ConvertPix::PixToInch(20, Penrune::AXIS_Y);
+  return height + std::max(0.0, m_spacing);
+}
+
+bool CGVerticalChart::EventGoesBefore(const CGBaseEvent* p, const CGBaseEvent* q) const {
+  const auto* a = dynamic_cast<const CGFlagEvent*>(p);
+  const auto* b = dynamic_cast<const CGFlagEvent*>(q);
+  if (a == nullptr || b == nullptr) return a == nullptr && b != nullptr;
+  const cEVENT* ea = a->GetEvent();
+  const cEVENT* eb = b->GetEvent();
+  if (ea != nullptr && eb != nullptr) {
+    const int c = ea->Compare(*eb, m_sortField, 0);
+    if (c != 0) return IsDescendingEventOrder() ? c > 0 : c < 0;
+  }
+  const int t = kvn::styles::CompareNoCase(a->Body().Text().GetText(), b->Body().Text().GetText());
+  if (t != 0) return t < 0;
+  return a->CanAutoArrange() && !b->CanAutoArrange();
+}
+
+// ---------------------------------------------------------------- placing the flags
+
+bool CGVerticalChart::ShuffleEvents(bool pageAware, bool first) {
+  // The objects the chart does not place keep their relation to the events.
+  ObjectList fixed;
+  getVerticallyNonAutomatedChartObjects(fixed);
+  ObjectList background;
+  getBackgroundChartObjects(background);
+  fixed.erase(std::remove_if(fixed.begin(), fixed.end(),
+                             [&](CChartObject* o) {
+                               return o == &m_axis || o == &m_title ||
+                                      std::find(background.begin(), background.end(), o) != background.end();
+                             }),
+              fixed.end());
+  std::vector<CTRect<double>> remembered;
+  if (!first)
+    for (CChartObject* o : fixed) remembered.push_back(o->bounds());
+
+  std::vector<CGBaseEvent*> events;
+  GetGraphicEvents(events);
+  events.erase(std::remove_if(events.begin(), events.end(), [](CGBaseEvent* e) { return !e->isVisible(); }),
+               events.end());
+  std::stable_sort(events.begin(), events.end(),
+                   [this](const CGBaseEvent* p, const CGBaseEvent* q) { return EventGoesBefore(p, q); });
+  std::vector<CGFlagEvent*> flags;
+  flags.reserve(events.size());
+  for (CGBaseEvent* e : events)
+    if (auto* f = dynamic_cast<CGFlagEvent*>(e)) flags.push_back(f);
+
+  CTRect<double> band = m_axis.bounds();
+  band.left -= 1.0 / 6;
+  band.right += 1.0 / 6;
+  const CTSize<double> area = GetWorkingPageArea();
+  // A page too narrow for two columns beside the axis still gets columns
+  // a flag can be drawn in.
+  const double w = std::max(kMinColumnWidth, (area.cx - m_axis.GetWidth() - 1.0) * 0.5);
+
+  const DATETIME_UNIT_TYPES unit = std::max(m_axis.GetMaxUnitResolution(), DTU_MINUTES);
+  double m = 0;
+  for (CGFlagEvent* f : flags) {
+    f->SetMilitaryTimeMode(GetUse24Hour(), unit);
+    f->SetRelativeDateMode(GetRelativeEvents(), m_axis.GetStartDate(), m_axis.GetPrimaryUnitType());
+    f->BuildCaptions();
+    const CTRect<double> b = f->GetBoundingRect();
+    const bool left = b.left < band.left;
+    CTRect<double> r = f->CanAutoArrange() ? CTRect<double>(b.left, b.top, b.left + w, b.top) : b;
+    if (!f->CanAutoArrange() && r.Width() >= w - 0.005) r.right = r.left + w;
+    if (left) r.OffsetRect(b.right - r.right, 0);  // a left flag keeps its right edge
+    f->Body().Text().set_allow_break_word(true);
+    f->Reshape(&r);
+    const double h = f->GetBoundingRect().Height();
+    if (h > 0 && (m == 0 || h < m)) m = h;
+  }
+  if (m == 0) m = 1.0;
+
+  m_left.clear();
+  m_right.clear();
+  const double xl = band.left - w - kClear, rl = band.left - kClear;
+  const double xr = band.right + kClear;
+  const double innerHeight = GetPage().inner_page_size().cy;
+  int page = 0;
+  double pageTop = GetOuterMargins().top, pageBottom = pageTop + area.cy;
+  const double bandCentre = Centre(band.left, band.right);
+  std::unordered_set<const CGFlagEvent*> aligned;
+
+  for (std::size_t i = 0; i < flags.size(); ++i) {
+    CGFlagEvent* f = flags[i];
+    const double g = GapOf(*f);
+    CTRect<double> r = f->GetBoundingRect();
+    bool right;
+    if (!f->CanAutoArrange()) {
+      right = Centre(r.left, r.right) >= bandCentre;
+      double d = 0;
+      if (right) {
+        if (r.left < xr) d = xr - r.left;
+        else if (r.right > xr + w) d = xr + w - r.right;
+      } else {
+        if (r.left < xl) d = xl - r.left;
+        else if (r.right > rl) d = rl - r.right;
+      }
+      f->Offset(d, 0);
+    } else {
+      const double lb = m_left.empty() ? pageTop : m_left.back()->GetBoundingRect().bottom;
+      const double rb = m_right.empty() ? pageTop : m_right.back()->GetBoundingRect().bottom;
+      right = !(lb <= rb);
+      if (m_left.empty() && i + 1 < flags.size() && !flags[i + 1]->CanAutoArrange()) {
+        const CTRect<double> next = flags[i + 1]->GetBoundingRect();
+        right = !(Centre(next.left, next.right) >= bandCentre);
+      }
+      f->Offset(right ? xr - r.left : rl - r.right, 0);
+    }
+    f->AlignHead(right ? 4 : 8);
+
+    double y = m_axis.top;
+    std::vector<CGFlagEvent*>& same = right ? m_right : m_left;
+    std::vector<CGFlagEvent*>& other = right ? m_left : m_right;
+    CGFlagEvent* o = other.empty() ? nullptr : other.back();
+    if (o != nullptr) {
+      y = std::max(y, o->GetBoundingRect().top);
+      if (!SameStart(o, f)) y += (g + m) * 0.5;
+    }
+    if (!same.empty()) y = std::max(y, same.back()->GetBoundingRect().bottom + g);
+    const double h = f->GetBoundingRect().Height();
+    if (pageAware && h < area.cy && innerHeight > 0) {
+      while (y + h > pageBottom) {
+        ++page;
+        pageTop = page * innerHeight + GetOuterMargins().top;
+        pageBottom = pageTop + area.cy;
+        y = std::max(y, pageTop);
+      }
+    }
+    f->Offset(0, y - f->GetBoundingRect().top);
+    if (o != nullptr && SameStart(o, f) && aligned.count(o) == 0) {
+      o->Offset(0, f->GetBoundingRect().top - o->GetBoundingRect().top);
+      aligned.insert(o);
+      aligned.insert(f);
+    }
+    f->SetAutoArrange(false);
+    (f->GetBoundingRect().left < band.left ? m_left : m_right).push_back(f);
+  }
+
+  // The axis spans the flags.
+  double length = 1.0;
+  if (!flags.empty() && flags.size() == events.size()) {
+    length = flags.back()->GetBoundingRect().top + flags.back()->GetHeadHeight() - flags.front()->GetBoundingRect().top;
+  }
+  tagBIGDATETIME start, end;
+  GetDataDateRange(start, end, true, true);
+  LayoutTimeline(m_axis, start, end, m_axis.top, length, length, m_axis.GetAutomaticTimescale(),
+                 GetAutomaticTimescaleBreaks(), true, false, IsUserStartDate(), IsUserEndDate(), false);
+  const double bl = m_left.empty() ? 0 : m_left.back()->GetBoundingRect().bottom;
+  const double br = m_right.empty() ? 0 : m_right.back()->GetBoundingRect().bottom;
+  const double e = m_axis.bottom;
+  if (br > e && bl > e)
+    m_axis.SetVisibleZones(m_axis.GetVisibleZones() & ~static_cast<unsigned long>(CDeviceAxis::ZONE_END_CAPTION));
+  else
+    m_axis.SetEndCaptionLeftAligned(e > br);
+  m_columnWidth = w;
+
+  // Objects the chart does not place keep the relation to the events that
+  // moves them least: top to top, top below the events, or centre to centre.
+  const CTRect<double> n = calcEventBoundingRect();
+  const CTRect<double>& p = m_prevEventArea;
+  if (!first && std::fabs(n.bottom - p.bottom) > 0.01) {
+    for (std::size_t k = 0; k < fixed.size() && k < remembered.size(); ++k) {
+      const CTRect<double>& R = remembered[k];
+      const double topToTop = R.top - p.top, topBelow = R.top - p.bottom;
+      const double centres = Centre(R.top, R.bottom) - Centre(p.top, p.bottom);
+      const CTRect<double> now = fixed[k]->bounds();
+      double target;
+      if (std::fabs(topToTop) <= std::fabs(topBelow) && std::fabs(topToTop) <= std::fabs(centres))
+        target = n.top + topToTop;
+      else if (std::fabs(topBelow) <= std::fabs(centres))
+        target = n.bottom + topBelow;
+      else
+        target = Centre(n.top, n.bottom) + centres - 0.5 * now.Height();
+      OffsetChartObject(*fixed[k], 0, target - now.top);
+    }
+  }
+  m_prevEventArea = n;
+  return true;
+}

@@ -1,0 +1,268 @@
+// The vertical chart laid out on a page: flags in two columns beside a
+// vertical axis, same starts side by side, different starts staggered,
+// flags kept off page breaks, the order of the flags, narrow pages and
+// oversized objects, spacing, the journal image and the drawing as approved.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "FlagChartFixture.h"
+#include "kvnlib/charts/ChartPublishing.h"
+#include "kvnlib/primitives/CGImage.h"
+#include "testsupport/GoldenImage.h"
+
+namespace {
+
+constexpr double kEps = 1e-6;
+
+class VerticalLayout : public FlagChartTest {
+ protected:
+  void SmallDocument() {
+    Add("Design", Date(2024, 1, 8), Date(2024, 2, 20), "Work");
+    Add("Build", Date(2024, 2, 12), Date(2024, 4, 30), "Work");
+    Add("Review", Date(2024, 5, 6), Date(2024, 5, 24), "Work");
+    Add("Launch", Date(2024, 6, 3), CFuzzyDateTime(), "Work");
+    Add("Trip to Lyon", Date(2024, 3, 4), Date(2024, 3, 15), "Travel");
+    Add("Conference", Date(2024, 4, 15), Date(2024, 4, 19), "Travel");
+    Add("Holiday", Date(2024, 7, 1), Date(2024, 7, 26));
+    Add("Planning", Date(2023, 11, 6), Date(2024, 1, 19), "Work");
+    Add("Photos", Date(2024, 8, 5), Date(2024, 8, 16), "Travel");
+    Vertical().GetFooter().Text().SetText("Footer text");
+  }
+  CTRect<double> Place(int event) { return FlagOf(event, kVertical).GetBoundingRect(); }
+};
+
+TEST_F(VerticalLayout, DrawingAsApproved) {
+  SmallDocument();
+  ASSERT_NE(LayoutChartAsVector(list_, kVertical), nullptr);
+  CGVerticalChart& chart = Vertical();
+  EXPECT_TRUE(chart.GetMainAxis().IsVertical());
+  EXPECT_EQ(chart.BrosLength(), 9);
+  auto bmp = Picture(chart);
+  ASSERT_NE(bmp, nullptr);
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, Data("vertical/small_document.png"), {8, 0.002}));
+}
+
+TEST_F(VerticalLayout, SameStartsSideBySideOthersStaggered) {
+  Add("First", Date(2024, 1, 1));
+  Add("Second", Date(2024, 2, 1));
+  Add("Twin A", Date(2024, 3, 1));
+  Add("Twin B", Date(2024, 3, 1));
+  Add("Last", Date(2024, 4, 1));
+  CGVerticalChart& chart = LaidOut(Vertical());
+  const CTRect<double> band(chart.GetMainAxis().left - 1.0 / 6, 0, chart.GetMainAxis().right + 1.0 / 6, 0);
+  std::vector<CTRect<double>> r;
+  double m = 1e9;
+  for (int i = 0; i < 5; ++i) {
+    r.push_back(Place(i));
+    m = std::min(m, r.back().Height());
+  }
+  const double g = chart.GapOf(FlagOf(0, kVertical));
+  EXPECT_NEAR(g, 8.0 / 72, kEps);  // the head's 8 points, no spacing
+  const double w = chart.GetColumnWidth();
+  ASSERT_GT(w, 0);
+  // Columns: the left ends 0.15 before the band, the right starts 0.15
+  // after it, both as wide as the column width.
+  auto isLeft = [&](const CTRect<double>& x) { return std::fabs(x.right - (band.left - 0.15)) < kEps; };
+  auto isRight = [&](const CTRect<double>& x) { return std::fabs(x.left - (band.right + 0.15)) < kEps; };
+  for (const CTRect<double>& x : r) {
+    EXPECT_TRUE(isLeft(x) || isRight(x));
+    EXPECT_NEAR(x.Width(), w, kEps);
+  }
+  // The first stands at the axis top on the left; each next start is half
+  // of (gap + smallest height) below the other column's last flag.
+  EXPECT_TRUE(isLeft(r[0]));
+  EXPECT_NEAR(r[0].top, chart.GetMainAxis().top, 0.01);
+  EXPECT_TRUE(isRight(r[1]));
+  EXPECT_NEAR(r[1].top, r[0].top + (g + m) * 0.5, kEps);
+  // The twins side by side, tops aligned.
+  EXPECT_NE(isLeft(r[2]), isLeft(r[3]));
+  EXPECT_NEAR(r[2].top, r[3].top, kEps);
+  // Each flag keeps at least the gap below the previous one of its column.
+  for (int i = 0; i < 5; ++i) {
+    for (int j = 0; j < i; ++j) {
+      if (isLeft(r[i]) == isLeft(r[j]) && r[j].top < r[i].top) {
+        EXPECT_GE(r[i].top, r[j].bottom + g - kEps);
+      }
+    }
+  }
+  // The axis spans the flags: from the first's top to the last's head.
+  EXPECT_NEAR(chart.GetMainAxis().bottom - chart.GetMainAxis().top,
+              std::max(1.0, r[4].top + FlagOf(4, kVertical).GetHeadHeight() - r[0].top), 0.01);
+}
+
+TEST_F(VerticalLayout, AFlagCrossingAPageBottomStartsAtTheNextPagesTop) {
+  for (int i = 0; i < 60; ++i) Add(("Event number " + std::to_string(i)).c_str(), Date(2024, 1 + i / 28, 1 + i % 28));
+  for (bool pageAware : {true, false}) {
+    CGVerticalChart& chart = Vertical();
+    chart.SetEventArray(&list_, false);
+    chart.Init(nullptr, CReportEngine::GetDefaultChartSize(), CReportEngine::GetDefaultChartSize());
+    chart.ResetEventsAutoArrange();
+    chart.Create(pageAware);
+    const double inner = chart.GetPage().inner_page_size().cy;
+    const double top = chart.GetOuterMargins().top, area = chart.GetWorkingPageArea().cy;
+    int crossing = 0;
+    std::map<int, double> topmost;  // page → the top of its highest flag
+    for (int i = 0; i < list_.Length(); ++i) {
+      const CTRect<double> r = Place(i);
+      const int page = static_cast<int>(std::floor((r.top - top) / inner));
+      if (r.bottom > page * inner + top + area + kEps) ++crossing;
+      auto [at, fresh] = topmost.emplace(page, r.top);
+      if (!fresh) at->second = std::min(at->second, r.top);
+    }
+    if (pageAware) {
+      EXPECT_EQ(crossing, 0);
+      ASSERT_GE(topmost.size(), 2u);
+      // Every later page starts with a flag at its working top.
+      for (const auto& [page, y] : topmost) {
+        if (page > 0) {
+          EXPECT_NEAR(y, page * inner + top, kEps) << page;
+        }
+      }
+    } else {
+      EXPECT_GT(crossing, 0);
+    }
+  }
+}
+
+TEST_F(VerticalLayout, OrdersBySortFieldThenBodyTextIgnoringCase) {
+  Add("beta", Date(2024, 1, 1));
+  Add("Alpha", Date(2024, 1, 1));
+  Add("Gamma", Date(2024, 5, 1));
+  Add("Delta", Date(2023, 5, 1));
+  struct Case {
+    bool descending;
+    std::vector<std::string> order;
+  };
+  const Case cases[] = {
+      {false, {"Delta", "Alpha", "beta", "Gamma"}},
+      {true, {"Gamma", "Alpha", "beta", "Delta"}},
+  };
+  for (const Case& c : cases) {
+    Vertical().SetDescendingEventOrder(c.descending);
+    CGVerticalChart& chart = LaidOut(Vertical());
+    chart.Reshuffle();
+    std::vector<std::pair<double, std::string>> byTop;
+    for (int i = 0; i < list_.Length(); ++i) byTop.emplace_back(Place(i).top, list_[i].Get(4));
+    std::stable_sort(byTop.begin(), byTop.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> got;
+    for (const auto& [top, title] : byTop) got.push_back(title);
+    // Alpha and beta share a start: side by side, Alpha placed first.
+    EXPECT_NEAR(byTop[1].first, byTop[2].first, kEps);
+    std::vector<CGBaseEvent*> gevs;
+    for (int i = 0; i < list_.Length(); ++i) gevs.push_back(&FlagOf(i, kVertical));
+    std::stable_sort(gevs.begin(), gevs.end(),
+                     [&](const CGBaseEvent* a, const CGBaseEvent* b) { return chart.EventGoesBefore(a, b); });
+    std::vector<std::string> sorted;
+    for (CGBaseEvent* e : gevs) sorted.push_back(e->GetEvent()->Get(4));
+    EXPECT_EQ(sorted, c.order) << c.descending;
+  }
+}
+
+TEST_F(VerticalLayout, ATooNarrowPageStillGetsColumnsAndPicturesNeverDivideByZero) {
+  SmallDocument();
+  CGVerticalChart& chart = Vertical();
+  // Margins wider than the page: no room for two columns beside the axis.
+  chart.SetOuterMargins(CTRect<double>(4, 0.125, 4, 0.125));
+  LaidOut(chart);
+  EXPECT_NEAR(chart.GetColumnWidth(), CGVerticalChart::kMinColumnWidth, kEps);
+  for (int i = 0; i < list_.Length(); ++i) {
+    const CTRect<double> r = Place(i);
+    EXPECT_TRUE(std::isfinite(r.top) && std::isfinite(r.bottom)) << i;
+    EXPECT_NEAR(r.Width(), CGVerticalChart::kMinColumnWidth, kEps) << i;
+  }
+  // A picture of no width on a page of no working width keeps finite sides.
+  CGImage empty;
+  empty.SetRect(chart.GetOuterMargins().left, 1, chart.GetOuterMargins().left, 2);
+  chart.BringObjectInChart(empty);
+  EXPECT_TRUE(std::isfinite(empty.top) && std::isfinite(empty.bottom) && std::isfinite(empty.right));
+}
+
+TEST_F(VerticalLayout, ObjectsWiderThanThePageAreBroughtIn) {
+  CGVerticalChart& chart = Vertical();
+  const double x0 = chart.GetOuterMargins().left, width = chart.GetWorkingPageArea().cx;
+  ASSERT_GT(width, 1);
+  struct Case {
+    const char* what;
+    bool picture;
+    CTRect<double> from;
+    CTRect<double> to;
+    bool changed;
+  };
+  const Case cases[] = {
+      {"inside stays", true, {1, 1, 2, 2}, {1, 1, 2, 2}, false},
+      {"past the right moves left", false, {x0 + width - 1, 1, x0 + width + 1, 2}, {x0 + width - 2, 1, x0 + width, 2}, true},
+      {"left of the margin moves right", false, {0, 1, 1, 2}, {x0, 1, x0 + 1, 2}, true},
+      {"a wide box narrows, keeping its height", false, {0, 1, 2 * width, 3}, {x0, 1, x0 + width, 3}, true},
+      {"a wide picture keeps its proportions", true, {0, 1, 2 * width, 3}, {x0, 1, x0 + width, 2}, true},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<CChartObject> object;
+    if (c.picture) {
+      auto p = std::make_unique<CGImage>();
+      p->SetRect(c.from.left, c.from.top, c.from.right, c.from.bottom);
+      object = std::move(p);
+    } else {
+      auto b = std::make_unique<CGAnnotation>();
+      b->SetRect(c.from.left, c.from.top, c.from.right, c.from.bottom);
+      object = std::move(b);
+    }
+    EXPECT_EQ(chart.BringObjectInChart(*object), c.changed) << c.what;
+    const CTRect<double> r = object->bounds();
+    EXPECT_NEAR(r.left, c.to.left, kEps) << c.what;
+    EXPECT_NEAR(r.top, c.to.top, kEps) << c.what;
+    EXPECT_NEAR(r.right, c.to.right, kEps) << c.what;
+    EXPECT_NEAR(r.bottom, c.to.bottom, kEps) << c.what;
+  }
+}
+
+TEST_F(VerticalLayout, ExpandSpreadsTheLongerColumnAndNeverGoesNegative) {
+  SmallDocument();
+  CGVerticalChart& chart = LaidOut(Vertical());
+  const std::size_t n = std::max(chart.LeftColumn().size(), chart.RightColumn().size());
+  ASSERT_EQ(n, 5u);
+  const CTRect<double> before = chart.calcEventBoundingRect();
+  chart.Expand(2.0);
+  EXPECT_NEAR(chart.GetSpacing(), 0.5, kEps);
+  chart.Create(true);
+  EXPECT_NEAR(chart.calcEventBoundingRect().Height(), before.Height() + 2.0, 0.01);
+  chart.Expand(-10.0);
+  EXPECT_EQ(chart.GetSpacing(), 0.0);
+}
+
+TEST_F(VerticalLayout, TheWholeChartImageRestoresItsLayoutState) {
+  SmallDocument();
+  CGVerticalChart& chart = LaidOut(Vertical());
+  chart.Expand(1.0);
+  chart.SetSortField(4);
+  const double width = chart.GetColumnWidth(), spacing = chart.GetSpacing();
+  chart.SetAllDirty();
+  chart.jstartTransaction();
+  ASSERT_TRUE(chart.jwrite(JOURNAL_OPERATIONS::ChangeBefore));
+  chart.ClearDirty();
+  {
+    cKVNobjectDisableJournal quiet;  // the change must not write images of its own
+    chart.Expand(-10.0);
+  }
+  chart.SetSortField(14);
+  ASSERT_TRUE(chart.rewind());
+  JOURNAL_OPERATIONS op;
+  std::uint16_t type;
+  ASSERT_TRUE(chart.startRead(op, type));
+  EXPECT_EQ(type, KvnTypes::KVN_VERTICAL_CHART);
+  ASSERT_TRUE(chart.jread(op));
+  EXPECT_EQ(chart.GetColumnWidth(), width);
+  EXPECT_EQ(chart.GetSpacing(), spacing);
+  EXPECT_EQ(chart.GetSortField(), 4);
+  EXPECT_EQ(chart.GetViewPortListenerKey(), -1);
+  CGVerticalChart copy;
+  EXPECT_EQ(copy.Copy(&Flags()), nullptr);
+  ASSERT_EQ(copy.Copy(&chart), &copy);
+  EXPECT_EQ(copy.GetSortField(), 4);
+}
+
+}  // namespace
