@@ -24,7 +24,8 @@ namespace {
 constexpr double kGap = 0.075;          // between neighbouring objects
 constexpr double kZoneGap = 0.0625;     // between group zones
 constexpr double kTextPad = 2.0 / 72;   // around a caption inside its node
-constexpr double kUnusable = 280.0;     // a stored rectangle this far out is not placed
+constexpr double kUnusable = 280.0;
+constexpr double kTodayWidth = 0.02;     // the today line's width     // a stored rectangle this far out is not placed
 
 LOGFONTA DefaultFont(int points = 8, int weight = 400) {
   LOGFONTA f{};
@@ -105,6 +106,7 @@ CGTimeLine::CGTimeLine(EVENT_ARRAY* events, CKvnOptions* options)
     : CReportEngine(KvnTypes::KVN_TIMELINE, nullptr, KvnTypes::KVN_RT_TIMELINE) {
   (void)options;  // the options arrive with Init
   CGTimeLine::Clear();
+  GetTodayLine().SetVisible(true);
   if (events) SetEventArray(events, true);
 }
 
@@ -227,6 +229,7 @@ void CGTimeLine::SizeAll() {
   VerticallyPositionAxis(false);
   ShuffleLegend();
   ShuffleFooters();
+  ShuffleTodayLine();
   SetAutoArrangeFlags();
   SizeEventsAndAnnotations();
   BuildGrid();
@@ -768,17 +771,57 @@ void CGTimeLine::BuildGrid() {
     if (tic.kind == 0) m_gridLines.emplace_back(tic.position, m_axis.bottom, tic.position, m_axis2.top);
 }
 
+void CGTimeLine::ShuffleTodayLine() {
+  CDeviceNode& line = GetTodayLine().Node();
+  const double x = m_axis.GetPosFromDate(tagBIGDATETIME(BIGDATE::Today()));
+  if (!(x >= m_axis.left && x <= m_axis.right)) {
+    line.SetRect(m_axis.left, m_axis.bottom, m_axis.left, m_axis.bottom);
+    return;
+  }
+  std::vector<CGEVENT*> bars;
+  GetBarEvents(bars);
+  if (bars.empty())
+    line.SetRect(x, 0, x + kTodayWidth, 0);
+  else
+    line.SetRect(x, m_axis.bottom - kGap, x + kTodayWidth, m_axis2.top + kGap);
+}
+
+void CGTimeLine::ShowBottomAxis(bool visible, bool moveObjects) {
+  if (visible == m_bBottomAxis) return;
+  simple_journal_type_set([&] {
+    m_bBottomAxis = visible;
+    m_axis2.SetVisible(visible);
+    if (!moveObjects) return;
+    // What lies below the axis follows it; bar events keep their places.
+    const double height = m_axis2.Height();
+    ObjectList lower, excluded{&m_axis2};
+    getVerticallyLowerNonAutomatedChartObjects(visible ? m_axis2.top : m_axis2.bottom, excluded, lower);
+    for (CChartObject* o : lower) {
+      if (o->getType() == KvnTypes::KVN_GEVENT) continue;
+      OffsetChartObject(*o, 0, visible ? height : -height);
+      if (!IsJournalingSuppressed()) o->SetDirty(true);
+    }
+  });
+  ResetVectorCache();
+}
+
 void CGTimeLine::CompressEmptySpace() { CReportEngine::CompressEmptySpace(m_axis, kGap); }
 
 // ---------------------------------------------------------------- drawing
 
-void CGTimeLine::getBackgroundChartObjects(ObjectList&) {}
+void CGTimeLine::getBackgroundChartObjects(ObjectList& out) {
+  GetBackground().set_dest_rect(bounds());
+  out.push_back(&GetBackground());
+  for (GGridLine& line : m_gridLines) out.push_back(&line);
+}
 
 void CGTimeLine::getForegroundChartObjects(ObjectList& out) {
   for (CChartObject* o : {static_cast<CChartObject*>(&m_axis), static_cast<CChartObject*>(&m_axis2),
                           static_cast<CChartObject*>(&m_title), static_cast<CChartObject*>(&m_footer),
-                          static_cast<CChartObject*>(&m_legend)})
+                          static_cast<CChartObject*>(&GetTodayLine()), static_cast<CChartObject*>(&m_legend)})
     if (o->isVisible()) out.push_back(o);
+  for (auto& picture : Pictures())
+    if (picture->isVisible()) out.push_back(picture.get());
   for (auto& box : Annotations())
     if (box->isVisible()) out.push_back(box.get());
   std::vector<CGEVENT*> bars;

@@ -8,6 +8,7 @@
 #include "kvnlib/base/BINDING_OBJ.h"
 #include "kvnlib/charts/CGTimeLineOptions.h"
 #include "kvnlib/charts/CReportEngine.h"
+#include "kvnlib/objects/GGridLine.h"
 
 class CGEVENT;
 class CGFlagChart;
@@ -51,10 +52,17 @@ class CGTimeLine : public CReportEngine {
   bool IsCustomLayout() const { return m_bCustomLayout; }
   void SetCustomLayout(bool on) { m_bCustomLayout = on; }
   bool IsBottomAxisVisible() const { return m_bBottomAxis; }
+  // Shows or hides the lower axis as one undo step (unless journaling is
+  // off); with moveObjects, what lies below it moves by its height, bar
+  // events excepted.
+  void ShowBottomAxis(bool visible, bool moveObjects);
   const BINDING_OBJ& GetInnerMargin() const { return m_innerMargin; }
+  void SetInnerMargin(const BINDING_OBJ& margin) { m_innerMargin = margin; }
   void ResetInnerMargin();
-  // The x positions and rectangles of the date grid lines.
-  const std::vector<CTRect<double>>& GridLines() const { return m_gridLines; }
+  // The date grid lines, between the two axes.
+  const std::vector<GGridLine>& GridLines() const { return m_gridLines; }
+  // Places the today line over today's date between the axes.
+  void ShuffleTodayLine();
   const std::vector<CGEVENT*>& ZOrder() const { return m_zOrder; }
 
   // ---- layout steps ----
@@ -107,7 +115,7 @@ class CGTimeLine : public CReportEngine {
   bool PrepareNodePosition(CGEVENT& ev);
   void VerticallyPositionGroups(std::vector<std::vector<CGEVENT*>>& groups, bool keyById);
 
-  std::vector<CTRect<double>> m_gridLines;
+  std::vector<GGridLine> m_gridLines;
   std::vector<CGEVENT*> m_zOrder;
   CGTimeLineOptions m_queued;
   CGTimeLineOptions m_current;

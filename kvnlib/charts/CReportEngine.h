@@ -26,6 +26,9 @@
 #include "kvnlib/model/ChartEngine.h"
 #include "kvnlib/model/UseableEvents.h"
 #include "kvnlib/objects/CGAnnotation.h"
+#include "kvnlib/objects/CGBackground.h"
+#include "kvnlib/objects/CGTodayLine.h"
+#include "kvnlib/primitives/CGImage.h"
 #include "kvnlib/objects/CGLegend.h"
 #include "kvnlib/styles/CFillStyle.h"
 #include "kvnlib/themes/CTheme.h"
@@ -203,6 +206,18 @@ class CReportEngine : public Chart, public ChartEngine {
   CChartPage& GetPage() { return m_page; }
   const CChartPage& GetPage() const { return m_page; }
   std::vector<std::unique_ptr<CGAnnotation>>& Annotations() { return m_annotations; }
+  // The chart's free pictures, in drawing order.
+  std::vector<std::unique_ptr<CGImage>>& Pictures() { return m_images; }
+  // Appends a copy; its index.
+  int AddPicture(const CGImage& picture);
+  // Takes the picture out of the list; an index outside is ignored.
+  void RemovePicture(int index);
+  // The chart's background (drawn first, over the chart's bounds) and the
+  // marker of today's date.
+  CGBackground& GetBackground() { return m_background; }
+  CGTodayLine& GetTodayLine() { return m_todayLine; }
+  // Journaled (one undo step): shows or hides the today line.
+  void ShowTodayBar(bool show);
   CKvnOptions* GetOptions() const { return m_pOptions; }
   // Appends a copy; its index.
   int AddAnnotation(const CGAnnotation& box);
@@ -394,6 +409,9 @@ class CReportEngine : public Chart, public ChartEngine {
   CTRect<double> m_outerMargins;
   CKvnOptions* m_pOptions = nullptr;
   std::vector<std::unique_ptr<CGAnnotation>> m_annotations;
+  std::vector<std::unique_ptr<CGImage>> m_images;
+  CGBackground m_background;
+  CGTodayLine m_todayLine;
   tagBIGDATETIME m_reqStart;
   tagBIGDATETIME m_reqEnd;
   bool m_bUserStartDate = false;
