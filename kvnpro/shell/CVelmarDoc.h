@@ -25,6 +25,11 @@ class CReportEngine;
 namespace kvn::shell {
 
 // What a listener is told. The hint numbers are the document's update hints.
+// Before a chart lays out: a chronology takes the grid's columns, and a
+// chart never laid out is initialised at the default chart size with the
+// options.
+void PrepareEngineLayout(CChartContainer& chart, CKvnOptions& options, const CColumnMap& columns);
+
 struct DocumentChange {
   enum Hint : int {
     NewDocument = 4,

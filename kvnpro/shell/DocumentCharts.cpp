@@ -2,6 +2,7 @@
 // chart takes from the preferences.
 #include <optional>
 
+#include "kvnlib/charts/CChronology.h"
 #include "kvnlib/charts/CReportEngine.h"
 #include "kvnlib/foundation/DateTemplates.h"
 #include "kvnlib/model/CChartStack.h"
@@ -12,18 +13,14 @@
 
 namespace kvn::shell {
 
-namespace {
-
-// Initialises (when never laid out) and lays out the engine; a kind that
-// does not lay out keeps what it has.
-void LayOutEngine(CReportEngine& engine, CKvnOptions& options) {
-  if (!engine.is_initialized())
-    engine.Init(&options, CReportEngine::GetDefaultChartSize(), CReportEngine::GetDefaultChartSize());
-  engine.SetBrosDateTimeFormat(engine.GetBrosDateTimeFormat(), false);
-  engine.Create(engine.GetPageGridlines());
+void PrepareEngineLayout(CChartContainer& chart, CKvnOptions& options, const CColumnMap& columns) {
+  CReportEngine* engine = chart.GetActiveChart();
+  if (engine == nullptr) return;
+  // A chronology lists the columns of the document's event grid.
+  if (CChronology* chronology = chart.GetChron()) chronology->set_columns(columns);
+  if (!engine->is_initialized())
+    engine->Init(&options, CReportEngine::GetDefaultChartSize(), CReportEngine::GetDefaultChartSize());
 }
-
-}  // namespace
 
 bool CVelmarDoc::InitializeChart(int n) {
   CChartStack& charts = m_parts.events.Charts();
@@ -44,7 +41,9 @@ bool CVelmarDoc::InitializeChart(int n) {
   if (engine->GetEventArray() != &m_parts.events) engine->SetEventArray(&m_parts.events, false);
   std::optional<cKVNobjectDisableJournal> quiet;
   if (!m_journaling) quiet.emplace();
-  LayOutEngine(*engine, options);
+  PrepareEngineLayout(chart, options, m_parts.columns);
+  engine->SetBrosDateTimeFormat(engine->GetBrosDateTimeFormat(), false);
+  engine->Create(engine->GetPageGridlines());
   return true;
 }
 

@@ -26,9 +26,7 @@ CReportEngine* CVelmarDoc::LayOutWorkingChart() {
   CReportEngine* engine = charts[0].GetActiveChart();
   if (engine == nullptr) return nullptr;
   if (engine->GetEventArray() != &Events()) engine->SetEventArray(&Events(), false);
-  if (!engine->is_initialized())
-    engine->Init(engine->GetOptions() ? engine->GetOptions() : &Options(), CReportEngine::GetDefaultChartSize(),
-                 CReportEngine::GetDefaultChartSize());
+  PrepareEngineLayout(charts[0], engine->GetOptions() ? *engine->GetOptions() : Options(), m_parts.columns);
   return engine->Create(engine->GetPageGridlines()) ? engine : nullptr;
 }
 

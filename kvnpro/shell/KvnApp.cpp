@@ -200,18 +200,7 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
       return 0;
     }
     std::string error;
-    bool published = doc->PublishWorkingChart(publishPath, error);
-    // A chart of a kind that does not lay out yet is published as a bar
-    // timeline of the same events, added to the document for it, and the
-    // program says so.
-    if (!published && error == CVelmarDoc::kKindNotLaidOut) {
-      const int added = doc->AddChart(KvnTypes::KVN_RT_TIMELINE);
-      if (added > 0 && doc->ActivateChart(added)) {
-        out << "kvnpro: this kind of chart is not laid out yet; publishing a bar timeline of its events\n";
-        published = doc->PublishWorkingChart(publishPath, error);
-      }
-    }
-    if (!published) {
+    if (!doc->PublishWorkingChart(publishPath, error)) {
       err << "kvnpro: " << publishPath << ": " << error << "\n";
       return 1;
     }
