@@ -8,6 +8,7 @@
 #include "kvnlib/charts/CGTimeLineOptions.h"
 #include "kvnlib/charts/CReportEngine.h"
 #include "kvnlib/model/CChartStack.h"
+#include "kvnlib/primitives/CGImage.h"
 #include "kvnlib/themes/CGBaseObjectStyle.h"
 
 namespace kvn::shell {
@@ -45,25 +46,25 @@ Outcome ApplyThemeRecord(CTheme& theme, cKVNobject& header, JOURNAL_OPERATIONS o
   return read ? Outcome::Consumed : Outcome::Failed;
 }
 
-// Text boxes are found by the object id their records carry: an addition
-// makes the box again under that id, a deletion takes it out.
-Outcome ApplyTextBoxRecord(CReportEngine& engine, std::uint16_t type, cKVNobject& header, JOURNAL_OPERATIONS op) {
-  auto& boxes = engine.Annotations();
+// Text boxes and pictures are found by the object id their records carry:
+// an addition makes the object again under that id, a deletion takes it
+// out, a change reads into it.
+template <class Object, class Make>
+Outcome ApplyListRecord(CReportEngine& engine, std::vector<std::unique_ptr<Object>>& list, Make make,
+                        cKVNobject& header, JOURNAL_OPERATIONS op) {
   const std::uint32_t id = header.getId();
-  auto it = std::find_if(boxes.begin(), boxes.end(), [id](const auto& box) { return box->getId() == id; });
+  auto it = std::find_if(list.begin(), list.end(), [id](const auto& object) { return object->getId() == id; });
   if (op == JOURNAL_OPERATIONS::Add) {
-    if (it != boxes.end()) return Outcome::Failed;  // the box exists already: the journal is not this chart's
-    auto box = std::make_unique<CGAnnotation>(true, type);
-    if (ReadInto(*box, header, op) != Outcome::Consumed) return Outcome::Failed;
-    boxes.push_back(std::move(box));
-    engine.ResetVectorCache();
-    return Outcome::Consumed;
-  }
-  if (it == boxes.end()) return Outcome::Failed;
-  if (op == JOURNAL_OPERATIONS::Delete) {
-    CGAnnotation scratch(true, type);
-    if (ReadInto(scratch, header, op) != Outcome::Consumed) return Outcome::Failed;
-    boxes.erase(it);
+    if (it != list.end()) return Outcome::Failed;  // the object exists already: the journal is not this chart's
+    std::unique_ptr<Object> object = make();
+    if (ReadInto(*object, header, op) != Outcome::Consumed) return Outcome::Failed;
+    list.push_back(std::move(object));
+  } else if (it == list.end()) {
+    return Outcome::Failed;
+  } else if (op == JOURNAL_OPERATIONS::Delete) {
+    std::unique_ptr<Object> scratch = make();
+    if (ReadInto(*scratch, header, op) != Outcome::Consumed) return Outcome::Failed;
+    list.erase(it);
   } else if (ReadInto(**it, header, op) != Outcome::Consumed) {
     return Outcome::Failed;
   }
@@ -90,10 +91,22 @@ void AddChartObjectHandlers(UndoRedoDriver& driver, WorkingChart working) {
   driver.SetHandler(KvnTypes::KVN_TITLE, part([](CReportEngine& e) -> cKVNobject& { return e.GetTitle(); }));
   driver.SetHandler(KvnTypes::KVN_FOOTER, part([](CReportEngine& e) -> cKVNobject& { return e.GetFooter(); }));
   driver.SetHandler(KvnTypes::KVN_LEGEND, part([](CReportEngine& e) -> cKVNobject& { return e.GetLegend(); }));
+  driver.SetHandler(KvnTypes::KVN_BACKGROUND,
+                    part([](CReportEngine& e) -> cKVNobject& { return e.GetBackground(); }));
+  driver.SetHandler(KvnTypes::KVN_TODAY_LINE, part([](CReportEngine& e) -> cKVNobject& { return e.GetTodayLine(); }));
   for (std::uint16_t type : {KvnTypes::KVN_ANNOTATION, KvnTypes::KVN_ANNOTATION_ARRAY}) {
     driver.SetHandler(type, [engineOf, type](cKVNobject& header, JOURNAL_OPERATIONS op) {
       CReportEngine* engine = engineOf();
-      return engine ? ApplyTextBoxRecord(*engine, type, header, op) : PassOver(header);
+      if (!engine) return PassOver(header);
+      return ApplyListRecord(*engine, engine->Annotations(), [type] { return std::make_unique<CGAnnotation>(true, type); },
+                             header, op);
+    });
+  }
+  for (std::uint16_t type : {KvnTypes::KVN_IMAGE, KvnTypes::KVN_IMAGE_ARRAY}) {
+    driver.SetHandler(type, [engineOf](cKVNobject& header, JOURNAL_OPERATIONS op) {
+      CReportEngine* engine = engineOf();
+      if (!engine) return PassOver(header);
+      return ApplyListRecord(*engine, engine->Pictures(), [] { return std::make_unique<CGImage>(); }, header, op);
     });
   }
   driver.SetHandler(KvnTypes::KVN_THEME, [engineOf](cKVNobject& header, JOURNAL_OPERATIONS op) {

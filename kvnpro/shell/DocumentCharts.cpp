@@ -79,6 +79,7 @@ void CVelmarDoc::ApplyNewChartPreferences(CChartContainer& chart, int kind, cons
   engine->ShowPageGridlines(prefs.ShowPagebreaks != 0);
   engine->ShowBorder(prefs.ShowBorders != 0);
   engine->ShowAttachments(prefs.ShowAttachments != 0);
+  engine->GetTodayLine().SetVisible(prefs.ShowTodaybar != 0);
   engine->SetWideBars(prefs.EnforceMinEventWidth != 0);
   std::string format = m_parts.columns.m_strDateTimeFormat;
   if (format.empty()) format = prefs.DateTimeFormat();

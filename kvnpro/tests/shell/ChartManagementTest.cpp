@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "kvnlib/charts/CReportEngine.h"
+#include "kvnlib/objects/CGTodayLine.h"
 #include "kvnpro/shell/AppFolders.h"
 #include "kvnpro/shell/CVelmarDoc.h"
 #include "kvnpro/shell/ProfileFile.h"
@@ -118,6 +119,7 @@ TEST_F(ChartManagement, NewChartsTakeThePreferencesAndArePreparedButNotActivated
   SetPreference("SHOW_ATTACHMENTS", 0);
   SetPreference("ENFORCE_MIN_EVENT_WIDTH", 0);
   SetPreference("TIMESCALE_UNIT", 3);
+  SetPreference("SHOW_TODAYBAR", 1);
   struct Case {
     int kind;
     bool landscape;
@@ -138,6 +140,7 @@ TEST_F(ChartManagement, NewChartsTakeThePreferencesAndArePreparedButNotActivated
     EXPECT_TRUE(engine->GetBorder());
     EXPECT_FALSE(engine->GetShowAttachments());
     EXPECT_FALSE(engine->GetWideBars());
+    EXPECT_TRUE(engine->GetTodayLine().isVisible());
     EXPECT_EQ(engine->GetPageOrientationLandscape(), c.landscape);
     if (c.kind != KvnTypes::KVN_RT_CHRONOLOGY) {
       EXPECT_EQ(engine->GetMainAxis().GetMinUnitResolution(), 3);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "kvnlib/charts/CReportEngine.h"
+#include "kvnlib/objects/CGTodayLine.h"
+#include "kvnlib/primitives/CGImage.h"
 #include "kvnpro/tests/shell/DocumentFixture.h"
 
 namespace {
@@ -66,6 +68,29 @@ TEST_F(UndoRecords, DeletedTextBoxesComeBackUnderTheirIdAndGoAgainOnRedo) {
   EXPECT_EQ(engine->Annotations()[0]->Text().GetText(), "A note on the chart");
   ASSERT_TRUE(doc->Redo());
   EXPECT_TRUE(engine->Annotations().empty());
+}
+
+TEST_F(UndoRecords, TheTodayLineAndDeletedPicturesFollowTheirRecords) {
+  CGTodayLine& today = engine->GetTodayLine();
+  const bool shown = today.isVisible();
+  RecordChange(today, [&] { today.SetVisible(!shown); });
+  ASSERT_TRUE(doc->Undo());
+  EXPECT_EQ(engine->GetTodayLine().isVisible(), shown);
+  ASSERT_TRUE(doc->Redo());
+  EXPECT_EQ(engine->GetTodayLine().isVisible(), !shown);
+
+  // A picture deleted as one step comes back under its id and goes again.
+  engine->AddPicture(CGImage());
+  CGImage& picture = *engine->Pictures()[0];
+  const std::uint32_t id = picture.getId();
+  picture.setJournal(doc->Events().jstartTransaction());
+  ASSERT_TRUE(picture.jwrite(JOURNAL_OPERATIONS::Delete));
+  engine->Pictures().clear();
+  ASSERT_TRUE(doc->Undo());
+  ASSERT_EQ(engine->Pictures().size(), 1u);
+  EXPECT_EQ(engine->Pictures()[0]->getId(), id);
+  ASSERT_TRUE(doc->Redo());
+  EXPECT_TRUE(engine->Pictures().empty());
 }
 
 TEST_F(UndoRecords, DamagedSingleEventRecordsChangeNothing) {
