@@ -6,6 +6,7 @@
 
 #include "kvnlib/charts/CGTimeLine.h"
 #include "kvnlib/charts/CGTimeLineOptions.h"
+#include "kvnlib/charts/CProjectChart.h"
 #include "kvnlib/charts/CReportEngine.h"
 #include "kvnlib/model/CChartStack.h"
 #include "kvnlib/primitives/CGImage.h"
@@ -114,6 +115,15 @@ void AddChartObjectHandlers(UndoRedoDriver& driver, WorkingChart working) {
     if (!engine) return PassOver(header);
     const Outcome outcome = ApplyThemeRecord(engine->GetTheme(), header, op);
     if (outcome == Outcome::Consumed) engine->ResetVectorCache();
+    return outcome;
+  });
+  // The task table belongs to project charts.
+  driver.SetHandler(KvnTypes::KVN_TABLE, [working](cKVNobject& header, JOURNAL_OPERATIONS op) {
+    CChartContainer* chart = working();
+    CProjectChart* project = chart ? chart->GetProjectChart() : nullptr;
+    if (!project) return PassOver(header);
+    const Outcome outcome = ReadInto(project->GetTable(), header, op);
+    if (outcome == Outcome::Consumed) project->ResetVectorCache();
     return outcome;
   });
   // Bar-chart options are queued on the working bar chart and applied; a

@@ -1,8 +1,8 @@
 #pragma once
 // Undo and redo of the working chart's own objects: the records that a
 // chart's title, footer, legend, background, today line, text boxes,
-// pictures, theme and bar-chart options write when they change alone,
-// applied to the working chart's engine.
+// pictures, theme, bar-chart options and a project chart's task table
+// write when they change alone, applied to the working chart's engine.
 #include <functional>
 
 #include "kvnlib/model/UndoRedoDriver.h"

@@ -2,6 +2,7 @@
 // of damaged records: a step applies whole or not at all.
 #include <gtest/gtest.h>
 
+#include "kvnlib/charts/CProjectChart.h"
 #include "kvnlib/charts/CReportEngine.h"
 #include "kvnlib/objects/CGTodayLine.h"
 #include "kvnlib/primitives/CGImage.h"
@@ -91,6 +92,27 @@ TEST_F(UndoRecords, TheTodayLineAndDeletedPicturesFollowTheirRecords) {
   EXPECT_EQ(engine->Pictures()[0]->getId(), id);
   ASSERT_TRUE(doc->Redo());
   EXPECT_TRUE(engine->Pictures().empty());
+}
+
+TEST_F(UndoRecords, ATaskTableRecordReachesTheWorkingProjectChartOnly) {
+  // On the bar chart there is no table: the step is passed over (and with
+  // no step before it, nothing is undone).
+  cKVNobject::ResetStack();
+  CGTable stray;
+  RecordChange(stray, [&] { stray.SetHorizontalLines(!stray.GetHorizontalLines()); });
+  EXPECT_FALSE(doc->Undo());
+  cKVNobject::ResetStack();
+
+  const int project = doc->AddChart(KvnTypes::KVN_RT_PROJECT_CHART);
+  ASSERT_GT(project, 0);
+  ASSERT_TRUE(doc->ActivateChart(project));
+  CGTable& table = doc->GetActiveChartContainer()->GetProjectChart()->GetTable();
+  const bool lines = table.GetHorizontalLines();
+  RecordChange(table, [&] { table.SetHorizontalLines(!lines); });
+  ASSERT_TRUE(doc->Undo());
+  EXPECT_EQ(table.GetHorizontalLines(), lines);
+  ASSERT_TRUE(doc->Redo());
+  EXPECT_EQ(table.GetHorizontalLines(), !lines);
 }
 
 TEST_F(UndoRecords, DamagedSingleEventRecordsChangeNothing) {
