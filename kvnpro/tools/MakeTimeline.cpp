@@ -3,16 +3,20 @@
 // arrangement, save), so that scripts and benchmarks can publish charts of
 // every kind with `kvnpro -publish OUT -chart N FILE.kvn4`.
 //
-//   kvntimeline [--columns LIST] --chart KIND[:compact] ... EVENTS OUT.kvn4
+//   kvntimeline [--columns LIST] [--years FIRST LAST] --chart KIND[:compact] ... EVENTS OUT.kvn4
 //
 // KIND is bar, chronology, flag, project or vertical; the charts are
 // numbered from 1 in the order given. ":compact" stacks a bar chart's
-// events compactly instead of as a staircase.
+// events compactly instead of as a staircase. --years gives every chart a
+// requested time range (1 January of FIRST to 31 December of LAST), as the
+// timescale options would: a shorter axis with the events inside it.
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "kvnlib/charts/CGTimeLine.h"
+#include "kvnlib/foundation/tagBIGDATETIME.h"
 #include "kvnlib/model/CChartStack.h"
 #include "kvnpro/shell/CVelmarDoc.h"
 #include "kvnpro/shell/KvnCommandLine.h"
@@ -41,9 +45,15 @@ bool ParseChart(const std::string& text, ChartRequest& request) {
   return false;
 }
 
+bool ParseYear(const char* text, std::int64_t& year) {
+  char* end = nullptr;
+  year = std::strtoll(text, &end, 10);
+  return end != text && *end == '\0' && year != 0 && year > -1000000000 && year < 1000000000;
+}
+
 int Usage() {
-  std::cerr << "usage: kvntimeline [--columns LIST] --chart bar|chronology|flag|project|vertical[:compact] ... "
-               "EVENTS OUT.kvn4\n";
+  std::cerr << "usage: kvntimeline [--columns LIST] [--years FIRST LAST] "
+               "--chart bar|chronology|flag|project|vertical[:compact] ... EVENTS OUT.kvn4\n";
   return 2;
 }
 
@@ -53,9 +63,16 @@ int main(int argc, char** argv) {
   std::vector<int> columns = {4, 14, 15, 9, 5, 6, 7};
   std::vector<ChartRequest> charts;
   std::vector<std::string> paths;
+  std::int64_t firstYear = 0, lastYear = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if ((arg == "--chart" || arg == "--columns") && i + 1 < argc) {
+    if (arg == "--years" && i + 2 < argc) {
+      if (!ParseYear(argv[i + 1], firstYear) || !ParseYear(argv[i + 2], lastYear) || lastYear < firstYear) {
+        std::cerr << "kvntimeline: --years " << argv[i + 1] << " " << argv[i + 2] << ": not two years in order\n";
+        return Usage();
+      }
+      i += 2;
+    } else if ((arg == "--chart" || arg == "--columns") && i + 1 < argc) {
       const std::string value = argv[++i];
       ChartRequest request;
       if (arg == "--chart" && ParseChart(value, request)) {
@@ -95,6 +112,12 @@ int main(int argc, char** argv) {
       CGTimeLine* bar = doc.Events().Charts()[index].GetBarChart();
       bar->SetPositionEventType(POSITION_COMPACT);
       bar->ApplyOptions();
+    }
+    if (firstYear != 0) {
+      tagBIGDATETIME start, end;
+      start.SetDate(BIGDATE(firstYear, 1, 1));
+      end.SetDate(BIGDATE(lastYear, 12, 31));
+      doc.Events().Charts()[index].GetActiveChart()->SetReqStartEndDate(true, true, start, end);
     }
   }
   if (doc.SaveNativeFile(paths[1]) != 1) return 1;  // the reason is on stderr
