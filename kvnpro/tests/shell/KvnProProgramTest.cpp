@@ -20,8 +20,13 @@ struct ProgramRun {
 
 ProgramRun RunKvnPro(const std::string& arguments) {
   kvn::test::ScratchFolder dir("run");
-  const std::string command = std::string(KVN_BINARY_DIR) + "/bin/kvnpro " + arguments + " >" + dir.file("out") +
-                              " 2>" + dir.file("err");
+  // Under the leak checker, the list of suppressed leaks it prints at exit
+  // would add lines to the program's stderr.
+  const char* lsan = std::getenv("LSAN_OPTIONS");
+  const std::string environment =
+      "LSAN_OPTIONS='" + std::string(lsan ? lsan : "") + (lsan && *lsan ? ":" : "") + "print_suppressions=0' ";
+  const std::string command = environment + std::string(KVN_BINARY_DIR) + "/bin/kvnpro " + arguments + " >" +
+                              dir.file("out") + " 2>" + dir.file("err");
   ProgramRun run;
   const int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
