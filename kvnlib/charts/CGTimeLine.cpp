@@ -11,6 +11,7 @@
 #include "kvnlib/base/TextCompare.h"
 #include "kvnlib/charts/CGFlagChart.h"
 #include "kvnlib/charts/ChartObjects.h"
+#include "kvnlib/charts/CompactRows.h"
 #include "kvnlib/charts/EventCollisionIndex.h"
 #include "kvnlib/model/CEventRecordDesc.h"
 #include "kvnlib/model/CGraphicEvs.h"
@@ -24,7 +25,8 @@ namespace {
 constexpr double kGap = 0.075;          // between neighbouring objects
 constexpr double kZoneGap = 0.0625;     // between group zones
 constexpr double kTextPad = 2.0 / 72;   // around a caption inside its node
-constexpr double kUnusable = 280.0;     // a stored rectangle this far out is not placed
+constexpr double kUnusable = 280.0;
+constexpr double kTodayWidth = 0.02;     // the today line's width     // a stored rectangle this far out is not placed
 
 LOGFONTA DefaultFont(int points = 8, int weight = 400) {
   LOGFONTA f{};
@@ -105,6 +107,7 @@ CGTimeLine::CGTimeLine(EVENT_ARRAY* events, CKvnOptions* options)
     : CReportEngine(KvnTypes::KVN_TIMELINE, nullptr, KvnTypes::KVN_RT_TIMELINE) {
   (void)options;  // the options arrive with Init
   CGTimeLine::Clear();
+  GetTodayLine().SetVisible(true);
   if (events) SetEventArray(events, true);
 }
 
@@ -142,13 +145,6 @@ CReportEngine* CGTimeLine::Copy(const CReportEngine* source) {
   m_gridLines = bar->m_gridLines;
   m_firstAxis = bar->m_firstAxis;
   return this;
-}
-
-void CGTimeLine::Init(CKvnOptions* options, const CTSize<double>& a, const CTSize<double>& b) {
-  SetOptionsPointer(options);
-  SetSize(a);
-  SetInitialChartSize(a.cx > b.cx ? a : b);
-  set_is_initialized(true);
 }
 
 void CGTimeLine::ResetInnerMargin() { m_innerMargin.SetRect(1.0 / 24, 1.0 / 24, 1.0 / 24, 1.0 / 24); }
@@ -234,6 +230,7 @@ void CGTimeLine::SizeAll() {
   VerticallyPositionAxis(false);
   ShuffleLegend();
   ShuffleFooters();
+  ShuffleTodayLine();
   SetAutoArrangeFlags();
   SizeEventsAndAnnotations();
   BuildGrid();
@@ -272,18 +269,7 @@ void CGTimeLine::PrepareEventCaption(CGEVENT& ev) {
     node.SetNodeType(milestone ? NODE_DIAMOND : NODE_BOX);
   if (node.GetFill() == nullptr && ev.GetEvent() != nullptr) {
     const std::string category = ev.GetEvent()->Get(9);
-    const CFillStyle* fill = GetCategoryDefaultFillStyle(category);
-    if (fill == nullptr) {
-      // A category without a fill takes the next colour of the defaults.
-      static const unsigned long kPalette[] = {0xD9A05B, 0x5BA0D9, 0x6BC46B, 0xC46BC4, 0x5BC4C4, 0x7A7AE0, 0xB0B0B0};
-      const auto at = CategoryFills().find(category);
-      const std::size_t n = at == CategoryFills().end()
-                                ? CategoryFills().size()
-                                : static_cast<std::size_t>(std::distance(CategoryFills().begin(), at));
-      CFillStyle made(static_cast<std::uint32_t>(kPalette[n % std::size(kPalette)]));
-      MakeCategoryFill(category) = made;
-      fill = GetCategoryDefaultFillStyle(category);
-    }
+    const CFillStyle* fill = CategoryFillOrDefault(category);
     if (fill != nullptr) node.SetFill(fill);
   }
   ev.BuildCaptions();
@@ -526,6 +512,67 @@ void MoveBeneathOffender(CGEVENT& ev, const CTRect<double>& offender) {
 
 }  // namespace
 
+namespace {
+
+// The top of an event as the stacking measures it.
+double StackTop(const CGEVENT& ev) {
+  return std::min(ev.Node().top, ev.Caption().HasText() ? ev.Caption().top : ev.Node().top);
+}
+
+// An event's heights relative to its top, and where the compact walk
+// starts it.
+struct RowShape {
+  double nodeTop, nodeBottom, captionTop, captionBottom, height, start;
+  bool caption;
+  bool SameAs(const RowShape& o) const {
+    auto same = [](double a, double b) { return std::abs(a - b) <= 1e-9; };
+    return caption == o.caption && same(nodeTop, o.nodeTop) && same(nodeBottom, o.nodeBottom) &&
+           (!caption || (same(captionTop, o.captionTop) && same(captionBottom, o.captionBottom))) &&
+           same(height, o.height) && same(start, o.start);
+  }
+};
+
+}  // namespace
+
+bool CGTimeLine::StackCompactByRows(std::vector<CGEVENT*>& group, const CTRect<double>& inner) {
+  if (group.empty()) return true;
+  // Only a group whose events all move and share one shape stacks in
+  // rows: the walk then sends an event exactly one row down per collision.
+  std::vector<RowShape> shapes;
+  shapes.reserve(group.size());
+  double minX = 0, maxX = 0;
+  for (const CGEVENT* ev : group) {
+    if (!ev->CanAutoArrange() || !ev->isVisible()) return false;
+    const double top = StackTop(*ev);
+    const CTRect<double> b = ev->bounds();
+    if (std::abs(b.top - top) > 1e-9) return false;  // marks or icons above the event
+    const bool caption = ev->Caption().HasText();
+    const double bottom = std::max(ev->Node().bottom, caption ? ev->Caption().bottom : ev->Node().bottom);
+    // The walk's first step: one gap down, but never above the event zone.
+    const double start = std::max(top + kGap, inner.top);
+    shapes.push_back({ev->Node().top - top, ev->Node().bottom - top, ev->Caption().top - top,
+                      ev->Caption().bottom - top, bottom - top, start, caption});
+    if (!shapes.front().SameAs(shapes.back())) return false;
+    const double l = std::min(b.left, ev->Caption().left) - 2 * kGap, r = std::max(b.right, ev->Caption().right) + 2 * kGap;
+    minX = shapes.size() == 1 ? l : std::min(minX, l);
+    maxX = shapes.size() == 1 ? r : std::max(maxX, r);
+  }
+  const RowShape& shape = shapes.front();
+  auto meets = [](double t1, double b1, double t2, double b2) { return t1 <= b2 && t2 <= b1; };
+  const bool nodeCaption = shape.caption && meets(shape.nodeTop, shape.nodeBottom, shape.captionTop, shape.captionBottom);
+  CompactRows rows(minX, maxX, nodeCaption, nodeCaption, shape.caption, static_cast<int>(group.size()));
+  const double pitch = shape.height + kGap;
+  for (CGEVENT* ev : group) {
+    const CompactRows::Span node{ev->Node().left, ev->Node().right};
+    CompactRows::Span tested{ev->Caption().left, ev->Caption().right}, drawn = tested;
+    if (!(tested.left >= node.left && tested.right <= node.right)) tested.left -= kGap, tested.right += kGap;
+    const bool caption = ev->Caption().HasText();
+    const int row = rows.Place(node, caption ? &tested : nullptr, caption ? &drawn : nullptr);
+    OffsetEvent(*ev, 0, shape.start + row * pitch - StackTop(*ev));
+  }
+  return true;
+}
+
 void CGTimeLine::VerticallyPositionEvents_Compact(std::vector<CGEVENT*>& group) {
   const CTRect<double> inner = GetInnermostRect();
   for (CGEVENT* ev : group)
@@ -534,6 +581,7 @@ void CGTimeLine::VerticallyPositionEvents_Compact(std::vector<CGEVENT*>& group) 
     if (int c = CompareAuto(a, b)) return c < 0;
     return TotalWidth(a) > TotalWidth(b);  // the widest first
   });
+  if (!m_plainSearch && StackCompactByRows(group, inner)) return;
   EventCollisionIndex index(m_plainSearch);
   for (std::size_t i = 0; i < group.size(); ++i) {
     CGEVENT& ev = *group[i];
@@ -786,17 +834,57 @@ void CGTimeLine::BuildGrid() {
     if (tic.kind == 0) m_gridLines.emplace_back(tic.position, m_axis.bottom, tic.position, m_axis2.top);
 }
 
+void CGTimeLine::ShuffleTodayLine() {
+  CDeviceNode& line = GetTodayLine().Node();
+  const double x = m_axis.GetPosFromDate(tagBIGDATETIME(BIGDATE::Today()));
+  if (!(x >= m_axis.left && x <= m_axis.right)) {
+    line.SetRect(m_axis.left, m_axis.bottom, m_axis.left, m_axis.bottom);
+    return;
+  }
+  std::vector<CGEVENT*> bars;
+  GetBarEvents(bars);
+  if (bars.empty())
+    line.SetRect(x, 0, x + kTodayWidth, 0);
+  else
+    line.SetRect(x, m_axis.bottom - kGap, x + kTodayWidth, m_axis2.top + kGap);
+}
+
+void CGTimeLine::ShowBottomAxis(bool visible, bool moveObjects) {
+  if (visible == m_bBottomAxis) return;
+  simple_journal_type_set([&] {
+    m_bBottomAxis = visible;
+    m_axis2.SetVisible(visible);
+    if (!moveObjects) return;
+    // What lies below the axis follows it; bar events keep their places.
+    const double height = m_axis2.Height();
+    ObjectList lower, excluded{&m_axis2};
+    getVerticallyLowerNonAutomatedChartObjects(visible ? m_axis2.top : m_axis2.bottom, excluded, lower);
+    for (CChartObject* o : lower) {
+      if (o->getType() == KvnTypes::KVN_GEVENT) continue;
+      OffsetChartObject(*o, 0, visible ? height : -height);
+      if (!IsJournalingSuppressed()) o->SetDirty(true);
+    }
+  });
+  ResetVectorCache();
+}
+
 void CGTimeLine::CompressEmptySpace() { CReportEngine::CompressEmptySpace(m_axis, kGap); }
 
 // ---------------------------------------------------------------- drawing
 
-void CGTimeLine::getBackgroundChartObjects(ObjectList&) {}
+void CGTimeLine::getBackgroundChartObjects(ObjectList& out) {
+  GetBackground().set_dest_rect(bounds());
+  out.push_back(&GetBackground());
+  for (GGridLine& line : m_gridLines) out.push_back(&line);
+}
 
 void CGTimeLine::getForegroundChartObjects(ObjectList& out) {
   for (CChartObject* o : {static_cast<CChartObject*>(&m_axis), static_cast<CChartObject*>(&m_axis2),
                           static_cast<CChartObject*>(&m_title), static_cast<CChartObject*>(&m_footer),
-                          static_cast<CChartObject*>(&m_legend)})
+                          static_cast<CChartObject*>(&GetTodayLine()), static_cast<CChartObject*>(&m_legend)})
     if (o->isVisible()) out.push_back(o);
+  for (auto& picture : Pictures())
+    if (picture->isVisible()) out.push_back(picture.get());
   for (auto& box : Annotations())
     if (box->isVisible()) out.push_back(box.get());
   std::vector<CGEVENT*> bars;

@@ -8,6 +8,7 @@
 #include "kvnlib/base/BINDING_OBJ.h"
 #include "kvnlib/charts/CGTimeLineOptions.h"
 #include "kvnlib/charts/CReportEngine.h"
+#include "kvnlib/objects/GGridLine.h"
 
 class CGEVENT;
 class CGFlagChart;
@@ -23,12 +24,9 @@ class CGTimeLine : public CReportEngine {
   // From another bar chart only (null otherwise).
   CReportEngine* Copy(const CReportEngine* source) override;
   void Clear() override;
-  // Options, the chart size a, the wider of a and b as the requested size,
-  // initialised.
-  void Init(CKvnOptions* options, const CTSize<double>& a, const CTSize<double>& b);
   // Lays the chart out: usable events, metrics, sizes and stacking,
   // options, chart rectangle; the cached drawing is dropped.
-  bool Create(bool pageGridlines = true);
+  bool Create(bool pageGridlines = true) override;
   // Rebuilds this chart from a flag chart of the same document: the common
   // chart state, the axis (copied into the second axis too, both automatic
   // again), every event's shown state, the event list; then lays it out.
@@ -54,10 +52,17 @@ class CGTimeLine : public CReportEngine {
   bool IsCustomLayout() const { return m_bCustomLayout; }
   void SetCustomLayout(bool on) { m_bCustomLayout = on; }
   bool IsBottomAxisVisible() const { return m_bBottomAxis; }
+  // Shows or hides the lower axis as one undo step (unless journaling is
+  // off); with moveObjects, what lies below it moves by its height, bar
+  // events excepted.
+  void ShowBottomAxis(bool visible, bool moveObjects);
   const BINDING_OBJ& GetInnerMargin() const { return m_innerMargin; }
+  void SetInnerMargin(const BINDING_OBJ& margin) { m_innerMargin = margin; }
   void ResetInnerMargin();
-  // The x positions and rectangles of the date grid lines.
-  const std::vector<CTRect<double>>& GridLines() const { return m_gridLines; }
+  // The date grid lines, between the two axes.
+  const std::vector<GGridLine>& GridLines() const { return m_gridLines; }
+  // Places the today line over today's date between the axes.
+  void ShuffleTodayLine();
   const std::vector<CGEVENT*>& ZOrder() const { return m_zOrder; }
 
   // ---- layout steps ----
@@ -109,8 +114,12 @@ class CGTimeLine : public CReportEngine {
   void SetNodeHeightToTextHeight(CGEVENT& ev);
   bool PrepareNodePosition(CGEVENT& ev);
   void VerticallyPositionGroups(std::vector<std::vector<CGEVENT*>>& groups, bool keyById);
+  // Compact stacking of a group whose events all move and share one
+  // vertical shape, row by row (the same places as the walk); false, and
+  // nothing moved, for any other group.
+  bool StackCompactByRows(std::vector<CGEVENT*>& group, const CTRect<double>& inner);
 
-  std::vector<CTRect<double>> m_gridLines;
+  std::vector<GGridLine> m_gridLines;
   std::vector<CGEVENT*> m_zOrder;
   CGTimeLineOptions m_queued;
   CGTimeLineOptions m_current;

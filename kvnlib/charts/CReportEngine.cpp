@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cmath>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,11 @@ CReportEngine* CReportEngine::Copy(const CReportEngine* source) {
   m_pOptions = source->m_pOptions;
   m_annotations.clear();
   for (const auto& box : source->m_annotations) m_annotations.push_back(std::make_unique<CGAnnotation>(*box));
+  m_images.clear();
+  for (const auto& picture : source->m_images) m_images.push_back(std::make_unique<CGImage>(*picture));
+  m_background = source->m_background;
+  // Every kind shows today's date the same way, so the engine copies it.
+  m_todayLine = source->m_todayLine;
   m_pEvents = source->m_pEvents;
   m_title = source->m_title;
   m_footer = source->m_footer;
@@ -100,6 +106,8 @@ void CReportEngine::Clear() {
   m_pEvents = nullptr;
   m_bros.clear();
   m_annotations.clear();
+  m_images.clear();
+  m_background.Clear();
   m_title.Text().Clear();
   m_footer.Text().Clear();
   m_legend.Clear();
@@ -113,6 +121,21 @@ void CReportEngine::Clear() {
   Chart::clear();
   ClearMetrics();
   m_vector.reset();
+}
+
+void CReportEngine::Init(CKvnOptions* options, const CTSize<double>& a, const CTSize<double>& b) {
+  m_pOptions = options;
+  SetSize(a);
+  m_initialSize = a.cx > b.cx ? a : b;
+  set_is_initialized(true);
+}
+
+bool CReportEngine::Create(bool) { return false; }
+
+std::shared_ptr<Penrune::VectorQueue> CReportEngine::LayoutAsVector() {
+  if (!is_initialized()) Init(GetOptions(), GetDefaultChartSize(), GetDefaultChartSize());
+  if (!Create(GetPageGridlines())) return nullptr;
+  return asVector();
 }
 
 void CReportEngine::SetSize(const CTSize<double>& size) {
@@ -334,6 +357,22 @@ int CReportEngine::AddAnnotation(const CGAnnotation& box) {
   return static_cast<int>(m_annotations.size()) - 1;
 }
 
+int CReportEngine::AddPicture(const CGImage& picture) {
+  m_images.push_back(std::make_unique<CGImage>(picture));
+  return static_cast<int>(m_images.size()) - 1;
+}
+
+void CReportEngine::RemovePicture(int index) {
+  if (index < 0 || index >= static_cast<int>(m_images.size())) return;
+  m_images.erase(m_images.begin() + index);
+}
+
+void CReportEngine::ShowTodayBar(bool show) {
+  m_todayLine.SetDirty(true);
+  simple_journal_type_set([&] { m_todayLine.SetVisible(show); });
+  m_todayLine.SetDirty(false);
+}
+
 void CReportEngine::RemoveAnnotation(int index) {
   if (index < 0 || index >= static_cast<int>(m_annotations.size())) return;
   m_annotations[index]->Clear();
@@ -424,6 +463,9 @@ CGBaseEvent* CReportEngine::MadeGev(int i) const {
 void CReportEngine::SetAllDirty() {
   SetDirty(true);
   for (auto& box : m_annotations) box->SetDirty(true);
+  for (auto& picture : m_images) picture->SetDirty(true);
+  m_background.SetDirty(true);
+  m_todayLine.SetDirty(true);
   for (int i = 0; i < GevLength(); ++i)
     if (CGBaseEvent* gev = MadeGev(i)) gev->SetDirty(true);
   m_title.SetDirty(true);
@@ -437,6 +479,9 @@ void CReportEngine::ClearDirty() {
   // The engine's own mark stays: the chart stack writes a chart's record
   // while its mark is set and clears it when the step is complete.
   for (auto& box : m_annotations) box->SetDirty(false);
+  for (auto& picture : m_images) picture->SetDirty(false);
+  m_background.SetDirty(false);
+  m_todayLine.SetDirty(false);
   for (int i = 0; i < GevLength(); ++i)
     if (CGBaseEvent* gev = MadeGev(i)) gev->SetDirty(false);
   m_title.SetDirty(false);
@@ -449,10 +494,12 @@ void CReportEngine::ClearDirty() {
 
 bool CReportEngine::IsAnyDirty() const {
   if (IsDirty() || m_title.IsAnyDirty() || m_footer.IsAnyDirty() || m_legend.IsDirty() || m_axis.IsDirty() ||
-      m_theme.IsDirty())
+      m_theme.IsDirty() || m_background.IsDirty() || m_todayLine.IsDirty())
     return true;
   for (const auto& box : m_annotations)
     if (box->IsDirty()) return true;
+  for (const auto& picture : m_images)
+    if (picture->IsAnyDirty()) return true;
   return false;
 }
 
@@ -476,6 +523,17 @@ bool CReportEngine::RemoveCategoryFill(const std::string& name) { return m_categ
 const CFillStyle* CReportEngine::GetCategoryDefaultFillStyle(const std::string& name) const {
   const CFillStyle* fill = FindCategoryFill(name);
   return fill != nullptr && fill->GetKind() != CFillStyle::NONE ? fill : nullptr;
+}
+
+const CFillStyle* CReportEngine::CategoryFillOrDefault(const std::string& name) {
+  if (const CFillStyle* fill = GetCategoryDefaultFillStyle(name)) return fill;
+  static const unsigned long kPalette[] = {0xD9A05B, 0x5BA0D9, 0x6BC46B, 0xC46BC4, 0x5BC4C4, 0x7A7AE0, 0xB0B0B0};
+  // The colour follows the category's place in the table (its end for a
+  // new one), so the same document always gets the same colours.
+  const auto at = m_categoryFills.find(name);
+  const auto n = static_cast<std::size_t>(std::distance(m_categoryFills.begin(), at));
+  MakeCategoryFill(name) = CFillStyle(static_cast<std::uint32_t>(kPalette[n % std::size(kPalette)]));
+  return GetCategoryDefaultFillStyle(name);
 }
 
 void CReportEngine::EnumerateEvents(const char* category, std::vector<CGBaseEvent*>& out) {
@@ -666,23 +724,29 @@ bool CReportEngine::SubJournalWrite(JOURNAL_OPERATIONS op) {
   for (std::size_t k = 0; ok && k < changed.size(); ++k)
     ok = writeU32(changed[k]) && writeMember(*Gev(static_cast<int>(changed[k])), op);
   if (!ok) return false;
-  // Background, today line, table, connector prototype and pictures: not
-  // held by this engine yet, so never dirty.
-  for (int part = 0; part < 5 && ok; ++part) ok = writeU8(0);
-  // Text boxes: the dirty ones, by index.
-  std::vector<std::uint32_t> dirty;
-  for (std::size_t i = 0; i < m_annotations.size(); ++i)
-    if (m_annotations[i]->IsAnyDirty()) dirty.push_back(static_cast<std::uint32_t>(i));
-  ok = ok && writeU8(dirty.empty() ? 0 : 1);
-  if (ok && !dirty.empty()) {
-    ok = writeU32(static_cast<std::uint32_t>(m_annotations.size())) &&
-         writeU32(static_cast<std::uint32_t>(dirty.size()));
-    for (std::uint32_t i : dirty) ok = ok && writeU32(i) && writeMember(*m_annotations[i], op);
-  }
   auto part = [&](bool dirtyPart, cKVNobject& object) {
     if (!ok) return;
     ok = writeU8(dirtyPart ? 1 : 0) && (!dirtyPart || writeMember(object, op));
   };
+  part(m_background.IsDirty(), m_background);
+  part(m_todayLine.IsDirty(), m_todayLine);
+  // The table and the connector prototype belong to the kinds that show
+  // them; the engine's image never carries them.
+  ok = ok && writeU8(0) && writeU8(0);
+  // A list (pictures, then text boxes): marker 1 when any member is
+  // dirty, the list's length, the dirty members' count, then each one's
+  // index and record.
+  auto list = [&](auto& members) {
+    std::vector<std::uint32_t> dirty;
+    for (std::size_t i = 0; i < members.size(); ++i)
+      if (members[i]->IsAnyDirty()) dirty.push_back(static_cast<std::uint32_t>(i));
+    ok = ok && writeU8(dirty.empty() ? 0 : 1);
+    if (!ok || dirty.empty()) return;
+    ok = writeU32(static_cast<std::uint32_t>(members.size())) && writeU32(static_cast<std::uint32_t>(dirty.size()));
+    for (std::uint32_t i : dirty) ok = ok && writeU32(i) && writeMember(*members[i], op);
+  };
+  list(m_images);
+  list(m_annotations);
   part(m_title.IsAnyDirty(), m_title);
   part(m_footer.IsAnyDirty(), m_footer);
   ok = ok && writeU8(0);  // the legend's record comes with the legend's drawing
@@ -738,23 +802,30 @@ bool CReportEngine::SubJournalRead(JOURNAL_OPERATIONS op) {
     }
     if (gev == nullptr || !readMember(*gev, op)) return false;
   }
-  for (int part = 0; part < 5; ++part) {
-    std::uint8_t marker = 0;
-    if (!readU8(marker) || marker != 0) return false;
-  }
   std::uint8_t marker = 0;
-  if (!readU8(marker)) return false;
-  if (marker == 1) {
+  for (cKVNobject* partObject : {static_cast<cKVNobject*>(&m_background), static_cast<cKVNobject*>(&m_todayLine)}) {
+    if (!readU8(marker)) return false;
+    if (marker == 1 && !readMember(*partObject, op)) return false;
+  }
+  for (int part = 0; part < 2; ++part)
+    if (!readU8(marker) || marker != 0) return false;
+  // A list's record: its length when written, then the changed members.
+  auto readList = [&](auto& list) {
+    using Item = typename std::decay_t<decltype(list)>::value_type::element_type;
     std::uint32_t total = 0, count = 0;
     if (!readU32(total) || !readU32(count) || count > RemainingPayload() / 4) return false;
-    // The list regains the length it had when the image was written.
-    while (m_annotations.size() < total && m_annotations.size() < RemainingPayload())
-      m_annotations.push_back(std::make_unique<CGAnnotation>());
+    while (list.size() < total && list.size() < RemainingPayload()) list.push_back(std::make_unique<Item>());
     for (std::uint32_t k = 0; k < count; ++k) {
       std::uint32_t index = 0;
-      if (!readU32(index) || index >= m_annotations.size() || !readMember(*m_annotations[index], op)) return false;
+      if (!readU32(index) || index >= list.size() || !readMember(*list[index], op)) return false;
     }
-  }
+    return true;
+  };
+  if (!readU8(marker)) return false;
+  if (marker == 1 && !readList(m_images)) return false;
+  if (!readU8(marker)) return false;
+  // The list regains the length it had when the image was written.
+  if (marker == 1 && !readList(m_annotations)) return false;
   for (cKVNobject* partObject : {static_cast<cKVNobject*>(&m_title), static_cast<cKVNobject*>(&m_footer)}) {
     if (!readU8(marker)) return false;
     if (marker == 1 && !readMember(*partObject, op)) return false;

@@ -26,6 +26,9 @@
 #include "kvnlib/model/ChartEngine.h"
 #include "kvnlib/model/UseableEvents.h"
 #include "kvnlib/objects/CGAnnotation.h"
+#include "kvnlib/objects/CGBackground.h"
+#include "kvnlib/objects/CGTodayLine.h"
+#include "kvnlib/primitives/CGImage.h"
 #include "kvnlib/objects/CGLegend.h"
 #include "kvnlib/styles/CFillStyle.h"
 #include "kvnlib/themes/CTheme.h"
@@ -79,6 +82,19 @@ class CReportEngine : public Chart, public ChartEngine {
   // Options and event list gone, parts cleared, margins reset, metrics
   // dropped.
   virtual void Clear();
+
+  // Stores the options, sets the size to a, keeps the wider of a and b as
+  // the initial chart size and marks the chart initialised. Kinds that need
+  // more (a view port, margins) extend it.
+  virtual void Init(CKvnOptions* options, const CTSize<double>& a, const CTSize<double>& b);
+  // Lays the chart out: usable events, metrics, the kind's own layout,
+  // chart rectangle, closing metrics, then the cached drawing is dropped.
+  // Every kind that lays out replaces it; the base lays out nothing and
+  // answers false, which publishing takes as "this kind cannot be drawn".
+  virtual bool Create(bool pageGridlines);
+  // Initialises the chart at the default size when it never was, then lays
+  // it out and answers its drawing; null when the kind does not lay out.
+  std::shared_ptr<Penrune::VectorQueue> LayoutAsVector();
 
   // The default size of a new chart: 10 by 7.5 inches.
   static CTSize<double> GetDefaultChartSize() { return CTSize<double>(10.0, 7.5); }
@@ -190,6 +206,18 @@ class CReportEngine : public Chart, public ChartEngine {
   CChartPage& GetPage() { return m_page; }
   const CChartPage& GetPage() const { return m_page; }
   std::vector<std::unique_ptr<CGAnnotation>>& Annotations() { return m_annotations; }
+  // The chart's free pictures, in drawing order.
+  std::vector<std::unique_ptr<CGImage>>& Pictures() { return m_images; }
+  // Appends a copy; its index.
+  int AddPicture(const CGImage& picture);
+  // Takes the picture out of the list; an index outside is ignored.
+  void RemovePicture(int index);
+  // The chart's background (drawn first, over the chart's bounds) and the
+  // marker of today's date.
+  CGBackground& GetBackground() { return m_background; }
+  CGTodayLine& GetTodayLine() { return m_todayLine; }
+  // Journaled (one undo step): shows or hides the today line.
+  void ShowTodayBar(bool show);
   CKvnOptions* GetOptions() const { return m_pOptions; }
   // Appends a copy; its index.
   int AddAnnotation(const CGAnnotation& box);
@@ -311,6 +339,10 @@ class CReportEngine : public Chart, public ChartEngine {
   const CategoryFillTable& CategoryFills() const { return m_categoryFills; }
   // The table's fill for the name when it has one of a kind other than 0.
   const CFillStyle* GetCategoryDefaultFillStyle(const std::string& name) const;
+  // The category's fill: the table's when it has one of a kind other than
+  // 0, else the next colour of the default palette, made into the table so
+  // that every event, flag and legend swatch of the category shares it.
+  const CFillStyle* CategoryFillOrDefault(const std::string& name);
   // The usable graphic events whose category matches the name (no regard
   // to case).
   void EnumerateEvents(const char* category, std::vector<CGBaseEvent*>& out);
@@ -377,6 +409,9 @@ class CReportEngine : public Chart, public ChartEngine {
   CTRect<double> m_outerMargins;
   CKvnOptions* m_pOptions = nullptr;
   std::vector<std::unique_ptr<CGAnnotation>> m_annotations;
+  std::vector<std::unique_ptr<CGImage>> m_images;
+  CGBackground m_background;
+  CGTodayLine m_todayLine;
   tagBIGDATETIME m_reqStart;
   tagBIGDATETIME m_reqEnd;
   bool m_bUserStartDate = false;

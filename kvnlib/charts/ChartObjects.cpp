@@ -4,6 +4,7 @@
 #include "kvnlib/objects/CGAnnotation.h"
 #include "kvnlib/objects/CGEVENT.h"
 #include "kvnlib/objects/CGLegend.h"
+#include "kvnlib/objects/CGTodayLine.h"
 
 void OffsetChartObject(CChartObject& object, double dx, double dy) {
   // The kinds whose own move does not yet go through the common base.
@@ -17,6 +18,8 @@ void OffsetChartObject(CChartObject& object, double dx, double dy) {
     box->Text().OffsetRect(dx, dy);
   } else if (auto* legend = dynamic_cast<CGLegend*>(&object)) {
     legend->Offset(dx, dy);
+  } else if (auto* today = dynamic_cast<CGTodayLine*>(&object)) {
+    today->Node().OffsetRect(dx, dy);
   } else {
     object.Offset(dx, dy);
   }

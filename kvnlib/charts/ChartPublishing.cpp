@@ -1,7 +1,7 @@
 #include "kvnlib/charts/ChartPublishing.h"
 
 #include "Penrune/VectorQueue.h"
-#include "kvnlib/charts/CGTimeLine.h"
+#include "kvnlib/charts/CReportEngine.h"
 #include "kvnlib/model/CChartStack.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
 
@@ -9,11 +9,8 @@ std::shared_ptr<Penrune::VectorQueue> LayoutChartAsVector(EVENT_ARRAY& events, i
   CChartStack& stack = events.Charts();
   if (chartIndex < 0) chartIndex = 0;
   if (chartIndex >= stack.Length()) return nullptr;
-  CGTimeLine* bar = stack[chartIndex].GetBarChart();
-  if (bar == nullptr) return nullptr;
-  if (bar->GetEventArray() != &events) bar->SetEventArray(&events, false);
-  if (!bar->is_initialized())
-    bar->Init(bar->GetOptions(), CReportEngine::GetDefaultChartSize(), CReportEngine::GetDefaultChartSize());
-  bar->Create(bar->GetPageGridlines());
-  return bar->asVector();
+  CReportEngine* engine = stack[chartIndex].GetActiveChart();
+  if (engine == nullptr) return nullptr;
+  if (engine->GetEventArray() != &events) engine->SetEventArray(&events, false);
+  return engine->LayoutAsVector();
 }

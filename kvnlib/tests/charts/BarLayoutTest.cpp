@@ -207,6 +207,79 @@ TEST_F(BarLayout, TheWholeChartImageRestoresEveryPlace) {
   }
 }
 
+TEST_F(BarLayout, TheTodayLineStandsOnTodayBetweenTheAxesOrCollapsesOutsideThem) {
+  CGTimeLine& chart = LaidOut();
+  const CDeviceAxis& axis = chart.GetMainAxis();
+  const CDeviceNode& line = chart.GetTodayLine().Node();
+  EXPECT_TRUE(chart.GetTodayLine().isVisible());
+  const double x = axis.GetPosFromDate(tagBIGDATETIME(BIGDATE(2024, 6, 15)));
+  EXPECT_NEAR(line.left, x, kEps);
+  EXPECT_NEAR(line.Width(), 0.02, kEps);
+  EXPECT_NEAR(line.top, axis.bottom - kGap, kEps);
+  EXPECT_NEAR(line.bottom, chart.GetSecondAxis().top + kGap, kEps);
+
+  // Today after the axis's end: no width, at the axis's left edge.
+  chart.SetReqEndDate(tagBIGDATETIME(BIGDATE(2024, 3, 31)));
+  chart.SetUserEndDate(true);
+  chart.Create(true);
+  EXPECT_NEAR(line.left, axis.left, kEps);
+  EXPECT_NEAR(line.right, axis.left, kEps);
+  EXPECT_NEAR(line.top, axis.bottom, kEps);
+}
+
+TEST_F(BarLayout, HidingTheBottomAxisMovesWhatLiesBelowItButNoBar) {
+  CGTimeLine& chart = LaidOut();
+  const auto before = Places();
+  const double height = chart.GetSecondAxis().Height();
+  ASSERT_GT(height, 0);
+  chart.ShowBottomAxis(false, true);
+  EXPECT_FALSE(chart.IsBottomAxisVisible());
+  EXPECT_FALSE(chart.GetSecondAxis().isVisible());
+  auto after = Places();
+  EXPECT_NEAR(after["legend"].top, before.at("legend").top - height, kEps);
+  EXPECT_NEAR(after["footer"].top, before.at("footer").top - height, kEps);
+  EXPECT_EQ(after["Photos node"], before.at("Photos node"));
+  EXPECT_EQ(after["title"], before.at("title"));
+  chart.ShowBottomAxis(false, true);  // no change: nothing moves
+  EXPECT_NEAR(Places()["legend"].top, after["legend"].top, kEps);
+  chart.ShowBottomAxis(true, true);
+  after = Places();
+  EXPECT_NEAR(after["legend"].top, before.at("legend").top, kEps);
+  EXPECT_NEAR(after["footer"].top, before.at("footer").top, kEps);
+}
+
+TEST_F(BarLayout, TheWholeChartImageCarriesPicturesBackgroundAndTodayLine) {
+  CGTimeLine& chart = LaidOut();
+  CGImage picture;
+  picture = CTRect<double>(1, 1, 2, 2);
+  chart.AddPicture(picture);
+  const CFillStyle green(0x00FF00u), red(0xFF0000u);
+  chart.GetBackground().SetFillEx(&green);
+  chart.SetAllDirty();
+  chart.jstartTransaction();
+  ASSERT_TRUE(chart.jwrite(JOURNAL_OPERATIONS::ChangeBefore));
+  chart.ClearDirty();
+  chart.Pictures()[0]->Offset(3, 0);
+  chart.AddPicture(picture);
+  chart.GetBackground().SetFillEx(&red);
+  chart.GetTodayLine().SetVisible(false);
+  ASSERT_TRUE(chart.rewind());
+  JOURNAL_OPERATIONS op;
+  std::uint16_t type;
+  ASSERT_TRUE(chart.startRead(op, type));
+  ASSERT_TRUE(chart.jread(op));
+  EXPECT_EQ(chart.Pictures()[0]->bounds(), CTRect<double>(1, 1, 2, 2));
+  EXPECT_EQ(chart.GetBackground().GetFill()->GetColor1(), 0x00FF00u);
+  EXPECT_TRUE(chart.GetTodayLine().isVisible());
+
+  // Copies and clearing take the new parts along.
+  CGTimeLine copy(chart);
+  EXPECT_EQ(copy.Pictures().size(), chart.Pictures().size());
+  EXPECT_EQ(copy.GetBackground().GetFill()->GetColor1(), 0x00FF00u);
+  copy.Clear();
+  EXPECT_TRUE(copy.Pictures().empty());
+}
+
 TEST_F(BarLayout, DrawingAsApproved) {
   LaidOut();
   auto q = LayoutChartAsVector(list_, 0);

@@ -4,12 +4,17 @@
 
 #include <typeinfo>
 
+#include "ChartFixture.h"
 #include "kvnlib/charts/CChronology.h"
 #include "kvnlib/charts/CGFlagChart.h"
 #include "kvnlib/charts/CGTimeLine.h"
 #include "kvnlib/charts/CGVerticalChart.h"
 #include "kvnlib/charts/CProjectChart.h"
 #include "kvnlib/charts/ChartEngines.h"
+#include "kvnlib/charts/ChartPublishing.h"
+#include "kvnlib/model/CChartStack.h"
+#include "kvnlib/model/EVENT_ARRAY.h"
+#include "Penrune/VectorQueue.h"
 #include "kvnlib/model/ChartEngineFactory.h"
 
 namespace {
@@ -85,6 +90,63 @@ TEST(ChartEngines, AssignTakesTheSettingsOfAnEngineOfTheSameClassOnly) {
   bars.MakeCategoryFill("Peace");
   bars.Assign(foreign);
   EXPECT_NE(bars.FindCategoryFill("Peace"), nullptr);
+}
+
+// A kind of its own that records how publishing drives it.
+class RecordingEngine : public CReportEngine {
+ public:
+  explicit RecordingEngine(bool laysOut) : CReportEngine(KvnTypes::KVN_FLAG_CHART, nullptr, 2), m_laysOut(laysOut) {}
+  void Init(CKvnOptions* options, const CTSize<double>& a, const CTSize<double>& b) override {
+    ++inits;
+    CReportEngine::Init(options, a, b);
+  }
+  bool Create(bool pageGridlines) override {
+    ++creates;
+    lastPageGridlines = pageGridlines;
+    return m_laysOut ? true : CReportEngine::Create(pageGridlines);
+  }
+  int inits = 0, creates = 0;
+  bool lastPageGridlines = false;
+
+ private:
+  bool m_laysOut;
+};
+
+TEST(ChartEngines, PublishingInitialisesOnceAndLaysOutThroughTheKindsOwnCreate) {
+  RecordingEngine engine(true);
+  engine.SetJournalingSuppressed(true);
+  engine.ShowPageGridlines(false);
+  auto first = engine.LayoutAsVector();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(engine.inits, 1);
+  EXPECT_EQ(engine.GetSize().cx, 10.0);
+  EXPECT_EQ(engine.GetSize().cy, 7.5);
+  EXPECT_EQ(engine.creates, 1);
+  EXPECT_FALSE(engine.lastPageGridlines);
+  engine.SetSize(CTSize<double>(4, 3));
+  ASSERT_NE(engine.LayoutAsVector(), nullptr);
+  EXPECT_EQ(engine.inits, 1) << "an initialised chart keeps its size";
+  EXPECT_EQ(engine.GetSize().cx, 4.0);
+  EXPECT_EQ(engine.creates, 2);
+
+  // A kind that keeps the base's layout has nothing to draw.
+  RecordingEngine silent(false);
+  EXPECT_EQ(silent.LayoutAsVector(), nullptr);
+  EXPECT_EQ(silent.creates, 1);
+}
+
+using ChartPublishing = ChartTest;
+
+TEST_F(ChartPublishing, ADocumentsChartIsFoundByIndexAndLaidOutForItsList) {
+  Add("Treaty", Date(1648, 10, 24), Date(1650));
+  EXPECT_EQ(LayoutChartAsVector(list_, list_.Charts().Length()), nullptr);
+  Bar().SetEventArray(nullptr, false);
+  auto working = LayoutChartAsVector(list_, -1);
+  ASSERT_NE(working, nullptr);
+  EXPECT_EQ(Bar().GetEventArray(), &list_);
+  EXPECT_TRUE(Bar().is_initialized());
+  EXPECT_EQ(Bar().BrosLength(), 1);
+  EXPECT_GT(working->num_commands(), 0);
 }
 
 }  // namespace

@@ -112,6 +112,28 @@ TEST_F(ReportEngine, CategoryFillsMatchNamesWithoutRegardToCaseAndKeepTheirSpell
   EXPECT_TRUE(chart.RemoveCategoryFill("PEACE"));
 }
 
+TEST_F(ReportEngine, CategoriesWithoutAFillTakeThePalettesNextColourOnceForEveryKind) {
+  CGTimeLine& chart = Bar();
+  chart.MakeCategoryFill("Wars") = CFillStyle(0x0000FFu);
+  chart.MakeCategoryFill("Peace");  // kind 0: no fill yet, first in the table
+  struct Case {
+    const char* name;
+    unsigned long colour;
+  } const cases[] = {
+      {"WARS", 0x0000FFu},     // the table's own fill, whatever the case
+      {"peace", 0xD9A05Bu},    // the palette colour of its place in the table
+      {"Trade", 0x6BC46Bu},    // new: the colour of the table's end (third)
+      {"trade", 0x6BC46Bu},    // made once, then shared
+  };
+  for (const Case& c : cases) {
+    const CFillStyle* fill = chart.CategoryFillOrDefault(c.name);
+    ASSERT_NE(fill, nullptr) << c.name;
+    EXPECT_EQ(fill->GetColor1(), c.colour) << c.name;
+    EXPECT_EQ(fill, chart.FindCategoryFill(c.name)) << c.name;
+  }
+  EXPECT_EQ(chart.CategoryFills().size(), 3u);
+}
+
 TEST_F(ReportEngine, ReadableForegroundColour) {
   // Far from the background in lightness and brightness: unchanged.
   EXPECT_EQ(CReportEngine::GetFgColor(0xFFFFFFul, 0x000000ul), 0x000000ul);
