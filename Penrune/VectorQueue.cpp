@@ -81,6 +81,17 @@ int VectorQueue::paramsFromStr(const ParamMap& params) {
 // ---- structure ------------------------------------------------------------
 
 bool VectorQueue::holds(const VectorQueue* target) const {
+  // Most queues hold no queue deeper than their own children: answer those
+  // without building the walk's lists (this runs for every insertion).
+  bool deeper = false;
+  for (const auto& c : m_commands) {
+    const VectorQueue* child = c ? c->asQueue() : nullptr;
+    if (!child) continue;
+    if (child == target) return true;
+    for (const auto& g : child->m_commands)
+      if (g && g->asQueue()) deeper = true;
+  }
+  if (!deeper) return false;
   std::vector<const VectorQueue*> todo{this};
   std::unordered_set<const VectorQueue*> seen;
   while (!todo.empty()) {

@@ -63,7 +63,8 @@ EVENT_ARRAY& Document(int n, bool tenYears) {
   return *slot;
 }
 
-void Layout(benchmark::State& state, bool tenYears, POSITION_EVENT_TYPE positioning) {
+// stage: 0 the layout alone, 1 layout and queue, 2 layout, queue and picture.
+void Layout(benchmark::State& state, bool tenYears, POSITION_EVENT_TYPE positioning, int stage = 2) {
   const int n = static_cast<int>(state.range(0));
   EVENT_ARRAY& list = Document(n, tenYears);
   cKVNobjectDisableJournal quiet;
@@ -80,7 +81,9 @@ void Layout(benchmark::State& state, bool tenYears, POSITION_EVENT_TYPE position
       if (CGBaseEvent* gev = chart.Gev(i)) gev->SetAutoArrange(true);
     chart.Init(nullptr, CReportEngine::GetDefaultChartSize(), CReportEngine::GetDefaultChartSize());
     chart.Create(true);
+    if (stage == 0) continue;
     auto queue = chart.asVector();
+    if (stage == 1) continue;
     std::unique_ptr<kvn::gdi::Bitmap> bitmap;
     Penrune::BmpPainter painter(*queue);
     painter.draw(bitmap, CTRect<double>(0, 0, 10, 7.5));
@@ -93,6 +96,9 @@ void BM_TenYearsStaircase(benchmark::State& s) { Layout(s, true, POSITION_STAIRC
 void BM_TenYearsCompact(benchmark::State& s) { Layout(s, true, POSITION_COMPACT); }
 void BM_OneMonthStaircase(benchmark::State& s) { Layout(s, false, POSITION_STAIRCASE); }
 void BM_OneMonthCompact(benchmark::State& s) { Layout(s, false, POSITION_COMPACT); }
+// The stages apart, to see where the time goes.
+void BM_TenYearsStaircaseLayoutOnly(benchmark::State& s) { Layout(s, true, POSITION_STAIRCASE, 0); }
+void BM_TenYearsStaircaseLayoutAndQueue(benchmark::State& s) { Layout(s, true, POSITION_STAIRCASE, 1); }
 
 }  // namespace
 
@@ -100,3 +106,5 @@ BENCHMARK(BM_TenYearsStaircase)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchm
 BENCHMARK(BM_TenYearsCompact)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneMonthStaircase)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneMonthCompact)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenYearsStaircaseLayoutOnly)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenYearsStaircaseLayoutAndQueue)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

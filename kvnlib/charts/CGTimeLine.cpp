@@ -11,6 +11,7 @@
 #include "kvnlib/base/TextCompare.h"
 #include "kvnlib/charts/CGFlagChart.h"
 #include "kvnlib/charts/ChartObjects.h"
+#include "kvnlib/charts/CompactRows.h"
 #include "kvnlib/charts/EventCollisionIndex.h"
 #include "kvnlib/model/CEventRecordDesc.h"
 #include "kvnlib/model/CGraphicEvs.h"
@@ -511,6 +512,67 @@ void MoveBeneathOffender(CGEVENT& ev, const CTRect<double>& offender) {
 
 }  // namespace
 
+namespace {
+
+// The top of an event as the stacking measures it.
+double StackTop(const CGEVENT& ev) {
+  return std::min(ev.Node().top, ev.Caption().HasText() ? ev.Caption().top : ev.Node().top);
+}
+
+// An event's heights relative to its top, and where the compact walk
+// starts it.
+struct RowShape {
+  double nodeTop, nodeBottom, captionTop, captionBottom, height, start;
+  bool caption;
+  bool SameAs(const RowShape& o) const {
+    auto same = [](double a, double b) { return std::abs(a - b) <= 1e-9; };
+    return caption == o.caption && same(nodeTop, o.nodeTop) && same(nodeBottom, o.nodeBottom) &&
+           (!caption || (same(captionTop, o.captionTop) && same(captionBottom, o.captionBottom))) &&
+           same(height, o.height) && same(start, o.start);
+  }
+};
+
+}  // namespace
+
+bool CGTimeLine::StackCompactByRows(std::vector<CGEVENT*>& group, const CTRect<double>& inner) {
+  if (group.empty()) return true;
+  // Only a group whose events all move and share one shape stacks in
+  // rows: the walk then sends an event exactly one row down per collision.
+  std::vector<RowShape> shapes;
+  shapes.reserve(group.size());
+  double minX = 0, maxX = 0;
+  for (const CGEVENT* ev : group) {
+    if (!ev->CanAutoArrange() || !ev->isVisible()) return false;
+    const double top = StackTop(*ev);
+    const CTRect<double> b = ev->bounds();
+    if (std::abs(b.top - top) > 1e-9) return false;  // marks or icons above the event
+    const bool caption = ev->Caption().HasText();
+    const double bottom = std::max(ev->Node().bottom, caption ? ev->Caption().bottom : ev->Node().bottom);
+    // The walk's first step: one gap down, but never above the event zone.
+    const double start = std::max(top + kGap, inner.top);
+    shapes.push_back({ev->Node().top - top, ev->Node().bottom - top, ev->Caption().top - top,
+                      ev->Caption().bottom - top, bottom - top, start, caption});
+    if (!shapes.front().SameAs(shapes.back())) return false;
+    const double l = std::min(b.left, ev->Caption().left) - 2 * kGap, r = std::max(b.right, ev->Caption().right) + 2 * kGap;
+    minX = shapes.size() == 1 ? l : std::min(minX, l);
+    maxX = shapes.size() == 1 ? r : std::max(maxX, r);
+  }
+  const RowShape& shape = shapes.front();
+  auto meets = [](double t1, double b1, double t2, double b2) { return t1 <= b2 && t2 <= b1; };
+  const bool nodeCaption = shape.caption && meets(shape.nodeTop, shape.nodeBottom, shape.captionTop, shape.captionBottom);
+  CompactRows rows(minX, maxX, nodeCaption, nodeCaption, shape.caption, static_cast<int>(group.size()));
+  const double pitch = shape.height + kGap;
+  for (CGEVENT* ev : group) {
+    const CompactRows::Span node{ev->Node().left, ev->Node().right};
+    CompactRows::Span tested{ev->Caption().left, ev->Caption().right}, drawn = tested;
+    if (!(tested.left >= node.left && tested.right <= node.right)) tested.left -= kGap, tested.right += kGap;
+    const bool caption = ev->Caption().HasText();
+    const int row = rows.Place(node, caption ? &tested : nullptr, caption ? &drawn : nullptr);
+    OffsetEvent(*ev, 0, shape.start + row * pitch - StackTop(*ev));
+  }
+  return true;
+}
+
 void CGTimeLine::VerticallyPositionEvents_Compact(std::vector<CGEVENT*>& group) {
   const CTRect<double> inner = GetInnermostRect();
   for (CGEVENT* ev : group)
@@ -519,6 +581,7 @@ void CGTimeLine::VerticallyPositionEvents_Compact(std::vector<CGEVENT*>& group) 
     if (int c = CompareAuto(a, b)) return c < 0;
     return TotalWidth(a) > TotalWidth(b);  // the widest first
   });
+  if (!m_plainSearch && StackCompactByRows(group, inner)) return;
   EventCollisionIndex index(m_plainSearch);
   for (std::size_t i = 0; i < group.size(); ++i) {
     CGEVENT& ev = *group[i];

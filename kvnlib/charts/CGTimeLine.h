@@ -114,6 +114,10 @@ class CGTimeLine : public CReportEngine {
   void SetNodeHeightToTextHeight(CGEVENT& ev);
   bool PrepareNodePosition(CGEVENT& ev);
   void VerticallyPositionGroups(std::vector<std::vector<CGEVENT*>>& groups, bool keyById);
+  // Compact stacking of a group whose events all move and share one
+  // vertical shape, row by row (the same places as the walk); false, and
+  // nothing moved, for any other group.
+  bool StackCompactByRows(std::vector<CGEVENT*>& group, const CTRect<double>& inner);
 
   std::vector<GGridLine> m_gridLines;
   std::vector<CGEVENT*> m_zOrder;

@@ -283,8 +283,10 @@ QueuePtr CReportEngine::ObjectVector(CChartObject& object) {
   // their parts (node, text, continuation marks) draw themselves.
   if (auto* bar = dynamic_cast<CGEVENT*>(&object)) {
     auto q = std::make_shared<Penrune::VectorQueue>();
-    q->insert(bar->buildContinuationTriangles(), -1);
-    q->insert(bar->Node().asVector(), -1);
+    q->insert(bar->buildContinuationTriangles(), -1);  // null without marks
+    auto node = std::make_shared<Penrune::VectorQueue>();
+    bar->Node().asVector(node);
+    q->insert(node, -1);
     if (bar->Caption().HasText()) q->insert(bar->Caption().asVector(), -1);
     return q;
   }

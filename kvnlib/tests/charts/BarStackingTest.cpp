@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "ChartFixture.h"
+#include "kvnlib/charts/CompactRows.h"
 #include "kvnlib/charts/EventCollisionIndex.h"
+#include "kvnlib/model/CAttachment.h"
 #include "kvnlib/model/CGraphicEvs.h"
 #include "kvnlib/objects/CGEVENT.h"
 
@@ -70,6 +72,48 @@ TEST_F(BarStacking, TheIndexPlacesEveryEventAsTheFullWalkDoes) {
         if (EventCollisionIndex::Meets(plain[a], plain[b])) ++overlaps;
     EXPECT_EQ(overlaps, 0) << positioning;
   }
+}
+
+TEST_F(BarStacking, EventsOfUnequalShapesStackAsTheFullWalkDoes) {
+  // Attached events carry icons and two-line captions are taller, so no
+  // group stacks row by row and the walk through the index does it all.
+  AddMany(200);
+  for (int i = 0; i < list_.Length(); i += 5) {
+    CAttachment a;
+    a.SetPath("/tmp/notes.txt");
+    a.SetDocType(CGDocList::DOC_TYPE(1));
+    list_[i].Attachments().Insert(a, -1);
+  }
+  LayOut(POSITION_COMPACT, false);
+  const auto plain = LayOut(POSITION_COMPACT, true);
+  const auto indexed = LayOut(POSITION_COMPACT, false);
+  ASSERT_EQ(plain.size(), indexed.size());
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    EXPECT_NEAR(plain[i].top, indexed[i].top, 1e-9) << i;
+    EXPECT_NEAR(plain[i].left, indexed[i].left, 1e-9) << i;
+  }
+}
+
+TEST(CompactRows, EachEventTakesTheFirstRowWhereNothingMeetsIt) {
+  CompactRows rows(0, 10, true, true, true, 7);
+  using S = CompactRows::Span;
+  struct Case {
+    S node;
+    bool caption;
+    S captionSpan;
+    int row;
+  } const cases[] = {
+      {{0, 9}, false, {}, 0},          // the widest first: the top row
+      {{2, 3}, false, {}, 1},          // under it
+      {{3, 4}, false, {}, 2},          // touching the last one counts as meeting
+      {{3.01, 4}, false, {}, 1},       // just clear of it: beside it
+      {{9.5, 9.6}, true, {8.9, 9.2}, 1},  // its caption reaches the widest one
+      {{9.5, 9.6}, true, {9.7, 9.9}, 0},  // clear on both parts: the top row
+      {{0.5, 8.5}, false, {}, 3},      // covers filled cells: below every row they fill
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(rows.Place(c.node, c.caption ? &c.captionSpan : nullptr, c.caption ? &c.captionSpan : nullptr), c.row)
+        << c.node.left << " " << c.node.right;
 }
 
 TEST(EventCollisionIndex, FirstBlockerIsTheLowestIndexEitherWay) {

@@ -1,0 +1,187 @@
+#include "kvnlib/charts/CompactRows.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kCells = 256;
+
+}  // namespace
+
+CompactRows::CompactRows(double minX, double maxX, bool nodeMeetsCaption, bool captionMeetsNode,
+                         bool captionMeetsCaption, int maxRows)
+    : m_minX(minX), m_maxX(maxX), m_width(std::max(maxX - minX, 1e-9) / kCells), m_leaves(1), m_cells(kCells) {
+  while (m_leaves < maxRows + 1) m_leaves *= 2;
+  // An empty row is free from one end of the domain to the other.
+  m_gaps.assign(2 * static_cast<std::size_t>(m_leaves), maxX - minX);
+  m_meets[kNode][kNode] = true;
+  m_meets[kNode][kCaption] = nodeMeetsCaption;
+  m_meets[kCaption][kNode] = captionMeetsNode;
+  m_meets[kCaption][kCaption] = captionMeetsCaption;
+  m_grid[kNode].resize(kCells);
+  m_grid[kCaption].resize(kCells);
+}
+
+bool CompactRows::Meets(const std::map<double, double>& set, const Span& s) {
+  // The last stretch starting at or before the span's right end is the only
+  // one that can reach it: the stretches are disjoint and sorted.
+  auto it = set.upper_bound(s.right);
+  if (it == set.begin()) return false;
+  --it;
+  return it->second >= s.left;
+}
+
+void CompactRows::Insert(std::map<double, double>& set, const Span& s) {
+  double left = s.left, right = s.right;
+  auto it = set.upper_bound(left);
+  if (it != set.begin() && std::prev(it)->second >= left) --it;
+  while (it != set.end() && it->first <= right) {
+    left = std::min(left, it->first);
+    right = std::max(right, it->second);
+    it = set.erase(it);
+  }
+  set.emplace(left, right);
+}
+
+void CompactRows::Touched(const Span& s, int& first, int& last) const {
+  first = std::clamp(static_cast<int>(std::floor((s.left - m_minX) / m_width)), 0, m_cells - 1);
+  last = std::clamp(static_cast<int>(std::floor((s.right - m_minX) / m_width)), 0, m_cells - 1);
+  // A cell marked that the span does not reach would raise the floor of
+  // events it cannot block: keep only cells the exact test confirms (one
+  // missed at a rounding edge only lowers a floor, which is safe).
+  while (first <= last && Edge(first + 1) < s.left) ++first;
+  while (last >= first && Edge(last) > s.right) --last;
+}
+
+void CompactRows::Covered(const Span& s, int& first, int& last) const {
+  first = std::max(0, static_cast<int>(std::ceil((s.left - m_minX) / m_width)));
+  last = std::min(m_cells - 1, static_cast<int>(std::floor((s.right - m_minX) / m_width)) - 1);
+  // Only cells lying wholly inside the span count: narrow by the exact test.
+  while (first <= last && Edge(first) < s.left) ++first;
+  while (last >= first && Edge(last + 1) > s.right) --last;
+}
+
+int CompactRows::Cell::FreeFrom(int row) const {
+  auto it = runs.upper_bound(row);
+  if (it == runs.begin()) return row;
+  --it;
+  return it->second >= row ? it->second + 1 : row;
+}
+
+void CompactRows::Cell::Use(int row) {
+  int first = row, last = row;
+  auto it = runs.upper_bound(row);
+  if (it != runs.begin()) {
+    auto before = std::prev(it);
+    if (before->second >= row) return;  // already in a run
+    if (before->second == row - 1) {
+      first = before->first;
+      runs.erase(before);
+    }
+  }
+  if (it != runs.end() && it->first == row + 1) {
+    last = it->second;
+    runs.erase(it);
+  }
+  runs.emplace(first, last);
+}
+
+int CompactRows::Floor(const Span& s, Kind kind, int row) const {
+  int first = 0, last = -1;
+  Covered(s, first, last);
+  for (int c = first; c <= last; ++c) row = std::max(row, m_grid[kind][c].FreeFrom(row));
+  return row;
+}
+
+void CompactRows::Mark(const Span& s, Kind kind, int row) {
+  int first = 0, last = -1;
+  Touched(s, first, last);
+  for (int c = first; c <= last; ++c) m_grid[kind][c].Use(row);
+}
+
+bool CompactRows::Conflicts(int row, const Span& node, const Span* caption) const {
+  if (row >= static_cast<int>(m_rows.size())) return false;
+  const Row& r = m_rows[row];
+  for (int placed : {kNode, kCaption}) {
+    if (m_meets[kNode][placed] && Meets(r.parts[placed], node)) return true;
+    if (caption && m_meets[kCaption][placed] && Meets(r.parts[placed], *caption)) return true;
+  }
+  return false;
+}
+
+double CompactRows::WidestGap(const Row& row) const {
+  // Walk both kinds' stretches in order of their left ends.
+  double widest = 0, reached = m_minX;
+  auto a = row.parts[kNode].begin(), b = row.parts[kCaption].begin();
+  const auto aEnd = row.parts[kNode].end(), bEnd = row.parts[kCaption].end();
+  while (a != aEnd || b != bEnd) {
+    const bool takeA = b == bEnd || (a != aEnd && a->first <= b->first);
+    const auto& part = takeA ? *a++ : *b++;
+    widest = std::max(widest, part.first - reached);
+    reached = std::max(reached, part.second);
+  }
+  return std::max(widest, m_maxX - reached);
+}
+
+void CompactRows::SetGap(int row, double gap) {
+  std::size_t i = static_cast<std::size_t>(m_leaves) + row;
+  m_gaps[i] = gap;
+  for (i /= 2; i >= 1; i /= 2) m_gaps[i] = std::max(m_gaps[2 * i], m_gaps[2 * i + 1]);
+}
+
+int CompactRows::FirstWithGap(int row, double width) const {
+  // Up from the row's leaf until a right sibling holds a wide enough gap,
+  // then down to its first such leaf.
+  std::size_t i = static_cast<std::size_t>(m_leaves) + row;
+  if (m_gaps[i] >= width) return row;
+  for (;;) {
+    while (i % 2 == 1) {
+      i /= 2;
+      if (i <= 1) return m_leaves;  // none: past every row
+    }
+    ++i;
+    if (m_gaps[i] >= width) break;
+  }
+  while (i < static_cast<std::size_t>(m_leaves)) i = m_gaps[2 * i] >= width ? 2 * i : 2 * i + 1;
+  return static_cast<int>(i) - m_leaves;
+}
+
+int CompactRows::Place(const Span& node, const Span* testedCaption, const Span* drawnCaption) {
+  // Rows where a wholly covered cell is touched are skipped run by run
+  // until every cell agrees; only then are the row's stretches tested.
+  // When every part meets every part and the event's parts form one
+  // stretch, that stretch must fit in one free gap of its row.
+  double width = 0;
+  const bool allMeet = m_meets[kNode][kCaption] && m_meets[kCaption][kNode] && m_meets[kCaption][kCaption];
+  if (allMeet && (!testedCaption || (testedCaption->left <= node.right && node.left <= testedCaption->right)))
+    width = std::max(node.right, testedCaption ? testedCaption->right : node.right) -
+            std::min(node.left, testedCaption ? testedCaption->left : node.left);
+  int row = 0;
+  for (;;) {
+    // Past every run of rows in which a wholly covered cell is touched,
+    // and past every row without a gap wide enough, until both agree.
+    int next = row;
+    for (int placed : {kNode, kCaption}) {
+      if (m_meets[kNode][placed]) next = Floor(node, static_cast<Kind>(placed), next);
+      if (testedCaption && m_meets[kCaption][placed])
+        next = Floor(*testedCaption, static_cast<Kind>(placed), next);
+    }
+    if (width > 0 && next < m_leaves) next = FirstWithGap(next, width);
+    if (next != row) {
+      row = next;
+      continue;
+    }
+    if (row >= m_leaves || !Conflicts(row, node, testedCaption)) break;
+    ++row;
+  }
+  if (static_cast<int>(m_rows.size()) <= row) m_rows.resize(row + 1);
+  Insert(m_rows[row].parts[kNode], node);
+  Mark(node, kNode, row);
+  if (drawnCaption) {
+    Insert(m_rows[row].parts[kCaption], *drawnCaption);
+    Mark(*drawnCaption, kCaption, row);
+  }
+  if (row < m_leaves) SetGap(row, WidestGap(m_rows[row]));
+  return row;
+}

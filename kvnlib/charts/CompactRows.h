@@ -1,0 +1,75 @@
+#pragma once
+// Compact stacking when every event of a group has the same vertical
+// shape (node and caption at the same heights relative to the event's
+// top): each event then ends in the first row, counted from the top, where
+// nothing already placed meets it, since every collision in a row sends
+// it exactly one row down. The rows keep their occupied stretches of x as
+// merged intervals; a coarse grid of x cells remembers, per cell, the runs
+// of rows in which something touches that cell: an event covering the
+// whole cell cannot lie in any of them. So an event skips whole runs of
+// filled rows at once; past that floor, a tree over the rows' widest free
+// gaps skips every row that has no gap wide enough for the event, so only
+// rows with room somewhere are tested for room where the event lies.
+#include <map>
+#include <vector>
+
+class CompactRows {
+ public:
+  // A closed stretch of x (touching counts as meeting).
+  struct Span {
+    double left = 0, right = 0;
+  };
+
+  // minX..maxX hold every span to come. The three flags tell which parts
+  // of an event meet which parts of an event in the same row vertically
+  // (a node always meets a node).
+  // At most maxRows rows (one per event) are ever used.
+  CompactRows(double minX, double maxX, bool nodeMeetsCaption, bool captionMeetsNode, bool captionMeetsCaption,
+              int maxRows);
+
+  // The first row where the event's node and its caption's stretch
+  // (null: no caption) meet nothing placed; the event is placed there with
+  // its node and its drawn caption (null: none).
+  int Place(const Span& node, const Span* testedCaption, const Span* drawnCaption);
+
+ private:
+  enum Kind { kNode = 0, kCaption = 1 };
+  struct Row {
+    std::map<double, double> parts[2];  // left → right, merged
+  };
+  // The rows in which something touches the cell, as merged runs
+  // (first row → last row).
+  struct Cell {
+    std::map<int, int> runs;
+    // The first row at or after row that nothing touches.
+    int FreeFrom(int row) const;
+    void Use(int row);
+  };
+
+  static bool Meets(const std::map<double, double>& set, const Span& s);
+  static void Insert(std::map<double, double>& set, const Span& s);
+  double Edge(int c) const { return m_minX + c * m_width; }
+  // The cells a span touches, and those it covers wholly (first > last:
+  // none).
+  void Touched(const Span& s, int& first, int& last) const;
+  void Covered(const Span& s, int& first, int& last) const;
+  // The lowest row at or after row where no cell that the span covers
+  // wholly is touched by a placed part of the kind.
+  int Floor(const Span& s, Kind kind, int row) const;
+  void Mark(const Span& s, Kind kind, int row);
+  bool Conflicts(int row, const Span& node, const Span* caption) const;
+  // The widest stretch of the domain free of both kinds of parts in the
+  // row, and the first row at or after row whose widest stretch is at
+  // least width.
+  double WidestGap(const Row& row) const;
+  void SetGap(int row, double gap);
+  int FirstWithGap(int row, double width) const;
+
+  double m_minX, m_maxX, m_width;
+  int m_leaves;
+  std::vector<double> m_gaps;  // max tree over rows, leaves from m_leaves
+  int m_cells;
+  bool m_meets[2][2];  // [moving part][placed part]
+  std::vector<Row> m_rows;
+  std::vector<Cell> m_grid[2];
+};
