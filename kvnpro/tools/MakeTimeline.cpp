@@ -17,6 +17,7 @@
 
 #include "kvnlib/charts/CGTimeLine.h"
 #include "kvnlib/foundation/tagBIGDATETIME.h"
+#include "kvnlib/model/CGBaseEvent.h"
 #include "kvnlib/model/CChartStack.h"
 #include "kvnpro/shell/CVelmarDoc.h"
 #include "kvnpro/shell/KvnCommandLine.h"
@@ -107,9 +108,14 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (request.compact) {
-      // The arrangement a user picks for a bar chart: queued, then applied
-      // by the next layout, as the first automatic layout of the chart.
+      // The arrangement a user picks for a bar chart: the chart is arranged
+      // afresh (its first layout froze the staircase) with the positioning
+      // queued and applied; saving lays it out again.
       CGTimeLine* bar = doc.Events().Charts()[index].GetBarChart();
+      bar->SetCustomLayout(false);
+      for (int i = 0; i < bar->GevLength(); ++i) {
+        if (CGBaseEvent* gev = bar->Gev(i)) gev->SetAutoArrange(true);
+      }
       bar->SetPositionEventType(POSITION_COMPACT);
       bar->ApplyOptions();
     }
