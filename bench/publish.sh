@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
-# The whole kvnpro process publishing a bar timeline of generated events:
-# `kvnpro -import N.csv -publish out.png` for 1,000, 10,000 and 100,000
-# events (start-up, import as one undo step, layout, drawing, painting,
-# encoding, shut-down). Prints wall and user seconds, the picture's size and
-# the growth from 10,000 to 100,000; a run that fails says why.
+# The whole kvnpro process publishing a chart of generated events, for
+# 1,000, 10,000 and 100,000 events (start-up, reading, layout, drawing,
+# painting, encoding, shut-down). Prints wall and user seconds, peak memory,
+# the picture's size in pixels and the growth from 10,000 to 100,000; a run
+# that fails says why (a chart larger than the painter's 100-million-pixel
+# cap ends "too big").
+#   1. `kvnpro -import N.csv -publish out.png`: the new document's chart, as
+#      a user gets it from an import.
+#   2. The options the program offers to make a large chart fit: a saved
+#      timeline whose bar chart stacks its events compactly (made by
+#      kvntimeline as a user would save it), published with
+#      `kvnpro -publish out.png -chart 1 N.kvn4`. The chart keeps its
+#      stacking only when the data file stores the bar chart's options.
 #   bench/publish.sh [build-folder] [extension]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$here/build}
 ext=${2:-png}
 program=$build/bin/kvnpro
-[ -x "$program" ] || { echo "publish: build $program first" >&2; exit 1; }
+maker=$build/bin/kvntimeline
+[ -x "$program" ] && [ -x "$maker" ] || { echo "publish: build kvnpro and kvntimeline in $build first" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME=$work/config
@@ -24,17 +33,37 @@ for n in (1000, 10000, 100000):
             y = random.randint(1800, 2020)
             f.write(f"Event {i},{random.randint(1, 28)} {random.choice(months)} {y},,Category {i % 7},Place {i % 97},Notes {i},Source\n")
 PY
-declare -A user
-for n in 1000 10000 100000; do
-  out="$work/chart_$n.$ext"
-  if /usr/bin/time -f "%e %U %M" -o "$work/time" "$program" -import "$work/events_$n.csv" -publish "$out" >/dev/null 2>"$work/err"; then
+pixels() {  # width x height of a PNG, from its header
+  python3 -c "import struct,sys; d=open(sys.argv[1],'rb').read(24); print('%dx%d' % struct.unpack('>II', d[16:24]) if d[:4]==b'\x89PNG' else '-')" "$1" 2>/dev/null || echo -
+}
+run() {  # label n arguments...
+  local label=$1 n=$2
+  shift 2
+  local out="$work/chart_$n.$ext" status
+  rm -f "$out"
+  if /usr/bin/time -f "%e %U %M" -o "$work/time" "$program" "$@" -publish "$out" >/dev/null 2>"$work/err"; then
     status=ok
   else
-    status="failed: $(tail -1 "$work/err")"
+    status="failed: $(grep -v '^Command' "$work/err" | tail -1)"
   fi
   read -r wall u rss < <(tail -1 "$work/time")
   user[$n]=$u
-  size=$( [ -f "$out" ] && stat -c %s "$out" || echo 0 )
-  printf '%7d events: %6.2f s wall, %6.2f s user, peak %6d MB, %9d bytes  %s\n' "$n" "$wall" "$u" "$((rss / 1024))" "$size" "$status"
+  local size=-
+  [ -f "$out" ] && size=$(pixels "$out")
+  printf '%-8s %7d events: %6.2f s wall, %6.2f s user, peak %5d MB, %12s px  %s\n' "$label" "$n" "$wall" "$u" \
+    "$((rss / 1024))" "$size" "$status"
+}
+growth() {
+  python3 -c "print(f'         growth t(100k)/t(10k), user time: {float(\"${user[100000]}\") / max(float(\"${user[10000]}\"), 0.01):.1f}')"
+}
+echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors"
+declare -A user
+echo "1. kvnpro -import N.csv -publish out.$ext (the new document's chart)"
+for n in 1000 10000 100000; do run import $n -import "$work/events_$n.csv"; done
+growth
+echo "2. a saved timeline's bar chart in compact stacking: kvnpro -publish out.$ext -chart 1 N.kvn4"
+for n in 1000 10000 100000; do
+  "$maker" --chart bar:compact "$work/events_$n.csv" "$work/events_$n.kvn4" >/dev/null
+  run compact $n -chart 1 "$work/events_$n.kvn4"
 done
-python3 -c "print(f'growth t(100k)/t(10k), user time: {float(\"${user[100000]}\") / max(float(\"${user[10000]}\"), 0.01):.1f}')"
+growth

@@ -17,12 +17,13 @@ std::string Fill(const char* pattern, const std::string& path) {
 
 PackageOutcome PackageTimeline(const std::string& mainFile, const ARRAY<const CAttachment*>& attachments,
                                const std::string& target, bool silent, PackProgress* progress,
-                               PackQuestion* question) {
+                               PackQuestion* question, const std::string& attachmentsBase) {
   CPackage package;
   package.SetMainFile(mainFile.c_str());
+  const std::string& base = attachmentsBase.empty() ? mainFile : attachmentsBase;
   for (int i = 0; i < attachments.Length(); ++i) {
     const CAttachment* a = attachments[i];
-    if (a && !a->isWebUrl()) package.AddFile(a->GetPath(mainFile.c_str()).c_str());
+    if (a && !a->isWebUrl()) package.AddFile(a->GetPath(base.c_str()).c_str());
   }
   package.SetProgress(progress);
   package.SetQuestion(question);

@@ -3,7 +3,10 @@
 // every attached file that is not a web address (found as the attachment
 // finds it, relative to the timeline), packed into the target, with the
 // message to show for the result. An existing package is replaced only
-// once the new one is complete.
+// once the new one is complete. Attachments stored relative to a timeline
+// are found beside the document they were made for: attachmentsBase names
+// that document when the main file is a copy elsewhere (a chart saved
+// alone into the temporary folder); empty means the main file.
 #include <string>
 
 #include "kvnlib/foundation/ARRAY.h"
@@ -20,6 +23,6 @@ struct PackageOutcome {
 
 PackageOutcome PackageTimeline(const std::string& mainFile, const ARRAY<const CAttachment*>& attachments,
                                const std::string& target, bool silent, PackProgress* progress = nullptr,
-                               PackQuestion* question = nullptr);
+                               PackQuestion* question = nullptr, const std::string& attachmentsBase = {});
 
 }  // namespace kvnpack

@@ -118,6 +118,7 @@ int CKVNDataFile::OpenRead(const char* path, std::string& headerMemo, std::strin
   if (!m_pool) return -1;
   if (m_kind == 1 ? !IsValidBFile(path) : !IsValidPFile(path)) return -1;
   if (int result = m_pool->Open(path, kKind2ApplicationId, kWriteVersion, CDataPool::kRead); result != 0) return result;
+  m_filePath = path;
   // A header that cannot be read leaves nothing to go on: reading around it
   // would show a damaged file as an empty document, which could then be
   // saved over what is still recoverable.

@@ -34,6 +34,14 @@ class CEventRecord;
 class CEventRecordDesc;
 class CKvnOptions;
 class CDeviceAxis;
+class CGAnnotation;
+class CGEVENT;
+class CGFlagCell;
+class CGFlagEvent;
+class CGImage;
+class CGLegend;
+class CGLegendItem;
+class CConnectorProperties;
 class CReportEngine;
 class CStylePool;
 class CTheme;
@@ -285,6 +293,51 @@ class CKVNDataFile {
   // requested start when they differ, keeping its units and end.
   void AnchorAxisToChartStart(const tagBIGDATETIME& requestedStart, CDeviceAxis& axis);
 
+  // ---- chart objects ----
+  // Pictures (record type 14): one record per picture whose node has a
+  // fill; head untouched when none is written. 0 or the first failing
+  // write's status.
+  int WritePictures(const std::vector<const CGImage*>& pictures, std::uint32_t& head);
+  // Replaces the list by the pictures of the chain (emptied for head 0).
+  // Files before 326 name the picture's file: it is looked for inside the
+  // data file's folder only (RelativePaths.h). 0.
+  int ReadPictures(std::vector<std::unique_ptr<CGImage>>& pictures, std::uint32_t head);
+  // Text boxes (record type 15), one per box in list order.
+  int WriteTextBoxes(const std::vector<const CGAnnotation*>& boxes, std::uint32_t& head);
+  int ReadTextBoxes(std::vector<std::unique_ptr<CGAnnotation>>& boxes, std::uint32_t head);
+  // A chart's text boxes with its title and footer after them, and the two
+  // one-entry index lists that say where those two are.
+  struct ChartTextHeads {
+    std::uint32_t boxes = 0, title = 0, footer = 0;
+  };
+  int WriteChartTexts(CReportEngine& chart, ChartTextHeads& heads);
+  int ReadChartTexts(CReportEngine& chart, const ChartTextHeads& heads);
+  // The legend (record type 24) with its items (25) and their swatches (32).
+  int WriteLegend(CGLegend& legend, std::uint32_t& head);
+  int ReadLegend(CGLegend& legend, std::uint32_t head);
+  int WriteLegendItems(const std::vector<const CGLegendItem*>& items, std::uint32_t& head);
+  int ReadLegendItems(CGLegend& legend, std::uint32_t head);
+  int WriteLegendSwatches(const CGLegendItem& item, std::uint32_t& head);
+  int ReadLegendSwatches(CGLegendItem& item, std::uint32_t head);
+
+  // ---- graphic events ----
+  // Bar and chronology events (record type 12), one per graphic event.
+  int WriteBarEventChain(const std::vector<CGEVENT*>& events, std::uint32_t& head);
+  // Replaces the list by the chain's graphic events (left alone for head 0
+  // or files before 285).
+  int ReadBarEventChain(std::vector<std::unique_ptr<CGEVENT>>& events, std::uint32_t head);
+  // Flag events (record type 38) with their connector (37) and two cells
+  // (39) each.
+  int WriteFlagEvents(const std::vector<CGFlagEvent*>& flags, std::uint32_t& head);
+  int ReadFlagEvents(std::vector<std::unique_ptr<CGFlagEvent>>& flags, std::uint32_t head);
+  int WriteFlagConnector(const CConnectorProperties& connector, std::uint32_t& head);
+  int ReadFlagConnector(CConnectorProperties& connector, std::uint32_t head);
+  int WriteFlagCells(const std::vector<const CGFlagCell*>& cells, std::uint32_t& head);
+  int ReadFlagCells(std::vector<CGFlagCell>& cells, std::uint32_t head);
+
+  // The path of the file being read (empty while writing).
+  const std::string& FilePath() const { return m_filePath; }
+
   // ---- chart stack ----
   int WriteChartStack(CChartStack& stack);
   // Chart records of containers 1 and later (record type 23) and slide
@@ -339,6 +392,7 @@ class CKVNDataFile {
   // Fields a read added for values of fields its schema lacked.
   int m_addedFields = 0;
   std::string m_lastError;
+  std::string m_filePath;
 };
 
 // The characters between the square brackets that follow the first

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "Penrune/ConvertPix.h"
+#include "kvnlib/charts/CReportEngine.h"
 #include "kvnlib/datafile/CKVNDataFile.h"
 #include "platform/win/DEVMODEA.h"
 #include "kvnlib/datafile/ReducedEdition.h"
@@ -168,6 +169,11 @@ int ReadFile(const char* path, int kind, DATAFILE_INFO& info, DATAFILE_PROGRESS 
   run(events && v >= 282, "reading the charts", 0.70f, [&] { return file.ReadChartStack(events->Charts()); });
   run(events, "reading the events", 0.80f, [&] { return file.ReadEvents(*events); });
   run(events, "applying the chart settings", 0.80f, [&] {
+    // The graphic events read take their chart's date-time format.
+    CChartStack& stack = events->Charts();
+    for (int i = 0; i < stack.Length(); ++i)
+      if (CReportEngine* chart = stack[i].GetActiveChart())
+        chart->SetBrosDateTimeFormat(std::string(chart->GetBrosDateTimeFormat()), false);
     events->Charts().SetConnectorFlagsFromSingleString(memo.c_str());
     events->Charts().SetMastConnectorPropertiesFromConnectors();
     if (info.columnMap && v <= 388) events->Schema().SyncToColumns(*info.columnMap);

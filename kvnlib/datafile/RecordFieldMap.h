@@ -14,8 +14,10 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "kvnlib/base/BINDING_OBJ.h"
 #include "kvnlib/datafile/CKVNDataFile.h"
 #include "kvnlib/datafile/RecordFields.h"
+#include "kvnlib/records/CBindingObjField.h"
 
 namespace kvn::datafile {
 
@@ -42,6 +44,36 @@ class RecordFieldMap {
     } else if (Takes(id, from)) {
       (object.*set)(ReadValue<T>(id).Get());
     }
+  }
+
+  // A pooled member reached through two callables: get() gives the value
+  // (null for none), set(value) takes it (null clears the member).
+  template <class T, class Get, class Set>
+  void PooledBy(std::uint32_t id, Get&& get, Set&& set, std::uint32_t from = 0) {
+    if (m_writing) {
+      WriteValue<T>(id, get());
+    } else if (Takes(id, from)) {
+      set(ReadValue<T>(id).Get());
+    }
+  }
+
+  // A placement (rectangle and flags). A stored rectangle that is not
+  // finite or lies off any page leaves the member as it is.
+  void Binding(std::uint32_t id, BINDING_OBJ& object, std::uint32_t from = 0) {
+    if (m_writing) {
+      if (auto* field = m_record.GetValue<CBindingObjField>(id)) field->m_object = object;
+    } else if (Takes(id, from)) {
+      if (const auto* field = m_record.GetValue<CBindingObjField>(id); field && Placeable(field->m_object))
+        object = field->m_object;
+    }
+  }
+  // The rectangle of a placement whose coordinates are all finite and
+  // within a page's reach.
+  static bool Placeable(const CTRect<double>& r) {
+    constexpr double kFarthest = 1.0e6;  // inches
+    for (double v : {r.left, r.top, r.right, r.bottom})
+      if (!(v >= -kFarthest && v <= kFarthest)) return false;
+    return true;
   }
 
   // The file id of a pooled value into the field (null: -1).
@@ -76,6 +108,7 @@ class RecordFieldMap {
   std::int32_t FileIdOf(const unsigned long* v) { return m_file.Numbering().colors.FileIdOfItem(v); }
   std::int32_t FileIdOf(const CPenStyle* v) { return m_file.Numbering().pens.FileIdOfItem(v); }
   std::int32_t FileIdOf(const NODE_TYPE* v) { return m_file.Numbering().nodeTypes.FileIdOfItem(v); }
+  std::int32_t FileIdOf(const unsigned int* v) { return m_file.Numbering().uints.FileIdOfItem(v); }
   std::int32_t FileIdOf(const LOGFONTA* v) { return m_file.Numbering().fonts.FileIdOfItem(v); }
   std::int32_t FileIdOf(const CFillStyle* v) { return m_file.Numbering().fills.FileIdOfItem(v); }
   std::int32_t FileIdOf(const CShadow* v) { return m_file.Numbering().shadows.FileIdOfItem(v); }
@@ -85,6 +118,7 @@ class RecordFieldMap {
   const CIDMap<unsigned long>& MapOf(const unsigned long*) const { return m_file.m_colourMap; }
   const CIDMap<CPenStyle>& MapOf(const CPenStyle*) const { return m_file.m_penMap; }
   const CIDMap<NODE_TYPE>& MapOf(const NODE_TYPE*) const { return m_file.m_nodeTypeMap; }
+  const CIDMap<unsigned int>& MapOf(const unsigned int*) const { return m_file.m_uintMap; }
   const CIDMap<LOGFONTA>& MapOf(const LOGFONTA*) const { return m_file.m_fontMap; }
   const CIDMap<CFillStyle>& MapOf(const CFillStyle*) const { return m_file.m_fillMap; }
   const CIDMap<CShadow>& MapOf(const CShadow*) const { return m_file.m_shadowMap; }

@@ -1,8 +1,10 @@
 #include "kvnlib/datafile/ReducedEdition.h"
 
+#include "kvnlib/charts/CGFlagChart.h"
 #include "kvnlib/charts/CGTimeLine.h"
 #include "kvnlib/model/CColumnMap.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
+#include "kvnlib/objects/CGEVENT.h"
 
 namespace kvn::datafile {
 
@@ -17,12 +19,43 @@ void ReduceCharts(CChartStack& stack) {
   CChartContainer* bar = stack.Add(KvnTypes::KVN_RT_TIMELINE, -1);
   if (!bar) return;
   stack.InsertSlide(bar, -1);
-  // A working bar timeline is copied whole; a working flag chart or a chart
-  // of another kind leaves the new timeline as it was made.
-  if (stack[0].GetBarChart()) {
+  // A working flag chart is rebuilt as a bar timeline; a working bar
+  // timeline is copied whole; a chart of another kind leaves the new
+  // timeline as it was made.
+  if (CGFlagChart* flag = stack[0].GetFlagChart()) {
+    bar->ResetEventArrayPtrs(true);
+    if (CGTimeLine* timeline = bar->GetBarChart()) timeline->CopyFromFlagChart(*flag);
+  } else if (stack[0].GetBarChart()) {
     const std::int32_t id = bar->GetUniqueId();
     *bar = stack[0];
     bar->SetUniqueId(id);
+  }
+}
+
+// A picture fill becomes solid white; other fills stay.
+bool IsPictureFill(const CFillStyle* fill) { return fill && fill->GetKind() == CFillStyle::IMAGE; }
+CFillStyle White() {
+  CFillStyle white(RGB(255, 255, 255));
+  white.SetKind(CFillStyle::SOLID);
+  return white;
+}
+
+// The bar timeline of a reduced file has no legend, no text boxes and no
+// picture fills.
+void ReduceBarChart(CGTimeLine& bar, EVENT_ARRAY& events, int slot) {
+  const CFillStyle white = White();
+  bar.GetLegend().SetVisible(false);
+  for (CGAnnotation* box : {&bar.GetTitle(), &bar.GetFooter()})
+    if (IsPictureFill(box->GetFill())) box->SetFill(&white);
+  for (CDeviceAxis* axis : {&bar.GetMainAxis(), &bar.GetSecondAxis()})
+    if (IsPictureFill(axis->GetFill())) axis->SetFill(&white);
+  bar.Annotations().clear();
+  for (int i = 0; i < events.Length(); ++i) {
+    CGraphicEvs* set = events[i].GetGraphicEventSet(slot);
+    CGEVENT* ev = set && set->IsGevMade() ? set->BarEv() : nullptr;
+    if (!ev) continue;
+    if (IsPictureFill(ev->GetHeadFill())) ev->SetHeadFill(&white);
+    if (IsPictureFill(ev->Node().GetFill())) ev->Node().SetFill(&white, false);
   }
 }
 
@@ -30,6 +63,8 @@ void ReduceCharts(CChartStack& stack) {
 
 void ReduceToKind1(EVENT_ARRAY& events) {
   ReduceCharts(events.Charts());
+  if (events.Charts().Length() > 1)
+    if (CGTimeLine* bar = events.Charts()[1].GetBarChart()) ReduceBarChart(*bar, events, 1);
   for (int i = events.Length() - 1; i >= 0; --i) {
     cEVENT& event = events[i];
     CFuzzyDateTime start(event.user_start_date());

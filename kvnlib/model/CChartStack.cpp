@@ -51,7 +51,6 @@ CChartContainer& CChartContainer::operator=(const CChartContainer& other) {
   m_nKind = other.m_nKind;
   if (m_pEvents == nullptr) m_pEvents = other.m_pEvents;
   ResetChartViewPtrs();
-  ResetEventArrayPtrs(true);
   if (m_pEvents && other.m_pEvents && m_nSlot >= 0 && other.m_nSlot >= 0) {
     // The graphic events of the other's chart become this chart's: within
     // one list from slot to slot, between two lists event by event. Events
@@ -65,6 +64,10 @@ CChartContainer& CChartContainer::operator=(const CChartContainer& other) {
       if (source && target && source != target) *target = *source;
     }
   }
+  // The usable events are built from this slot's graphic events, so only
+  // once they are the other's (built before, they would be made in the
+  // slot's old kind and thrown away).
+  ResetEventArrayPtrs(true);
   cKVNobject::operator=(other);
   m_fZoom = other.m_fZoom;
   m_bFitToWindow = other.m_bFitToWindow;

@@ -20,10 +20,12 @@
 #include "kvnpro/shell/CAppOptions.h"
 #include "kvnpro/shell/CPreferencesBundle.h"
 #include "kvnpro/shell/ChartSettingsFile.h"
+#include "kvnpro/shell/ChartUndoRecords.h"
 #include "kvnpro/shell/DocumentServices.h"
 #include "kvnpro/shell/FileBeside.h"
 #include "kvnpro/shell/PackageExtractor.h"
 #include "kvnpro/shell/ProductServices.h"
+#include "kvnpro/shell/SlideMoveRecord.h"
 #include "platform/win/MessageBoxService.h"
 
 namespace kvn::shell {
@@ -143,6 +145,7 @@ bool CVelmarDoc::OnNewDocument() {
   m_resetChartNames = true;
   m_journaling = false;
   ResetDocument();
+  PrepareCharts(0, 0, 5);
   ActivateChart(1);
   m_pathName = AbsolutePath("Untitled.kvn4");
   m_title = "[Untitled.kvn4]";
@@ -306,8 +309,10 @@ bool CVelmarDoc::ReadTimelineFile(const std::string& path, int kind) {
 
 bool CVelmarDoc::OnSaveDocument(const std::string& path) {
   if (IsPackedTimelinePath(path)) {
-    ShowError(path + ": packing timelines is not built yet");
-    return false;
+    // The current chart alone, packed with the files its events attach.
+    std::string message;
+    PackageForSharing(1, path, false, message);
+    return true;
   }
   if (IsPictureExtension(path)) {
     ShowError(path + ": publishing charts as pictures is not built yet");
@@ -358,12 +363,36 @@ int CVelmarDoc::SaveNativeFile(const std::string& path) {
 
 int CVelmarDoc::SaveTimelineFile(const std::string& path, int kind) {
   Notify(DocumentChange::Clearing);
-  CommitWorkingChart();
-  m_parts.events.Charts().FixSlides();
-  return WriteTimelineFile(path, kind);
+  ReportProgress(0);
+  PrepareCharts(0, 0.2f, 5);
+  return WriteTimelineFile(m_parts.events, path, kind);
 }
 
-int CVelmarDoc::WriteTimelineFile(const std::string& path, int kind) {
+int CVelmarDoc::SaveChartAsTimeline(EVENT_ARRAY& scratch, std::int32_t chartId, const std::string& path) {
+  cKVNobjectDisableJournal quiet;
+  const CChartStack& charts = m_parts.events.Charts();
+  int found = -1;
+  for (int i = 1; i < charts.Length() && found < 0; ++i) {
+    if (charts[i].GetUniqueId() == chartId) found = i;
+  }
+  if (found < 0) return 0;
+  scratch.Schema() = m_parts.events.Schema();
+  scratch.copy(m_parts.events);
+  CChartStack& kept = scratch.Charts();
+  for (int i = kept.Length() - 1; i >= 1; --i) {
+    if (i != found) kept.Remove(i);
+  }
+  if (kept.Length() != 2) return -1;
+  // The events the chart does not show go; kept in order, in one pass.
+  std::vector<long> hidden;
+  for (long i = scratch.Length() - 1; i >= 0; --i) {
+    if ((scratch[static_cast<int>(i)].GetUseable(1) & 1) == 0) hidden.push_back(i);
+  }
+  for (long i : hidden) scratch.Remove(i);
+  return WriteTimelineFile(scratch, path, 2);
+}
+
+int CVelmarDoc::WriteTimelineFile(EVENT_ARRAY& events, const std::string& path, int kind) {
   DATAFILE_INFO& info = m_parts.info;
   std::memset(&info.header, 0, sizeof info.header);
   std::memset(info.reservedA, 0, sizeof info.reservedA);
@@ -377,7 +406,9 @@ int CVelmarDoc::WriteTimelineFile(const std::string& path, int kind) {
   info.header.writerNumbers[2] = static_cast<std::int32_t>(build);
   m_parts.printer = DEVMODEA{};
   m_parts.printer.dmSize = sizeof(DEVMODEA);
+  info.events = &events;
   const int status = WriteKVNFile(path.c_str(), kind, &info, nullptr, 0);
+  info.events = &m_parts.events;
   if (status == 0) return 1;
   return status < 0 ? status : 0;
 }
@@ -488,8 +519,13 @@ int CVelmarDoc::AddChart(int kind) {
       events[i].SetUseable(index, useable);
     }
     added->SetName(NextChartName(kind).c_str());
+    ApplyNewChartPreferences(*added, kind, prefs);
     if (CChartSlide* slide = charts.InsertSlide(added, -1)) ApplySlidePreferences(*slide, kind, prefs);
     m_modified = true;
+    const bool journaling = m_journaling;
+    m_journaling = false;
+    InitializeChart(index);
+    m_journaling = journaling;
   }
   const int index = charts.Length() - 1;
   charts.jstartTransaction();
@@ -546,7 +582,9 @@ int CVelmarDoc::DuplicateChart(int n) {
     if (slide) slide->SetDirty(false);
   }
   m_modified = true;
-  return charts.Length() - 1;
+  const int index = charts.Length() - 1;
+  InitializeChart(index);
+  return index;
 }
 
 bool CVelmarDoc::DeleteChart(int n) {
@@ -579,10 +617,49 @@ bool CVelmarDoc::MoveSlide(int from, int to) {
   CChartStack& charts = m_parts.events.Charts();
   const int count = charts.GetSlideCount();
   if (from == to || from < 0 || from >= count || to < 0 || to > count) return false;
-  // The chart list that journals slide moves comes with the windows.
+  SlideMoveRecord record;
+  if (m_journaling) {
+    record.setJournal(charts.jstartTransaction());
+    record.WriteMove(JOURNAL_OPERATIONS::ChangeBefore, from, from);
+  }
   if (!charts.MoveSlide(from, to)) return false;
+  if (m_journaling) record.WriteMove(JOURNAL_OPERATIONS::ChangeAfter, from, to);
   m_modified = true;
   Notify(DocumentChange::SlidesChanged);
+  return true;
+}
+
+bool CVelmarDoc::ApplySlideMove(int from, int to) {
+  CChartStack& charts = m_parts.events.Charts();
+  const int count = charts.GetSlideCount();
+  // A record names slides of the stack it was written for; one that names
+  // others (a damaged journal) moves nothing.
+  // A move to the count went to the end: taking it back starts there.
+  if (from == count && count > 0) from = count - 1;
+  if (from < 0 || from >= count || to < 0 || to > count) return false;
+  return from == to || charts.MoveSlide(from, to);
+}
+
+bool CVelmarDoc::RenameChart(int n, const std::string& name) {
+  CChartStack& charts = m_parts.events.Charts();
+  if (n < 1 || n >= charts.Length() || name.empty()) return false;
+  if (charts[n].GetName() == name) return true;
+  const bool active = n == m_activeIndex && m_working != nullptr;
+  if (m_journaling) {
+    charts.jstartTransaction();
+    ClearChartMarks(charts);
+    charts[n].SetDirty(true);
+    cKVNobject::SetWorkingChartIndex(static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(n));
+    charts.jwrite(JOURNAL_OPERATIONS::ChangeBefore);
+  }
+  charts[n].SetName(name.c_str());
+  if (active) m_working->SetName(name.c_str());
+  if (m_journaling) {
+    charts.jwrite(JOURNAL_OPERATIONS::ChangeAfter);
+    charts[n].SetDirty(false);
+  }
+  m_modified = true;
+  Notify(DocumentChange::ChartRenamed, {n});
   return true;
 }
 
@@ -725,6 +802,7 @@ void CVelmarDoc::SetAllEventsChecked(EV_USEABLE value) {
   events.SetAllChecked(value);
   events.jwrite(JOURNAL_OPERATIONS::ChangeAfter);
   events.ClearDirty();
+  InitializeChart(0);
   Notify(DocumentChange::Refresh);
   m_modified = true;
 }
@@ -738,6 +816,7 @@ void CVelmarDoc::SetSelectedEventsChecked(EV_USEABLE value) {
   events.SetCheckedBySelection(value);
   events.jwrite(JOURNAL_OPERATIONS::ChangeAfter);
   events.ClearDirty();
+  InitializeChart(0);
   Notify(DocumentChange::Refresh);
   m_modified = true;
 }
@@ -798,17 +877,17 @@ bool CVelmarDoc::ImportEventFile(const std::string& path, const std::vector<int>
       }
     }
   }
-  // One record for the whole import keeps it one undo step and linear.
+  // One record for the whole import keeps it one undo step and linear. The
+  // imported events move into the document rather than being copied; their
+  // graphic events are fresh, so they are shown and arranged automatically
+  // without being made before a chart asks for them.
   const long first = events.Length();
+  events.TakeEvents(scratch);
   std::vector<long> added;
-  added.reserve(static_cast<std::size_t>(scratch.Length()));
-  for (int i = 0; i < scratch.Length(); ++i) {
-    const long index = events.Insert(scratch[i], -1);
-    if (index < 0) continue;
+  added.reserve(static_cast<std::size_t>(events.Length() - first));
+  for (long index = first; index < events.Length(); ++index) {
     cEVENT& event = events[static_cast<int>(index)];
-    event.RebindFields(&events.Schema());
     for (int chart = 0; chart < events.Charts().Length(); ++chart) event.SetUseable(chart, EV_IS_USEABLE);
-    event.SetAutoArrange(true, 0);
     event.SetImported(true);
     added.push_back(index);
   }
@@ -930,15 +1009,32 @@ bool CVelmarDoc::StepJournal(bool undo) {
       return engine->jread(op) ? UndoRedoDriver::Outcome::Consumed : UndoRedoDriver::Outcome::Failed;
     });
   }
+  AddChartObjectHandlers(driver, [this] { return m_working; });
+  // Slide moves of the presentation order.
+  driver.SetHandler(KvnTypes::KVN_CHART_LIST, [this](cKVNobject& header, JOURNAL_OPERATIONS op) {
+    SlideMoveRecord record([this](int from, int to) { return ApplySlideMove(from, to); });
+    record.transfer(header);
+    return record.jread(op) ? UndoRedoDriver::Outcome::Consumed : UndoRedoDriver::Outcome::Failed;
+  });
   if (!(undo ? driver.Undo() : driver.Redo())) return false;
   DocumentChange change;
   change.hint = DocumentChange::Refresh;
   change.undo = undo;
   change.redo = !undo;
   change.records = driver.LastApplied();
+  bool reload = false;
   for (const auto& r : change.records) {
-    if (r.type == KvnTypes::KVN_CHART_STACK && (r.op == JOURNAL_OPERATIONS::Add || r.op == JOURNAL_OPERATIONS::Delete)) m_activeIndex = -1;
+    if (r.type != KvnTypes::KVN_CHART_STACK) continue;
+    if (r.op == JOURNAL_OPERATIONS::Add || r.op == JOURNAL_OPERATIONS::Delete) {
+      m_activeIndex = -1;
+      reload = false;
+    } else if (m_activeIndex > 0) {
+      reload = true;
+    }
   }
+  // A stored chart changed back (renamed, zoomed): the working copy of the
+  // active chart follows, or committing it would bring the change back.
+  if (reload) LoadWorkingChart();
   m_modified = true;
   m_listeners.Notify(change);
   return true;

@@ -19,9 +19,17 @@
 #include "kvnpro/shell/ChartPublishing.h"
 #include "kvnpro/shell/FileArchive.h"
 
+class CAppOptions;
+class CReportEngine;
+
 namespace kvn::shell {
 
 // What a listener is told. The hint numbers are the document's update hints.
+// Before a chart lays out: a chronology takes the grid's columns, and a
+// chart never laid out is initialised at the default chart size with the
+// options.
+void PrepareEngineLayout(CChartContainer& chart, CKvnOptions& options, const CColumnMap& columns);
+
 struct DocumentChange {
   enum Hint : int {
     NewDocument = 4,
@@ -34,6 +42,7 @@ struct DocumentChange {
     Refresh = 12,  // checks changed, or an undo or redo step was applied
     Clearing = 13,
     ChartAdded = 52,
+    ChartRenamed = 53,
     ChartDeleted = 55,
     SlidesChanged = 56,
   };
@@ -81,6 +90,11 @@ class CVelmarDoc {
   int SaveNativeFile(const std::string& path);
   // 1 written, 0 failed, negative: the library's status.
   int SaveTimelineFile(const std::string& path, int kind);
+  // Writes the stored chart with that unique id alone as a timeline: the
+  // events (copied into scratch) shown in it and that one chart. 0 when no
+  // chart has the id, -1 when it cannot be isolated, else as
+  // SaveTimelineFile. The previous file at path survives a failure.
+  int SaveChartAsTimeline(EVENT_ARRAY& scratch, std::int32_t chartId, const std::string& path);
 
   // ---- event editing (each complete step or inside the caller's transaction) ----
   long AddEvent(const cEVENT& event);
@@ -133,12 +147,33 @@ class CVelmarDoc {
   void CommitWorkingChart();
   int GetChartCount() const;
 
+  // ---- chart preparation ----
+  // Lays stored chart n (0: the working chart) out for display from the
+  // preferences and the default chart options; a chart never laid out is
+  // initialised at the default chart size first. False for n outside the
+  // stack. The working chart and the stack's length stay as they were.
+  bool InitializeChart(int n);
+  // Commits the working chart, gives every chart a slide and prepares the
+  // charts of the kind (5: every kind) from the last down, reporting
+  // progress start + span x (done / count) when span is above 0.
+  void PrepareCharts(float start, float span, int kind);
+  // Every chart whose engine's minimum event width setting differs takes
+  // the value; bar timelines are prepared again when any changed.
+  void ApplyEnforceMinEventWidth(bool value);
+
   // ---- chart management (each one undo step of the chart stack) ----
   static constexpr int kMaxChartStack = 99;
   // The index of the new chart, -1 when refused (98 stored charts already).
+  // The new chart takes the preferences (legend, grid lines, border,
+  // attachments, page grid lines, minimum event width, date format,
+  // timescale unit) and is prepared, not activated.
   int AddChart(int kind);
   int DuplicateChart(int n);
   bool DeleteChart(int n);
+  // Renames stored chart n (and the working chart when n is active); an
+  // empty name or an index outside 1..count-1 is refused.
+  bool RenameChart(int n, const std::string& name);
+  // Moves a slide (the presentation order); one undo step.
   bool MoveSlide(int from, int to);
   void SetActiveChartZoom(bool fit, float zoom, bool record);
   // The next default name for a chart of the kind ("Bar Chart 1" ...).
@@ -149,8 +184,10 @@ class CVelmarDoc {
   // every attached file that is not a web address, packed into target (a
   // ".kvnz" file). The document must be saved and unmodified. The result is
   // shown as a message (a silent success shows none). True when packed;
-  // message gets what was (or would be) shown. Mode 1, the current chart
-  // alone, waits for saving a chart as a timeline and answers false.
+  // message gets what was (or would be) shown. Mode 1 packs the current
+  // chart alone: a timeline of that chart and the events shown in it (see
+  // SaveChartAsTimeline) with their attachments; the document need not be
+  // saved.
   bool PackageForSharing(int mode, const std::string& target, bool silent, std::string& message);
   // Opens a new message in the desktop's mail client with the files
   // attached and the note as its text; a failure is shown and answered false.
@@ -161,8 +198,14 @@ class CVelmarDoc {
   // no chart or its kind cannot be laid out.
   bool GetWorkingChartDrawing(ChartDrawing& drawing);
   // Publishes the working chart by the path's extension (pictures, ".html",
-  // ".pdf"). False with one line in error saying what failed.
+  // ".pdf"). False with one line in error saying what failed; the line is
+  // kKindNotLaidOut when the chart's kind does not lay out.
+  static constexpr const char* kKindNotLaidOut = "this kind of chart cannot be laid out";
   bool PublishWorkingChart(const std::string& path, std::string& error);
+  // Lays the working chart out (initialising it at the default size when it
+  // never was); its engine, or null when it has none or its kind does not
+  // lay out.
+  CReportEngine* LayOutWorkingChart();
 
   // ---- queries ----
   EVENT_ARRAY& Events() { return m_parts.events; }
@@ -186,7 +229,10 @@ class CVelmarDoc {
   void ResetColumnMap();
   void JournalEventRecord(long index, JOURNAL_OPERATIONS op);
   bool ReadTimelineFile(const std::string& path, int kind);
-  int WriteTimelineFile(const std::string& path, int kind);
+  int WriteTimelineFile(EVENT_ARRAY& events, const std::string& path, int kind);
+  bool ApplySlideMove(int from, int to);
+  bool PackageCurrentChart(const std::string& target, bool silent, std::string& message);
+  void ApplyNewChartPreferences(CChartContainer& chart, int kind, const CAppOptions& prefs);
 
   DocumentFileParts m_parts;
   CChartContainer* m_working = nullptr;

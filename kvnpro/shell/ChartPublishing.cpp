@@ -10,6 +10,7 @@
 #include "Pagefern/HtmlPublisher.h"
 #include "Penrune/BmpPainter.h"
 #include "Penrune/CGdiPlus.h"
+#include "Penrune/ConvertPix.h"
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/foundation/CReadWriteException.h"
 #include "kvnpro/shell/FileBeside.h"
@@ -46,6 +47,15 @@ std::string PublishResultMessage(int code) {
     default:
       return "An unkown error has occured.";
   }
+}
+
+bool IsTooBigForPicture(const CTRect<double>& bounds, double scale) {
+  if (!std::isfinite(scale) || scale <= 0) return false;
+  CTRect<double> px;
+  Penrune::ConvertPix::InchToPix(bounds, px);
+  const double w = std::floor(px.right * scale + 0.5) - std::floor(px.left * scale);
+  const double h = std::floor(px.bottom * scale + 0.5) - std::floor(px.top * scale);
+  return std::isfinite(w) && std::isfinite(h) && w * h > static_cast<double>(Penrune::BmpPainter::kMaxPixels);
 }
 
 int RenderDrawingToBitmap(const ChartDrawing& drawing, double scale, std::unique_ptr<kvn::gdi::Bitmap>& bitmap) {

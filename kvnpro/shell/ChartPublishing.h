@@ -41,6 +41,11 @@ struct ChartDrawing {
   CTRect<double> bounds;
 };
 
+// Whether a picture of the rectangle (inches) at the scale would have more
+// pixels than the painter makes: known from the layout alone, before any
+// drawing is made.
+bool IsTooBigForPicture(const CTRect<double>& bounds, double scale);
+
 // Paints the drawing at the scale (1.0 the chart's natural size, at the
 // screen resolution) into a new white bitmap of the scaled bounds. Answers
 // kPublishOk, kPublishTooBig (bitmap null), or kPublishNothing without a

@@ -6,6 +6,9 @@
 #include "kvnlib/model/CAttachment.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnpack/TimelinePackager.h"
+#include "kvnlib/datafile/KvnLibInterface.h"
+#include "kvnlib/model/CChartStack.h"
+#include "kvnpro/shell/AppFolders.h"
 #include "kvnpro/shell/AppGlobals.h"
 #include "kvnpro/shell/CVelmarDoc.h"
 #include "platform/mail/MailSender.h"
@@ -15,16 +18,13 @@ namespace kvn::shell {
 
 bool CVelmarDoc::PackageForSharing(int mode, const std::string& target, bool silent, std::string& message) {
   message.clear();
-  if (mode != 0) {
-    message = "Packaging the current chart alone is not available yet; package the whole file.";
-    kvn::ShowMessageBox(message, GetApplicationName(), MB_OK | MB_ICONINFORMATION);
-    return false;
-  }
+  Notify(DocumentChange::Clearing);
   if (target.empty() || target.size() > 259) {
     message = "The package needs a file name of at most 259 characters.";
     kvn::ShowMessageBox(message, GetApplicationName(), MB_OK | MB_ICONERROR);
     return false;
   }
+  if (mode == 1) return PackageCurrentChart(target, silent, message);
   // The package holds the file as saved: a new or changed document is saved
   // first.
   const std::string mainFile = GetDocumentFolder();
@@ -37,6 +37,36 @@ bool CVelmarDoc::PackageForSharing(int mode, const std::string& target, bool sil
   ARRAY<const CAttachment*> attachments;
   Events().GetAttachments(attachments);
   const kvnpack::PackageOutcome outcome = kvnpack::PackageTimeline(mainFile, attachments, target, silent);
+  message = outcome.message;
+  if (!message.empty()) kvn::ShowMessageBox(message, GetApplicationName(), MB_OK | outcome.icon);
+  return outcome.result == 0;
+}
+
+bool CVelmarDoc::PackageCurrentChart(const std::string& target, bool silent, std::string& message) {
+  CChartStack& charts = Events().Charts();
+  if (GetActiveChartContainer() == nullptr || GetActiveChartIndex() <= 0 || GetActiveChartIndex() >= charts.Length()) {
+    message = "There is no chart to package.";
+    kvn::ShowMessageBox(message, GetApplicationName(), MB_OK | MB_ICONINFORMATION);
+    return false;
+  }
+  CommitWorkingChart();
+  const CChartContainer& chart = charts[GetActiveChartIndex()];
+  const std::string mainFile = MakeTempFilePath(chart.GetName(), "kvn4", true);
+  EVENT_ARRAY scratch(100000, 10);
+  const int saved = SaveChartAsTimeline(scratch, chart.GetUniqueId(), mainFile);
+  if (saved != 1) {
+    char reason[512] = {};
+    GetKvnLibLastError(reason, sizeof reason);
+    message = "Unable to Save File " + mainFile + "." + (saved < 0 || !reason[0] ? "" : std::string(" ") + reason);
+    kvn::ShowMessageBox(message, GetApplicationName(), MB_OK | MB_ICONERROR);
+    return false;
+  }
+  ARRAY<const CAttachment*> attachments;
+  scratch.GetAttachments(attachments);
+  // Attachments stored relative to the timeline lie beside the document,
+  // not beside the copy in the temporary folder.
+  const kvnpack::PackageOutcome outcome =
+      kvnpack::PackageTimeline(mainFile, attachments, target, silent, nullptr, nullptr, GetDocumentFolder());
   message = outcome.message;
   if (!message.empty()) kvn::ShowMessageBox(message, GetApplicationName(), MB_OK | outcome.icon);
   return outcome.result == 0;

@@ -2,33 +2,58 @@
 // and draws it into one vector queue, from which every format is made.
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/charts/CReportEngine.h"
-#include "kvnlib/charts/ChartPublishing.h"
 #include "kvnlib/model/CChartStack.h"
 #include "kvnpro/shell/CVelmarDoc.h"
+#include "kvnpro/shell/ChartRendering.h"
 
 namespace kvn::shell {
 
 bool CVelmarDoc::GetWorkingChartDrawing(ChartDrawing& drawing) {
   drawing = {};
-  CChartStack& charts = Events().Charts();
-  if (charts.Length() == 0) return false;
-  std::shared_ptr<Penrune::VectorQueue> queue = LayoutChartAsVector(Events(), 0);
-  if (!queue) return false;
-  drawing.queue = queue;
-  if (CReportEngine* engine = charts[0].GetActiveChart()) drawing.bounds = engine->bounds();
+  CReportEngine* engine = LayOutWorkingChart();
+  if (engine == nullptr) return false;
+  drawing.queue = engine->asVector();
+  if (!drawing.queue) return false;
+  drawing.bounds = engine->bounds();
   if (!(drawing.bounds.right > drawing.bounds.left && drawing.bounds.bottom > drawing.bounds.top))
-    drawing.bounds = queue->bounds();
+    drawing.bounds = drawing.queue->bounds();
   return true;
 }
 
+CReportEngine* CVelmarDoc::LayOutWorkingChart() {
+  CChartStack& charts = Events().Charts();
+  if (charts.Length() == 0) return nullptr;
+  CReportEngine* engine = charts[0].GetActiveChart();
+  if (engine == nullptr) return nullptr;
+  if (engine->GetEventArray() != &Events()) engine->SetEventArray(&Events(), false);
+  PrepareEngineLayout(charts[0], engine->GetOptions() ? *engine->GetOptions() : Options(), m_parts.columns);
+  return engine->Create(engine->GetPageGridlines()) ? engine : nullptr;
+}
+
 bool CVelmarDoc::PublishWorkingChart(const std::string& path, std::string& error) {
-  ChartDrawing drawing;
-  if (!GetWorkingChartDrawing(drawing)) {
-    error = "the chart cannot be laid out (only bar timelines can be published so far)";
+  CReportEngine* engine = LayOutWorkingChart();
+  if (engine == nullptr) {
+    error = kKindNotLaidOut;
     return false;
   }
+  const PublishKind kind = PublishKindOf(path);
+  // A picture too big to paint is known from the layout: no drawing is made.
+  if (kind == PublishKind::Picture && IsTooBigForPicture(engine->bounds(), 1.0)) {
+    error = PublishResultMessage(kPublishTooBig);
+    return false;
+  }
+  ChartDrawing drawing;
+  // A document made to be printed gets the high-quality shadows.
+  drawing.queue = kind == PublishKind::Pdf ? RenderChartForOutput(*engine) : engine->asVector();
+  if (!drawing.queue) {
+    error = "the chart has nothing to draw";
+    return false;
+  }
+  drawing.bounds = engine->bounds();
+  if (!(drawing.bounds.right > drawing.bounds.left && drawing.bounds.bottom > drawing.bounds.top))
+    drawing.bounds = drawing.queue->bounds();
   const CChartStack& charts = Events().Charts();
-  std::string title = charts.Length() > 0 ? charts[0].GetName() : std::string();
+  std::string title = charts[0].GetName();
   if (title.empty()) title = GetTitle();
   return PublishDrawing(drawing, path, title, error);
 }

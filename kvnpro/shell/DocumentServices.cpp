@@ -127,7 +127,11 @@ std::string TodayText() {
   char buffer[128];
   const std::string tmpl = GetDllDateFormat();
   FormatBigDateTime(tmpl.c_str(), buffer, sizeof buffer, today.year, today.month, today.day, 0, 0, 0);
-  return buffer;
+  // The text stands inside a sentence ("Produced on @TODAY."): a blank the
+  // format leaves after an empty era field does not belong to it.
+  std::string text = buffer;
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "kvnlib/datafile/KvnLibInterface.h"
@@ -19,6 +21,7 @@
 #include "kvnpro/shell/ChartPublishing.h"
 #include "kvnpro/shell/KvnCommandLine.h"
 #include "kvnpro/shell/ProductServices.h"
+#include "kvnpro/shell/ShellSession.h"
 #include "kvnpro/shell/ShellVersion.h"
 #include "platform/win/MessageBoxService.h"
 
@@ -34,83 +37,13 @@ const char* kUsage =
     "  -columns LIST   the event fields of the columns of a delimited file (default 4,14,15,9,5,6,7:\n"
     "                  title, start, end, category, place, notes, source)\n"
     "  -publish FILE   publish the active chart (.png, .jpg, .bmp, .gif, .tif, .html, .pdf),\n"
-    "                  or pack the timeline with its attachments (.kvnz), and exit\n"
+    "                  or pack the timeline with its attachments (.kvnz; with -chart, that\n"
+    "                  chart alone with the events it shows), and exit\n"
     "  -chart N|uID    make chart number N (or the chart with unique id ID) active\n"
     "  -present FILE   open a timeline and present it\n"
     "  -nosplash       no welcome screen and no update query\n"
     "  -help           show this text\n"
     "  -version        show the program's version\n";
-
-// Without windows every message of the program becomes one line on stderr;
-// questions take their default answer.
-class StderrMessages final : public kvn::MessageBoxService {
- public:
-  explicit StderrMessages(std::ostream& err) : m_err(err) {}
-  int Show(const std::string& text, const std::string&, unsigned type) override {
-    std::string line = text;
-    for (char& c : line) {
-      if (c == '\n' || c == '\r') c = ' ';
-    }
-    m_err << "kvnpro: " << line << "\n";
-    return kvn::DefaultAnswer(type);
-  }
-
- private:
-  std::ostream& m_err;
-};
-
-// The library, the journal and the message service for one run.
-class Session {
- public:
-  explicit Session(std::ostream& err) : m_messages(err) {
-    kvn::SetMessageBoxService(&m_messages);
-    StartUp(GetAppTempFolder().c_str());
-    CALENDAR_CYCLE_LENGTHS lengths;
-    initDateRoutines(&lengths);
-    SetDLLMaxUndoDepth(20);
-  }
-  ~Session() {
-    ShutDown();
-    if (m_journalOpen) {
-      cKVNobject::jclose();
-      ::unlink(m_journal.c_str());
-    }
-    DeleteRegisteredTempFiles();
-    kvn::SetMessageBoxService(nullptr);
-  }
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
-
-  bool OpenJournal() {
-    m_journal = MakeJournalPath();
-    MakePathFolders(m_journal);
-    m_journalOpen = !m_journal.empty() && cKVNobject::jopen(m_journal.c_str());
-    return m_journalOpen;
-  }
-  const std::string& JournalPath() const { return m_journal; }
-
- private:
-  StderrMessages m_messages;
-  std::string m_journal;
-  bool m_journalOpen = false;
-};
-
-bool ParseColumnList(const std::string& text, std::vector<int>& columns) {
-  std::vector<int> parsed;
-  std::size_t at = 0;
-  while (at <= text.size()) {
-    const std::size_t comma = text.find(',', at);
-    const std::string item = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
-    char* end = nullptr;
-    const long id = std::strtol(item.c_str(), &end, 10);
-    if (item.empty() || *end != '\0' || id < 0 || id > 0xFFFF) return false;
-    parsed.push_back(static_cast<int>(id));
-    if (comma == std::string::npos) break;
-    at = comma + 1;
-  }
-  columns = std::move(parsed);
-  return !columns.empty();
-}
 
 bool IsPackagePath(const std::string& path) {
   const std::size_t dot = path.find_last_of('.');
@@ -122,7 +55,13 @@ bool IsPackagePath(const std::string& path) {
 
 }  // namespace
 
-int RunKvnPro(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+namespace {
+
+// The document of a run that ends the process (still reachable, so leak
+// checkers do not count it).
+CVelmarDoc* g_documentLeftToTheProcess = nullptr;
+
+int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool processEnds) {
   KvnCommandLine line;
   line.Parse(argc, argv);
   if (line.HasSwitch("help")) {
@@ -138,7 +77,7 @@ int RunKvnPro(int argc, const char* const* argv, std::ostream& out, std::ostream
     return 2;
   }
   std::vector<int> columns = {4, 14, 15, 9, 5, 6, 7};
-  if (auto list = line.Value("columns"); list && !ParseColumnList(*list, columns)) {
+  if (auto list = line.Value("columns"); list && !ParseFieldList(*list, columns)) {
     err << "kvnpro: -columns " << *list << ": not a comma-separated list of field numbers\n";
     return 2;
   }
@@ -173,7 +112,7 @@ int RunKvnPro(int argc, const char* const* argv, std::ostream& out, std::ostream
   const int version = CAppOptions::ReadVersion(ini);
   if (version >= 1 && version <= 19) CAppOptions::WriteShowDatePicker(ini, true);
 
-  Session session(err);
+  ShellSession session(err, "kvnpro");
   CAppOptions prefs;
   prefs.ReadAll(ini);
   cEVENT::SetPreferDurationOverDate(prefs.PreferDurationOverDate != 0);
@@ -197,29 +136,45 @@ int RunKvnPro(int argc, const char* const* argv, std::ostream& out, std::ostream
     return 1;
   }
 
-  CVelmarDoc doc;
-  doc.OnNewDocument();
+  // A batch run ends when the chart is published: nothing can undo what
+  // it does, so it writes no undo records (a large import would otherwise
+  // write every event into the journal).
+  std::optional<cKVNobjectDisableJournal> noUndo;
+  if (!publishPath.empty()) noUndo.emplace();
+  auto doc = std::make_unique<CVelmarDoc>();
+  // When the process ends with this run, the document's memory goes back
+  // with it: taking a large timeline apart event by event would only
+  // delay the exit. The library still shuts down and the temporary files
+  // go (the session's work).
+  struct LeftToTheProcess {
+    std::unique_ptr<CVelmarDoc>& doc;
+    bool leave;
+    ~LeftToTheProcess() {
+      if (leave) g_documentLeftToTheProcess = doc.release();
+    }
+  } atExit{doc, processEnds};
+  doc->OnNewDocument();
   bool opened = false;
   if (!importPath.empty()) {
     if (EventImporter::extensionToFileType(importPath.c_str()) == EventImporter::IMPORT_UNKNOWN) {
       err << "kvnpro: " << importPath << ": not an event file (.csv, .txt, .tab, .asc or .xml)\n";
       return 1;
     }
-    if (!doc.ImportEventFile(importPath, columns)) {
+    if (!doc->ImportEventFile(importPath, columns)) {
       err << "kvnpro: " << importPath << ": the events could not be imported (see " << GetImportLogPath() << ")\n";
       return 1;
     }
     opened = true;
   } else if (!filePath.empty()) {
-    if (doc.OnOpenDocument(filePath) != 1) return 1;  // the reason is already on stderr
+    if (doc->OnOpenDocument(filePath) != 1) return 1;  // the reason is already on stderr
     opened = true;
   }
-  if (doc.Options().ChartSettingsOutdated) doc.WriteDocumentChartSettings();
+  if (doc->Options().ChartSettingsOutdated) doc->WriteDocumentChartSettings();
 
   if (auto chart = line.Value("chart"); chart && opened) {
     const bool activated = (!chart->empty() && (chart->front() == 'u' || chart->front() == 'U'))
-                               ? doc.ActivateChartByUniqueId(std::atoi(chart->c_str() + 1))
-                               : doc.ActivateChart(std::atoi(chart->c_str()));
+                               ? doc->ActivateChartByUniqueId(std::atoi(chart->c_str() + 1))
+                               : doc->ActivateChart(std::atoi(chart->c_str()));
     if (!activated && !publishPath.empty()) {
       err << "kvnpro: -chart " << *chart << ": the timeline has no such chart\n";
       return 1;
@@ -232,9 +187,11 @@ int RunKvnPro(int argc, const char* const* argv, std::ostream& out, std::ostream
       return 1;
     }
     if (IsPackagePath(publishPath)) {
-      // A packed timeline of the saved file with its attachments.
+      // A packed timeline of the saved file with its attachments, or of the
+      // chart named by -chart alone.
       std::string message;
-      if (!doc.PackageForSharing(0, publishPath, true, message)) {
+      const int mode = line.Value("chart") ? 1 : 0;
+      if (!doc->PackageForSharing(mode, publishPath, true, message)) {
         // A reason was already shown, as a line on stderr without windows.
         if (message.empty()) err << "kvnpro: " << publishPath << ": the package could not be made\n";
         return 1;
@@ -242,18 +199,8 @@ int RunKvnPro(int argc, const char* const* argv, std::ostream& out, std::ostream
       out << publishPath << "\n";
       return 0;
     }
-    // Only bar timelines are laid out so far: a chart of another kind (a new
-    // document starts with a flag chart) is published as a bar timeline of
-    // the same events, added to the document for it, and the program says so.
-    const CChartContainer* working = doc.GetActiveChartContainer();
-    if (working == nullptr || working->GetChartType() != KvnTypes::KVN_RT_TIMELINE) {
-      const int added = doc.AddChart(KvnTypes::KVN_RT_TIMELINE);
-      if (added > 0 && doc.ActivateChart(added)) {
-        out << "kvnpro: this kind of chart is not laid out yet; publishing a bar timeline of its events\n";
-      }
-    }
     std::string error;
-    if (!doc.PublishWorkingChart(publishPath, error)) {
+    if (!doc->PublishWorkingChart(publishPath, error)) {
       err << "kvnpro: " << publishPath << ": " << error << "\n";
       return 1;
     }
@@ -261,13 +208,19 @@ int RunKvnPro(int argc, const char* const* argv, std::ostream& out, std::ostream
     return 0;
   }
   if (opened) {
-    out << "kvnpro: " << (importPath.empty() ? filePath : importPath) << ": " << doc.Events().Length()
+    out << "kvnpro: " << (importPath.empty() ? filePath : importPath) << ": " << doc->Events().Length()
         << " events read\n";
   }
   err << "kvnpro: the program's windows are not built yet; nothing more to do without -publish\n";
   return 2;
 }
 
-int RunKvnPro(int argc, char** argv) { return RunKvnPro(argc, argv, std::cout, std::cerr); }
+}  // namespace
+
+int RunKvnPro(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  return RunProgram(argc, argv, out, err, false);
+}
+
+int RunKvnPro(int argc, char** argv) { return RunProgram(argc, argv, std::cout, std::cerr, true); }
 
 }  // namespace kvn::shell

@@ -1,6 +1,7 @@
 #include "kvnpro/shell/KvnCommandLine.h"
 
 #include <array>
+#include <cstdlib>
 
 namespace kvn::shell {
 
@@ -88,5 +89,22 @@ std::optional<std::string> KvnCommandLine::Value(std::string_view name) const {
 }
 
 bool KvnCommandLine::HasSwitch(std::string_view name) const { return m_table.count(std::string(name)) != 0; }
+
+bool ParseFieldList(const std::string& text, std::vector<int>& columns) {
+  std::vector<int> parsed;
+  std::size_t at = 0;
+  while (at <= text.size()) {
+    const std::size_t comma = text.find(',', at);
+    const std::string item = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    char* end = nullptr;
+    const long id = std::strtol(item.c_str(), &end, 10);
+    if (item.empty() || *end != '\0' || id < 0 || id > 0xFFFF) return false;
+    parsed.push_back(static_cast<int>(id));
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  columns = std::move(parsed);
+  return !columns.empty();
+}
 
 }  // namespace kvn::shell

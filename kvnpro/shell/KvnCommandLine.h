@@ -38,4 +38,8 @@ class KvnCommandLine {
   std::string m_waiting;
 };
 
+// A comma-separated list of event field numbers ("4,14,15"), as the
+// "columns" switch takes it; false (columns unchanged) for anything else.
+bool ParseFieldList(const std::string& text, std::vector<int>& columns);
+
 }  // namespace kvn::shell

@@ -251,8 +251,14 @@ ProfileDocument LoadProfile(const std::string& path) {
 void UpdateProfile(const std::string& path, const std::function<bool(ProfileDocument&)>& change) {
   ProfileLock lock(path);
   ProfileDocument doc = LoadProfile(path);
+  const std::string before = doc.Text();
   if (!change(doc)) return;
-  WriteFileBeside(path, doc.Text());
+  // Writing what the file already says would only cost a rewrite and two
+  // syncs (the program rewrites some keys with their own values often).
+  std::string after = doc.Text();
+  struct stat existing {};
+  if (after == before && ::stat(path.c_str(), &existing) == 0) return;
+  WriteFileBeside(path, after);
 }
 
 std::string GetProfileString(const std::string& path, std::string_view section, std::string_view key,

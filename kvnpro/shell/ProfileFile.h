@@ -67,7 +67,8 @@ class ProfileDocument {
 ProfileDocument LoadProfile(const std::string& path);
 
 // Locks the file, loads it, lets change edit it and writes it beside and
-// renames it when change returns true. Throws CReadWriteException when the
+// renames it when change returns true and the text differs from the
+// file's. Throws CReadWriteException when the
 // lock, the read or the write fails; the old file is then unchanged.
 void UpdateProfile(const std::string& path, const std::function<bool(ProfileDocument&)>& change);
 

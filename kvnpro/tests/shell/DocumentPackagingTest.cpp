@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "kvnlib/model/CAttachment.h"
 #include "kvnpro/tests/shell/DocumentFixture.h"
+#include "kvnpro/tests/shell/WriteLimit.h"
 #include "platform/mail/MailSender.h"
 
 namespace {
@@ -66,13 +69,89 @@ TEST_F(DocumentPackaging, TheSavedFilePacksWithItsAttachments) {
   EXPECT_NE(listing.find("photo.png"), std::string::npos) << listing;
   EXPECT_EQ(listing.find("example.org"), std::string::npos) << listing;
 
-  // Not silent: the completion is shown; the current chart alone is not
-  // available yet and says so.
+  // Not silent: the completion is shown. The current chart alone needs a
+  // chart: a new document has none stored.
   ASSERT_TRUE(doc->PackageForSharing(0, package, false, message));
   EXPECT_NE(message.find("completed"), std::string::npos) << message;
   EXPECT_FALSE(doc->PackageForSharing(1, package, true, message));
   EXPECT_FALSE(message.empty());
   EXPECT_FALSE(doc->PackageForSharing(0, "", true, message));
+}
+
+TEST_F(DocumentPackaging, TheCurrentChartPacksAloneWithTheEventsItShows) {
+  // The attachment is stored relative to the timeline: it must be found
+  // beside the document, not beside the copy made in the temporary folder.
+  std::filesystem::create_directories(m_scratch.file("notes"));
+  std::ofstream(m_scratch.file("notes/plan.txt")) << "plan";
+  std::ofstream(m_scratch.file("notes/hidden.txt")) << "not shown";
+  doc->BeginTransaction();
+  cEVENT shown = MakeEvent("Shown", "1 Jan 2000");
+  CAttachment plan;
+  plan.SetPath("notes/plan.txt");
+  shown.Attachments().Insert(plan, -1);
+  doc->AddEvent(shown);
+  cEVENT hidden = MakeEvent("Hidden", "1 Jan 2001");
+  CAttachment other;
+  other.SetPath("notes/hidden.txt");
+  hidden.Attachments().Insert(other, -1);
+  doc->AddEvent(hidden);
+  doc->AddEvent(MakeEvent("Also shown", "1 Jan 2002"));
+  ASSERT_EQ(doc->AddChart(KvnTypes::KVN_RT_TIMELINE), 1);
+  ASSERT_EQ(doc->AddChart(KvnTypes::KVN_RT_TIMELINE), 2);
+  doc->Events()[1].SetUseable(2, EV_NOT_USEABLE);
+  ASSERT_TRUE(doc->OnSaveDocument(m_scratch.file("trip.kvn4")));
+  ASSERT_TRUE(doc->ActivateChart(2));
+  // The working chart's unsaved change travels too.
+  doc->GetActiveChartContainer()->SetName("Milestones");
+
+  const std::string package = m_scratch.file("chart.kvnz");
+  std::string message;
+  ASSERT_TRUE(doc->PackageForSharing(1, package, true, message)) << message;
+  const std::string listing = RunTool("unzip -Z1 '" + package + "'");
+  EXPECT_NE(listing.find("Milestones.kvn4"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("plan.txt"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("hidden.txt"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("trip.kvn4"), std::string::npos) << listing;
+
+  // Unpacked, its timeline holds that chart alone.
+  const std::string unpacked = m_scratch.file("unpacked");
+  RunTool("unzip -q -o '" + package + "' -d '" + unpacked + "'");
+  kvn::shell::CVelmarDoc reopened;
+  ASSERT_EQ(reopened.OnOpenDocument(unpacked + "/Milestones.kvn4"), 1)
+      << (kvn::RecordedMessages().empty() ? std::string() : kvn::RecordedMessages().back().text);
+  ASSERT_EQ(reopened.Events().Length(), 2);
+  EXPECT_EQ(reopened.Events()[0].Get(4), "Shown");
+  EXPECT_EQ(reopened.Events()[1].Get(4), "Also shown");
+  ASSERT_EQ(reopened.GetChartCount(), 2);
+  EXPECT_EQ(reopened.Events().Charts()[1].GetName(), "Milestones");
+  // The document itself is untouched.
+  EXPECT_EQ(doc->Events().Length(), 3);
+  EXPECT_EQ(doc->GetChartCount(), 3);
+}
+
+TEST_F(DocumentPackaging, SavingAChartAloneNeedsAStoredChartAndKeepsTheOldFileOnFailure) {
+  doc->BeginTransaction();
+  for (int i = 0; i < 200; ++i) doc->AddEvent(MakeEvent(("Event " + std::to_string(i)).c_str(), "1 Jan 2000"));
+  ASSERT_EQ(doc->AddChart(KvnTypes::KVN_RT_TIMELINE), 1);
+  const std::int32_t id = doc->Events().Charts()[1].GetUniqueId();
+  const std::string path = m_scratch.file("alone.kvn4");
+  {
+    EVENT_ARRAY scratch;
+    EXPECT_EQ(doc->SaveChartAsTimeline(scratch, id + 1, path), 0);  // no chart has that id
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
+  std::ofstream(path) << "previous content";
+  const bool written = kvn::test::RunWithFileSizeLimit(4096, [&] {
+    EVENT_ARRAY scratch;
+    return doc->SaveChartAsTimeline(scratch, id, path) == 1;
+  });
+  EXPECT_FALSE(written);
+  EXPECT_EQ(ReadBytes(path), "previous content");
+  EVENT_ARRAY scratch;
+  ASSERT_EQ(doc->SaveChartAsTimeline(scratch, id, path), 1);
+  EXPECT_EQ(scratch.Length(), 200);
+  EXPECT_EQ(scratch.Charts().Length(), 2);
+  EXPECT_NE(ReadBytes(path), "previous content");
 }
 
 TEST_F(DocumentPackaging, MailGoesToTheDesktopClientAsAnArgumentList) {

@@ -20,8 +20,13 @@ struct ProgramRun {
 
 ProgramRun RunKvnPro(const std::string& arguments) {
   kvn::test::ScratchFolder dir("run");
-  const std::string command = std::string(KVN_BINARY_DIR) + "/bin/kvnpro " + arguments + " >" + dir.file("out") +
-                              " 2>" + dir.file("err");
+  // Under the leak checker, the list of suppressed leaks it prints at exit
+  // would add lines to the program's stderr.
+  const char* lsan = std::getenv("LSAN_OPTIONS");
+  const std::string environment =
+      "LSAN_OPTIONS='" + std::string(lsan ? lsan : "") + (lsan && *lsan ? ":" : "") + "print_suppressions=0' ";
+  const std::string command = environment + std::string(KVN_BINARY_DIR) + "/bin/kvnpro " + arguments + " >" +
+                              dir.file("out") + " 2>" + dir.file("err");
   ProgramRun run;
   const int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -85,7 +90,7 @@ TEST_F(KvnProProgram, EveryFailureIsOneLineOnStderrAndANonZeroStatus) {
   }
 }
 
-// Batch publishing: imports, lays out the bar timeline and writes the file
+// Batch publishing: imports, lays out the working chart and writes the file
 // the extension names, then exits 0 and prints the path.
 TEST_F(KvnProProgram, PublishesTheChartInEachFormat) {
   struct Case {
@@ -99,10 +104,8 @@ TEST_F(KvnProProgram, PublishesTheChartInEachFormat) {
     const std::string target = env.Root() + "/" + c.name;
     const ProgramRun run = RunKvnPro("-import " + csv + " /publish " + target);
     EXPECT_EQ(run.status, 0) << c.name << "\n" << run.err;
-    // The new document's flag chart is published as a bar timeline for now.
-    EXPECT_EQ(run.out,
-              "kvnpro: this kind of chart is not laid out yet; publishing a bar timeline of its events\n" + target + "\n")
-        << c.name;
+    // The new document's chart (a flag chart) is published as it is.
+    EXPECT_EQ(run.out, target + "\n") << c.name;
     std::FILE* f = std::fopen(target.c_str(), "rb");
     ASSERT_NE(f, nullptr) << c.name;
     char head[16] = {};
@@ -129,6 +132,48 @@ TEST_F(KvnProProgram, PacksASavedTimeline) {
   EXPECT_EQ(std::fread(head, 1, 2, f), 2u);
   std::fclose(f);
   EXPECT_EQ(std::string(head, 2), "PK");
+}
+
+// A saved timeline with a bar and a flag chart: "-chart N" publishes that
+// chart, and with a package name packs that chart alone.
+TEST_F(KvnProProgram, PublishesAndPacksTheChartNamedByNumber) {
+  const std::string timeline = env.Root() + "/two charts.kvn4";
+  const std::string make = std::string(KVN_BINARY_DIR) + "/bin/kvntimeline --chart bar --chart flag " + csv + " '" +
+                           timeline + "' >/dev/null";
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  std::string sizes;
+  for (const char* chart : {"1", "2"}) {
+    const std::string target = env.Root() + "/chart" + chart + ".png";
+    const ProgramRun run = RunKvnPro("-publish " + target + " -chart " + chart + " '" + timeline + "'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, target + "\n");  // no stand-in: both kinds lay out
+    std::FILE* f = std::fopen(target.c_str(), "rb");
+    ASSERT_NE(f, nullptr) << chart;
+    unsigned char head[24] = {};
+    ASSERT_EQ(std::fread(head, 1, sizeof head, f), sizeof head);
+    std::fclose(f);
+    // The picture's width and height from its header: the two kinds differ.
+    for (int i = 16; i < 24; ++i) sizes += std::to_string(head[i]) + ".";
+    sizes += "|";
+  }
+  const std::size_t bar = sizes.find('|');
+  EXPECT_NE(sizes.substr(0, bar), sizes.substr(bar + 1)) << sizes;
+
+  const std::string package = env.Root() + "/flag.kvnz";
+  const ProgramRun packed = RunKvnPro("-publish " + package + " -chart 2 '" + timeline + "'");
+  EXPECT_EQ(packed.status, 0) << packed.err;
+  const std::string listing = env.Root() + "/listing";
+  ASSERT_EQ(std::system(("unzip -Z1 " + package + " >" + listing).c_str()), 0);
+  std::FILE* f = std::fopen(listing.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  char buffer[512] = {};
+  const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+  std::fclose(f);
+  EXPECT_EQ(std::string(buffer, n), "Flag Chart 1.kvn4\n");
+
+  const ProgramRun missing = RunKvnPro("-publish " + env.Root() + "/x.png -chart 3 '" + timeline + "'");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(Lines(missing.err), 1u) << missing.err;
 }
 
 TEST_F(KvnProProgram, ImportsAndOpensHeadless) {

@@ -78,6 +78,32 @@ TEST(ProfileFile, WritesInPlaceOfTheFirstInstanceAndDropsDuplicates) {
   EXPECT_EQ(GetProfileInt(ini, "NEW", "K", 0), -4);
 }
 
+TEST(ProfileFile, AWriteThatChangesNothingLeavesTheFileAlone) {
+  kvn::test::ScratchFolder dir("profile");
+  const std::string ini = dir.file("same.ini");
+  WriteAll(ini, "[APP]\nVER=20\nA=1\nA=2\n");
+  auto inode = [&] {
+    struct stat st {};
+    ::stat(ini.c_str(), &st);
+    return st.st_ino;
+  };
+  // A duplicate to drop is a change; once dropped, the same value is none.
+  const auto first = inode();
+  ASSERT_TRUE(WriteProfileInt(ini, "APP", "A", 1));
+  EXPECT_EQ(ReadAll(ini), "[APP]\nVER=20\nA=1\n");
+  const auto second = inode();
+  EXPECT_NE(second, first);
+  ASSERT_TRUE(WriteProfileInt(ini, "APP", "VER", 20));
+  EXPECT_EQ(inode(), second);  // not rewritten
+  ASSERT_TRUE(WriteProfileInt(ini, "APP", "VER", 21));
+  EXPECT_NE(inode(), second);
+  EXPECT_EQ(GetProfileInt(ini, "APP", "VER", 0), 21);
+  // A missing file is made even for an empty change.
+  const std::string fresh = dir.file("fresh.ini");
+  ASSERT_TRUE(WriteProfileString(fresh, "APP", "K", "v"));
+  EXPECT_EQ(GetProfileString(fresh, "APP", "K", ""), "v");
+}
+
 TEST(ProfileFile, RemovesKeysAndSections) {
   ProfileDocument doc;
   doc.Parse("[A]\nx=1\ny=2\nx=3\n[B]\nz=1\n");

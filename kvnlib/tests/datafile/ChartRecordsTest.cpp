@@ -1,0 +1,381 @@
+// The chart settings records of bar timelines, flag charts and vertical
+// charts: a laid-out bar timeline survives a save and a reopen with every
+// object in place and draws the same; older records get the settings of
+// their version; damaged chains end the read without harm.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "Penrune/BmpPainter.h"
+#include "Penrune/VectorQueue.h"
+#include "kvnlib/charts/CGFlagChart.h"
+#include "kvnlib/charts/CGTimeLine.h"
+#include "kvnlib/charts/CGVerticalChart.h"
+#include "kvnlib/charts/ChartPublishing.h"
+#include "kvnlib/objects/CGEVENT.h"
+#include "kvnlib/objects/CGFlagEvent.h"
+#include "kvnlib/tests/datafile/DocumentFixture.h"
+#include "kvnlib/tests/datafile/OldFileBuilder.h"
+#include "platform/gdiplus/PngCodec.h"
+#include "testsupport/GoldenImage.h"
+#include "testsupport/LibraryFixture.h"
+
+using namespace kvntest;
+
+namespace {
+
+bool SameRect(const CTRect<double>& a, const CTRect<double>& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The chart's drawing painted at 96 dots per inch; null when it draws
+// nothing.
+std::unique_ptr<kvn::gdi::Bitmap> Picture(const std::shared_ptr<Penrune::VectorQueue>& queue,
+                                          const CReportEngine& chart) {
+  std::unique_ptr<kvn::gdi::Bitmap> bmp;
+  if (!queue) return bmp;
+  Penrune::BmpPainter painter(*queue);
+  if (painter.draw(bmp, chart.bounds()) != 1) bmp.reset();
+  return bmp;
+}
+
+void ExpectSameBox(const CGAnnotation& a, const CGAnnotation& b, const char* what) {
+  SCOPED_TRACE(what);
+  EXPECT_TRUE(SameRect(a, b));
+  EXPECT_EQ(a.IsVisible(), b.IsVisible());
+  EXPECT_EQ(a.Text().GetText(), b.Text().GetText());
+  EXPECT_EQ(a.Text().GetFont(), b.Text().GetFont());
+  EXPECT_EQ(a.Text().GetColor(), b.Text().GetColor());
+  EXPECT_TRUE(static_cast<const CDeviceNodePropertiesEx&>(a.Node()) ==
+              static_cast<const CDeviceNodePropertiesEx&>(b.Node()));
+  EXPECT_EQ(a.GetShadow(), b.GetShadow());
+}
+
+void ExpectSameAxis(const CDeviceAxis& a, const CDeviceAxis& b, const char* what) {
+  SCOPED_TRACE(what);
+  EXPECT_TRUE(SameRect(a, b));
+  EXPECT_EQ(a.GetPrimaryUnitType(), b.GetPrimaryUnitType());
+  EXPECT_TRUE(*a.GetTrueStartUnit() == *b.GetTrueStartUnit());
+  EXPECT_TRUE(*a.GetTrueEndUnit() == *b.GetTrueEndUnit());
+  EXPECT_EQ(a.GetNumBreakSpans(), b.GetNumBreakSpans());
+}
+
+// The settings every chart kind stores, compared one by one.
+void ExpectSameSettings(CReportEngine& a, CReportEngine& b) {
+  EXPECT_TRUE(SameRect(a.bounds(), b.bounds()));
+  EXPECT_TRUE(SameRect(a.GetOuterMargins(), b.GetOuterMargins()));
+  EXPECT_TRUE(a.GetReqStartDate() == b.GetReqStartDate());
+  EXPECT_TRUE(a.GetReqEndDate() == b.GetReqEndDate());
+  EXPECT_EQ(a.IsUserStartDate(), b.IsUserStartDate());
+  EXPECT_EQ(a.IsUserEndDate(), b.IsUserEndDate());
+  EXPECT_EQ(a.GetBorder(), b.GetBorder());
+  EXPECT_EQ(a.GetRelativeTimescale(), b.GetRelativeTimescale());
+  EXPECT_EQ(a.GetRelativeEvents(), b.GetRelativeEvents());
+  EXPECT_EQ(a.is_initialized(), b.is_initialized());
+  EXPECT_EQ(a.GetBrosDateTimeFormat(), b.GetBrosDateTimeFormat());
+  EXPECT_EQ(a.GetUse24Hour(), b.GetUse24Hour());
+  EXPECT_TRUE(a.GetPage() == b.GetPage());
+  EXPECT_EQ(a.GetPageGridlines(), b.GetPageGridlines());
+  EXPECT_EQ(a.GetWideBars(), b.GetWideBars());
+  ExpectSameBox(a.GetTitle(), b.GetTitle(), "title");
+  ExpectSameBox(a.GetFooter(), b.GetFooter(), "footer");
+  ASSERT_EQ(a.Annotations().size(), b.Annotations().size());
+  for (std::size_t i = 0; i < a.Annotations().size(); ++i)
+    ExpectSameBox(*a.Annotations()[i], *b.Annotations()[i], "text box");
+  ASSERT_EQ(a.GetLegend().Count(), b.GetLegend().Count());
+  EXPECT_TRUE(SameRect(a.GetLegend(), b.GetLegend()));
+  EXPECT_EQ(a.GetLegend().IsVisible(), b.GetLegend().IsVisible());
+  for (long i = 0; i < a.GetLegend().Count(); ++i) {
+    EXPECT_EQ(a.GetLegend().Get(i)->GetText(), b.GetLegend().Get(i)->GetText());
+    EXPECT_TRUE(static_cast<const CGLegendItemProperties&>(*a.GetLegend().Get(i)) ==
+                static_cast<const CGLegendItemProperties&>(*b.GetLegend().Get(i)));
+  }
+  ExpectSameAxis(a.GetMainAxis(), b.GetMainAxis(), "main axis");
+  ExpectSameAxis(a.GetSecondAxis(), b.GetSecondAxis(), "second axis");
+  EXPECT_EQ(a.GetTheme().Pool(0).Length(), b.GetTheme().Pool(0).Length());
+}
+
+class ChartRecordsTest : public kvn::test::LibraryFixture {
+ protected:
+  std::string file;
+  void SetUp() override {
+    LibraryFixture::SetUp();
+    file = Scratch().file("charts.kvn4");
+  }
+
+  // Events spread over a century in two categories, shown in every chart.
+  static void AddEvents(Document& d, int count) {
+    d.events.Categories().Init();
+    d.events.AddCategory("War");
+    d.events.AddCategory("Trade");
+    for (int i = 0; i < count; ++i) {
+      cEVENT event(&d.events.Schema());
+      event.set_start_date(Dates(BIGDATE(1900 + 9 * i, 3, 1)), true);
+      if (i % 2) event.set_end_date(Dates(BIGDATE(1904 + 9 * i, 6, 1)), true);
+      event.Set(4, ("Event " + std::to_string(i)).c_str());
+      const int at = d.events.Length();
+      d.events.Insert(event, -1);
+      d.events.SetCategory(d.events[at], i % 3 ? "War" : "Trade");
+      for (int c = 0; c < d.events[at].GraphicEventSetCount(); ++c) d.events[at].SetUseable(c, EV_IS_USEABLE);
+    }
+  }
+};
+
+TEST_F(ChartRecordsTest, LaidOutBarTimelineSurvivesSaveAndReopen) {
+  Document d;
+  d.AddWorkingChart();
+  d.events.Charts().Add(KvnTypes::KVN_RT_TIMELINE, -1)->SetName("Bars");
+  AddEvents(d, 9);
+  CGTimeLine& bar = *d.events.Charts()[1].GetBarChart();
+  bar.GetTitle().Text().SetText("A century");
+  bar.GetFooter().Text().SetText("Made for the test");
+  CGAnnotation note;
+  note.Text().SetText("A note");
+  static_cast<BINDING_OBJ&>(note) = CTRect<double>(6, 5, 8, 5.5);
+  bar.AddAnnotation(note);
+  bar.ShowBorder(true);
+  bar.SetPageOrientationLandscape(false);
+  ASSERT_NE(LayoutChartAsVector(d.events, 1), nullptr);
+  ASSERT_EQ(d.Write(file), 0) << LastError();
+
+  Document r;
+  ASSERT_EQ(r.Read(file), 0) << LastError();
+  ASSERT_EQ(r.events.Charts().Length(), 2);
+  CGTimeLine* read = r.events.Charts()[1].GetBarChart();
+  ASSERT_NE(read, nullptr);
+  ExpectSameSettings(bar, *read);
+  EXPECT_TRUE(read->GetBorder());
+  EXPECT_EQ(read->IsCustomLayout(), bar.IsCustomLayout());
+  EXPECT_EQ(*read->GetGridlines(), *bar.GetGridlines());
+  EXPECT_GT(read->GetLegend().Count(), 1);
+  ASSERT_EQ(r.events.Length(), d.events.Length());
+  for (int i = 0; i < d.events.Length(); ++i) {
+    SCOPED_TRACE(i);
+    const CGEVENT* a = d.events[i].GetGraphicEventSet(1)->BarEv();
+    const CGEVENT* b = r.events[i].GetGraphicEventSet(1)->BarEv();
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(SameRect(a->Node(), b->Node()));
+    EXPECT_TRUE(SameRect(a->Caption(), b->Caption()));
+    EXPECT_TRUE(static_cast<const CDeviceNodePropertiesEx&>(a->Node()) ==
+                static_cast<const CDeviceNodePropertiesEx&>(b->Node()));
+    EXPECT_EQ(a->GetTextPos(), b->GetTextPos());
+  }
+  // Written again and read again: the same bytes, and the two reopened
+  // charts lay out and draw alike. (The saved chart itself is compared
+  // field by field above: laying it out again takes a path of its own.)
+  const std::string second = Scratch().file("second.kvn4"), third = Scratch().file("third.kvn4");
+  ASSERT_EQ(r.Write(second), 0) << LastError();
+  Document r2;
+  ASSERT_EQ(r2.Read(second), 0) << LastError();
+  ASSERT_EQ(r2.Write(third), 0) << LastError();
+  EXPECT_EQ(FileBytes(second), FileBytes(third));
+  CGTimeLine& read2 = *r2.events.Charts()[1].GetBarChart();
+  ExpectSameSettings(*read, read2);
+  const auto after = Picture(LayoutChartAsVector(r.events, 1), *read);
+  const auto again = Picture(LayoutChartAsVector(r2.events, 1), read2);
+  ASSERT_TRUE(after && again);
+  EXPECT_TRUE(kvn::test::ImagesMatch(*again, *after));
+  // KVN_KEEP_OUTPUT names a folder that receives the picture (to look at)
+  // and the file (a seed for the chart records' fuzz target).
+  if (const char* keep = std::getenv("KVN_KEEP_OUTPUT")) {
+    std::filesystem::copy_file(second, std::string(keep) + "/bar_chart.kvn4",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::vector<std::uint8_t> png;
+    kvn::gdi::EncodePng(*after, {}, png);
+    std::ofstream(std::string(keep) + "/reopened_bar.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  }
+}
+
+TEST_F(ChartRecordsTest, BarOptionsReachTheNextLayout) {
+  Document d;
+  d.AddWorkingChart();
+  d.events.Charts().Add(KvnTypes::KVN_RT_TIMELINE, -1);
+  CGTimeLine& bar = *d.events.Charts()[1].GetBarChart();
+  CGTimeLineOptions options;
+  options.SetPositioning(POSITION_EVENT_TYPE(1), true);
+  options.SetInterspersed(true, true);
+  bar.QueueOptions(options);
+  bar.ApplyOptions();
+  bar.SetAutomaticTimescaleBreaks(true);
+  ASSERT_EQ(d.Write(file), 0) << LastError();
+  Document r;
+  ASSERT_EQ(r.Read(file), 0) << LastError();
+  CGTimeLine& read = *r.events.Charts()[1].GetBarChart();
+  read.ApplyOptions();
+  EXPECT_EQ(read.GetTimeLineOptions().GetPositioning(), POSITION_EVENT_TYPE(1));
+  EXPECT_TRUE(read.GetTimeLineOptions().GetInterspersed());
+  // Automatic breaks are worked out again by the next layout.
+  EXPECT_FALSE(read.GetAutomaticTimescaleBreaks());
+}
+
+TEST_F(ChartRecordsTest, FlagAndVerticalChartsAndTheirFlagsSurvive) {
+  Document d;
+  d.AddWorkingChart();
+  d.events.Charts().Add(KvnTypes::KVN_RT_FLAG_CHART, -1)->SetName("Flags");
+  d.events.Charts().Add(KvnTypes::KVN_RT_VERTICAL_CHART, -1)->SetName("Up");
+  d.events.Charts().Add(KvnTypes::KVN_RT_FLAG_CHART, -1)->SetName("More flags");
+  AddEvents(d, 4);
+  CChartStack& stack = d.events.Charts();
+  for (int c = 1; c < stack.Length(); ++c) {
+    CReportEngine& chart = *stack[c].GetActiveChart();
+    chart.set_bounds(CTRect<double>(0, 0, 10 + c, 7.5));
+    chart.SetOuterMargins(CTRect<double>(0.25, 0.5, 0.25, 0.5));
+    chart.SetReqStartDate(tagBIGDATETIME(BIGDATE(1890, 1, 1)));
+    chart.SetReqEndDate(tagBIGDATETIME(BIGDATE(2000 + c, 1, 1)));
+    chart.SetUserStartDate(true);
+    chart.ShowBorder(c == 2);
+    chart.SetRelativeTimescale(c == 3, false);
+    chart.set_is_initialized(true);
+    chart.GetTitle().Text().SetText(("Chart " + std::to_string(c)).c_str());
+    chart.GetMainAxis().SetUnits(DTU_YEARS, DTU_NONE, tagBIGDATETIME(BIGDATE(1890, 1, 1)),
+                                 tagBIGDATETIME(BIGDATE(2000, 1, 1)), 10, 1);
+    static_cast<BINDING_OBJ&>(chart.GetMainAxis()) = CTRect<double>(0.5, 3, 10.5, 3.5);
+  }
+  // Each flag has a look of its own.
+  for (int i = 0; i < d.events.Length(); ++i) {
+    CGFlagEvent* flag = d.events[i].GetGraphicEventSet(1)->FlagEv<CGFlagEvent>();
+    ASSERT_NE(flag, nullptr);
+    flag->Show(true);
+    flag->Head().Node().SetRect(i, 1, i + 1.625, 1.4);
+    const unsigned long colour = RGB(10 * i, 0, 0);
+    flag->GetConnector().SetOuterPenColor(&colour);
+  }
+  ASSERT_EQ(d.Write(file), 0) << LastError();
+  if (const char* keep = std::getenv("KVN_KEEP_OUTPUT"))
+    std::filesystem::copy_file(file, std::string(keep) + "/flag_charts.kvn4",
+                               std::filesystem::copy_options::overwrite_existing);
+  Document r;
+  ASSERT_EQ(r.Read(file), 0) << LastError();
+  ASSERT_EQ(r.events.Charts().Length(), stack.Length());
+  for (int c = 1; c < stack.Length(); ++c) {
+    SCOPED_TRACE(c);
+    CReportEngine* read = r.events.Charts()[c].GetActiveChart();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetID(), stack[c].GetActiveChart()->GetID());
+    ExpectSameSettings(*stack[c].GetActiveChart(), *read);
+  }
+  for (int i = 0; i < d.events.Length(); ++i) {
+    const CGFlagEvent* a = d.events[i].GetGraphicEventSet(1)->FlagEv<CGFlagEvent>();
+    const CGFlagEvent* b = r.events[i].GetGraphicEventSet(1)->FlagEv<CGFlagEvent>();
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(SameRect(a->Head().Node(), b->Head().Node()));
+    EXPECT_EQ(a->GetConnector().GetOuterPenColor(), b->GetConnector().GetOuterPenColor());
+  }
+  // The flag chart's master connector is its first visible flag's.
+  const CGFlagChart* flags = r.events.Charts()[1].GetFlagChart();
+  ASSERT_NE(flags, nullptr);
+  ASSERT_NE(flags->GetMasterConnector().GetOuterPenColor(), nullptr);
+  EXPECT_EQ(*flags->GetMasterConnector().GetOuterPenColor(), RGB(0, 0, 0));
+}
+
+// A flag chart record of a given version with the fields given (the
+// header's flag chart head patched to it) read as the document's chart 1.
+struct FlagCase {
+  const char* what;
+  std::uint32_t version;
+  std::vector<StoredField> fields;
+};
+
+TEST_F(ChartRecordsTest, OlderFlagChartRecords) {
+  const Bytes zeroMargins = [] {
+    ByteWriter w;
+    w.U8(0).U8(1).U32(0).U32(0).Zeros(32 + 73);
+    return w.Get();
+  }();
+  const Bytes someMargins = [] {
+    ByteWriter w;
+    w.U8(0).U8(1).U32(0).U32(0);
+    for (double v : {0.5, 0.0, 0.0, 0.0}) {
+      const Bytes b = F64(v);
+      for (unsigned char c : b) w.U8(c);
+    }
+    w.Zeros(73);
+    return w.Get();
+  }();
+  struct Case {
+    const char* what;
+    std::uint32_t version;
+    std::vector<StoredField> fields;
+    double expectedLeftMargin;
+    const char* format;  // null: not checked
+    bool use24;
+  } cases[] = {
+      {"356 resets the margins", 356, {{281, someMargins}}, 0.125, nullptr, false},
+      {"357 keeps margins it has", 357, {{281, someMargins}}, 0.5, nullptr, false},
+      {"357 resets zero margins", 357, {{281, zeroMargins}}, 0.125, nullptr, false},
+      {"384 takes the default format", 384, {{721, TextBytes("%Y")}}, 0.125, "%b( )%d( )%Y( )%e( )%_%#I(:)%M(:)%S( )%p",
+       false},
+      {"388 turns a stored format to 24 hours", 388, {{721, TextBytes("%d( )%#I(:)%M( )%p")}, {730, U8(1)}}, 0.125,
+       "%d( )%H(:)%M", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OldFile f(c.version, {218, 294});
+    std::vector<StoredField> fields;
+    for (const StoredField& field : c.fields)
+      if (field.id != 721 || c.version >= 385) fields.push_back(field);
+    const std::uint32_t containers = f.Record(23, {{219, I32(KvnTypes::KVN_RT_FLAG_CHART)}, {220, TextBytes("F")}});
+    f.Head(218, containers);
+    f.Head(294, f.Record(40, fields));
+    WriteFile(file, f.Get());
+    Document r;
+    ASSERT_EQ(r.Read(file), 0) << LastError();
+    ASSERT_EQ(r.events.Charts().Length(), 2);
+    CReportEngine& chart = *r.events.Charts()[1].GetActiveChart();
+    EXPECT_DOUBLE_EQ(chart.GetOuterMargins().left, c.expectedLeftMargin);
+    EXPECT_TRUE(chart.GetPageOrientationLandscape());
+    EXPECT_FALSE(chart.GetBorder());
+    if (c.format) {
+      EXPECT_EQ(chart.GetBrosDateTimeFormat(), c.format);
+      EXPECT_EQ(chart.GetUse24Hour(), c.use24);
+    }
+  }
+}
+
+TEST_F(ChartRecordsTest, PaperUnknownToTheTableTakesItsFirstRow) {
+  OldFile f(408, {218, 796});
+  const std::uint32_t containers = f.Record(23, {{219, I32(KvnTypes::KVN_RT_VERTICAL_CHART)}, {220, TextBytes("V")}});
+  f.Head(218, containers);
+  f.Head(796, f.Record(1033, {{738, LE32(0xBADu)}, {737, U8(1)}}));
+  WriteFile(file, f.Get());
+  Document r;
+  ASSERT_EQ(r.Read(file), 0) << LastError();
+  ASSERT_EQ(r.events.Charts().Length(), 2);
+  CReportEngine& chart = *r.events.Charts()[1].GetActiveChart();
+  EXPECT_EQ(chart.GetPage().get_paper().code, paper_sizes()[0].code);
+  EXPECT_TRUE(chart.GetPage().landscape());
+}
+
+TEST_F(ChartRecordsTest, DamagedChartChainsEndTheReadWithoutHarm) {
+  // A bar chart chain that loops on itself, and one whose head names an
+  // event record: the first gives at most one chart per container, the
+  // second none; the read succeeds either way.
+  for (const bool loop : {true, false}) {
+    SCOPED_TRACE(loop);
+    OldFile f(408, {218, 113});
+    const std::uint32_t containers = f.Record(23, {{219, I32(0)}, {220, TextBytes("B")}});
+    f.Head(218, containers);
+    const std::uint32_t bar = f.Record(13, {{138, U8(1)}});
+    if (loop) {
+      f.Patch(bar + 4, bar);
+      f.Head(113, bar);
+    } else {
+      f.Head(113, f.Record(1, {}));
+    }
+    WriteFile(file, f.Get());
+    Document r;
+    ASSERT_EQ(r.Read(file), 0) << LastError();
+    ASSERT_EQ(r.events.Charts().Length(), 2);
+    EXPECT_EQ(r.events.Charts()[1].GetActiveChart()->GetBorder(), loop);
+  }
+}
+
+}  // namespace

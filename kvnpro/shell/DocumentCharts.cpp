@@ -1,0 +1,106 @@
+// Preparing the document's charts for display, and the settings a new
+// chart takes from the preferences.
+#include <optional>
+
+#include "kvnlib/charts/CChronology.h"
+#include "kvnlib/charts/CReportEngine.h"
+#include "kvnlib/foundation/DateTemplates.h"
+#include "kvnlib/model/CChartStack.h"
+#include "kvnpro/shell/AppFolders.h"
+#include "kvnpro/shell/CAppOptions.h"
+#include "kvnpro/shell/CVelmarDoc.h"
+#include "kvnpro/shell/DocumentServices.h"
+
+namespace kvn::shell {
+
+void PrepareEngineLayout(CChartContainer& chart, CKvnOptions& options, const CColumnMap& columns) {
+  CReportEngine* engine = chart.GetActiveChart();
+  if (engine == nullptr) return;
+  // A chronology lists the columns of the document's event grid.
+  if (CChronology* chronology = chart.GetChron()) chronology->set_columns(columns);
+  if (!engine->is_initialized())
+    engine->Init(&options, CReportEngine::GetDefaultChartSize(), CReportEngine::GetDefaultChartSize());
+}
+
+bool CVelmarDoc::InitializeChart(int n) {
+  CChartStack& charts = m_parts.events.Charts();
+  if (n < 0 || n >= charts.Length()) return false;
+  CAppOptions prefs;
+  prefs.ReadAll(GetSettingsIniPath());
+  CKvnOptions& options = m_parts.options;
+  options.FooterText = prefs.FooterText;
+  options.ShowGridlines = prefs.ShowGridlines;
+  options.ShowBorder = prefs.ShowBorders;
+  options.ShowAttachments = prefs.ShowAttachments;
+  // The chart is prepared where it is stored: its engine reaches its own
+  // graphic events through its container, so nothing has to pass through
+  // the working slot, and the working chart stays exactly as it was.
+  CChartContainer& chart = charts[n];
+  CReportEngine* engine = chart.GetActiveChart();
+  if (engine == nullptr) return false;
+  if (engine->GetEventArray() != &m_parts.events) engine->SetEventArray(&m_parts.events, false);
+  std::optional<cKVNobjectDisableJournal> quiet;
+  if (!m_journaling) quiet.emplace();
+  PrepareEngineLayout(chart, options, m_parts.columns);
+  engine->SetBrosDateTimeFormat(engine->GetBrosDateTimeFormat(), false);
+  engine->Create(engine->GetPageGridlines());
+  return true;
+}
+
+void CVelmarDoc::PrepareCharts(float start, float span, int kind) {
+  CommitWorkingChart();
+  CChartStack& charts = m_parts.events.Charts();
+  charts.FixSlides();
+  const int count = charts.Length();
+  for (int i = count - 1; i >= 0; --i) {
+    if (kind == 5 || static_cast<int>(charts[i].GetChartType()) == kind) InitializeChart(i);
+    if (span > 0 && count > 0) ReportProgress(start + span * static_cast<float>(count - i) / static_cast<float>(count));
+  }
+}
+
+void CVelmarDoc::ApplyEnforceMinEventWidth(bool value) {
+  CChartStack& charts = m_parts.events.Charts();
+  bool changed = false;
+  for (int i = 0; i < charts.Length(); ++i) {
+    CReportEngine* engine = charts[i].GetActiveChart();
+    if (engine != nullptr && engine->GetWideBars() != value) {
+      engine->SetWideBars(value);
+      changed = true;
+    }
+  }
+  if (changed) PrepareCharts(0, 0, KvnTypes::KVN_RT_TIMELINE);
+}
+
+void CVelmarDoc::ApplyNewChartPreferences(CChartContainer& chart, int kind, const CAppOptions& prefs) {
+  CReportEngine* engine = chart.GetActiveChart();
+  if (engine == nullptr) return;
+  engine->GetLegend().SetVisible(prefs.ShowLegend != 0);
+  engine->ShowGridlines(prefs.ShowGridlines != 0);
+  engine->ShowPageGridlines(prefs.ShowPagebreaks != 0);
+  engine->ShowBorder(prefs.ShowBorders != 0);
+  engine->ShowAttachments(prefs.ShowAttachments != 0);
+  engine->GetTodayLine().SetVisible(prefs.ShowTodaybar != 0);
+  engine->SetWideBars(prefs.EnforceMinEventWidth != 0);
+  std::string format = m_parts.columns.m_strDateTimeFormat;
+  if (format.empty()) format = prefs.DateTimeFormat();
+  engine->SetUse24Hour(TemplateHas24HourCode(format));
+  engine->SetBrosDateTimeFormat(format, false);
+  if (kind == KvnTypes::KVN_RT_FLAG_CHART) engine->ShowEndDateConnector(prefs.ShowConnectorRange != 0);
+  engine->SetPageOrientationLandscape(kind != KvnTypes::KVN_RT_CHRONOLOGY && kind != KvnTypes::KVN_RT_VERTICAL_CHART);
+  if (kind == KvnTypes::KVN_RT_CHRONOLOGY) return;
+  CDeviceAxis& axis = engine->GetMainAxis();
+  if (prefs.TimescaleUnit > 0 && prefs.TimescaleUnit <= 8) {
+    const auto unit = static_cast<DATETIME_UNIT_TYPES>(prefs.TimescaleUnit);
+    axis.SetMinUnitResolution(unit);
+    axis.SetMaxUnitResolution(unit);
+    axis.SetAutomaticTimescale(false);
+    engine->SetAutomaticTimescaleBreaks(false);
+  } else {
+    axis.SetMinUnitResolution(DTU_YEARS);
+    axis.SetMaxUnitResolution(DTU_SECONDS);
+    axis.SetAutomaticTimescale(true);
+    engine->SetAutomaticTimescaleBreaks(kind == KvnTypes::KVN_RT_FLAG_CHART);
+  }
+}
+
+}  // namespace kvn::shell
