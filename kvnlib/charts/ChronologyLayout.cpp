@@ -1,0 +1,350 @@
+// The chronology's layout: its rows built from the events, stacked under
+// the title, split at page ends, and the separators between them.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "Penrune/ConvertPix.h"
+#include "kvnlib/charts/CChronology.h"
+#include "kvnlib/foundation/DateTemplates.h"
+#include "kvnlib/model/CKvnOptions.h"
+#include "kvnlib/model/cEVENT.h"
+#include "kvnlib/objects/CGEVENT.h"
+#include "kvnlib/objects/CGGridRowCellLayout.h"
+
+namespace {
+
+constexpr double kCellWrapMargin = 0.1;
+
+LOGFONTA CellFont(int weight) {
+  LOGFONTA f{};
+  std::snprintf(f.lfFaceName, sizeof f.lfFaceName, "%s", "Arial");
+  f.lfHeight = 10;
+  f.lfWeight = weight;
+  return f;
+}
+
+LOGFONTA DefaultFont(int points, int weight) {
+  LOGFONTA f = CellFont(weight);
+  f.lfHeight = points;
+  return f;
+}
+
+// A text box sized to width w: wrapped within w − margin (words may break),
+// as high as its text, then widened to w with the text rectangle over it.
+void SizeCell(CGAnnotation& box, double w, double margin) {
+  box.SetSize(w - margin, 0, false);
+  box.Text().set_allow_break_word(true);
+  const double h = box.WrapText().bottom - box.top;
+  box.SetSize(w - margin, h, false);
+  (void)box.WrapText();
+  box.SetSize(w, h, false);
+  box.UpdateNode();
+  box.Text().SetRect(box.Text().left, box.Text().top, box.Text().left + w, box.Text().top + h);
+}
+
+void MoveBox(CGAnnotation& box, double x, double y) {
+  const double dx = x - box.left, dy = y - box.top;
+  box.OffsetRect(dx, dy);
+  box.Node().OffsetRect(dx, dy);
+  box.Text().OffsetRect(dx, dy);
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+// The cell cut at y into the lines wholly above y (upper) and the rest
+// (lower, starting where upper ends). The box's cut measures its text from
+// the box's top, while a row keeps its cells' texts where they are drawn:
+// the cell is cut at the top of the page and moved back afterwards.
+void SplitCell(const CGAnnotation& cell, double y, CGAnnotation& upper, CGAnnotation& lower) {
+  const double top = cell.top;
+  CGAnnotation atZero(cell);
+  kvn::objects::CellLayout::Offset(atZero, 0, -top);
+  atZero.Split(y - top, upper, lower);
+  // The lower box was moved under the upper one; its box and text follow.
+  lower.Node().SetRect(lower.left, lower.top, lower.right, lower.bottom);
+  lower.Text().OffsetRect(0, lower.top);
+  kvn::objects::CellLayout::Offset(upper, 0, top);
+  kvn::objects::CellLayout::Offset(lower, 0, top);
+}
+
+// The row broken for a page end at limit: with more room above limit
+// (rounded down to two device pixels) than the row is high, upper is the
+// whole row and lower empty; else each cell is cut there and the lower
+// parts move up to top.
+void SplitRowAt(const CGGridRow& row, double limit, double top, CGGridRow& upper, CGGridRow& lower) {
+  const double twoPixels = 2 * Penrune::ConvertPix::PixelAsInches().cy;
+  const CTRect<double> b = row.bounds();
+  const double available = std::floor(std::max(0.0, limit - top) / twoPixels) * twoPixels;
+  upper = row;
+  lower = row;
+  if (available > b.Height()) {
+    lower.Clear();
+    return;
+  }
+  ARRAY<CGAnnotation>& above = upper.annotations();
+  ARRAY<CGAnnotation>& below = lower.annotations();
+  for (int i = 0; i < row.annotations().Length(); ++i)
+    SplitCell(row.annotations()[i], b.top + available, above[i], below[i]);
+  lower.Offset(0, top - lower.bounds().top);
+}
+
+// The height of the first line of the row's tallest first line, measured
+// from the row's top.
+double FirstLineBottom(const CGGridRow& row) {
+  double deepest = 0;
+  const double top = row.bounds().top;
+  for (const CGAnnotation& cell : row.annotations())
+    if (cell.Text().GetLines().Length() > 0)
+      deepest = std::max(deepest, cell.Text().top - top + cell.Text().LineHeight());
+  return deepest;
+}
+
+}  // namespace
+
+std::string CChronology::RowDateTimeFormat() const {
+  // Without a format of its own the chart shows the library's.
+  std::string format = GetBrosDateTimeFormat().empty() ? GetDllDateTimeFormat(true) : GetBrosDateTimeFormat();
+  if (GetUse24Hour()) {
+    // Both spellings of the 12-hour field become the 24-hour one.
+    ReplaceAll(format, "%#I", "%H");
+    ReplaceAll(format, "%I", "%H");
+    ReplaceAll(format, "%p", "");
+    ReplaceAll(format, "%N", "");
+    while (!format.empty() && format.back() == ' ') format.pop_back();
+  }
+  return format;
+}
+
+void CChronology::ApplyDefaultAttributes(CKvnOptions* options) {
+  const bool isNew = m_title.Width() <= 0 && !m_title.Text().HasText();
+  SetOptionsPointer(options);
+  const CPenStyle none(5, 0);
+  if (options != nullptr) {
+    m_footer.Text().SetFont(options->FooterFont.Get());
+    if (const unsigned long* c = options->FooterFontColour.Get()) m_footer.Text().SetColor(*c);
+  }
+  if (m_footer.Text().GetFont() == nullptr) {
+    const LOGFONTA font = DefaultFont(8, 400);
+    m_footer.Text().SetFont(&font);
+  }
+  m_footer.Text().SetAlignment(DIR_LEFT);
+  m_footer.SetAlignment(DIR_LEFT, DIR_TOP);
+  m_footer.Node().SetFgStyle(&none);
+  if (isNew && options != nullptr) {
+    m_footer.Show(options->ShowFooterText != 0);
+    if (!m_footer.Text().HasText()) m_footer.Text().SetText(options->FooterText.c_str());
+  }
+  if (options != nullptr) {
+    m_title.Text().SetFont(options->HeaderFont.Get());
+    if (const unsigned long* c = options->HeaderFontColour.Get()) m_title.Text().SetColor(*c);
+  }
+  if (m_title.Text().GetFont() == nullptr) {
+    const LOGFONTA font = DefaultFont(16, 700);
+    m_title.Text().SetFont(&font);
+  }
+  m_title.Node().SetFgStyle(&none);
+  m_title.Text().SetAlignment(DIR_CENTER);
+  m_title.SetAlignment(DIR_CENTER, DIR_TOP);
+  if (!m_title.Text().HasText()) m_title.Text().SetText("Untitled");
+  if (options == nullptr) return;
+  for (int i = 0; i < BrosLength(); ++i) {
+    auto* bar = dynamic_cast<CGEVENT*>(GetBros(i));
+    if (bar == nullptr) continue;
+    bar->Caption().SetFont(options->BodyFont.Get());
+    if (const unsigned long* c = options->BodyFontColour.Get()) bar->Caption().SetColor(*c);
+  }
+}
+
+void CChronology::MakeRow(const std::vector<const CColumnMapColumn*>& columns, const std::vector<std::string>& texts,
+                          bool header, CGGridRow& row) const {
+  const std::size_t n = columns.size();
+  if (n == 0) return;
+  const double gap = ColumnGap();
+  const double available = width() - static_cast<double>(n - 1) * gap;
+  // A column's share follows its width, or its share of the screen when
+  // the grid keeps no width; without either every column gets as much.
+  auto value = [](const CColumnMapColumn* c) {
+    return c->m_fWidth > 0 ? static_cast<double>(c->m_fWidth) : static_cast<double>(c->m_fScreenFraction);
+  };
+  double total = 0;
+  for (const CColumnMapColumn* c : columns) total += std::max(0.0, value(c));
+  const LOGFONTA font = CellFont(header ? 700 : 400);
+  ARRAY<CGAnnotation>& cells = row.annotations();
+  cells.Clear();
+  double x = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double share = total > 0 ? std::max(0.0, value(columns[i])) / total : 1.0 / static_cast<double>(n);
+    CGAnnotation cell(true, KvnTypes::KVN_ANNOTATION);
+    cell.Text().SetFont(&font);
+    cell.Text().SetColor(static_cast<COLORREF>(0));
+    cell.Text().SetAlignment(DIR_LEFT);
+    cell.SetAlignment(DIR_LEFT, DIR_TOP);
+    cell.Text().SetText(texts[i].c_str());
+    SizeCell(cell, available * share, kCellWrapMargin);
+    MoveBox(cell, x, 0);
+    x = cell.right + gap;
+    cells.Insert(cell, -1);
+  }
+  if (header) row.SetAsChronologyHeader(true);
+}
+
+bool CChronology::Create(bool paginate) {
+  const std::string format = RowDateTimeFormat();
+  const std::string previous = cEVENT::SetDateTimeFormat(format.c_str());
+  ResetBrosList();
+  PreGatherMetrics();
+  const CTSize<double> pad = padding();
+  SetOuterMargins(CTRect<double>(pad.cx, pad.cy, pad.cx, pad.cy));
+
+  const std::vector<const CColumnMapColumn*> columns = OrderedDisplayColumns();
+  m_rows.clear();
+  {
+    std::vector<std::string> captions;
+    for (const CColumnMapColumn* c : columns) captions.push_back(c->m_strName);
+    m_rows.push_back(std::make_unique<CGGridRow>());
+    MakeRow(columns, captions, true, *m_rows.back());
+  }
+  std::vector<CGBaseEvent*> events;
+  GetGraphicEvents(events);
+  events.erase(std::remove_if(events.begin(), events.end(), [](CGBaseEvent* e) { return e->GetEvent() == nullptr; }),
+               events.end());
+  const int property = m_sortProperty;
+  const bool ascending = m_sortAscending;
+  std::stable_sort(events.begin(), events.end(), [&](CGBaseEvent* a, CGBaseEvent* b) {
+    const int c = a->GetEvent()->Compare(*b->GetEvent(), property, 0);
+    return ascending ? c < 0 : c > 0;
+  });
+  m_rows.reserve(events.size() + 1);
+  std::vector<std::string> texts(columns.size());
+  for (CGBaseEvent* gev : events) {
+    const cEVENT& ev = *gev->GetEvent();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      switch (columns[i]->m_nProperty) {
+        case 14: texts[i] = ev.user_start_date().BuildDisplayString(format.c_str(), false, false, nullptr,
+                                                                     DTU_NONE, false, DTU_MINUTES);
+          break;
+        case 15:
+          texts[i] = ev.duration().IsZero() ? std::string()
+                                            : ev.user_end_date().BuildDisplayString(format.c_str(), false, false,
+                                                                                    nullptr, DTU_NONE, false,
+                                                                                    DTU_MINUTES);
+          break;
+        default: texts[i] = ev.Get(columns[i]->m_nProperty, 2); break;
+      }
+    }
+    m_rows.push_back(std::make_unique<CGGridRow>());
+    MakeRow(columns, texts, false, *m_rows.back());
+  }
+  cEVENT::SetDateTimeFormat(previous.c_str());
+
+  SizeCell(m_title, width(), kCellWrapMargin);
+  SizeCell(m_footer, width(), kCellWrapMargin);
+  layoutTitle();
+  layoutRows(paginate);
+  layoutFooter();
+  ShuffleGridLines();
+  UpdateChartRect(true);
+  PostGatherMetrics();
+  ResetVectorCache();
+  return true;
+}
+
+void CChronology::layoutTitle() { MoveBox(m_title, GetOuterMargins().left, 0); }
+
+void CChronology::layoutRows(bool paginate) {
+  double y = getTitlePadding(m_title) + m_title.bottom;
+  if (m_rows.empty()) return;
+  const double pageHeight = GetPage().inner_page_size().cy;
+  double limit = paginate ? pageHeight : std::numeric_limits<double>::max();
+  const double step = std::max(1.0, pageHeight);
+  const double twoPixels = 2 * Penrune::ConvertPix::PixelAsInches().cy;
+  const double margin = std::max(GetOuterMargins().bottom, twoPixels);
+  const double headerLine = 1.5 * m_rows.front()->LineHeight();
+  const double reserve = headerLine > margin ? headerLine : margin;
+  const double rowPadding = getVerticalRowPadding();
+  const double left = GetOuterMargins().left;
+
+  // Rows are moved into a new list so that the continuation of a split row
+  // can follow it without shifting every later row.
+  std::vector<std::unique_ptr<CGGridRow>> laid;
+  laid.reserve(m_rows.size());
+  bool freshPage = false;  // nothing placed yet on the current (later) page
+  for (std::size_t next = 0; next < m_rows.size(); ++next) {
+    std::unique_ptr<CGGridRow> row = std::move(m_rows[next]);
+    for (;;) {
+      const CTRect<double> b = row->bounds();
+      row->Offset(left - b.left, y - b.top);
+      if (row->bounds().bottom < limit - reserve) {
+        y = row->bounds().bottom + rowPadding;
+        laid.push_back(std::move(row));
+        freshPage = false;
+        break;
+      }
+      auto upper = std::make_unique<CGGridRow>();
+      auto lower = std::make_unique<CGGridRow>();
+      SplitRowAt(*row, limit - reserve, y, *upper, *lower);
+      if (upper->IsEmpty() && freshPage) {
+        // Not even one line fits on an empty page: place the first line
+        // anyway, or the row would move on from page to page for ever.
+        const double firstLine = FirstLineBottom(*row) + 2 * Penrune::ConvertPix::PixelAsInches().cy;
+        SplitRowAt(*row, y + firstLine, y, *upper, *lower);
+        if (upper->IsEmpty()) {
+          // Text without lines cannot be cut: the row stays whole here.
+          y = row->bounds().bottom + rowPadding;
+          while (limit - reserve <= y) limit += step;
+          laid.push_back(std::move(row));
+          freshPage = false;
+          break;
+        }
+      }
+      limit += step;
+      if (upper->IsEmpty()) {
+        row = std::move(lower);
+        y = limit - step + 0.5 * rowPadding;
+        freshPage = true;
+        if (row->IsEmpty()) {
+          laid.push_back(std::move(row));
+          freshPage = false;
+          break;
+        }
+        continue;  // the same row again, now on the next page
+      }
+      laid.push_back(std::move(upper));
+      if (lower->IsEmpty()) {
+        y = limit - step + 0.5 * rowPadding;
+        freshPage = true;
+        break;
+      }
+      // The rest continues exactly at the page boundary.
+      y = limit - step;
+      row = std::move(lower);
+      freshPage = true;
+    }
+  }
+  m_rows.swap(laid);
+}
+
+void CChronology::layoutFooter() {
+  const double y = m_rows.empty() ? getTitlePadding(m_title) + m_title.bottom
+                                  : m_rows.back()->bounds().bottom + getVerticalRowPadding();
+  MoveBox(m_footer, GetOuterMargins().left, y);
+}
+
+void CChronology::ShuffleGridLines() {
+  m_gridLines.clear();
+  const double pixel = Penrune::ConvertPix::PixelAsInches().cy;
+  const double half = 0.5 * getVerticalRowPadding();
+  const CPenStyle pen(0, pixel);
+  m_gridLines.reserve(2 * m_rows.size());
+  for (std::size_t i = 1; i < m_rows.size(); ++i) {
+    if (!m_rows[i]->ShowGridline()) continue;
+    const CTRect<double> b = m_rows[i]->bounds();
+    m_gridLines.emplace_back(b.left, b.top - half, b.right, b.top - half, pen, 0x505050);
+    m_gridLines.emplace_back(b.left, b.top - half + pixel, b.right, b.top - half + pixel, pen, 0xC8C8C8);
+  }
+}

@@ -1,0 +1,374 @@
+// The chronology: a small document listed as rows under the title, the
+// separators between rows, rows split at Letter page ends, the columns it
+// chooses, its journal image, and the drawing as an approved picture.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ChartFixture.h"
+#include "Penrune/BmpPainter.h"
+#include "Penrune/ConvertPix.h"
+#include "Penrune/VectorQueue.h"
+#include "kvnlib/charts/CChronology.h"
+#include "kvnlib/charts/ChartPublishing.h"
+#include "kvnlib/exchange/EventImporter.h"
+#include "kvnlib/model/CGraphicEvs.h"
+#include "kvnlib/objects/CGEVENT.h"
+#include "testsupport/GoldenImage.h"
+#include "testsupport/ScratchFolder.h"
+
+namespace {
+
+constexpr double kEps = 1e-9;
+
+std::string Data(const std::string& name) { return std::string(KVN_TEST_DATA_DIR) + "/" + name; }
+
+std::vector<std::string> Texts(const CGGridRow& row) {
+  std::vector<std::string> out;
+  for (const CGAnnotation& cell : row.annotations()) out.push_back(cell.Text().GetText());
+  return out;
+}
+
+class Chronology : public ChartTest {
+ protected:
+  void SetUp() override {
+    ChartTest::SetUp();
+    cKVNobjectDisableJournal quiet;
+    ASSERT_NE(list_.Charts().Add(KvnTypes::KVN_RT_CHRONOLOGY, -1), nullptr);
+    UseLetter();
+  }
+
+  // The process's default paper is another test's to change: Letter here.
+  void UseLetter() {
+    const paper_def* letter = get_paper_def(1);
+    ASSERT_NE(letter, nullptr);
+    Chron().GetPage().set_paper_def(*letter);
+  }
+
+  CChronology& Chron() { return *list_.Charts()[1].GetChron(); }
+
+  void SmallDocument() {
+    Add("Design", Date(2024, 1, 8), Date(2024, 2, 20), "Work");
+    Add("Build", Date(2024, 2, 12), Date(2024, 4, 30), "Work");
+    Add("Launch", Date(2024, 6, 3), CFuzzyDateTime(), "Work");  // no duration
+    Add("Trip to Lyon", Date(2024, 3, 4), Date(2024, 3, 15), "Travel");
+    Add("Holiday", Date(2024, 7, 1), Date(2024, 7, 26));
+  }
+
+  CChronology& LaidOut(bool paginate = true) {
+    CChronology& chart = Chron();
+    chart.SetEventArray(&list_, false);
+    chart.Init(nullptr, CReportEngine::GetDefaultChartSize(), CReportEngine::GetDefaultChartSize());
+    chart.Create(paginate);
+    return chart;
+  }
+
+  // The chart as a picture: white under the drawing.
+  std::unique_ptr<kvn::gdi::Bitmap> Picture(CChronology& chart, const CTRect<double>& area) {
+    auto q = std::make_shared<Penrune::VectorQueue>();
+    q->insert(chart.asVector(), -1);
+    chart.addBackground(*q);
+    std::unique_ptr<kvn::gdi::Bitmap> bmp;
+    Penrune::BmpPainter painter(*q);
+    EXPECT_EQ(painter.draw(bmp, area), 1);
+    return bmp;
+  }
+};
+
+TEST_F(Chronology, ListsTheEventsUnderAnUntitledTitleWithTheirColumns) {
+  SmallDocument();
+  CChronology& chart = LaidOut();
+  EXPECT_EQ(chart.GetTitle().Text().GetText(), "Untitled");
+  EXPECT_EQ(chart.GetTitle().Text().GetAlignment(), DIR_CENTER);
+  EXPECT_EQ(chart.GetFooter().Text().GetAlignment(), DIR_LEFT);
+
+  ASSERT_EQ(chart.RowCount(), 6);
+  EXPECT_EQ(Texts(chart.GetRow(0)), (std::vector<std::string>{"Event", "Start", "End", "Category", "Notes"}));
+  // In the order of the event grid; an event without duration has no end.
+  EXPECT_EQ(Texts(chart.GetRow(1))[0], "Design");
+  EXPECT_EQ(Texts(chart.GetRow(4))[0], "Launch");
+  EXPECT_EQ(Texts(chart.GetRow(4))[2], "");
+  EXPECT_NE(Texts(chart.GetRow(1))[2], "");
+
+  // Rows stand one vertical row padding apart, under the title padding,
+  // cells one column gap apart, all on the left margin.
+  const double padding = chart.getVerticalRowPadding();
+  EXPECT_NEAR(padding, 18.0 / 96, kEps);
+  EXPECT_NEAR(chart.GetRow(0).bounds().top - chart.GetTitle().bottom, chart.getTitlePadding(chart.GetTitle()),
+              kEps);
+  for (int i = 1; i < chart.RowCount(); ++i)
+    EXPECT_NEAR(chart.GetRow(i).bounds().top, chart.GetRow(i - 1).bounds().bottom + padding, kEps) << i;
+  const CGGridRow header = chart.GetRow(0);
+  for (int c = 1; c < header.annotations().Length(); ++c)
+    EXPECT_NEAR(header.annotations()[c].left, header.annotations()[c - 1].right + chart.ColumnGap(), 1e-6);
+  EXPECT_NEAR(header.bounds().left, chart.GetOuterMargins().left, kEps);
+  EXPECT_NEAR(header.bounds().right - header.bounds().left, chart.width(), 1e-6);
+  // The footer follows the last row.
+  EXPECT_NEAR(chart.GetFooter().top, chart.GetRow(5).bounds().bottom + padding, kEps);
+
+  // Out-of-range rows are empty, not a read past the list.
+  EXPECT_EQ(chart.GetRow(-1).annotations().Length(), 0);
+  EXPECT_EQ(chart.GetRow(6).annotations().Length(), 0);
+}
+
+TEST_F(Chronology, EveryRowButTheHeaderHasADarkAndALightSeparatorAbove) {
+  SmallDocument();
+  CChronology& chart = LaidOut();
+  const double pixel = Penrune::ConvertPix::PixelAsInches().cy;
+  const auto& lines = chart.GridLines();
+  ASSERT_EQ(lines.size(), 2u * (chart.RowCount() - 1));
+  for (int i = 1; i < chart.RowCount(); ++i) {
+    const CTRect<double> b = chart.GetRow(i).bounds();
+    const GGridLine& dark = lines[2 * (i - 1)];
+    const GGridLine& light = lines[2 * (i - 1) + 1];
+    EXPECT_EQ(dark.getColor(), 0x505050u);
+    EXPECT_EQ(light.getColor(), 0xC8C8C8u);
+    EXPECT_NEAR(dark.start().y, b.top - 0.5 * chart.getVerticalRowPadding(), kEps);
+    EXPECT_NEAR(light.start().y, dark.start().y + pixel, kEps);
+    EXPECT_NEAR(dark.start().x, b.left, kEps);
+    EXPECT_NEAR(dark.end().x, b.right, kEps);
+    EXPECT_NEAR(dark.getWidth(), pixel, kEps);
+  }
+}
+
+TEST_F(Chronology, SixtyEventsOnLetterContinueExactlyAtThePageBoundary) {
+  // Long notes make rows several lines high, so that page ends cut rows.
+  for (int i = 0; i < 60; ++i) {
+    cEVENT& e = Add(("Event " + std::to_string(i + 1)).c_str(), Date(2000 + i, 1, 1), Date(2000 + i, 6, 1));
+    cKVNobjectDisableJournal quiet;
+    std::string notes;
+    for (int w = 0; w < 12 + (i % 5) * 10; ++w) notes += "word" + std::to_string(w) + " ";
+    e.Set(6, notes.c_str());
+  }
+  CChronology& chart = LaidOut(true);
+  const double page = chart.GetPage().inner_page_size().cy;
+  ASSERT_NEAR(page, 10.0, kEps);  // Letter less half-inch margins
+  const double top = chart.GetOuterMargins().top;  // the layout moved down by it
+  int continuations = 0;
+  int pagesSeen = 1;
+  for (int i = 1; i < chart.RowCount(); ++i) {
+    const CTRect<double> b = chart.Row(i)->bounds();
+    const int pageOfTop = static_cast<int>((b.top - top + 1e-9) / page);
+    // No row reaches past the end of the page it starts on.
+    EXPECT_LE(b.bottom - top, (pageOfTop + 1) * page + 1e-9) << i;
+    pagesSeen = std::max(pagesSeen, pageOfTop + 1);
+    const double boundary = pageOfTop * page + top;
+    if (pageOfTop > 0 && std::abs(b.top - boundary) < 1e-9) {
+      ++continuations;
+      // The upper part ends its page; the rest continues right here.
+      EXPECT_LT(chart.Row(i - 1)->bounds().bottom, boundary);
+    }
+  }
+  EXPECT_GT(pagesSeen, 1);
+  EXPECT_GT(continuations, 0);
+  EXPECT_GT(chart.RowCount(), 61);  // the split rows count twice
+
+  // Without pagination no row is split.
+  CChronology& whole = LaidOut(false);
+  EXPECT_EQ(whole.RowCount(), 61);
+}
+
+TEST_F(Chronology, ARowWhoseFirstLineFitsNoPageStillMovesOnLineByLine) {
+  // A bottom reserve deeper than a whole page: not even one line fits above
+  // it on an empty page. Every line must still be placed, at least one per
+  // page, and nothing lost.
+  Add("First", Date(2001, 1, 1), Date(2001, 2, 1));
+  cEVENT& e = Add("Second", Date(2002, 1, 1), Date(2002, 2, 1));
+  {
+    cKVNobjectDisableJournal quiet;
+    e.Set(6, "one two three four five six seven eight nine ten eleven twelve thirteen fourteen");
+  }
+  CChronology& chart = LaidOut(true);
+  const int lines = [&] {
+    int n = 0;
+    for (int i = 0; i < chart.RowCount(); ++i)
+      for (const CGAnnotation& cell : chart.Row(i)->annotations()) n += cell.Text().GetLines().Length();
+    return n;
+  }();
+  CTRect<double> margins = chart.GetOuterMargins();
+  margins.bottom = chart.GetPage().inner_page_size().cy + 1;
+  chart.SetOuterMargins(margins);
+  chart.layoutRows(true);
+  int placed = 0;
+  std::string joined;
+  for (int i = 0; i < chart.RowCount(); ++i)
+    for (const CGAnnotation& cell : chart.Row(i)->annotations()) {
+      placed += cell.Text().GetLines().Length();
+      joined += cell.Text().GetText();
+    }
+  EXPECT_EQ(placed, lines);
+  EXPECT_NE(joined.find("First"), std::string::npos);
+  EXPECT_NE(joined.find("fourteen"), std::string::npos);
+  // One page per line of the tallest cells at most: every row was cut.
+  EXPECT_GT(chart.RowCount(), 3);
+  for (int i = 1; i < chart.RowCount(); ++i) EXPECT_GT(chart.GetRow(i).bounds().top, chart.GetRow(i - 1).bounds().top);
+}
+
+TEST_F(Chronology, TwentyFourHourTimeShowsHoursWithoutDayHalves) {
+  CChronology& chart = Chron();
+  const struct {
+    const char* format;
+    bool use24;
+    const char* shown;
+  } cases[] = {
+      {"%d %b %Y %#I:%M %p", true, "%d %b %Y %H:%M"},
+      {"%d %b %Y %I:%M %p", true, "%d %b %Y %H:%M"},
+      {"%I:%M:%S %N", true, "%H:%M:%S"},
+      {"%d %b %Y %I:%M %p", false, "%d %b %Y %I:%M %p"},
+  };
+  for (const auto& c : cases) {
+    chart.SetBrosDateTimeFormat(c.format, false);
+    chart.SetUse24Hour(c.use24);
+    EXPECT_EQ(chart.RowDateTimeFormat(), c.shown) << c.format;
+  }
+}
+
+TEST_F(Chronology, ColumnsFollowTheGridAndRemovingNothingIsNoUndoStep) {
+  CColumnMap grid;
+  auto column = [&](int id, const char* name, int place, bool shown, int after = -1) {
+    CColumnMapColumn c;
+    c.m_nProperty = id;
+    c.m_strName = name;
+    c.m_nColumn = place;
+    c.m_bShown = shown ? 1 : 0;
+    c.m_nAfter = after;
+    c.m_fWidth = 100;
+    grid[id] = c;
+  };
+  column(8, "", 0, true);
+  column(4, "Event", 1, true);
+  column(14, "Start", 2, true);
+  column(9, "Category", 3, true);
+  column(5, "Place", CColumnMapColumn::kNoPlace, false, 4);  // hidden, follows Event
+  CChronology& chart = Chron();
+  chart.set_columns(grid);
+  chart.SetDisplayColumns({77, 99});  // none of them exists: the grid's visible ones
+  LaidOut();
+  EXPECT_EQ(chart.GetDisplayColumns(), (std::vector<int>{4, 8, 9, 14}));
+  EXPECT_EQ(Texts(chart.GetRow(0)), (std::vector<std::string>{"Event", "Start", "Category"}));  // never 8
+
+  chart.SetDisplayColumns({4, 5, 14});  // the hidden Place right after Event
+  LaidOut();
+  EXPECT_EQ(Texts(chart.GetRow(0)), (std::vector<std::string>{"Event", "Place", "Start"}));
+
+  // The records written since the last count (counting rewinds over them,
+  // so that the next record is written where the first one was).
+  struct Probe : cKVNobject {
+    Probe() : cKVNobject(KvnTypes::KVN_CHRONOLOGY) {}
+  };
+  auto records = [] {
+    Probe probe;
+    int n = 0;
+    while (probe.rewind()) ++n;
+    return n;
+  };
+  (void)records();
+  chart.removeDisplayColumn(3);  // no such position
+  chart.removeDisplayColumn(-1);
+  chart.addDisplayColumn(-3);
+  EXPECT_EQ(records(), 0);
+  EXPECT_EQ(chart.GetDisplayColumns().size(), 3u);
+  chart.removeDisplayColumn(1);  // one undo step: a before- and an after-image
+  EXPECT_EQ(records(), 2);
+  EXPECT_EQ(chart.GetDisplayColumns(), (std::vector<int>{4, 14}));
+}
+
+TEST_F(Chronology, TheHiddenEventFilterAsksThisChart) {
+  cEVENT& shown = Add("Shown", Date(2001, 1, 1), Date(2001, 2, 1));
+  cEVENT& hiddenHere = Add("Hidden here", Date(2002, 1, 1), Date(2002, 2, 1));
+  hiddenHere.SetUseable(1, EV_NOT_USEABLE);  // still shown on the bar chart (0)
+  CChronology& chart = LaidOut();
+  ARRAY<cEVENT*> in, out;
+  in.Insert(&shown, -1);
+  in.Insert(&hiddenHere, -1);
+  chart.FilterOutHiddenEvents(in, out);
+  ASSERT_EQ(out.Length(), 1);
+  EXPECT_EQ(out[0], &shown);
+}
+
+TEST_F(Chronology, TheImageCarriesColumnsAndOrder) {
+  CChronology& chart = Chron();
+  chart.SetDisplayColumns({4, 14, 15});
+  chart.SetSortProperty(14);
+  chart.SetSortAscending(false);
+  chart.jstartTransaction();
+  ASSERT_TRUE(chart.jwrite(JOURNAL_OPERATIONS::ChangeBefore));
+  chart.SetDisplayColumns({9});
+  chart.SetSortProperty(18);
+  chart.SetSortAscending(true);
+  ASSERT_TRUE(chart.rewind());
+  JOURNAL_OPERATIONS op;
+  std::uint16_t type;
+  ASSERT_TRUE(chart.startRead(op, type));
+  ASSERT_TRUE(chart.jread(op));
+  EXPECT_EQ(chart.GetDisplayColumns(), (std::vector<int>{4, 14, 15}));
+  EXPECT_EQ(chart.GetSortProperty(), 14);
+  EXPECT_FALSE(chart.GetSortAscending());
+
+  CChronology copy;
+  EXPECT_EQ(copy.Copy(&chart), &copy);
+  EXPECT_EQ(copy.GetSortProperty(), 14);
+  EXPECT_EQ(copy.Copy(&Bar()), nullptr);
+}
+
+TEST_F(Chronology, DescendingOrderByStart) {
+  SmallDocument();
+  CChronology& chart = Chron();
+  chart.SetSortProperty(14);
+  chart.SetSortAscending(false);
+  LaidOut();
+  std::vector<std::string> titles;
+  for (int i = 1; i < chart.RowCount(); ++i) titles.push_back(Texts(chart.GetRow(i))[0]);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Holiday", "Launch", "Trip to Lyon", "Build", "Design"}));
+}
+
+TEST_F(Chronology, PublishesThroughTheChartStack) {
+  SmallDocument();
+  auto q = LayoutChartAsVector(list_, 1);
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(Chron().RowCount(), 6);
+  EXPECT_EQ(Chron().GetTitle().Text().GetText(), "Untitled");
+  EXPECT_GT(q->bounds().Height(), 1.0);
+}
+
+TEST_F(Chronology, DrawingAsApproved) {
+  SmallDocument();
+  CChronology& chart = LaidOut();
+  auto bmp = Picture(chart, chart.bounds());
+  ASSERT_NE(bmp, nullptr);
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, Data("chronology/small_document.png"), {8, 0.002}));
+}
+
+TEST_F(Chronology, TheExampleEventsFirstPageAsApproved) {
+  kvn::test::ScratchFolder folder("examples");
+  {
+    cKVNobjectDisableJournal quiet;
+    const std::string example = std::string(KVN_SOURCE_DIR) + "/examples/historical_events.csv";
+    const int columns[] = {4, 14, 15, 9, 5, 6, 7};
+    EventImporter importer(example.c_str(), folder.file("errors.txt").c_str());
+    ASSERT_TRUE(importer.import(columns, 7, &list_));
+  }
+  ASSERT_EQ(list_.Length(), 337);
+  // The import starts the document's charts afresh.
+  {
+    cKVNobjectDisableJournal quiet;
+    if (list_.Charts().Length() < 1) {
+      ASSERT_NE(list_.Charts().Add(KvnTypes::KVN_RT_TIMELINE, -1), nullptr);
+    }
+    if (list_.Charts().Length() < 2) {
+      ASSERT_NE(list_.Charts().Add(KvnTypes::KVN_RT_CHRONOLOGY, -1), nullptr);
+    }
+  }
+  ASSERT_NE(list_.Charts()[1].GetChron(), nullptr);
+  UseLetter();
+  for (int i = 0; i < list_.Length(); ++i) list_[i].SetUseable(1, EV_IS_USEABLE);
+  CChronology& chart = LaidOut();
+  EXPECT_GT(chart.RowCount(), 337);
+  const CTSize<double> page = chart.GetPage().inner_page_size();
+  auto bmp = Picture(chart, CTRect<double>(0, 0, page.cx, page.cy));
+  ASSERT_NE(bmp, nullptr);
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, Data("chronology/examples_page1.png"), {8, 0.002}));
+}
+
+}  // namespace

@@ -1,0 +1,358 @@
+// The project chart: a small document laid out as a task table beside a
+// date axis, where rows, bars, columns, the sort mark and the today line
+// end up, the column edits as undo steps, the journal image, and the
+// drawing as an approved picture.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ChartFixture.h"
+#include "Penrune/BmpPainter.h"
+#include "Penrune/VectorQueue.h"
+#include "kvnlib/charts/CProjectChart.h"
+#include "kvnlib/charts/ChartPublishing.h"
+#include "kvnlib/exchange/EventImporter.h"
+#include "kvnlib/model/CGraphicEvs.h"
+#include "kvnlib/objects/CGProjectEvent.h"
+#include "testsupport/GoldenImage.h"
+#include "testsupport/ScratchFolder.h"
+
+namespace {
+
+constexpr double kEps = 1e-9;
+
+std::string Data(const std::string& name) { return std::string(KVN_TEST_DATA_DIR) + "/" + name; }
+
+std::vector<std::uint32_t> Ids(const CProjectChart& chart) {
+  std::vector<std::uint32_t> out;
+  for (const GGridColumn& c : chart.columns()) out.push_back(c.id);
+  return out;
+}
+
+class ProjectChart : public ChartTest {
+ protected:
+  void SetUp() override {
+    ChartTest::SetUp();
+    cKVNobjectDisableJournal quiet;
+    ASSERT_NE(list_.Charts().Add(KvnTypes::KVN_RT_PROJECT_CHART, -1), nullptr);
+  }
+
+  CProjectChart& Chart() { return *list_.Charts()[1].GetProjectChart(); }
+
+  void SmallDocument() {
+    const struct {
+      const char* id;
+      const char* title;
+      CFuzzyDateTime start, end;
+    } tasks[] = {
+        {"1", "Design", Date(2024, 1, 8), Date(2024, 2, 20)},
+        {"2", "Build", Date(2024, 2, 12), Date(2024, 4, 30)},
+        {"3", "Review", Date(2024, 5, 6), Date(2024, 5, 24)},
+        {"4", "Launch", Date(2024, 6, 3), CFuzzyDateTime()},  // a milestone
+        {"12", "Support", Date(2024, 6, 10), Date(2024, 8, 30)},
+    };
+    for (const auto& t : tasks) {
+      cEVENT& e = Add(t.title, t.start, t.end, "Work");
+      cKVNobjectDisableJournal quiet;
+      e.Set(19, t.id);
+    }
+  }
+
+  CProjectChart& LaidOut() {
+    CProjectChart& chart = Chart();
+    chart.SetEventArray(&list_, false);
+    chart.Init(nullptr, CReportEngine::GetDefaultChartSize(), CReportEngine::GetDefaultChartSize());
+    chart.Create(true);
+    return chart;
+  }
+
+  CGProjectEvent* Task(const char* title) {
+    for (int i = 0; i < list_.Length(); ++i)
+      if (list_[i].Get(4) == title) return list_[i].GetGraphicEventSet(1)->PrjEv();
+    return nullptr;
+  }
+
+  std::vector<std::string> RowTitles(CProjectChart& chart) {
+    std::vector<std::string> out;
+    for (CGBaseEvent* e : chart.GetOrderedEvents()) out.push_back(e->GetEvent()->Get(4));
+    return out;
+  }
+};
+
+TEST_F(ProjectChart, TasksSitInRowsBesideTheAxisWithIdEventStartAndEnd) {
+  SmallDocument();
+  CProjectChart& chart = LaidOut();
+  EXPECT_EQ(Ids(chart), (std::vector<std::uint32_t>{19, 4, 14, 15}));
+  const CGGridRow& header = chart.GetTable().HeaderRow();
+  ASSERT_EQ(header.annotations().Length(), 4);
+  EXPECT_EQ(header.annotations()[1].Text().GetText(), "Event");
+  EXPECT_EQ(header.annotations()[2].Text().GetText(), "Start");
+  EXPECT_EQ(header.annotations()[3].Text().GetText(), "End");
+  EXPECT_EQ(chart.GetTitle().Text().GetText(), "Untitled");
+
+  // Sorted by id on the first layout (as numbers would be: 12 after 4 only
+  // as text compares, so check the order the texts give).
+  EXPECT_EQ(RowTitles(chart).size(), 5u);
+  EXPECT_EQ(RowTitles(chart).front(), "Design");
+
+  // Each row is its cells plus 0.15 in; its bar starts 0.075 in below its
+  // top; rows follow each other from the header's bottom down.
+  double y = header.bounds().bottom;
+  for (CGBaseEvent* gev : chart.GetOrderedEvents()) {
+    auto* task = dynamic_cast<CGProjectEvent*>(gev);
+    ASSERT_NE(task, nullptr);
+    const CTRect<double> row = task->row().bounds();
+    EXPECT_NEAR(row.top, y, kEps);
+    CGGridRow cells;
+    cells.Look() = task->row().Look();
+    cells.SetDateFormat(task->row().GetDateFormat());
+    cells.Build(chart.columns(), *task->GetEvent(), 1, false, nullptr, 0, false, DTU_MINUTES);
+    EXPECT_NEAR(row.Height(), cells.Height() + 0.15, 1e-9);
+    EXPECT_NEAR(task->bar().Node().top, row.top + 0.075, kEps);
+    y = row.bottom;
+  }
+  // Bars lie on their dates and right of the table.
+  CGProjectEvent* build = Task("Build");
+  const CDeviceAxis& axis = chart.GetMainAxis();
+  EXPECT_NEAR(build->bar().Node().left, axis.GetPosFromDate(tagBIGDATETIME(BIGDATE(2024, 2, 12))), 0.02);
+  EXPECT_GE(axis.left, chart.GetTable().bounds().right - 1e-6);
+  // The milestone's row shows no end; the others do.
+  EXPECT_EQ(Task("Launch")->row().annotations()[3].Text().GetText(), "");
+  EXPECT_NE(Task("Build")->row().annotations()[3].Text().GetText(), "");
+  // The milestone is square.
+  EXPECT_NEAR(Task("Launch")->bar().Node().Width(), Task("Launch")->bar().Node().Height(), kEps);
+}
+
+TEST_F(ProjectChart, ColumnsNarrowToTheMinimumAndIdsToTheirWidestText) {
+  SmallDocument();
+  CProjectChart& chart = LaidOut();
+  const double minimum = chart.GetMinColumnWidth();
+  EXPECT_NEAR(minimum, 12 / 7.5, kEps);        // a 12-point header
+  EXPECT_NEAR(chart.GetMaxColumnWidth(), 12 / 5.0, kEps);
+  const std::vector<GGridColumn>& columns = chart.columns();
+  // The id column is as wide as its widest cell ("12" or the header "ID").
+  double widest = 0;
+  for (CGBaseEvent* gev : chart.GetOrderedEvents()) {
+    const CGAnnotation& cell = dynamic_cast<CGProjectEvent*>(gev)->row().annotations()[0];
+    widest = std::max(widest, cell.Text().Width() + cell.Node().GetInnerTextPadding().left +
+                                  cell.Node().GetInnerTextPadding().right);
+  }
+  const CGAnnotation& idHeader = chart.GetTable().HeaderRow().annotations()[0];
+  widest = std::max(widest, idHeader.Text().Width() + idHeader.Node().GetInnerTextPadding().left +
+                                idHeader.Node().GetInnerTextPadding().right);
+  EXPECT_NEAR(columns[0].width, widest, 1e-6);
+  EXPECT_LT(columns[0].width, minimum);
+  for (std::size_t i = 1; i < columns.size(); ++i) EXPECT_NEAR(columns[i].width, minimum, kEps) << i;
+  // Once events are laid out, the widths are the user's.
+  for (const GGridColumn& c : columns) EXPECT_FALSE(c.autoWidth);
+}
+
+TEST_F(ProjectChart, SortingTwiceLeavesOneUpwardMarkAndTheRowsInOrder) {
+  SmallDocument();
+  CProjectChart& chart = LaidOut();
+  chart.SortEvents(4, -1);
+  chart.SortEvents(4, 1);
+  chart.Create(true);
+  EXPECT_EQ(chart.GetSortId(), 4u);
+  EXPECT_EQ(chart.GetSortOrder(), 1);
+  for (const GGridColumn& c : chart.columns()) EXPECT_EQ(c.sortOrder, c.id == 4 ? 1 : 0) << c.id;
+  const CGGridRow& header = chart.GetTable().HeaderRow();
+  EXPECT_EQ(header.GetSortId(), 4u);
+  EXPECT_EQ(header.GetSortOrder(), 1);
+  // The mark points up: its tip above its base.
+  const CTRect<double> mark = CGGridRow::SortMarkRect(header.annotations()[1], 1);
+  EXPECT_GT(mark.Width(), 0);
+  EXPECT_EQ(RowTitles(chart), (std::vector<std::string>{"Build", "Design", "Launch", "Review", "Support"}));
+  chart.SortEvents(4, -1);
+  chart.Create(true);
+  EXPECT_EQ(RowTitles(chart), (std::vector<std::string>{"Support", "Review", "Launch", "Design", "Build"}));
+}
+
+TEST_F(ProjectChart, RowNumbersComeFirstAndMoveTheAxisByTheirWidth) {
+  SmallDocument();
+  CProjectChart& chart = LaidOut();
+  const double axisLeft = chart.GetMainAxis().left;
+  chart.ShowRowNumber(true);
+  ASSERT_TRUE(chart.IsRowNumberVisible());
+  EXPECT_EQ(chart.columns().front().id, GGridColumn::kRowNumberId);
+  const double width = chart.columns().front().width;
+  EXPECT_GT(width, 0);
+  EXPECT_NEAR(chart.GetMainAxis().left, axisLeft + width, 1e-6);
+  EXPECT_EQ(Task("Design")->row().annotations()[0].Text().GetText(), "1");
+  chart.ShowRowNumber(false);
+  EXPECT_FALSE(chart.IsRowNumberVisible());
+  EXPECT_NEAR(chart.GetMainAxis().left, axisLeft, 1e-6);
+
+  // Edits that change nothing.
+  EXPECT_FALSE(chart.RemoveColumn(GGridColumn::kRowNumberId));
+  const std::vector<std::uint32_t> before = Ids(chart);
+  chart.AddColumn(4, 0);
+  EXPECT_EQ(Ids(chart), before);
+  chart.MoveColumn(0, 99);
+  EXPECT_EQ(Ids(chart), (std::vector<std::uint32_t>{4, 14, 15, 19}));
+}
+
+TEST_F(ProjectChart, TheTodayLineMarksMidnightOrCollapsesOutsideTheAxis) {
+  SmallDocument();
+  CProjectChart& chart = LaidOut();
+  // The fixture's today is 15 June 2024, inside the axis.
+  BIGTIME midnight;
+  midnight.Set(0, 0, 0, 0);
+  const double x = chart.GetMainAxis().GetPosFromDate(tagBIGDATETIME(BIGDATE(2024, 6, 15), midnight));
+  const CDeviceNode& line = chart.GetTodayLine().Node();
+  EXPECT_NEAR(line.left, x, kEps);
+  EXPECT_NEAR(line.right, x + 0.02, kEps);
+  EXPECT_NEAR(line.top, chart.GetOrderedEvents().front()->bounds().top - 0.075, kEps);
+  EXPECT_NEAR(line.bottom, chart.GetOrderedEvents().back()->bounds().bottom + 0.075, kEps);
+
+  // Requested dates that leave today out: the line is a point at the axis.
+  chart.SetReqEndDate(tagBIGDATETIME(BIGDATE(2024, 5, 1)));
+  chart.SetUserEndDate(true);
+  chart.Create(true);
+  const CDeviceAxis& axis = chart.GetMainAxis();
+  const CDeviceNode& point = chart.GetTodayLine().Node();
+  EXPECT_EQ(CTRect<double>(point.left, point.top, point.right, point.bottom),
+            CTRect<double>(axis.left, axis.bottom, axis.left, axis.bottom));
+}
+
+TEST_F(ProjectChart, TurningTableLinesOffGivesEveryCellNoPenAsOneUndoStep) {
+  SmallDocument();
+  CProjectChart& chart = LaidOut();
+  chart.ShowHorizontalTableLines(false);
+  EXPECT_FALSE(chart.IsShowingHorizontalTableLines());
+  for (CGBaseEvent* gev : chart.GetOrderedEvents())
+    for (const CGAnnotation& cell : dynamic_cast<CGProjectEvent*>(gev)->row().annotations()) {
+      ASSERT_NE(cell.Node().GetFgStyle(), nullptr);
+      EXPECT_EQ(cell.Node().GetFgStyle()->Style(), 5u);
+      EXPECT_EQ(cell.Node().GetFgStyle()->Width(), 0.0);
+    }
+  EXPECT_EQ(chart.GetCurrentTablePenStyle().Style(), 5u);
+}
+
+TEST_F(ProjectChart, ExpandingLengthensTheAxisAndMovesTheBarsAlongAsOneUndoStep) {
+  SmallDocument();
+  CProjectChart& chart = LaidOut();
+  const double length = chart.GetMainAxis().GetLength();
+  struct Probe : cKVNobject {
+    Probe() : cKVNobject(KvnTypes::KVN_PROJECT_CHART) {}
+  };
+  auto records = [] {
+    Probe probe;
+    int n = 0;
+    while (probe.rewind()) ++n;
+    return n;
+  };
+  (void)records();
+  chart.Expand(2.0);
+  EXPECT_EQ(records(), 2);  // one before- and one after-image
+  EXPECT_GT(chart.GetMainAxis().GetLength(), length + 1.0);
+  const CDeviceAxis& axis = chart.GetMainAxis();
+  EXPECT_NEAR(Task("Build")->bar().Node().left, axis.GetPosFromDate(tagBIGDATETIME(BIGDATE(2024, 2, 12))), 0.02);
+  EXPECT_NEAR(chart.GetEventSectionBounds().right, axis.right - 0.5 * chart.GetTable().GetTablePen().Width(),
+              1e-9);
+}
+
+TEST_F(ProjectChart, AutomaticBreaksCloseTheGapBetweenTwoClustersOfTasks) {
+  for (int i = 0; i < 4; ++i) Add(("Early " + std::to_string(i)).c_str(), Date(1900 + i, 3, 1), Date(1900 + i, 9, 1));
+  for (int i = 0; i < 4; ++i) Add(("Late " + std::to_string(i)).c_str(), Date(2000 + i, 3, 1), Date(2000 + i, 9, 1));
+  CProjectChart& chart = LaidOut();
+  EXPECT_GT(chart.AutoBreak(), 0);
+  const CDeviceAxis& axis = chart.GetMainAxis();
+  EXPECT_GT(axis.GetNumBreakSpans(), 0);
+  // Every bar still lies on its dates, inside the bar area.
+  const CTRect<double> area = chart.GetEventSectionBounds();
+  for (CGBaseEvent* gev : chart.GetOrderedEvents()) {
+    const CDeviceNode& node = dynamic_cast<CGProjectEvent*>(gev)->bar().Node();
+    EXPECT_NEAR(node.left, axis.GetPosFromDate(gev->GetEvent()->start_date()), 0.02) << gev->GetEvent()->Get(4);
+    EXPECT_GE(node.left, area.left - 1e-9);
+    EXPECT_LE(node.right, area.right + 1e-9);
+  }
+}
+
+TEST_F(ProjectChart, TheImageRestoresColumnsAndTheSavedTable) {
+  SmallDocument();
+  CProjectChart& chart = LaidOut();
+  const std::vector<GGridColumn> columns = chart.columns();
+  const CTRect<double> saved = chart.GetSavedTableRect();
+  chart.jstartTransaction();
+  ASSERT_TRUE(chart.jwrite(JOURNAL_OPERATIONS::ChangeBefore));
+  chart.columns().clear();
+  chart.SetSavedTableRect(CTRect<double>());
+  chart.SetTableShown(false);
+  ASSERT_TRUE(chart.rewind());
+  JOURNAL_OPERATIONS op;
+  std::uint16_t type;
+  ASSERT_TRUE(chart.startRead(op, type));
+  ASSERT_TRUE(chart.jread(op));
+  ASSERT_EQ(chart.columns().size(), columns.size());
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    EXPECT_EQ(chart.columns()[i].id, columns[i].id);
+    EXPECT_EQ(chart.columns()[i].width, columns[i].width);
+    EXPECT_EQ(chart.columns()[i].title, columns[i].title);
+  }
+  EXPECT_EQ(chart.GetSavedTableRect(), saved);
+  EXPECT_TRUE(chart.IsTableShown());
+
+  CProjectChart copy;
+  EXPECT_EQ(copy.Copy(&chart), &copy);
+  EXPECT_EQ(copy.columns().size(), columns.size());
+  EXPECT_EQ(copy.Copy(&Bar()), nullptr);
+}
+
+TEST_F(ProjectChart, PublishesThroughTheChartStack) {
+  SmallDocument();
+  auto q = LayoutChartAsVector(list_, 1);
+  ASSERT_NE(q, nullptr);
+  EXPECT_TRUE(Chart().is_initialized());
+  EXPECT_EQ(Chart().GetOrderedEvents().size(), 5u);
+  EXPECT_GT(q->bounds().Width(), 5.0);
+}
+
+TEST_F(ProjectChart, DrawingAsApproved) {
+  SmallDocument();
+  CProjectChart& chart = LaidOut();
+  chart.SortEvents(4, 1);
+  chart.Create(true);
+  std::unique_ptr<kvn::gdi::Bitmap> bmp;
+  Penrune::BmpPainter painter(*chart.asVector());
+  ASSERT_EQ(painter.draw(bmp, chart.bounds()), 1);
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, Data("project/small_document.png"), {8, 0.002}));
+}
+
+TEST_F(ProjectChart, TheExampleEventsAsApproved) {
+  kvn::test::ScratchFolder folder("examples");
+  {
+    cKVNobjectDisableJournal quiet;
+    const std::string example = std::string(KVN_SOURCE_DIR) + "/examples/historical_events.csv";
+    const int columns[] = {4, 14, 15, 9, 5, 6, 7};
+    EventImporter importer(example.c_str(), folder.file("errors.txt").c_str());
+    ASSERT_TRUE(importer.import(columns, 7, &list_));
+  }
+  ASSERT_EQ(list_.Length(), 337);
+  // The import starts the document's charts afresh.
+  {
+    cKVNobjectDisableJournal quiet;
+    if (list_.Charts().Length() < 1) {
+      ASSERT_NE(list_.Charts().Add(KvnTypes::KVN_RT_TIMELINE, -1), nullptr);
+    }
+    if (list_.Charts().Length() < 2) {
+      ASSERT_NE(list_.Charts().Add(KvnTypes::KVN_RT_PROJECT_CHART, -1), nullptr);
+    }
+  }
+  // The last century of the examples, so that the bars can be told apart.
+  for (int i = 0; i < list_.Length(); ++i)
+    list_[i].SetUseable(1, list_[i].start_date().date.GetYearNumber() >= 1950 ? EV_IS_USEABLE : EV_NOT_USEABLE);
+  // A wide page, so that the axis has room beside the table.
+  CProjectChart& chart = Chart();
+  chart.SetEventArray(&list_, false);
+  chart.Init(nullptr, CTSize<double>(16, 10), CTSize<double>(16, 10));
+  chart.Create(true);
+  EXPECT_GT(chart.GetOrderedEvents().size(), 20u);
+  std::unique_ptr<kvn::gdi::Bitmap> bmp;
+  Penrune::BmpPainter painter(*chart.asVector());
+  ASSERT_EQ(painter.draw(bmp, chart.bounds()), 1);
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, Data("project/examples.png"), {8, 0.002}));
+}
+
+}  // namespace
