@@ -16,6 +16,8 @@
 #include "kvnlib/datafile/RecordFieldMap.h"
 #include "kvnlib/datafile/To24HourTimeFormat.h"
 #include "kvnlib/model/CChartStack.h"
+#include "kvnlib/objects/CGBackground.h"
+#include "kvnlib/objects/CGTodayLine.h"
 #include "kvnlib/primitives/CGImage.h"
 #include "kvnlib/records/CDateField.h"
 #include "kvnlib/themes/CTheme.h"
@@ -72,7 +74,7 @@ void WriteShared(RecordFieldMap& fields, CDataRecord& r, const ChartFields& f, C
   fields.Binding(f.outer, outer);
   SetDateTime(r, f.reqStart, Stored(chart.GetReqStartDate()));
   SetDateTime(r, f.reqEnd, Stored(chart.GetReqEndDate()));
-  SetNumber<std::int32_t>(r, f.background, -1);
+  fields.WriteValue(f.background, chart.GetBackground().GetFill());
   SetNumber<bool>(r, f.userStart, chart.IsUserStartDate());
   SetNumber<bool>(r, f.userEnd, chart.IsUserEndDate());
   SetNumber<std::uint32_t>(r, f.pictures, heads.pictures);
@@ -154,6 +156,10 @@ void ReadShared(RecordFieldMap& fields, CDataRecord& r, const ChartFields& f, CR
         chart.SetReqEndDate(low);
     }
   }
+  if (f.type != kBar.type)
+    fields.PooledBy<CFillStyle>(
+        f.background, [&] { return chart.GetBackground().GetFill(); },
+        [&](const CFillStyle* fill) { chart.GetBackground().SetFill(fill); });
   chart.SetUserStartDate(GetStoredNumber<bool>(r, f.userStart, false));
   chart.SetUserEndDate(GetStoredNumber<bool>(r, f.userEnd, false));
   heads.pictures = GetStoredNumber<std::uint32_t>(r, f.pictures, 0);
@@ -181,6 +187,39 @@ void ReadShared(RecordFieldMap& fields, CDataRecord& r, const ChartFields& f, CR
   chart.SetUse24Hour(clock24);
   chart.SetBrosDateTimeFormat(format, false);
   if (v >= f.widthFrom) chart.SetWideBars(GetStoredNumber<bool>(r, 805, chart.GetWideBars()));
+}
+
+// The background and title fills of a bar timeline: white unless the file
+// says otherwise; files from 324 name the background's fill, older ones a
+// colour (before 292 as a value, magenta meaning white).
+void ReadBarFills(RecordFieldMap& fields, CDataRecord& r, CGTimeLine& bar) {
+  const std::uint32_t v = fields.Version();
+  auto solid = [](unsigned long colour) {
+    CFillStyle fill(colour);
+    fill.SetKind(CFillStyle::SOLID);
+    return fill;
+  };
+  const CFillStyle white = solid(0xFFFFFF);
+  bar.GetBackground().SetFill(&white);
+  bar.GetTitle().SetFill(&white);
+  if (v >= 324) {
+    fields.PooledBy<CFillStyle>(
+        172, [&] { return bar.GetBackground().GetFill(); },
+        [&](const CFillStyle* fill) { bar.GetBackground().SetFill(fill); });
+  } else if (v < 292) {
+    const std::uint32_t colour = GetStoredNumber<std::uint32_t>(r, 129, 0xFFFFFF);
+    const CFillStyle fill = solid(colour == 0xFF00FF ? 0xFFFFFF : colour);
+    bar.GetBackground().SetFill(&fill);
+  } else {
+    if (const CAttributeID<unsigned long> colour = fields.ReadValue<unsigned long>(172); colour.Get()) {
+      const CFillStyle fill = solid(*colour.Get());
+      bar.GetBackground().SetFill(&fill);
+    }
+    if (const CAttributeID<unsigned long> colour = fields.ReadValue<unsigned long>(173); colour.Get()) {
+      const CFillStyle fill = solid(*colour.Get());
+      bar.GetTitle().SetFill(&fill);
+    }
+  }
 }
 
 // The axes of a chart's chain: a bar timeline takes two, the other kinds
@@ -214,6 +253,11 @@ int CKVNDataFile::WriteCharts(int kind, const std::vector<CReportEngine*>& chart
 
   // The sub-chains first, pass by pass over every chart.
   std::vector<ChartHeads> heads(charts.size());
+  for (std::size_t i = 0; i < charts.size(); ++i) {
+    std::vector<const CGImage*> pictures;
+    for (const auto& picture : charts[i]->Pictures()) pictures.push_back(picture.get());
+    if (int result = WritePictures(pictures, heads[i].pictures); result != 0) return result;
+  }
   for (std::size_t i = 0; i < charts.size(); ++i)
     if (int result = WriteChartTexts(*charts[i], heads[i].texts); result != 0) return result;
   for (std::size_t i = 0; i < charts.size(); ++i)
@@ -246,8 +290,11 @@ int CKVNDataFile::WriteCharts(int kind, const std::vector<CReportEngine*>& chart
       for (std::uint32_t id : {127u, 139u, 140u}) SetNumber<double>(*record, id, 0.0);
       SetNumber<std::uint32_t>(*record, 342, 0);
       SetNumber<std::int32_t>(*record, 173, -1);
-      SetNumber<bool>(*record, 722, false);
-      for (std::uint32_t id : {723u, 724u, 725u}) SetNumber<std::int32_t>(*record, id, -1);
+      CGTodayLine& today = bar.GetTodayLine();
+      SetNumber<bool>(*record, 722, today.isVisible());
+      fields.WriteValue(723, today.Node().GetFill());
+      fields.WriteValue(724, today.Node().GetFgColor());
+      fields.WriteValue(725, today.Node().GetFgStyle());
       SetNumber<bool>(*record, 740, bar.IsBottomAxisVisible());
     }
     std::uint32_t offset = 0;
@@ -294,6 +341,21 @@ int CKVNDataFile::ReadCharts(int kind, std::vector<std::unique_ptr<CReportEngine
       options.SetStringTimeFormat("", true);
       bar.QueueOptions(options);
       bar.SetCustomLayout(v >= 287 ? GetStoredNumber<bool>(r, 137, false) : true);
+      ReadBarFills(fields, r, bar);
+      CGTodayLine& today = bar.GetTodayLine();
+      if (v >= 386) {
+        today.SetVisible(GetStoredNumber<bool>(r, 722, false));
+        CDeviceNode& node = today.Node();
+        fields.PooledBy<CFillStyle>(
+            723, [&] { return node.GetFill(); }, [&](const CFillStyle* fill) { node.SetFill(fill, false); });
+        fields.PooledBy<unsigned long>(
+            724, [&] { return node.GetFgColor(); }, [&](const unsigned long* c) { node.SetFgColor(c); });
+        fields.PooledBy<CPenStyle>(
+            725, [&] { return node.GetFgStyle(); }, [&](const CPenStyle* pen) { node.SetFgStyle(pen); });
+      } else {
+        today.SetVisible(false);
+      }
+      if (v >= 390) bar.ShowBottomAxis(GetStoredNumber<bool>(r, 740, bar.IsBottomAxisVisible()), false);
       if (v < 323) {
         bar.GetLegend().Clear();
         if (v <= 294) bar.GetLegend().SetVisible(false);
@@ -307,10 +369,8 @@ int CKVNDataFile::ReadCharts(int kind, std::vector<std::unique_ptr<CReportEngine
 
   // Then the sub-chains, pass by pass: they read other records through the
   // same working records.
-  for (std::size_t i = 0; i < charts.size(); ++i) {
-    std::vector<std::unique_ptr<CGImage>> pictures;
-    if (int result = ReadPictures(pictures, heads[i].pictures); result != 0) return result;
-  }
+  for (std::size_t i = 0; i < charts.size(); ++i)
+    if (int result = ReadPictures(charts[i]->Pictures(), heads[i].pictures); result != 0) return result;
   for (std::size_t i = 0; i < charts.size(); ++i)
     if (int result = ReadChartTexts(*charts[i], heads[i].texts); result != 0) return result;
   for (std::size_t i = 0; i < charts.size(); ++i)

@@ -16,6 +16,7 @@
 #include "kvnlib/charts/ChartPublishing.h"
 #include "kvnlib/objects/CGEVENT.h"
 #include "kvnlib/objects/CGFlagEvent.h"
+#include "kvnlib/primitives/CGImage.h"
 #include "kvnlib/tests/datafile/DocumentFixture.h"
 #include "kvnlib/tests/datafile/OldFileBuilder.h"
 #include "platform/gdiplus/PngCodec.h"
@@ -99,6 +100,12 @@ void ExpectSameSettings(CReportEngine& a, CReportEngine& b) {
   }
   ExpectSameAxis(a.GetMainAxis(), b.GetMainAxis(), "main axis");
   ExpectSameAxis(a.GetSecondAxis(), b.GetSecondAxis(), "second axis");
+  EXPECT_EQ(a.GetBackground().GetFill(), b.GetBackground().GetFill());
+  ASSERT_EQ(a.Pictures().size(), b.Pictures().size());
+  for (std::size_t i = 0; i < a.Pictures().size(); ++i) {
+    EXPECT_TRUE(SameRect(*a.Pictures()[i], *b.Pictures()[i]));
+    EXPECT_EQ(a.Pictures()[i]->Node().GetFill(), b.Pictures()[i]->Node().GetFill());
+  }
   EXPECT_EQ(a.GetTheme().Pool(0).Length(), b.GetTheme().Pool(0).Length());
 }
 
@@ -142,6 +149,15 @@ TEST_F(ChartRecordsTest, LaidOutBarTimelineSurvivesSaveAndReopen) {
   bar.AddAnnotation(note);
   bar.ShowBorder(true);
   bar.SetPageOrientationLandscape(false);
+  CGImage picture;
+  static_cast<BINDING_OBJ&>(picture) = CTRect<double>(8, 5, 9.5, 6);
+  const CFillStyle pictureFill(RGB(90, 140, 200));
+  picture.Node().SetFill(&pictureFill, false);
+  bar.AddPicture(picture);
+  CFillStyle background(RGB(250, 248, 230));
+  background.SetKind(CFillStyle::SOLID);
+  bar.GetBackground().SetFill(&background);
+  bar.ShowTodayBar(true);
   ASSERT_NE(LayoutChartAsVector(d.events, 1), nullptr);
   ASSERT_EQ(d.Write(file), 0) << LastError();
 
@@ -152,6 +168,9 @@ TEST_F(ChartRecordsTest, LaidOutBarTimelineSurvivesSaveAndReopen) {
   ASSERT_NE(read, nullptr);
   ExpectSameSettings(bar, *read);
   EXPECT_TRUE(read->GetBorder());
+  EXPECT_EQ(read->Pictures().size(), 1u);
+  EXPECT_TRUE(read->GetTodayLine().isVisible());
+  EXPECT_EQ(read->IsBottomAxisVisible(), bar.IsBottomAxisVisible());
   EXPECT_EQ(read->IsCustomLayout(), bar.IsCustomLayout());
   EXPECT_EQ(*read->GetGridlines(), *bar.GetGridlines());
   EXPECT_GT(read->GetLegend().Count(), 1);
@@ -338,6 +357,115 @@ TEST_F(ChartRecordsTest, OlderFlagChartRecords) {
       EXPECT_EQ(chart.GetUse24Hour(), c.use24);
     }
   }
+}
+
+TEST_F(ChartRecordsTest, OlderBarChartFills) {
+  // Version 293: the background takes the colour that field 172 names, the
+  // title is white when field 173 names none; version 291: field 129 holds
+  // the colour, magenta meaning white. (Files of these versions keep no
+  // chart containers: the reader gives them one bar timeline.)
+  struct Case {
+    std::uint32_t version;
+    std::vector<StoredField> fields;
+    COLORREF background;
+  } cases[] = {
+      {293, {{172, I32(3)}, {173, I32(-1)}}, RGB(4, 4, 4)},
+      {291, {{129, LE32(0xFF00FF)}}, RGB(255, 255, 255)},
+      {291, {{129, LE32(RGB(7, 8, 9))}}, RGB(7, 8, 9)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    OldFile f(c.version, {22, 113});
+    f.Head(22, f.Chain(3, {{{8, LE32(RGB(1, 1, 1))}, {42, I16(0)}},
+                           {{8, LE32(RGB(2, 2, 2))}, {42, I16(0)}},
+                           {{8, LE32(RGB(3, 3, 3))}, {42, I16(0)}},
+                           {{8, LE32(RGB(4, 4, 4))}, {42, I16(0)}}}));
+    f.Head(113, f.Record(13, c.fields));
+    WriteFile(file, f.Get());
+    Document r;
+    ASSERT_EQ(r.Read(file), 0) << LastError();
+    ASSERT_EQ(r.events.Charts().Length(), 2);
+    CGTimeLine* bar = r.events.Charts()[1].GetBarChart();
+    ASSERT_NE(bar, nullptr);
+    const CFillStyle* fill = bar->GetBackground().GetFill();
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->GetKind(), CFillStyle::SOLID);
+    EXPECT_EQ(fill->GetColor1(), c.background);
+    ASSERT_NE(bar->GetTitle().GetFill(), nullptr);
+    EXPECT_EQ(bar->GetTitle().GetFill()->GetColor1(), RGB(255, 255, 255));
+    EXPECT_FALSE(bar->GetTodayLine().isVisible());
+  }
+}
+
+TEST_F(ChartRecordsTest, ReducedEditionKeepsABarTimelineWithoutLegendTextBoxesOrPictureFills) {
+  Document d;
+  d.AddWorkingChart();
+  d.events.Charts().Add(KvnTypes::KVN_RT_TIMELINE, -1);
+  AddEvents(d, 3);
+  CGTimeLine& bar = *d.events.Charts()[1].GetBarChart();
+  bar.GetLegend().SetVisible(true);
+  CGAnnotation note;
+  note.Text().SetText("note");
+  bar.AddAnnotation(note);
+  CFillStyle picture;
+  picture.SetKind(CFillStyle::IMAGE);
+  ImagePath path;
+  path.set_file_path("/nowhere/p.png");
+  picture.SetImagePath(path);
+  bar.GetTitle().SetFill(&picture);
+  CFillStyle gradient(RGB(1, 2, 3));
+  gradient.SetKind(CFillStyle::GRADIENT);
+  bar.GetFooter().SetFill(&gradient);
+  CGEVENT* first = d.events[0].GetGraphicEventSet(1)->BarEv();
+  ASSERT_NE(first, nullptr);
+  first->Node().SetFill(&picture, false);
+  ASSERT_EQ(d.Write(file, 1), 0) << LastError();
+  // The caller's chart is as it was.
+  EXPECT_TRUE(bar.GetLegend().IsVisible());
+  EXPECT_EQ(bar.Annotations().size(), 1u);
+  EXPECT_EQ(bar.GetTitle().GetFill()->GetKind(), CFillStyle::IMAGE);
+
+  Document r;
+  ASSERT_EQ(r.Read(file, 1), 0) << LastError();
+  ASSERT_EQ(r.events.Charts().Length(), 2);
+  CGTimeLine& read = *r.events.Charts()[1].GetBarChart();
+  EXPECT_FALSE(read.GetLegend().IsVisible());
+  EXPECT_TRUE(read.Annotations().empty());
+  ASSERT_NE(read.GetTitle().GetFill(), nullptr);
+  EXPECT_EQ(read.GetTitle().GetFill()->GetKind(), CFillStyle::SOLID);
+  EXPECT_EQ(read.GetTitle().GetFill()->GetColor1(), RGB(255, 255, 255));
+  ASSERT_NE(read.GetFooter().GetFill(), nullptr);
+  EXPECT_EQ(read.GetFooter().GetFill()->GetKind(), CFillStyle::GRADIENT);
+  const CGEVENT* readFirst = r.events[0].GetGraphicEventSet(1)->BarEv();
+  ASSERT_TRUE(readFirst && readFirst->Node().GetFill());
+  EXPECT_EQ(readFirst->Node().GetFill()->GetKind(), CFillStyle::SOLID);
+}
+
+TEST_F(ChartRecordsTest, ReducedEditionRebuildsAWorkingFlagChartAsABarTimeline) {
+  Document d;
+  CChartStack& stack = d.events.Charts();
+  stack.Add(KvnTypes::KVN_RT_FLAG_CHART, -1);
+  stack.Add(KvnTypes::KVN_RT_FLAG_CHART, -1);
+  stack.Add(KvnTypes::KVN_RT_TIMELINE, -1);
+  stack.Add(KvnTypes::KVN_RT_VERTICAL_CHART, -1);
+  AddEvents(d, 4);
+  CReportEngine& flag = *stack[0].GetActiveChart();
+  flag.GetTitle().Text().SetText("Flags as bars");
+  flag.SetReqStartDate(tagBIGDATETIME(BIGDATE(1890, 1, 1)));
+  flag.SetUserStartDate(true);
+  ASSERT_EQ(d.Write(file, 1), 0) << LastError();
+  EXPECT_EQ(stack.Length(), 4);
+
+  Document r;
+  ASSERT_EQ(r.Read(file, 1), 0) << LastError();
+  ASSERT_EQ(r.events.Charts().Length(), 2);
+  CGTimeLine* bar = r.events.Charts()[1].GetBarChart();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->GetTitle().Text().GetText(), "Flags as bars");
+  EXPECT_TRUE(bar->IsUserStartDate());
+  EXPECT_TRUE(bar->GetReqStartDate() == tagBIGDATETIME(BIGDATE(1890, 1, 1)));
+  // and it was laid out before it was written.
+  EXPECT_GT(bar->GetMainAxis().Width(), 0.0);
 }
 
 TEST_F(ChartRecordsTest, PaperUnknownToTheTableTakesItsFirstRow) {
