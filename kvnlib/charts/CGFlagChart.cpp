@@ -242,10 +242,17 @@ void CGFlagChart::SetEventDefaults() {
 
 // ---------------------------------------------------------------- drawing
 
+void CGFlagChart::getBackgroundChartObjects(ObjectList& out) {
+  GetBackground().set_dest_rect(bounds());
+  out.push_back(&GetBackground());
+}
+
 void CGFlagChart::getForegroundChartObjects(ObjectList& out) {
   for (CChartObject* o : {static_cast<CChartObject*>(&m_axis), static_cast<CChartObject*>(&m_title),
                           static_cast<CChartObject*>(&m_footer), static_cast<CChartObject*>(&m_legend)})
     if (o->isVisible()) out.push_back(o);
+  for (auto& picture : Pictures())
+    if (picture->isVisible()) out.push_back(picture.get());
   for (auto& box : Annotations())
     if (box->isVisible()) out.push_back(box.get());
   // Connectors lie under the flags.

@@ -136,7 +136,15 @@ class CGFlagChart : public CReportEngine {
   CChartObject* GetFirstChartObjectUnderTitle();
   CChartObject* GetFirstChartObjectAboveFooter();
 
+  // ---- breaks (one undo step each unless quiet) ----
+  // The axis's break at the date made or removed; the placed objects keep
+  // their dates. False when there is none to make or remove.
+  bool InsertBreak(const tagBIGDATETIME& date, bool resize, bool quiet) override;
+  bool DeleteBreak(const tagBIGDATETIME& date, bool resize, bool quiet) override;
+
   // ---- chart objects ----
+  // The background, drawn over the chart's bounds.
+  void getBackgroundChartObjects(ObjectList& out) override;
   void getForegroundChartObjects(ObjectList& out) override;
   void backgroundAsVector(std::shared_ptr<Penrune::VectorQueue>& q) override;
   void foregroundAsVector(std::shared_ptr<Penrune::VectorQueue>& q) override;
@@ -161,6 +169,7 @@ class CGFlagChart : public CReportEngine {
   // Keeps a title or footer that has just been placed within the page's
   // width; the flag chart lets it run as wide as the chart.
   virtual void KeepWithinPageWidth(CChartObject&) {}
+  bool ChangeBreak(bool insert, const tagBIGDATETIME& date, bool resize, bool quiet);
   // One flag placed against the obstacles (see ShuffleEvents).
   struct PlacementState;
   // Returns the moves it made: maxSteps when it found no free place.

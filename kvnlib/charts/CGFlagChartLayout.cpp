@@ -347,6 +347,36 @@ void CGFlagChart::AutoBreak() {
   ResetVectorCache();
 }
 
+bool CGFlagChart::ChangeBreak(bool insert, const tagBIGDATETIME& date, bool resize, bool quiet) {
+  auto change = [&](bool dryRun) {
+    return insert ? CReportEngine::InsertBreak(date, resize, dryRun) : CReportEngine::DeleteBreak(date, resize, dryRun);
+  };
+  if (quiet) return change(false);
+  if (!change(true)) return false;  // nothing to journal
+  bool result = false;
+  FullJournalOperation([&] {
+    const CTRect<double> before = m_axis.bounds();
+    std::map<CChartObject*, TimescaleSpan> spans;
+    GetPlacedChartObjectTimespans(spans);
+    result = change(false);
+    if (!result) return;
+    ShuffleAxis();
+    RedistributeChartObjects(before, m_axis.bounds(), spans, false);
+    ApplyOptions();
+    UpdateChartRect(true);
+  });
+  ResetVectorCache();
+  return result;
+}
+
+bool CGFlagChart::InsertBreak(const tagBIGDATETIME& date, bool resize, bool quiet) {
+  return ChangeBreak(true, date, resize, quiet);
+}
+
+bool CGFlagChart::DeleteBreak(const tagBIGDATETIME& date, bool resize, bool quiet) {
+  return ChangeBreak(false, date, resize, quiet);
+}
+
 CTRect<double> CGFlagChart::GetZonedChartObjects(ObjectList& zoned, ObjectList& above, ObjectList& below) {
   ObjectList foreground;
   getForegroundChartObjects(foreground);

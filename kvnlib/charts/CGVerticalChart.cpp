@@ -136,6 +136,13 @@ void CGVerticalChart::OffsetLowerChartObjects(double y, double dy) {
 
 // ---------------------------------------------------------------- chart objects
 
+void CGVerticalChart::getBackgroundChartObjects(ObjectList& out) {
+  CTRect<double> r = bounds();
+  r.right = r.left + GetPage().inner_page_size().cx;
+  GetBackground().set_dest_rect(r);
+  out.push_back(&GetBackground());
+}
+
 void CGVerticalChart::getVerticallyAutomatedChartObjects(ObjectList& out) {
   getBackgroundChartObjects(out);
   out.push_back(&m_title);

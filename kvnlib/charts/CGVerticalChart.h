@@ -49,6 +49,18 @@ class CGVerticalChart : public CGFlagChart {
   void ShuffleAxis() override;
   bool ShuffleEvents(bool pageAware, bool first);
 
+  // The engine's own: the vertical chart lays its flags out anew anyway.
+  bool InsertBreak(const tagBIGDATETIME& date, bool resize, bool dryRun) override {
+    return CReportEngine::InsertBreak(date, resize, dryRun);
+  }
+  bool DeleteBreak(const tagBIGDATETIME& date, bool resize, bool dryRun) override {
+    return CReportEngine::DeleteBreak(date, resize, dryRun);
+  }
+  // No breaks are placed automatically.
+  void AutoBreak() override {}
+
+  // The background, as wide as the inner page.
+  void getBackgroundChartObjects(ObjectList& out) override;
   void getVerticallyAutomatedChartObjects(ObjectList& out) override;
   void CompressEmptySpace() override;
   // The spacing between the flags of a column grows so that the longer

@@ -37,6 +37,7 @@ bool CGVerticalChart::Create(bool pageAware) {
   PreGatherMetrics();
   SetDefaults();
   for (auto& box : Annotations()) BringObjectInChart(*box);
+  for (auto& picture : Pictures()) BringObjectInChart(*picture);
 
   tagBIGDATETIME start, end;
   GetDataDateRange(start, end, true, true);

@@ -15,7 +15,7 @@ namespace {
 using FlagExample = FlagChartTest;
 
 TEST_F(FlagExample, LaysOutClearOfEachOtherAndDrawsAsApproved) {
-  ImportExamples();
+  ASSERT_NO_FATAL_FAILURE(ImportFlagExamples());
   ASSERT_EQ(list_.Length(), 337);
   CGFlagChart& chart = LaidOut(Flags());
   ASSERT_EQ(chart.BrosLength(), 337);

@@ -13,11 +13,9 @@
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/charts/CGFlagChart.h"
 #include "kvnlib/charts/CGVerticalChart.h"
-#include "kvnlib/exchange/EventImporter.h"
 #include "kvnlib/model/CChartStack.h"
 #include "kvnlib/model/CGraphicEvs.h"
 #include "kvnlib/objects/CGFlagEvent.h"
-#include "testsupport/ScratchFolder.h"
 
 class FlagChartTest : public ChartTest {
  protected:
@@ -81,18 +79,14 @@ class FlagChartTest : public ChartTest {
     chart.GetFooter().Text().SetText("Footer text");
   }
 
-  // The example events of examples/, usable in the flag and vertical charts.
-  void ImportExamples() {
-    kvn::test::ScratchFolder folder("examples");
+  // The example events, usable in the flag and vertical charts too (the
+  // import leaves only the bar timeline in the chart stack).
+  void ImportFlagExamples() {
+    ASSERT_NO_FATAL_FAILURE(ImportExamples());
     cKVNobjectDisableJournal quiet;
-    const std::string example = std::string(KVN_SOURCE_DIR) + "/examples/historical_events.csv";
-    const int columns[] = {4, 14, 15, 9, 5, 6, 7};
-    EventImporter importer(example.c_str(), folder.file("errors.txt").c_str());
-    ASSERT_TRUE(importer.import(columns, 7, &list_));
-    // Importing into a document starts its charts afresh.
-    if (list_.Charts().Length() == 0) {
-      for (auto kind : {KvnTypes::KVN_RT_TIMELINE, KvnTypes::KVN_RT_FLAG_CHART, KvnTypes::KVN_RT_VERTICAL_CHART})
-        ASSERT_NE(list_.Charts().Add(kind, -1), nullptr);
+    if (list_.Charts().Length() == 1) {
+      ASSERT_NE(list_.Charts().Add(KvnTypes::KVN_RT_FLAG_CHART, -1), nullptr);
+      ASSERT_NE(list_.Charts().Add(KvnTypes::KVN_RT_VERTICAL_CHART, -1), nullptr);
     }
     ASSERT_EQ(list_.Charts().Length(), 3);
     SetUpPages();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FlagChartFixture.h"
+#include "kvnlib/axis/CBreak.h"
 #include "kvnlib/axis/OrientedRectAccessors.h"
 #include "kvnlib/charts/ChartPublishing.h"
 #include "kvnlib/charts/FlagChartRegionMap.h"
@@ -275,6 +276,25 @@ TEST_F(FlagLayout, HelpersOrderAndFindFlags) {
   chart.PrepShuffleEndDateConnectorEvs();
   EXPECT_TRUE(design.CanAutoArrange());
   EXPECT_FALSE(FlagOf(3, kFlag).CanAutoArrange());  // Launch has no end
+}
+
+TEST_F(FlagLayout, ABreakMadeAndRemovedAsOneStepEach) {
+  SmallDocument(Flags());
+  CGFlagChart& chart = LaidOut(Flags());
+  std::vector<CBreak> breaks;
+  chart.GetMainAxis().GetBreaks(&breaks);
+  ASSERT_FALSE(breaks.empty());  // the first layout breaks the sparse axis
+  const std::size_t before = breaks.size();
+  double t0 = 0, t1 = 0;
+  breaks.front().GetRange(t0, t1);
+  const tagBIGDATETIME inside = chart.GetMainAxis().TicToDate(0.5 * (t0 + t1));
+  ASSERT_TRUE(chart.DeleteBreak(inside, true, false));
+  chart.GetMainAxis().GetBreaks(&breaks);
+  EXPECT_EQ(breaks.size(), before - 1);
+  for (int i = 0; i < list_.Length(); ++i) EXPECT_TRUE(FlagOf(i, kFlag).GetConnector().isBuilt()) << i;
+  EXPECT_NEAR(chart.calcBoundingRect({}).left, 0.125, kFlagEps);
+  // Nothing to remove at a date outside every break: nothing happens.
+  EXPECT_FALSE(chart.DeleteBreak(list_[0].start_date(), true, false));
 }
 
 TEST_F(FlagLayout, AutomaticBreaksKeepFlagsOnTheirPlaces) {

@@ -15,7 +15,7 @@ namespace {
 using VerticalExample = FlagChartTest;
 
 TEST_F(VerticalExample, FillsPagesWithoutOverlapsAndDrawsAsApproved) {
-  ImportExamples();
+  ASSERT_NO_FATAL_FAILURE(ImportFlagExamples());
   ASSERT_EQ(list_.Length(), 337);
   CGVerticalChart& chart = LaidOut(Vertical());
   ASSERT_EQ(chart.BrosLength(), 337);
