@@ -641,6 +641,44 @@ void CGTimeLine::VerticallyPositionEvents_TBLRStairCase(std::vector<CGEVENT*>& g
   }
 }
 
+void CGTimeLine::VerticallyPositionEvents_TBLRSequential(std::vector<CGEVENT*>& group) {
+  const CTRect<double> inner = GetInnermostRect();
+  std::stable_sort(group.begin(), group.end(), [](const CGEVENT* a, const CGEVENT* b) {
+    const cEVENT* ea = a->GetEvent();
+    const cEVENT* eb = b->GetEvent();
+    if (ea == nullptr || eb == nullptr) return ea != nullptr && eb == nullptr;
+    if (int c = Three(ea->start_date(), eb->start_date())) return c < 0;
+    if (int c = kvn::styles::CompareNoCase(a->Caption().GetText(), b->Caption().GetText())) return c < 0;
+    return Three(ea->end_date(), eb->end_date()) < 0;
+  });
+  const double threshold = 1.5 * Penrune::ConvertPix::PixelAsInches().cy;
+  CGEVENT* prev = nullptr;
+  CTRect<double> prevRect;  // what prev was last moved below; empty when never
+  for (CGEVENT* ev : group) {
+    if (!ev->CanAutoArrange()) continue;
+    if (prev != nullptr && !EventCollisionIndex::IsEmpty(prevRect)) {
+      // Start level with the predecessor, a gap above it.
+      const double top = std::min(prev->Caption().top, prev->Node().top) - kGap;
+      ev->Node().OffsetRect(0, top - ev->Node().top);
+      MoveCaptionTo(*ev, ev->Caption().left, top);
+    }
+    AlignTxt2Node(*ev, inner);
+    MoveBeneathOffender(*ev, CTRect<double>());
+    CTRect<double> movedBelow;
+    for (int guard = 0; prev != nullptr && guard < 100000; ++guard) {
+      AlignTxt2Node(*ev, inner);
+      const CTRect<double> a = ev->bounds(), b = prev->bounds();
+      const double across = std::min(a.right, b.right) - std::max(a.left, b.left);
+      if (!EventCollisionIndex::Meets(a, b) || across <= threshold) break;
+      AlignTxt2Node(*ev, inner);
+      MoveBeneathOffender(*ev, b);
+      movedBelow = b;
+    }
+    prev = ev;
+    prevRect = movedBelow;
+  }
+}
+
 void CGTimeLine::PositionEvents() {
   std::vector<CGEVENT*> bars;
   GetBarEvents(bars);

@@ -54,6 +54,11 @@ class CGTimeLine : public CReportEngine {
   void ApplyOptions();
   void PostRebuildTimescale() override;
 
+  // Whether the next layout is the chart's first (its axis anchored at the
+  // working rectangle, sized to it); a chart read from a file that was laid
+  // out before is not.
+  bool IsFirstLayout() const { return m_firstAxis; }
+  void SetFirstLayout(bool first) { m_firstAxis = first; }
   bool IsCustomLayout() const { return m_bCustomLayout; }
   void SetCustomLayout(bool on) { m_bCustomLayout = on; }
   bool IsBottomAxisVisible() const { return m_bBottomAxis; }
@@ -117,6 +122,10 @@ class CGTimeLine : public CReportEngine {
   // ---- stacking (group by group) ----
   void VerticallyPositionEvents_Compact(std::vector<CGEVENT*>& group);
   void VerticallyPositionEvents_TBLRStairCase(std::vector<CGEVENT*>& group, bool byIds);
+  // Each event in date (then caption) order starts level with its
+  // predecessor's last place and goes down only while the two overlap by
+  // more than 1.5 pixels across; no positioning option selects it.
+  void VerticallyPositionEvents_TBLRSequential(std::vector<CGEVENT*>& group);
   // The stacking without the collision index: every placed event of the
   // group is tested in turn. Same results; kept for checking the index.
   void SetPlainCollisionSearch(bool on) { m_plainSearch = on; }

@@ -146,3 +146,31 @@ TEST(EventCollisionIndex, FirstBlockerIsTheLowestIndexEitherWay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BarStacking, SequentialStackingGoesDownOnlyPastItsPredecessorAndStaysLevelOtherwise) {
+  Add("Beta", Date(1900, 1, 1), Date(1910, 1, 1));
+  Add("Alpha", Date(1900, 1, 1), Date(1910, 1, 1));  // same dates: sorts first by its caption
+  Add("Gamma", Date(1950, 1, 1), Date(1960, 1, 1));  // far from both
+  CGTimeLine& chart = Bar();
+  chart.SetEventArray(&list_, false);
+  chart.Init(nullptr, CReportEngine::GetDefaultChartSize(), CReportEngine::GetDefaultChartSize());
+  chart.Create(true);
+  std::vector<CGEVENT*> group;
+  chart.GetBarEvents(group);
+  ASSERT_EQ(group.size(), 3u);
+  const double top = chart.GetInnermostRect().top;
+  for (CGEVENT* ev : group) {
+    ev->SetAutoArrange(true);
+    ev->Offset(0, top - std::min(ev->Node().top, ev->Caption().top));
+  }
+  chart.VerticallyPositionEvents_TBLRSequential(group);
+  ASSERT_EQ(group[0]->GetEvent()->Get(4), "Alpha");
+  ASSERT_EQ(group[1]->GetEvent()->Get(4), "Beta");
+  EXPECT_NEAR(group[0]->bounds().top, top + 0.075, 1e-9);
+  EXPECT_NEAR(group[1]->bounds().top, group[0]->bounds().bottom + 0.075, 1e-9) << "below its overlapping predecessor";
+  EXPECT_NEAR(group[2]->bounds().top, group[1]->bounds().top, 1e-9) << "level with a predecessor it does not meet";
+}
+
+}  // namespace

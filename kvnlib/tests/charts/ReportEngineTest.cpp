@@ -8,6 +8,10 @@
 #include "ChartFixture.h"
 #include "kvnlib/model/CGBaseEvent.h"
 #include "kvnlib/model/CGraphicEvs.h"
+#include "kvnlib/charts/CGFlagChart.h"
+#include "kvnlib/model/CChartStack.h"
+#include "kvnlib/objects/CGEVENT.h"
+#include "Penrune/VectorQueue.h"
 
 namespace {
 
@@ -165,6 +169,44 @@ TEST_F(ReportEngine, RecordRoundTripsTheEngineState) {
   ASSERT_NE(chart.FindCategoryFill("Work"), nullptr);
   EXPECT_EQ(chart.GetTitle().Text().GetText(), "Title");
   EXPECT_TRUE(chart.IsUserStartDate());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReportEngine, ABarTimelineCopiedFromAFlagChartTakesItsStateAndShownEventsAndLaysOut) {
+  Add("Shown", Date(1900), Date(1910));
+  Add("Hidden in the flag chart", Date(1905), Date(1906));
+  Add("Also shown", Date(1920), CFuzzyDateTime(), "Wars");
+  cKVNobjectDisableJournal quiet;
+  ASSERT_NE(list_.Charts().Add(KvnTypes::KVN_RT_FLAG_CHART, -1), nullptr);
+  const int flagIndex = list_.Charts().Length() - 1;
+  CGFlagChart& flag = *list_.Charts()[flagIndex].GetFlagChart();
+  flag.SetEventArray(&list_, false);
+  flag.SetUseable(list_[1], EV_NOT_USEABLE);
+  flag.ShowBorder(true);
+  flag.SetReqStartDate(tagBIGDATETIME(BIGDATE(1890, 1, 1)));
+  flag.SetUserStartDate(true);
+  flag.MakeCategoryFill("Wars") = CFillStyle(0x0000FFu);
+
+  CGTimeLine& bar = Bar();
+  bar.SetEventArray(&list_, false);
+  bar.CopyFromFlagChart(flag);
+  EXPECT_TRUE(bar.GetBorder());
+  EXPECT_TRUE(bar.IsUserStartDate());
+  ASSERT_NE(bar.FindCategoryFill("wars"), nullptr);
+  EXPECT_EQ(bar.FindCategoryFill("wars")->GetColor1(), 0x0000FFu);
+  EXPECT_EQ(bar.GetUseable(list_[0]), EV_IS_USEABLE);
+  EXPECT_EQ(bar.GetUseable(list_[1]), EV_NOT_USEABLE);
+  EXPECT_EQ(bar.BrosLength(), 2);
+  // Laid out: both axes automatic, the shown events on the page.
+  EXPECT_TRUE(bar.GetMainAxis().GetAutomaticTimescale());
+  EXPECT_TRUE(bar.GetSecondAxis().GetAutomaticTimescale());
+  EXPECT_GT(bar.bounds().Width(), 0);
+  EXPECT_TRUE(list_[0].GetGraphicEventSet(0)->BarEv()->isVisible());
+  EXPECT_FALSE(list_[1].GetGraphicEventSet(0)->BarEv()->isVisible());
+  EXPECT_NE(bar.asVector(), nullptr);
 }
 
 }  // namespace
