@@ -1,7 +1,6 @@
 // The chronology's layout: its rows built from the events, stacked under
 // the title, split at page ends, and the separators between them.
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -11,7 +10,6 @@
 #include "kvnlib/model/CKvnOptions.h"
 #include "kvnlib/model/cEVENT.h"
 #include "kvnlib/objects/CGEVENT.h"
-#include "kvnlib/objects/CGGridRowCellLayout.h"
 
 namespace {
 
@@ -54,43 +52,6 @@ void MoveChronologyBox(CGAnnotation& box, double x, double y) {
 void ReplaceAllInFormat(std::string& text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
-}
-
-// The cell cut at y into the lines wholly above y (upper) and the rest
-// (lower, starting where upper ends). The box's cut measures its text from
-// the box's top, while a row keeps its cells' texts where they are drawn:
-// the cell is cut at the top of the page and moved back afterwards.
-void SplitChronologyCell(const CGAnnotation& cell, double y, CGAnnotation& upper, CGAnnotation& lower) {
-  const double top = cell.top;
-  CGAnnotation atZero(cell);
-  kvn::objects::CellLayout::Offset(atZero, 0, -top);
-  atZero.Split(y - top, upper, lower);
-  // The lower box was moved under the upper one; its box and text follow.
-  lower.Node().SetRect(lower.left, lower.top, lower.right, lower.bottom);
-  lower.Text().OffsetRect(0, lower.top);
-  kvn::objects::CellLayout::Offset(upper, 0, top);
-  kvn::objects::CellLayout::Offset(lower, 0, top);
-}
-
-// The row broken for a page end at limit: with more room above limit
-// (rounded down to two device pixels) than the row is high, upper is the
-// whole row and lower empty; else each cell is cut there and the lower
-// parts move up to top.
-void SplitChronologyRow(const CGGridRow& row, double limit, double top, CGGridRow& upper, CGGridRow& lower) {
-  const double twoPixels = 2 * Penrune::ConvertPix::PixelAsInches().cy;
-  const CTRect<double> b = row.bounds();
-  const double available = std::floor(std::max(0.0, limit - top) / twoPixels) * twoPixels;
-  upper = row;
-  lower = row;
-  if (available > b.Height()) {
-    lower.Clear();
-    return;
-  }
-  ARRAY<CGAnnotation>& above = upper.annotations();
-  ARRAY<CGAnnotation>& below = lower.annotations();
-  for (int i = 0; i < row.annotations().Length(); ++i)
-    SplitChronologyCell(row.annotations()[i], b.top + available, above[i], below[i]);
-  lower.Offset(0, top - lower.bounds().top);
 }
 
 // The height of the first line of the row's tallest first line, measured
@@ -287,12 +248,12 @@ void CChronology::layoutRows(bool paginate) {
       }
       auto upper = std::make_unique<CGGridRow>();
       auto lower = std::make_unique<CGGridRow>();
-      SplitChronologyRow(*row, limit - reserve, y, *upper, *lower);
+      row->SplitVertically(limit - reserve, y, *upper, *lower);
       if (upper->IsEmpty() && freshPage) {
         // Not even one line fits on an empty page: place the first line
         // anyway, or the row would move on from page to page for ever.
         const double firstLine = ChronologyFirstLineBottom(*row) + 2 * Penrune::ConvertPix::PixelAsInches().cy;
-        SplitChronologyRow(*row, y + firstLine, y, *upper, *lower);
+        row->SplitVertically(y + firstLine, y, *upper, *lower);
         if (upper->IsEmpty()) {
           // Text without lines cannot be cut: the row stays whole here.
           y = row->bounds().bottom + rowPadding;

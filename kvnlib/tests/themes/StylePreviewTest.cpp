@@ -115,6 +115,26 @@ TEST_F(StylePreviews, TheirRules) {
   EXPECT_LE(c.bottom, 0.75 - 0.125 + 0.05);
   EXPECT_GT(c.Width(), 1.5);
 
+  // A flag whose fitted head leaves the body sticking out on the left is
+  // placed by the body's left edge (a flag without shadow sits 1/16 inch
+  // in, less half its pen).
+  StylePtr flag = SampleStyle(0, 0xDC8C3C);
+  const CFlagEventShape fitted(static_cast<FLAG_SHAPE>(7));
+  ASSERT_TRUE(fitted.IsVariant());
+  CGFlagEventStyle::FromStyle(flag.get())->Get().Flag().SetShape(&fitted);
+  CGFlagEventStyle::FromStyle(flag.get())->Get().HeadNode().SetNodeType(fitted.GetHeadType());
+  const auto sticking = BuildStylePreview(*flag, kCell);
+  ASSERT_TRUE(sticking);
+  const auto fittedPicture = Picture(*sticking, kCellInches);
+  ASSERT_TRUE(fittedPicture);
+  int firstInk = -1;  // the first column with ink, across the body
+  for (int x = 0; x < 40 && firstInk < 0; ++x) {
+    if (fittedPicture->GetPixel(x, 50).ToCOLORREF() != RGB(255, 255, 255)) firstInk = x;
+  }
+  EXPECT_GE(firstInk, 5);
+  EXPECT_LE(firstInk, 6);
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*fittedPicture, PreviewData("previews/flag_fitted.png"), {8, 0.004}));
+
   // A table whose fonts have no height still shows both halves.
   StylePtr table = SampleStyle(12, 0xDC8C3C);
   LOGFONTA flat = themes_test::Font("Liberation Sans", 0);
