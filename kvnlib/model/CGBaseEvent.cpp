@@ -4,6 +4,11 @@
 
 CGBaseEvent::CGBaseEvent(std::uint16_t type) : CChartObject(type) {}
 
+const std::vector<FieldPart>& CGBaseEvent::NoParts() {
+  static const std::vector<FieldPart> none;
+  return none;
+}
+
 CGBaseEvent::CGBaseEvent(const CGBaseEvent& other) : CChartObject(other.getType()) {
   CGBaseEvent::Copy(&other);
 }

@@ -12,12 +12,14 @@
 #include "kvnlib/foundation/CFuzzyDateTime.h"
 #include "kvnlib/foundation/DateUnits.h"
 #include "kvnlib/foundation/tagBIGDATETIME.h"
-#include "kvnlib/model/CChartObject.h"
 #include "kvnlib/model/CCategory.h"
+#include "kvnlib/model/CChartObject.h"
 #include "kvnlib/model/CGDocList.h"
 #include "kvnlib/model/FieldPart.h"
 
 class cEVENT;
+class CCaption;
+class CDeviceText;
 
 class CGBaseEvent : public CChartObject {
  public:
@@ -60,6 +62,23 @@ class CGBaseEvent : public CChartObject {
   virtual void Show(bool show) = 0;
   virtual bool CanAutoArrange() const = 0;
   virtual void SetAutoArrange(bool on) = 0;
+  // The head fill (the fill that shows the event's category).
+  virtual void SetHeadFill(const CFillStyle* fill) = 0;
+  virtual const CFillStyle* GetHeadFill() const = 0;
+  // The captions: built afresh from the event's fields with the caption
+  // settings; their formatters, their field parts and the texts that show
+  // them (kinds whose captions live elsewhere answer none).
+  virtual void BuildCaptions() = 0;
+  virtual ARRAY<CCaption*> GetCaptions() = 0;
+  virtual std::vector<FieldPart> GetCaptionParts() const = 0;
+  virtual ARRAY<CDeviceText*> GetTextCells() = 0;
+  // The part lists of a head and a body caption, for kinds that have both;
+  // the others keep none.
+  virtual void SetHeadCaption(std::vector<FieldPart>) {}
+  virtual const std::vector<FieldPart>& GetHeadCaption() const { return NoParts(); }
+  virtual void SetBodyCaption(std::vector<FieldPart>) {}
+  virtual const std::vector<FieldPart>& GetBodyCaption() const { return NoParts(); }
+
   // Copies the other's content when it is of the same kind and returns this
   // object; null (nothing changed) otherwise. The event is not copied.
   virtual const CGBaseEvent* Copy(const CGBaseEvent* other);
@@ -87,6 +106,7 @@ class CGBaseEvent : public CChartObject {
   void SetDateFormat(const char* format) { m_strDateFormat = format ? format : ""; }
 
  protected:
+  static const std::vector<FieldPart>& NoParts();
   explicit CGBaseEvent(std::uint16_t type);
   CGBaseEvent(const CGBaseEvent& other);
   CGBaseEvent& operator=(const CGBaseEvent& other);

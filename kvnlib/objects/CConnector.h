@@ -20,6 +20,7 @@
 
 #include "kvnlib/foundation/CTRect.h"
 #include "kvnlib/model/CChartObject.h"
+#include "kvnlib/primitives/ObjectStyleBridge.h"
 #include "kvnlib/styles/CConnectorProperties.h"
 
 namespace Penrune {
@@ -73,6 +74,9 @@ class CConnector : public CConnectorProperties, public CChartObject {
   void SetShowConnectorRange(bool on) { m_showRange = on; }
   bool GetShowConnectorRange() const { return m_showRange; }
   bool IsBeforeAxis() const { return m_beforeAxis; }
+  // Which side of the mark level the line starts on (set by the builds
+  // from an axis; a style preview sets it itself).
+  void SetBeforeAxis(bool on) { m_beforeAxis = on; }
   bool IsVertical() const { return m_vertical; }
   bool IsClippedAtStart() const { return m_clippedStart; }
   bool IsClippedAtEnd() const { return m_clippedEnd; }
@@ -86,6 +90,10 @@ class CConnector : public CConnectorProperties, public CChartObject {
 
   // ---- chart object ----
   const char* whoAmI() const override { return "CConnector"; }
+  // A connector style, or the connector of a flag style; the look as a
+  // connector style (new, owned by the caller).
+  void SetStyle(const CGBaseObjectStyle* style) override { ObjectStyleBridge::ApplyStyle(*this, style); }
+  CGBaseObjectStyle* GetStyle() const override { return ObjectStyleBridge::MakeStyle(*this); }
   CTRect<double> bounds() const override { return m_bounds; }
   // Moves every point and the bounds.
   void Offset(const double& dx, const double& dy) override;

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <string>
 
+#include "Penrune/ConvertPix.h"
 #include "Penrune/TextOut.h"
 #include "Penrune/VectorQueue.h"
+#include "kvnlib/primitives/ObjectDrawing.h"
 
 CGAnnotation::CGAnnotation(bool expandMacros, std::uint16_t type)
     : CChartObject(type), m_text(expandMacros, true), m_node(KvnTypes::KVN_DEVICE_NODE) {
@@ -361,4 +363,9 @@ bool CGAnnotation::jread(JOURNAL_OPERATIONS& op) {
   m_node = node;
   m_text = text;
   return true;
+}
+
+void CGAnnotation::Draw(kvn::gdi::DeviceContext* dc, const CRect*, const CRect* target) {
+  const CTRect<double> box = bounds();
+  if (target) DrawChartObject(*this, dc, &box, Penrune::ConvertPix::PixToInch(*target));
 }

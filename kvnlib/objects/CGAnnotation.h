@@ -15,7 +15,13 @@
 #include "kvnlib/model/CChartObject.h"
 #include "kvnlib/primitives/CDeviceNode.h"
 #include "kvnlib/primitives/CDeviceText.h"
+#include "kvnlib/primitives/ObjectStyleBridge.h"
 #include "kvnlib/styles/CGAnnotationProperties.h"
+#include "platform/gdiplus/CRect.h"
+
+namespace kvn::gdi {
+class DeviceContext;
+}
 
 class CGAnnotation : public CGAnnotationProperties, public CChartObject, public BINDING_OBJ {
  public:
@@ -71,10 +77,17 @@ class CGAnnotation : public CGAnnotationProperties, public CChartObject, public 
   // the rest (lower), lower starting where upper ends. upper may be this
   // box. The text must have been wrapped before the box was moved.
   void Split(double y, CGAnnotation& upper, CGAnnotation& lower) const;
+  // Plays the drawing onto the context, the box where it is and target
+  // (device pixels) as the part shown; the first rectangle is not used.
+  void Draw(kvn::gdi::DeviceContext* dc, const CRect* unused, const CRect* target);
   // The object's dirty mark, or its box's or text's.
   bool IsAnyDirty() const;
 
   // ---- chart object ----
+  // The look as a style (new, owned by the caller) and from a style; the
+  // style classes install both (ObjectStyleBridge).
+  void SetStyle(const CGBaseObjectStyle* style) override { ObjectStyleBridge::ApplyStyle(*this, style); }
+  CGBaseObjectStyle* GetStyle() const override { return ObjectStyleBridge::MakeStyle(*this); }
   CTRect<double> bounds() const override { return CTRect<double>(left, top, right, bottom); }
   void Offset(const double& dx, const double& dy) override;
   void SetSize(const double& width, const double& height, bool rewrap) override;

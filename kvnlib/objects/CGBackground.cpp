@@ -1,6 +1,7 @@
 #include "kvnlib/objects/CGBackground.h"
 
 #include "Penrune/VectorQueue.h"
+#include "kvnlib/primitives/ObjectDrawing.h"
 
 CGBackground::CGBackground() : CChartObject(KvnTypes::KVN_BACKGROUND), m_node(KvnTypes::KVN_DEVICE_NODE) { Clear(); }
 
@@ -69,4 +70,14 @@ bool CGBackground::jread(JOURNAL_OPERATIONS& op) {
   if (!read.jread(*this, op) || !endRead()) return false;
   CGBackgroundProperties::operator=(read);
   return true;
+}
+
+CDeviceImage* CGBackground::GetImage() {
+  const CFillStyle* fill = GetFill();
+  return fill && fill->GetKind() == CFillStyle::IMAGE ? &m_node.GetBgImage() : nullptr;
+}
+
+void CGBackground::Draw(kvn::gdi::DeviceContext* dc, const CTRect<double>&, const CTRect<double>& target) {
+  const CTRect<double> box = bounds();
+  DrawChartObject(*this, dc, &box, target);
 }

@@ -7,7 +7,12 @@
 
 #include "kvnlib/model/CChartObject.h"
 #include "kvnlib/primitives/CDeviceNode.h"
+#include "kvnlib/primitives/ObjectStyleBridge.h"
 #include "kvnlib/styles/CGBackgroundProperties.h"
+
+namespace kvn::gdi {
+class DeviceContext;
+}
 
 class CGBackground : public CGBackgroundProperties, public CChartObject {
  public:
@@ -25,7 +30,17 @@ class CGBackground : public CGBackgroundProperties, public CChartObject {
   // Where the next drawing goes.
   void set_dest_rect(const CTRect<double>& r) { m_node.SetRect(r.left, r.top, r.right, r.bottom); }
 
+  // The picture of a picture fill; null for any other fill or none.
+  CDeviceImage* GetImage();
+  // Plays the drawing onto the context with target (inches) as the part
+  // shown; the first rectangle is not used.
+  void Draw(kvn::gdi::DeviceContext* dc, const CTRect<double>& unused, const CTRect<double>& target);
+
   // ---- chart object ----
+  // The look as a style (new, owned by the caller) and from a style; the
+  // style classes install both (ObjectStyleBridge).
+  void SetStyle(const CGBaseObjectStyle* style) override { ObjectStyleBridge::ApplyStyle(*this, style); }
+  CGBaseObjectStyle* GetStyle() const override { return ObjectStyleBridge::MakeStyle(*this); }
   CTRect<double> bounds() const override { return CTRect<double>(0, 0, 0, 0); }
   void SetSize(const double& width, const double& height, bool) override;
   // The node cleared and no fill.
@@ -34,8 +49,14 @@ class CGBackground : public CGBackgroundProperties, public CChartObject {
   std::shared_ptr<Penrune::VectorQueue> asVector() override;
   bool isVisible() const override { return true; }
   void SetVisible(bool) override {}
-  const CFillStyle* GetFillStyle(bool) override { return &m_node.GetFillEx(); }
-  void SetFillStyle(CFillStyle fill, bool) override { m_node.SetFillEx(&fill); }
+  // The background's own fill, which is what draws and is journaled.
+  const CFillStyle* GetFillStyle(bool) override { return &GetFillEx(); }
+  void SetFillStyle(CFillStyle fill, bool) override { SetFillEx(&fill); }
+  // The background keeps no override apart from its fill: an override that
+  // is neither drawn nor journaled would answer a fill the chart does not
+  // show, and one a journal read had replaced. GetFillEx is then the fill
+  // (or the empty fill).
+  void SetFillEx(const CFillStyle* fill) override { SetFill(fill); }
   int CanOffset() override { return 15; }
   int CanSize() override { return 15; }
   bool MaintainAspect() override { return false; }

@@ -240,6 +240,18 @@ void CGEVENT::Clear() {
   m_captionFormatter.init();
 }
 
+ARRAY<CCaption*> CGEVENT::GetCaptions() {
+  ARRAY<CCaption*> captions;
+  captions.Insert(&m_captionFormatter, -1);
+  return captions;
+}
+
+ARRAY<CDeviceText*> CGEVENT::GetTextCells() {
+  ARRAY<CDeviceText*> cells;
+  cells.Insert(&m_caption, -1);
+  return cells;
+}
+
 void CGEVENT::BuildCaptions() {
   if (GetEvent() == nullptr) {
     m_captionFormatter.init();

@@ -9,11 +9,17 @@
 #include "kvnlib/foundation/ARRAY.h"
 #include "kvnlib/foundation/CDateTimeDelta.h"
 #include "kvnlib/model/CCaption.h"
+#include "kvnlib/model/CGBaseEvent.h"
 #include "kvnlib/model/FieldPart.h"
 #include "kvnlib/primitives/CDeviceNode.h"
 #include "kvnlib/primitives/CDeviceText.h"
-#include "kvnlib/model/CGBaseEvent.h"
+#include "kvnlib/primitives/ObjectStyleBridge.h"
 #include "kvnlib/styles/CGAnnotationProperties.h"
+#include "platform/gdiplus/CRect.h"
+
+namespace kvn::gdi {
+class DeviceContext;
+}
 
 namespace Penrune {
 class VectorQueue;
@@ -39,6 +45,16 @@ class CGEVENT : public CGBaseEvent, public CGEventProperties {
   ~CGEVENT() override = default;
 
   const char* whoAmI() const override { return "CGEVENT"; }
+  // The look as a bar style (new, owned by the caller). SetStyle takes a
+  // bar style, or a flag style converted against the current look; against
+  // a template (a bar style, or a milestone style, which then is taken as
+  // it is too) the conversion starts from the template instead. A
+  // milestone keeps its shape.
+  void SetStyle(const CGBaseObjectStyle* style) override { ObjectStyleBridge::ApplyStyle(*this, style); }
+  void SetStyle(const CGBaseObjectStyle* style, const CGBaseObjectStyle* templ) {
+    if (templ) ObjectStyleBridge::ApplyStyle(*this, style, templ);
+  }
+  CGBaseObjectStyle* GetStyle() const override { return ObjectStyleBridge::MakeStyle(*this); }
 
   // Both the caption and the node are visible.
   bool isVisible() const override;
@@ -61,7 +77,11 @@ class CGEVENT : public CGBaseEvent, public CGEventProperties {
   // The caption text from the event's fields (at most 2048 bytes, longer
   // pieces cut and ended with "..."), with the date settings of the base;
   // without an event only the caption settings are reset.
-  void BuildCaptions();
+  void BuildCaptions() override;
+  // The caption's formatter, its parts and its text.
+  ARRAY<CCaption*> GetCaptions() override;
+  std::vector<FieldPart> GetCaptionParts() const override { return m_captionParts; }
+  ARRAY<CDeviceText*> GetTextCells() override;
   const CCaption& CaptionFormatter() const { return m_captionFormatter; }
   // The largest caption a build makes, in bytes.
   static constexpr int kMaxCaption = 2048;
@@ -124,6 +144,14 @@ class CGEVENT : public CGBaseEvent, public CGEventProperties {
   void MakeSameSizeSmallest();
   void MakeSameSizeLargest();
   void OffsetTextAndIcons(double dx, double dy);
+  // The node's and the caption's rectangles moved (whole inches) and
+  // resized (a to the top, b to the bottom, c to the left, d to the
+  // right) together.
+  void MoveAll(int dx, int dy);
+  void ResizeAll(double a, double b, double c, double d);
+  // Plays the drawing onto the context with pixels (device pixels) as the
+  // part shown.
+  void DrawAll(const CRect& pixels, kvn::gdi::DeviceContext* dc);
   // The caption united with the icon row.
   CTRect<double> GetTextAndIconBounds() const;
   void Offset(const double& dx, const double& dy) override;
@@ -164,8 +192,8 @@ class CGEVENT : public CGBaseEvent, public CGEventProperties {
   const CShadow* getShadow() const override;
   const CFillStyle* GetFillStyle(bool second) override;
   void SetFillStyle(CFillStyle fill, bool second) override;
-  const CFillStyle* GetHeadFill() const;
-  void SetHeadFill(const CFillStyle* fill);
+  const CFillStyle* GetHeadFill() const override;
+  void SetHeadFill(const CFillStyle* fill) override;
   using CChartObject::getHull;
   void getHull(std::shared_ptr<Penrune::VectorQueue>& queue) override;
   // The node (the caption kept out of an arrow's outline), the continuation

@@ -1,10 +1,12 @@
 // The bar event's drawing, shape, shadow and generic properties.
 #include <memory>
 
+#include "Penrune/ConvertPix.h"
 #include "Penrune/PaintCommands.h"
 #include "Penrune/PathCommands.h"
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/objects/CGEVENT.h"
+#include "kvnlib/primitives/ObjectDrawing.h"
 
 namespace {
 
@@ -169,4 +171,9 @@ void CGEVENT::SetProperty(PROPERTY_TYPE type, PropertyType value) {
       break;
     default: break;
   }
+}
+
+void CGEVENT::DrawAll(const CRect& pixels, kvn::gdi::DeviceContext* dc) {
+  const CTRect<double> box = bounds();
+  DrawChartObject(*this, dc, &box, Penrune::ConvertPix::PixToInch(pixels));
 }

@@ -171,3 +171,13 @@ void CGEVENT::AlignIconsToText() {
                                                  : (node.top + node.bottom) / 2 - (icons.top + icons.bottom) / 2;
   icons.OffsetRect(m_caption.right - icons.left, dy);
 }
+
+void CGEVENT::MoveAll(int dx, int dy) {
+  m_node.Move(dx, dy);
+  m_caption.Move(dx, dy);
+}
+
+void CGEVENT::ResizeAll(double a, double b, double c, double d) {
+  m_node.Resize(a, b, c, d);
+  m_caption.Resize(a, b, c, d);
+}

@@ -65,6 +65,13 @@ ARRAY<CCaption*> CGFlagEvent::GetCaptions() {
   return captions;
 }
 
+ARRAY<CDeviceText*> CGFlagEvent::GetTextCells() {
+  ARRAY<CDeviceText*> cells;
+  cells.Insert(&m_head.Text(), -1);
+  cells.Insert(&m_body.Text(), -1);
+  return cells;
+}
+
 void CGFlagEvent::BuildCaptions() {
   if (GetEvent() == nullptr) {
     m_headCaption.init();

@@ -13,6 +13,7 @@
 #include "kvnlib/model/FieldPart.h"
 #include "kvnlib/objects/CConnector.h"
 #include "kvnlib/objects/CGFlagCell.h"
+#include "kvnlib/primitives/ObjectStyleBridge.h"
 #include "kvnlib/styles/CGFlagEventProperties.h"
 
 class CGFlagEvent : public CGBaseEvent, public CGFlagEventProperties {
@@ -27,6 +28,11 @@ class CGFlagEvent : public CGBaseEvent, public CGFlagEventProperties {
   ~CGFlagEvent() override = default;
 
   const char* whoAmI() const override { return "CGFlagEvent"; }
+  // The look as a flag style (new, owned by the caller). SetStyle takes a
+  // flag style, or a bar style converted against the current look: both
+  // cells, the flag's shadow and shape, and its connector's look.
+  void SetStyle(const CGBaseObjectStyle* style) override { ObjectStyleBridge::ApplyStyle(*this, style); }
+  CGBaseObjectStyle* GetStyle() const override { return ObjectStyleBridge::MakeStyle(*this); }
 
   CGFlagCell& Head() { return m_head; }
   CGFlagCell& Body() { return m_body; }
@@ -36,18 +42,20 @@ class CGFlagEvent : public CGBaseEvent, public CGFlagEventProperties {
   const CConnector& GetConnector() const { return m_connector; }
 
   // ---- captions ----
-  virtual void SetHeadCaption(std::vector<FieldPart> parts) { m_headParts = std::move(parts); }
-  virtual const std::vector<FieldPart>& GetHeadCaption() const { return m_headParts; }
-  virtual void SetBodyCaption(std::vector<FieldPart> parts) { m_bodyParts = std::move(parts); }
-  virtual const std::vector<FieldPart>& GetBodyCaption() const { return m_bodyParts; }
+  void SetHeadCaption(std::vector<FieldPart> parts) override { m_headParts = std::move(parts); }
+  const std::vector<FieldPart>& GetHeadCaption() const override { return m_headParts; }
+  void SetBodyCaption(std::vector<FieldPart> parts) override { m_bodyParts = std::move(parts); }
+  const std::vector<FieldPart>& GetBodyCaption() const override { return m_bodyParts; }
   // The head parts followed by the body parts not already among them.
-  std::vector<FieldPart> GetCaptionParts() const;
+  std::vector<FieldPart> GetCaptionParts() const override;
   // The head formatter, then the body formatter.
-  ARRAY<CCaption*> GetCaptions();
+  ARRAY<CCaption*> GetCaptions() override;
+  // The head text, then the body text.
+  ARRAY<CDeviceText*> GetTextCells() override;
   // The head text from the head parts (dates with the base's settings) and
   // the body text from the body parts, each at most 2048 bytes; without an
   // event both formatters are reset.
-  void BuildCaptions();
+  void BuildCaptions() override;
   const CCaption& HeadCaptionFormatter() const { return m_headCaption; }
   const CCaption& BodyCaptionFormatter() const { return m_bodyCaption; }
 
@@ -87,6 +95,14 @@ class CGFlagEvent : public CGBaseEvent, public CGFlagEventProperties {
   // Moves the head to the body's left (4) or right (8) edge, mirroring the
   // bevelled heads that then point the other way.
   void AlignHead(int flags);
+  // The head takes the rectangle's size at its own top-left corner and is
+  // sized to its text again; then ResetLayout.
+  void ReformatLayout(const CTRect<double>& rect);
+  // The body laid out again under (or inside) the head for a flag that is
+  // to fill the rectangle: as wide as it, the body taking what the head
+  // leaves of its height (none when nothing is left), its text wrapped in
+  // it and the icon row at its bottom.
+  void ResetLayout(CTRect<double> rect);
   // Rewraps the texts in the flag's present width.
   void WrapTextToFlag();
   CTRect<double> GetInnerHeadTextArea() const;
@@ -101,8 +117,8 @@ class CGFlagEvent : public CGBaseEvent, public CGFlagEventProperties {
   const CFillStyle* GetFillStyle(bool body) override;
   void SetFillStyle(CFillStyle fill, bool body) override;
   // The head's fill; a hidden body loses its own.
-  void SetHeadFill(const CFillStyle* fill);
-  const CFillStyle* GetHeadFill() const { return m_head.Node().GetFill(); }
+  void SetHeadFill(const CFillStyle* fill) override;
+  const CFillStyle* GetHeadFill() const override { return m_head.Node().GetFill(); }
   using CChartObject::getHull;
   void getHull(std::shared_ptr<Penrune::VectorQueue>& queue) override;
   // Texts, pens, outline colours, shapes, shadow and fills of head and

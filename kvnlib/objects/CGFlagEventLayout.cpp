@@ -190,6 +190,53 @@ void CGFlagEvent::WrapTextToFlag() {
   m_body.Text().PrepareRect(&area, 0);
 }
 
+void CGFlagEvent::ReformatLayout(const CTRect<double>& rect) {
+  CDeviceNode& N = m_head.Node();
+  N.SetRect(N.left, N.top, N.left + rect.Width(), N.top + rect.Height());
+  m_head.Text().AbsSize(Rect(N));
+  ResizeHeadToText();
+  AlignHead(m_layoutState);
+  ResetLayout(rect);
+}
+
+void CGFlagEvent::ResetLayout(CTRect<double> r) {
+  CDeviceNode& head = m_head.Node();
+  CDeviceNode& N = m_body.Node();
+  CDeviceText& T = m_body.Text();
+  r.bottom -= head.Height();
+  if (HasBodyInHead()) {
+    r.bottom -= 2 * kInsetPixels * PixelY();
+    N.AbsSize(head.GetInnerTextArea());
+  } else {
+    HangBodyUnderHead();
+    N.right = N.left + r.Width();
+  }
+  const bool icons = IconsVisible();
+  const double iconHeight = icons ? gattachments().Height() : 0;
+  // What is left for the body; a rectangle that has none leaves the body
+  // without height wherever the rectangle lies.
+  if (r.Height() <= 0) {
+    N.bottom = N.top;
+    T.bottom = T.top;
+  } else {
+    N.bottom = N.top + r.Height();
+    const CTRect<double> P = N.GetInnerTextPadding();
+    CTRect<double> R = N.GetInnerTextArea();
+    R.bottom -= iconHeight;
+    T.PrepareRect(&R, 0);
+    T.SetRect(R.left, R.top, R.right, N.bottom - P.top - P.bottom - iconHeight);
+  }
+  if (icons) {
+    const CTRect<double> A = N.GetInnerTextArea();
+    gattachments().SetRect(A.left, A.bottom - iconHeight, A.right, A.bottom);
+    T.bottom = std::max(gattachments().top, T.top);
+  }
+  if (HasBodyInHead()) {
+    MoveBodyAndIcons(m_head.Text().bottom - N.top + kInsetPixels * PixelY());
+    head.bottom = N.bottom + kInsetPixels * PixelY();
+  }
+}
+
 CTRect<double> CGFlagEvent::GetInnerHeadTextArea() const {
   CTRect<double> a = m_head.Node().GetInnerTextArea();
   a.bottom = m_body.Node().top - m_head.Node().GetInnerTextPadding().bottom;

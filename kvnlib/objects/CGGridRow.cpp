@@ -1,6 +1,7 @@
 #include "kvnlib/objects/CGGridRow.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Penrune/ColorCommands.h"
 #include "Penrune/ConvertPix.h"
@@ -287,4 +288,44 @@ bool CGGridRow::jread(JOURNAL_OPERATIONS& op) {
   m_cells = cells;
   m_look = look;
   return true;
+}
+
+void CGGridRow::SetStyle(const CGBaseObjectStyle* style) {
+  for (long i = 0; i < m_cells.Length(); ++i) m_cells[i].SetStyle(style);
+}
+
+CGBaseObjectStyle* CGGridRow::GetStyle() const { return m_cells.Length() > 0 ? m_cells[0].GetStyle() : nullptr; }
+
+void CGGridRow::SplitVertically(double limit, double top, CGGridRow& first, CGGridRow& second) const {
+  // Whole pairs of device pixels, so that the break falls on the same line
+  // of pixels on every page.
+  const double step = 2 * Penrune::ConvertPix::PixelAsInches().cy;
+  double available = std::max(0.0, limit - top);
+  if (step > 0) available = std::floor(available / step) * step;
+  // The row's height is its tallest cell's: cells of one row wrap to
+  // different heights.
+  if (available > bounds().Height()) {
+    first = *this;
+    second = *this;
+    second.Clear();
+    return;
+  }
+  const double y = bounds().top + available;
+  first = *this;
+  second = *this;
+  for (int i = 0; i < m_cells.Length(); ++i) {
+    // A text box splits with its text placed relative to its box; a row's
+    // cells keep box, node and text where they lie on the page.
+    CGAnnotation cell(m_cells[i]);
+    cell.Text().OffsetRect(0, -cell.top);
+    CGAnnotation& upper = first.m_cells[i];
+    CGAnnotation& lower = second.m_cells[i];
+    cell.Split(y, upper, lower);
+    lower.Offset(0, top - lower.top);
+    for (CGAnnotation* part : {&upper, &lower}) {
+      part->Text().OffsetRect(0, part->top);
+      CDeviceNode& node = part->Node();
+      node.SetRect(node.left, part->top, node.right, part->bottom);
+    }
+  }
 }

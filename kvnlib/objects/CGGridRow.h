@@ -68,6 +68,11 @@ class CGGridRow : public CChartObject {
   ~CGGridRow() override = default;
 
   const char* whoAmI() const override { return "CGGridRow"; }
+  // Every cell takes the style; the first cell's look as a style (none
+  // without cells). The row's own look changes only through its
+  // properties.
+  void SetStyle(const CGBaseObjectStyle* style) override;
+  CGBaseObjectStyle* GetStyle() const override;
 
   // ---- building ----
   // A header row: each cell shows its column's title. Neighbouring cells

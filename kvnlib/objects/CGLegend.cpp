@@ -1,14 +1,16 @@
 #include "kvnlib/objects/CGLegend.h"
 
 #include <algorithm>
+#include <vector>
 
-#include "kvnlib/base/TextCompare.h"
-#include "kvnlib/model/UseableEvents.h"
 #include "Penrune/ColorCommands.h"
 #include "Penrune/PaintCommands.h"
 #include "Penrune/PathCommands.h"
 #include "Penrune/PenCommands.h"
 #include "Penrune/VectorQueue.h"
+#include "kvnlib/base/TextCompare.h"
+#include "kvnlib/model/CGBaseEvent.h"
+#include "kvnlib/model/UseableEvents.h"
 
 // ---------------------------------------------------------------- item
 
@@ -556,4 +558,16 @@ bool CGLegend::jread(JOURNAL_OPERATIONS& op) {
   m_box = box;
   BINDING_OBJ::operator=(binding);
   return true;
+}
+
+void CGLegend::GetVisibleCategories(const ARRAY<CGBaseEvent*>& events, ARRAY<CCategory>& categories) {
+  std::vector<CCategory> found;
+  found.reserve(static_cast<std::size_t>(events.Length()));
+  for (int i = 0; i < events.Length(); ++i) {
+    if (events[i] && events[i]->GetEvent()) found.push_back(events[i]->GetCategory());
+  }
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  categories.Clear();
+  for (const CCategory& category : found) categories.Insert(category, -1);
 }

@@ -14,14 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "kvnlib/foundation/ARRAY.h"
 #include "kvnlib/base/BINDING_OBJ.h"
+#include "kvnlib/foundation/ARRAY.h"
 #include "kvnlib/model/CChartObject.h"
 #include "kvnlib/primitives/CDeviceNode.h"
 #include "kvnlib/primitives/CDeviceText.h"
+#include "kvnlib/primitives/ObjectStyleBridge.h"
 #include "kvnlib/styles/CGLegendItemProperties.h"
 
 class cEVENT;
+class CGBaseEvent;
+class CCategory;
 class UseableEvents;
 namespace Penrune {
 class VectorQueue;
@@ -92,6 +95,9 @@ class CGLegend : public CChartObject, public BINDING_OBJ {
   void BuildItems(UseableEvents& events, const HeadFill& headFill);
   // The same from a ready map of category names to events.
   void BuildItems(const std::map<std::string, std::vector<cEVENT*>>& categories, const HeadFill& headFill);
+  // The distinct categories of the graphic events (null and detached ones
+  // skipped) in category order; categories is emptied first.
+  static void GetVisibleCategories(const ARRAY<CGBaseEvent*>& events, ARRAY<CCategory>& categories);
   long Count() const { return m_items.Length(); }
   // Null outside 0..Count-1.
   const CGLegendItem* Get(long index) const;
@@ -148,6 +154,8 @@ class CGLegend : public CChartObject, public BINDING_OBJ {
   bool IsRightCapVisible() const { return false; }
   CGLegendItem& LeftCap() { return m_leftCap; }
   CGLegendItem& RightCap() { return m_rightCap; }
+  const CGLegendItem& LeftCap() const { return m_leftCap; }
+  const CGLegendItem& RightCap() const { return m_rightCap; }
   CDeviceNode& Box() { return m_box; }
   const CDeviceNode& Box() const { return m_box; }
   // The box takes the legend's rectangle.
@@ -160,6 +168,10 @@ class CGLegend : public CChartObject, public BINDING_OBJ {
   int SetColors(const ARRAY<unsigned long>& colors, int index);
 
   // ---- chart object ----
+  // The look as a style (new, owned by the caller) and from a style; the
+  // style classes install both (ObjectStyleBridge).
+  void SetStyle(const CGBaseObjectStyle* style) override { ObjectStyleBridge::ApplyStyle(*this, style); }
+  CGBaseObjectStyle* GetStyle() const override { return ObjectStyleBridge::MakeStyle(*this); }
   CTRect<double> bounds() const override { return CTRect<double>(left, top, right, bottom); }
   // The box, then everything clipped to its outline: the items, each its
   // swatch strip and its text, the block centred in the box; items below

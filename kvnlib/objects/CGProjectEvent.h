@@ -4,6 +4,7 @@
 #include "kvnlib/model/CGBaseEvent.h"
 #include "kvnlib/objects/CGEVENT.h"
 #include "kvnlib/objects/CGGridRow.h"
+#include "kvnlib/primitives/ObjectStyleBridge.h"
 
 class CGProjectEvent : public CGBaseEvent {
  public:
@@ -13,6 +14,17 @@ class CGProjectEvent : public CGBaseEvent {
   ~CGProjectEvent() override = default;
 
   const char* whoAmI() const override { return "CGProjectEvent"; }
+  // The look of the bar as a task style (new, owned by the caller).
+  // SetStyle takes a task style, or a flag or bar style converted against
+  // the current look; against a template (a task style, or a project
+  // milestone style, which then is taken as it is too and leaves the
+  // shadow alone) the conversion starts from the template. A milestone
+  // keeps its shape.
+  void SetStyle(const CGBaseObjectStyle* style) override { ObjectStyleBridge::ApplyStyle(*this, style); }
+  void SetStyle(const CGBaseObjectStyle* style, const CGBaseObjectStyle* templ) {
+    if (templ) ObjectStyleBridge::ApplyStyle(*this, style, templ);
+  }
+  CGBaseObjectStyle* GetStyle() const override { return ObjectStyleBridge::MakeStyle(*this); }
 
   CGEVENT& bar() { return m_bar; }
   const CGEVENT& bar() const { return m_bar; }
@@ -26,6 +38,14 @@ class CGProjectEvent : public CGBaseEvent {
   bool IsMilestone() const override { return m_bar.IsMilestone(); }
   void Show(bool show) override { m_bar.Show(show); }
   void SetVisible(bool show) override { Show(show); }
+  // The captions live in the bar and the cells in the row: the project
+  // event itself has none.
+  void BuildCaptions() override {}
+  ARRAY<CCaption*> GetCaptions() override { return {}; }
+  std::vector<FieldPart> GetCaptionParts() const override { return {}; }
+  ARRAY<CDeviceText*> GetTextCells() override { return {}; }
+  void SetHeadFill(const CFillStyle*) override {}
+  const CFillStyle* GetHeadFill() const override { return m_bar.GetHeadFill(); }
   bool CanAutoArrange() const override { return false; }
   void SetAutoArrange(bool) override {}
   CTRect<double> bounds() const override { return m_bar.bounds(); }

@@ -9,11 +9,12 @@
 #include <memory>
 #include <vector>
 
-#include "kvnlib/foundation/ARRAY.h"
 #include "kvnlib/base/BINDING_OBJ.h"
+#include "kvnlib/foundation/ARRAY.h"
 #include "kvnlib/model/CChartObject.h"
 #include "kvnlib/objects/CGGridColumn.h"
 #include "kvnlib/objects/CGGridRow.h"
+#include "kvnlib/primitives/ObjectStyleBridge.h"
 #include "kvnlib/styles/CPenStyle.h"
 
 namespace Penrune {
@@ -36,6 +37,11 @@ class CGTable : public CChartObject {
   ~CGTable() override = default;
 
   const char* whoAmI() const override { return "CGTable"; }
+  // A table style gives both rows their text and box (without border pens:
+  // the table draws the lines) and the row-lines setting; the look as a
+  // table style carries the table pen as both boxes' border.
+  void SetStyle(const CGBaseObjectStyle* style) override { ObjectStyleBridge::ApplyStyle(*this, style); }
+  CGBaseObjectStyle* GetStyle() const override { return ObjectStyleBridge::MakeStyle(*this); }
 
   CGGridRow& HeaderRow() { return m_header; }
   const CGGridRow& HeaderRow() const { return m_header; }

@@ -6,6 +6,7 @@
 
 #include "kvnlib/model/CChartObject.h"
 #include "kvnlib/primitives/CDeviceNode.h"
+#include "kvnlib/primitives/ObjectStyleBridge.h"
 
 class CGTodayLine : public CChartObject {
  public:
@@ -21,6 +22,10 @@ class CGTodayLine : public CChartObject {
   const CDeviceNode& Node() const { return m_node; }
 
   // ---- chart object ----
+  // The look as a style (new, owned by the caller) and from a style; the
+  // style classes install both (ObjectStyleBridge).
+  void SetStyle(const CGBaseObjectStyle* style) override { ObjectStyleBridge::ApplyStyle(*this, style); }
+  CGBaseObjectStyle* GetStyle() const override { return ObjectStyleBridge::MakeStyle(*this); }
   // Always empty: the line never widens a chart's bounding rectangle.
   CTRect<double> bounds() const override { return CTRect<double>(0, 0, 0, 0); }
   void Clear() override { m_node.Clear(); }

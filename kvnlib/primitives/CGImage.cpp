@@ -2,7 +2,9 @@
 
 #include "kvnlib/primitives/NodeGenericProperties.h"
 
+#include "Penrune/ConvertPix.h"
 #include "Penrune/VectorQueue.h"
+#include "kvnlib/primitives/ObjectDrawing.h"
 
 CGImage::CGImage() : CChartObject(KvnTypes::KVN_IMAGE), m_node(KvnTypes::KVN_DEVICE_NODE) {}
 
@@ -125,4 +127,9 @@ bool CGImage::jread(JOURNAL_OPERATIONS& op) {
   BINDING_OBJ::operator=(binding);
   m_node = node;
   return true;
+}
+
+void CGImage::Draw(kvn::gdi::DeviceContext* dc, const CRect*, const CRect* target) {
+  const CTRect<double> box = bounds();
+  if (target) DrawChartObject(*this, dc, &box, Penrune::ConvertPix::PixToInch(*target));
 }

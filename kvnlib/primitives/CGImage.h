@@ -8,6 +8,12 @@
 #include "kvnlib/base/BINDING_OBJ.h"
 #include "kvnlib/model/CChartObject.h"
 #include "kvnlib/primitives/CDeviceNode.h"
+#include "kvnlib/primitives/ObjectStyleBridge.h"
+#include "platform/gdiplus/CRect.h"
+
+namespace kvn::gdi {
+class DeviceContext;
+}
 
 class CGImage : public CChartObject, public BINDING_OBJ {
  public:
@@ -29,10 +35,18 @@ class CGImage : public CChartObject, public BINDING_OBJ {
   // The node's rectangle becomes the picture's.
   void UpdateNode() { m_node.SetRect(left, top, right, bottom); }
   bool IsAnyDirty() const { return IsDirty() || m_node.IsAnyDirty(); }
+  // Plays the drawing onto the context, the picture where it is and
+  // target (device pixels) as the part shown; the first rectangle is not
+  // used.
+  void Draw(kvn::gdi::DeviceContext* dc, const CRect* unused, const CRect* target);
   // The picture's width and height (any unit) that give its proportions.
   void SetPictureSize(double width, double height);
 
   // ---- chart object ----
+  // The look as a style (new, owned by the caller) and from a style; the
+  // style classes install both (ObjectStyleBridge).
+  void SetStyle(const CGBaseObjectStyle* style) override { ObjectStyleBridge::ApplyStyle(*this, style); }
+  CGBaseObjectStyle* GetStyle() const override { return ObjectStyleBridge::MakeStyle(*this); }
   CTRect<double> bounds() const override { return CTRect<double>(left, top, right, bottom); }
   void Offset(const double& dx, const double& dy) override;
   void SetSize(const double& width, const double& height, bool) override;

@@ -17,12 +17,16 @@
 #include "kvnlib/base/cKVNobject.h"
 #include "kvnlib/styles/CFillStyle.h"
 #include "kvnlib/styles/StyleColor.h"
+#include "platform/gdiplus/CRect.h"
 #include "platform/win/WinTypes.h"
 
 namespace kvn::styles {
 class RecordReader;
 class RecordWriter;
 }  // namespace kvn::styles
+namespace kvn::gdi {
+class DeviceContext;
+}
 
 class CGBaseObjectStyle : public cKVNobject {
  public:
@@ -60,6 +64,10 @@ class CGBaseObjectStyle : public cKVNobject {
   virtual void SetFills(const ARRAY<CFillStyle>& fills) = 0;
   // Every attribute the kind of object needs is set.
   virtual bool IsComplete() const = 0;
+  // Draws the style's preview (a sample object of its kind) onto the
+  // context: preview and clip in device pixels, the sample placed at the
+  // context's origin and sized by preview. The style does not change.
+  virtual void Draw(kvn::gdi::DeviceContext* dc, const CRect& preview, const CRect& clip) const;
   // The class data inside the owner's open journal record (version -1);
   // never raise: false when it could not be transferred.
   virtual bool jread(cKVNobject& owner, JOURNAL_OPERATIONS& op);

@@ -4,6 +4,7 @@
 
 #include "kvnlib/styles/ValueRecord.h"
 #include "kvnlib/themes/StyleClasses.h"
+#include "platform/gdiplus/DeviceContext.h"
 
 namespace {
 
@@ -223,4 +224,24 @@ void CStylePool::MergeDuplicates(std::vector<const CGBaseObjectStyle*>& after) {
       RemoveItem(j, true);
     }
   }
+}
+
+std::unique_ptr<kvn::gdi::Bitmap> CStylePool::ToToolImage(const CSize& cell) const {
+  const long long width = static_cast<long long>(Length()) * cell.cx;
+  if (Length() == 0 || cell.cx <= 2 || cell.cy <= 2 || width > kvn::gdi::Bitmap::kMaxSide ||
+      cell.cy > kvn::gdi::Bitmap::kMaxSide) {
+    return nullptr;
+  }
+  auto strip = std::make_unique<kvn::gdi::Bitmap>(static_cast<int>(width), static_cast<int>(cell.cy),
+                                                  kvn::gdi::PixelFormat::ARGB32);
+  kvn::gdi::DeviceContext dc(strip.get());
+  dc.FillSolidRect(CRect(0, 0, static_cast<int>(width), static_cast<int>(cell.cy)), RGB(255, 0, 255));
+  const CRect inside(0, 0, static_cast<int>(cell.cx) - 2, static_cast<int>(cell.cy) - 2);
+  for (int i = 0; i < Length(); ++i) {
+    dc.SetViewportOrg(static_cast<int>(i * cell.cx + 1), 1);
+    dc.FillSolidRect(inside, RGB(0, 255, 0));
+    if (const CGBaseObjectStyle* style = At(i)) style->Draw(&dc, inside, inside);
+  }
+  dc.SetViewportOrg(0, 0);
+  return strip;
 }

@@ -8,11 +8,13 @@
 // Journal section (little-endian): i32 n, n i32 positions of the styles
 // marked dirty, then per style its class data, u8 locked, u8 default.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "kvnlib/base/cKVNobject.h"
 #include "kvnlib/styles/CAttributePool.h"
 #include "kvnlib/themes/CGBaseObjectStyle.h"
+#include "platform/gdiplus/Bitmap.h"
 
 using StyleID = CAttributeID<CGBaseObjectStyle*>;
 // Styles to pass over when the default is asked for.
@@ -64,6 +66,13 @@ class CStylePool : protected CAttributePool<CGBaseObjectStyle*> {
   // Flags the named style default and clears the previous default.
   void SetDefault(const StyleID& id);
   void SetDefault(const CGBaseObjectStyle* style);
+
+  // The pool as a strip of cells of cell.cx × cell.cy pixels for tool
+  // lists: the key colour magenta everywhere but inside each cell, where
+  // a green background (one pixel in from the cell's edges) holds the
+  // style's preview, styles in pool order. Null for an empty pool, a cell
+  // of no inside or a strip wider than a bitmap can be.
+  std::unique_ptr<kvn::gdi::Bitmap> ToToolImage(const CSize& cell) const;
 
   // The journal section of the dirty styles.
   bool jwrite(cKVNobject& owner, JOURNAL_OPERATIONS op) const;

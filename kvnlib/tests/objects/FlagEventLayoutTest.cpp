@@ -202,3 +202,26 @@ TEST_F(FlagLayout, TheShapePropertyHidesAndRestoresTheBody) {
   for (int p : {19, 20, 21, 30}) EXPECT_FALSE(flag.HasProperty(PROPERTY_TYPE(p))) << p;
   for (int p : {0, 9, 14, 18, 23, 28, 31, 32, 35, 38}) EXPECT_TRUE(flag.HasProperty(PROPERTY_TYPE(p))) << p;
 }
+
+TEST_F(FlagLayout, ReformattingFitsTheFlagToARectangle) {
+  CGFlagEvent& flag = Flag(0);
+  flag.Reshape(nullptr);
+  const double headTop = flag.Head().Node().top;
+  flag.ReformatLayout(CTRect<double>(0, 0, 2.5, 1.5));
+  const double headHeight = flag.Head().Node().Height();
+  EXPECT_NEAR(flag.Head().Node().Width(), 2.5, 1e-9);
+  EXPECT_NEAR(flag.Head().Node().top, headTop, 1e-9) << "the head keeps its corner";
+  EXPECT_NEAR(flag.Body().Node().Width(), 2.5, 1e-9);
+  // The body hangs a pixel into the head and takes the height left.
+  EXPECT_NEAR(flag.Body().Node().top, flag.Head().Node().bottom - Px(), 1e-9);
+  EXPECT_NEAR(flag.Body().Node().Height(), 1.5 - headHeight, 1e-9);
+  EXPECT_LE(flag.Body().Text().right, flag.Body().Node().right + 1e-9);
+  EXPECT_GT(flag.Body().Text().GetLines().Length(), 0);
+
+  // A rectangle lower than the head leaves the body without height,
+  // wherever the rectangle lies on the page.
+  flag.ResetLayout(CTRect<double>(3, 4, 5.5, 4 + headHeight / 2));
+  EXPECT_NEAR(flag.Body().Node().Height(), 0, 1e-12);
+  EXPECT_NEAR(flag.Body().Text().Height(), 0, 1e-12);
+  EXPECT_NEAR(flag.Body().Node().Width(), 2.5, 1e-9);
+}

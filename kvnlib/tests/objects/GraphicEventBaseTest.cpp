@@ -9,6 +9,7 @@
 #include "GraphicEventBaseFixture.h"
 #include "kvnlib/objects/CGEVENT.h"
 #include "kvnlib/objects/CGFlagEvent.h"
+#include "kvnlib/objects/CGProjectEvent.h"
 
 namespace {
 
@@ -178,4 +179,47 @@ TEST_F(GraphicEventBase, ReadThroughToTheEvent) {
   flag.GetDateRange(s, e);
   EXPECT_EQ(s, event.start_date());
   EXPECT_EQ(e, event.end_date());
+}
+
+TEST_F(GraphicEventBase, CaptionsAndHeadFillsThroughTheBase) {
+  cEVENT event(&schema_);
+  event.set_start_date(Date(2024, 6, 1), true);
+  event.Set(KvnTypes::EVENT_PROP_TITLE, "Launch");
+  CGEVENT bar(&event);
+  CGFlagEvent flag(&event);
+  CGProjectEvent task;
+  task.SetParent(&event);
+  const CFillStyle red(RGB(200, 0, 0));
+  struct Case {
+    const char* name;
+    CGBaseEvent* event;
+    int captions;  // formatters and texts
+    bool takesHeadFill;
+  };
+  const Case cases[] = {{"bar", &bar, 1, true}, {"flag", &flag, 2, true}, {"task", &task, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CGBaseEvent& base = *c.event;
+    base.BuildCaptions();
+    EXPECT_EQ(base.GetCaptions().Length(), c.captions);
+    const ARRAY<CDeviceText*> cells = base.GetTextCells();
+    ASSERT_EQ(cells.Length(), c.captions);
+    bool shown = false;
+    for (int i = 0; i < cells.Length(); ++i) shown |= cells[i]->GetText().find("Launch") != std::string::npos;
+    EXPECT_EQ(shown, c.captions > 0);
+    EXPECT_EQ(base.GetCaptionParts().empty(), c.captions == 0);
+    base.SetHeadFill(&red);
+    EXPECT_EQ(base.GetHeadFill() != nullptr && *base.GetHeadFill() == red, c.takesHeadFill);
+  }
+  // The task's head fill is its bar's.
+  task.bar().SetHeadFill(&red);
+  ASSERT_NE(task.GetHeadFill(), nullptr);
+  EXPECT_TRUE(*task.GetHeadFill() == red);
+  // Only flags keep head and body caption lists.
+  CGBaseEvent& base = bar;
+  base.SetHeadCaption({FieldPart()});
+  EXPECT_TRUE(base.GetHeadCaption().empty());
+  CGBaseEvent& flagBase = flag;
+  flagBase.SetBodyCaption({});
+  EXPECT_TRUE(flag.GetBodyCaption().empty());
 }

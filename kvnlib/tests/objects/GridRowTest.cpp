@@ -308,3 +308,64 @@ TEST_F(GridRow, ASortedHeaderDrawsAsApproved) {
 }
 
 }  // namespace
+
+TEST_F(GridRow, SplittingARowAcrossAPageBreak) {
+  // Two cells of several lines each, the row placed down the page.
+  CGGridRow row;
+  const LOGFONTA font = kvn::test::tables::Font("Arial", 10);
+  row.Look().text.SetFont(&font);
+  row.Build({{100, "one two three four five six seven", 0.7, 6, 0}, {101, "alpha beta gamma delta", 0.7, 6, 0}});
+  row.Offset(0, 2.0);
+  ASSERT_EQ(row.annotations().Length(), 2);
+  const double h = row.Height(), lh = row.LineHeight();
+  ASSERT_GT(row.annotations()[0].Text().GetLines().Length(), 2);
+  ASSERT_GT(lh, 0);
+  CGGridRow first, second;
+
+  // Room for the whole row: the first part is the row, the second empty.
+  row.SplitVertically(2.0 + h + 0.25, 2.0, first, second);
+  EXPECT_EQ(first.annotations().Length(), 2);
+  EXPECT_EQ(first.bounds(), row.bounds());
+  EXPECT_EQ(second.annotations().Length(), 0);
+
+  // Room for one and a half lines: one line stays, the rest moves on and
+  // starts at the given top; no text is lost or doubled.
+  // (A row's cells keep their text where it lies on the page.)
+  const double textTop = row.annotations()[0].Text().top;
+  row.SplitVertically(textTop + 1.5 * lh, 2.0, first, second);
+  ASSERT_EQ(first.annotations().Length(), 2);
+  ASSERT_EQ(second.annotations().Length(), 2);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const CGAnnotation& whole = row.annotations()[i];
+    const CGAnnotation& upper = first.annotations()[i];
+    const CGAnnotation& lower = second.annotations()[i];
+    EXPECT_EQ(upper.Text().GetLines().Length(), 1);
+    EXPECT_EQ(upper.Text().GetLines().Length() + lower.Text().GetLines().Length(),
+              whole.Text().GetLines().Length());
+    EXPECT_EQ(upper.Text().GetText() + lower.Text().GetText(), whole.Text().GetText());
+    EXPECT_NEAR(lower.top, 2.0, 1e-9);
+    EXPECT_LT(upper.Height(), whole.Height());
+    // Box, node and text of each part stay together.
+    EXPECT_NEAR(upper.Node().top, upper.top, 1e-9);
+    EXPECT_NEAR(lower.Node().bottom, lower.bottom, 1e-9);
+    EXPECT_NEAR(lower.Text().top - lower.top, whole.Text().top - whole.top, 1e-9);
+    EXPECT_LE(upper.Text().bottom, upper.bottom + 1e-9);
+  }
+
+  // The row is as high as its tallest cell: a short first cell does not
+  // make the row fit.
+  CGGridRow uneven;
+  uneven.Look().text.SetFont(&font);
+  uneven.Build({{100, "A", 0.7, 6, 0}, {101, "one two three four five six seven", 0.7, 6, 0}});
+  ASSERT_LT(uneven.Height(), uneven.bounds().Height());
+  uneven.SplitVertically(uneven.Height() + 0.5 * lh, 0, first, second);
+  ASSERT_EQ(second.annotations().Length(), 2);
+  EXPECT_FALSE(second.annotations()[1].Text().GetText().empty()) << "the tall cell goes on";
+
+  // No room at all: everything moves on, the first part has no height.
+  row.SplitVertically(1.5, 2.0, first, second);
+  ASSERT_EQ(second.annotations().Length(), 2);
+  EXPECT_EQ(first.annotations()[0].Height(), 0);
+  EXPECT_EQ(second.annotations()[0].Text().GetText(), row.annotations()[0].Text().GetText());
+}

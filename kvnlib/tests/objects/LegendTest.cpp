@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "kvnlib/model/CEventFieldDesc.h"
 #include "kvnlib/model/CEventRecordDesc.h"
 #include "kvnlib/model/cEVENT.h"
+#include "kvnlib/objects/CGEVENT.h"
 #include "kvnlib/objects/CGLegend.h"
 #include "kvnlib/tests/objects/TableTestSupport.h"
 
@@ -294,3 +296,26 @@ TEST_F(Legend, CapColoursWithoutABackground) {
 }
 
 }  // namespace
+
+TEST_F(Legend, VisibleCategoriesAreDistinctAndInOrder) {
+  const std::unique_ptr<CEventFieldDesc> field(CEventFieldDesc::Create("Category", KvnTypes::EVENT_PROP_CATEGORY));
+  schema_.Add(*field);
+  const char* names[] = {"beta", "alpha", "beta", "", "alpha"};
+  std::vector<std::unique_ptr<CGEVENT>> bars;
+  ARRAY<CGBaseEvent*> events;
+  for (const char* name : names) {
+    cEVENT* e = NewEvent();
+    e->Set(KvnTypes::EVENT_PROP_CATEGORY, name);
+    bars.push_back(std::make_unique<CGEVENT>(e));
+    events.Insert(bars.back().get(), -1);
+  }
+  events.Insert(nullptr, -1);
+  CGEVENT detached;
+  events.Insert(&detached, -1);
+  ARRAY<CCategory> categories;
+  categories.Insert(CCategory("stale"), -1);
+  CGLegend::GetVisibleCategories(events, categories);
+  std::vector<std::string> got;
+  for (int i = 0; i < categories.Length(); ++i) got.push_back(categories[i].GetName());
+  EXPECT_EQ(got, (std::vector<std::string>{"", "alpha", "beta"}));
+}

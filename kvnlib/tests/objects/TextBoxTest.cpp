@@ -11,7 +11,10 @@
 #include "Penrune/VectorQueueWriter.h"
 #include "kvnlib/objects/CGAnnotation.h"
 #include "kvnlib/objects/CGBackground.h"
+#include "kvnlib/objects/CGEVENT.h"
 #include "kvnlib/objects/CGTodayLine.h"
+#include "platform/gdiplus/Bitmap.h"
+#include "platform/gdiplus/DeviceContext.h"
 #include "platform/win/LogFont.h"
 #include "testsupport/GoldenImage.h"
 #include "testsupport/GoldenText.h"
@@ -331,4 +334,78 @@ TEST_F(TextBoxes, TodayLineAndBackground) {
   EXPECT_EQ(background.GetProperty(PROP_FILL).AsFill()->color1, RGB(0, 0, 200));
   background.Clear();
   EXPECT_EQ(background.GetFill(), nullptr);
+}
+
+TEST_F(TextBoxes, DrawingStraightOntoADeviceContext) {
+  // A background over the whole picture, a text box and a bar drawn onto a
+  // 96-dpi context, each where it lies.
+  kvn::gdi::Bitmap bitmap(192, 96, kvn::gdi::PixelFormat::ARGB32);
+  kvn::gdi::DeviceContext dc(&bitmap);
+  const CRect target(0, 0, 192, 96);
+
+  CGBackground background;
+  const CFillStyle grey(RGB(200, 200, 200));
+  background.SetFill(&grey);
+  background.set_dest_rect(CTRect<double>(0, 0, 2, 1));
+  background.Draw(&dc, CTRect<double>(), CTRect<double>(0, 0, 2, 1));
+
+  CGAnnotation box;
+  box.SetRect(0.25, 0.25, 0.75, 0.75);
+  box.Node().SetNodeType(NODE_BOX);
+  const CFillStyle green(RGB(0, 160, 0));
+  box.SetFill(&green);
+  box.Draw(&dc, nullptr, &target);
+
+  CGEVENT bar;
+  bar.Node().SetRect(1.0, 0.25, 1.75, 0.75);
+  bar.Node().SetNodeType(NODE_BOX);
+  const CFillStyle blue(RGB(0, 0, 180));
+  bar.Node().SetFill(&blue, false);
+  bar.DrawAll(target, &dc);
+
+  EXPECT_EQ(bitmap.GetPixel(48, 48).ToCOLORREF(), RGB(0, 160, 0));
+  EXPECT_EQ(bitmap.GetPixel(132, 48).ToCOLORREF(), RGB(0, 0, 180));
+  EXPECT_EQ(bitmap.GetPixel(10, 90).ToCOLORREF(), RGB(200, 200, 200));
+  EXPECT_EQ(bitmap.GetPixel(90, 48).ToCOLORREF(), RGB(200, 200, 200)) << "between the two";
+}
+
+TEST_F(TextBoxes, ABackgroundHandsOutItsPictureOnlyForAPictureFill) {
+  CGBackground background;
+  EXPECT_EQ(background.GetImage(), nullptr);
+  const CFillStyle solid(RGB(1, 2, 3));
+  background.SetFill(&solid);
+  EXPECT_EQ(background.GetImage(), nullptr);
+  CFillStyle picture;
+  picture.SetKind(CFillStyle::IMAGE);
+  background.SetFill(&picture);
+  EXPECT_EQ(background.GetImage(), &background.Node().GetBgImage());
+}
+
+TEST_F(TextBoxes, ABackgroundDrawsAndJournalsTheFillItIsGiven) {
+  // The fill set as a chart object's fill is the one drawn...
+  CGBackground background;
+  background.set_dest_rect(CTRect<double>(0, 0, 1, 1));
+  background.SetFillStyle(CFillStyle(RGB(200, 0, 0)), false);
+  EXPECT_EQ(background.GetFillStyle(false)->GetColor1(), RGB(200, 0, 0));
+  ASSERT_NE(background.GetFill(), nullptr);
+  EXPECT_EQ(background.GetFill()->GetColor1(), RGB(200, 0, 0));
+  kvn::gdi::Bitmap bitmap(96, 96, kvn::gdi::PixelFormat::ARGB32);
+  kvn::gdi::DeviceContext dc(&bitmap);
+  background.Draw(&dc, CTRect<double>(), CTRect<double>(0, 0, 1, 1));
+  EXPECT_EQ(bitmap.GetPixel(48, 48).ToCOLORREF(), RGB(200, 0, 0));
+
+  // ...and the one a journal image brings back, also through the generic
+  // property that answers the fill.
+  CGBackground blue;
+  const tagFILL_STYLE blueFill = CFillStyle(RGB(0, 0, 200)).Indirect();
+  blue.SetProperty(PROP_FILL, PropertyType::FromFill(&blueFill));
+  blue.jstartTransaction();
+  ASSERT_TRUE(blue.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
+  ASSERT_TRUE(background.rewind());
+  JOURNAL_OPERATIONS op;
+  std::uint16_t type = 0;
+  ASSERT_TRUE(background.startRead(op, type));
+  ASSERT_TRUE(background.jread(op));
+  EXPECT_EQ(background.GetFillStyle(false)->GetColor1(), RGB(0, 0, 200));
+  EXPECT_EQ(background.GetProperty(PROP_FILL).AsFill()->color1, RGB(0, 0, 200));
 }
