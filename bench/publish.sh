@@ -10,8 +10,11 @@
 #   2. The options the program offers to make a large chart fit: a saved
 #      timeline whose bar chart stacks its events compactly (made by
 #      kvntimeline as a user would save it), published with
-#      `kvnpro -publish out.png -chart 1 N.kvn4`. The chart keeps its
-#      stacking only when the data file stores the bar chart's options.
+#      `kvnpro -publish out.png -chart 1 N.kvn4`;
+#   3. the same with a shorter axis as well: the chart's requested range is
+#      the last ten years (2011-2020) of the events' 221, so about one
+#      event in 22 is drawn; the 100,000 captioned events of the full range
+#      cannot fit the painter's cap at any aspect ratio.
 #   bench/publish.sh [build-folder] [extension]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -65,5 +68,11 @@ echo "2. a saved timeline's bar chart in compact stacking: kvnpro -publish out.$
 for n in 1000 10000 100000; do
   "$maker" --chart bar:compact "$work/events_$n.csv" "$work/events_$n.kvn4" >/dev/null
   run compact $n -chart 1 "$work/events_$n.kvn4"
+done
+growth
+echo "3. the same, with the chart's requested range 2011-2020 (a shorter axis)"
+for n in 1000 10000 100000; do
+  "$maker" --years 2011 2020 --chart bar:compact "$work/events_$n.csv" "$work/range_$n.kvn4" >/dev/null
+  run range $n -chart 1 "$work/range_$n.kvn4"
 done
 growth

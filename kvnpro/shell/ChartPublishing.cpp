@@ -55,7 +55,9 @@ bool IsTooBigForPicture(const CTRect<double>& bounds, double scale) {
   Penrune::ConvertPix::InchToPix(bounds, px);
   const double w = std::floor(px.right * scale + 0.5) - std::floor(px.left * scale);
   const double h = std::floor(px.bottom * scale + 0.5) - std::floor(px.top * scale);
-  return std::isfinite(w) && std::isfinite(h) && w * h > static_cast<double>(Penrune::BmpPainter::kMaxPixels);
+  if (!std::isfinite(w) || !std::isfinite(h)) return false;
+  return w * h > static_cast<double>(Penrune::BmpPainter::kMaxPixels) || w > kvn::gdi::Bitmap::kMaxSide ||
+         h > kvn::gdi::Bitmap::kMaxSide;
 }
 
 int RenderDrawingToBitmap(const ChartDrawing& drawing, double scale, std::unique_ptr<kvn::gdi::Bitmap>& bitmap) {
@@ -72,6 +74,8 @@ int RenderDrawingToBitmap(const ChartDrawing& drawing, double scale, std::unique
     part.right = part.left + (part.right - part.left) * scale;
     part.bottom = part.top + (part.bottom - part.top) * scale;
   }
+  // A side longer than a picture can be is too big as well, not "nothing".
+  if (IsTooBigForPicture(part, 1.0)) return kPublishTooBig;
   Penrune::BmpPainter painter(*queue);
   const int code = painter.draw(bitmap, part);
   if (code == Penrune::BmpPainter::kTooBig) return kPublishTooBig;

@@ -42,8 +42,8 @@ struct ChartDrawing {
 };
 
 // Whether a picture of the rectangle (inches) at the scale would have more
-// pixels than the painter makes: known from the layout alone, before any
-// drawing is made.
+// pixels than the painter makes, or a side longer than a picture can have:
+// known from the layout alone, before any drawing is made.
 bool IsTooBigForPicture(const CTRect<double>& bounds, double scale);
 
 // Paints the drawing at the scale (1.0 the chart's natural size, at the

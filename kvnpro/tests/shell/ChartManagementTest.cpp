@@ -225,6 +225,11 @@ TEST_F(ChartManagement, RenamingIsOneUndoStepAndReachesTheWorkingChart) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"Overview", "Flag Chart 1"}));
   ASSERT_TRUE(doc->Undo());
   EXPECT_EQ(Names(), (std::vector<std::string>{"Bar Chart 1", "Flag Chart 1"}));
+  // The working copy of the active chart follows the undo, so committing it
+  // does not bring the undone name back.
+  EXPECT_EQ(doc->GetActiveChartContainer()->GetName(), "Bar Chart 1");
+  doc->CommitWorkingChart();
+  EXPECT_EQ(Names().front(), "Bar Chart 1");
   ASSERT_TRUE(doc->Redo());
   ASSERT_TRUE(doc->Redo());
   EXPECT_EQ(Names(), (std::vector<std::string>{"Overview", "Details"}));

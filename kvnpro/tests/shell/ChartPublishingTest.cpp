@@ -66,9 +66,25 @@ TEST(ChartPublishing, NothingToPaintAndTooBigAreRefused) {
   EXPECT_EQ(RenderDrawingToBitmap(ChartDrawing{}, 1.0, bmp), kPublishNothing);
   ChartDrawing chart = RedSquareChart();
   EXPECT_EQ(RenderDrawingToBitmap(chart, 0.0, bmp), kPublishNothing);
-  chart.bounds = CTRect<double>(0, 0, 300, 300);  // 28,800 pixels a side
-  EXPECT_EQ(RenderDrawingToBitmap(chart, 1.0, bmp), kPublishTooBig);
-  EXPECT_EQ(bmp, nullptr);
+  // Too many pixels, or one side longer than a picture can be (a tall
+  // narrow chart under the pixel cap was refused as "nothing to publish").
+  struct Case {
+    CTRect<double> bounds;
+    bool tooBig;
+  };
+  const Case cases[] = {{CTRect<double>(0, 0, 300, 300), true},   // 28,800 pixels a side
+                        {CTRect<double>(0, 0, 2, 400), true},     // 192 × 38,400 pixels
+                        {CTRect<double>(0, 0, 400, 2), true},
+                        {CTRect<double>(0, 0, 2, 300), false}};   // 192 × 28,800 pixels
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsTooBigForPicture(c.bounds, 1.0), c.tooBig) << c.bounds.right << " x " << c.bounds.bottom;
+    chart.bounds = c.bounds;
+    if (c.tooBig) {
+      EXPECT_EQ(RenderDrawingToBitmap(chart, 1.0, bmp), kPublishTooBig) << c.bounds.right;
+      EXPECT_EQ(bmp, nullptr);
+    }
+  }
+  EXPECT_FALSE(IsTooBigForPicture(CTRect<double>(0, 0, 2, 400), 0.5));
   EXPECT_EQ(PublishResultMessage(kPublishTooBig),
             "Timeline is too big to be published to file.  Reduce the size of the timeline before trying again.");
 }
