@@ -1,6 +1,8 @@
 #include "kvnlib/model/cEVENT.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "kvnlib/model/CChartStack.h"
 #include "kvnlib/model/CGBaseEvent.h"
@@ -42,10 +44,34 @@ void ShareDates(CFuzzyDateTime& s, CFuzzyDateTime& e) {
   }
 }
 
+// The two ends as ShareDates makes them. Copies are made only when it
+// changes them (a time entered without a date): a date-time's copy costs
+// two allocations, and every date change interprets the ends several times.
+class SharedEnds {
+ public:
+  SharedEnds(const CFuzzyDateTime& start, const CFuzzyDateTime& end) : m_start(&start), m_end(&end) {
+    if (!NeedsSharing(start) && !NeedsSharing(end)) return;
+    m_copies.emplace(start, end);
+    ShareDates(m_copies->first, m_copies->second);
+    m_start = &m_copies->first;
+    m_end = &m_copies->second;
+  }
+  const CFuzzyDateTime& Start() const { return *m_start; }
+  const CFuzzyDateTime& End() const { return *m_end; }
+
+ private:
+  static bool NeedsSharing(const CFuzzyDateTime& v) { return IsDateless(v) && v.HasTime(); }
+
+  const CFuzzyDateTime* m_start;
+  const CFuzzyDateTime* m_end;
+  std::optional<std::pair<CFuzzyDateTime, CFuzzyDateTime>> m_copies;
+};
+
 tagBIGDATETIME InterpretedStartOf(const CFuzzyDateTime& start, const CFuzzyDateTime& end,
                                   const CDateTimeDelta* duration) {
-  CFuzzyDateTime s(start), e(end);
-  ShareDates(s, e);
+  const SharedEnds shared(start, end);
+  const CFuzzyDateTime& s = shared.Start();
+  const CFuzzyDateTime& e = shared.End();
   if (IsBlank(s) && !IsBlank(e) && duration && !duration->IsZero()) {
     CDateTimeDelta back(*duration);
     back.Negate();
@@ -58,8 +84,9 @@ tagBIGDATETIME InterpretedStartOf(const CFuzzyDateTime& start, const CFuzzyDateT
 
 tagBIGDATETIME InterpretedEndOf(const CFuzzyDateTime& start, const CFuzzyDateTime& end,
                                 const CDateTimeDelta* duration) {
-  CFuzzyDateTime s(start), e(end);
-  ShareDates(s, e);
+  const SharedEnds shared(start, end);
+  const CFuzzyDateTime& s = shared.Start();
+  const CFuzzyDateTime& e = shared.End();
   if (duration && !duration->IsZero()) {
     if (IsBlank(s)) return e.HasTime() ? Earliest(e) : Latest(e);
     if (IsDateless(s)) return tagBIGDATETIME::AddCalendarDelta(Earliest(LowOnly(e.GetLow(), s.GetLowTime())), *duration);
@@ -109,12 +136,12 @@ void MatchEnteredUnits(const tagBIGDATETIME& ref, tagBIGDATETIME& v) {
 
 // ---------------------------------------------------------------- construction
 
-cEVENT::cEVENT() : cKVNobject(KvnTypes::KVN_EVENT, true) { destroy(); }
+// The members start as destroy() leaves them; the dates' interpreted
+// copies are left to be made when first asked for (a list grows by blocks
+// of unused events, and most new events take their dates at once).
+cEVENT::cEVENT() : cKVNobject(KvnTypes::KVN_EVENT, true) {}
 
-cEVENT::cEVENT(CEventRecordDesc* desc) : cKVNobject(KvnTypes::KVN_EVENT, true) {
-  destroy();
-  m_fields.Init(desc);
-}
+cEVENT::cEVENT(CEventRecordDesc* desc) : cKVNobject(KvnTypes::KVN_EVENT, true) { m_fields.Init(desc); }
 
 cEVENT::cEVENT(const cEVENT& other) : cEVENT(other.GetEventRecordDesc()) { *this = other; }
 
@@ -401,6 +428,10 @@ const CGraphicEvs* cEVENT::GetGraphicEventSet(int chart) const {
 }
 
 int cEVENT::AddGraphicEventSet(KvnTypes::KVN_REPORT_TYPES kind, long index) {
+  // An event holds one set per chart: the first set makes room for a few,
+  // rather than one block (and a longer slot list) per set.
+  constexpr int kSetsAtOnce = 4;
+  if (m_sets.MemAllocated() == 0) m_sets.init(nullptr, 100, kSetsAtOnce, false);
   int at = m_sets.Insert(CGraphicEvs(), index < 0 ? -1 : static_cast<int>(std::min<long>(index, 2147483647L)));
   if (at < 0) return at;
   m_sets[at].Allocate(kind);

@@ -302,7 +302,9 @@ void CGGridRow::SplitVertically(double limit, double top, CGGridRow& first, CGGr
   const double step = 2 * Penrune::ConvertPix::PixelAsInches().cy;
   double available = std::max(0.0, limit - top);
   if (step > 0) available = std::floor(available / step) * step;
-  if (available > Height()) {
+  // The row's height is its tallest cell's: cells of one row wrap to
+  // different heights.
+  if (available > bounds().Height()) {
     first = *this;
     second = *this;
     second.Clear();

@@ -17,6 +17,7 @@ class CBindingObjField : public CFieldData {
   int Write(BUFF_FILE* stream, std::uint32_t version) const override;
   std::int64_t Size(std::uint32_t version) const override;
   std::unique_ptr<CFieldData> NewCopy() const override;
+  bool AssignFrom(const CFieldData& other) override { return AssignWhole(*this, other); }
 
   BINDING_OBJ m_object;
 };

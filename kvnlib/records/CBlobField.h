@@ -31,6 +31,12 @@ class CBlobField : public CFieldData {
     copy->m_data = m_data;
     return copy;
   }
+  bool AssignFrom(const CFieldData& other) override {
+    if (typeid(other) != typeid(CBlobField)) return false;
+    m_data = static_cast<const CBlobField&>(other).m_data;
+    m_word = 0;
+    return true;
+  }
 
   std::array<E, N> m_data{};
 };

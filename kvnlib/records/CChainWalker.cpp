@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <deque>
-#include <set>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "kvnlib/records/CNumberField.h"
 #include "kvnlib/records/RecordSchema.h"
@@ -15,50 +16,87 @@ constexpr std::uint16_t kEventRecordType = 1;
 
 constexpr std::uint32_t kNoChain = 0xFFFFFFFFu;
 
+// A chain to walk and where its head was found. The description is made
+// only when the chain is walked: a large file queues hundreds of thousands
+// of chains at once.
 struct Pending {
+  enum class From : std::uint8_t { DataStart, Header, Map, Record };
   std::uint16_t type;
-  std::uint32_t head;  // 0: at the start of the data
-  std::string from;
+  From from;
+  std::uint32_t head;   // 0: at the start of the data
+  std::uint32_t field;  // the anchoring field (Header, Record)
+  std::uint32_t owner;  // the anchoring record's offset (Record)
+
+  std::string Describe() const {
+    switch (from) {
+      case From::DataStart:
+        return "the start of the data";
+      case From::Header:
+        return "header field " + std::to_string(field);
+      case From::Map:
+        return "the chain-head map";
+      case From::Record:
+        break;
+    }
+    return "field " + std::to_string(field) + " of the record at " + std::to_string(owner);
+  }
 };
+
+// The chain links anchored in records of each owner type.
+using LinksByOwner = std::unordered_map<std::uint16_t, std::vector<ChainLink>>;
+
+LinksByOwner GroupLinks() {
+  LinksByOwner byOwner;
+  for (const ChainLink& link : RecordSchemaChainLinks()) byOwner[link.owner].push_back(link);
+  return byOwner;
+}
 
 // The chains anchored in a record of the given owner type. A head that is
 // neither "no chain" nor inside the data is queued too, so that the walk
 // reports it.
-void CollectLinks(const CDataRecord& record, std::uint16_t owner, std::deque<Pending>& queue) {
-  for (const ChainLink& link : RecordSchemaChainLinks()) {
-    if (link.owner != owner || !record.IsFieldStored(link.field)) continue;
+void CollectLinks(const LinksByOwner& links, const CDataRecord& record, std::uint16_t owner,
+                  std::deque<Pending>& queue) {
+  const auto found = links.find(owner);
+  if (found == links.end()) return;
+  for (const ChainLink& link : found->second) {
+    if (!record.IsFieldStored(link.field)) continue;
     const auto* head = record.GetValue<CNumberField<std::uint32_t>>(link.field);
     if (!head || head->m_value == 0 || head->m_value == kNoChain) continue;
-    std::string from = owner == kHeaderRecordType ? "header field " + std::to_string(link.field)
-                                                  : "field " + std::to_string(link.field) + " of the record at " +
-                                                        std::to_string(record.m_ownOffset);
-    queue.push_back({link.target, head->m_value, std::move(from)});
+    queue.push_back({link.target, owner == kHeaderRecordType ? Pending::From::Header : Pending::From::Record,
+                     head->m_value, link.field, record.m_ownOffset});
   }
 }
 
 }  // namespace
 
 int CChainWalker::Walk(Visitor& visitor) {
+  static const LinksByOwner links = GroupLinks();
   std::deque<Pending> queue;
   const CDataRecord* header = m_pool.GetHeaderRecord();
   // Files without the event chain's head keep their events right after the
   // header; read them first, while the stream stands there.
   if (!header || !header->IsFieldStored(kEventChainField))
-    queue.push_back({kEventRecordType, 0, "the start of the data"});
-  if (header) CollectLinks(*header, kHeaderRecordType, queue);
+    queue.push_back({kEventRecordType, Pending::From::DataStart, 0, 0, 0});
+  if (header) CollectLinks(links, *header, kHeaderRecordType, queue);
   for (const auto& [type, head] : m_pool.ChainHeads())
-    if (type <= 0xFFFF) queue.push_back({static_cast<std::uint16_t>(type), head, "the chain-head map"});
+    if (type <= 0xFFFF) queue.push_back({static_cast<std::uint16_t>(type), Pending::From::Map, head, 0, 0});
   for (const auto& [type, head] : m_pool.RefusedChainHeads())
-    queue.push_back({static_cast<std::uint16_t>(std::min<std::uint32_t>(type, 0xFFFF)), head, "the chain-head map"});
+    queue.push_back(
+        {static_cast<std::uint16_t>(std::min<std::uint32_t>(type, 0xFFFF)), Pending::From::Map, head, 0, 0});
 
-  std::set<std::pair<std::uint16_t, std::uint32_t>> walked;
-  std::unordered_set<std::uint32_t> seen;  // records reached so far
+  std::unordered_set<std::uint64_t> walked;  // type << 32 | head
+  // The records reached so far, one bit per byte of the file: every record
+  // read lies inside it (one that did not would count as reached, ending
+  // its chain).
+  std::vector<bool> seen(static_cast<std::size_t>(std::min<std::uint64_t>(m_pool.GetFileSize(), 0xFFFFFFFFu)) + 1);
+  auto reached = [&](std::uint32_t offset) { return offset >= seen.size() || seen[offset]; };
   int damaged = 0;
   while (!queue.empty()) {
-    Pending chain = std::move(queue.front());
+    const Pending chain = queue.front();
     queue.pop_front();
-    if (!walked.insert({chain.type, chain.head}).second) continue;
-    visitor.OnChain(chain.type, chain.head, chain.from);
+    if (!walked.insert(std::uint64_t{chain.type} << 32 | chain.head).second) continue;
+    const std::string from = chain.Describe();
+    visitor.OnChain(chain.type, chain.head, from);
     CDataRecord* record = chain.head ? m_pool.ReadAt(chain.head) : m_pool.ReadHere();
     // A stated head must start a chain of its type that no other chain has
     // reached: anything else is damage, not an empty chain.
@@ -67,7 +105,7 @@ int CChainWalker::Walk(Visitor& visitor) {
       if (record->GetType() != chain.type)
         reason = "the head " + std::to_string(chain.head) + " holds a record of type " +
                  std::to_string(record->GetType()) + ", not " + std::to_string(chain.type);
-      else if (seen.count(record->m_ownOffset))
+      else if (reached(record->m_ownOffset))
         reason = "the head " + std::to_string(chain.head) + " points at a record another chain has already reached";
       if (!reason.empty()) {
         ++damaged;
@@ -75,9 +113,10 @@ int CChainWalker::Walk(Visitor& visitor) {
         continue;
       }
     }
-    while (record && record->GetType() == chain.type && seen.insert(record->m_ownOffset).second) {
+    while (record && record->GetType() == chain.type && !reached(record->m_ownOffset)) {
+      seen[record->m_ownOffset] = true;
       visitor.OnRecord(*record);
-      CollectLinks(*record, record->GetType(), queue);
+      CollectLinks(links, *record, record->GetType(), queue);
       record = m_pool.ReadNext();
     }
     if (!record && !m_pool.LastError().empty()) {

@@ -33,6 +33,7 @@ void CDataRecord::ResetLinks() {
 }
 
 void CDataRecord::ResetToTemplate() {
+  // Field by field: each value object takes the template's value in place.
   m_work = *m_template;
   m_work.m_order = m_learnedOrder;
 }
@@ -142,7 +143,8 @@ int CDataRecord::Read(BUFF_FILE* stream, std::uint32_t version, const RecordBoun
     return 0;
   }
 
-  std::vector<std::uint32_t> visited;  // field offsets of this record
+  std::vector<std::uint32_t>& visited = m_visited;  // field offsets of this record
+  visited.clear();
   const __CField* before = nullptr;
   auto readField = [&](__CField& field) -> int {
     field.m_prev = field.m_next = 0;
@@ -160,11 +162,15 @@ int CDataRecord::Read(BUFF_FILE* stream, std::uint32_t version, const RecordBoun
     }
     field.m_position = static_cast<std::uint32_t>(StreamTell(stream));
     visited.push_back(field.m_position);
-    std::uint32_t id = 0;
-    std::uint32_t valueSize = 0;
-    if (!ReadU32(stream, field.m_prev) || !ReadU32(stream, field.m_next) || !ReadU32(stream, id) ||
-        !ReadU32(stream, field.m_flags) || !ReadU32(stream, valueSize))
+    // The field's links, id, flags and value size in one read.
+    unsigned char head[kFieldHeaderBytes];
+    if (!ReadExact(stream, head, sizeof head))
       return Fail(bounds, "the field at " + At(field.m_position) + " is cut short");
+    field.m_prev = DecodeLE<std::uint32_t>(head);
+    field.m_next = DecodeLE<std::uint32_t>(head + 4);
+    const auto id = DecodeLE<std::uint32_t>(head + 8);
+    field.m_flags = DecodeLE<std::uint32_t>(head + 12);
+    const auto valueSize = DecodeLE<std::uint32_t>(head + 16);
     if (id != field.m_id)
       return Fail(bounds, "the field at " + At(field.m_position) + " has id " + std::to_string(id) + " where field " +
                               std::to_string(field.m_id) + " was expected");
@@ -206,9 +212,13 @@ int CDataRecord::WriteBody(BUFF_FILE* stream, std::uint32_t version, std::uint32
     if (at < 0 || end > maxOffset || valueSize < 0 || valueSize > 0xFFFFFFFFll) return -1;
     const std::uint32_t own = static_cast<std::uint32_t>(at);
     const std::uint32_t next = i + 1 < stored.size() ? static_cast<std::uint32_t>(end) : 0;
-    if (!WriteU32(stream, previous) || !WriteU32(stream, next) || !WriteU32(stream, field.m_id) ||
-        !WriteU32(stream, field.m_flags) || !WriteU32(stream, static_cast<std::uint32_t>(valueSize)))
-      return -1;
+    unsigned char head[kFieldHeaderBytes];
+    EncodeLE(previous, head);
+    EncodeLE(next, head + 4);
+    EncodeLE(field.m_id, head + 8);
+    EncodeLE(field.m_flags, head + 12);
+    EncodeLE(static_cast<std::uint32_t>(valueSize), head + 16);
+    if (!WriteAll(stream, head, sizeof head)) return -1;
     field.m_prev = own;
     field.m_next = 0;
     if (field.m_value) {

@@ -96,4 +96,7 @@ class CDataRecord {
 
  private:
   int LearnFieldOrder(BUFF_FILE* stream, const RecordBounds& bounds);
+
+  // The field offsets of the record being read (kept to reuse its storage).
+  std::vector<std::uint32_t> m_visited;
 };

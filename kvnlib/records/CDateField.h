@@ -19,6 +19,7 @@ class CDateField : public CFieldData {
   int Write(BUFF_FILE* stream, std::uint32_t version) const override;
   std::int64_t Size(std::uint32_t version) const override;
   std::unique_ptr<CFieldData> NewCopy() const override;
+  bool AssignFrom(const CFieldData& other) override { return AssignWhole(*this, other); }
 
   // The whole date of files below version 268, as stored (packed YYYYMMDD).
   std::int32_t m_oldDate = 0;

@@ -26,6 +26,7 @@ class CDateTimeField : public CFieldData {
   std::int64_t Size(std::uint32_t version) const override;
   std::int64_t StoredSize(std::uint32_t version) const override;
   std::unique_ptr<CFieldData> NewCopy() const override;
+  bool AssignFrom(const CFieldData& other) override { return AssignWhole(*this, other); }
 
   // The low end as one value.
   tagBIGDATETIME GetBigDateTime() const { return m_value.GetLowValue(); }

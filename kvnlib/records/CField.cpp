@@ -19,20 +19,26 @@ __CField::__CField(const __CField& other)
       m_flags(other.m_flags) {}
 
 __CField& __CField::operator=(const __CField& other) {
-  if (this != &other) {
-    m_prev = other.m_prev;
-    m_next = other.m_next;
-    m_position = other.m_position;
-    m_id = other.m_id;
-    m_first = other.m_first;
-    m_last = other.m_last;
-    m_value = other.m_value ? other.m_value->NewCopy() : nullptr;
-    m_flags = other.m_flags;
-  }
+  AssignFrom(other);
   return *this;
 }
 
 __CField::~__CField() = default;
+
+void __CField::AssignFrom(const __CField& other) {
+  if (this == &other) return;
+  m_prev = other.m_prev;
+  m_next = other.m_next;
+  m_position = other.m_position;
+  m_id = other.m_id;
+  m_first = other.m_first;
+  m_last = other.m_last;
+  m_flags = other.m_flags;
+  if (!other.m_value)
+    m_value.reset();
+  else if (!m_value || !m_value->AssignFrom(*other.m_value))
+    m_value = other.m_value->NewCopy();
+}
 
 void __CField::SetValue(const CFieldData& value) { m_value = value.NewCopy(); }
 

@@ -20,6 +20,11 @@ class __CField {
   __CField& operator=(__CField&& other) noexcept = default;
   virtual ~__CField();
 
+  // Copy assignment; the value object is reused where its class can take
+  // the other's value in place (no allocation per field when a working
+  // record is reset to its template or takes the record being written).
+  void AssignFrom(const __CField& other);
+
   // Replaces the value with a copy of the argument. This is how writers set
   // a field.
   virtual void SetValue(const CFieldData& value);

@@ -4,6 +4,7 @@
 // format version and copy itself.
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 
 struct BUFF_FILE;
 
@@ -27,7 +28,22 @@ class CFieldData {
   virtual std::int64_t StoredSize(std::uint32_t version) const { return Size(version); }
   // A new value of the same class holding the same value.
   virtual std::unique_ptr<CFieldData> NewCopy() const = 0;
+  // Becomes, in place and without allocating where the value allows, what
+  // other.NewCopy() would make. False, and nothing changed, when other is of
+  // another class or this class has no such assignment: the caller then
+  // takes a new copy. Record reads and writes reset their working values
+  // this way once per record.
+  virtual bool AssignFrom(const CFieldData& /*other*/) { return false; }
 
   // A word kept with the value and copied with it; never stored.
   std::uint32_t m_word = 0;
+
+ protected:
+  // AssignFrom for a class whose NewCopy copies the whole value.
+  template <class V>
+  static bool AssignWhole(V& to, const CFieldData& from) {
+    if (typeid(from) != typeid(V)) return false;
+    to = static_cast<const V&>(from);
+    return true;
+  }
 };

@@ -19,6 +19,7 @@ class CImageField : public CFieldData {
   int Write(BUFF_FILE* stream, std::uint32_t version) const override;
   std::int64_t Size(std::uint32_t version) const override;
   std::unique_ptr<CFieldData> NewCopy() const override;
+  bool AssignFrom(const CFieldData& other) override { return AssignWhole(*this, other); }
 
   std::string m_path;
   std::int32_t m_first = 0;

@@ -9,7 +9,11 @@ int CMemoField::Read(BUFF_FILE* stream, std::uint32_t size, std::uint32_t) {
     if (!kvn::records::ReadBoundedBytes(stream, size, bytes)) return -1;
     const std::size_t nul = bytes.find('\0');
     if (nul != std::string::npos) bytes.resize(nul);
-    m_text = kvn::utf8::FromFileText(bytes);
+    // Valid UTF-8 (nearly every text) is taken as read, without a copy.
+    if (kvn::utf8::IsValid(bytes))
+      m_text = std::move(bytes);
+    else
+      m_text = kvn::utf8::FromCp1252(bytes);
     return 0;
   } catch (const CReadWriteException&) {
     return -1;

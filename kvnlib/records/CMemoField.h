@@ -22,6 +22,7 @@ class CMemoField : public CFieldData {
   int Write(BUFF_FILE* stream, std::uint32_t version) const override;
   std::int64_t Size(std::uint32_t version) const override;
   std::unique_ptr<CFieldData> NewCopy() const override;
+  bool AssignFrom(const CFieldData& other) override { return AssignWhole(*this, other); }
 
   std::string m_text;
 };

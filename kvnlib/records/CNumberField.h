@@ -44,6 +44,7 @@ class CNumberField : public CFieldData {
   int Write(BUFF_FILE* stream, std::uint32_t) const override { return kvn::records::WriteLE(stream, m_value) ? 0 : -1; }
   std::int64_t Size(std::uint32_t) const override { return sizeof(T); }
   std::unique_ptr<CFieldData> NewCopy() const override { return std::make_unique<CNumberField>(*this); }
+  bool AssignFrom(const CFieldData& other) override { return AssignWhole(*this, other); }
 
   bool IsUnset() const { return m_value == Unset(); }
 

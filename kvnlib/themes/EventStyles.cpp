@@ -44,17 +44,19 @@ CBarEventPropertySet BarSet(const CGEVENT& event) {
 
 CGBaseObjectStyle* MakeBarStyle(const CGEVENT& event) { return new (std::nothrow) CGEventStyle(BarSet(event)); }
 
-// The bar set the style gives against the template's set: a bar style (a
-// milestone style too against a milestone template) as it is, a flag style
-// converted; nothing for any other style.
-std::optional<CBarEventPropertySet> BarSource(const CGBaseObjectStyle& style, const CBarEventPropertySet& templ,
+// The bar set the style gives against the template's set (made only when
+// a conversion needs it): a bar style (a milestone style too against a
+// milestone template) as it is, a flag style converted; nothing for any
+// other style.
+template <class Template>
+std::optional<CBarEventPropertySet> BarSource(const CGBaseObjectStyle& style, const Template& templ,
                                               bool milestoneTemplate) {
   if (const CGEventStyle* bar = CGEventStyle::FromStyle(&style)) return bar->Get();
   if (milestoneTemplate) {
     if (const CGMilestoneStyle* milestone = CGMilestoneStyle::FromStyle(&style)) return milestone->Get();
   }
   if (const CGFlagEventStyle* flag = CGFlagEventStyle::FromStyle(&style)) {
-    CBarEventPropertySet converted = templ;
+    CBarEventPropertySet converted = templ();
     converted = flag->Get();
     return converted;
   }
@@ -64,11 +66,11 @@ std::optional<CBarEventPropertySet> BarSource(const CGBaseObjectStyle& style, co
 void ApplyBarStyle(CGEVENT& event, const CGBaseObjectStyle& style, const CGBaseObjectStyle* against) {
   std::optional<CBarEventPropertySet> source;
   if (!against) {
-    source = BarSource(style, BarSet(event), false);
+    source = BarSource(style, [&] { return BarSet(event); }, false);
   } else if (const CGEventStyle* bar = CGEventStyle::FromStyle(against)) {
-    source = BarSource(style, bar->Get(), false);
+    source = BarSource(style, [bar] { return bar->Get(); }, false);
   } else if (const CGMilestoneStyle* milestone = CGMilestoneStyle::FromStyle(against)) {
-    source = BarSource(style, milestone->Get(), true);
+    source = BarSource(style, [milestone] { return milestone->Get(); }, true);
   }
   if (!source) return;
   const std::optional<NODE_TYPE> milestone = MilestoneShape(event.Node());
@@ -125,31 +127,33 @@ CGBaseObjectStyle* MakeProjectStyle(const CGProjectEvent& task) {
   return new (std::nothrow) CGProjectEventStyle(ProjectSet(task));
 }
 
-// The project set the style gives against the template's set: a task
-// style (a project milestone style too against a milestone template) as
-// it is, a flag or bar style converted.
-std::optional<CProjectEventPropertySet> ProjectSource(const CGBaseObjectStyle& style,
-                                                      const CProjectEventPropertySet& templ,
+// The project set the style gives against the template's set (made only
+// when a conversion needs it): a task style (a project milestone style too
+// against a milestone template) as it is, a flag or bar style converted.
+template <class Template>
+std::optional<CProjectEventPropertySet> ProjectSource(const CGBaseObjectStyle& style, const Template& templ,
                                                       bool milestoneTemplate) {
   if (const CGProjectEventStyle* own = CGProjectEventStyle::FromStyle(&style)) return own->Get();
   if (milestoneTemplate) {
     if (const CGPrjMilestoneStyle* milestone = CGPrjMilestoneStyle::FromStyle(&style)) return milestone->Get();
   }
-  CProjectEventPropertySet converted = templ;
-  if (const CGFlagEventStyle* flag = CGFlagEventStyle::FromStyle(&style)) return converted = flag->Get();
-  if (const CGEventStyle* bar = CGEventStyle::FromStyle(&style)) return converted = bar->Get();
-  return std::nullopt;
+  const CGFlagEventStyle* flag = CGFlagEventStyle::FromStyle(&style);
+  const CGEventStyle* bar = CGEventStyle::FromStyle(&style);
+  if (!flag && !bar) return std::nullopt;
+  CProjectEventPropertySet converted = templ();
+  if (flag) return converted = flag->Get();
+  return converted = bar->Get();
 }
 
 void ApplyProjectStyle(CGProjectEvent& task, const CGBaseObjectStyle& style, const CGBaseObjectStyle* against) {
   std::optional<CProjectEventPropertySet> source;
   bool withShadow = true;
   if (!against) {
-    source = ProjectSource(style, ProjectSet(task), false);
+    source = ProjectSource(style, [&] { return ProjectSet(task); }, false);
   } else if (const CGProjectEventStyle* own = CGProjectEventStyle::FromStyle(against)) {
-    source = ProjectSource(style, own->Get(), false);
+    source = ProjectSource(style, [own] { return own->Get(); }, false);
   } else if (const CGPrjMilestoneStyle* milestone = CGPrjMilestoneStyle::FromStyle(against)) {
-    source = ProjectSource(style, milestone->Get(), true);
+    source = ProjectSource(style, [milestone] { return milestone->Get(); }, true);
     withShadow = false;
   }
   if (!source) return;
@@ -160,7 +164,7 @@ void ApplyProjectStyle(CGProjectEvent& task, const CGBaseObjectStyle& style, con
   SettleShape(bar, milestone);
 }
 
-bool Install() {
+bool InstallEventStyles() {
   using B = ObjectStyleBridge;
   B::InstallFor<CGEVENT>(KvnTypes::KVN_GEVENT, &MakeBarStyle, &ApplyBarStyle);
   B::InstallFor<CGFlagEvent>(KvnTypes::KVN_FLAG_EVENT, &MakeFlagStyle, &ApplyFlagStyle);
@@ -168,6 +172,6 @@ bool Install() {
   return true;
 }
 
-[[maybe_unused]] const bool g_installed = Install();
+[[maybe_unused]] const bool g_eventStylesInstalled = InstallEventStyles();
 
 }  // namespace

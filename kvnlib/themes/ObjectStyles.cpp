@@ -173,7 +173,7 @@ void ApplyTableStyle(CGTable& table, const CGBaseObjectStyle& style, const CGBas
   table.SetHorizontalLines(set.GetRowLines());
 }
 
-bool Install() {
+bool InstallObjectStyles() {
   using B = ObjectStyleBridge;
   for (std::uint16_t type : {KvnTypes::KVN_ANNOTATION, KvnTypes::KVN_TITLE, KvnTypes::KVN_FOOTER}) {
     B::InstallFor<CGAnnotation>(type, &MakeAnnotationStyle, &ApplyAnnotationStyle);
@@ -187,6 +187,6 @@ bool Install() {
   return true;
 }
 
-[[maybe_unused]] const bool g_installed = Install();
+[[maybe_unused]] const bool g_objectStylesInstalled = InstallObjectStyles();
 
 }  // namespace

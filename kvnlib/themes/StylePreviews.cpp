@@ -30,7 +30,9 @@ using Penrune::ConvertPix;
 using Penrune::VectorQueue;
 using QueuePtr = std::shared_ptr<VectorQueue>;
 
-namespace {
+// The helpers have a namespace of their own: files of this folder may be
+// compiled together.
+namespace kvn::themes::previews {
 
 constexpr double kInset = 1.0 / 16;
 constexpr double kPictureInset = 1.0 / 14;
@@ -368,28 +370,28 @@ void TablePreview(const CGBaseObjectStyle& style, const CRect& preview, VectorQu
   Append(out, queue);
 }
 
-}  // namespace
+}  // namespace kvn::themes::previews
 
 namespace kvn::themes {
 
 const char* SamplePictureName() { return "SampleImg.jpg"; }
 
 std::shared_ptr<Penrune::VectorQueue> BuildStylePreview(const CGBaseObjectStyle& style, const CRect& preview) {
-  QueuePtr out = NewQueue();
+  QueuePtr out = previews::NewQueue();
   switch (style.Type()) {
-    case 0: FlagPreview(style, preview, *out); break;
-    case 1: BarPreview(style, preview, *out); break;
-    case 2: case 6: case 7: AnnotationPreview(style, preview, *out); break;
-    case 3: PicturePreview(style, preview, *out); break;
-    case 4: TimescalePreview(style, preview, *out); break;
-    case 5: LegendPreview(style, preview, *out); break;
-    case 8: BackgroundPreview(style, preview, *out); break;
-    case 9: ConnectorPreview(style, preview, *out); break;
-    case 10: TaskPreview(style, preview, *out, false); break;
-    case 11: TodayLinePreview(style, preview, *out); break;
-    case 12: TablePreview(style, preview, *out); break;
-    case 13: MilestonePreview(style, preview, *out); break;
-    case 14: TaskPreview(style, preview, *out, true); break;
+    case 0: previews::FlagPreview(style, preview, *out); break;
+    case 1: previews::BarPreview(style, preview, *out); break;
+    case 2: case 6: case 7: previews::AnnotationPreview(style, preview, *out); break;
+    case 3: previews::PicturePreview(style, preview, *out); break;
+    case 4: previews::TimescalePreview(style, preview, *out); break;
+    case 5: previews::LegendPreview(style, preview, *out); break;
+    case 8: previews::BackgroundPreview(style, preview, *out); break;
+    case 9: previews::ConnectorPreview(style, preview, *out); break;
+    case 10: previews::TaskPreview(style, preview, *out, false); break;
+    case 11: previews::TodayLinePreview(style, preview, *out); break;
+    case 12: previews::TablePreview(style, preview, *out); break;
+    case 13: previews::MilestonePreview(style, preview, *out); break;
+    case 14: previews::TaskPreview(style, preview, *out, true); break;
     default: return nullptr;
   }
   if (out->isEmpty()) return nullptr;

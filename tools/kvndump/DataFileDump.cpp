@@ -1,10 +1,13 @@
 #include "tools/kvndump/DataFileDump.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <map>
 #include <sstream>
+#include <unordered_map>
 #include <vector>
 
 #include "kvnlib/datafile/CKVNDataFile.h"
@@ -19,6 +22,7 @@
 #include "kvnlib/records/CMemoField.h"
 #include "kvnlib/records/CNumberField.h"
 #include "kvnlib/records/RecordSchema.h"
+#include "platform/win/TempFolder.h"
 
 namespace {
 
@@ -116,11 +120,20 @@ std::string Time(const BIGTIME& t) {
   return b;
 }
 
+// One stream formats every number: making a stream per value cost more
+// than the rest of a record's dump.
+std::ostringstream& NumberStream() {
+  static std::ostringstream s;
+  s.str(std::string());
+  s.clear();
+  return s;
+}
+
 template <class T>
 std::string Number(const CFieldData* v) {
   const auto* n = dynamic_cast<const CNumberField<T>*>(v);
   if (!n) return "?";
-  std::ostringstream s;
+  std::ostringstream& s = NumberStream();
   if constexpr (std::is_same_v<T, bool>) {
     s << (n->m_value ? "true" : "false");
   } else if constexpr (sizeof(T) == 1) {
@@ -172,7 +185,7 @@ std::string Value(FieldKind kind, const CFieldData* v) {
     }
     case FieldKind::BindingObj: {
       const BINDING_OBJ& b = dynamic_cast<const CBindingObjField&>(*v).m_object;
-      std::ostringstream s;
+      std::ostringstream& s = NumberStream();
       s << "(" << b.left << ", " << b.top << ", " << b.right << ", " << b.bottom << ")"
         << (b.IsVisible() ? " shown" : " hidden") << (b.CanAutoArrange() ? " auto" : " fixed");
       return s.str();
@@ -190,20 +203,112 @@ std::string Value(FieldKind kind, const CFieldData* v) {
   return "?";
 }
 
-// The stored fields of a record, one line each, in stored order.
-std::string Fields(const CDataRecord& record, const char* indent) {
-  std::ostringstream s;
-  const auto defs = RecordTypeFields(record.GetType());
+// The kind of each field of a record type, by field id.
+const FieldDef* FindDef(std::uint16_t type, std::uint32_t id) {
+  static std::map<std::uint16_t, std::unordered_map<std::uint32_t, const FieldDef*>> byType;
+  auto [entry, added] = byType.try_emplace(type);
+  if (added)
+    for (const FieldDef& f : RecordTypeFields(type)) entry->second[f.id] = &f;
+  const auto found = entry->second.find(id);
+  return found == entry->second.end() ? nullptr : found->second;
+}
+
+// Appends the stored fields of a record, one line each, in stored order.
+void AppendFields(std::string& out, const CDataRecord& record, const char* indent) {
   for (std::int32_t index : record.m_work.m_order) {
     const __CField& field = record.m_work.m_fields[static_cast<std::size_t>(index)];
-    const FieldDef* def = nullptr;
-    for (const FieldDef& f : defs)
-      if (f.id == field.m_id) def = &f;
+    const FieldDef* def = FindDef(record.GetType(), field.m_id);
     if (!def || !field.GetValue()) continue;
-    s << indent << field.m_id << " " << KindName(def->kind) << " " << Value(def->kind, field.GetValue()) << "\n";
+    out += indent;
+    out += std::to_string(field.m_id);
+    out += ' ';
+    out += KindName(def->kind);
+    out += ' ';
+    out += Value(def->kind, field.GetValue());
+    out += '\n';
   }
-  return s.str();
 }
+
+std::string Fields(const CDataRecord& record, const char* indent) {
+  std::string out;
+  AppendFields(out, record, indent);
+  return out;
+}
+
+// The dumped records of each type, in the order they were reached. The
+// text goes to an unnamed file per type in the private temporary folder,
+// so that a dump holds little more than one record in memory whatever the
+// file's size; where no such file can be made it is kept in memory.
+class RecordTexts {
+ public:
+  RecordTexts() = default;
+  RecordTexts(const RecordTexts&) = delete;
+  RecordTexts& operator=(const RecordTexts&) = delete;
+  ~RecordTexts() {
+    for (auto& [type, kept] : m_byType)
+      if (kept.file) std::fclose(kept.file);
+  }
+
+  void Add(std::uint16_t type, const std::string& text) {
+    Kept& kept = m_byType[type];
+    if (kept.count++ == 0) kept.file = NewFile();
+    if (kept.file && std::fwrite(text.data(), 1, text.size(), kept.file) != text.size()) {
+      // Keep what the file holds so far in memory and go on there.
+      kept.memory = ReadAll(kept.file);
+      std::fclose(kept.file);
+      kept.file = nullptr;
+    }
+    if (!kept.file) kept.memory += text;
+  }
+
+  // Each type in ascending order: heading(type, count), then its records'
+  // text.
+  template <class Heading>
+  void WriteTo(std::ostream& out, Heading&& heading) {
+    for (auto& [type, kept] : m_byType) {
+      heading(type, kept.count);
+      if (!kept.file) {
+        out << kept.memory;
+        continue;
+      }
+      std::fflush(kept.file);
+      std::rewind(kept.file);
+      char buffer[1 << 16];
+      std::size_t got;
+      while ((got = std::fread(buffer, 1, sizeof buffer, kept.file)) > 0)
+        out.write(buffer, static_cast<std::streamsize>(got));
+    }
+  }
+
+ private:
+  struct Kept {
+    std::FILE* file = nullptr;
+    std::string memory;
+    std::size_t count = 0;
+  };
+
+  static std::FILE* NewFile() {
+    std::string path;
+    const int fd = kvn::CreateUniquePrivateTempFile("dump", ".txt", &path);
+    if (fd < 0) return nullptr;
+    ::unlink(path.c_str());
+    std::FILE* file = ::fdopen(fd, "w+b");
+    if (!file) ::close(fd);
+    return file;
+  }
+
+  static std::string ReadAll(std::FILE* file) {
+    std::string text;
+    std::fflush(file);
+    std::rewind(file);
+    char buffer[1 << 16];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+    return text;
+  }
+
+  std::map<std::uint16_t, Kept> m_byType;
+};
 
 std::string TypeLabel(std::uint16_t type) {
   const char* name = RecordTypeName(type);
@@ -219,11 +324,16 @@ class Collector : public CChainWalker::Visitor {
     m_current = "the chain of " + TypeLabel(type) + " from " + from;
   }
   void OnRecord(const CDataRecord& record) override {
-    std::ostringstream s;
-    s << "  record at " << record.m_ownOffset << " (previous " << record.m_prevLink << ", next " << record.m_nextLink
-      << ")\n"
-      << Fields(record, "    ");
-    m_byType[record.GetType()].push_back(s.str());
+    std::string& s = m_text;
+    s = "  record at ";
+    s += std::to_string(record.m_ownOffset);
+    s += " (previous ";
+    s += std::to_string(record.m_prevLink);
+    s += ", next ";
+    s += std::to_string(record.m_nextLink);
+    s += ")\n";
+    AppendFields(s, record, "    ");
+    m_records.Add(record.GetType(), s);
   }
   void OnStop(std::uint16_t, std::uint32_t, const std::string& reason) override {
     m_damage << "  " << m_current << " stops: " << reason << "\n";
@@ -231,10 +341,11 @@ class Collector : public CChainWalker::Visitor {
 
   std::ostringstream m_chains;
   std::ostringstream m_damage;
-  std::map<std::uint16_t, std::vector<std::string>> m_byType;
+  RecordTexts m_records;
 
  private:
   std::string m_current;
+  std::string m_text;  // the record being dumped
 };
 
 }  // namespace
@@ -291,10 +402,9 @@ DumpResult DumpDataFile(const std::string& path, std::ostream& out) {
   const int stopped = CChainWalker(pool).Walk(collector);
   out << "chains:\n" << collector.m_chains.str();
   out << "records by type:\n";
-  for (const auto& [type, records] : collector.m_byType) {
-    out << TypeLabel(type) << ": " << records.size() << (records.size() == 1 ? " record\n" : " records\n");
-    for (const std::string& r : records) out << r;
-  }
+  collector.m_records.WriteTo(out, [&](std::uint16_t type, std::size_t count) {
+    out << TypeLabel(type) << ": " << count << (count == 1 ? " record\n" : " records\n");
+  });
   if (stopped > 0) {
     out << "damage:\n" << collector.m_damage.str();
     damaged = true;

@@ -75,6 +75,38 @@ TEST_F(EventDates, TimesWithoutDatesBelongToToday) {
   EXPECT_EQ(Text(e.start_date()), "2024-06-15 10:00:00");
 }
 
+// A time entered without a date takes the other end's day; the entered
+// ends themselves stay as they were entered.
+TEST_F(EventDates, ATimeWithoutADateTakesTheOtherEndsDay) {
+  struct Case {
+    const char* name;
+    CFuzzyDateTime start, end;
+    const char* first;
+    const char* last;
+    const char* duration;
+  };
+  const Case cases[] = {
+      {"end as a time", DateTime(2000, 3, 1, 9, 0), TimeOnly(17, 30), "2000-03-01 09:00:00", "2000-03-01 17:30:00",
+       "8 hrs 30 mins"},
+      {"start as a time", TimeOnly(8, 0), DateTime(1999, 12, 31, 20, 0), "1999-12-31 08:00:00", "1999-12-31 20:00:00",
+       "12 hrs"},
+      {"start as a time, end a whole day", TimeOnly(8, 0), Date(2001, 7, 4), "2001-07-04 08:00:00",
+       "2001-07-04 23:59:00", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cEVENT e(&schema_);
+    e.set_start_date(c.start, true);
+    e.set_end_date(c.end, true);
+    EXPECT_EQ(Text(e.start_date()), c.first);
+    EXPECT_EQ(Text(e.end_date()), c.last);
+    if (*c.duration) {
+      EXPECT_EQ(e.duration().Format(false), c.duration);
+    }
+    EXPECT_FALSE(e.user_start_date().HasDate() && e.user_end_date().HasDate());
+  }
+}
+
 TEST_F(EventDates, TextSettersReportWhatDidNotParse) {
   cEVENT e(&schema_);
   EXPECT_TRUE(e.set_start_date("12 Mar 1865", true));

@@ -353,6 +353,16 @@ TEST_F(GridRow, SplittingARowAcrossAPageBreak) {
     EXPECT_LE(upper.Text().bottom, upper.bottom + 1e-9);
   }
 
+  // The row is as high as its tallest cell: a short first cell does not
+  // make the row fit.
+  CGGridRow uneven;
+  uneven.Look().text.SetFont(&font);
+  uneven.Build({{100, "A", 0.7, 6, 0}, {101, "one two three four five six seven", 0.7, 6, 0}});
+  ASSERT_LT(uneven.Height(), uneven.bounds().Height());
+  uneven.SplitVertically(uneven.Height() + 0.5 * lh, 0, first, second);
+  ASSERT_EQ(second.annotations().Length(), 2);
+  EXPECT_FALSE(second.annotations()[1].Text().GetText().empty()) << "the tall cell goes on";
+
   // No room at all: everything moves on, the first part has no height.
   row.SplitVertically(1.5, 2.0, first, second);
   ASSERT_EQ(second.annotations().Length(), 2);

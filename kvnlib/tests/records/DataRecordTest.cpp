@@ -160,6 +160,22 @@ TEST_F(RawRecordTest, ASecondReadShowsNoValueOfTheFirst) {
   EXPECT_EQ(U32(r, 216), 4u);
 }
 
+TEST_F(RawRecordTest, AFieldTheFileDoesNotStoreReadsBackUnsetWhateverAReaderSetInIt) {
+  const std::uint32_t a = Record({{9, 1}});
+  Record({{9, 3}}, a);
+  auto pool = OpenPool();
+  CDataRecord* r = pool->ReadAt(a);
+  ASSERT_NE(r, nullptr);
+  r->SetFieldValue(216, U32Field(99));
+  r->GetField(9)->m_value->m_word = 5;
+  r = pool->ReadNext();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(U32(r, 9), 3u);
+  EXPECT_EQ(r->GetFieldValue(9)->m_word, 0u);
+  EXPECT_EQ(U32(r, 216), 0xFFFFFFFFu);
+  EXPECT_FALSE(r->IsFieldStored(216));
+}
+
 TEST_F(RawRecordTest, FieldLinksThatLoopOrLeaveTheFileFailTheRecord) {
   struct Case {
     const char* name;

@@ -7,6 +7,9 @@
 
 #include "kvnlib/records/CBindingObjField.h"
 #include "kvnlib/records/CBlobField.h"
+#include "kvnlib/records/CDateField.h"
+#include "kvnlib/records/CDateTimeField.h"
+#include "kvnlib/records/CEmbedFileField.h"
 #include "kvnlib/records/CImageField.h"
 #include "kvnlib/records/CMemoField.h"
 #include "kvnlib/records/CNumberField.h"
@@ -165,6 +168,52 @@ TEST_F(FieldValueTest, CopiesCarryTheValueAndItsWord) {
   EXPECT_EQ(blobCopy->m_word, 0u) << "a blob's copy leaves the word";
   using Blob = CBlobField<unsigned char, 128>;
   EXPECT_EQ(dynamic_cast<Blob*>(blobCopy.get())->m_data[3], 7);
+}
+
+// Records reset their working values from the template, and copy the
+// record being written, in place: the result must be exactly a new copy's.
+TEST_F(FieldValueTest, AnInPlaceAssignmentMakesWhatANewCopyMakes) {
+  struct Case {
+    const char* name;
+    std::unique_ptr<CFieldData> source, target;
+  };
+  auto blob = std::make_unique<CBlobField<unsigned char, 32>>();
+  blob->m_data[0] = 'x';
+  const BIGDATE low(1865, 3, 12), high(1866, 1, 2);
+  const CFuzzyDate date(&low, &high);
+  CFuzzyDateTime when;
+  when.Parse("4 Jul 1776 10:30 AM", nullptr);
+  BINDING_OBJ placed;
+  placed.right = 2.5;
+  std::vector<Case> cases;
+  cases.push_back({"number", std::make_unique<CNumberField<std::int32_t>>(5), std::make_unique<CNumberField<std::int32_t>>()});
+  cases.push_back({"double", std::make_unique<CNumberField<double>>(0.25), std::make_unique<CNumberField<double>>(9.0)});
+  cases.push_back({"blob", std::move(blob), std::make_unique<CBlobField<unsigned char, 32>>()});
+  cases.push_back({"text", std::make_unique<CMemoField>("a text longer than any short-string buffer"),
+                   std::make_unique<CMemoField>("old")});
+  cases.push_back({"date", std::make_unique<CDateField>(date, 3), std::make_unique<CDateField>()});
+  cases.push_back({"date-time", std::make_unique<CDateTimeField>(when), std::make_unique<CDateTimeField>()});
+  cases.push_back({"image", std::make_unique<CImageField>("pictures/a.png", 4, 7), std::make_unique<CImageField>()});
+  cases.push_back({"binding", std::make_unique<CBindingObjField>(placed), std::make_unique<CBindingObjField>()});
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.source->m_word = 11;
+    c.target->m_word = 22;
+    const std::unique_ptr<CFieldData> copy = c.source->NewCopy();
+    ASSERT_TRUE(c.target->AssignFrom(*c.source));
+    EXPECT_EQ(typeid(*c.target), typeid(*copy));
+    EXPECT_EQ(c.target->m_word, copy->m_word);
+    EXPECT_EQ(Written(*c.target, 408), Written(*copy, 408));
+    EXPECT_EQ(Written(*c.target, 285), Written(*copy, 285));
+  }
+  // Another class, or one that cannot assign in place, is refused and left
+  // as it was.
+  CNumberField<std::int32_t> number(5);
+  EXPECT_FALSE(number.AssignFrom(CNumberField<std::uint32_t>(6)));
+  EXPECT_FALSE(number.AssignFrom(CMemoField("6")));
+  EXPECT_EQ(number.m_value, 5);
+  CEmbedFileField embedded;
+  EXPECT_FALSE(embedded.AssignFrom(CEmbedFileField("a.txt")));
 }
 
 }  // namespace

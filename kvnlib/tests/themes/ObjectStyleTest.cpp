@@ -31,7 +31,7 @@ namespace {
 using themes_test::SampleStyle;
 using StylePtr = std::unique_ptr<CGBaseObjectStyle>;
 
-std::string Data(const std::string& name) { return std::string(KVN_TEST_DATA_DIR) + "/" + name; }
+std::string ObjectStyleData(const std::string& name) { return std::string(KVN_TEST_DATA_DIR) + "/" + name; }
 
 StylePtr StyleOf(const CChartObject& object) { return StylePtr(object.GetStyle()); }
 
@@ -280,7 +280,7 @@ TEST_F(ObjectStyles, AStyleAppliedShowsInTheDrawing) {
   std::unique_ptr<kvn::gdi::Bitmap> bmp;
   Penrune::BmpPainter painter(*page);
   ASSERT_EQ(painter.draw(bmp, CTRect<double>(0, 0, 4.6, 1.9)), 1);
-  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, Data("styled_objects.png"), {8, 0.004}));
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, ObjectStyleData("styled_objects.png"), {8, 0.004}));
 }
 
 }  // namespace

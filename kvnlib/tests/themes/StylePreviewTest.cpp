@@ -28,13 +28,13 @@ using kvn::themes::BuildStylePreview;
 using themes_test::SampleStyle;
 using StylePtr = std::unique_ptr<CGBaseObjectStyle>;
 
-std::string Data(const std::string& name) { return std::string(KVN_TEST_DATA_DIR) + "/" + name; }
+std::string PreviewData(const std::string& name) { return std::string(KVN_TEST_DATA_DIR) + "/" + name; }
 
 // A picker cell of 2 by 0.75 inches.
 const CRect kCell(0, 0, 192, 72);
 const CTRect<double> kCellInches(0, 0, 2, 0.75);
 
-int Count(const std::string& text, const std::string& what) {
+int CountOf(const std::string& text, const std::string& what) {
   int n = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
   return n;
@@ -71,7 +71,7 @@ TEST_F(StylePreviews, EveryTypeDrawsItsSampleObject) {
     EXPECT_TRUE(*style == *before) << "a preview leaves its style alone";
     const auto picture = Picture(*queue, kCellInches);
     ASSERT_TRUE(picture);
-    EXPECT_TRUE(kvn::test::MatchesGoldenImage(*picture, Data(std::string("previews/") + names[type] + ".png"),
+    EXPECT_TRUE(kvn::test::MatchesGoldenImage(*picture, PreviewData(std::string("previews/") + names[type] + ".png"),
                                               {8, 0.004}));
   }
 }
@@ -80,20 +80,20 @@ TEST_F(StylePreviews, TheirRules) {
   // Texts name their font in a 10-point copy of it.
   const auto box = BuildStylePreview(*SampleStyle(2, 0xDC8C3C), kCell);
   ASSERT_TRUE(box);
-  EXPECT_EQ(Count(QueueText(*box), "Liberation Sans (12pt)"), 1);
+  EXPECT_EQ(CountOf(QueueText(*box), "Liberation Sans (12pt)"), 1);
 
   // The bar's caption shows inside the bar and once more below it.
   const auto bar = BuildStylePreview(*SampleStyle(1, 0xDC8C3C), kCell);
   ASSERT_TRUE(bar);
-  EXPECT_EQ(Count(QueueText(*bar), "Liberation Sans (12pt)"), 2);
+  EXPECT_EQ(CountOf(QueueText(*bar), "Liberation Sans (12pt)"), 2);
 
   // A milestone style without a caption font shows its shape only.
   StylePtr milestone = SampleStyle(13, 0xDC8C3C);
   CGMilestoneStyle::FromStyle(milestone.get())->Get().Text().SetFont(nullptr);
   const auto shape = BuildStylePreview(*milestone, kCell);
   ASSERT_TRUE(shape);
-  EXPECT_EQ(Count(QueueText(*shape), "\"A\""), 0);
-  EXPECT_EQ(Count(QueueText(*shape), "pt)"), 0);
+  EXPECT_EQ(CountOf(QueueText(*shape), "\"A\""), 0);
+  EXPECT_EQ(CountOf(QueueText(*shape), "pt)"), 0);
 
   // The background covers the whole cell: no inset, no shadow room.
   const auto background = BuildStylePreview(*SampleStyle(8, 0xDC8C3C), kCell);
@@ -122,7 +122,7 @@ TEST_F(StylePreviews, TheirRules) {
   CGTableStyle::FromStyle(table.get())->Get().HeaderText().SetFont(&flat);
   const auto halves = BuildStylePreview(*table, kCell);
   ASSERT_TRUE(halves);
-  EXPECT_EQ(Count(QueueText(*halves), "Liberation Sans (0pt)"), 2);
+  EXPECT_EQ(CountOf(QueueText(*halves), "Liberation Sans (0pt)"), 2);
 }
 
 TEST_F(StylePreviews, AStyleDrawsItsPreviewOntoAContext) {
@@ -164,7 +164,7 @@ TEST_F(StylePreviews, APoolDrawsItsStylesAsAStripOfCells) {
     EXPECT_EQ(strip->GetPixel(x + 2, 2).ToCOLORREF(), RGB(0, 255, 0)) << "the cell's background";
     EXPECT_EQ(strip->GetPixel(x + 20, 27).ToCOLORREF(), colors[i]) << "the style's own box";
   }
-  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*strip, Data("previews/pool_strip.png"), {8, 0.004}));
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*strip, PreviewData("previews/pool_strip.png"), {8, 0.004}));
 
   EXPECT_EQ(CStylePool(2).ToToolImage(CSize(144, 54)), nullptr);
   EXPECT_EQ(pool.ToToolImage(CSize(2, 54)), nullptr);

@@ -9,6 +9,7 @@
 #include "kvnlib/records/CNumberField.h"
 #include "kvnlib/tests/datafile/DocumentFixture.h"
 #include "kvnlib/tests/records/RecordTestUtil.h"
+#include "platform/win/TempFolder.h"
 #include "tools/kvndump/DataFileDump.h"
 
 using namespace kvntest;
@@ -140,6 +141,54 @@ TEST_F(DataFileDumpTest, AWholeDocumentIsSound) {
   const std::string out = Dump(kDumpClean);
   EXPECT_TRUE(Has(out, "type 1 (event record): 3 records")) << out;
   EXPECT_FALSE(Has(out, "stops")) << out;
+}
+
+// The records of each type come out once each, in the order their chains
+// reached them, whatever holds them meanwhile; nothing is left behind in
+// the temporary folder.
+TEST_F(DataFileDumpTest, RecordsOfATypeComeOutOnceInTheOrderReached) {
+  Document d;
+  AddSampleContent(d, 40);
+  ASSERT_EQ(d.Write(file.string()), 0) << LastError();
+  const auto left = [] {
+    std::size_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(kvn::PrivateTempFolder()))
+      n += entry.path().filename().string().rfind("dump", 0) == 0;
+    return n;
+  };
+  const std::size_t before = left();
+  const std::string out = Dump(kDumpClean);
+  EXPECT_EQ(left(), before);
+  // The event chain, read again here, gives the expected order.
+  std::vector<std::uint32_t> chain;
+  {
+    CKVNDataFile in(2);
+    std::string memo, format;
+    ASSERT_EQ(in.OpenRead(file.c_str(), memo, format), 0);
+    CDataPool& pool = *in.GetPool();
+    std::uint32_t at = pool.GetHeaderRecord()->GetValue<CNumberField<std::uint32_t>>(21)->m_value;
+    while (at != 0 && chain.size() < 100) {
+      const CDataRecord* r = pool.ReadAt(at);
+      ASSERT_NE(r, nullptr);
+      chain.push_back(at);
+      at = r->m_nextLink;
+    }
+    in.Finish();
+  }
+  ASSERT_EQ(chain.size(), 40u);
+  const std::size_t heading = out.find("type 1 (event record): 40 records\n");
+  ASSERT_NE(heading, std::string::npos) << out;
+  std::size_t from = heading;
+  for (std::uint32_t at : chain) {
+    const std::string line = "  record at " + std::to_string(at) + " (";
+    const std::size_t found = out.find(line, from);
+    ASSERT_NE(found, std::string::npos) << at;
+    EXPECT_EQ(out.find(line, found + 1), std::string::npos) << at;
+    from = found;
+  }
+  const std::size_t next = out.find("\ntype ", heading + 1);
+  ASSERT_NE(next, std::string::npos);
+  EXPECT_LT(from, next) << "the events stay under their own heading";
 }
 
 TEST_F(DataFileDumpTest, FilesThatCannotBeReadSaySo) {
