@@ -35,6 +35,7 @@ class CEventRecordDesc;
 class CKvnOptions;
 class CDeviceAxis;
 class CGAnnotation;
+struct GGridColumn;
 class CGEVENT;
 class CGFlagCell;
 class CGFlagEvent;
@@ -352,6 +353,13 @@ class CKVNDataFile {
   // order, handed to the containers of that kind.
   int WriteCharts(int kind, const std::vector<CReportEngine*>& charts);
   int ReadCharts(int kind, std::vector<std::unique_ptr<CReportEngine>>& charts);
+  // Chronologies (record type 17): texts, page, format, sort order and the
+  // display columns (an index list of property ids).
+  int WriteChronologies(const std::vector<CReportEngine*>& charts);
+  int ReadChronologies(std::vector<std::unique_ptr<CReportEngine>>& charts);
+  // A project chart's table columns (record type 1026), in column order.
+  int WriteProjectColumns(const std::vector<GGridColumn>& columns, std::uint32_t& head);
+  int ReadProjectColumns(std::vector<GGridColumn>& columns, std::uint32_t head);
   // Per-chart category fills (record type 1032, chain head in the footer
   // map).
   int WriteCategoryFills(const CChartStack& stack);

@@ -4,13 +4,16 @@
 // settings, its page set-up and the heads of the chains of its pictures,
 // text boxes (title and footer last), legend, axes and theme. The kinds
 // store the same things under different field ids, named once per kind in
-// a ChartFields table. Chronologies and project charts keep the engine
-// their container was made with.
+// a ChartFields table; project charts (65) add their table's columns
+// (1026) and settings. Chronologies (record type 17) keep only their texts,
+// page, format, sort order and columns.
 #include <array>
 
+#include "kvnlib/charts/CChronology.h"
 #include "kvnlib/charts/CGFlagChart.h"
 #include "kvnlib/charts/CGTimeLine.h"
 #include "kvnlib/charts/CGVerticalChart.h"
+#include "kvnlib/charts/CProjectChart.h"
 #include "kvnlib/charts/CReportEngine.h"
 #include "kvnlib/datafile/CKVNDataFile.h"
 #include "kvnlib/datafile/RecordFieldMap.h"
@@ -29,6 +32,7 @@ namespace {
 // A document holds a few charts of a kind; a chain claiming more is
 // damaged, and the records past this many are passed over.
 constexpr std::size_t kMostCharts = 256;
+constexpr std::uint16_t kChronologyType = 17, kProjectColumnType = 1026;
 // The theme's pool of connector styles: a theme read without any gets them
 // built from its flag styles (the repair is asked for by what it repairs).
 constexpr unsigned kConnectorStylePool = 9;
@@ -54,8 +58,20 @@ constexpr ChartFields kBar = {13,  113, 101, 102, 599, 600, 106, 107, 172, 174, 
                               344, 138, 681, 682, 683, 285, 361, 342, 345, 288, 379, 381, 385, 388, 389, 406};
 constexpr ChartFields kFlag = {40,  294, 280, 281, 601, 602, 282, 283, 284, 287, 288, 289, 290, 291, 292, 293, 330,
                                345, 575, 684, 685, 686, 336, 361, 342, 345, 347, 379, 381, 385, 388, 389, 406};
+constexpr ChartFields kProject = {65,  641, 626, 627, 639, 640, 0,   0,   628, 629, 630, 631, 632, 633, 634, 635, 636,
+                                  637, 638, 687, 688, 689, 372, 372, 372, 372, 372, 379, 381, 385, 388, 389, 406};
 constexpr ChartFields kVertical = {1033, 796, 779, 780, 783, 784, 0,   0,   785, 781, 782, 789, 790, 791, 792, 793, 794,
                                    795,  786, 0,   787, 788, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 406};
+
+const ChartFields* FieldsOf(int kind) {
+  switch (kind) {
+    case KvnTypes::KVN_RT_TIMELINE: return &kBar;
+    case KvnTypes::KVN_RT_FLAG_CHART: return &kFlag;
+    case KvnTypes::KVN_RT_PROJECT_CHART: return &kProject;
+    case KvnTypes::KVN_RT_VERTICAL_CHART: return &kVertical;
+    default: return nullptr;
+  }
+}
 
 CFuzzyDateTime Stored(const tagBIGDATETIME& value) { return CFuzzyDateTime(&value, nullptr); }
 
@@ -63,8 +79,11 @@ CFuzzyDateTime Stored(const tagBIGDATETIME& value) { return CFuzzyDateTime(&valu
 // record of the kind is read.
 struct ChartHeads {
   CKVNDataFile::ChartTextHeads texts;
-  std::uint32_t pictures = 0, legend = 0, axes = 0, theme = 0;
+  std::uint32_t pictures = 0, legend = 0, axes = 0, theme = 0, columns = 0;
+  bool rowNumbers = false;
 };
+
+void WriteCommonGroups(CDataRecord& r, CReportEngine& chart);
 
 void WriteShared(RecordFieldMap& fields, CDataRecord& r, const ChartFields& f, CReportEngine& chart,
                  const ChartHeads& heads) {
@@ -88,6 +107,12 @@ void WriteShared(RecordFieldMap& fields, CDataRecord& r, const ChartFields& f, C
   if (f.autoBreaks) SetNumber<bool>(r, f.autoBreaks, chart.GetAutomaticTimescaleBreaks());
   SetNumber<bool>(r, f.relativeTimescale, chart.GetRelativeTimescale());
   SetNumber<bool>(r, f.relativeEvents, chart.GetRelativeEvents());
+  WriteCommonGroups(r, chart);
+}
+
+// Initialised, date-time format, 24-hour display, page set-up, minimum
+// event width: alike in every kind's record.
+void WriteCommonGroups(CDataRecord& r, CReportEngine& chart) {
   SetNumber<bool>(r, 714, chart.is_initialized());
   SetText(r, 721, chart.GetBrosDateTimeFormat());
   SetNumber<bool>(r, 730, chart.GetUse24Hour());
@@ -129,6 +154,18 @@ void ReadPage(CDataRecord& r, const ChartFields& f, std::uint32_t v, CReportEngi
   if (!paper && paper_sizes_count() > 0) paper = paper_sizes();
   if (paper) page.set_paper_def(*paper);
   chart.ShowPageGridlines(GetNumber<bool>(r, 739, chart.GetPageGridlines()));
+}
+
+// The date-time format of the chart's events (the default one before
+// formatFrom) in 24-hour form when the file says so (from clockFrom).
+void ReadDateFormat(CDataRecord& r, std::uint32_t v, CReportEngine& chart, std::uint32_t formatFrom,
+                    std::uint32_t clockFrom) {
+  std::string format = kDefaultDateFormat;
+  if (v >= formatFrom && r.IsFieldStored(721)) format = GetText(r, 721);
+  const bool clock24 = v >= clockFrom && GetStoredNumber<bool>(r, 730, false);
+  format = To24HourTimeFormat(format, clock24);
+  chart.SetUse24Hour(clock24);
+  chart.SetBrosDateTimeFormat(format, false);
 }
 
 void ReadShared(RecordFieldMap& fields, CDataRecord& r, const ChartFields& f, CReportEngine& chart,
@@ -180,13 +217,33 @@ void ReadShared(RecordFieldMap& fields, CDataRecord& r, const ChartFields& f, CR
     chart.SetRelativeEvents(false);
   }
   if (v >= f.initialisedFrom) chart.set_is_initialized(GetStoredNumber<bool>(r, 714, chart.is_initialized()));
-  std::string format = kDefaultDateFormat;
-  if (v >= f.formatFrom && r.IsFieldStored(721)) format = GetText(r, 721);
-  const bool clock24 = v >= f.clockFrom && GetStoredNumber<bool>(r, 730, false);
-  format = To24HourTimeFormat(format, clock24);
-  chart.SetUse24Hour(clock24);
-  chart.SetBrosDateTimeFormat(format, false);
+  ReadDateFormat(r, v, chart, f.formatFrom, f.clockFrom);
   if (v >= f.widthFrom) chart.SetWideBars(GetStoredNumber<bool>(r, 805, chart.GetWideBars()));
+}
+
+// The today line's group: shown, then the file ids of its fill, colour and
+// pen.
+void WriteTodayLine(RecordFieldMap& fields, CDataRecord& r, CGTodayLine& today, std::uint32_t first) {
+  SetNumber<bool>(r, first, today.isVisible());
+  fields.WriteValue(first + 1, today.Node().GetFill());
+  fields.WriteValue(first + 2, today.Node().GetFgColor());
+  fields.WriteValue(first + 3, today.Node().GetFgStyle());
+}
+
+// Files that predate the group hide the line.
+void ReadTodayLine(RecordFieldMap& fields, CDataRecord& r, CGTodayLine& today, std::uint32_t first, bool stored) {
+  if (!stored) {
+    today.SetVisible(false);
+    return;
+  }
+  today.SetVisible(GetStoredNumber<bool>(r, first, false));
+  CDeviceNode& node = today.Node();
+  fields.PooledBy<CFillStyle>(
+      first + 1, [&] { return node.GetFill(); }, [&](const CFillStyle* fill) { node.SetFill(fill, false); });
+  fields.PooledBy<unsigned long>(
+      first + 2, [&] { return node.GetFgColor(); }, [&](const unsigned long* c) { node.SetFgColor(c); });
+  fields.PooledBy<CPenStyle>(
+      first + 3, [&] { return node.GetFgStyle(); }, [&](const CPenStyle* pen) { node.SetFgStyle(pen); });
 }
 
 // The background and title fills of a bar timeline: white unless the file
@@ -241,10 +298,8 @@ void TakeAxes(CKVNDataFile& file, CReportEngine& chart, std::uint32_t head, bool
 }  // namespace
 
 int CKVNDataFile::WriteCharts(int kind, const std::vector<CReportEngine*>& charts) {
-  const ChartFields* f = kind == KvnTypes::KVN_RT_TIMELINE     ? &kBar
-                         : kind == KvnTypes::KVN_RT_FLAG_CHART ? &kFlag
-                         : kind == KvnTypes::KVN_RT_VERTICAL_CHART ? &kVertical
-                                                                    : nullptr;
+  if (kind == KvnTypes::KVN_RT_CHRONOLOGY) return WriteChronologies(charts);
+  const ChartFields* f = FieldsOf(kind);
   CDataRecord* header = GetHeaderRecord();
   if (!f) return 0;
   CDataRecord* record = GetWorkingRecord(f->type);
@@ -272,11 +327,27 @@ int CKVNDataFile::WriteCharts(int kind, const std::vector<CReportEngine*>& chart
     if (int result = WriteTheme(theme, heads[i].theme); result != 0) return result;
   }
 
+  std::vector<std::uint32_t> columns(charts.size(), 0);
+  if (f == &kProject)
+    for (std::size_t i = 0; i < charts.size(); ++i)
+      if (int result = WriteProjectColumns(static_cast<CProjectChart&>(*charts[i]).columns(), columns[i]); result != 0)
+        return result;
+
   record->ResetLinks();
   for (std::size_t i = 0; i < charts.size(); ++i) {
     CReportEngine& chart = *charts[i];
     RecordFieldMap fields(*this, *record, true);
     WriteShared(fields, *record, *f, chart, heads[i]);
+    if (f == &kProject) {
+      auto& project = static_cast<CProjectChart&>(chart);
+      SetNumber<std::uint32_t>(*record, 642, columns[i]);
+      SetNumber<bool>(*record, 674, *project.GetGridlines());
+      WriteTodayLine(fields, *record, project.GetTodayLine(), 675);
+      SetNumber<bool>(*record, 679, project.IsRowNumberVisible());
+      SetNumber<bool>(*record, 680, project.IsShowingHorizontalTableLines());
+      SetNumber<std::int32_t>(*record, 728, static_cast<std::int32_t>(project.GetSortId()));
+      SetNumber<std::int32_t>(*record, 729, project.GetSortOrder());
+    }
     if (f == &kBar) {
       auto& bar = static_cast<CGTimeLine&>(chart);
       BINDING_OBJ inner = bar.GetInnerMargin();
@@ -290,11 +361,7 @@ int CKVNDataFile::WriteCharts(int kind, const std::vector<CReportEngine*>& chart
       for (std::uint32_t id : {127u, 139u, 140u}) SetNumber<double>(*record, id, 0.0);
       SetNumber<std::uint32_t>(*record, 342, 0);
       SetNumber<std::int32_t>(*record, 173, -1);
-      CGTodayLine& today = bar.GetTodayLine();
-      SetNumber<bool>(*record, 722, today.isVisible());
-      fields.WriteValue(723, today.Node().GetFill());
-      fields.WriteValue(724, today.Node().GetFgColor());
-      fields.WriteValue(725, today.Node().GetFgStyle());
+      WriteTodayLine(fields, *record, bar.GetTodayLine(), 722);
       SetNumber<bool>(*record, 740, bar.IsBottomAxisVisible());
     }
     std::uint32_t offset = 0;
@@ -307,10 +374,8 @@ int CKVNDataFile::WriteCharts(int kind, const std::vector<CReportEngine*>& chart
 
 int CKVNDataFile::ReadCharts(int kind, std::vector<std::unique_ptr<CReportEngine>>& charts) {
   charts.clear();
-  const ChartFields* f = kind == KvnTypes::KVN_RT_TIMELINE     ? &kBar
-                         : kind == KvnTypes::KVN_RT_FLAG_CHART ? &kFlag
-                         : kind == KvnTypes::KVN_RT_VERTICAL_CHART ? &kVertical
-                                                                    : nullptr;
+  if (kind == KvnTypes::KVN_RT_CHRONOLOGY) return ReadChronologies(charts);
+  const ChartFields* f = FieldsOf(kind);
   CDataRecord* header = GetHeaderRecord();
   const std::uint32_t v = GetFileVersion();
   if (!f || !m_pool || !header || v < f->first) return 0;
@@ -324,6 +389,8 @@ int CKVNDataFile::ReadCharts(int kind, std::vector<std::unique_ptr<CReportEngine
       chart = std::make_unique<CGTimeLine>();
     else if (f == &kFlag)
       chart = std::make_unique<CGFlagChart>();
+    else if (f == &kProject)
+      chart = std::make_unique<CProjectChart>();
     else
       chart = std::make_unique<CGVerticalChart>();
     chart->SetJournalingSuppressed(true);
@@ -342,24 +409,20 @@ int CKVNDataFile::ReadCharts(int kind, std::vector<std::unique_ptr<CReportEngine
       bar.QueueOptions(options);
       bar.SetCustomLayout(v >= 287 ? GetStoredNumber<bool>(r, 137, false) : true);
       ReadBarFills(fields, r, bar);
-      CGTodayLine& today = bar.GetTodayLine();
-      if (v >= 386) {
-        today.SetVisible(GetStoredNumber<bool>(r, 722, false));
-        CDeviceNode& node = today.Node();
-        fields.PooledBy<CFillStyle>(
-            723, [&] { return node.GetFill(); }, [&](const CFillStyle* fill) { node.SetFill(fill, false); });
-        fields.PooledBy<unsigned long>(
-            724, [&] { return node.GetFgColor(); }, [&](const unsigned long* c) { node.SetFgColor(c); });
-        fields.PooledBy<CPenStyle>(
-            725, [&] { return node.GetFgStyle(); }, [&](const CPenStyle* pen) { node.SetFgStyle(pen); });
-      } else {
-        today.SetVisible(false);
-      }
+      ReadTodayLine(fields, r, bar.GetTodayLine(), 722, v >= 386);
       if (v >= 390) bar.ShowBottomAxis(GetStoredNumber<bool>(r, 740, bar.IsBottomAxisVisible()), false);
       if (v < 323) {
         bar.GetLegend().Clear();
         if (v <= 294) bar.GetLegend().SetVisible(false);
       }
+    }
+    if (f == &kProject) {
+      auto& project = static_cast<CProjectChart&>(*chart);
+      h.columns = GetStoredNumber<std::uint32_t>(r, 642, 0);
+      if (v >= 375) project.ShowGridlines(GetStoredNumber<bool>(r, 674, *project.GetGridlines()));
+      ReadTodayLine(fields, r, project.GetTodayLine(), 675, v >= 376);
+      h.rowNumbers = v >= 377 && GetStoredNumber<bool>(r, 679, false);
+      project.ShowHorizontalTableLines(v >= 378 && GetStoredNumber<bool>(r, 680, false));
     }
     chart->SetJournalingSuppressed(false);
     heads.push_back(h);
@@ -369,6 +432,14 @@ int CKVNDataFile::ReadCharts(int kind, std::vector<std::unique_ptr<CReportEngine
 
   // Then the sub-chains, pass by pass: they read other records through the
   // same working records.
+  if (f == &kProject)
+    for (std::size_t i = 0; i < charts.size(); ++i) {
+      auto& project = static_cast<CProjectChart&>(*charts[i]);
+      if (int result = ReadProjectColumns(project.columns(), heads[i].columns); result != 0) return result;
+      project.SetJournalingSuppressed(true);
+      project.ShowRowNumber(heads[i].rowNumbers);
+      project.SetJournalingSuppressed(false);
+    }
   for (std::size_t i = 0; i < charts.size(); ++i)
     if (int result = ReadPictures(charts[i]->Pictures(), heads[i].pictures); result != 0) return result;
   for (std::size_t i = 0; i < charts.size(); ++i)
@@ -387,5 +458,134 @@ int CKVNDataFile::ReadCharts(int kind, std::vector<std::unique_ptr<CReportEngine
     if (int result = ReadTheme(theme, heads[i].theme); result != 0) return result;
     if ((f == &kVertical || v >= 393) && theme.Pool(kConnectorStylePool).Length() == 0) theme.FixConnectorStyles();
   }
+  return 0;
+}
+
+// ---- chronologies (record type 17, header field 135) ----
+
+int CKVNDataFile::WriteChronologies(const std::vector<CReportEngine*>& charts) {
+  constexpr std::uint32_t kHead = 135;
+  CDataRecord* header = GetHeaderRecord();
+  CDataRecord* record = GetWorkingRecord(kChronologyType);
+  if (!m_pool || !header || !record) return -1;
+  SetNumber<std::uint32_t>(*header, kHead, 0);
+  std::vector<ChartTextHeads> texts(charts.size());
+  std::vector<std::uint32_t> columns(charts.size(), 0);
+  for (std::size_t i = 0; i < charts.size(); ++i)
+    if (int result = WriteChartTexts(*charts[i], texts[i]); result != 0) return result;
+  for (std::size_t i = 0; i < charts.size(); ++i) {
+    const auto* chronology = dynamic_cast<const CChronology*>(charts[i]);
+    if (!chronology) return -1;
+    const std::vector<int>& shown = chronology->GetDisplayColumns();
+    if (int result = WriteIntList(std::vector<std::int32_t>(shown.begin(), shown.end()), columns[i]); result != 0)
+      return result;
+  }
+  record->ResetLinks();
+  for (std::size_t i = 0; i < charts.size(); ++i) {
+    auto& chart = static_cast<CChronology&>(*charts[i]);
+    SetNumber<std::uint32_t>(*record, 132, texts[i].boxes);
+    SetNumber<std::uint32_t>(*record, 133, texts[i].title);
+    SetNumber<std::uint32_t>(*record, 134, texts[i].footer);
+    SetNumber<std::uint32_t>(*record, 136, columns[i]);
+    SetNumber<bool>(*record, 715, chart.GetFooter().IsVisible());
+    SetNumber<bool>(*record, 716, chart.GetBorder());
+    SetNumber<std::uint32_t>(*record, 806, static_cast<std::uint32_t>(chart.GetSortProperty()));
+    SetNumber<bool>(*record, 807, chart.GetSortAscending());
+    WriteCommonGroups(*record, chart);
+    std::uint32_t offset = 0;
+    const int result = i == 0 ? m_pool->WriteFirst(record, &offset) : m_pool->WriteNext(record);
+    if (result != 0) return result;
+    if (i == 0) SetNumber<std::uint32_t>(*header, kHead, offset);
+  }
+  return 0;
+}
+
+int CKVNDataFile::ReadChronologies(std::vector<std::unique_ptr<CReportEngine>>& charts) {
+  constexpr std::uint32_t kHead = 135;
+  CDataRecord* header = GetHeaderRecord();
+  const std::uint32_t v = GetFileVersion();
+  // Files of 366 and before keep no chronology: the stack reader makes one.
+  if (!m_pool || !header || v < 367) return 0;
+  const std::uint32_t head = GetStoredNumber<std::uint32_t>(*header, kHead, 0);
+  if (head == 0 || head == kNoChain) return 0;
+  std::vector<ChartTextHeads> texts;
+  std::vector<std::uint32_t> columns;
+  const ChartFields page = {kChronologyType, kHead, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                            0, 0, 0, 0, 0, 285, 0, 0, 0, 0, 0, 381, 388, 389, 389, 406};
+  m_pool->ForEachInChain(head, kChronologyType, [&](CDataRecord& r) {
+    auto chart = std::make_unique<CChronology>();
+    chart->SetJournalingSuppressed(true);
+    ReadPage(r, page, v, *chart, false);
+    texts.push_back({GetStoredNumber<std::uint32_t>(r, 132, 0), GetStoredNumber<std::uint32_t>(r, 133, 0),
+                     GetStoredNumber<std::uint32_t>(r, 134, 0)});
+    columns.push_back(GetStoredNumber<std::uint32_t>(r, 136, 0));
+    if (v >= 381) chart->set_is_initialized(GetStoredNumber<bool>(r, 714, chart->is_initialized()));
+    if (v < 382) {
+      chart->GetFooter().Show(false);
+      chart->ShowBorder(true);
+    } else {
+      chart->GetFooter().Show(GetStoredNumber<bool>(r, 715, chart->GetFooter().IsVisible()));
+      chart->ShowBorder(GetStoredNumber<bool>(r, 716, chart->GetBorder()));
+    }
+    if (v < 407) {
+      chart->SetSortProperty(18);
+      chart->SetSortAscending(true);
+    } else {
+      chart->SetSortProperty(static_cast<int>(GetStoredNumber<std::uint32_t>(r, 806, 18)));
+      chart->SetSortAscending(GetStoredNumber<bool>(r, 807, true));
+    }
+    ReadDateFormat(r, v, *chart, 388, 389);
+    if (v >= 406) chart->SetWideBars(GetStoredNumber<bool>(r, 805, chart->GetWideBars()));
+    chart->SetJournalingSuppressed(false);
+    charts.push_back(std::move(chart));
+    return charts.size() < kMostCharts;
+  });
+  for (std::size_t i = 0; i < charts.size(); ++i)
+    if (int result = ReadChartTexts(*charts[i], texts[i]); result != 0) return result;
+  for (std::size_t i = 0; i < charts.size(); ++i) {
+    std::vector<std::int32_t> list;
+    if (int result = ReadColumnList(list, true, columns[i]); result != 0) return result;
+    static_cast<CChronology&>(*charts[i]).SetDisplayColumns(std::vector<int>(list.begin(), list.end()));
+  }
+  return 0;
+}
+
+// ---- project chart columns (record type 1026) ----
+
+int CKVNDataFile::WriteProjectColumns(const std::vector<GGridColumn>& columns, std::uint32_t& head) {
+  CDataRecord* record = GetWorkingRecord(kProjectColumnType);
+  if (!m_pool || !record) return -1;
+  record->ResetLinks();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const GGridColumn& column = columns[i];
+    SetNumber<std::uint32_t>(*record, 643, column.id);
+    SetText(*record, 644, column.title);
+    SetNumber<double>(*record, 645, column.width);
+    SetNumber<std::int32_t>(*record, 646, column.maxLines);
+    SetNumber<std::int32_t>(*record, 647, column.sortOrder);
+    SetNumber<bool>(*record, 661, column.autoWidth);
+    const int result = i == 0 ? m_pool->WriteFirst(record, &head) : m_pool->WriteNext(record);
+    if (result != 0) return result;
+  }
+  return 0;
+}
+
+int CKVNDataFile::ReadProjectColumns(std::vector<GGridColumn>& columns, std::uint32_t head) {
+  columns.clear();
+  const std::uint32_t v = GetFileVersion();
+  if (!m_pool || head == 0 || head == kNoChain) return 0;
+  constexpr std::size_t kMostColumns = 256;
+  m_pool->ForEachInChain(head, kProjectColumnType, [&](CDataRecord& r) {
+    GGridColumn column;
+    column.id = GetStoredNumber<std::uint32_t>(r, 643, 0);
+    column.title = GetText(r, 644);
+    column.width = Length(GetStoredNumber<double>(r, 645, 1.0), 1.0);
+    column.maxLines = std::max(1, GetStoredNumber<std::int32_t>(r, 646, 1));
+    const std::int32_t order = GetStoredNumber<std::int32_t>(r, 647, 0);
+    column.sortOrder = order < 0 ? -1 : order > 0 ? 1 : 0;
+    column.autoWidth = v > 373 && GetStoredNumber<bool>(r, 661, true);
+    columns.push_back(column);
+    return columns.size() < kMostColumns;
+  });
   return 0;
 }

@@ -10,9 +10,11 @@
 
 #include "Penrune/BmpPainter.h"
 #include "Penrune/VectorQueue.h"
+#include "kvnlib/charts/CChronology.h"
 #include "kvnlib/charts/CGFlagChart.h"
 #include "kvnlib/charts/CGTimeLine.h"
 #include "kvnlib/charts/CGVerticalChart.h"
+#include "kvnlib/charts/CProjectChart.h"
 #include "kvnlib/charts/ChartPublishing.h"
 #include "kvnlib/objects/CGEVENT.h"
 #include "kvnlib/objects/CGFlagEvent.h"
@@ -466,6 +468,109 @@ TEST_F(ChartRecordsTest, ReducedEditionRebuildsAWorkingFlagChartAsABarTimeline) 
   EXPECT_TRUE(bar->GetReqStartDate() == tagBIGDATETIME(BIGDATE(1890, 1, 1)));
   // and it was laid out before it was written.
   EXPECT_GT(bar->GetMainAxis().Width(), 0.0);
+}
+
+TEST_F(ChartRecordsTest, ChronologiesKeepTheirColumnsSortAndTexts) {
+  Document d;
+  d.AddWorkingChart();
+  d.events.Charts().Add(KvnTypes::KVN_RT_CHRONOLOGY, -1)->SetName("List");
+  d.events.Charts().Add(KvnTypes::KVN_RT_CHRONOLOGY, -1)->SetName("Bare");
+  auto& list = static_cast<CChronology&>(*d.events.Charts()[1].GetActiveChart());
+  list.SetDisplayColumns({4, 14, 9});
+  list.SetSortProperty(4);
+  list.SetSortAscending(false);
+  list.GetTitle().Text().SetText("Dates");
+  list.GetFooter().Show(false);
+  list.ShowBorder(true);
+  list.SetPageOrientationLandscape(true);
+  auto& bare = static_cast<CChronology&>(*d.events.Charts()[2].GetActiveChart());
+  bare.SetDisplayColumns({});
+  ASSERT_EQ(d.Write(file), 0) << LastError();
+  Document r;
+  ASSERT_EQ(r.Read(file), 0) << LastError();
+  ASSERT_EQ(r.events.Charts().Length(), 3);
+  auto* read = dynamic_cast<CChronology*>(r.events.Charts()[1].GetActiveChart());
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->GetDisplayColumns(), (std::vector<int>{4, 14, 9}));
+  EXPECT_EQ(read->GetSortProperty(), 4);
+  EXPECT_FALSE(read->GetSortAscending());
+  EXPECT_EQ(read->GetTitle().Text().GetText(), "Dates");
+  EXPECT_FALSE(read->GetFooter().IsVisible());
+  EXPECT_TRUE(read->GetBorder());
+  EXPECT_TRUE(read->GetPage().landscape());
+  auto* readBare = dynamic_cast<CChronology*>(r.events.Charts()[2].GetActiveChart());
+  ASSERT_NE(readBare, nullptr);
+  EXPECT_TRUE(readBare->GetDisplayColumns().empty());
+
+  // Older records: 406 sorts by 18 ascending whatever it holds; 381 hides
+  // the footer and shows the border.
+  struct Case {
+    std::uint32_t version;
+    std::vector<StoredField> fields;
+    int sort;
+    bool ascending, footer, border;
+  } cases[] = {
+      {406, {{715, U8(1)}, {716, U8(0)}}, 18, true, true, false},
+      {407, {{806, LE32(5)}, {807, U8(0)}, {715, U8(1)}, {716, U8(0)}}, 5, false, true, false},
+      {381, {}, 18, true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    OldFile f(c.version, {135, 218});
+    f.Head(135, f.Record(17, c.fields));
+    f.Head(218, f.Record(23, {{219, I32(KvnTypes::KVN_RT_CHRONOLOGY)}, {220, TextBytes("C")}}));
+    WriteFile(file, f.Get());
+    Document o;
+    ASSERT_EQ(o.Read(file), 0) << LastError();
+    ASSERT_EQ(o.events.Charts().Length(), 2);
+    auto* old = dynamic_cast<CChronology*>(o.events.Charts()[1].GetActiveChart());
+    ASSERT_NE(old, nullptr);
+    EXPECT_EQ(old->GetSortProperty(), c.sort);
+    EXPECT_EQ(old->GetSortAscending(), c.ascending);
+    EXPECT_EQ(old->GetFooter().IsVisible(), c.footer);
+    EXPECT_EQ(old->GetBorder(), c.border);
+    if (c.version < 389) {
+      EXPECT_FALSE(old->GetPage().landscape());
+    }
+  }
+}
+
+TEST_F(ChartRecordsTest, ProjectChartsKeepTheirSettingsAndColumns) {
+  Document d;
+  d.AddWorkingChart();
+  d.events.Charts().Add(KvnTypes::KVN_RT_PROJECT_CHART, -1)->SetName("Plan");
+  AddEvents(d, 3);
+  auto& plan = static_cast<CProjectChart&>(*d.events.Charts()[1].GetActiveChart());
+  plan.columns() = {GGridColumn(19, "ID", 0.5, 1, 0), GGridColumn(4, "Task", 2.25, 3, -1)};
+  plan.columns()[1].autoWidth = false;
+  plan.ShowBorder(false);
+  plan.SetAutomaticTimescaleBreaks(true);
+  plan.SetRelativeEvents(true);
+  plan.ShowHorizontalTableLines(true);
+  plan.GetTitle().Text().SetText("Plan");
+  plan.set_bounds(CTRect<double>(0, 0, 12, 8));
+  plan.SetOuterMargins(CTRect<double>(0.25, 0.25, 0.5, 0.5));
+  ASSERT_EQ(d.Write(file), 0) << LastError();
+  Document r;
+  ASSERT_EQ(r.Read(file), 0) << LastError();
+  auto* read = dynamic_cast<CProjectChart*>(r.events.Charts()[1].GetActiveChart());
+  ASSERT_NE(read, nullptr);
+  ExpectSameSettings(plan, *read);
+  EXPECT_FALSE(read->GetAutomaticTimescaleBreaks());
+  EXPECT_TRUE(read->GetRelativeEvents());
+  EXPECT_FALSE(read->GetRelativeTimescale());
+  EXPECT_TRUE(read->IsShowingHorizontalTableLines());
+  ASSERT_EQ(read->columns().size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const GGridColumn& a = plan.columns()[i];
+    const GGridColumn& b = read->columns()[i];
+    EXPECT_EQ(a.id, b.id);
+    EXPECT_EQ(a.title, b.title);
+    EXPECT_EQ(a.width, b.width);
+    EXPECT_EQ(a.maxLines, b.maxLines);
+    EXPECT_EQ(a.sortOrder, b.sortOrder);
+    EXPECT_EQ(a.autoWidth, b.autoWidth);
+  }
 }
 
 TEST_F(ChartRecordsTest, PaperUnknownToTheTableTakesItsFirstRow) {
