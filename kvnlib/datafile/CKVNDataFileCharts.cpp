@@ -31,7 +31,7 @@ namespace {
 
 // A document holds a few charts of a kind; a chain claiming more is
 // damaged, and the records past this many are passed over.
-constexpr std::size_t kMostCharts = 256;
+constexpr std::size_t kMostChartRecords = 256;
 constexpr std::uint16_t kChronologyType = 17, kProjectColumnType = 1026;
 // The theme's pool of connector styles: a theme read without any gets them
 // built from its flag styles (the repair is asked for by what it repairs).
@@ -73,7 +73,7 @@ const ChartFields* FieldsOf(int kind) {
   }
 }
 
-CFuzzyDateTime Stored(const tagBIGDATETIME& value) { return CFuzzyDateTime(&value, nullptr); }
+CFuzzyDateTime ChartRecordDate(const tagBIGDATETIME& value) { return CFuzzyDateTime(&value, nullptr); }
 
 // The heads of a chart's sub-chains, kept from its record until every
 // record of the kind is read.
@@ -91,8 +91,8 @@ void WriteShared(RecordFieldMap& fields, CDataRecord& r, const ChartFields& f, C
   fields.Binding(f.bounds, bounds);
   BINDING_OBJ outer(chart.GetOuterMargins());
   fields.Binding(f.outer, outer);
-  SetDateTime(r, f.reqStart, Stored(chart.GetReqStartDate()));
-  SetDateTime(r, f.reqEnd, Stored(chart.GetReqEndDate()));
+  SetDateTime(r, f.reqStart, ChartRecordDate(chart.GetReqStartDate()));
+  SetDateTime(r, f.reqEnd, ChartRecordDate(chart.GetReqEndDate()));
   fields.WriteValue(f.background, chart.GetBackground().GetFill());
   SetNumber<bool>(r, f.userStart, chart.IsUserStartDate());
   SetNumber<bool>(r, f.userEnd, chart.IsUserEndDate());
@@ -427,7 +427,7 @@ int CKVNDataFile::ReadCharts(int kind, std::vector<std::unique_ptr<CReportEngine
     chart->SetJournalingSuppressed(false);
     heads.push_back(h);
     charts.push_back(std::move(chart));
-    return charts.size() < kMostCharts;
+    return charts.size() < kMostChartRecords;
   });
 
   // Then the sub-chains, pass by pass: they read other records through the
@@ -538,7 +538,7 @@ int CKVNDataFile::ReadChronologies(std::vector<std::unique_ptr<CReportEngine>>& 
     if (v >= 406) chart->SetWideBars(GetStoredNumber<bool>(r, 805, chart->GetWideBars()));
     chart->SetJournalingSuppressed(false);
     charts.push_back(std::move(chart));
-    return charts.size() < kMostCharts;
+    return charts.size() < kMostChartRecords;
   });
   for (std::size_t i = 0; i < charts.size(); ++i)
     if (int result = ReadChartTexts(*charts[i], texts[i]); result != 0) return result;

@@ -193,7 +193,7 @@ void CGFlagEvent::WrapTextToFlag() {
 void CGFlagEvent::ReformatLayout(const CTRect<double>& rect) {
   CDeviceNode& N = m_head.Node();
   N.SetRect(N.left, N.top, N.left + rect.Width(), N.top + rect.Height());
-  m_head.Text().AbsSize(Rect(N));
+  m_head.Text().AbsSize(FlagLayoutRect(N));
   ResizeHeadToText();
   AlignHead(m_layoutState);
   ResetLayout(rect);

@@ -29,7 +29,7 @@ using namespace kvntest;
 
 namespace {
 
-bool SameRect(const CTRect<double>& a, const CTRect<double>& b) {
+bool ChartRecordsSameRect(const CTRect<double>& a, const CTRect<double>& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
@@ -51,7 +51,7 @@ std::unique_ptr<kvn::gdi::Bitmap> Picture(const std::shared_ptr<Penrune::VectorQ
 
 void ExpectSameBox(const CGAnnotation& a, const CGAnnotation& b, const char* what) {
   SCOPED_TRACE(what);
-  EXPECT_TRUE(SameRect(a, b));
+  EXPECT_TRUE(ChartRecordsSameRect(a, b));
   EXPECT_EQ(a.IsVisible(), b.IsVisible());
   EXPECT_EQ(a.Text().GetText(), b.Text().GetText());
   EXPECT_EQ(a.Text().GetFont(), b.Text().GetFont());
@@ -63,7 +63,7 @@ void ExpectSameBox(const CGAnnotation& a, const CGAnnotation& b, const char* wha
 
 void ExpectSameAxis(const CDeviceAxis& a, const CDeviceAxis& b, const char* what) {
   SCOPED_TRACE(what);
-  EXPECT_TRUE(SameRect(a, b));
+  EXPECT_TRUE(ChartRecordsSameRect(a, b));
   EXPECT_EQ(a.GetPrimaryUnitType(), b.GetPrimaryUnitType());
   EXPECT_TRUE(*a.GetTrueStartUnit() == *b.GetTrueStartUnit());
   EXPECT_TRUE(*a.GetTrueEndUnit() == *b.GetTrueEndUnit());
@@ -72,8 +72,8 @@ void ExpectSameAxis(const CDeviceAxis& a, const CDeviceAxis& b, const char* what
 
 // The settings every chart kind stores, compared one by one.
 void ExpectSameSettings(CReportEngine& a, CReportEngine& b) {
-  EXPECT_TRUE(SameRect(a.bounds(), b.bounds()));
-  EXPECT_TRUE(SameRect(a.GetOuterMargins(), b.GetOuterMargins()));
+  EXPECT_TRUE(ChartRecordsSameRect(a.bounds(), b.bounds()));
+  EXPECT_TRUE(ChartRecordsSameRect(a.GetOuterMargins(), b.GetOuterMargins()));
   EXPECT_TRUE(a.GetReqStartDate() == b.GetReqStartDate());
   EXPECT_TRUE(a.GetReqEndDate() == b.GetReqEndDate());
   EXPECT_EQ(a.IsUserStartDate(), b.IsUserStartDate());
@@ -93,7 +93,7 @@ void ExpectSameSettings(CReportEngine& a, CReportEngine& b) {
   for (std::size_t i = 0; i < a.Annotations().size(); ++i)
     ExpectSameBox(*a.Annotations()[i], *b.Annotations()[i], "text box");
   ASSERT_EQ(a.GetLegend().Count(), b.GetLegend().Count());
-  EXPECT_TRUE(SameRect(a.GetLegend(), b.GetLegend()));
+  EXPECT_TRUE(ChartRecordsSameRect(a.GetLegend(), b.GetLegend()));
   EXPECT_EQ(a.GetLegend().IsVisible(), b.GetLegend().IsVisible());
   for (long i = 0; i < a.GetLegend().Count(); ++i) {
     EXPECT_EQ(a.GetLegend().Get(i)->GetText(), b.GetLegend().Get(i)->GetText());
@@ -105,7 +105,7 @@ void ExpectSameSettings(CReportEngine& a, CReportEngine& b) {
   EXPECT_EQ(a.GetBackground().GetFill(), b.GetBackground().GetFill());
   ASSERT_EQ(a.Pictures().size(), b.Pictures().size());
   for (std::size_t i = 0; i < a.Pictures().size(); ++i) {
-    EXPECT_TRUE(SameRect(*a.Pictures()[i], *b.Pictures()[i]));
+    EXPECT_TRUE(ChartRecordsSameRect(*a.Pictures()[i], *b.Pictures()[i]));
     EXPECT_EQ(a.Pictures()[i]->Node().GetFill(), b.Pictures()[i]->Node().GetFill());
   }
   EXPECT_EQ(a.GetTheme().Pool(0).Length(), b.GetTheme().Pool(0).Length());
@@ -182,8 +182,8 @@ TEST_F(ChartRecordsTest, LaidOutBarTimelineSurvivesSaveAndReopen) {
     const CGEVENT* a = d.events[i].GetGraphicEventSet(1)->BarEv();
     const CGEVENT* b = r.events[i].GetGraphicEventSet(1)->BarEv();
     ASSERT_TRUE(a && b);
-    EXPECT_TRUE(SameRect(a->Node(), b->Node()));
-    EXPECT_TRUE(SameRect(a->Caption(), b->Caption()));
+    EXPECT_TRUE(ChartRecordsSameRect(a->Node(), b->Node()));
+    EXPECT_TRUE(ChartRecordsSameRect(a->Caption(), b->Caption()));
     EXPECT_TRUE(static_cast<const CDeviceNodePropertiesEx&>(a->Node()) ==
                 static_cast<const CDeviceNodePropertiesEx&>(b->Node()));
     EXPECT_EQ(a->GetTextPos(), b->GetTextPos());
@@ -287,7 +287,7 @@ TEST_F(ChartRecordsTest, FlagAndVerticalChartsAndTheirFlagsSurvive) {
     const CGFlagEvent* a = d.events[i].GetGraphicEventSet(1)->FlagEv<CGFlagEvent>();
     const CGFlagEvent* b = r.events[i].GetGraphicEventSet(1)->FlagEv<CGFlagEvent>();
     ASSERT_TRUE(a && b);
-    EXPECT_TRUE(SameRect(a->Head().Node(), b->Head().Node()));
+    EXPECT_TRUE(ChartRecordsSameRect(a->Head().Node(), b->Head().Node()));
     EXPECT_EQ(a->GetConnector().GetOuterPenColor(), b->GetConnector().GetOuterPenColor());
   }
   // The flag chart's master connector is its first visible flag's.

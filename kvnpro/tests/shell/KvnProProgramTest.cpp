@@ -41,7 +41,7 @@ ProgramRun RunKvnPro(const std::string& arguments) {
   return run;
 }
 
-std::size_t Lines(const std::string& text) {
+std::size_t LineCount(const std::string& text) {
   std::size_t n = 0;
   for (char c : text) n += c == '\n';
   return n;
@@ -85,7 +85,7 @@ TEST_F(KvnProProgram, EveryFailureIsOneLineOnStderrAndANonZeroStatus) {
   for (const Case& c : cases) {
     const ProgramRun run = RunKvnPro(c.arguments);
     EXPECT_NE(run.status, 0) << c.arguments;
-    EXPECT_EQ(Lines(run.err), 1u) << c.arguments << "\n" << run.err;
+    EXPECT_EQ(LineCount(run.err), 1u) << c.arguments << "\n" << run.err;
     EXPECT_NE(run.err.find(c.mentions), std::string::npos) << c.arguments << "\n" << run.err;
   }
 }
@@ -173,7 +173,7 @@ TEST_F(KvnProProgram, PublishesAndPacksTheChartNamedByNumber) {
 
   const ProgramRun missing = RunKvnPro("-publish " + env.Root() + "/x.png -chart 3 '" + timeline + "'");
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(Lines(missing.err), 1u) << missing.err;
+  EXPECT_EQ(LineCount(missing.err), 1u) << missing.err;
 }
 
 TEST_F(KvnProProgram, ImportsAndOpensHeadless) {
