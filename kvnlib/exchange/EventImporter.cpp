@@ -459,13 +459,13 @@ void EventImporter::filterDuplicates(EVENT_ARRAY* destination, EVENT_ARRAY* impo
   auto equalIn = [](const Index& index, unsigned long checksum, const cEVENT& event) {
     auto [from, to] = index.equal_range(checksum);
     for (auto it = from; it != to; ++it)
-      if (event.CompareEx(*it->second, kExcluded, 1) == 0) return true;
+      if (event.CompareEx(*it->second, kExcluded, 1) == 0 && event.SameFormattedTexts(*it->second)) return true;
     return false;
   };
 
   Index existing;
   existing.reserve(static_cast<std::size_t>(destination->Length()));
-  for (const cEVENT& event : *destination) existing.emplace(event.Checksum(), &event);
+  for (const cEVENT& event : *destination) existing.emplace(event.DuplicateKey(), &event);
 
   Index walked;
   walked.reserve(static_cast<std::size_t>(imported->Length()));
@@ -474,7 +474,7 @@ void EventImporter::filterDuplicates(EVENT_ARRAY* destination, EVENT_ARRAY* impo
   AdoptFields(m_duplicatesInDestination, &imported->Schema());
   for (int i = imported->Length() - 1; i >= 0; --i) {
     const cEVENT& event = (*imported)[i];
-    const unsigned long checksum = event.Checksum();
+    const unsigned long checksum = event.DuplicateKey();
     EVENT_ARRAY* into = nullptr;
     if (equalIn(walked, checksum, event))
       into = &m_duplicatesInFile;

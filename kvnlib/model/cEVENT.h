@@ -219,6 +219,15 @@ class cEVENT : public cKVNobject {
   bool operator!=(const cEVENT& other) const { return Compare(other) != 0; }
   // CRC-32 of the texts of every schema field but the shown flag.
   unsigned long Checksum() const;
+  // A cheap key for finding duplicates: equal for any two events whose
+  // comparison and Checksum() texts are equal. The plain fields' texts are
+  // hashed as stored; the dates enter by their values, the attachments by
+  // their count, so nothing is formatted. Two events with equal keys are
+  // duplicates when they compare equal and SameFormattedTexts() holds.
+  unsigned long DuplicateKey() const;
+  // Whether the schema's formatted fields (dates, times, duration,
+  // attachments) read as the same texts on both events.
+  bool SameFormattedTexts(const cEVENT& other) const;
 
   // ---- journal ----
   // The event's record with its attachments and graphic event sets nested.

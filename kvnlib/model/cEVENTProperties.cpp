@@ -33,6 +33,25 @@ std::string TrimSpaces(const std::string& text) {
 
 bool IsStartProperty(int id) { return id == 0 || id == 1 || id == 14; }
 bool IsEndProperty(int id) { return id == 2 || id == 3 || id == 15; }
+// The properties whose text is formatted from the event's members.
+bool IsFormattedProperty(int id) {
+  return IsStartProperty(id) || IsEndProperty(id) || id == KvnTypes::EVENT_PROP_ATTACHMENTS ||
+         id == KvnTypes::EVENT_PROP_DURATION;
+}
+
+// Adds the fields an instant's equality looks at (year, month, day, hour,
+// minute, second) to a CRC.
+std::uint32_t CrcInstant(std::uint32_t crc, const tagBIGDATETIME& at) {
+  const std::int64_t year = at.date.year;
+  unsigned char bytes[13];
+  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(static_cast<std::uint64_t>(year) >> (8 * i));
+  bytes[8] = at.date.month;
+  bytes[9] = at.date.day;
+  bytes[10] = static_cast<unsigned char>(at.time.GetHour());
+  bytes[11] = static_cast<unsigned char>(at.time.GetMinute());
+  bytes[12] = static_cast<unsigned char>(at.time.GetSecond());
+  return CrcUpdate(crc, bytes, sizeof bytes);
+}
 
 int Sign(int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
 
@@ -269,4 +288,46 @@ unsigned long cEVENT::Checksum() const {
     crc = CrcUpdate(crc, text.data(), text.size());
   }
   return crc;
+}
+
+unsigned long cEVENT::DuplicateKey() const {
+  CEventRecordDesc* desc = GetEventRecordDesc();
+  if (desc == nullptr) return 0;
+  std::uint32_t crc = 0;
+  bool start = false, end = false;
+  for (auto it = desc->Begin(); it != desc->End(); ++it) {
+    const int id = static_cast<int>((*it)->Uid());
+    if (id == KvnTypes::EVENT_PROP_SHOWN) continue;
+    if (IsStartProperty(id)) {
+      start = true;
+    } else if (IsEndProperty(id)) {
+      end = true;
+    } else if (id == KvnTypes::EVENT_PROP_ATTACHMENTS) {
+      const std::int32_t count = m_attachments.Length();
+      crc = CrcUpdate(crc, &count, sizeof count);
+    } else if (id != KvnTypes::EVENT_PROP_DURATION) {
+      // The text Get() answers for a plain field, without the copy; an
+      // empty field adds nothing, so events of schemas that differ only by
+      // empty fields still meet.
+      const char* value = id >= 0 ? m_fields.GetValue(static_cast<std::uint32_t>(id)) : nullptr;
+      if (value != nullptr) crc = CrcUpdate(crc, value, std::strlen(value));
+    }
+  }
+  // Either end's comparison looks at both instants.
+  if (start || end) crc = CrcInstant(CrcInstant(crc, m_start), m_end);
+  return crc;
+}
+
+bool cEVENT::SameFormattedTexts(const cEVENT& other) const {
+  CEventRecordDesc* desc = GetEventRecordDesc();
+  if (desc == nullptr) return other.GetEventRecordDesc() == nullptr;
+  std::string mine, theirs;
+  for (auto it = desc->Begin(); it != desc->End(); ++it) {
+    const int id = static_cast<int>((*it)->Uid());
+    if (!IsFormattedProperty(id)) continue;
+    Get(id, mine, 0);
+    other.Get(id, theirs, 0);
+    if (mine != theirs) return false;
+  }
+  return true;
 }

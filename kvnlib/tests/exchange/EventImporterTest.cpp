@@ -305,6 +305,60 @@ TEST_F(Importer, DuplicatesWithinTheFileAndAgainstTheDestination) {
   EXPECT_NE(text.find("\nExisting\x02", inDestination), std::string::npos);
 }
 
+// Which pairs the filter takes for duplicates: equal texts of every field
+// but the shown flag and equal comparison, whatever the dates' precision,
+// era or time; each pair's finding also agrees with the events' Checksum().
+TEST_F(Importer, DuplicatePairsByDatesAndTexts) {
+  const struct {
+    const char* first;
+    const char* second;
+    bool duplicate;
+  } cases[] = {
+      {"A\t1 May 1800\t\tn", "A\t1 May 1800\t\tn", true},
+      {"A\t1 May 1800\t\tn", "A\tMay 1800\t\tn", false},
+      {"A\t1800\t\tn", "A\t1800\t\tn", true},
+      {"A\t1800\t\tn", "A\tMay 1800\t\tn", false},
+      {"A\t44 BC\t\tn", "A\t44 BC\t\tn", true},
+      {"A\t44 BC\t\tn", "A\t44\t\tn", false},
+      {"A\t15 Mar 44 BC\t\tn", "A\t15 Mar 44 BC\t\tn", true},
+      {"A\t15 Mar 44 BC\t\tn", "A\t15 Mar 45 BC\t\tn", false},
+      {"A\t1 May 1800 10:30\t\tn", "A\t1 May 1800 10:30\t\tn", true},
+      {"A\t1 May 1800 10:30\t\tn", "A\t1 May 1800 10:31\t\tn", false},
+      {"A\t1 May 1800 10:30\t\tn", "A\t1 May 1800\t\tn", false},
+      {"A\t1 May 1800 0:00\t\tn", "A\t1 May 1800\t\tn", false},
+      {"A\t01 May 1800\t\tn", "A\t1 May 1800\t\tn", true},
+      {"A\t1800\t1801\tn", "A\t1800\t1801\tn", true},
+      {"A\t1800\t1801\tn", "A\t1800\t1802\tn", false},
+      {"A\t1800\t3 Jun 1801 8:00\tn", "A\t1800\t3 Jun 1801 8:00\tn", true},
+      {"A\t1800\t3 Jun 1801 8:00\tn", "A\t1800\t3 Jun 1801\tn", false},
+      {"A\t1800\t\tn", "a\t1800\t\tn", false},
+      {"A\t1800\t\tn", "A\t1800\t\tm", false},
+      {"A\t\t\tn", "A\t\t\tn", true},
+  };
+  const int ids[] = {4, 14, 15, 6};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " | " + c.second);
+    list_ = std::make_unique<EVENT_ARRAY>(100, 10);
+    const std::string source = Write("pair" + std::to_string(n++) + ".tab", std::string(c.first) + "\n" + c.second + "\n");
+    EventImporter importer(source.c_str(), ErrorPath().c_str());
+    ASSERT_TRUE(importer.import(ids, 4, list_.get()));
+    ASSERT_EQ(list_->Length(), 2);
+    const cEVENT& a = (*list_)[0];
+    const cEVENT& b = (*list_)[1];
+    static const int kShown[] = {KvnTypes::EVENT_PROP_SHOWN};
+    const bool byText = a.Checksum() == b.Checksum() && a.CompareEx(b, kShown, 1) == 0;
+    EXPECT_EQ(byText, c.duplicate);
+    if (c.duplicate) {
+      EXPECT_EQ(a.DuplicateKey(), b.DuplicateKey());
+    }
+    EVENT_ARRAY document(100, 10);
+    importer.filterDuplicates(&document, list_.get());
+    EXPECT_EQ(list_->Length(), c.duplicate ? 1 : 2);
+    EXPECT_EQ(importer.duplicatesInFile().Length(), c.duplicate ? 1 : 0);
+  }
+}
+
 TEST_F(Importer, LogCountsAndErrorEntries) {
   const std::string source = Write("s.csv", "");
   OpenImporter importer(source.c_str(), ErrorPath().c_str());
