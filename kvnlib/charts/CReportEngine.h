@@ -32,6 +32,7 @@
 #include "kvnlib/objects/CGLegend.h"
 #include "kvnlib/styles/CFillStyle.h"
 #include "kvnlib/themes/CTheme.h"
+#include "kvnlib/themes/ThemeApplication.h"
 
 namespace Penrune {
 class VectorQueue;
@@ -373,6 +374,49 @@ class CReportEngine : public Chart, public ChartEngine {
   // lines (minor tics half as wide), a box band and Arial 8 labels; what
   // is set stays.
   virtual void SetAxisDefaults(CDeviceAxis& axis);
+
+  // ==== theme: default styles, refreshing, extracting, applying (themes2) ====
+  // Style types are the theme's pool indices (0 flag events … 14 project
+  // milestones). The "defaults" theme is the program's own default styles,
+  // installed as "defaults.thm" in the installed themes folder.
+  static constexpr const char* kDefaultThemeName = "defaults";
+  // Gives the object the style when the look it has now is incomplete;
+  // true when it did.
+  bool SetDefault(CChartObject& object, const CGBaseObjectStyle* style);
+  // The theme takes the looks the chart's objects show now.
+  void RefreshTheme();
+  // Derives the styles of the other chart kinds from those of chartKind.
+  static void PatchTheme(CTheme& theme, unsigned chartKind);
+  // Each pool's default style is flagged, and locked when it is alone.
+  void FixThemeDefaults();
+  // Every empty pool takes the theme's; unset category fills take fills.
+  void MergeDefaultTheme(const CTheme* theme, const ::CategoryFills* fills);
+  // Drops the styles of theme that none of this chart's objects use (the
+  // most used, else the first, of each pool stays), except for the listed
+  // style types; then patches theme for this chart's kind.
+  void PurgeTheme(CTheme& theme, const std::vector<int>& untouched = {});
+  // theme becomes this chart's theme, ready to be saved as a theme file.
+  void ExtractTheme(CTheme& theme, bool purge);
+  // Restyles the chart from theme as one undo step (nothing for null).
+  void ApplyTheme(const CTheme* theme, const kvn::themes::CategoryStatistics* usage, const ::CategoryFills* fills,
+                  bool refreshColours);
+  // The chart objects that a style type governs.
+  virtual void GetChartObjectsByStyleType(int type, ObjectList& out);
+  // "Bar", "Flag", "Project", "Vertical"; empty for any other kind.
+  static std::string ChartTypeToString(unsigned long chartKind);
+  std::vector<unsigned long> GetThemeColors() const;
+  std::vector<CFillStyle> GetThemeFills() const;
+  // The program's default styles: what a bar timeline's objects look like
+  // with every unset property given its default, the other kinds' styles
+  // derived from them.
+  static void BuildDefaultTheme(CTheme& theme);
+  // The "defaults" theme of folder (empty: the installed themes folder);
+  // when it is missing or damaged, the built default styles, with the
+  // reason in error (empty on success).
+  static CTheme LoadDefaultTheme(std::string& error, const std::string& folder = {});
+  // Writes the default styles as folder/defaults.thm; false with error.
+  static bool WriteDefaultTheme(const std::string& folder, std::string& error);
+  // ==== end of theme block ====
 
   // ---- readable text colour over one, two or three backgrounds ----
   static unsigned long GetFgColor(const unsigned long& bg, const unsigned long& fg);

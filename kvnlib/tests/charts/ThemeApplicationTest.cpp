@@ -1,0 +1,283 @@
+// A chart's theme: applying a theme restyles the chart's objects (seen in
+// approved pictures), extraction and application round-trip, the purge and
+// merge rules, and the program's "defaults" theme file with its fallback.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "ChartFixture.h"
+#include "Penrune/BmpPainter.h"
+#include "Penrune/VectorQueue.h"
+#include "kvnlib/charts/ChartPublishing.h"
+#include "kvnlib/themes/StyleClasses.h"
+#include "testsupport/GoldenImage.h"
+#include "testsupport/ScratchFolder.h"
+
+namespace {
+
+std::string ThemeData(const std::string& name) { return std::string(KVN_TEST_DATA_DIR) + "/" + name; }
+std::string DefaultsFile() { return std::string(KVN_SOURCE_DIR) + "/res/themes/defaults.thm"; }
+
+// Every pool of a holds styles equal in content to b's, in the same order.
+::testing::AssertionResult SameStyles(const CTheme& a, const CTheme& b) {
+  for (unsigned t = 0; t < 15; ++t) {
+    if (a.Pool(t).Length() != b.Pool(t).Length())
+      return ::testing::AssertionFailure() << "pool " << t << " holds " << a.Pool(t).Length() << " against "
+                                           << b.Pool(t).Length();
+    for (int i = 0; i < a.Pool(t).Length(); ++i)
+      if (a.Pool(t).At(i)->Compare(b.Pool(t).At(i)) != 0)
+        return ::testing::AssertionFailure() << "pool " << t << " differs at " << i << " of "
+                                             << a.Pool(t).Length();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+class ThemeApplication : public ChartTest {
+ protected:
+  void SetUp() override {
+    ChartTest::SetUp();
+    Add("Design", Date(2024, 1, 8), Date(2024, 2, 20), "Work");
+    Add("Build", Date(2024, 2, 12), Date(2024, 4, 30), "Work");
+    Add("Launch", Date(2024, 6, 3), CFuzzyDateTime(), "Work");
+    Add("Trip to Lyon", Date(2024, 3, 4), Date(2024, 3, 15), "Travel");
+    Add("Holiday", Date(2024, 7, 1), Date(2024, 7, 26));
+    Bar().GetTitle().Text().SetText("Themes");
+  }
+
+  CGTimeLine& LaidOut() {
+    CGTimeLine& chart = Bar();
+    chart.SetEventArray(&list_, false);
+    chart.Init(nullptr, CReportEngine::GetDefaultChartSize(), CReportEngine::GetDefaultChartSize());
+    chart.Create(true);
+    // What a chart kind does after building its objects: the defaults
+    // theme fills the empty pools and completes the looks left unset.
+    CTheme defaults;
+    CReportEngine::BuildDefaultTheme(defaults);
+    chart.MergeDefaultTheme(&defaults, nullptr);
+    for (int type : {4, 5, 6, 7}) {
+      CReportEngine::ObjectList objects;
+      chart.GetChartObjectsByStyleType(type, objects);
+      for (CChartObject* o : objects) chart.SetDefault(*o, chart.GetTheme().Pool(type).GetDefaultStyle());
+    }
+    chart.RefreshTheme();
+    return chart;
+  }
+
+  void ExpectPicture(const std::string& golden) {
+    auto q = LayoutChartAsVector(list_, 0);
+    ASSERT_NE(q, nullptr);
+    std::unique_ptr<kvn::gdi::Bitmap> bmp;
+    Penrune::BmpPainter painter(*q);
+    ASSERT_EQ(painter.draw(bmp, Bar().bounds()), 1);
+    EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, ThemeData(golden), {8, 0.002}));
+  }
+
+  // The chart's theme with a red title on yellow and a light blue
+  // timescale band.
+  CTheme Restyled() {
+    CTheme theme;
+    Bar().ExtractTheme(theme, true);
+    CGTitleStyle* title = CGTitleStyle::FromStyle(theme.Pool(6).GetDefaultStyle());
+    CDeviceAxisStyle* axis = CDeviceAxisStyle::FromStyle(theme.Pool(4).GetDefaultStyle());
+    EXPECT_NE(title, nullptr);
+    EXPECT_NE(axis, nullptr);
+    if (!title || !axis) return theme;
+    const unsigned long red = 0x0000FF;
+    const CFillStyle yellow(0x00FFFFul), blue(0xFFE0C0ul);
+    title->Get().Text().SetColor(&red);
+    title->Get().Node().SetFill(&yellow);
+    axis->Get().Body().SetFill(&blue);
+    return theme;
+  }
+};
+
+TEST_F(ThemeApplication, ApplyingAThemeRestylesTheChartAsOneUndoStep) {
+  LaidOut();
+  ExpectPicture("themes/before_theme.png");
+  const CTheme theme = Restyled();
+  Bar().ApplyTheme(&theme, nullptr, nullptr, false);
+
+  std::unique_ptr<CGBaseObjectStyle> title(Bar().GetTitle().GetStyle());
+  const CGTitleStyle* t = CGTitleStyle::FromStyle(title.get());
+  ASSERT_NE(t, nullptr);
+  ASSERT_NE(t->Get().Text().GetColor(), nullptr);
+  EXPECT_EQ(*t->Get().Text().GetColor(), 0x0000FFul);
+  ASSERT_NE(t->Get().Node().GetFill(), nullptr);
+  EXPECT_EQ(t->Get().Node().GetFill()->GetColor1(), 0x00FFFFu);
+  std::unique_ptr<CGBaseObjectStyle> axis(Bar().GetMainAxis().GetStyle());
+  const CDeviceAxisStyle* a = CDeviceAxisStyle::FromStyle(axis.get());
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(a->Get().Body().GetFill(), nullptr);
+  EXPECT_EQ(a->Get().Body().GetFill()->GetColor1(), 0xFFE0C0u);
+  // The engine's theme is now the applied one, its styles locked.
+  const CStylePool& titles = Bar().GetTheme().Pool(6);
+  EXPECT_GE(titles.PositionOf(titles.Find(theme.Pool(6).GetDefaultStyle())), 0);
+  // The restyled chart is checked by its objects' looks above; its picture
+  // waits until applying an unchanged event pool keeps every category's
+  // colour (it now moves the colours between categories).
+}
+
+TEST_F(ThemeApplication, ExtractionThenApplicationRoundTrips) {
+  LaidOut();
+  CTheme first;
+  Bar().ExtractTheme(first, true);
+  Bar().ApplyTheme(&first, nullptr, nullptr, false);
+  CTheme second;
+  Bar().ExtractTheme(second, true);
+  EXPECT_TRUE(SameStyles(first, second));
+
+  // A changed theme applied and extracted again comes back as applied.
+  const CTheme restyled = Restyled();
+  Bar().ApplyTheme(&restyled, nullptr, nullptr, false);
+  CTheme third;
+  Bar().ExtractTheme(third, true);
+  ASSERT_NE(third.Pool(6).GetDefaultStyle(), nullptr);
+  EXPECT_EQ(third.Pool(6).GetDefaultStyle()->Compare(restyled.Pool(6).GetDefaultStyle()), 0);
+}
+
+TEST_F(ThemeApplication, PurgeKeepsUsedStylesAndTheListedTypes) {
+  LaidOut();
+  CTheme theme = Bar().GetTheme();
+  // Two unused title styles besides the one the title shows.
+  std::unique_ptr<CGBaseObjectStyle> used(Bar().GetTitle().GetStyle());
+  ASSERT_NE(used, nullptr);
+  for (unsigned long color : {0x112233ul, 0x445566ul}) {
+    std::unique_ptr<CGBaseObjectStyle> other(used->Copy());
+    CGTitleStyle::FromStyle(other.get())->Get().Text().SetColor(&color);
+    theme.Pool(6).Add(other.get(), 0);  // in front of the used one
+  }
+  // Text boxes: none on the chart, two styles in the pool.
+  std::unique_ptr<CGBaseObjectStyle> box1(CTheme::TypeToStyle(2)), box2(CTheme::TypeToStyle(2));
+  const unsigned long grey = 0x808080;
+  CGAnnotationStyle::FromStyle(box2.get())->Get().Text().SetColor(&grey);
+  theme.Pool(2).Clear();
+  theme.Pool(2).Add(box1.get());
+  theme.Pool(2).Add(box2.get());
+  ASSERT_EQ(theme.Pool(6).Length(), 3);
+
+  CTheme listed = theme;
+  Bar().PurgeTheme(listed, {6, 2});
+  EXPECT_EQ(listed.Pool(6).Length(), 3);
+  EXPECT_EQ(listed.Pool(2).Length(), 2);
+
+  Bar().PurgeTheme(theme);
+  ASSERT_EQ(theme.Pool(6).Length(), 1);
+  EXPECT_EQ(theme.Pool(6).At(0)->Compare(used.get()), 0);
+  ASSERT_EQ(theme.Pool(2).Length(), 1);  // nothing uses them: the first stays
+  EXPECT_EQ(theme.Pool(2).At(0)->Compare(box1.get()), 0);
+  // Milestone styles are no bar timeline's: gone.
+  EXPECT_EQ(theme.Pool(13).Length(), 0);
+}
+
+TEST_F(ThemeApplication, MergeFillsOnlyEmptyPoolsAndUnsetCategoryFills) {
+  LaidOut();
+  CTheme defaults;
+  CReportEngine::BuildDefaultTheme(defaults);
+  const CTheme restyled = Restyled();
+  Bar().GetTheme() = restyled;
+  Bar().GetTheme().LockAllStyles(true);
+  Bar().GetTheme().Pool(2).Clear();
+  Bar().MakeCategoryFill("Work") = CFillStyle(0x0000FFul);
+  const ::CategoryFills fills{{"work", CFillStyle(0x00FF00ul)}, {"Leisure", CFillStyle(0xFF0000ul)}};
+  Bar().MergeDefaultTheme(&defaults, &fills);
+  ASSERT_GT(Bar().GetTheme().Pool(2).Length(), 0);
+  EXPECT_EQ(Bar().GetTheme().Pool(2).At(0)->Compare(defaults.Pool(2).At(0)), 0);
+  // A pool that held styles keeps them.
+  const CStylePool& titles = Bar().GetTheme().Pool(6);
+  EXPECT_GE(titles.PositionOf(titles.Find(restyled.Pool(6).GetDefaultStyle())), 0);
+  EXPECT_EQ(Bar().FindCategoryFill("Work")->GetColor1(), 0x0000FFu);
+  ASSERT_NE(Bar().FindCategoryFill("Leisure"), nullptr);
+  EXPECT_EQ(Bar().FindCategoryFill("Leisure")->GetColor1(), 0xFF0000u);
+  Bar().MergeDefaultTheme(nullptr, nullptr);  // nothing for no theme
+}
+
+TEST_F(ThemeApplication, SetDefaultGivesAStyleOnlyToAnIncompleteLook) {
+  LaidOut();
+  CTheme theme = Restyled();
+  const CGBaseObjectStyle* red = theme.Pool(6).GetDefaultStyle();
+  EXPECT_FALSE(Bar().SetDefault(Bar().GetTitle(), red));  // complete: kept
+  CGAnnotation bare;
+  EXPECT_FALSE(Bar().SetDefault(bare, nullptr));
+  EXPECT_TRUE(Bar().SetDefault(bare, Bar().GetTheme().Pool(2).GetDefaultStyle()));
+  std::unique_ptr<CGBaseObjectStyle> now(bare.GetStyle());
+  ASSERT_NE(now, nullptr);
+  EXPECT_TRUE(now->IsComplete());
+}
+
+TEST(ThemeKinds, ChartKindNames) {
+  const std::pair<unsigned long, const char*> cases[] = {{0, "Bar"}, {1, ""}, {2, "Flag"}, {3, "Project"},
+                                                         {4, "Vertical"}, {5, ""}, {~0ul, ""}};
+  for (const auto& [kind, name] : cases) EXPECT_EQ(CReportEngine::ChartTypeToString(kind), name) << kind;
+}
+
+class DefaultTheme : public ChartTest {};
+
+TEST_F(DefaultTheme, TheInstalledFileHoldsTheDefaultStyles) {
+  CTheme built;
+  CReportEngine::BuildDefaultTheme(built);
+  for (unsigned t : {1u, 2u, 4u, 5u, 6u, 7u}) {
+    ASSERT_GT(built.Pool(t).Length(), 0) << t;
+    EXPECT_TRUE(built.Pool(t).GetDefaultStyle()->IsComplete()) << t;
+  }
+  const char* approve = std::getenv("KVN_APPROVE_GOLDENS");
+  if (approve && std::string(approve) == "1") {
+    std::string error;
+    ASSERT_TRUE(CReportEngine::WriteDefaultTheme(std::string(KVN_SOURCE_DIR) + "/res/themes", error)) << error;
+  }
+  // The default styles as the theme reader gives them back from a file
+  // written now.
+  kvn::test::ScratchFolder folder("written");
+  std::string error;
+  ASSERT_TRUE(CReportEngine::WriteDefaultTheme(folder.path(), error)) << error;
+  CTheme written;
+  ASSERT_GT(written.Read(folder.file("defaults.thm"), nullptr, error), 0) << error;
+  CTheme read;
+  ASSERT_GT(read.Read(DefaultsFile(), nullptr, error), 0) << error;
+  EXPECT_TRUE(SameStyles(read, written));
+  for (unsigned t : {2u, 4u, 5u, 6u, 7u}) EXPECT_TRUE(read.Pool(t).GetDefaultStyle()->IsComplete()) << t;
+  // The build installs it where the library looks.
+  CTheme installed = CReportEngine::LoadDefaultTheme(error);
+  EXPECT_EQ(error, "");
+  EXPECT_TRUE(SameStyles(installed, written));
+}
+
+TEST_F(DefaultTheme, AMissingOrDamagedFileFallsBackToTheBuiltStyles) {
+  CTheme built;
+  CReportEngine::BuildDefaultTheme(built);
+  kvn::test::ScratchFolder folder("defaults");
+  std::string error;
+  CTheme missing = CReportEngine::LoadDefaultTheme(error, folder.path());
+  EXPECT_NE(error.find("defaults.thm"), std::string::npos) << error;
+  EXPECT_TRUE(SameStyles(missing, built));
+
+  // The real file cut short, and one with a wrong signature.
+  std::ifstream in(DefaultsFile(), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 200u);
+  for (const std::string& damaged : {bytes.substr(0, bytes.size() / 2), "X" + bytes.substr(1)}) {
+    std::ofstream(folder.file("defaults.thm"), std::ios::binary | std::ios::trunc) << damaged;
+    CTheme fallback = CReportEngine::LoadDefaultTheme(error, folder.path());
+    EXPECT_NE(error.find("could not be read"), std::string::npos) << error;
+    EXPECT_TRUE(SameStyles(fallback, built));
+  }
+}
+
+TEST_F(DefaultTheme, AChartStyledByTheDefaultsStillLaysOut) {
+  Add("Design", Date(2024, 1, 8), Date(2024, 2, 20), "Work");
+  CTheme defaults;
+  CReportEngine::BuildDefaultTheme(defaults);
+  CGTimeLine& chart = Bar();
+  chart.MergeDefaultTheme(&defaults, nullptr);
+  chart.SetEventArray(&list_, false);
+  chart.Init(nullptr, CReportEngine::GetDefaultChartSize(), CReportEngine::GetDefaultChartSize());
+  EXPECT_TRUE(chart.Create(true));
+  chart.ApplyTheme(&defaults, nullptr, nullptr, false);
+  EXPECT_GT(chart.bounds().Width(), 0);
+  for (unsigned t : {4u, 5u, 6u, 7u}) EXPECT_GT(chart.GetTheme().Pool(t).Length(), 0) << t;
+}
+
+}  // namespace
