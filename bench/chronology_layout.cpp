@@ -13,6 +13,7 @@
 
 #include "Penrune/BmpPainter.h"
 #include "Penrune/VectorQueue.h"
+#include "bench/generated_events.h"
 #include "kvnlib/charts/CChronology.h"
 #include "kvnlib/foundation/BIGDATE.h"
 #include "kvnlib/foundation/DateSettings.h"
@@ -21,39 +22,14 @@
 
 namespace {
 
-CFuzzyDateTime Day(std::int64_t year, int month, int day) {
-  BIGDATE d(year, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day));
-  return CFuzzyDateTime(&d, nullptr, nullptr, nullptr);
-}
-
-// One document per size, built once: events over ten years, a tenth
-// without duration, notes of one to four lines.
+// One document per size, built once: the generated events with notes of one to
+// four lines.
 EVENT_ARRAY& Document(int n) {
-  static std::map<int, std::unique_ptr<EVENT_ARRAY>> made;
-  auto& slot = made[n];
-  if (slot) return *slot;
-  kvn::SetLocaleSource(&kvn::EnglishUnitedStatesLocale());
-  SetDllDateFormatString("%d( )%b( )%Y( )%e");
-  slot = std::make_unique<EVENT_ARRAY>(10, 10);
-  cKVNobjectDisableJournal quiet;
-  slot->Categories().Init();
-  slot->Charts().Add(KvnTypes::KVN_RT_CHRONOLOGY, -1);
-  cEVENT e(&slot->Schema());
-  for (int i = 0; i < n; ++i) {
-    const int offset = static_cast<int>((static_cast<long long>(i) * 7919) % 3650);
-    const int year = 2000 + offset / 365, dayOfYear = offset % 365;
-    const int month = 1 + dayOfYear / 31 % 12, day = 1 + dayOfYear % 28;
-    e.Set(4, ("Event " + std::to_string(i)).c_str());
-    e.Set(9, ("Category " + std::to_string(i % 5)).c_str());
+  return GeneratedEventsDocument(n, KvnTypes::KVN_RT_CHRONOLOGY, [](cEVENT& e, int i) {
     std::string notes;
     for (int w = 0; w < 4 + (i % 4) * 6; ++w) notes += "note" + std::to_string(w) + " ";
     e.Set(6, notes.c_str());
-    e.set_start_date(Day(year, month, day), true);
-    e.set_end_date(i % 10 != 0 ? Day(year, month, std::min(28, day + 1 + i % 9)) : CFuzzyDateTime(), true);
-    const long at = slot->Insert(e, -1);
-    (*slot)[static_cast<int>(at)].SetUseable(0, EV_IS_USEABLE);
-  }
-  return *slot;
+  });
 }
 
 void BM_ChronologyLayout(benchmark::State& state) {

@@ -14,6 +14,7 @@
 
 #include "Penrune/BmpPainter.h"
 #include "Penrune/VectorQueue.h"
+#include "bench/generated_events.h"
 #include "kvnlib/charts/CProjectChart.h"
 #include "kvnlib/foundation/BIGDATE.h"
 #include "kvnlib/foundation/DateSettings.h"
@@ -22,37 +23,11 @@
 
 namespace {
 
-CFuzzyDateTime Day(std::int64_t year, int month, int day) {
-  BIGDATE d(year, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day));
-  return CFuzzyDateTime(&d, nullptr, nullptr, nullptr);
-}
-
-// One document per size, built once: events with ids over ten years, a
-// tenth without duration.
+// One document per size, built once: the generated events with their ids.
 EVENT_ARRAY& Document(int n) {
-  static std::map<int, std::unique_ptr<EVENT_ARRAY>> made;
-  auto& slot = made[n];
-  if (slot) return *slot;
-  kvn::SetLocaleSource(&kvn::EnglishUnitedStatesLocale());
-  SetDllDateFormatString("%d( )%b( )%Y( )%e");
-  slot = std::make_unique<EVENT_ARRAY>(10, 10);
-  cKVNobjectDisableJournal quiet;
-  slot->Categories().Init();
-  slot->Charts().Add(KvnTypes::KVN_RT_PROJECT_CHART, -1);
-  cEVENT e(&slot->Schema());
-  for (int i = 0; i < n; ++i) {
-    const int offset = static_cast<int>((static_cast<long long>(i) * 7919) % 3650);
-    const int year = 2000 + offset / 365, dayOfYear = offset % 365;
-    const int month = 1 + dayOfYear / 31 % 12, day = 1 + dayOfYear % 28;
-    e.Set(4, ("Event " + std::to_string(i)).c_str());
-    e.Set(9, ("Category " + std::to_string(i % 5)).c_str());
+  return GeneratedEventsDocument(n, KvnTypes::KVN_RT_PROJECT_CHART, [](cEVENT& e, int i) {
     e.Set(19, std::to_string(i + 1).c_str());
-    e.set_start_date(Day(year, month, day), true);
-    e.set_end_date(i % 10 != 0 ? Day(year, month, std::min(28, day + 1 + i % 9)) : CFuzzyDateTime(), true);
-    const long at = slot->Insert(e, -1);
-    (*slot)[static_cast<int>(at)].SetUseable(0, EV_IS_USEABLE);
-  }
-  return *slot;
+  });
 }
 
 void BM_ProjectLayout(benchmark::State& state) {

@@ -8,7 +8,7 @@
 //   build/bin/bench_vertical_layout
 #include <benchmark/benchmark.h>
 
-#include "bench/flag_layout_events.h"
+#include "bench/generated_events.h"
 #include "kvnlib/charts/CGVerticalChart.h"
 
 namespace {

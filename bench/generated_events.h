@@ -1,11 +1,13 @@
 #pragma once
-// The generated documents of the flag and vertical chart benchmarks (n
-// events spread over ten years in a scattered order, a tenth of them
-// without an end, five categories, usable in one chart of the given kind)
-// and the measured work: a fresh chart's first layout, its vector queue and
-// a 96 dpi picture of one page of it.
+// The generated documents of the chart benchmarks (n events spread over ten
+// years in a scattered order, a tenth of them without an end, five
+// categories, usable in one chart of the given kind; a benchmark may give
+// each event more fields) and the measured work of the flag and vertical
+// charts: a fresh chart's first layout, its vector queue and a 96 dpi
+// picture of one page of it.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,7 +22,10 @@
 #include "kvnlib/model/cEVENT.h"
 #include "platform/win/LocaleSource.h"
 
-inline EVENT_ARRAY& FlagBenchDocument(int n, KvnTypes::KVN_REPORT_TYPES kind) {
+// Built once per size and kind; `more` must be the same for every call of
+// one program (it is not part of the cache key).
+inline EVENT_ARRAY& GeneratedEventsDocument(int n, KvnTypes::KVN_REPORT_TYPES kind,
+                                            const std::function<void(cEVENT&, int)>& more = {}) {
   static std::map<std::pair<int, int>, std::unique_ptr<EVENT_ARRAY>> made;
   auto& slot = made[{n, static_cast<int>(kind)}];
   if (slot) return *slot;
@@ -41,6 +46,7 @@ inline EVENT_ARRAY& FlagBenchDocument(int n, KvnTypes::KVN_REPORT_TYPES kind) {
     const int month = 1 + dayOfYear / 31 % 12, d = 1 + dayOfYear % 28;
     e.Set(4, ("Event " + std::to_string(i)).c_str());
     e.Set(9, ("Category " + std::to_string(i % 5)).c_str());
+    if (more) more(e, i);
     e.set_start_date(day(year, month, d), true);
     e.set_end_date(i % 10 != 0 ? day(year, month, std::min(28, d + 1 + i % 9)) : CFuzzyDateTime(), true);
     const long at = slot->Insert(e, -1);
@@ -52,7 +58,7 @@ inline EVENT_ARRAY& FlagBenchDocument(int n, KvnTypes::KVN_REPORT_TYPES kind) {
 template <class Chart>
 void LayOutAndDraw(benchmark::State& state, KvnTypes::KVN_REPORT_TYPES kind, const CTRect<double>& page) {
   const int n = static_cast<int>(state.range(0));
-  EVENT_ARRAY& list = FlagBenchDocument(n, kind);
+  EVENT_ARRAY& list = GeneratedEventsDocument(n, kind);
   cKVNobjectDisableJournal quiet;
   for (auto _ : state) {
     // A fresh chart each time: the first layout of a document.
