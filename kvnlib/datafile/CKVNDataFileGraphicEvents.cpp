@@ -290,6 +290,7 @@ int CKVNDataFile::WriteGraphicEvents(EVENT_ARRAY& events, GraphicEventHeads& hea
     if (int result = WriteFlagEvents(flags, heads.flag[i]); result != 0) return result;
     if (int result = WriteBarEventChain(bars, heads.bar[i]); result != 0) return result;
     if (int result = WriteBarEventChain(chronologies, heads.chronology[i]); result != 0) return result;
+    if (int result = WriteEventProjectEvents(event, heads.project[i]); result != 0) return result;
   }
   return 0;
 }
@@ -322,6 +323,7 @@ int CKVNDataFile::ReadGraphicEvents(EVENT_ARRAY& events, const GraphicEventHeads
       if (int result = ReadFlagEvents(flags, headOf(heads.flag, k)); result != 0) return result;
     if (int result = ReadBarEventChain(bars, headOf(heads.bar, k)); result != 0) return result;
     if (int result = ReadBarEventChain(chronologies, headOf(heads.chronology, k)); result != 0) return result;
+    if (int result = ReadEventProjectEvents(event, headOf(heads.project, k)); result != 0) return result;
     const bool handChronologies = v != 348 && v != 349;
     std::size_t nextFlag = 0, nextBar = 0, nextChronology = 0;
     for (int c = 1; c < event.GraphicEventSetCount(); ++c) {
