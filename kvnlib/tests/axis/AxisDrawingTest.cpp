@@ -241,6 +241,31 @@ TEST_F(AxisTest, CapsFollowTheBodyShape) {
   }
 }
 
+// A body without a shape, or with one whose outline does not run from the
+// start end along the near edge to the far edge (a diamond, a circle, a
+// star, an arrow, a today line), gets square ends: the outline is the
+// body's rectangle, and no cap is taken from indexes outside the path.
+TEST_F(AxisTest, ShapesThatCannotBeCutGiveSquareEnds) {
+  for (NODE_TYPE type : {NODE_NONE, NODE_DIAMOND, NODE_CIRCLE, NODE_STAR, NODE_TRAIL_ARROW, NODE_TODAY_LINE}) {
+    SCOPED_TRACE(std::to_string(type));
+    CDeviceAxis axis;
+    Place(axis, 6, 4);
+    axis.GetBodyProperties().SetNodeType(type);
+    axis.SetUnits(DTU_YEARS, DTU_NONE, D(2000, 1, 1), D(2012, 1, 1), 1, 0);
+    std::vector<std::shared_ptr<Penrune::VectorQueue>> hulls;
+    axis.buildShadowHulls(hulls);
+    ASSERT_EQ(hulls.size(), 1u);
+    const CTRect<double> r = hulls[0]->bounds();
+    const auto pts = PointsOf(*hulls[0]);
+    EXPECT_EQ(pts.size(), 4u);
+    for (const CTPoint<double>& corner : {CTPoint<double>(r.left, r.top), CTPoint<double>(r.right, r.top),
+                                          CTPoint<double>(r.right, r.bottom), CTPoint<double>(r.left, r.bottom)})
+      EXPECT_TRUE(HasPoint(pts, corner)) << corner.x << "," << corner.y;
+    EXPECT_EQ(Named(*hulls[0], "CurveTo"), 0);
+    EXPECT_NEAR(r.right - r.left, axis.GetLength(), 0.02);
+  }
+}
+
 // A rounded, gradient-filled body cut by a break, on both orientations: the
 // rounded ends come from the body's shape, the break's edges are zig-zags in
 // the border pen, and the body's border is whole on every side.
