@@ -114,7 +114,9 @@ void CProjectChart::SetGridHeaderDefaults() {
 }
 
 void CProjectChart::SetGridRowDefaults() {
-  FillProjectRowLook(m_table.BodyRow().Look(), FirstRowFontHeight(10), 400, GetCurrentTablePenStyle());
+  // The body cells draw no outline: the table draws the column and row
+  // lines itself, once.
+  FillProjectRowLook(m_table.BodyRow().Look(), FirstRowFontHeight(10), 400, CPenStyle(5, 0));
   // Without a format of its own the chart shows the library's.
   if (m_table.BodyRow().GetDateFormat().empty())
     m_table.BodyRow().SetDateFormat(GetBrosDateTimeFormat().empty() ? GetDllDateTimeFormat(true)
@@ -483,7 +485,7 @@ bool CProjectChart::Create(bool) {
   PreGatherMetrics();
   SetAxisDefaults(m_axis);
   {
-    const CPenStyle pen = GetCurrentTablePenStyle();
+    const CPenStyle pen = m_table.GetTablePen();
     if (m_axis.Width() <= 0 || m_axis.GetLength() <= 0) {
       const unsigned long black = 0;
       m_axis.GetBodyNode().SetFgColor(&black);

@@ -228,6 +228,28 @@ TEST_F(ProjectChart, TurningTableLinesOffGivesEveryCellNoPenAsOneUndoStep) {
   EXPECT_EQ(chart.GetCurrentTablePenStyle().Style(), 5u);
 }
 
+// The table draws its column and row lines itself; a cell that drew its
+// own outline as well would double every line of the body.
+TEST_F(ProjectChart, BodyCellsDrawNoOutlineOfTheirOwn) {
+  SmallDocument();
+  CProjectChart& chart = LaidOut();
+  auto expectNoOutlines = [&](const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_FALSE(chart.GetOrderedEvents().empty());
+    for (CGBaseEvent* gev : chart.GetOrderedEvents())
+      for (const CGAnnotation& cell : dynamic_cast<CGProjectEvent*>(gev)->row().annotations()) {
+        const CPenStyle* pen = cell.Node().GetFgStyle();
+        EXPECT_TRUE(pen == nullptr || pen->Style() == 5u);
+      }
+    EXPECT_TRUE(chart.IsShowingHorizontalTableLines());
+  };
+  expectNoOutlines("first layout");
+  chart.ShowHorizontalTableLines(false);
+  chart.ShowHorizontalTableLines(true);
+  chart.Create(true);
+  expectNoOutlines("lines turned off and on again");
+}
+
 TEST_F(ProjectChart, ExpandingLengthensTheAxisAndMovesTheBarsAlongAsOneUndoStep) {
   SmallDocument();
   CProjectChart& chart = LaidOut();
