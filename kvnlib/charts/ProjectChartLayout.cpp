@@ -478,6 +478,22 @@ void CProjectChart::ShuffleFooter() {
   MoveProjectBox(m_footer, m_footer.left, rest.bottom + 0.15);
 }
 
+// Objects the user placed below the header move with it when it changed
+// height; one left lying across the table moves down to the table's foot.
+void CProjectChart::FollowHeader(bool first, double oldHeaderBottom) {
+  const double bottom = m_table.HeaderRow().bounds().bottom;
+  if (first || std::fabs(bottom - oldHeaderBottom) <= 1e-9) return;
+  ObjectList lower;
+  getVerticallyLowerNonAutomatedChartObjects(oldHeaderBottom, ObjectList{}, lower);
+  const CTRect<double> table = GetGridBounds();
+  for (CChartObject* o : lower) {
+    OffsetChartObject(*o, 0, bottom - oldHeaderBottom);
+    const CTRect<double> b = o->bounds();
+    if (b.left >= table.left && b.right <= table.right && b.top >= table.top && b.bottom <= table.bottom)
+      OffsetChartObject(*o, 0, table.bottom - b.top);
+  }
+}
+
 // ---------------------------------------------------------------- create
 
 bool CProjectChart::Create(bool) {
@@ -512,7 +528,7 @@ bool CProjectChart::Create(bool) {
       if (c.id == GGridColumn::kRowNumberId || (id != nullptr && c.id == id->Uid())) c.autoWidth = true;
   }
   SetGridHeaderDefaults();
-  ShuffleGridHeader();
+  const double oldHeaderBottom = ShuffleGridHeader();
 
   // The axis beside the table.
   const bool rebuild = MetricsChanged() || GetRelativeTimescale() != m_axis.IsRelativeTimescale() ||
@@ -537,7 +553,11 @@ bool CProjectChart::Create(bool) {
   ShuffleAxis();
   MatchAxisGridHeaderHeight();
 
+  // What the user placed below the table follows the table's bottom.
   const double oldTableBottom = m_savedTable.bottom;
+  ObjectList belowTable;
+  if (!first && MetricsChanged() && !m_savedTable.IsRectEmpty())
+    getVerticallyLowerNonAutomatedChartObjects(oldTableBottom, ObjectList{}, belowTable);
   RefreshVisibleEvents();
   SetEventDefaults();
   ShuffleEvents(first, withId);
@@ -545,17 +565,15 @@ bool CProjectChart::Create(bool) {
   MinimizeColumnWidths(first);
   if (first) m_title.right = std::max(m_title.right, m_axis.right);
   const CTRect<double> table = GetGridBounds();
-  if (!first && !m_savedTable.IsRectEmpty() && std::fabs(table.bottom - oldTableBottom) > 0.01) {
-    ObjectList lower;
-    getVerticallyLowerNonAutomatedChartObjects(oldTableBottom, ObjectList{&m_table, &m_footer, &m_legend}, lower);
-    for (CChartObject* o : lower)
-      if (o->getType() == KvnTypes::KVN_ANNOTATION) OffsetChartObject(*o, 0, table.bottom - oldTableBottom);
-  }
+  if (!belowTable.empty() && std::fabs(table.bottom - oldTableBottom) > 0.01)
+    for (CChartObject* o : belowTable) OffsetChartObject(*o, 0, table.bottom - oldTableBottom);
   m_savedTable = table;
   ShuffleLegend();
   ShuffleTodayLine();
   ShuffleGridLines();
   ShuffleSectionLines();
+  FollowHeader(first, oldHeaderBottom);
+  for (auto& box : Annotations()) box->WrapText();
   ShuffleFooter();
   UpdateChartRect(false);
   PostGatherMetrics();

@@ -250,6 +250,63 @@ TEST_F(ProjectChart, BodyCellsDrawNoOutlineOfTheirOwn) {
   expectNoOutlines("lines turned off and on again");
 }
 
+// The user's pictures, text boxes and legend are the objects the layout
+// does not place: they follow the table when it grows and are wrapped.
+TEST_F(ProjectChart, TextBoxesBelowTheTableFollowItsBottomAndAreWrapped) {
+  SmallDocument();
+  CProjectChart& chart = LaidOut();
+  CGAnnotation note(true, KvnTypes::KVN_ANNOTATION);
+  const double tableBottom = chart.GetGridBounds().bottom;
+  note.SetRect(1.0, tableBottom + 0.5, 3.0, tableBottom + 0.8);
+  note.Text().SetText("A note below the table");
+  const int at = chart.AddAnnotation(note);
+  ASSERT_GE(at, 0);
+  CGAnnotation& box = *chart.Annotations()[static_cast<std::size_t>(at)];
+  CReportEngine::ObjectList placedByUser;
+  chart.getVerticallyNonAutomatedChartObjects(placedByUser);
+  auto listed = [&](CChartObject* o) {
+    return std::find(placedByUser.begin(), placedByUser.end(), o) != placedByUser.end();
+  };
+  EXPECT_TRUE(listed(&box));
+  EXPECT_TRUE(listed(&chart.GetLegend()));
+  EXPECT_FALSE(listed(&chart.GetTitle()));
+  EXPECT_FALSE(listed(&chart.GetTable()));
+  EXPECT_FALSE(listed(&chart.GetMainAxis()));
+
+  // One more task: the table grows by a row and the box moves as much.
+  const double before = box.top;
+  Add("Extra", Date(2024, 3, 1), Date(2024, 3, 9), "Work");
+  chart.Create(true);
+  const double grown = chart.GetGridBounds().bottom - tableBottom;
+  EXPECT_GT(grown, 0.1);
+  EXPECT_NEAR(box.top - before, grown, 1e-6);
+  EXPECT_GT(box.Text().GetLines().Length(), 0);
+}
+
+// A later layout keeps the user's sort; a first one (as a chart read from a
+// file may be told) sorts the rows afresh.
+TEST_F(ProjectChart, AFirstLayoutSortsTheRowsAfresh) {
+  SmallDocument();
+  CProjectChart& chart = LaidOut();
+  EXPECT_FALSE(chart.IsFirstLayout());
+  auto startsDescending = [&] {
+    const std::vector<CGBaseEvent*> rows = chart.GetOrderedEvents();
+    for (std::size_t i = 1; i < rows.size(); ++i)
+      if (rows[i - 1]->bounds().top >= rows[i]->bounds().top ||
+          rows[i - 1]->GetEvent()->start_date() < rows[i]->GetEvent()->start_date())
+        return false;
+    return rows.size() > 1;
+  };
+  ASSERT_FALSE(startsDescending());
+  chart.SortEvents(GGridColumn::kStartId, -1);
+  chart.Create(true);
+  EXPECT_TRUE(startsDescending());
+  chart.SetFirstLayout(true);
+  chart.Create(true);
+  EXPECT_FALSE(startsDescending());
+  EXPECT_FALSE(chart.IsFirstLayout());
+}
+
 TEST_F(ProjectChart, ExpandingLengthensTheAxisAndMovesTheBarsAlongAsOneUndoStep) {
   SmallDocument();
   CProjectChart& chart = LaidOut();
