@@ -46,9 +46,21 @@ void CellLayout::Offset(CGAnnotation& cell, double dx, double dy) {
   cell.Text().OffsetRect(dx, dy);
 }
 
+namespace {
+
+// A box with neither fill nor visible outline draws nothing.
+bool CellBoxIsEmpty(const CDeviceNode& node) {
+  const CFillStyle* fill = node.GetFill();
+  const CPenStyle* pen = node.GetFgStyle();
+  return (fill == nullptr || fill->GetKind() == CFillStyle::NONE) && (pen == nullptr || !(pen->Width() > 0));
+}
+
+}  // namespace
+
 std::shared_ptr<Penrune::VectorQueue> CellLayout::Draw(CGAnnotation& cell) {
   auto queue = std::make_shared<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
-  cell.Node().asVector(queue, cell.Text().GetLines().Length());
+  // Rows of a list without cell boxes (the chronology's) spend nothing on them.
+  if (!CellBoxIsEmpty(cell.Node())) cell.Node().asVector(queue, cell.Text().GetLines().Length());
   queue->bounds();
   if (cell.Text().HasText()) queue->insert(cell.Text().asVector(false), -1);
   queue->bounds();

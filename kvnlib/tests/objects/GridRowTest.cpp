@@ -428,3 +428,24 @@ TEST(GridColumnDrawing, NeighbouringPlainBoxesShareOneFill) {
   EXPECT_LT(FillCount(merged), FillCount(each));
   EXPECT_GT(FillCount(merged), 0);
 }
+
+// A cell whose box has neither fill nor outline (a list row's) draws only
+// its text; one with a fill draws its box too.
+TEST(GridColumnDrawing, ABoxWithoutFillOrOutlineDrawsNothing) {
+  std::vector<CGAnnotation> filled = StackedCells({0xFFFFFF});
+  CGAnnotation bare = filled.front();
+  bare.Node().SetFill(nullptr);
+  const std::string withBox = kvn::test::tables::QueueText(*kvn::objects::CellLayout::Draw(filled.front()));
+  const std::string textOnly = kvn::test::tables::QueueText(*kvn::objects::CellLayout::Draw(bare));
+  const std::string text = kvn::test::tables::QueueText(*bare.Text().asVector(false));
+  EXPECT_NE(withBox.find("Fill"), std::string::npos);
+  EXPECT_EQ(textOnly.find("Fill"), std::string::npos);
+  // Every path of the bare cell's drawing is its text's.
+  auto paths = [](const std::string& t) {
+    int n = 0;
+    for (std::size_t at = t.find("MoveTo"); at != std::string::npos; at = t.find("MoveTo", at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(paths(textOnly), paths(text));
+  EXPECT_GT(paths(withBox), paths(text));
+}
