@@ -313,6 +313,13 @@ void CProjectChart::ShuffleEvents(bool sort, bool withId) {
       node.right = c + 0.5 * height;
     }
     bar.Caption().SetRect(node.left, node.top, node.left, node.top);
+    // The event's attachment icons beside its bar, within the bar area.
+    if (GetShowAttachments()) {
+      bar.LoadEventAttachmentIcons();
+      bar.AdjustIcons(GetEventSectionBounds());
+    } else {
+      bar.UnloadEventAttachmentIcons();
+    }
     y += row.bounds().Height();
   }
 }

@@ -283,6 +283,29 @@ TEST_F(ProjectChart, TextBoxesBelowTheTableFollowItsBottomAndAreWrapped) {
   EXPECT_GT(box.Text().GetLines().Length(), 0);
 }
 
+TEST_F(ProjectChart, AttachmentIconsShowBesideTheBarsWhenAttachmentsAreShown) {
+  SmallDocument();
+  {
+    cKVNobjectDisableJournal quiet;
+    CAttachment a;
+    a.SetPath("plan.png");
+    a.SetDocType(CGDocList::DOC_PICTURE);
+    list_[0].Attachments().Insert(a);
+  }
+  CProjectChart& chart = LaidOut();
+  CGProjectEvent* withIcon = nullptr;
+  for (CGBaseEvent* gev : chart.GetOrderedEvents())
+    if (gev->GetEvent() == &list_[0]) withIcon = dynamic_cast<CGProjectEvent*>(gev);
+  ASSERT_NE(withIcon, nullptr);
+  for (bool shown : {true, false}) {
+    SCOPED_TRACE(shown);
+    chart.ShowAttachments(shown);
+    chart.Create(true);
+    EXPECT_EQ(withIcon->bar().gattachments().IsShown(CGDocList::DOC_PICTURE), shown);
+    EXPECT_FALSE(withIcon->bar().gattachments().IsShown(CGDocList::DOC_URL));
+  }
+}
+
 // A later layout keeps the user's sort; a first one (as a chart read from a
 // file may be told) sorts the rows afresh.
 TEST_F(ProjectChart, AFirstLayoutSortsTheRowsAfresh) {
