@@ -107,6 +107,7 @@ class CProjectChart : public CReportEngine {
   void SetEventDefaults();
   double ShuffleGridHeader();
   void FollowHeader(bool first, double oldHeaderBottom);
+  void SetThemeDefaults();
   void InitializeAxis();
   void ShuffleAxis();
   void MatchAxisGridHeaderHeight();

@@ -501,12 +501,30 @@ void CProjectChart::FollowHeader(bool first, double oldHeaderBottom) {
   }
 }
 
+// Every object without a complete look of its own takes the default style
+// of its kind from the chart's theme; the axis then its remaining defaults.
+void CProjectChart::SetThemeDefaults() {
+  CTheme& theme = GetTheme();
+  auto offer = [&](CChartObject& object, unsigned styleType) {
+    SetDefault(object, theme.Pool(styleType).GetDefaultStyle());
+  };
+  for (auto& box : Annotations()) offer(*box, 2);
+  for (auto& picture : Pictures()) offer(*picture, 3);
+  offer(m_axis, 4);
+  SetAxisDefaults(m_axis);
+  offer(m_legend, 5);
+  offer(m_title, 6);
+  offer(m_footer, 7);
+  offer(GetBackground(), 8);
+  offer(m_table, 12);
+}
+
 // ---------------------------------------------------------------- create
 
 bool CProjectChart::Create(bool) {
   ResetBrosList();
   PreGatherMetrics();
-  SetAxisDefaults(m_axis);
+  SetThemeDefaults();
   {
     const CPenStyle pen = m_table.GetTablePen();
     if (m_axis.Width() <= 0 || m_axis.GetLength() <= 0) {

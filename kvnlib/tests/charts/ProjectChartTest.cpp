@@ -4,6 +4,8 @@
 // drawing as an approved picture.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,9 +16,18 @@
 #include "kvnlib/charts/ChartPublishing.h"
 #include "kvnlib/model/CGraphicEvs.h"
 #include "kvnlib/objects/CGProjectEvent.h"
+#include "kvnlib/themes/CStylePool.h"
 #include "testsupport/GoldenImage.h"
 
 namespace {
+
+LOGFONTA ProjectFontForTest() {
+  LOGFONTA lf{};
+  lf.lfHeight = 11;
+  lf.lfWeight = 400;
+  std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", "Arial");
+  return lf;
+}
 
 constexpr double kProjectEps = 1e-9;
 
@@ -304,6 +315,28 @@ TEST_F(ProjectChart, AttachmentIconsShowBesideTheBarsWhenAttachmentsAreShown) {
     EXPECT_EQ(withIcon->bar().gattachments().IsShown(CGDocList::DOC_PICTURE), shown);
     EXPECT_FALSE(withIcon->bar().gattachments().IsShown(CGDocList::DOC_URL));
   }
+}
+
+// A new chart's table takes the theme's default table look.
+TEST_F(ProjectChart, TheTableTakesTheThemesDefaultLook) {
+  SmallDocument();
+  // A table look with an orange header, made the theme's default.
+  CGTable model;
+  const CFillStyle orange(0x0080FFu);
+  model.HeaderRow().Look().node.SetFill(&orange);
+  const LOGFONTA font = ProjectFontForTest();
+  model.HeaderRow().Look().text.SetFont(&font);
+  model.BodyRow().Look().text.SetFont(&font);
+  std::unique_ptr<CGBaseObjectStyle> style(model.GetStyle());
+  ASSERT_NE(style, nullptr);
+  CStylePool& pool = Chart().GetTheme().Pool(12);
+  pool.SetDefault(pool.Add(style.get()));
+  CProjectChart& chart = LaidOut();
+  const CFillStyle* header = chart.GetTable().HeaderRow().Look().node.GetFill();
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(header->GetColor1(), 0x0080FFu);
+  ASSERT_GT(chart.GetTable().HeaderRow().annotations().Length(), 0);
+  EXPECT_EQ(chart.GetTable().HeaderRow().annotations()[0].Node().GetFill()->GetColor1(), 0x0080FFu);
 }
 
 // A later layout keeps the user's sort; a first one (as a chart read from a
