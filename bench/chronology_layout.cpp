@@ -2,17 +2,20 @@
 // generated events on Letter pages: the whole layout (usable events,
 // metrics, one row per event with its columns wrapped, rows stacked and
 // split at page ends, separators), the chart's vector queue, and a 96 dpi
-// picture of its first page. Reports events per second.
+// picture of its first page. Reports events per second and the peak memory
+// per event.
 //
 //   build/bin/bench_chronology_layout
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "Penrune/BmpPainter.h"
 #include "Penrune/VectorQueue.h"
+#include "bench/HeapPeak.h"
 #include "bench/generated_events.h"
 #include "kvnlib/charts/CChronology.h"
 #include "kvnlib/foundation/BIGDATE.h"
@@ -36,7 +39,9 @@ void BM_ChronologyLayout(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   EVENT_ARRAY& list = Document(n);
   cKVNobjectDisableJournal quiet;
+  long long peak = 0;
   for (auto _ : state) {
+    HeapPeak::Reset();
     // A fresh chart each time: the first layout of a document.
     CChronology chart;
     chart.SetChartContainer(&list.Charts()[0]);
@@ -50,8 +55,11 @@ void BM_ChronologyLayout(benchmark::State& state) {
     const CTSize<double> page = chart.GetPage().inner_page_size();
     painter.draw(bitmap, CTRect<double>(0, 0, page.cx, page.cy));
     benchmark::DoNotOptimize(bitmap.get());
+    peak = std::max(peak, HeapPeak::Peak());
   }
   state.SetItemsProcessed(state.iterations() * n);
+  // The most memory one layout and drawing held at once, per event.
+  state.counters["peak_bytes_per_event"] = static_cast<double>(peak) / n;
 }
 
 }  // namespace

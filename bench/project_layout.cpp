@@ -3,17 +3,19 @@
 // columns, header, axis, sorting by id, one table row and one bar per
 // event, fitted column widths, today, grid and section lines), the chart's
 // vector queue, and a 96 dpi picture of its first 10 × 7.5 inches.
-// Reports events per second.
+// Reports events per second and the peak memory per event.
 //
 //   build/bin/bench_project_layout
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "Penrune/BmpPainter.h"
 #include "Penrune/VectorQueue.h"
+#include "bench/HeapPeak.h"
 #include "bench/generated_events.h"
 #include "kvnlib/charts/CProjectChart.h"
 #include "kvnlib/foundation/BIGDATE.h"
@@ -34,7 +36,9 @@ void BM_ProjectLayout(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   EVENT_ARRAY& list = Document(n);
   cKVNobjectDisableJournal quiet;
+  long long peak = 0;
   for (auto _ : state) {
+    HeapPeak::Reset();
     // A fresh chart each time: the first layout of a document.
     CProjectChart chart;
     chart.SetChartContainer(&list.Charts()[0]);
@@ -46,8 +50,11 @@ void BM_ProjectLayout(benchmark::State& state) {
     Penrune::BmpPainter painter(*queue);
     painter.draw(bitmap, CTRect<double>(0, 0, 10, 7.5));
     benchmark::DoNotOptimize(bitmap.get());
+    peak = std::max(peak, HeapPeak::Peak());
   }
   state.SetItemsProcessed(state.iterations() * n);
+  // The most memory one layout and drawing held at once, per event.
+  state.counters["peak_bytes_per_event"] = static_cast<double>(peak) / n;
 }
 
 }  // namespace

@@ -104,7 +104,12 @@ bool CGFlagChart::Create(bool) {
   m_bKeepAxisLength = false;
   const double base =
       first ? (m_axis.IsVertical() ? GetInitialChartSize().cy : GetInitialChartSize().cx) : m_axis.GetLength();
-  const double target = m_axis.MaxTargetLength(base, GetOuterMargins(), first);
+  // The scale is chosen for the page, never for the 240-inch limit a
+  // sparse axis may reach: on that trial length the finest unit fits, and
+  // since an automatic break cuts every gap of three whole tics, nearly
+  // every pair of neighbouring dates would be broken apart. On the page's
+  // scale only stretches long against the whole range become breaks.
+  const double target = m_axis.MaxTargetLength(base, GetOuterMargins(), false);
   if (first && !m_axis.GetAutomaticTimescale()) {
     const bool ok = CanRebuildAxis(m_axis.GetMaxUnitResolution(), start, end, GetRelativeTimescale(), GetUse24Hour(),
                                    target);

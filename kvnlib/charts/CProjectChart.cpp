@@ -325,6 +325,18 @@ void CProjectChart::getForegroundChartObjects(ObjectList& out) {
     if (e->isVisible()) out.push_back(e);
 }
 
+void CProjectChart::getVerticallyAutomatedChartObjects(ObjectList& out) {
+  getBackgroundChartObjects(out);
+  ObjectList foreground;
+  getForegroundChartObjects(foreground);
+  for (CChartObject* o : foreground)
+    if (o != &m_legend && o->getType() != KvnTypes::KVN_ANNOTATION && o->getType() != KvnTypes::KVN_IMAGE)
+      out.push_back(o);
+  // The title and footer are text boxes, but placed by the layout.
+  out.push_back(&m_title);
+  out.push_back(&m_footer);
+}
+
 void CProjectChart::backgroundAsVector(std::shared_ptr<Penrune::VectorQueue>& q) {
   m_axis.RebuildTicAndLabelInformation();
   ObjectList background;

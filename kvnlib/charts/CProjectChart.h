@@ -106,6 +106,8 @@ class CProjectChart : public CReportEngine {
   void SetGridRowDefaults();
   void SetEventDefaults();
   double ShuffleGridHeader();
+  void FollowHeader(bool first, double oldHeaderBottom);
+  void SetThemeDefaults();
   void InitializeAxis();
   void ShuffleAxis();
   void MatchAxisGridHeaderHeight();
@@ -120,7 +122,14 @@ class CProjectChart : public CReportEngine {
   void ShuffleFooter();
 
   // ---- chart objects ----
+  // Whether the next layout is a first one (chooses the timescale afresh);
+  // a chart read from a file whose axis was built says no.
+  bool IsFirstLayout() const { return m_firstAxis; }
+  void SetFirstLayout(bool first) { m_firstAxis = first; }
   void getForegroundChartObjects(ObjectList& out) override;
+  // Everything but the pictures, the text boxes and the legend is placed
+  // by the layout; those three are where the user put them.
+  void getVerticallyAutomatedChartObjects(ObjectList& out) override;
   void backgroundAsVector(std::shared_ptr<Penrune::VectorQueue>& q) override;
   void foregroundAsVector(std::shared_ptr<Penrune::VectorQueue>& q) override;
 

@@ -114,7 +114,9 @@ void CProjectChart::SetGridHeaderDefaults() {
 }
 
 void CProjectChart::SetGridRowDefaults() {
-  FillProjectRowLook(m_table.BodyRow().Look(), FirstRowFontHeight(10), 400, GetCurrentTablePenStyle());
+  // The body cells draw no outline: the table draws the column and row
+  // lines itself, once.
+  FillProjectRowLook(m_table.BodyRow().Look(), FirstRowFontHeight(10), 400, CPenStyle(5, 0));
   // Without a format of its own the chart shows the library's.
   if (m_table.BodyRow().GetDateFormat().empty())
     m_table.BodyRow().SetDateFormat(GetBrosDateTimeFormat().empty() ? GetDllDateTimeFormat(true)
@@ -311,6 +313,13 @@ void CProjectChart::ShuffleEvents(bool sort, bool withId) {
       node.right = c + 0.5 * height;
     }
     bar.Caption().SetRect(node.left, node.top, node.left, node.top);
+    // The event's attachment icons beside its bar, within the bar area.
+    if (GetShowAttachments()) {
+      bar.LoadEventAttachmentIcons();
+      bar.AdjustIcons(GetEventSectionBounds());
+    } else {
+      bar.UnloadEventAttachmentIcons();
+    }
     y += row.bounds().Height();
   }
 }
@@ -476,14 +485,48 @@ void CProjectChart::ShuffleFooter() {
   MoveProjectBox(m_footer, m_footer.left, rest.bottom + 0.15);
 }
 
+// Objects the user placed below the header move with it when it changed
+// height; one left lying across the table moves down to the table's foot.
+void CProjectChart::FollowHeader(bool first, double oldHeaderBottom) {
+  const double bottom = m_table.HeaderRow().bounds().bottom;
+  if (first || std::fabs(bottom - oldHeaderBottom) <= 1e-9) return;
+  ObjectList lower;
+  getVerticallyLowerNonAutomatedChartObjects(oldHeaderBottom, ObjectList{}, lower);
+  const CTRect<double> table = GetGridBounds();
+  for (CChartObject* o : lower) {
+    OffsetChartObject(*o, 0, bottom - oldHeaderBottom);
+    const CTRect<double> b = o->bounds();
+    if (b.left >= table.left && b.right <= table.right && b.top >= table.top && b.bottom <= table.bottom)
+      OffsetChartObject(*o, 0, table.bottom - b.top);
+  }
+}
+
+// Every object without a complete look of its own takes the default style
+// of its kind from the chart's theme; the axis then its remaining defaults.
+void CProjectChart::SetThemeDefaults() {
+  CTheme& theme = GetTheme();
+  auto offer = [&](CChartObject& object, unsigned styleType) {
+    SetDefault(object, theme.Pool(styleType).GetDefaultStyle());
+  };
+  for (auto& box : Annotations()) offer(*box, 2);
+  for (auto& picture : Pictures()) offer(*picture, 3);
+  offer(m_axis, 4);
+  SetAxisDefaults(m_axis);
+  offer(m_legend, 5);
+  offer(m_title, 6);
+  offer(m_footer, 7);
+  offer(GetBackground(), 8);
+  offer(m_table, 12);
+}
+
 // ---------------------------------------------------------------- create
 
 bool CProjectChart::Create(bool) {
   ResetBrosList();
   PreGatherMetrics();
-  SetAxisDefaults(m_axis);
+  SetThemeDefaults();
   {
-    const CPenStyle pen = GetCurrentTablePenStyle();
+    const CPenStyle pen = m_table.GetTablePen();
     if (m_axis.Width() <= 0 || m_axis.GetLength() <= 0) {
       const unsigned long black = 0;
       m_axis.GetBodyNode().SetFgColor(&black);
@@ -510,7 +553,7 @@ bool CProjectChart::Create(bool) {
       if (c.id == GGridColumn::kRowNumberId || (id != nullptr && c.id == id->Uid())) c.autoWidth = true;
   }
   SetGridHeaderDefaults();
-  ShuffleGridHeader();
+  const double oldHeaderBottom = ShuffleGridHeader();
 
   // The axis beside the table.
   const bool rebuild = MetricsChanged() || GetRelativeTimescale() != m_axis.IsRelativeTimescale() ||
@@ -535,7 +578,11 @@ bool CProjectChart::Create(bool) {
   ShuffleAxis();
   MatchAxisGridHeaderHeight();
 
+  // What the user placed below the table follows the table's bottom.
   const double oldTableBottom = m_savedTable.bottom;
+  ObjectList belowTable;
+  if (!first && MetricsChanged() && !m_savedTable.IsRectEmpty())
+    getVerticallyLowerNonAutomatedChartObjects(oldTableBottom, ObjectList{}, belowTable);
   RefreshVisibleEvents();
   SetEventDefaults();
   ShuffleEvents(first, withId);
@@ -543,17 +590,15 @@ bool CProjectChart::Create(bool) {
   MinimizeColumnWidths(first);
   if (first) m_title.right = std::max(m_title.right, m_axis.right);
   const CTRect<double> table = GetGridBounds();
-  if (!first && !m_savedTable.IsRectEmpty() && std::fabs(table.bottom - oldTableBottom) > 0.01) {
-    ObjectList lower;
-    getVerticallyLowerNonAutomatedChartObjects(oldTableBottom, ObjectList{&m_table, &m_footer, &m_legend}, lower);
-    for (CChartObject* o : lower)
-      if (o->getType() == KvnTypes::KVN_ANNOTATION) OffsetChartObject(*o, 0, table.bottom - oldTableBottom);
-  }
+  if (!belowTable.empty() && std::fabs(table.bottom - oldTableBottom) > 0.01)
+    for (CChartObject* o : belowTable) OffsetChartObject(*o, 0, table.bottom - oldTableBottom);
   m_savedTable = table;
   ShuffleLegend();
   ShuffleTodayLine();
   ShuffleGridLines();
   ShuffleSectionLines();
+  FollowHeader(first, oldHeaderBottom);
+  for (auto& box : Annotations()) box->WrapText();
   ShuffleFooter();
   UpdateChartRect(false);
   PostGatherMetrics();

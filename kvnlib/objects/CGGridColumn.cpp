@@ -110,10 +110,12 @@ void CGGridColumn::SetSize(const double& width, const double&, bool) {
 std::shared_ptr<Penrune::VectorQueue> CGGridColumn::asVector() {
   if (m_pEvents == nullptr || m_pEvents->empty()) return nullptr;
   auto queue = std::make_shared<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
-  ForEachEventCell([&queue](CGAnnotation& cell) {
-    if (!cell.isVisible()) return;
-    if (auto cellQueue = kvn::objects::CellLayout::Draw(cell)) queue->insert(cellQueue, -1);
+  std::vector<CGAnnotation*> cells;
+  cells.reserve(m_pEvents->size());
+  ForEachEventCell([&cells](CGAnnotation& cell) {
+    if (cell.isVisible()) cells.push_back(&cell);
   });
+  kvn::objects::CellLayout::DrawColumn(cells, *queue);
   return queue;
 }
 

@@ -65,12 +65,16 @@ void CGGridRow::BuildCells(const std::vector<GGridColumn>& columns, const std::v
   const CPenStyle* pen = m_look.node.GetFgStyle();
   const double overlap = pen ? pen->Width() : 0.0;
   double x = 0;
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    CGAnnotation cell(true, KvnTypes::KVN_ANNOTATION);
-    columns[i].BuildCell(texts[i], m_look, cell);
+  // All the cells' room at once, one block, and each cell built in its
+  // place: a row is built for every event at every layout.
+  const int n = static_cast<int>(columns.size());
+  if (n > 0 && m_cells.InsertNULL(-1, n) < 0) return;
+  for (int i = 0; i < n; ++i) {
+    CGAnnotation& cell = m_cells[i];
+    cell = CGAnnotation(true, KvnTypes::KVN_ANNOTATION);
+    columns[static_cast<std::size_t>(i)].BuildCell(texts[static_cast<std::size_t>(i)], m_look, cell);
     kvn::objects::CellLayout::Offset(cell, x, 0);
-    x += columns[i].width - overlap;
-    m_cells.Insert(cell, -1);
+    x += columns[static_cast<std::size_t>(i)].width - overlap;
   }
 }
 

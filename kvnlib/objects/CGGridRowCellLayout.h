@@ -5,6 +5,7 @@
 // its primitives.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kvnlib/objects/CGAnnotation.h"
 #include "kvnlib/objects/CGGridRowCellFit.h"
@@ -34,6 +35,12 @@ class CellLayout {
   static void Offset(CGAnnotation& cell, double dx, double dy);
   // The cell's drawing: its box, then its text.
   static std::shared_ptr<Penrune::VectorQueue> Draw(CGAnnotation& cell);
+  // The cells of one column, top to bottom, into queue. Neighbouring cells
+  // that meet and whose boxes are plain solid fills without an outline
+  // share one filled box (the same picture with a fraction of the
+  // commands); then each of those cells' texts. Any other cell draws as
+  // Draw does.
+  static void DrawColumn(const std::vector<CGAnnotation*>& cells, Penrune::VectorQueue& queue);
 
  private:
   CGAnnotation& m_cell;

@@ -139,7 +139,12 @@ std::vector<CGTable::Line> CGTable::GridLines() const {
   lines.push_back({head.left + h, head.top + h, head.right - h, head.top + h});
   if (m_columns.empty()) return lines;
 
-  const CGGridColumn& last = m_columns.rbegin()->second;
+  // The right edge and the row lines follow the rightmost column (the last
+  // in display order), whose right edge is the table's.
+  const CGGridColumn& last =
+      std::max_element(m_columns.begin(), m_columns.end(), [](const auto& a, const auto& b) {
+        return a.second.col_index() < b.second.col_index();
+      })->second;
   const CTRect<double> extent = last.bounds();
   lines.push_back({head.right - h, extent.top + h, head.right - h, extent.bottom - h});
   ARRAY<BINDING_OBJ> cells;

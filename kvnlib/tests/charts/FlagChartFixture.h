@@ -44,11 +44,13 @@ class FlagChartTest : public ChartTest {
   CGFlagChart& Flags() { return *list_.Charts()[kFlag].GetFlagChart(); }
   CGVerticalChart& Vertical() { return *list_.Charts()[kVertical].GetVerticalChart(); }
 
-  // The chart at its first layout at 10 × 7.5 inches.
+  // The chart at its first layout at 10 × 7.5 inches (or the size given).
+  // A wider chart gives the small document's flags room to stand on their
+  // dates without sliding past each other's connectors.
   template <class Chart>
-  Chart& LaidOut(Chart& chart) {
+  Chart& LaidOut(Chart& chart, CTSize<double> size = CReportEngine::GetDefaultChartSize()) {
     chart.SetEventArray(&list_, false);
-    chart.Init(nullptr, CReportEngine::GetDefaultChartSize(), CReportEngine::GetDefaultChartSize());
+    chart.Init(nullptr, size, size);
     chart.Create(true);
     return chart;
   }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <string>
@@ -72,7 +73,7 @@ TEST_F(FlagLayout, FiveFlagsOnOneDateAlternateAboveAndBelowTheAxis) {
 
 TEST_F(FlagLayout, EveryFlagStandsOnItsDateAndNothingOverlaps) {
   SmallDocument(Flags());
-  CGFlagChart& chart = LaidOut(Flags());
+  CGFlagChart& chart = LaidOut(Flags(), CTSize<double>(24, 7.5));
   EXPECT_EQ(chart.BrosLength(), 9);
   const CDeviceAxis& axis = chart.GetMainAxis();
   const CTRect<double> band = chart.GetAxisBand();
@@ -206,7 +207,7 @@ TEST_F(FlagLayout, DrawingAsApproved) {
 
 TEST_F(FlagLayout, WithoutEndDateConnectorsFlagsStandOnTheirStarts) {
   SmallDocument(Flags());
-  CGFlagChart& chart = LaidOut(Flags());
+  CGFlagChart& chart = LaidOut(Flags(), CTSize<double>(24, 7.5));
   chart.ShowEndDateConnector(false);
   EXPECT_TRUE(chart.GetUseableEvents().ignore_end_dates());
   EXPECT_FALSE(chart.GetShowEndDateConnector());
@@ -278,12 +279,62 @@ TEST_F(FlagLayout, HelpersOrderAndFindFlags) {
   EXPECT_FALSE(FlagOf(3, kFlag).CanAutoArrange());  // Launch has no end
 }
 
+// The first layout breaks the axis only over stretches that are long
+// against the whole range, never between neighbouring dates of evenly
+// spread events.
+struct FlagBreakCase {
+  const char* what;
+  std::vector<std::array<int, 3>> starts;  // year, month, day
+  std::size_t breaks;
+};
+
+class FlagFirstBreaks : public FlagLayout, public ::testing::WithParamInterface<FlagBreakCase> {};
+
+TEST_P(FlagFirstBreaks, OnlyLongEmptyStretchesAreCut) {
+  const FlagBreakCase& c = GetParam();
+  for (const auto& [y, m, d] : c.starts) Add("Flag", Date(y, m, d));
+  CGFlagChart& chart = LaidOut(Flags());
+  const CDeviceAxis& axis = chart.GetMainAxis();
+  std::vector<CBreak> breaks;
+  axis.GetBreaks(&breaks);
+  EXPECT_EQ(breaks.size(), c.breaks);
+  // A break never hides an event's date.
+  for (const CBreak& b : breaks) {
+    double t0 = 0, t1 = 0;
+    b.GetRange(t0, t1);
+    for (int i = 0; i < list_.Length(); ++i) {
+      const double t = axis.DateToTic(list_[i].start_date());
+      EXPECT_FALSE(t > t0 && t < t1) << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, FlagFirstBreaks,
+    ::testing::Values(FlagBreakCase{"monthly over a year",
+                                    {{2024, 1, 8}, {2024, 2, 12}, {2024, 3, 4}, {2024, 4, 15}, {2024, 5, 6},
+                                     {2024, 6, 3}, {2024, 7, 1}, {2024, 8, 5}, {2024, 9, 9}, {2024, 10, 14},
+                                     {2024, 11, 4}, {2024, 12, 2}},
+                                    0},
+                      FlagBreakCase{"weekly over two months",
+                                    {{2024, 3, 4}, {2024, 3, 11}, {2024, 3, 18}, {2024, 3, 25}, {2024, 4, 1},
+                                     {2024, 4, 8}, {2024, 4, 15}, {2024, 4, 22}},
+                                    0},
+                      FlagBreakCase{"two clusters decades apart",
+                                    {{1950, 1, 9}, {1950, 3, 6}, {1951, 5, 1}, {2020, 2, 3}, {2021, 6, 7},
+                                     {2022, 9, 5}},
+                                    1}),
+    [](const ::testing::TestParamInfo<FlagBreakCase>& info) { return "case" + std::to_string(info.index); });
+
 TEST_F(FlagLayout, ABreakMadeAndRemovedAsOneStepEach) {
+  // Two groups of events decades apart: the first layout breaks the axis
+  // between them.
   SmallDocument(Flags());
+  Add("Later", Date(2064, 3, 2));
   CGFlagChart& chart = LaidOut(Flags());
   std::vector<CBreak> breaks;
   chart.GetMainAxis().GetBreaks(&breaks);
-  ASSERT_FALSE(breaks.empty());  // the first layout breaks the sparse axis
+  ASSERT_FALSE(breaks.empty());
   const std::size_t before = breaks.size();
   double t0 = 0, t1 = 0;
   breaks.front().GetRange(t0, t1);

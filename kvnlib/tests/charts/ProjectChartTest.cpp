@@ -4,6 +4,8 @@
 // drawing as an approved picture.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,9 +16,18 @@
 #include "kvnlib/charts/ChartPublishing.h"
 #include "kvnlib/model/CGraphicEvs.h"
 #include "kvnlib/objects/CGProjectEvent.h"
+#include "kvnlib/themes/CStylePool.h"
 #include "testsupport/GoldenImage.h"
 
 namespace {
+
+LOGFONTA ProjectFontForTest() {
+  LOGFONTA lf{};
+  lf.lfHeight = 11;
+  lf.lfWeight = 400;
+  std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", "Arial");
+  return lf;
+}
 
 constexpr double kProjectEps = 1e-9;
 
@@ -226,6 +237,130 @@ TEST_F(ProjectChart, TurningTableLinesOffGivesEveryCellNoPenAsOneUndoStep) {
       EXPECT_EQ(cell.Node().GetFgStyle()->Width(), 0.0);
     }
   EXPECT_EQ(chart.GetCurrentTablePenStyle().Style(), 5u);
+}
+
+// The table draws its column and row lines itself; a cell that drew its
+// own outline as well would double every line of the body.
+TEST_F(ProjectChart, BodyCellsDrawNoOutlineOfTheirOwn) {
+  SmallDocument();
+  CProjectChart& chart = LaidOut();
+  auto expectNoOutlines = [&](const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_FALSE(chart.GetOrderedEvents().empty());
+    for (CGBaseEvent* gev : chart.GetOrderedEvents())
+      for (const CGAnnotation& cell : dynamic_cast<CGProjectEvent*>(gev)->row().annotations()) {
+        const CPenStyle* pen = cell.Node().GetFgStyle();
+        EXPECT_TRUE(pen == nullptr || pen->Style() == 5u);
+      }
+    EXPECT_TRUE(chart.IsShowingHorizontalTableLines());
+  };
+  expectNoOutlines("first layout");
+  chart.ShowHorizontalTableLines(false);
+  chart.ShowHorizontalTableLines(true);
+  chart.Create(true);
+  expectNoOutlines("lines turned off and on again");
+}
+
+// The user's pictures, text boxes and legend are the objects the layout
+// does not place: they follow the table when it grows and are wrapped.
+TEST_F(ProjectChart, TextBoxesBelowTheTableFollowItsBottomAndAreWrapped) {
+  SmallDocument();
+  CProjectChart& chart = LaidOut();
+  CGAnnotation note(true, KvnTypes::KVN_ANNOTATION);
+  const double tableBottom = chart.GetGridBounds().bottom;
+  note.SetRect(1.0, tableBottom + 0.5, 3.0, tableBottom + 0.8);
+  note.Text().SetText("A note below the table");
+  const int at = chart.AddAnnotation(note);
+  ASSERT_GE(at, 0);
+  CGAnnotation& box = *chart.Annotations()[static_cast<std::size_t>(at)];
+  CReportEngine::ObjectList placedByUser;
+  chart.getVerticallyNonAutomatedChartObjects(placedByUser);
+  auto listed = [&](CChartObject* o) {
+    return std::find(placedByUser.begin(), placedByUser.end(), o) != placedByUser.end();
+  };
+  EXPECT_TRUE(listed(&box));
+  EXPECT_TRUE(listed(&chart.GetLegend()));
+  EXPECT_FALSE(listed(&chart.GetTitle()));
+  EXPECT_FALSE(listed(&chart.GetTable()));
+  EXPECT_FALSE(listed(&chart.GetMainAxis()));
+
+  // One more task: the table grows by a row and the box moves as much.
+  const double before = box.top;
+  Add("Extra", Date(2024, 3, 1), Date(2024, 3, 9), "Work");
+  chart.Create(true);
+  const double grown = chart.GetGridBounds().bottom - tableBottom;
+  EXPECT_GT(grown, 0.1);
+  EXPECT_NEAR(box.top - before, grown, 1e-6);
+  EXPECT_GT(box.Text().GetLines().Length(), 0);
+}
+
+TEST_F(ProjectChart, AttachmentIconsShowBesideTheBarsWhenAttachmentsAreShown) {
+  SmallDocument();
+  {
+    cKVNobjectDisableJournal quiet;
+    CAttachment a;
+    a.SetPath("plan.png");
+    a.SetDocType(CGDocList::DOC_PICTURE);
+    list_[0].Attachments().Insert(a);
+  }
+  CProjectChart& chart = LaidOut();
+  CGProjectEvent* withIcon = nullptr;
+  for (CGBaseEvent* gev : chart.GetOrderedEvents())
+    if (gev->GetEvent() == &list_[0]) withIcon = dynamic_cast<CGProjectEvent*>(gev);
+  ASSERT_NE(withIcon, nullptr);
+  for (bool shown : {true, false}) {
+    SCOPED_TRACE(shown);
+    chart.ShowAttachments(shown);
+    chart.Create(true);
+    EXPECT_EQ(withIcon->bar().gattachments().IsShown(CGDocList::DOC_PICTURE), shown);
+    EXPECT_FALSE(withIcon->bar().gattachments().IsShown(CGDocList::DOC_URL));
+  }
+}
+
+// A new chart's table takes the theme's default table look.
+TEST_F(ProjectChart, TheTableTakesTheThemesDefaultLook) {
+  SmallDocument();
+  // A table look with an orange header, made the theme's default.
+  CGTable model;
+  const CFillStyle orange(0x0080FFu);
+  model.HeaderRow().Look().node.SetFill(&orange);
+  const LOGFONTA font = ProjectFontForTest();
+  model.HeaderRow().Look().text.SetFont(&font);
+  model.BodyRow().Look().text.SetFont(&font);
+  std::unique_ptr<CGBaseObjectStyle> style(model.GetStyle());
+  ASSERT_NE(style, nullptr);
+  CStylePool& pool = Chart().GetTheme().Pool(12);
+  pool.SetDefault(pool.Add(style.get()));
+  CProjectChart& chart = LaidOut();
+  const CFillStyle* header = chart.GetTable().HeaderRow().Look().node.GetFill();
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(header->GetColor1(), 0x0080FFu);
+  ASSERT_GT(chart.GetTable().HeaderRow().annotations().Length(), 0);
+  EXPECT_EQ(chart.GetTable().HeaderRow().annotations()[0].Node().GetFill()->GetColor1(), 0x0080FFu);
+}
+
+// A later layout keeps the user's sort; a first one (as a chart read from a
+// file may be told) sorts the rows afresh.
+TEST_F(ProjectChart, AFirstLayoutSortsTheRowsAfresh) {
+  SmallDocument();
+  CProjectChart& chart = LaidOut();
+  EXPECT_FALSE(chart.IsFirstLayout());
+  auto startsDescending = [&] {
+    const std::vector<CGBaseEvent*> rows = chart.GetOrderedEvents();
+    for (std::size_t i = 1; i < rows.size(); ++i)
+      if (rows[i - 1]->bounds().top >= rows[i]->bounds().top ||
+          rows[i - 1]->GetEvent()->start_date() < rows[i]->GetEvent()->start_date())
+        return false;
+    return rows.size() > 1;
+  };
+  ASSERT_FALSE(startsDescending());
+  chart.SortEvents(GGridColumn::kStartId, -1);
+  chart.Create(true);
+  EXPECT_TRUE(startsDescending());
+  chart.SetFirstLayout(true);
+  chart.Create(true);
+  EXPECT_FALSE(startsDescending());
+  EXPECT_FALSE(chart.IsFirstLayout());
 }
 
 TEST_F(ProjectChart, ExpandingLengthensTheAxisAndMovesTheBarsAlongAsOneUndoStep) {

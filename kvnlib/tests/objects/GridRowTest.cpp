@@ -11,6 +11,7 @@
 #include "kvnlib/model/cEVENT.h"
 #include "kvnlib/objects/CGGridRow.h"
 #include "kvnlib/objects/CGGridRowCellFit.h"
+#include "kvnlib/objects/CGGridRowCellLayout.h"
 #include "kvnlib/tests/objects/TableTestSupport.h"
 #include "platform/win/Utf8.h"
 
@@ -368,4 +369,83 @@ TEST_F(GridRow, SplittingARowAcrossAPageBreak) {
   ASSERT_EQ(second.annotations().Length(), 2);
   EXPECT_EQ(first.annotations()[0].Height(), 0);
   EXPECT_EQ(second.annotations()[0].Text().GetText(), row.annotations()[0].Text().GetText());
+}
+
+namespace {
+
+// A column of cells stacked without gaps, each a plain box filled with the
+// colour given (no outline), the third one drawn with an outline.
+std::vector<CGAnnotation> StackedCells(const std::vector<std::uint32_t>& colours) {
+  std::vector<CGAnnotation> cells;
+  double y = 0.1;
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    GridRowLook look;
+    const LOGFONTA font = kvn::test::tables::Font("Arial", 10);
+    look.text.SetFont(&font);
+    const CFillStyle fill(colours[i]);
+    look.node.SetFill(&fill);
+    const CPenStyle pen = i == 2 ? CPenStyle(CPenStyle::SOLID, 1.0 / 48) : CPenStyle(CPenStyle::NULL_PEN, 0);
+    look.node.SetFgStyle(&pen);
+    const unsigned long black = 0;
+    look.node.SetFgColor(&black);
+    CGAnnotation cell(true, KvnTypes::KVN_ANNOTATION);
+    GGridColumn(1, "", 1.5, 1, 0).BuildCell("Cell " + std::to_string(i), look, cell);
+    kvn::objects::CellLayout::Offset(cell, 0.1, y - cell.top);
+    y = cell.bottom;
+    cells.push_back(cell);
+  }
+  return cells;
+}
+
+int FillCount(Penrune::VectorQueue& q) {
+  const std::string text = kvn::test::tables::QueueText(q);
+  int n = 0;
+  for (std::size_t at = text.find("Fill"); at != std::string::npos; at = text.find("Fill", at + 1)) ++n;
+  return n;
+}
+
+}  // namespace
+
+// A column draws neighbouring plain boxes of one colour as one filled box:
+// the same picture as drawing every cell, with fewer commands.
+TEST(GridColumnDrawing, NeighbouringPlainBoxesShareOneFill) {
+  std::vector<CGAnnotation> cells = StackedCells({0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xC0E0FF, 0xFFFFFF});
+  std::vector<CGAnnotation*> pointers;
+  Penrune::VectorQueue each(Penrune::ROP_COPY, 1.0f);
+  for (CGAnnotation& c : cells) {
+    pointers.push_back(&c);
+    each.insert(kvn::objects::CellLayout::Draw(c), -1);
+  }
+  Penrune::VectorQueue merged(Penrune::ROP_COPY, 1.0f);
+  kvn::objects::CellLayout::DrawColumn(pointers, merged);
+  const CTRect<double> area(0, 0, 1.7, cells.back().bottom + 0.1);
+  auto a = kvn::test::tables::Picture(each, area);
+  auto b = kvn::test::tables::Picture(merged, area);
+  ASSERT_TRUE(a && b);
+  EXPECT_TRUE(kvn::test::ImagesMatch(*b, *a));
+  // Runs: cells 0–1 (cell 2 has an outline), cell 2 alone, cell 3, cell 4
+  // (another colour), cell 5: five boxes instead of six.
+  EXPECT_LT(FillCount(merged), FillCount(each));
+  EXPECT_GT(FillCount(merged), 0);
+}
+
+// A cell whose box has neither fill nor outline (a list row's) draws only
+// its text; one with a fill draws its box too.
+TEST(GridColumnDrawing, ABoxWithoutFillOrOutlineDrawsNothing) {
+  std::vector<CGAnnotation> filled = StackedCells({0xFFFFFF});
+  CGAnnotation bare = filled.front();
+  bare.Node().SetFill(nullptr);
+  const std::string withBox = kvn::test::tables::QueueText(*kvn::objects::CellLayout::Draw(filled.front()));
+  const std::string textOnly = kvn::test::tables::QueueText(*kvn::objects::CellLayout::Draw(bare));
+  const std::string text = kvn::test::tables::QueueText(*bare.Text().asVector(false));
+  EXPECT_NE(withBox.find("Fill"), std::string::npos);
+  EXPECT_EQ(textOnly.find("Fill"), std::string::npos);
+  // Every path of the bare cell's drawing is its text's.
+  auto paths = [](const std::string& t) {
+    int n = 0;
+    for (std::size_t at = t.find("MoveTo"); at != std::string::npos; at = t.find("MoveTo", at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(paths(textOnly), paths(text));
+  EXPECT_GT(paths(withBox), paths(text));
 }

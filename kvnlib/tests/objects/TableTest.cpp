@@ -158,6 +158,38 @@ TEST_F(Table, RowLinesOnlyWithHorizontalLines) {
   EXPECT_TRUE(hasLineAt(lines, table.HeaderRow().bounds().top + h));
 }
 
+TEST_F(Table, RowLinesFollowTheRightmostColumn) {
+  // The row-number column (highest id) moves to the front; the rightmost
+  // column's cell of the first row is taller than the others.
+  columns = {columns[2], columns[0], columns[1]};
+  table.HeaderRow().Build(columns);
+  double y = table.HeaderRow().bounds().bottom;
+  for (CGProjectEvent* p : {&first, &second}) {
+    p->row().Build(columns);
+    p->row().Offset(0, y - p->row().bounds().top);
+    y = p->row().bounds().bottom;
+  }
+  CGAnnotation& tall = first.row().annotations()[2];
+  tall.bottom += 0.25;
+  table.UpdatePseudoGColumns(columns, events);
+  const double h = table.GetTablePen().Width() / 2;
+  const CTRect<double> head = table.HeaderRow().bounds();
+  const std::vector<CGTable::Line> lines = table.GridLines();
+  auto across = [&](double at) {
+    return std::count_if(lines.begin(), lines.end(), [&](const CGTable::Line& l) {
+      return l.y1 == l.y2 && std::abs(l.y1 - at) < 1e-9 && std::abs(l.x1 - (head.left + h)) < 1e-9;
+    });
+  };
+  EXPECT_EQ(across(tall.bottom - h), 1);
+  EXPECT_EQ(across(first.row().annotations()[0].bottom - h), 0);
+  // The right edge runs down to the rightmost column's last cell.
+  const auto right = std::find_if(lines.begin(), lines.end(), [&](const CGTable::Line& l) {
+    return l.x1 == l.x2 && std::abs(l.x1 - (head.right - h)) < 1e-9;
+  });
+  ASSERT_NE(right, lines.end());
+  EXPECT_NEAR(right->y2, second.row().annotations()[2].bottom - h, 1e-9);
+}
+
 TEST_F(Table, ClearCopyAndJournal) {
   table.SetHorizontalLines(false);
   CGTable copy(table);
