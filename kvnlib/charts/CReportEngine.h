@@ -416,6 +416,48 @@ class CReportEngine : public Chart, public ChartEngine {
   static CTheme LoadDefaultTheme(std::string& error, const std::string& folder = {});
   // Writes the default styles as folder/defaults.thm; false with error.
   static bool WriteDefaultTheme(const std::string& folder, std::string& error);
+  // Makes newStyle the default style of its type (0..14). When no chart
+  // object shows oldStyle, oldStyle takes newStyle's values; else newStyle
+  // joins the pool (or the equal style there is taken) and the default and
+  // locked marks move to it from oldStyle. With journal, the changed styles
+  // are recorded in the theme's journal records (inside the caller's
+  // transaction). Null styles or a type outside 0..14 change nothing.
+  void KVNBChangeStyle(unsigned long type, CGBaseObjectStyle* oldStyle, const CGBaseObjectStyle* newStyle,
+                       bool journal);
+  // Every type whose pool and theme's pool both have a default style takes
+  // theme's default (KVNBChangeStyle); with journal, as one transaction.
+  void KVNBMergeDefaultTheme(const CTheme* theme, bool journal);
+  // Every picture fill of the background, the title, the footer, both
+  // timescales, the text boxes and the events' heads becomes solid white;
+  // other fills stay. Not journaled.
+  void RemoveGraphicFills();
+
+  // ---- fill-if-unset defaults ----
+  // The default look's font: Arial, 8 points, weight 400.
+  static LOGFONTA DefaultStyleFont();
+  // Each gives the properties the object leaves unset the default look
+  // (Arial 8 in black, one-point black outlines) and keeps what is set;
+  // calling one again changes nothing. The chart kinds call them while
+  // they build their objects. (The classes named here are the objects'.)
+  // The legend: a black rounded box with a two-point outline, "Legend:" on
+  // white as the left cap, the right cap hidden without a background.
+  virtual void SetLegendDefaults(CGLegend& legend);
+  // A title of no width and no text reads "Untitled"; a box shape.
+  virtual void SetTitleDefaults(CGAnnotation& title);
+  // A footer of no width and no text takes the options' footer text.
+  virtual void SetFooterDefaults(CGAnnotation& footer);
+  // The connector ends in the first standard mark.
+  virtual void SetConnectorDefaults(class CConnector& connector);
+  // A bar event's captions are built again; its caption and outline take
+  // the defaults and its shape barShape when it has none, or when it has a
+  // milestone shape but cannot be a milestone. The kinds choose both
+  // shapes; milestoneShape is not used here.
+  virtual void SetEventDefaults(class CGEVENT& event, NODE_TYPE milestoneShape, NODE_TYPE barShape);
+  // The same for a project task's bar, without building captions.
+  virtual void SetEventDefaults(class CGProjectEvent& event, NODE_TYPE milestoneShape, NODE_TYPE barShape);
+  // A flag's attachment icons follow the chart's setting; shape 8, the
+  // captions " - " Start (head) and " - " Event (body), texts and outlines.
+  virtual void SetEventDefaults(class CGFlagEvent& event);
   // ==== end of theme block ====
 
   // ---- readable text colour over one, two or three backgrounds ----

@@ -59,19 +59,14 @@ void EngineThemesNode(CDeviceNodePropertiesEx& node) {
   if (!node.GetNodeType()) node.SetNodeType(static_cast<NODE_TYPE>(3));
 }
 
-LOGFONTA EngineThemesFont() {
-  LOGFONTA font{};
-  std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", "Arial");
-  font.lfHeight = 8;
-  font.lfWeight = 400;
-  return font;
-}
-
-void EngineThemesText(CDeviceTextProperties& text) {
+// Unset texts take Arial 8 in black and the alignment a theme file gives
+// a text stored without one.
+void EngineThemesText(CDeviceTextProperties& text, DIRECTION alignment = DIR_CENTER) {
   static const unsigned long black = 0;
-  const LOGFONTA font = EngineThemesFont();
+  const LOGFONTA font = CReportEngine::DefaultStyleFont();
   if (!text.GetFont()) text.SetFont(&font);
   if (!text.GetColor()) text.SetColor(&black);
+  if (text.GetAlignment() == DIR_NONE) text.SetAlignment(alignment);
 }
 
 // Gives every unset value of the style the default look's.
@@ -89,7 +84,7 @@ void EngineThemesComplete(CGBaseObjectStyle& style) {
     EngineThemesText(f->Get().Text());
   } else if (auto* a = CDeviceAxisStyle::FromStyle(&style)) {
     EngineThemesNode(a->Get().Body());
-    const LOGFONTA font = EngineThemesFont();
+    const LOGFONTA font = CReportEngine::DefaultStyleFont();
     CDeviceAxisProperties& axis = a->Get().Axis();
     if (!axis.GetGreaterFont()) axis.SetGreaterFont(&font);
     if (!axis.GetLesserFont()) axis.SetLesserFont(&font);
@@ -101,7 +96,7 @@ void EngineThemesComplete(CGBaseObjectStyle& style) {
     }
   } else if (auto* l = CGLegendStyle::FromStyle(&style)) {
     EngineThemesNode(l->Get().Box());
-    EngineThemesText(l->Get().LeftText());
+    EngineThemesText(l->Get().LeftText(), DIR_LEFT);
   } else if (auto* e = CGEventStyle::FromStyle(&style)) {
     EngineThemesNode(e->Get().Node());
     EngineThemesText(e->Get().Text());
@@ -291,6 +286,15 @@ void CReportEngine::ApplyTheme(const CTheme* theme, const kvn::themes::CategoryS
                              givenFills, outFills, usage);
   if (refreshColours)
     for (const auto& [name, fill] : outFills) MakeCategoryFill(name) = fill;
+  // The theme's bottom timescale (-1: as the chart has it), inside this
+  // step's own images.
+  auto* bar = dynamic_cast<CGTimeLine*>(this);
+  if (bar && GetID() == KvnTypes::KVN_RT_TIMELINE && incoming.GetBottomAxis() >= 0) {
+    const bool suppressed = IsJournalingSuppressed();
+    SetJournalingSuppressed(true);
+    bar->ShowBottomAxis(incoming.GetBottomAxis() != 0, true);
+    SetJournalingSuppressed(suppressed);
+  }
   if (journal) {
     jwrite(JOURNAL_OPERATIONS::ChangeAfter);
     DirtyAllChartObjects(false);
@@ -393,6 +397,9 @@ void CReportEngine::BuildDefaultTheme(CTheme& theme) {
     theme.Pool(t).Add(style.get());
   }
   PatchTheme(theme, KvnTypes::KVN_RT_TIMELINE);
+  // The connectors take the flags' look, as reading a theme file without
+  // connector styles would give them.
+  theme.FixConnectorStyles();
   for (unsigned t = 0; t < 15; ++t)
     if (CGBaseObjectStyle* style = theme.Pool(t).GetDefaultStyle()) style->SetDefault(true);
 }
@@ -415,4 +422,64 @@ bool CReportEngine::WriteDefaultTheme(const std::string& folder, std::string& er
   CTheme theme;
   BuildDefaultTheme(theme);
   return theme.Write(folder + "/" + kDefaultThemeName + ".thm", nullptr, error) > 0;
+}
+
+// ---------------------------------------------------------------- changing default styles
+
+void CReportEngine::KVNBChangeStyle(unsigned long type, CGBaseObjectStyle* oldStyle, const CGBaseObjectStyle* newStyle,
+                                    bool journal) {
+  if (!oldStyle || !newStyle || type >= CGBaseObjectStyle::kTypeCount) return;
+  // The chart objects that show oldStyle, by their place among the
+  // objects of the type.
+  ObjectList objects;
+  GetChartObjectsByStyleType(static_cast<int>(type), objects);
+  std::vector<std::int32_t> users;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    std::unique_ptr<CGBaseObjectStyle> look(objects[i]->GetStyle());
+    if (look && oldStyle->Compare(look.get()) == 0) users.push_back(static_cast<std::int32_t>(i));
+  }
+  auto record = [&](JOURNAL_OPERATIONS op) {
+    if (journal) (void)m_theme.jwrite(op, users);
+  };
+  CStylePool& pool = m_theme.Pool(static_cast<unsigned>(type));
+  // Rewriting an unused style into newStyle's values would leave two equal
+  // styles in the pool when it holds newStyle already: that one then takes
+  // the marks, as for a style in use.
+  const CGBaseObjectStyle* equal = pool[pool.Find(newStyle)];
+  if (users.empty() && (!equal || equal == oldStyle)) {
+    oldStyle->SetDirty(true);
+    record(JOURNAL_OPERATIONS::ChangeBefore);
+    oldStyle->CopyData(*newStyle);
+    oldStyle->SetDefault(true);
+    oldStyle->SetLock(true);
+    record(JOURNAL_OPERATIONS::ChangeAfter);
+    oldStyle->SetDirty(false);
+    return;
+  }
+  CGBaseObjectStyle* pooled = pool[pool.Add(newStyle, -1)];
+  if (!pooled) return;
+  pooled->SetDirty(journal);
+  pooled->SetDefault(true);
+  pooled->SetLock(true);
+  record(JOURNAL_OPERATIONS::Add);
+  pooled->SetDirty(false);
+  oldStyle->SetDirty(journal);
+  record(JOURNAL_OPERATIONS::ChangeBefore);
+  if (pooled != oldStyle) {
+    oldStyle->SetDefault(false);
+    oldStyle->SetLock(false);
+  }
+  record(JOURNAL_OPERATIONS::ChangeAfter);
+  oldStyle->SetDirty(false);
+}
+
+void CReportEngine::KVNBMergeDefaultTheme(const CTheme* theme, bool journal) {
+  if (!theme) return;
+  if (journal) m_theme.jstartTransaction();
+  for (unsigned t = 0; t < CGBaseObjectStyle::kTypeCount; ++t) {
+    CGBaseObjectStyle* mine = m_theme.Pool(t).GetDefaultStyle();
+    const CGBaseObjectStyle* theirs = theme->Pool(t).GetDefaultStyle();
+    if (mine && theirs) KVNBChangeStyle(t, mine, theirs, journal);
+  }
+  ResetVectorCache();
 }

@@ -29,6 +29,11 @@ class CBarEventPropertySet : public PropertySet<CBarEventPropertySet> {
   // Event properties, text, node.
   int Compare(const CBarEventPropertySet& other) const;
 
+  // What reading a record repairs: texts without an alignment take the
+  // set's default. Styles made from chart objects are repaired the
+  // same way, so that a theme equals its own theme file.
+  void RepairAsRead();
+
   using PropertySet::Read;
   using PropertySet::Write;
   void Read(kvn::styles::RecordReader& in, int version);

@@ -42,6 +42,11 @@ class CFlagEventPropertySet : public PropertySet<CFlagEventPropertySet> {
   // connector: two flags with different connectors are different looks.
   int Compare(const CFlagEventPropertySet& other) const;
 
+  // What reading a record repairs: texts without an alignment take the
+  // set's default. Styles made from chart objects are repaired the
+  // same way, so that a theme equals its own theme file.
+  void RepairAsRead();
+
   using PropertySet::Read;
   using PropertySet::Write;
   void Read(kvn::styles::RecordReader& in, int version);

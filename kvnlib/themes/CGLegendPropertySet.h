@@ -26,6 +26,12 @@ class CGLegendPropertySet : public PropertySet<CGLegendPropertySet> {
   // takes no part.
   int Compare(const CGLegendPropertySet& other) const;
 
+  // What reading a record repairs: texts without an alignment take the
+  // set's default, caps without a background swatch a white one. Styles
+  // made from chart objects are repaired the same way, so that a theme
+  // equals its own theme file.
+  void RepairAsRead();
+
   using PropertySet::Read;
   using PropertySet::Write;
   void Read(kvn::styles::RecordReader& in, int version);

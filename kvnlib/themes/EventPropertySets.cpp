@@ -35,9 +35,11 @@ void CBarEventPropertySet::Read(RecordReader& in, int) {
   read.m_event.Read(in);
   read.m_text.Read(in);
   read.m_node.Read(in);
-  RepairAlignment(read.m_text, DIR_CENTER);
+  read.RepairAsRead();
   *this = read;
 }
+
+void CBarEventPropertySet::RepairAsRead() { RepairAlignment(m_text, DIR_CENTER); }
 
 void CBarEventPropertySet::Write(RecordWriter& out, int) const {
   m_event.Write(out);
@@ -96,6 +98,7 @@ CFlagEventPropertySet& CFlagEventPropertySet::operator=(const CBarEventPropertyS
   m_flag.SetShape(&shape);
   m_headNode.SetNodeType(shape.GetHeadType());
   m_bodyNode.SetNodeType(shape.GetBodyType());
+  RepairAsRead();
   return *this;
 }
 
@@ -130,9 +133,13 @@ void CFlagEventPropertySet::Read(RecordReader& in, int) {
   read.m_headText.Read(in);
   read.m_bodyText.Read(in);
   if (version >= 2) read.m_connector.Read(in);
-  RepairAlignment(read.m_headText, DIR_CENTER);
-  RepairAlignment(read.m_bodyText, DIR_CENTER);
+  read.RepairAsRead();
   *this = read;
+}
+
+void CFlagEventPropertySet::RepairAsRead() {
+  RepairAlignment(m_headText, DIR_CENTER);
+  RepairAlignment(m_bodyText, DIR_CENTER);
 }
 
 void CFlagEventPropertySet::Write(RecordWriter& out, int) const {

@@ -39,6 +39,7 @@ CBarEventPropertySet BarSet(const CGEVENT& event) {
   set.Event() = static_cast<const CGEventProperties&>(event);
   set.Text() = event.Caption();
   set.Node() = event.Node();
+  set.RepairAsRead();
   return set;
 }
 
@@ -90,6 +91,7 @@ CFlagEventPropertySet FlagSet(const CGFlagEvent& flag) {
   set.BodyNode() = flag.Body().Node();
   set.BodyText() = flag.Body().Text();
   set.Connector() = static_cast<const CConnectorProperties&>(flag.GetConnector());
+  set.RepairAsRead();
   return set;
 }
 

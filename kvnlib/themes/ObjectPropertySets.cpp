@@ -23,9 +23,11 @@ void CAnnotationPropertySet::Read(RecordReader& in, int) {
   read.m_text.Read(in);
   read.m_node.Read(in);
   read.m_annotation.Read(in);
-  RepairAlignment(read.m_text, DIR_CENTER);
+  read.RepairAsRead();
   *this = read;
 }
+
+void CAnnotationPropertySet::RepairAsRead() { RepairAlignment(m_text, DIR_CENTER); }
 
 void CAnnotationPropertySet::Write(RecordWriter& out, int) const {
   m_text.Write(out);
@@ -183,14 +185,18 @@ void CGLegendPropertySet::Read(RecordReader& in, int) {
   CGLegendPropertySet read(*this);
   read.m_box.Read(in);
   read.m_leftCap.Read(in);
-  RepairCap(read.m_leftCap);
   read.m_rightCap.Read(in);
-  RepairCap(read.m_rightCap);
   read.m_leftText.Read(in);
   read.m_rightText.Read(in);
-  RepairAlignment(read.m_leftText, DIR_LEFT);
-  RepairAlignment(read.m_rightText, DIR_RIGHT);
+  read.RepairAsRead();
   *this = read;
+}
+
+void CGLegendPropertySet::RepairAsRead() {
+  RepairCap(m_leftCap);
+  RepairCap(m_rightCap);
+  RepairAlignment(m_leftText, DIR_LEFT);
+  RepairAlignment(m_rightText, DIR_RIGHT);
 }
 
 void CGLegendPropertySet::Write(RecordWriter& out, int) const {

@@ -25,6 +25,7 @@ CAnnotationPropertySet AnnotationSet(const CGAnnotation& box) {
   set.Annotation() = static_cast<const CGAnnotationProperties&>(box);
   set.Node() = box.Node();
   set.Text() = box.Text();
+  set.RepairAsRead();
   return set;
 }
 
@@ -130,6 +131,7 @@ CGBaseObjectStyle* MakeLegendStyle(const CGLegend& legend) {
   set.LeftText() = legend.LeftCap().Text();
   set.RightCap() = legend.RightCap();
   set.RightText() = legend.RightCap().Text();
+  set.RepairAsRead();
   return new (std::nothrow) CGLegendStyle(set);
 }
 

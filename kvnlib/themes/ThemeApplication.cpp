@@ -145,6 +145,24 @@ StyleMapping MapEventStyles(const StyleVector& oldStyles, const StyleVector& new
     return to;
   };
 
+  // A free new style equal to an old one is that style's own: a theme
+  // applied unchanged keeps every category's look, instead of handing out
+  // the free styles in category-name order. Claimed first, so that no
+  // earlier category takes another's unchanged style.
+  auto claimEqual = [&](const CGBaseObjectStyle* x) {
+    if (assigned.count(x)) return;
+    for (std::size_t i = nextFree; i < freeNew.size(); ++i)
+      if (freeNew[i]->Compare(x) == 0) {
+        assigned[x] = freeNew[i];
+        freeNew.erase(freeNew.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+      }
+  };
+  for (const auto& kept : keptOld) claimEqual(kept.second);
+  for (const auto& m : madeOld) claimEqual(m.second);
+  for (const CGBaseObjectStyle* o : oldStyles)
+    if (!usedOld.count(o)) claimEqual(o);
+
   for (const auto& [name, r] : keptOld) {
     const CGBaseObjectStyle* t = assign(r);
     setOut(name, t);

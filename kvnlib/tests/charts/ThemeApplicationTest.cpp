@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ChartFixture.h"
 #include "Penrune/BmpPainter.h"
@@ -116,9 +117,9 @@ TEST_F(ThemeApplication, ApplyingAThemeRestylesTheChartAsOneUndoStep) {
   // The engine's theme is now the applied one, its styles locked.
   const CStylePool& titles = Bar().GetTheme().Pool(6);
   EXPECT_GE(titles.PositionOf(titles.Find(theme.Pool(6).GetDefaultStyle())), 0);
-  // The restyled chart is checked by its objects' looks above; its picture
-  // waits until applying an unchanged event pool keeps every category's
-  // colour (it now moves the colours between categories).
+  // Red title on yellow, light blue timescale band, every category in its
+  // colour as before.
+  ExpectPicture("themes/after_theme.png");
 }
 
 TEST_F(ThemeApplication, ExtractionThenApplicationRoundTrips) {
@@ -206,6 +207,132 @@ TEST_F(ThemeApplication, SetDefaultGivesAStyleOnlyToAnIncompleteLook) {
   std::unique_ptr<CGBaseObjectStyle> now(bare.GetStyle());
   ASSERT_NE(now, nullptr);
   EXPECT_TRUE(now->IsComplete());
+}
+
+TEST_F(ThemeApplication, TheThemesBottomTimescaleSettingShowsOrHidesIt) {
+  LaidOut();
+  ASSERT_TRUE(Bar().IsBottomAxisVisible());
+  struct Case {
+    std::int32_t setting;
+    bool visible;
+  } cases[] = {{-1, true}, {0, false}, {-1, false}, {1, true}};
+  for (const Case& c : cases) {
+    CTheme theme;
+    Bar().ExtractTheme(theme, true);
+    theme.SetBottomAxis(c.setting);
+    Bar().ApplyTheme(&theme, nullptr, nullptr, false);
+    EXPECT_EQ(Bar().IsBottomAxisVisible(), c.visible) << c.setting;
+    EXPECT_EQ(Bar().GetSecondAxis().isVisible(), c.visible) << c.setting;
+    // The chart's theme says what the chart shows.
+    EXPECT_EQ(Bar().GetTheme().GetBottomAxis(), c.visible ? 1 : 0) << c.setting;
+  }
+}
+
+TEST_F(ThemeApplication, ChangingADefaultStyleNobodyShowsRewritesIt) {
+  LaidOut();
+  CStylePool& boxes = Bar().GetTheme().Pool(2);  // no text box on the chart
+  ASSERT_EQ(boxes.Length(), 1);
+  CGBaseObjectStyle* old = boxes.At(0);
+  std::unique_ptr<CGBaseObjectStyle> before(old->Copy());
+  std::unique_ptr<CGBaseObjectStyle> grey(old->Copy());
+  const unsigned long color = 0x808080;
+  CGAnnotationStyle::FromStyle(grey.get())->Get().Text().SetColor(&color);
+  old->SetDefault(false);
+  old->SetLock(false);
+
+  Bar().GetTheme().jstartTransaction();
+  Bar().KVNBChangeStyle(2, old, grey.get(), true);
+  ASSERT_EQ(boxes.Length(), 1);
+  EXPECT_EQ(boxes.At(0), old);
+  EXPECT_EQ(old->Compare(grey.get()), 0);
+  EXPECT_TRUE(old->IsDefault());
+  EXPECT_TRUE(old->IsLocked());
+  EXPECT_FALSE(old->IsDirty());
+
+  // Two records, before and after; the before-image holds the old values.
+  CTheme replay = Bar().GetTheme();
+  ASSERT_TRUE(Bar().GetTheme().rewind());
+  ASSERT_TRUE(Bar().GetTheme().rewind());
+  JOURNAL_OPERATIONS op{};
+  std::uint16_t type = 0;
+  ASSERT_TRUE(replay.startRead(op, type));
+  EXPECT_EQ(op, JOURNAL_OPERATIONS::ChangeBefore);
+  std::uint8_t kind = 9;
+  std::int32_t count = -1;
+  ASSERT_TRUE(cKVNobject::readU8(kind) && cKVNobject::readI32(count));
+  EXPECT_EQ(kind, 0);
+  EXPECT_EQ(count, 0);  // no object shows the style
+  std::vector<CGBaseObjectStyle*> was;
+  std::vector<const CGBaseObjectStyle*> now;
+  ASSERT_TRUE(replay.jread(op, was, now));
+  for (auto* s : was) delete s;
+  EXPECT_EQ(replay.Pool(2).At(0)->Compare(before.get()), 0);
+  // Without a journal nothing is recorded (counting leaves the journal's
+  // cursor at its start).
+  Records();
+  Bar().KVNBChangeStyle(2, old, before.get(), false);
+  EXPECT_EQ(Records(), 0);
+  EXPECT_EQ(old->Compare(before.get()), 0);
+}
+
+TEST_F(ThemeApplication, ChangingADefaultStyleInUseAddsTheNewOne) {
+  LaidOut();
+  CStylePool& titles = Bar().GetTheme().Pool(6);
+  CGBaseObjectStyle* shown = titles.GetDefaultStyle();
+  ASSERT_NE(shown, nullptr);
+  std::unique_ptr<CGBaseObjectStyle> look(Bar().GetTitle().GetStyle());
+  ASSERT_EQ(shown->Compare(look.get()), 0);  // the title shows it
+  const int length = titles.Length();
+  const CTheme restyled = Restyled();
+  const CGBaseObjectStyle* red = restyled.Pool(6).GetDefaultStyle();
+
+  Records();  // the journal's cursor to its start
+  Bar().GetTheme().jstartTransaction();
+  Bar().KVNBChangeStyle(6, shown, red, true);
+  EXPECT_EQ(Records(), 3);  // addition, before, after
+  ASSERT_EQ(titles.Length(), length + 1);
+  const CGBaseObjectStyle* added = titles[titles.Find(red)];
+  ASSERT_NE(added, nullptr);
+  EXPECT_TRUE(added->IsDefault());
+  EXPECT_TRUE(added->IsLocked());
+  EXPECT_FALSE(shown->IsDefault());
+  EXPECT_FALSE(shown->IsLocked());
+  EXPECT_EQ(titles.GetDefaultStyle(), added);
+  // The title itself keeps its look: only new titles take the default.
+  std::unique_ptr<CGBaseObjectStyle> still(Bar().GetTitle().GetStyle());
+  EXPECT_EQ(still->Compare(look.get()), 0);
+
+  // Back to the shown one, which the pool holds already: the unused style
+  // is not rewritten into a second copy of it, the marks move.
+  Bar().KVNBChangeStyle(6, const_cast<CGBaseObjectStyle*>(added), shown, false);
+  EXPECT_EQ(titles.Length(), length + 1);
+  EXPECT_TRUE(shown->IsDefault());
+  EXPECT_FALSE(added->IsDefault());
+  EXPECT_NE(added->Compare(shown), 0);
+
+  // Nothing for null styles or an unknown type.
+  Bar().KVNBChangeStyle(6, nullptr, red, false);
+  Bar().KVNBChangeStyle(6, shown, nullptr, false);
+  Bar().KVNBChangeStyle(15, shown, red, false);
+  EXPECT_EQ(titles.Length(), length + 1);
+  EXPECT_EQ(titles.GetDefaultStyle(), shown);
+}
+
+TEST_F(ThemeApplication, MergingDefaultStylesTakesEveryDefaultOfTheTheme) {
+  LaidOut();
+  const CTheme restyled = Restyled();
+  Records();  // the journal's cursor to its start
+  Bar().KVNBMergeDefaultTheme(&restyled, true);
+  EXPECT_GT(Records(), 0);
+  for (unsigned t = 0; t < 15; ++t) {
+    const CGBaseObjectStyle* mine = Bar().GetTheme().Pool(t).GetDefaultStyle();
+    const CGBaseObjectStyle* theirs = restyled.Pool(t).GetDefaultStyle();
+    if (mine && theirs) {
+      EXPECT_EQ(mine->Compare(theirs), 0) << "type " << t;
+    }
+  }
+  Bar().KVNBMergeDefaultTheme(nullptr, true);
+  EXPECT_EQ(Records(), 0);
 }
 
 TEST(ThemeKinds, ChartKindNames) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "kvnlib/styles/ValueRecord.h"
 #include "kvnlib/tests/themes/SampleStyles.h"
 #include "kvnlib/themes/ThemeApplication.h"
@@ -104,6 +106,47 @@ TEST_F(ThemeApplicationTest, EventStylesFollowTheirCategories) {
   EXPECT_EQ(out.at("Work").GetColor1(), 0x20u);
   // A category without an entry falls back on the entry of any category.
   EXPECT_EQ(stray.Restyled(), 0);  // old style B0 was used by Misc: no general entry
+}
+
+TEST_F(ThemeApplicationTest, AnUnchangedStyleStaysWithItsCategory) {
+  // Categories without new fills take free new styles; one equal to the
+  // category's old style is that category's, whatever the order of the
+  // names and the pool. Old styles with no equal take the rest in order.
+  struct Case {
+    std::initializer_list<unsigned long> oldColors, newColors;
+    CategoryFills oldFills;
+    std::map<std::string, unsigned long> expected;
+  } cases[] = {
+      // The same pool: names sort otherwise than the styles stand.
+      {{0xA0, 0xB0, 0xC0}, {0xA0, 0xB0, 0xC0}, {{"Work", Solid(0xA0)}, {"Play", Solid(0xB0)}, {"", Solid(0xC0)}},
+       {{"Work", 0xA0}, {"Play", 0xB0}, {"", 0xC0}}},
+      // The new pool keeps one old style: its category keeps it, the other
+      // takes the first new style left.
+      {{0xA0, 0xB0}, {0xB0, 0x30}, {{"Aa", Solid(0xA0)}, {"Bb", Solid(0xB0)}}, {{"Aa", 0x30}, {"Bb", 0xB0}}},
+      // Nothing in common: free styles in category order.
+      {{0xA0, 0xB0}, {0x10, 0x20}, {{"Work", Solid(0xA0)}, {"Play", Solid(0xB0)}}, {{"Play", 0x10}, {"Work", 0x20}}},
+  };
+  for (const Case& c : cases) {
+    CTheme oldTheme, newTheme;
+    AddStyles(oldTheme, 1, c.oldColors);
+    AddStyles(newTheme, 1, c.newColors);
+    std::vector<std::unique_ptr<FakeObject>> objects;
+    StyledObjects list;
+    for (const auto& [name, fill] : c.oldFills) {
+      for (int i = 0; i < oldTheme.Pool(1).Length(); ++i)
+        if (MapColor(oldTheme.Pool(1).At(i)) == fill.GetColor1())
+          objects.push_back(std::make_unique<FakeObject>(oldTheme.Pool(1).At(i), name));
+      list.push_back(objects.back().get());
+    }
+    CategoryFills out;
+    ApplyStyleSet(KvnTypes::KVN_RT_TIMELINE, list, oldTheme, newTheme, c.oldFills, {}, out, nullptr);
+    for (const auto& object : objects) {
+      const std::string name = object->GetCategory();
+      EXPECT_EQ(MapColor(object->Style()), c.expected.at(name)) << "category \"" << name << "\"";
+      ASSERT_EQ(out.count(name), 1u) << name;
+      EXPECT_EQ(out.at(name).GetColor1(), c.expected.at(name)) << name;
+    }
+  }
 }
 
 TEST_F(ThemeApplicationTest, StylesMadeForEveryEventTypeLiveUntilTheObjectsHaveThem) {
