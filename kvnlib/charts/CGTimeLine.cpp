@@ -233,6 +233,7 @@ void CGTimeLine::SizeAll() {
   ShuffleLegend();
   ShuffleFooters();
   ShuffleTodayLine();
+  FitAnnotationsToBindingObj();
   SetAutoArrangeFlags();
   SizeEventsAndAnnotations();
   BuildGrid();
@@ -844,6 +845,7 @@ void CGTimeLine::SetAutoArrangeFlags() {
 
 void CGTimeLine::SizeEventsAndAnnotations() {
   AdjustEventsToTime();
+  FitAnnotationsToBindingObj();
   RefreshEventZOrder();
 }
 
