@@ -51,7 +51,7 @@ void MoveCaptionTo(CGEVENT& ev, double x, double y) {
   ev.Caption().OffsetRect(x - ev.Caption().left, y - ev.Caption().top);
 }
 
-void OffsetEvent(CGEVENT& ev, double dx, double dy) { OffsetChartObject(ev, dx, dy); }
+void OffsetEvent(CGEVENT& ev, double dx, double dy) { ev.Offset(dx, dy); }  // as OffsetChartObject moves a bar
 
 // The events of the list that draw as milestones: no duration.
 bool DrawsAsMilestone(const CGEVENT& ev) { return ev.IsMilestone() || ev.CanBeMilestone(); }
