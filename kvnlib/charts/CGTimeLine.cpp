@@ -851,21 +851,27 @@ void CGTimeLine::SizeEventsAndAnnotations() {
 
 void CGTimeLine::RefreshEventZOrder() {
   GetBarEvents(m_zOrder);
-  const double twoPixels = 2 * Penrune::ConvertPix::PixelAsInches().cx;
-  (void)twoPixels;
-  // A total order (area, then list position), so the sort is well defined
-  // whatever the events' geometry: the larger node first, so small ones
-  // stay visible on top.
-  std::vector<std::pair<double, std::size_t>> keys(m_zOrder.size());
-  for (std::size_t i = 0; i < m_zOrder.size(); ++i) keys[i] = {m_zOrder[i]->Node().Area(), i};
-  std::vector<std::size_t> order(m_zOrder.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    if (keys[a].first != keys[b].first) return keys[a].first > keys[b].first;
-    return a < b;
+  // A total order, so the sort is well defined whatever the events'
+  // geometry (comparing pens only for neighbouring events would not be):
+  // the larger node first, so small ones stay visible on top; then the
+  // thinner outline first, so a thick one is not hidden under it; then
+  // the list position.
+  struct Key {
+    double area, pen;
+    std::size_t at;
+  };
+  std::vector<Key> keys(m_zOrder.size());
+  for (std::size_t i = 0; i < m_zOrder.size(); ++i) {
+    const CPenStyle* pen = m_zOrder[i]->Node().GetFgStyle();
+    keys[i] = {m_zOrder[i]->Node().Area(), pen ? pen->Width() : 0.0, i};
+  }
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (a.area != b.area) return a.area > b.area;
+    if (a.pen != b.pen) return a.pen < b.pen;
+    return a.at < b.at;
   });
   std::vector<CGEVENT*> sorted(m_zOrder.size());
-  for (std::size_t i = 0; i < order.size(); ++i) sorted[i] = m_zOrder[order[i]];
+  for (std::size_t i = 0; i < keys.size(); ++i) sorted[i] = m_zOrder[keys[i].at];
   m_zOrder.swap(sorted);
 }
 

@@ -341,8 +341,9 @@ void CReportEngine::SetBrosDateTimeFormat(const std::string& format, bool journa
     jwrite(JOURNAL_OPERATIONS::ChangeBefore);
   }
   m_strDateFormat = format;
+  // Graphic events not made yet keep the format until they are made.
   for (int i = 0; i < GevLength(); ++i)
-    if (CGBaseEvent* gev = Gev(i)) gev->SetDateFormat(format.c_str());
+    if (CGraphicEvs* set = GraphicEvents((*m_pEvents)[i])) set->SetDateFormat(format.c_str());
   const bool hasHour = format.find("%H") != std::string::npos || format.find("%#H") != std::string::npos ||
                        format.find("%I") != std::string::npos || format.find("%#I") != std::string::npos;
   const bool is24 = format.find("%H") != std::string::npos || format.find("%#H") != std::string::npos;
