@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ChartFixture.h"
 #include "Penrune/BmpPainter.h"
@@ -28,6 +29,18 @@ class ChartDrawing : public ChartTest {
   static void Dress(CGAnnotation& box, const CTRect<double>& r, const CShadow* shadow) {
     DressChartBox(box, r, RGB(250, 240, 200));
     box.SetShadow(shadow);
+  }
+  // The names of every command, nested queues walked in order.
+  static std::vector<std::string> CommandNames(Penrune::VectorQueue& q) {
+    std::vector<std::string> names;
+    for (int i = 0; i < q.num_commands(); ++i) {
+      if (auto* nested = q.command(i)->asQueue()) {
+        for (std::string& n : CommandNames(*nested)) names.push_back(std::move(n));
+      } else {
+        names.push_back(q.command(i)->commandNameAsStr());
+      }
+    }
+    return names;
   }
   static Queue Child(const Queue& q, int i) {
     return std::static_pointer_cast<Penrune::VectorQueue>(q->command(i));
@@ -155,6 +168,25 @@ TEST_F(ChartDrawing, AnArrowsShadowKeepsOutOfTheCaptionLyingOverIt) {
     EXPECT_EQ(zone, shape == NODE_TRAIL_ARROW);
     EXPECT_EQ(arrow.hasTextClippingZone(), shape == NODE_TRAIL_ARROW);
   }
+}
+
+TEST_F(ChartDrawing, SlowShadowsForOutputPaintOneRingPerStepOfSoftness) {
+  // Publishing switches the process to slow shadows for its rendering: the
+  // chart's shadows then fill ring after ring instead of one fade.
+  CGAnnotation box;
+  const CShadow shadow = CShadow::GetStandardShadow(DIR_RIGHT | DIR_BOTTOM);
+  Dress(box, CTRect<double>(1, 1, 2, 1.5), &shadow);
+  auto fills = [&](bool slow) {
+    const bool previous = CShadow::setSlowShadow(slow);
+    Queue q = std::make_shared<Penrune::VectorQueue>();
+    EXPECT_TRUE(Bar().addShadowVector(box, &shadow, q));
+    CShadow::setSlowShadow(previous);
+    int n = 0;
+    for (const std::string& name : CommandNames(*q)) n += name == "Fill";
+    return n;
+  };
+  EXPECT_EQ(fills(false), 0);  // one radial fade
+  EXPECT_EQ(fills(true), shadow.GetSoftness());
 }
 
 TEST_F(ChartDrawing, DrawAllPaintsWhatThePainterPaints) {
