@@ -379,7 +379,7 @@ void CGTimeLine::VerticallyPositionAxis(bool adjust) {
   if (!m_firstAxis) {
     const double y = m_bBottomAxis ? oldBottomBottom : oldBottomTop;
     const double dy = m_bBottomAxis ? m_axis2.bottom - oldBottomBottom : m_axis2.top - oldBottomTop;
-    if (dy != 0) {
+    if (std::abs(dy) >= 1e-9) {  // smaller: rounding, not a move
       ObjectList lower;
       getVerticallyLowerNonAutomatedChartObjects(y, ObjectList{&m_axis2}, lower);
       for (CChartObject* o : lower)
@@ -798,8 +798,10 @@ void CGTimeLine::ShuffleLegend() {
     const double top = (m_bBottomAxis ? m_axis2.bottom : m_axis2.top) + kGap;
     m_legend.OffsetRect(0, top - m_legend.top);
   }
-  m_legend.bottom = m_legend.top + std::max(m_legend.Height(), m_legend.GetCalculatedHeight());
-  m_legend.right = m_legend.left + std::max(m_legend.Width(), m_legend.GetCalculatedWidth());
+  // Grown only when the items need more (top + height would move an edge
+  // by a last bit on every layout).
+  if (m_legend.GetCalculatedHeight() > m_legend.Height()) m_legend.bottom = m_legend.top + m_legend.GetCalculatedHeight();
+  if (m_legend.GetCalculatedWidth() > m_legend.Width()) m_legend.right = m_legend.left + m_legend.GetCalculatedWidth();
   if (anew && m_legend.Width() > m_legend.GetCalculatedWidth() + 0.16) {
     const double centre = 0.5 * (m_legend.left + m_legend.right), w = m_legend.GetCalculatedWidth() + 0.16;
     m_legend.left = centre - 0.5 * w;

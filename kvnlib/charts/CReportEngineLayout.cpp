@@ -179,8 +179,11 @@ void CReportEngine::UpdateChartRect(bool moveToMargin) {
   ObjectList background;
   getBackgroundChartObjects(background);
   CTRect<double> r = calcBoundingRect(background);
-  if (moveToMargin && (r.left != m_outerMargins.left || r.top != m_outerMargins.top)) {
-    const double dx = m_outerMargins.left - r.left, dy = m_outerMargins.top - r.top;
+  // Moves smaller than this are rounding left from earlier moves: making
+  // them would shift every object by a last bit on each layout.
+  const auto moved = [](double d) { return std::abs(d) < 1e-9 ? 0.0 : d; };
+  const double dx = moved(m_outerMargins.left - r.left), dy = moved(m_outerMargins.top - r.top);
+  if (moveToMargin && (dx != 0 || dy != 0)) {
     ObjectList all;
     getChartObjects(all);
     for (CChartObject* o : all) OffsetChartObject(*o, dx, dy);

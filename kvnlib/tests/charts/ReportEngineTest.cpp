@@ -84,19 +84,18 @@ TEST_F(ReportEngine, SetVisibleEventsProcessesEveryEventOfTheList) {
   EXPECT_EQ(chart.BrosLength(), 5);
 }
 
-TEST_F(ReportEngine, TheEventDateFormatReachesGraphicEventsMadeLater) {
+TEST_F(ReportEngine, TheEventDateFormatReachesEveryGraphicEvent) {
   for (int i = 0; i < 3; ++i) Add("E", Date(1900 + i));
   CGTimeLine& chart = Bar();
-  ASSERT_NE(chart.Gev(1), nullptr);  // made now
-  ASSERT_EQ(chart.MadeGev(0), nullptr);
+  ASSERT_NE(chart.Gev(1), nullptr);  // made before
   chart.SetBrosDateTimeFormat("%Y( )%H(:)%M", false);
-  // Setting the format makes no graphic event; each one made afterwards
-  // shows it, as the one made before does.
-  EXPECT_EQ(chart.MadeGev(0), nullptr);
-  EXPECT_EQ(chart.MadeGev(2), nullptr);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(chart.Gev(i)->GetDateFormat(), "%Y( )%H(:)%M") << i;
   EXPECT_EQ(chart.GetBrosDateTimeFormat(), "%Y( )%H(:)%M");
   EXPECT_TRUE(chart.GetUse24Hour());  // an hour field switches the clock to match
+  // No format at all leaves every event showing its own.
+  chart.SetBrosDateTimeFormat("", false);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(chart.Gev(i)->GetDateFormat(), "%Y( )%H(:)%M") << i;
+  EXPECT_EQ(chart.GetBrosDateTimeFormat(), "");
 }
 
 TEST_F(ReportEngine, DeletingTextBoxesInSeveralCallsIsOneUndoStep) {
