@@ -85,9 +85,10 @@ void CGFlagChart::Init(CKvnOptions* options, const CTSize<double>& a, const CTSi
 void CGFlagChart::SetMasterConnectorFromFirstVisibleFlag() {
   const int n = GevLength();
   for (int e = 0; e < n; ++e) {
-    // A graphic event not made yet is hidden: no need to make it.
+    // A graphic event not made yet and holding no stored look is hidden:
+    // no need to make it (one read with a look of its own may be shown).
     const CGraphicEvs* set = GraphicEvents((*GetEventArray())[e]);
-    if (set == nullptr || !set->IsGevMade()) continue;
+    if (set == nullptr || (!set->IsGevMade() && set->IsUntouched())) continue;
     const auto* flag = dynamic_cast<const CGFlagEvent*>(Gev(e));
     if (flag && flag->isVisible()) {
       m_masterConnector = flag->GetConnector();

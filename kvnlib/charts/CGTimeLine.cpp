@@ -51,7 +51,7 @@ void MoveCaptionTo(CGEVENT& ev, double x, double y) {
   ev.Caption().OffsetRect(x - ev.Caption().left, y - ev.Caption().top);
 }
 
-void OffsetEvent(CGEVENT& ev, double dx, double dy) { OffsetChartObject(ev, dx, dy); }
+void OffsetEvent(CGEVENT& ev, double dx, double dy) { ev.Offset(dx, dy); }  // as OffsetChartObject moves a bar
 
 // The events of the list that draw as milestones: no duration.
 bool DrawsAsMilestone(const CGEVENT& ev) { return ev.IsMilestone() || ev.CanBeMilestone(); }
@@ -233,6 +233,7 @@ void CGTimeLine::SizeAll() {
   ShuffleLegend();
   ShuffleFooters();
   ShuffleTodayLine();
+  FitAnnotationsToBindingObj();
   SetAutoArrangeFlags();
   SizeEventsAndAnnotations();
   BuildGrid();
@@ -378,7 +379,7 @@ void CGTimeLine::VerticallyPositionAxis(bool adjust) {
   if (!m_firstAxis) {
     const double y = m_bBottomAxis ? oldBottomBottom : oldBottomTop;
     const double dy = m_bBottomAxis ? m_axis2.bottom - oldBottomBottom : m_axis2.top - oldBottomTop;
-    if (dy != 0) {
+    if (std::abs(dy) >= 1e-9) {  // smaller: rounding, not a move
       ObjectList lower;
       getVerticallyLowerNonAutomatedChartObjects(y, ObjectList{&m_axis2}, lower);
       for (CChartObject* o : lower)
@@ -797,8 +798,10 @@ void CGTimeLine::ShuffleLegend() {
     const double top = (m_bBottomAxis ? m_axis2.bottom : m_axis2.top) + kGap;
     m_legend.OffsetRect(0, top - m_legend.top);
   }
-  m_legend.bottom = m_legend.top + std::max(m_legend.Height(), m_legend.GetCalculatedHeight());
-  m_legend.right = m_legend.left + std::max(m_legend.Width(), m_legend.GetCalculatedWidth());
+  // Grown only when the items need more (top + height would move an edge
+  // by a last bit on every layout).
+  if (m_legend.GetCalculatedHeight() > m_legend.Height()) m_legend.bottom = m_legend.top + m_legend.GetCalculatedHeight();
+  if (m_legend.GetCalculatedWidth() > m_legend.Width()) m_legend.right = m_legend.left + m_legend.GetCalculatedWidth();
   if (anew && m_legend.Width() > m_legend.GetCalculatedWidth() + 0.16) {
     const double centre = 0.5 * (m_legend.left + m_legend.right), w = m_legend.GetCalculatedWidth() + 0.16;
     m_legend.left = centre - 0.5 * w;
@@ -844,26 +847,33 @@ void CGTimeLine::SetAutoArrangeFlags() {
 
 void CGTimeLine::SizeEventsAndAnnotations() {
   AdjustEventsToTime();
+  FitAnnotationsToBindingObj();
   RefreshEventZOrder();
 }
 
 void CGTimeLine::RefreshEventZOrder() {
   GetBarEvents(m_zOrder);
-  const double twoPixels = 2 * Penrune::ConvertPix::PixelAsInches().cx;
-  (void)twoPixels;
-  // A total order (area, then list position), so the sort is well defined
-  // whatever the events' geometry: the larger node first, so small ones
-  // stay visible on top.
-  std::vector<std::pair<double, std::size_t>> keys(m_zOrder.size());
-  for (std::size_t i = 0; i < m_zOrder.size(); ++i) keys[i] = {m_zOrder[i]->Node().Area(), i};
-  std::vector<std::size_t> order(m_zOrder.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    if (keys[a].first != keys[b].first) return keys[a].first > keys[b].first;
-    return a < b;
+  // A total order, so the sort is well defined whatever the events'
+  // geometry (comparing pens only for neighbouring events would not be):
+  // the larger node first, so small ones stay visible on top; then the
+  // thinner outline first, so a thick one is not hidden under it; then
+  // the list position.
+  struct Key {
+    double area, pen;
+    std::size_t at;
+  };
+  std::vector<Key> keys(m_zOrder.size());
+  for (std::size_t i = 0; i < m_zOrder.size(); ++i) {
+    const CPenStyle* pen = m_zOrder[i]->Node().GetFgStyle();
+    keys[i] = {m_zOrder[i]->Node().Area(), pen ? pen->Width() : 0.0, i};
+  }
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (a.area != b.area) return a.area > b.area;
+    if (a.pen != b.pen) return a.pen < b.pen;
+    return a.at < b.at;
   });
   std::vector<CGEVENT*> sorted(m_zOrder.size());
-  for (std::size_t i = 0; i < order.size(); ++i) sorted[i] = m_zOrder[order[i]];
+  for (std::size_t i = 0; i < keys.size(); ++i) sorted[i] = m_zOrder[keys[i].at];
   m_zOrder.swap(sorted);
 }
 

@@ -341,8 +341,11 @@ void CReportEngine::SetBrosDateTimeFormat(const std::string& format, bool journa
     jwrite(JOURNAL_OPERATIONS::ChangeBefore);
   }
   m_strDateFormat = format;
-  for (int i = 0; i < GevLength(); ++i)
-    if (CGBaseEvent* gev = Gev(i)) gev->SetDateFormat(format.c_str());
+  // An empty format (a chart that never chose one) leaves the events
+  // showing theirs rather than no dates at all.
+  if (!format.empty())
+    for (int i = 0; i < GevLength(); ++i)
+      if (CGBaseEvent* gev = Gev(i)) gev->SetDateFormat(format.c_str());
   const bool hasHour = format.find("%H") != std::string::npos || format.find("%#H") != std::string::npos ||
                        format.find("%I") != std::string::npos || format.find("%#I") != std::string::npos;
   const bool is24 = format.find("%H") != std::string::npos || format.find("%#H") != std::string::npos;

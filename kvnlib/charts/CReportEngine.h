@@ -37,11 +37,16 @@
 namespace Penrune {
 class VectorQueue;
 }
+namespace kvn::gdi {
+class DeviceContext;
+}
+class CRect;
 class cEVENT;
 class CChartContainer;
 class CChartObject;
 class CGBaseEvent;
 class CGraphicEvs;
+class CShadow;
 class CKvnOptions;
 class EVENT_ARRAY;
 
@@ -227,6 +232,9 @@ class CReportEngine : public Chart, public ChartEngine {
   int AddAnnotation(const CGAnnotation& box);
   // Clears the box and takes it out of the list; an index outside is ignored.
   void RemoveAnnotation(int index);
+  // Every visible text box wraps its text into its box again and places
+  // it there (the box keeps its size).
+  void FitAnnotationsToBindingObj();
   // Journals and removes the listed boxes that are the chart's: one
   // transaction for the whole call, started here unless the caller already
   // started one (started is set when this call started it).
@@ -252,6 +260,15 @@ class CReportEngine : public Chart, public ChartEngine {
   virtual void getForegroundChartObjects(ObjectList& out);
   virtual void getVerticallyAutomatedChartObjects(ObjectList&) {}
   virtual void getHorizontallyAutomatedChartObjects(ObjectList&) {}
+  // The chart's zone (the objects its own layout keeps together, such as a
+  // flag chart's flags, connectors and axis) appended to zoned, the chart's
+  // other objects not lower than the zone's top to above and those not
+  // higher than its bottom to below; answers the zone's rectangle. The base
+  // has no zone: an all-zero rectangle, nothing listed. ChartSpaceCompressor
+  // keeps the objects around the zone in place across a rebuild.
+  virtual CTRect<double> GetZonedChartObjects(ObjectList& /*zoned*/, ObjectList& /*above*/, ObjectList& /*below*/) {
+    return CTRect<double>();
+  }
   void getChartObjects(ObjectList& out);
   void getVerticallyNonAutomatedChartObjects(ObjectList& out);
   // The union of every chart object's bounds but the excluded ones.
@@ -343,9 +360,21 @@ class CReportEngine : public Chart, public ChartEngine {
   static void groupChartObjectsByType(const ObjectList& objects, int from, int to,
                                       std::vector<std::vector<CChartObject*>>& groups);
   bool addChartObjectVector(CChartObject& object, std::shared_ptr<Penrune::VectorQueue>& q);
+  // The object's drop shadow under its outline (an axis: under each
+  // unbroken stretch) as one queue; false, nothing appended, for no shadow,
+  // a hidden shadow or object, or an outline without area.
+  bool addShadowVector(CChartObject& object, const CShadow* shadow, std::shared_ptr<Penrune::VectorQueue>& q);
+  // addShadowVector for objects from..to with each object's own shadow.
+  void addChartObjectShadowVectors(const ObjectList& objects, int from, int to,
+                                   std::shared_ptr<Penrune::VectorQueue>& q);
+  void addChartObjectShadowVectors(const ObjectList& objects, std::shared_ptr<Penrune::VectorQueue>& q);
   std::shared_ptr<Penrune::VectorQueue> BorderAsVector() const;
   static void ClipOutRect(const CTRect<double>& rect, std::shared_ptr<Penrune::VectorQueue>& q);
   void ResetVectorCache() { m_vector.reset(); }
+  // Plays the chart's drawing onto the context: the target (pixels at
+  // screen resolution) is the part of the drawing the context shows, its
+  // corner at the device origin. Nothing for a null context or target.
+  void DrawAll(kvn::gdi::DeviceContext* dc, const CRect* target);
 
   // ---- dirty flags ----
   void SetAllDirty() override;
@@ -491,9 +520,6 @@ class CReportEngine : public Chart, public ChartEngine {
   CGLegend m_legend;
 
  private:
-  // The object's drawing; empty for objects that cannot draw yet.
-  static std::shared_ptr<Penrune::VectorQueue> ObjectVector(CChartObject& object);
-
   CChartContainer* m_pContainer = nullptr;
   std::shared_ptr<Penrune::VectorQueue> m_vector;
   unsigned int m_nChartKind;

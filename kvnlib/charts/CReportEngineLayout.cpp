@@ -5,6 +5,7 @@
 
 #include "Penrune/ColorCommands.h"
 #include "Penrune/ConvertPix.h"
+#include "Penrune/DrawStack.h"
 #include "Penrune/PaintCommands.h"
 #include "Penrune/PathCommands.h"
 #include "Penrune/PenCommands.h"
@@ -13,7 +14,9 @@
 #include "kvnlib/charts/ChartObjects.h"
 #include "kvnlib/model/CGBaseEvent.h"
 #include "kvnlib/model/cEVENT.h"
+#include "kvnlib/objects/CGAnnotation.h"
 #include "kvnlib/objects/CGEVENT.h"
+#include "kvnlib/styles/CShadow.h"
 
 namespace {
 
@@ -176,8 +179,11 @@ void CReportEngine::UpdateChartRect(bool moveToMargin) {
   ObjectList background;
   getBackgroundChartObjects(background);
   CTRect<double> r = calcBoundingRect(background);
-  if (moveToMargin && (r.left != m_outerMargins.left || r.top != m_outerMargins.top)) {
-    const double dx = m_outerMargins.left - r.left, dy = m_outerMargins.top - r.top;
+  // Moves smaller than this are rounding left from earlier moves: making
+  // them would shift every object by a last bit on each layout.
+  const auto moved = [](double d) { return std::abs(d) < 1e-9 ? 0.0 : d; };
+  const double dx = moved(m_outerMargins.left - r.left), dy = moved(m_outerMargins.top - r.top);
+  if (moveToMargin && (dx != 0 || dy != 0)) {
     ObjectList all;
     getChartObjects(all);
     for (CChartObject* o : all) OffsetChartObject(*o, dx, dy);
@@ -277,26 +283,12 @@ bool CReportEngine::RedistributeChartObjects(const CTRect<double>& oldAxis, cons
 
 // ---------------------------------------------------------------- drawing
 
-QueuePtr CReportEngine::ObjectVector(CChartObject& object) {
-  if (auto* axis = dynamic_cast<CDeviceAxis*>(&object)) return axis->asVector();
-  // Bar events and text boxes do not draw through the common base yet:
-  // their parts (node, text, continuation marks) draw themselves.
-  if (auto* bar = dynamic_cast<CGEVENT*>(&object)) {
-    auto q = std::make_shared<Penrune::VectorQueue>();
-    q->insert(bar->buildContinuationTriangles(), -1);  // null without marks
-    auto node = std::make_shared<Penrune::VectorQueue>();
-    bar->Node().asVector(node);
-    q->insert(node, -1);
-    if (bar->Caption().HasText()) q->insert(bar->Caption().asVector(), -1);
-    return q;
+void CReportEngine::FitAnnotationsToBindingObj() {
+  for (auto& box : m_annotations) {
+    if (!box->isVisible()) continue;
+    box->WrapText();
+    box->updateShape();
   }
-  if (auto* box = dynamic_cast<CGAnnotation*>(&object)) {
-    auto q = std::make_shared<Penrune::VectorQueue>();
-    q->insert(box->Node().asVector(), -1);
-    if (box->Text().HasText()) q->insert(box->Text().asVector(), -1);
-    return q;
-  }
-  return object.asVector();
 }
 
 QueuePtr CReportEngine::asVector() {
@@ -323,11 +315,29 @@ void CReportEngine::groupChartObjectsByType(const ObjectList& objects, int from,
   }
 }
 
+// Titles, footers and text boxes draw as the chart's layout placed their
+// box and text (their own drawing would align the text in the box again);
+// every other object draws itself.
+static QueuePtr ChartObjectDrawing(CChartObject& object) {
+  if (auto* box = dynamic_cast<CGAnnotation*>(&object)) {
+    auto q = std::make_shared<Penrune::VectorQueue>();
+    q->insert(box->Node().asVector(), -1);
+    if (box->Text().HasText()) q->insert(box->Text().asVector(), -1);
+    return q;
+  }
+  return object.asVector();
+}
+
 bool CReportEngine::addChartObjectVector(CChartObject& object, QueuePtr& q) {
   if (!object.isVisible()) return false;
-  QueuePtr drawing = ObjectVector(object);
+  QueuePtr drawing = ChartObjectDrawing(object);
   if (!drawing) return false;
-  q->insert(drawing, -1);
+  // The same nested queue, entered empty and then filled: the check that
+  // an insertion makes no cycle then looks at one level of the drawing
+  // instead of walking all of it, which adds up over thousands of events.
+  auto nested = std::make_shared<Penrune::VectorQueue>(drawing->getRop(), drawing->getOpacity());
+  q->insert(nested, -1);
+  nested->insertChildren(drawing, -1);
   return true;
 }
 
@@ -335,14 +345,54 @@ void CReportEngine::addChartObjectVectors(const ObjectList& objects, int from, i
   std::vector<std::vector<CChartObject*>> groups;
   groupChartObjectsByType(objects, from, to, groups);
   for (const auto& group : groups) {
+    // Every shadow of a run lies under every object of the run. Both
+    // queues go in empty (see addChartObjectVector).
     auto shadows = std::make_shared<Penrune::VectorQueue>();
     auto drawings = std::make_shared<Penrune::VectorQueue>();
-    for (CChartObject* o : group)
-      if (o != nullptr) addChartObjectVector(*o, drawings);
-    // Every shadow of a run lies under every object of the run.
     q->insert(shadows, -1);
     q->insert(drawings, -1);
+    for (CChartObject* o : group) {
+      if (o == nullptr) continue;
+      addChartObjectVector(*o, drawings);
+      addShadowVector(*o, o->getShadow(), shadows);
+    }
   }
+}
+
+bool CReportEngine::addShadowVector(CChartObject& object, const CShadow* shadow, QueuePtr& q) {
+  if (shadow == nullptr || !shadow->isVisible() || !object.isVisible()) return false;
+  auto shadows = std::make_shared<Penrune::VectorQueue>();
+  if (auto* axis = dynamic_cast<CDeviceAxis*>(&object)) {
+    // One underlay per unbroken stretch of the axis; all or none.
+    std::vector<QueuePtr> hulls;
+    axis->buildShadowHulls(hulls);
+    for (const QueuePtr& hull : hulls) {
+      QueuePtr under = hull ? shadow->toUnderlayVector(*hull) : nullptr;
+      if (!under) return false;
+      shadows->insert(under, -1);
+    }
+  } else {
+    QueuePtr hull = object.getHull();
+    if (!hull) return false;
+    // An arrow's shadow stays out of the caption lying over it, as its
+    // outline does.
+    if (auto* bar = dynamic_cast<CGEVENT*>(&object)) bar->addTextClippingZone(*shadows);
+    QueuePtr under = shadow->toUnderlayVector(*hull);
+    if (!under) return false;
+    shadows->insert(under, -1);
+  }
+  q->insert(shadows, -1);
+  return true;
+}
+
+void CReportEngine::addChartObjectShadowVectors(const ObjectList& objects, int from, int to, QueuePtr& q) {
+  const int end = std::min<int>(to, static_cast<int>(objects.size()));
+  for (int i = std::max(0, from); i < end; ++i)
+    if (objects[i] != nullptr) addShadowVector(*objects[i], objects[i]->getShadow(), q);
+}
+
+void CReportEngine::addChartObjectShadowVectors(const ObjectList& objects, QueuePtr& q) {
+  addChartObjectShadowVectors(objects, 0, static_cast<int>(objects.size()), q);
 }
 
 void CReportEngine::addChartObjectVectors(const ObjectList& objects, QueuePtr& q) {
@@ -372,6 +422,12 @@ QueuePtr CReportEngine::BorderAsVector() const {
   add(std::make_shared<Penrune::SetLineWidth>(p));
   add(std::make_shared<Penrune::Stroke>());
   return q;
+}
+
+void CReportEngine::DrawAll(kvn::gdi::DeviceContext* dc, const CRect* target) {
+  if (dc == nullptr || target == nullptr) return;
+  QueuePtr q = asVector();
+  Penrune::drawStack(dc, q->bounds(), Penrune::ConvertPix::PixToInch(*target), *q);
 }
 
 void CReportEngine::ClipOutRect(const CTRect<double>& rect, QueuePtr& q) {

@@ -199,6 +199,12 @@ class CGEVENT : public CGBaseEvent, public CGEventProperties {
   // The node (the caption kept out of an arrow's outline), the continuation
   // marks, then the caption.
   std::shared_ptr<Penrune::VectorQueue> asVector() override;
+  // An arrow whose caption lies over its node keeps its outline, fill and
+  // drop shadow out of the caption's text: true when it does.
+  bool hasTextClippingZone() const;
+  // Appends the commands that take the caption's text rectangle out of
+  // the clip region (nothing without a clipping zone).
+  void addTextClippingZone(Penrune::VectorQueue& queue) const;
   bool HasProperty(PROPERTY_TYPE type) override;
   PropertyType GetProperty(PROPERTY_TYPE type) override;
   void SetProperty(PROPERTY_TYPE type, PropertyType value) override;
@@ -224,7 +230,6 @@ class CGEVENT : public CGBaseEvent, public CGEventProperties {
   bool RoomierRight(const CTRect<double>& available) const;
   static void LayOutTextAndIcons(CDeviceText& caption, CTRect<double>& icons, double iconWidth,
                                  const CTRect<double>& r);
-  bool hasTextClippingZone() const;
 
   CDeviceText m_caption;
   CDeviceNode m_node;

@@ -35,20 +35,22 @@ bool CGEVENT::hasTextClippingZone() const {
          node.top < caption.bottom && caption.top < node.bottom;
 }
 
+void CGEVENT::addTextClippingZone(Penrune::VectorQueue& queue) const {
+  if (!hasTextClippingZone()) return;
+  const CTRect<double> t = m_caption.GetTextRect();
+  AddDrawCommand<Penrune::MoveTo>(queue, t.left, t.top);
+  AddDrawCommand<Penrune::LineTo>(queue, t.right, t.top);
+  AddDrawCommand<Penrune::LineTo>(queue, t.right, t.bottom);
+  AddDrawCommand<Penrune::LineTo>(queue, t.left, t.bottom);
+  AddDrawCommand<Penrune::LineTo>(queue, t.left, t.top);
+  AddDrawCommand<Penrune::Clip>(queue, 4.0);
+  AddDrawCommand<Penrune::ClearPath>(queue);
+}
+
 std::shared_ptr<Penrune::VectorQueue> CGEVENT::asVector() {
   auto queue = std::make_shared<Penrune::VectorQueue>();
   auto node = std::make_shared<Penrune::VectorQueue>();
-  if (hasTextClippingZone()) {
-    // The arrow's outline and fill stay out of the caption.
-    const CTRect<double> t = m_caption.GetTextRect();
-    AddDrawCommand<Penrune::MoveTo>(*node, t.left, t.top);
-    AddDrawCommand<Penrune::LineTo>(*node, t.right, t.top);
-    AddDrawCommand<Penrune::LineTo>(*node, t.right, t.bottom);
-    AddDrawCommand<Penrune::LineTo>(*node, t.left, t.bottom);
-    AddDrawCommand<Penrune::LineTo>(*node, t.left, t.top);
-    AddDrawCommand<Penrune::Clip>(*node, 4.0);
-    AddDrawCommand<Penrune::ClearPath>(*node);
-  }
+  addTextClippingZone(*node);  // the arrow's outline and fill stay out of the caption
   m_node.asVector(node, static_cast<int>(m_caption.GetLines().Length()));
   queue->insert(node, -1);
   if (auto marks = buildContinuationTriangles()) queue->insert(marks, -1);

@@ -266,9 +266,52 @@ std::shared_ptr<VectorQueue> CDeviceText::asVector(bool unused) {
 
 void CDeviceText::asVector(std::shared_ptr<VectorQueue>& queue, bool) {
   if (m_text.empty() || !queue) return;
-  getFontProperties(queue);
-  addText(queue);
-  AddTextCommand<Penrune::ClearPath>(queue);
+  if (!m_drawn || !m_drawnFrom || !IsDrawnFromNow()) {
+    auto drawn = std::make_shared<VectorQueue>(Penrune::ROP_COPY, 1.0f);
+    getFontProperties(drawn);
+    addText(drawn);
+    AddTextCommand<Penrune::ClearPath>(drawn);
+    m_drawn = drawn;
+    m_drawnFrom = std::make_unique<DrawnFrom>(DescribeDrawing());
+  }
+  queue->insertChildren(m_drawn, -1);
+}
+
+CDeviceText::DrawnFrom CDeviceText::DescribeDrawing() const {
+  DrawnFrom d;
+  d.left = left, d.top = top, d.right = right, d.bottom = bottom;
+  d.text = GetExpandedText();
+  d.lines.reserve(static_cast<std::size_t>(m_lines.Length()) * 4);
+  for (int i = 0; i < m_lines.Length(); ++i) {
+    const TEXTOUT::CLineDesc& line = m_lines[i];
+    d.lines.insert(d.lines.end(), {double(line.First()), double(line.Last()), line.Width(), line.Height()});
+  }
+  if (const tagLOGFONTA* font = GetFont()) d.font = *font, d.hasFont = true;
+  const unsigned long* colour = GetAltColor() ? GetAltColor() : CDeviceTextProperties::GetColor();
+  if (colour) d.colour = *colour, d.hasColour = true;
+  d.alignment = GetAlignment();
+  d.dpiX = ConvertPix::ScreenDpiX();
+  d.dpiY = ConvertPix::ScreenDpiY();
+  return d;
+}
+
+bool CDeviceText::IsDrawnFromNow() const {
+  const DrawnFrom& d = *m_drawnFrom;
+  if (d.left != left || d.top != top || d.right != right || d.bottom != bottom) return false;
+  if (d.alignment != GetAlignment() || d.dpiX != ConvertPix::ScreenDpiX() || d.dpiY != ConvertPix::ScreenDpiY())
+    return false;
+  const unsigned long* colour = GetAltColor() ? GetAltColor() : CDeviceTextProperties::GetColor();
+  if (d.hasColour != (colour != nullptr) || (colour && *colour != d.colour)) return false;
+  const tagLOGFONTA* font = GetFont();
+  if (d.hasFont != (font != nullptr) || (font && std::memcmp(font, &d.font, sizeof d.font) != 0)) return false;
+  if (d.text != GetExpandedText() || d.lines.size() != static_cast<std::size_t>(m_lines.Length()) * 4) return false;
+  // The line height follows from the font and the lines' own heights.
+  for (int i = 0; i < m_lines.Length(); ++i) {
+    const TEXTOUT::CLineDesc& line = m_lines[i];
+    const double* at = &d.lines[static_cast<std::size_t>(i) * 4];
+    if (at[0] != line.First() || at[1] != line.Last() || at[2] != line.Width() || at[3] != line.Height()) return false;
+  }
+  return true;
 }
 
 void CDeviceText::getFontProperties(std::shared_ptr<VectorQueue>& queue) const {

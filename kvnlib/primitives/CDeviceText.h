@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kvnlib/foundation/ARRAY.h"
 #include "kvnlib/foundation/CSzFuncParser.h"
@@ -132,6 +133,23 @@ class CDeviceText : public CDeviceTextProperties, public BINDING_OBJ, public cKV
   void getFontProperties(std::shared_ptr<Penrune::VectorQueue>& queue) const;
   void addText(std::shared_ptr<Penrune::VectorQueue>& queue) const;
 
+  // What the last drawing was made from: the same text drawn again in the
+  // same place, look and resolution hands out the same commands instead
+  // of making them anew (a chart draws thousands of captions per layout).
+  struct DrawnFrom {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    std::string text;
+    std::vector<double> lines;  // first, last, width and height of each line
+    LOGFONTA font{};
+    bool hasFont = false;
+    unsigned long colour = 0;
+    bool hasColour = false;
+    DIRECTION alignment{};
+    int dpiX = 0, dpiY = 0;
+  };
+  DrawnFrom DescribeDrawing() const;
+  bool IsDrawnFromNow() const;
+
   std::string m_text;
   std::string m_expanded;       // the expansion when it differs from the text
   bool m_ownExpansion = false;  // m_expanded holds it
@@ -139,4 +157,6 @@ class CDeviceText : public CDeviceTextProperties, public BINDING_OBJ, public cKV
   bool m_journalText = true;
   bool m_allowBreakWord = false;
   TEXTOUT::CLineDescCollection m_lines;
+  std::shared_ptr<Penrune::VectorQueue> m_drawn;  // never copied with the text
+  std::unique_ptr<DrawnFrom> m_drawnFrom;
 };

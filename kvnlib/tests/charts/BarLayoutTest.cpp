@@ -183,6 +183,12 @@ TEST_F(BarLayout, ASecondLayoutMovesNothing) {
     EXPECT_NEAR(again.right, rect.right, kEps) << name;
     EXPECT_NEAR(again.bottom, rect.bottom, kEps) << name;
   }
+  // And from then on not even by a last bit: a saved file stays the same
+  // however often the chart is laid out.
+  Bar().Create(true);
+  Bar().Create(true);
+  const auto third = Places();
+  for (const auto& [name, rect] : second) EXPECT_EQ(third.at(name), rect) << name;
 }
 
 TEST_F(BarLayout, TheWholeChartImageRestoresEveryPlace) {

@@ -12,8 +12,30 @@
 #include "kvnlib/model/CEventRecordDesc.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/model/cEVENT.h"
+#include "kvnlib/objects/CGAnnotation.h"
+#include "platform/win/LogFont.h"
 #include "testsupport/LibraryFixture.h"
 #include "testsupport/ScratchFolder.h"
+
+// A text box over r: a box with a thin dark outline and the given fill
+// around black Arial 10 text.
+inline void DressChartBox(CGAnnotation& box, const CTRect<double>& r, unsigned long fill, const char* text = "") {
+  box.SetRect(r.left, r.top, r.right, r.bottom);
+  LOGFONTA font{};
+  font.lfHeight = 10;
+  font.lfWeight = 400;
+  SetLogFontFaceName(font, "Arial");
+  box.Text().SetFont(&font);
+  box.Text().SetColor(RGB(0, 0, 0));
+  box.Text().SetText(text);
+  box.Node().SetNodeType(NODE_BOX);
+  const unsigned long outline = RGB(40, 40, 40);
+  box.Node().SetFgColor(&outline);
+  const CPenStyle pen(CPenStyle::SOLID, 1.0 / 72);
+  box.Node().SetFgStyle(&pen);
+  const CFillStyle back(fill);
+  box.SetFill(&back);
+}
 
 class ChartTest : public kvn::test::LibraryFixture {
  protected:

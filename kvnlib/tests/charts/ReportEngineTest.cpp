@@ -3,6 +3,8 @@
 // the category fills, the readable text colour and the engine's record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "ChartFixture.h"
@@ -10,6 +12,7 @@
 #include "kvnlib/model/CGraphicEvs.h"
 #include "kvnlib/charts/CGFlagChart.h"
 #include "kvnlib/model/CChartStack.h"
+#include "kvnlib/objects/CGAnnotation.h"
 #include "kvnlib/objects/CGEVENT.h"
 #include "Penrune/VectorQueue.h"
 
@@ -79,6 +82,70 @@ TEST_F(ReportEngine, SetVisibleEventsProcessesEveryEventOfTheList) {
   // Listing them again shows them again.
   chart.SetVisibleEvents({0, 1, 2, 3, 4});
   EXPECT_EQ(chart.BrosLength(), 5);
+}
+
+TEST_F(ReportEngine, TheEventDateFormatReachesEveryGraphicEvent) {
+  for (int i = 0; i < 3; ++i) Add("E", Date(1900 + i));
+  CGTimeLine& chart = Bar();
+  ASSERT_NE(chart.Gev(1), nullptr);  // made before
+  chart.SetBrosDateTimeFormat("%Y( )%H(:)%M", false);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(chart.Gev(i)->GetDateFormat(), "%Y( )%H(:)%M") << i;
+  EXPECT_EQ(chart.GetBrosDateTimeFormat(), "%Y( )%H(:)%M");
+  EXPECT_TRUE(chart.GetUse24Hour());  // an hour field switches the clock to match
+  // No format at all leaves every event showing its own.
+  chart.SetBrosDateTimeFormat("", false);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(chart.Gev(i)->GetDateFormat(), "%Y( )%H(:)%M") << i;
+  EXPECT_EQ(chart.GetBrosDateTimeFormat(), "");
+}
+
+TEST_F(ReportEngine, DeletingTextBoxesInSeveralCallsIsOneUndoStep) {
+  CGTimeLine& chart = Bar();
+  for (const char* text : {"one", "two", "three"}) {
+    CGAnnotation box;
+    box.Text().SetText(text);
+    chart.AddAnnotation(box);
+  }
+  struct Probe : cKVNobject {
+    Probe() : cKVNobject(KvnTypes::KVN_TIMELINE) {}
+  } probe;
+  const std::uint32_t before = probe.jstartTransaction();
+  bool started = false;
+  chart.deleteAnnotations(started, {chart.Annotations()[0].get(), chart.Annotations()[2].get()});
+  EXPECT_TRUE(started);
+  // The caller's second call belongs to the same deletion: no new step.
+  chart.deleteAnnotations(started, {chart.Annotations()[0].get()});
+  EXPECT_TRUE(chart.Annotations().empty());
+  EXPECT_EQ(probe.jstartTransaction(), before + 2);  // one transaction between the probes
+  // A box that is not the chart's is skipped and starts nothing.
+  CGAnnotation stranger;
+  bool none = false;
+  chart.deleteAnnotations(none, {&stranger});
+  EXPECT_FALSE(none);
+}
+
+TEST_F(ReportEngine, DrawingOrderIsATotalOrderOfAreaPenAndPosition) {
+  // Bars side by side and overlapping in every combination of size and
+  // pen: the order is by area (larger first), then pen (thinner first),
+  // then list position, whatever their places.
+  struct Bar_ {
+    double left, right, pen;
+  } bars[] = {{1.0, 2.0, 2}, {2.0, 3.0, 1}, {2.5, 3.5, 1}, {0.5, 2.5, 3}, {3.0, 4.0, 2}, {1.0, 2.0, 1}};
+  for (std::size_t i = 0; i < std::size(bars); ++i) Add("E", Date(2000), Date(2001));
+  CGTimeLine& chart = Bar();
+  ASSERT_TRUE(chart.Create(true));
+  std::vector<CGEVENT*> events;
+  chart.GetBarEvents(events);
+  ASSERT_EQ(events.size(), std::size(bars));
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    CDeviceNode& node = events[i]->Node();
+    node.SetRect(bars[i].left, 1.0, bars[i].right, 1.2);
+    const CPenStyle pen(CPenStyle::SOLID, bars[i].pen / 72);
+    node.SetFgStyle(&pen);
+  }
+  chart.RefreshEventZOrder();
+  std::vector<std::size_t> order;
+  for (CGEVENT* e : chart.ZOrder()) order.push_back(std::find(events.begin(), events.end(), e) - events.begin());
+  EXPECT_EQ(order, (std::vector<std::size_t>{3, 1, 2, 5, 0, 4}));
 }
 
 TEST_F(ReportEngine, CategoryFillsMatchNamesWithoutRegardToCaseAndKeepTheirSpelling) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,53 @@ TEST_F(DeviceTextTest, FontCommandsAndClip) {
   none.SetText("plain");
   none.PrepareRect(nullptr, 0);
   EXPECT_EQ(Names(*none.asVector(false)).front(), "MoveTo");  // no colour, no font: clip first
+}
+
+TEST_F(DeviceTextTest, DrawingTheSameTextAgainReusesItsCommandsAndAnyChangeDrawsAfresh) {
+  // Wrapped into a two-inch area, then given the whole width back so that
+  // the alignment shows.
+  auto make = [](CDeviceText& t) {
+    Style(t);
+    t.SetText("Harvest festival");
+    CTRect<double> area(1, 1, 3, 2);
+    t.PrepareRect(&area, 0);
+    t.right = 3;
+  };
+  CDeviceText text;
+  make(text);
+  const std::string first = TextOf(*text.asVector(false));
+  auto sameCommands = [&] {
+    auto a = text.asVector(false);
+    auto b = text.asVector(false);
+    return a->num_commands() == b->num_commands() && a->num_commands() > 0 && a->command(0) == b->command(0) &&
+           a->command(a->num_commands() - 1) == b->command(b->num_commands() - 1);
+  };
+  EXPECT_TRUE(sameCommands());
+  EXPECT_EQ(TextOf(*text.asVector(false)), first);
+
+  // Each change draws what a fresh text would draw.
+  const unsigned long red = RGB(200, 0, 0);
+  const LOGFONTA bigger = Font("Liberation Sans", 14);
+  const std::vector<std::pair<const char*, std::function<void(CDeviceText&)>>> changes = {
+      {"moved", [](CDeviceText& t) { t.OffsetRect(0.5, 0.25); }},
+      {"text", [](CDeviceText& t) { t.SetText("Harvest fair"); t.PrepareRect(nullptr, 0); }},
+      {"colour", [](CDeviceText& t) { t.SetColor(RGB(0, 128, 0)); }},
+      {"alternate colour", [&](CDeviceText& t) { t.SetAltColor(&red); }},
+      {"font", [&](CDeviceText& t) { t.SetFont(&bigger); }},
+      {"alignment", [](CDeviceText& t) { t.SetAlignment(DIR_RIGHT); }},
+      {"lines", [](CDeviceText& t) { CTRect<double> narrow(1, 1, 1.6, 3); t.PrepareRect(&narrow, 0); }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    CDeviceText changed;
+    make(changed);
+    (void)changed.asVector(false);  // drawn once as it was
+    change(changed);
+    CDeviceText fresh(changed);  // a copy draws from scratch
+    const std::string redrawn = TextOf(*changed.asVector(false));
+    EXPECT_EQ(redrawn, TextOf(*fresh.asVector(false)));
+    EXPECT_NE(redrawn, first);
+  }
 }
 
 TEST_F(DeviceTextTest, NodeHeightForTheWrappedText) {
