@@ -159,14 +159,24 @@ Status Graphics::paintImpl(const std::function<void(cairo_t*)>& draw, bool world
     if (worldSpace) setMatrix(cr_, world);
     draw(cr_);
   } else {
+    // The mask covers only the pixels this call can reach: the target
+    // within the clips set so far and the drawing's bounds.
+    double l = 0, t = 0, r = 0, b = 0;
+    cairo_clip_extents(cr_, &l, &t, &r, &b);
+    const int x0 = int(std::max(0.0, std::floor(l))), y0 = int(std::max(0.0, std::floor(t)));
+    const int x1 = int(std::min(double(width_), std::ceil(r))), y1 = int(std::min(double(height_), std::ceil(b)));
+    if (x1 <= x0 || y1 <= y0) {
+      cairo_restore(cr_);
+      return Status::Ok;
+    }
     std::optional<Region> combined;
     cairo_surface_t* mask = nullptr;
     if (masks.size() == 1) {
-      mask = masks[0]->Mask(width_, height_, Matrix());
+      mask = masks[0]->Mask(x0, y0, x1 - x0, y1 - y0, Matrix());
     } else {
       combined.emplace();
       for (const Region* m : masks) combined->Intersect(*m);
-      mask = combined->Mask(width_, height_, Matrix());
+      mask = combined->Mask(x0, y0, x1 - x0, y1 - y0, Matrix());
     }
     if (mask) {
       cairo_push_group(cr_);
@@ -176,7 +186,7 @@ Status Graphics::paintImpl(const std::function<void(cairo_t*)>& draw, bool world
       cairo_pop_group_to_source(cr_);
       cairo_identity_matrix(cr_);
       cairo_set_operator(cr_, op);
-      cairo_mask_surface(cr_, mask, 0, 0);
+      cairo_mask_surface(cr_, mask, x0, y0);
     }
   }
   cairo_restore(cr_);

@@ -103,6 +103,29 @@ TEST(Graphics, SolidFillHonoursMaskedClip) {
   EXPECT_EQ(c.bmp.GetPixel(45, 30), Color(255, 255, 0, 0));
 }
 
+TEST(Graphics, MaskedClipHoldsForFillsAnywhere) {
+  // One clip with a hole, then fills in different places: each fill is
+  // masked under its own bounds, never with the mask of another place.
+  Canvas c;
+  Graphics g(c.bmp);
+  GraphicsPath hole;
+  hole.AddRectangle(RectF(20, 20, 60, 60));
+  Region clip;
+  clip.Combine(hole, CombineMode::Exclude);
+  g.SetClip(clip);
+  g.FillRectangle(SolidBrush(kRed), RectF(10, 10, 20, 20));   // across the hole's top left corner
+  g.FillRectangle(SolidBrush(kBlue), RectF(70, 70, 20, 20));  // the same size, across its bottom right corner
+  g.FillRectangle(SolidBrush(kRed), RectF(40, 40, 10, 10));   // inside it: nothing
+  EXPECT_EQ(c.bmp.GetPixel(15, 15), Color(255, 255, 0, 0));
+  EXPECT_EQ(c.bmp.GetPixel(25, 15), Color(255, 255, 0, 0));
+  EXPECT_TRUE(isWhite(c.bmp.GetPixel(25, 25)));
+  EXPECT_EQ(c.bmp.GetPixel(85, 75), Color(255, 0, 0, 255));
+  EXPECT_EQ(c.bmp.GetPixel(75, 85), Color(255, 0, 0, 255));
+  EXPECT_TRUE(isWhite(c.bmp.GetPixel(75, 75)));
+  EXPECT_TRUE(isWhite(c.bmp.GetPixel(45, 45)));
+  EXPECT_TRUE(isWhite(c.bmp.GetPixel(60, 15)));
+}
+
 TEST(Graphics, ClipsFollowTheTransformAndCombine) {
   Canvas c;
   Graphics g(c.bmp);
