@@ -20,6 +20,7 @@
 #include "kvnpro/shell/CVelmarDoc.h"
 #include "kvnpro/shell/ChartPublishing.h"
 #include "kvnpro/shell/KvnCommandLine.h"
+#include "kvnpro/shell/ProcessHeap.h"
 #include "kvnpro/shell/ProductServices.h"
 #include "kvnpro/shell/ShellSession.h"
 #include "kvnpro/shell/ShellVersion.h"
@@ -221,6 +222,9 @@ int RunKvnPro(int argc, const char* const* argv, std::ostream& out, std::ostream
   return RunProgram(argc, argv, out, err, false);
 }
 
-int RunKvnPro(int argc, char** argv) { return RunProgram(argc, argv, std::cout, std::cerr, true); }
+int RunKvnPro(int argc, char** argv) {
+  PrepareLargePageHeap(DefaultLargePageHeapSize());
+  return RunProgram(argc, argv, std::cout, std::cerr, true);
+}
 
 }  // namespace kvn::shell
