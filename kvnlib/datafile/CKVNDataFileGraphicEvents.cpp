@@ -4,6 +4,9 @@
 // event anchored in its event record. A set takes the next graphic event
 // of its kind from its event's chains, so the chains hold one record per
 // set of that kind, in chart order.
+#include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <memory>
 
 #include "kvnlib/datafile/CKVNDataFile.h"
@@ -13,6 +16,7 @@
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/objects/CGEVENT.h"
 #include "kvnlib/objects/CGFlagEvent.h"
+#include "kvnlib/records/CDataPool.h"
 
 using namespace kvn::datafile;
 
@@ -57,6 +61,159 @@ void ReadCaptionParts(RecordFieldMap& fields, CDataRecord& r, std::uint32_t text
   }
 }
 
+// The working record of a bar or chronology event from the event's look.
+void FillBarRecord(CKVNDataFile& file, CDataRecord& record, CGEVENT& ev) {
+  RecordFieldMap fields(file, record, true);
+  MapNode(fields, ev.Node(), {202, 14, 17, 0});
+  fields.WriteValue(18, ev.Node().GetNodeType());
+  MapText(fields, ev.Caption(), 15, 20);
+  SetText(record, 617, CaptionPartsToText(ev.GetCaptionOptions()));
+  fields.Binding(99, ev.Node());
+  fields.Binding(100, ev.Caption());
+  fields.WriteValue(212, ev.GetShadow());
+  SetNumber<std::int32_t>(record, 312, ev.Caption().GetAlignment());
+  SetNumber<std::int32_t>(record, 605, ev.GetTextPos());
+}
+
+// A bar or chronology event read from its record, over a new one.
+void ReadBarRecord(CKVNDataFile& file, CDataRecord& r, CGEVENT& ev) {
+  const std::uint32_t v = file.GetFileVersion();
+  RecordFieldMap fields(file, r, false);
+  CDeviceNode& node = ev.Node();
+  if (v > 305) {
+    MapNode(fields, node, {202, 0, 0, 0});
+  } else if (const CAttributeID<unsigned long> colour = fields.ReadValue<unsigned long>(13); colour.Get()) {
+    CFillStyle solid(*colour.Get());
+    solid.SetKind(CFillStyle::SOLID);
+    node.SetFill(&solid, false);
+  } else {
+    node.SetFill(nullptr, false);
+  }
+  MapNode(fields, node, {0, 14, 17, 0});
+  MapText(fields, ev.Caption(), 15, 0);
+  if (fields.Takes(18)) {
+    const CAttributeID<NODE_TYPE> shape = fields.ReadValue<NODE_TYPE>(18);
+    if (shape.Get())
+      ev.SetNodeType(*shape.Get());
+    else
+      node.ClearNodeType();
+  }
+  std::vector<FieldPart> parts = ev.GetCaptionOptions();
+  ReadCaptionParts(fields, r, 617, 19, parts);
+  ev.SetCaptionParts(parts);
+  MapText(fields, ev.Caption(), 0, 20);
+  fields.Binding(99, node);
+  fields.Binding(100, ev.Caption());
+  ev.SetShadow(v >= 311 ? fields.ReadValue<CShadow>(212).Get() : nullptr);
+  if (v >= 341) {
+    ev.Caption().SetAlignment(static_cast<DIRECTION>(GetNumber<std::int32_t>(r, 312, DIR_CENTER)));
+  } else {
+    const CTRect<double> meet = node.Intersect(ev.Caption());
+    ev.Caption().SetAlignment(meet.left >= meet.right && meet.top >= meet.bottom ? DIR_LEFT : DIR_CENTER);
+  }
+  ev.SetTextPos(v >= 363 ? GetNumber<std::int32_t>(r, 605, 31) : 31);
+}
+
+void FillConnectorRecord(CKVNDataFile& file, CDataRecord& record, const CConnectorProperties& connector) {
+  RecordFieldMap fields(file, record, true);
+  fields.WriteValue(254, connector.GetOuterPenStyle());
+  fields.WriteValue(255, connector.GetInnerPenStyle());
+  fields.WriteValue(256, connector.GetOuterPenColor());
+  fields.WriteValue(257, connector.GetInnerPenColor());
+  fields.WriteValue(258, connector.GetShape());
+}
+
+void FillCellRecord(CKVNDataFile& file, CDataRecord& record, CGFlagCell& cell) {
+  RecordFieldMap fields(file, record, true);
+  MapNode(fields, cell.Node(), {269, 270, 271, 0});
+  fields.WriteValue(272, cell.Node().GetNodeType());
+  fields.Binding(273, cell.Node());
+  MapText(fields, cell.Text(), 274, 275);
+  fields.Binding(276, cell.Text());
+  SetNumber<std::int32_t>(record, 313, cell.Text().GetAlignment());
+}
+
+// The flag's own record; the heads of its cells and its connector are
+// set by the caller.
+void FillFlagRecord(CKVNDataFile& file, CDataRecord& record, const CGFlagEvent& flag) {
+  RecordFieldMap fields(file, record, true);
+  fields.WriteValue(263, flag.GetShape());
+  fields.WriteValue(264, flag.GetShadow());
+  SetText(record, 624, CaptionPartsToText(flag.GetHeadCaption()));
+  SetText(record, 625, CaptionPartsToText(flag.GetBodyCaption()));
+}
+
+// A flag event's own record read over a new one (its cells and connector
+// are read from their chains).
+void ReadFlagRecord(CKVNDataFile& file, CDataRecord& r, CGFlagEvent& flag) {
+  RecordFieldMap fields(file, r, false);
+  fields.PooledBy<CFlagEventShape>(
+      263, [&] { return flag.GetShape(); }, [&](const CFlagEventShape* s) { flag.SetShape(s); });
+  fields.PooledBy<CShadow>(264, [&] { return flag.GetShadow(); }, [&](const CShadow* s) { flag.SetShadow(s); });
+  std::vector<FieldPart> head = flag.GetHeadCaption(), body = flag.GetBodyCaption();
+  ReadCaptionParts(fields, r, 624, 265, head);
+  ReadCaptionParts(fields, r, 625, 266, body);
+  flag.SetHeadCaption(head);
+  flag.SetBodyCaption(body);
+}
+
+// The values of the fields that files of the version store are the same
+// in both records (of one type, read from one file); links, and the
+// fields named in `except`, aside.
+bool SameRecordValues(const CDataRecord& a, const CDataRecord& b, std::uint32_t version,
+                      std::initializer_list<std::uint32_t> except = {}) {
+  const std::vector<__CField>& fa = a.m_work.m_fields;
+  const std::vector<__CField>& fb = b.m_work.m_fields;
+  if (fa.size() != fb.size() || a.m_work.m_order != b.m_work.m_order) return false;
+  for (std::size_t i = 0; i < fa.size(); ++i) {
+    const __CField& x = fa[i];
+    if (!x.IsStoredIn(version) || std::find(except.begin(), except.end(), x.m_id) != except.end()) continue;
+    const CFieldData* vx = x.GetValue();
+    const CFieldData* vy = fb[i].GetValue();
+    if (x.m_id != fb[i].m_id || (vx != vy && (!vx || !vy || !vx->SameValue(*vy)))) return false;
+  }
+  return true;
+}
+
+// The looks read so far from the records of one kind of graphic event, each
+// with the records it was read from: most events of a timeline keep the
+// look of a new graphic event, and events whose records are the same share
+// one look instead of a graphic event each (made when first asked for).
+// A few looks are kept; records unlike all of them are read into their
+// own graphic event.
+template <class Look, std::size_t N>
+class SharedLooks {
+ public:
+  static constexpr std::size_t kMostLooks = 4;
+  using Records = std::array<const CDataRecord*, N>;
+
+  // The look read from records equal to these, or null.
+  std::shared_ptr<const Look> Find(const Records& records, std::uint32_t version,
+                                   std::initializer_list<std::uint32_t> except = {}) const {
+    for (const Entry& entry : m_entries) {
+      bool same = true;
+      for (std::size_t i = 0; same && i < N; ++i)
+        same = SameRecordValues(*records[i], entry.records[i], version, except);
+      if (same) return entry.look;
+    }
+    return nullptr;
+  }
+  bool HasRoom() const { return m_entries.size() < kMostLooks; }
+  void Add(const Records& records, std::shared_ptr<const Look> look) {
+    Entry entry;
+    for (std::size_t i = 0; i < N; ++i) entry.records.push_back(*records[i]);
+    entry.look = std::move(look);
+    m_entries.push_back(std::move(entry));
+  }
+
+ private:
+  struct Entry {
+    std::vector<CDataRecord> records;
+    std::shared_ptr<const Look> look;
+  };
+  std::vector<Entry> m_entries;
+};
+
 }  // namespace
 
 // ---- bar and chronology events ----
@@ -67,17 +224,7 @@ int CKVNDataFile::WriteBarEventChain(const std::vector<CGEVENT*>& events, std::u
   record->ResetLinks();
   int result = 0;
   for (std::size_t i = 0; i < events.size(); ++i) {
-    CGEVENT& ev = *events[i];
-    RecordFieldMap fields(*this, *record, true);
-    MapNode(fields, ev.Node(), {202, 14, 17, 0});
-    fields.WriteValue(18, ev.Node().GetNodeType());
-    MapText(fields, ev.Caption(), 15, 20);
-    SetText(*record, 617, CaptionPartsToText(ev.GetCaptionOptions()));
-    fields.Binding(99, ev.Node());
-    fields.Binding(100, ev.Caption());
-    fields.WriteValue(212, ev.GetShadow());
-    SetNumber<std::int32_t>(*record, 312, ev.Caption().GetAlignment());
-    SetNumber<std::int32_t>(*record, 605, ev.GetTextPos());
+    FillBarRecord(*this, *record, *events[i]);
     result = i == 0 ? m_pool->WriteFirst(record, &head) : m_pool->WriteNext(record);
   }
   return result;
@@ -89,40 +236,7 @@ int CKVNDataFile::ReadBarEventChain(std::vector<std::unique_ptr<CGEVENT>>& event
   std::vector<std::unique_ptr<CGEVENT>> read;
   m_pool->ForEachInChain(head, kBarEventType, [&](CDataRecord& r) {
     auto ev = std::make_unique<CGEVENT>(nullptr);
-    RecordFieldMap fields(*this, r, false);
-    CDeviceNode& node = ev->Node();
-    if (v > 305) {
-      MapNode(fields, node, {202, 0, 0, 0});
-    } else if (const CAttributeID<unsigned long> colour = fields.ReadValue<unsigned long>(13); colour.Get()) {
-      CFillStyle solid(*colour.Get());
-      solid.SetKind(CFillStyle::SOLID);
-      node.SetFill(&solid, false);
-    } else {
-      node.SetFill(nullptr, false);
-    }
-    MapNode(fields, node, {0, 14, 17, 0});
-    MapText(fields, ev->Caption(), 15, 0);
-    if (fields.Takes(18)) {
-      const CAttributeID<NODE_TYPE> shape = fields.ReadValue<NODE_TYPE>(18);
-      if (shape.Get())
-        ev->SetNodeType(*shape.Get());
-      else
-        node.ClearNodeType();
-    }
-    std::vector<FieldPart> parts = ev->GetCaptionOptions();
-    ReadCaptionParts(fields, r, 617, 19, parts);
-    ev->SetCaptionParts(parts);
-    MapText(fields, ev->Caption(), 0, 20);
-    fields.Binding(99, node);
-    fields.Binding(100, ev->Caption());
-    ev->SetShadow(v >= 311 ? fields.ReadValue<CShadow>(212).Get() : nullptr);
-    if (v >= 341) {
-      ev->Caption().SetAlignment(static_cast<DIRECTION>(GetNumber<std::int32_t>(r, 312, DIR_CENTER)));
-    } else {
-      const CTRect<double> meet = node.Intersect(ev->Caption());
-      ev->Caption().SetAlignment(meet.left >= meet.right && meet.top >= meet.bottom ? DIR_LEFT : DIR_CENTER);
-    }
-    ev->SetTextPos(v >= 363 ? GetNumber<std::int32_t>(r, 605, 31) : 31);
+    ReadBarRecord(*this, r, *ev);
     read.push_back(std::move(ev));
     return read.size() < kMostPerEvent;
   });
@@ -136,12 +250,7 @@ int CKVNDataFile::WriteFlagConnector(const CConnectorProperties& connector, std:
   CDataRecord* record = GetWorkingRecord(kConnectorType);
   if (!m_pool || !record) return -1;
   record->ResetLinks();
-  RecordFieldMap fields(*this, *record, true);
-  fields.WriteValue(254, connector.GetOuterPenStyle());
-  fields.WriteValue(255, connector.GetInnerPenStyle());
-  fields.WriteValue(256, connector.GetOuterPenColor());
-  fields.WriteValue(257, connector.GetInnerPenColor());
-  fields.WriteValue(258, connector.GetShape());
+  FillConnectorRecord(*this, *record, connector);
   return m_pool->WriteFirst(record, &head);
 }
 
@@ -163,14 +272,7 @@ int CKVNDataFile::WriteFlagCells(const std::vector<const CGFlagCell*>& cells, st
   if (!m_pool || !record) return -1;
   record->ResetLinks();
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    auto& cell = const_cast<CGFlagCell&>(*cells[i]);
-    RecordFieldMap fields(*this, *record, true);
-    MapNode(fields, cell.Node(), {269, 270, 271, 0});
-    fields.WriteValue(272, cell.Node().GetNodeType());
-    fields.Binding(273, cell.Node());
-    MapText(fields, cell.Text(), 274, 275);
-    fields.Binding(276, cell.Text());
-    SetNumber<std::int32_t>(*record, 313, cell.Text().GetAlignment());
+    FillCellRecord(*this, *record, const_cast<CGFlagCell&>(*cells[i]));
     const int result = i == 0 ? m_pool->WriteFirst(record, &head) : m_pool->WriteNext(record);
     if (result != 0) return result;
   }
@@ -218,12 +320,7 @@ int CKVNDataFile::WriteFlagEvents(const std::vector<CGFlagEvent*>& flags, std::u
   if (!m_pool || !record) return -1;
   record->ResetLinks();
   for (std::size_t i = 0; i < flags.size(); ++i) {
-    const CGFlagEvent& flag = *flags[i];
-    RecordFieldMap fields(*this, *record, true);
-    fields.WriteValue(263, flag.GetShape());
-    fields.WriteValue(264, flag.GetShadow());
-    SetText(*record, 624, CaptionPartsToText(flag.GetHeadCaption()));
-    SetText(*record, 625, CaptionPartsToText(flag.GetBodyCaption()));
+    FillFlagRecord(*this, *record, *flags[i]);
     SetNumber<std::uint32_t>(*record, 267, cells[i]);
     SetNumber<std::uint32_t>(*record, 268, connectors[i]);
     const int result = i == 0 ? m_pool->WriteFirst(record, &head) : m_pool->WriteNext(record);
@@ -239,15 +336,7 @@ int CKVNDataFile::ReadFlagEvents(std::vector<std::unique_ptr<CGFlagEvent>>& flag
   std::vector<std::uint32_t> cellHeads, connectorHeads;
   m_pool->ForEachInChain(head, kFlagEventType, [&](CDataRecord& r) {
     auto flag = std::make_unique<CGFlagEvent>(nullptr);
-    RecordFieldMap fields(*this, r, false);
-    fields.PooledBy<CFlagEventShape>(
-        263, [&] { return flag->GetShape(); }, [&](const CFlagEventShape* s) { flag->SetShape(s); });
-    fields.PooledBy<CShadow>(264, [&] { return flag->GetShadow(); }, [&](const CShadow* s) { flag->SetShadow(s); });
-    std::vector<FieldPart> head = flag->GetHeadCaption(), body = flag->GetBodyCaption();
-    ReadCaptionParts(fields, r, 624, 265, head);
-    ReadCaptionParts(fields, r, 625, 266, body);
-    flag->SetHeadCaption(head);
-    flag->SetBodyCaption(body);
+    ReadFlagRecord(*this, r, *flag);
     cellHeads.push_back(GetNumber<std::uint32_t>(r, 267, 0));
     connectorHeads.push_back(GetNumber<std::uint32_t>(r, 268, 0));
     flags.push_back(std::move(flag));
@@ -267,6 +356,138 @@ int CKVNDataFile::ReadFlagEvents(std::vector<std::unique_ptr<CGFlagEvent>>& flag
 
 // ---- the hand-out to the sets ----
 
+namespace {
+
+bool IsFlagKind(KvnTypes::KVN_REPORT_TYPES kind) {
+  return kind == KvnTypes::KVN_RT_FLAG_CHART || kind == KvnTypes::KVN_RT_VERTICAL_CHART;
+}
+
+// The bar or chronology event of a set; the set's graphic event is made.
+CGEVENT* BarOf(CGraphicEvs& set) {
+  CGEVENT* bar = set.BarEv<CGEVENT>();
+  return bar ? bar : set.ChronEv<CGEVENT>();
+}
+
+using BarLooks = SharedLooks<CGEVENT, 1>;
+using FlagLooks = SharedLooks<CGFlagEvent, 4>;
+
+// Hands a chain's bar (or chronology) events to the sets, in order. A set
+// whose graphic event is not made yet (and untouched) shares the look of
+// earlier equal records.
+void ReadBarsInto(CKVNDataFile& file, const std::vector<CGraphicEvs*>& sets, std::uint32_t head, BarLooks& looks) {
+  CDataPool* pool = file.GetPool();
+  const std::uint32_t v = file.GetFileVersion();
+  if (sets.empty() || !pool || v < 285 || head == 0 || head == kNoChain) return;
+  std::size_t next = 0;
+  pool->ForEachInChain(head, kBarEventType, [&](CDataRecord& r) {
+    CGraphicEvs& set = *sets[next++];
+    if (set.IsUntouched()) {
+      std::shared_ptr<const CGEVENT> look = looks.Find({&r}, v);
+      if (!look && looks.HasRoom()) {
+        auto read = std::make_shared<CGEVENT>(nullptr);
+        ReadBarRecord(file, r, *read);
+        looks.Add({&r}, read);
+        look = std::move(read);
+      }
+      if (look && set.ShareLook(look)) return next < sets.size();
+    }
+    CGEVENT read(nullptr);
+    ReadBarRecord(file, r, read);
+    if (CGEVENT* bar = BarOf(set)) *bar = read;
+    return next < sets.size();
+  });
+}
+
+// A flag event read from its record, its connector's and its cells'.
+int ReadWholeFlag(CKVNDataFile& file, CDataRecord& r, std::uint32_t connector, std::uint32_t cells,
+                  CGFlagEvent& flag, std::vector<CGFlagCell>& scratch) {
+  ReadFlagRecord(file, r, flag);
+  if (int result = file.ReadFlagConnector(flag.GetConnector(), connector); result != 0) return result;
+  if (int result = file.ReadFlagCells(scratch, cells); result != 0) return result;
+  if (scratch.size() == 2) {  // else the flag keeps the cells it was made with
+    flag.Head() = scratch[0];
+    flag.Body() = scratch[1];
+  }
+  return 0;
+}
+
+// Working copies of the four records of one flag event.
+struct FlagRecords {
+  std::unique_ptr<CDataRecord> flag, connector, head, body;
+
+  // Copies the records of the flag whose own record is r; false when its
+  // connector or cells are not one record and two.
+  bool Take(CDataPool& pool, const CDataRecord& r, std::uint32_t connectorAt, std::uint32_t cellsAt) {
+    Copy(flag, r);
+    if (connectorAt == 0 || connectorAt == kNoChain) return false;
+    const CDataRecord* c = pool.ReadAt(connectorAt);
+    if (!c || c->GetType() != kConnectorType) return false;
+    Copy(connector, *c);
+    if (cellsAt == 0 || cellsAt == kNoChain) return false;
+    int count = 0;
+    pool.ForEachInChain(cellsAt, kCellType, [&](CDataRecord& cell) {
+      if (count < 2) Copy(count == 0 ? head : body, cell);
+      return ++count <= 2;
+    });
+    return count == 2;
+  }
+  FlagLooks::Records All() const { return {flag.get(), connector.get(), head.get(), body.get()}; }
+
+ private:
+  static void Copy(std::unique_ptr<CDataRecord>& to, const CDataRecord& from) {
+    if (to)
+      *to = from;
+    else
+      to = std::make_unique<CDataRecord>(from);
+  }
+};
+
+// Hands a chain's flag events (with their connectors and cells) to the
+// sets, in order; an untouched set whose flag's four records equal those
+// of an earlier one shares its look.
+int ReadFlagsInto(CKVNDataFile& file, const std::vector<CGraphicEvs*>& sets, std::uint32_t head, FlagLooks& looks,
+                  FlagRecords& records) {
+  CDataPool* pool = file.GetPool();
+  const std::uint32_t v = file.GetFileVersion();
+  if (sets.empty() || !pool || v < 329 || head == 0 || head == kNoChain) return 0;
+  struct Stored {
+    std::uint32_t at, cells, connector;
+  };
+  std::vector<Stored> stored;
+  pool->ForEachInChain(head, kFlagEventType, [&](CDataRecord& r) {
+    stored.push_back({r.m_ownOffset, GetNumber<std::uint32_t>(r, 267, 0), GetNumber<std::uint32_t>(r, 268, 0)});
+    return stored.size() < sets.size();
+  });
+  std::vector<CGFlagCell> cells;
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    CGraphicEvs& set = *sets[i];
+    CDataRecord* r = pool->ReadAt(stored[i].at);
+    if (!r || r->GetType() != kFlagEventType) continue;
+    if (set.IsUntouched() && records.Take(*pool, *r, stored[i].connector, stored[i].cells)) {
+      // Where the cells and the connector lie is no part of the look.
+      std::shared_ptr<const CGFlagEvent> look = looks.Find(records.All(), v, {267, 268});
+      if (!look && looks.HasRoom()) {
+        auto read = std::make_shared<CGFlagEvent>(nullptr);
+        if (int result = ReadWholeFlag(file, *records.flag, stored[i].connector, stored[i].cells, *read, cells);
+            result != 0)
+          return result;
+        looks.Add(records.All(), read);
+        look = std::move(read);
+      }
+      if (look && set.ShareLook(look)) continue;
+    }
+    CGFlagEvent read(nullptr);
+    r = pool->ReadAt(stored[i].at);
+    if (!r || r->GetType() != kFlagEventType) continue;
+    if (int result = ReadWholeFlag(file, *r, stored[i].connector, stored[i].cells, read, cells); result != 0)
+      return result;
+    if (CGFlagEvent* flag = set.FlagEv<CGFlagEvent>()) *flag = read;
+  }
+  return 0;
+}
+
+}  // namespace
+
 int CKVNDataFile::WriteGraphicEvents(EVENT_ARRAY& events, GraphicEventHeads& heads) {
   const auto count = static_cast<std::size_t>(events.Length());
   heads.flag.assign(count, 0);
@@ -275,6 +496,9 @@ int CKVNDataFile::WriteGraphicEvents(EVENT_ARRAY& events, GraphicEventHeads& hea
   heads.project.assign(count, 0);
   std::vector<CGFlagEvent*> flags;
   std::vector<CGEVENT*> bars, chronologies;
+  // Sets whose graphic event is not made are written as it would be made,
+  // without making it.
+  CGraphicEvs::StandIns standIns;
   for (std::size_t i = 0; i < count; ++i) {
     cEVENT& event = events[static_cast<int>(i)];
     flags.clear();
@@ -283,9 +507,12 @@ int CKVNDataFile::WriteGraphicEvents(EVENT_ARRAY& events, GraphicEventHeads& hea
     for (int c = 1; c < event.GraphicEventSetCount(); ++c) {
       CGraphicEvs* set = event.GetGraphicEventSet(c);
       if (!set) continue;
-      if (auto* flag = set->FlagEv<CGFlagEvent>()) flags.push_back(flag);
-      if (auto* bar = set->BarEv<CGEVENT>()) bars.push_back(bar);
-      if (auto* chronology = set->ChronEv<CGEVENT>()) chronologies.push_back(chronology);
+      CGBaseEvent* look = standIns.For(*set);
+      if (!look) continue;
+      const KvnTypes::KVN_REPORT_TYPES kind = set->GetReportType();
+      if (IsFlagKind(kind)) flags.push_back(static_cast<CGFlagEvent*>(look));
+      if (kind == KvnTypes::KVN_RT_TIMELINE) bars.push_back(static_cast<CGEVENT*>(look));
+      if (kind == KvnTypes::KVN_RT_CHRONOLOGY) chronologies.push_back(static_cast<CGEVENT*>(look));
     }
     if (int result = WriteFlagEvents(flags, heads.flag[i]); result != 0) return result;
     if (int result = WriteBarEventChain(bars, heads.bar[i]); result != 0) return result;
@@ -304,37 +531,38 @@ int CKVNDataFile::ReadGraphicEvents(EVENT_ARRAY& events, const GraphicEventHeads
   if (stored > static_cast<std::size_t>(events.Length())) return -1;
   const int first = events.Length() - static_cast<int>(stored);
   auto headOf = [](const std::vector<std::uint32_t>& list, std::size_t k) { return k < list.size() ? list[k] : 0u; };
-  std::vector<std::unique_ptr<CGFlagEvent>> flags;
-  std::vector<std::unique_ptr<CGEVENT>> bars, chronologies;
+  // Looks shared by the events whose records are the same.
+  BarLooks barLooks;
+  FlagLooks flagLooks;
+  FlagRecords flagRecords;
+  std::vector<std::unique_ptr<CGEVENT>> bars;
+  std::vector<CGraphicEvs*> flagSets, barSets, chronologySets;
+  const bool handChronologies = v != 348 && v != 349;
   for (std::size_t k = 0; k < stored; ++k) {
     cEVENT& event = events[first + static_cast<int>(k)];
-    flags.clear();
-    bars.clear();
-    chronologies.clear();
     if (v < 337) {
+      bars.clear();
       if (int result = ReadBarEventChain(bars, headOf(heads.bar, k)); result != 0) return result;
       if (event.GraphicEventSetCount() != 2 || bars.empty()) continue;
       for (int c = 0; c < event.GraphicEventSetCount(); ++c)
         if (CGEVENT* bar = event.GetGraphicEventSet(c)->BarEv<CGEVENT>()) *bar = *bars.front();
       continue;
     }
-    if (v >= 329)
-      if (int result = ReadFlagEvents(flags, headOf(heads.flag, k)); result != 0) return result;
-    if (int result = ReadBarEventChain(bars, headOf(heads.bar, k)); result != 0) return result;
-    if (int result = ReadBarEventChain(chronologies, headOf(heads.chronology, k)); result != 0) return result;
-    const bool handChronologies = v != 348 && v != 349;
-    std::size_t nextFlag = 0, nextBar = 0, nextChronology = 0;
+    flagSets.clear();
+    barSets.clear();
+    chronologySets.clear();
     for (int c = 1; c < event.GraphicEventSetCount(); ++c) {
       CGraphicEvs* set = event.GetGraphicEventSet(c);
       if (!set) continue;
-      if (CGFlagEvent* flag = set->FlagEv<CGFlagEvent>()) {
-        if (nextFlag < flags.size()) *flag = *flags[nextFlag++];
-      } else if (CGEVENT* bar = set->BarEv<CGEVENT>()) {
-        if (nextBar < bars.size()) *bar = *bars[nextBar++];
-      } else if (CGEVENT* chronology = set->ChronEv<CGEVENT>()) {
-        if (handChronologies && nextChronology < chronologies.size()) *chronology = *chronologies[nextChronology++];
-      }
+      const KvnTypes::KVN_REPORT_TYPES kind = set->GetReportType();
+      if (IsFlagKind(kind)) flagSets.push_back(set);
+      if (kind == KvnTypes::KVN_RT_TIMELINE) barSets.push_back(set);
+      if (kind == KvnTypes::KVN_RT_CHRONOLOGY) chronologySets.push_back(set);
     }
+    if (int result = ReadFlagsInto(*this, flagSets, headOf(heads.flag, k), flagLooks, flagRecords); result != 0)
+      return result;
+    ReadBarsInto(*this, barSets, headOf(heads.bar, k), barLooks);
+    if (handChronologies) ReadBarsInto(*this, chronologySets, headOf(heads.chronology, k), barLooks);
   }
   return 0;
 }

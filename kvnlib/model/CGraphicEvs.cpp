@@ -1,7 +1,9 @@
 #include "kvnlib/model/CGraphicEvs.h"
 
 #include <memory>
+#include <mutex>
 #include <new>
+#include <set>
 
 #include "kvnlib/base/cKVNobject.h"
 #include "kvnlib/model/GraphicEventFactory.h"
@@ -9,6 +11,15 @@
 namespace {
 
 bool ValidKind(std::int64_t kind) { return kind >= KvnTypes::KVN_RT_TIMELINE && kind <= KvnTypes::KVN_RT_VERTICAL_CHART; }
+
+// The date formats given to sets not yet made: a chart gives all its sets
+// the same few texts, so each is kept once and the sets point at it.
+const std::string* KeptDateFormat(const char* format) {
+  static std::mutex guard;
+  static std::set<std::string> formats;
+  const std::lock_guard<std::mutex> lock(guard);
+  return &*formats.insert(format ? format : "").first;
+}
 
 }  // namespace
 
@@ -31,6 +42,8 @@ const CGraphicEvs& CGraphicEvs::operator=(const CGraphicEvs& other) {
     // (the parent stays this set's own).
     m_pendingCleared = other.m_pendingCleared;
     m_parentAfterClear = m_pendingParent != nullptr;
+    m_pendingDateFormat = other.m_pendingDateFormat;
+    m_pendingLook = other.m_pendingLook;
   }
   m_eUseable = other.m_eUseable;
   return *this;
@@ -44,16 +57,48 @@ bool CGraphicEvs::Allocate(KvnTypes::KVN_REPORT_TYPES kind) {
   return true;
 }
 
-std::unique_ptr<CGBaseEvent> CGraphicEvs::MakePending() const {
+std::unique_ptr<CGBaseEvent> CGraphicEvs::MakePending(bool withParent) const {
   std::unique_ptr<CGBaseEvent> created = GraphicEventFactory::Make(m_nReportType);
   if (!created) return nullptr;
   created->Show(false);
+  if (m_pendingLook) created->Copy(m_pendingLook.get());
   // The steps in their order: the parent given before the last clearing
   // (which some kinds keep), the clearing, the parent given after it.
-  if (m_pendingParent && !m_parentAfterClear) created->SetParent(m_pendingParent);
+  cEVENT* parent = withParent ? m_pendingParent : nullptr;
+  if (parent && !m_parentAfterClear) created->SetParent(parent);
   if (m_pendingCleared) created->Clear();
-  if (m_parentAfterClear) created->SetParent(m_pendingParent);
+  if (parent && m_parentAfterClear) created->SetParent(parent);
+  if (withParent && m_pendingDateFormat) created->SetDateFormat(m_pendingDateFormat->c_str());
   return created;
+}
+
+bool CGraphicEvs::ShareLook(std::shared_ptr<const CGBaseEvent> look) {
+  if (!IsPending()) return false;
+  m_pendingLook = std::move(look);
+  return true;
+}
+
+CGBaseEvent* CGraphicEvs::StandIns::For(const CGraphicEvs& set) {
+  if (set.m_pGev || !set.IsPending()) return set.m_pGev;
+  if (const CGBaseEvent* look = set.m_pendingLook.get()) {
+    // A graphic event made as a copy of the look stores what the look
+    // stores.
+    if (!set.m_pendingCleared) return const_cast<CGBaseEvent*>(look);
+    for (auto& [from, made] : m_clearedLooks)
+      if (from == look) return made.get();
+    m_clearedLooks.emplace_back(look, set.MakePending(false));
+    return m_clearedLooks.back().second.get();
+  }
+  std::unique_ptr<CGBaseEvent>& made = m_made[set.m_nReportType][set.m_pendingCleared ? 1 : 0];
+  if (!made) made = set.MakePending(false);
+  return made.get();
+}
+
+void CGraphicEvs::SetDateFormat(const char* format) {
+  if (m_pGev)
+    m_pGev->SetDateFormat(format);
+  else if (IsPending())
+    m_pendingDateFormat = KeptDateFormat(format);
 }
 
 CGBaseEvent* CGraphicEvs::Made() const {
@@ -68,6 +113,8 @@ bool CGraphicEvs::Unallocate() {
   m_pendingParent = nullptr;
   m_pendingCleared = false;
   m_parentAfterClear = false;
+  m_pendingDateFormat = nullptr;
+  m_pendingLook.reset();
   m_nReportType = KvnTypes::KVN_RT_NONE;
   return true;
 }

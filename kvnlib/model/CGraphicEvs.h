@@ -11,6 +11,9 @@
 // cleared, given the parent. A graphic event not yet made is not dirty.
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "kvnlib/foundation/ARRAY.h"
 #include "kvnlib/base/KvnTypes.h"
@@ -83,6 +86,38 @@ class CGraphicEvs {
   CGBaseEvent* Gev() { return Made(); }
   // The graphic event has been made (it is made by the first Gev()).
   bool IsGevMade() const { return m_pGev != nullptr; }
+  // The graphic event is not made and would be made new and hidden: only
+  // its parent (and a date format) was given; it was neither cleared nor
+  // given a look.
+  bool IsUntouched() const { return IsPending() && !m_pendingCleared && !m_pendingLook; }
+  // Until the graphic event is made, it will be made as a copy of the
+  // look (a graphic event of the set's kind that many sets share and no one
+  // changes; its parent is not copied). A reader gives every event whose
+  // stored look is the same one such object instead of a graphic event
+  // each. False, with nothing changed, when the graphic event is made or
+  // the set has no kind.
+  bool ShareLook(std::shared_ptr<const CGBaseEvent> look);
+
+  // Graphic events standing for sets not yet made, for callers that only
+  // look at the stored look of many sets (a save): the shared look, else
+  // one per kind and clearing state, made as such a set would make it,
+  // without its parent and date format (neither is part of the stored
+  // look).
+  class StandIns {
+   public:
+    // The set's own graphic event when made, else the stand-in for it
+    // (null when the set has none). A stand-in must not be changed.
+    CGBaseEvent* For(const CGraphicEvs& set);
+
+   private:
+    std::unique_ptr<CGBaseEvent> m_made[KvnTypes::KVN_RT_VERTICAL_CHART + 1][2];
+    // Cleared sets that were given a look, by look.
+    std::vector<std::pair<const CGBaseEvent*, std::unique_ptr<CGBaseEvent>>> m_clearedLooks;
+  };
+
+  // The date format the graphic event shows its dates in: given to the
+  // made one, else kept until it is made.
+  void SetDateFormat(const char* format);
 
   void SetUseable(EV_USEABLE useable) { m_eUseable = useable; }
   const EV_USEABLE& GetUseable() const { return m_eUseable; }
@@ -110,8 +145,9 @@ class CGraphicEvs {
   // The graphic event, made now when the set has a kind but none yet; null
   // when the set has none (or memory ran out).
   CGBaseEvent* Made() const;
-  // A new graphic event as the pending steps leave it.
-  std::unique_ptr<CGBaseEvent> MakePending() const;
+  // A new graphic event as the pending steps leave it (without the parent
+  // and date format when withParent is false).
+  std::unique_ptr<CGBaseEvent> MakePending(bool withParent = true) const;
   bool IsPending() const { return m_pGev == nullptr && m_nReportType != KvnTypes::KVN_RT_NONE; }
   bool IsBar() const { return m_nReportType == KvnTypes::KVN_RT_TIMELINE; }
   bool IsChron() const { return m_nReportType == KvnTypes::KVN_RT_CHRONOLOGY; }
@@ -128,6 +164,11 @@ class CGraphicEvs {
   cEVENT* m_pendingParent = nullptr;
   bool m_pendingCleared = false;
   bool m_parentAfterClear = false;
+  // A date format given while not made (one of few texts, kept once for
+  // the whole process), or null.
+  const std::string* m_pendingDateFormat = nullptr;
+  // The look the graphic event will be made as a copy of, or null.
+  std::shared_ptr<const CGBaseEvent> m_pendingLook;
   KvnTypes::KVN_REPORT_TYPES m_nReportType = KvnTypes::KVN_RT_NONE;
   EV_USEABLE m_eUseable = EV_NOT_USEABLE;
 };

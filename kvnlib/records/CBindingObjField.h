@@ -18,6 +18,9 @@ class CBindingObjField : public CFieldData {
   std::int64_t Size(std::uint32_t version) const override;
   std::unique_ptr<CFieldData> NewCopy() const override;
   bool AssignFrom(const CFieldData& other) override { return AssignWhole(*this, other); }
+  // The rectangle and both flags (the reserved bytes are always stored as
+  // zero).
+  bool SameValue(const CFieldData& other) const override;
 
   BINDING_OBJ m_object;
 };

@@ -34,6 +34,10 @@ class CFieldData {
   // takes a new copy. Record reads and writes reset their working values
   // this way once per record.
   virtual bool AssignFrom(const CFieldData& /*other*/) { return false; }
+  // Holds the value other holds, as stored (the word aside). False for a
+  // value of another class, and for classes that do not compare: callers
+  // then take the values for different.
+  virtual bool SameValue(const CFieldData& /*other*/) const { return false; }
 
   // A word kept with the value and copied with it; never stored.
   std::uint32_t m_word = 0;
@@ -45,5 +49,10 @@ class CFieldData {
     if (typeid(from) != typeid(V)) return false;
     to = static_cast<const V&>(from);
     return true;
+  }
+  // SameValue for a class that compares its stored value with ==.
+  template <class V>
+  static bool SameWhole(const V& a, const CFieldData& b) {
+    return typeid(b) == typeid(V) && a.StoredValue() == static_cast<const V&>(b).StoredValue();
   }
 };

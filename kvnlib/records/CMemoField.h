@@ -23,6 +23,8 @@ class CMemoField : public CFieldData {
   std::int64_t Size(std::uint32_t version) const override;
   std::unique_ptr<CFieldData> NewCopy() const override;
   bool AssignFrom(const CFieldData& other) override { return AssignWhole(*this, other); }
+  bool SameValue(const CFieldData& other) const override { return SameWhole(*this, other); }
+  const std::string& StoredValue() const { return m_text; }
 
   std::string m_text;
 };

@@ -5,6 +5,7 @@
 // float and double. Readers test for it before they use a field that older
 // files may lack.
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <type_traits>
@@ -45,6 +46,13 @@ class CNumberField : public CFieldData {
   std::int64_t Size(std::uint32_t) const override { return sizeof(T); }
   std::unique_ptr<CFieldData> NewCopy() const override { return std::make_unique<CNumberField>(*this); }
   bool AssignFrom(const CFieldData& other) override { return AssignWhole(*this, other); }
+  // Floating-point values compare by their stored bytes.
+  bool SameValue(const CFieldData& other) const override {
+    if (typeid(other) != typeid(CNumberField)) return false;
+    const T& theirs = static_cast<const CNumberField&>(other).m_value;
+    if constexpr (std::is_floating_point_v<T>) return std::memcmp(&m_value, &theirs, sizeof(T)) == 0;
+    return m_value == theirs;
+  }
 
   bool IsUnset() const { return m_value == Unset(); }
 

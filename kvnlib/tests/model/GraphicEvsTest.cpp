@@ -4,6 +4,7 @@
 
 #include "JournalFixture.h"
 #include "kvnlib/model/CGraphicEvs.h"
+#include "kvnlib/model/cEVENT.h"
 #include "kvnlib/objects/CGEVENT.h"
 #include "kvnlib/objects/CGFlagEvent.h"
 #include "kvnlib/objects/CGProjectEvent.h"
@@ -65,6 +66,84 @@ TEST(GraphicEvs, ACopyOwnsItsOwnGraphicEvent) {
   ASSERT_NE(b.BarEv(), nullptr);
   EXPECT_NE(b.BarEv(), a.BarEv());
   EXPECT_EQ(b.BarEv()->Caption().GetColor(), 0x123456u);
+}
+
+// A save looks at every set through stand-ins: a set not yet made shares
+// one per kind and clearing state and stays unmade; a made set answers
+// its own graphic event.
+TEST(GraphicEvs, StandInsLookAtUnmadeSetsWithoutMakingThem) {
+  const Kind kinds[] = {KvnTypes::KVN_RT_TIMELINE, KvnTypes::KVN_RT_CHRONOLOGY, KvnTypes::KVN_RT_FLAG_CHART,
+                        KvnTypes::KVN_RT_PROJECT_CHART, KvnTypes::KVN_RT_VERTICAL_CHART};
+  CGraphicEvs::StandIns standIns;
+  CEventRecordDesc schema;
+  cEVENT event(&schema);
+  cEVENT* const parent = &event;
+  for (Kind kind : kinds) {
+    SCOPED_TRACE(kind);
+    CGraphicEvs a, b, cleared, made;
+    for (CGraphicEvs* set : {&a, &b, &cleared, &made}) set->Allocate(kind);
+    a.SetParent(parent);
+    cleared.Clear();
+    made.Gev()->Show(true);
+    CGBaseEvent* look = standIns.For(a);
+    ASSERT_NE(look, nullptr);
+    EXPECT_EQ(standIns.For(b), look);
+    EXPECT_FALSE(a.IsGevMade());
+    EXPECT_FALSE(b.IsGevMade());
+    EXPECT_EQ(look->GetEvent(), nullptr);  // the stand-in has no parent
+    EXPECT_FALSE(look->isVisible());       // as a new graphic event
+    EXPECT_NE(standIns.For(cleared), look);
+    EXPECT_FALSE(cleared.IsGevMade());
+    EXPECT_EQ(standIns.For(made), made.Gev());
+  }
+  CGraphicEvs none;
+  EXPECT_EQ(standIns.For(none), nullptr);
+}
+
+// Whether a set would be made as a new graphic event: given a kind and a
+// parent only, not cleared, not made.
+TEST(GraphicEvs, UntouchedSets) {
+  struct Case {
+    const char* name;
+    void (*steps)(CGraphicEvs&);
+    bool untouched;
+  };
+  const Case cases[] = {
+      {"new", [](CGraphicEvs&) {}, true},
+      {"parent given", [](CGraphicEvs& s) { s.SetParent(nullptr); }, true},
+      {"date format given", [](CGraphicEvs& s) { s.SetDateFormat("%Y"); }, true},
+      {"cleared", [](CGraphicEvs& s) { s.Clear(); }, false},
+      {"made", [](CGraphicEvs& s) { s.Gev(); }, false},
+      {"emptied", [](CGraphicEvs& s) { s.Unallocate(); }, false},
+  };
+  for (const Case& c : cases) {
+    CGraphicEvs set;
+    set.Allocate(KvnTypes::KVN_RT_FLAG_CHART);
+    c.steps(set);
+    EXPECT_EQ(set.IsUntouched(), c.untouched) << c.name;
+  }
+}
+
+// A date format given before the graphic event is made reaches it when it
+// is made, also through a copy; one given after goes straight to it.
+TEST(GraphicEvs, ADateFormatWaitsForTheGraphicEvent) {
+  CGraphicEvs set;
+  set.Allocate(KvnTypes::KVN_RT_TIMELINE);
+  const std::string standard = set.Gev()->GetDateFormat();
+  set.Allocate(KvnTypes::KVN_RT_TIMELINE);
+  set.SetDateFormat("%d.%m.%Y");
+  EXPECT_FALSE(set.IsGevMade());
+  CGraphicEvs copy;
+  copy = set;
+  ASSERT_NE(set.Gev(), nullptr);
+  EXPECT_EQ(set.Gev()->GetDateFormat(), "%d.%m.%Y");
+  ASSERT_NE(copy.Gev(), nullptr);
+  EXPECT_EQ(copy.Gev()->GetDateFormat(), "%d.%m.%Y");
+  set.SetDateFormat("%Y");
+  EXPECT_EQ(set.Gev()->GetDateFormat(), "%Y");
+  // A new kind starts from the standard format again.
+  set.Allocate(KvnTypes::KVN_RT_TIMELINE);
+  EXPECT_EQ(set.Gev()->GetDateFormat(), standard);
 }
 
 TEST(GraphicEvs, ColoursGoThroughBarAndFlagOnly) {

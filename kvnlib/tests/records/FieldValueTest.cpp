@@ -216,4 +216,46 @@ TEST_F(FieldValueTest, AnInPlaceAssignmentMakesWhatANewCopyMakes) {
   EXPECT_FALSE(embedded.AssignFrom(CEmbedFileField("a.txt")));
 }
 
+// Values compare as they are stored: same class and same bytes. A pair
+// that writes different bytes never compares equal; classes that do not
+// compare answer "different".
+TEST_F(FieldValueTest, SameValueMeansTheSameStoredBytes) {
+  BINDING_OBJ box(CTRect<double>(1, 2, 3, 4));
+  BINDING_OBJ hidden = box, fixed = box, negativeZero(CTRect<double>(-0.0, 2, 3, 4)),
+              zero(CTRect<double>(0.0, 2, 3, 4));
+  hidden.Show(false);
+  fixed.SetAutoArrange(false);
+  struct Case {
+    const char* name;
+    std::unique_ptr<CFieldData> a, b;
+    bool same;
+  };
+  Case cases[] = {
+      {"equal numbers", std::make_unique<CNumberField<std::int32_t>>(7), std::make_unique<CNumberField<std::int32_t>>(7), true},
+      {"different numbers", std::make_unique<CNumberField<std::int32_t>>(7), std::make_unique<CNumberField<std::int32_t>>(8), false},
+      {"unset numbers", std::make_unique<CNumberField<std::int32_t>>(), std::make_unique<CNumberField<std::int32_t>>(), true},
+      {"number classes", std::make_unique<CNumberField<std::int32_t>>(7), std::make_unique<CNumberField<std::uint32_t>>(7), false},
+      {"zero and negative zero", std::make_unique<CNumberField<double>>(0.0), std::make_unique<CNumberField<double>>(-0.0), false},
+      {"equal doubles", std::make_unique<CNumberField<double>>(2.5), std::make_unique<CNumberField<double>>(2.5), true},
+      {"equal texts", std::make_unique<CMemoField>("[ ,4,0]"), std::make_unique<CMemoField>("[ ,4,0]"), true},
+      {"different texts", std::make_unique<CMemoField>("a"), std::make_unique<CMemoField>("a "), false},
+      {"text and number", std::make_unique<CMemoField>("7"), std::make_unique<CNumberField<std::int32_t>>(7), false},
+      {"equal placements", std::make_unique<CBindingObjField>(box), std::make_unique<CBindingObjField>(box), true},
+      {"shown state", std::make_unique<CBindingObjField>(box), std::make_unique<CBindingObjField>(hidden), false},
+      {"auto-arrange state", std::make_unique<CBindingObjField>(box), std::make_unique<CBindingObjField>(fixed), false},
+      {"zero coordinates", std::make_unique<CBindingObjField>(zero), std::make_unique<CBindingObjField>(negativeZero), false},
+      {"uncompared class", std::make_unique<CEmbedFileField>("a.txt"), std::make_unique<CEmbedFileField>("a.txt"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.a->SameValue(*c.b), c.same);
+    EXPECT_EQ(c.b->SameValue(*c.a), c.same);
+    if (c.same) {
+      EXPECT_EQ(Written(*c.a, 408), Written(*c.b, 408));
+    } else if (typeid(*c.a) == typeid(*c.b) && typeid(*c.a) != typeid(CEmbedFileField)) {
+      EXPECT_NE(Written(*c.a, 408), Written(*c.b, 408));
+    }
+  }
+}
+
 }  // namespace
