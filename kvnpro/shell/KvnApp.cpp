@@ -93,6 +93,11 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
     }
   }
 
+  // A batch run that ends the process: its heap comes in large pages (see
+  // ProcessHeap.h). The windows and the library callers keep the
+  // allocator as it is.
+  if (processEnds && !publishPath.empty()) PrepareLargePageHeap(DefaultLargePageHeapSize());
+
   if (!publishPath.empty()) {
     std::string problem;
     if (PublishKindOf(publishPath) == PublishKind::None && !IsPackagePath(publishPath)) {
@@ -222,9 +227,6 @@ int RunKvnPro(int argc, const char* const* argv, std::ostream& out, std::ostream
   return RunProgram(argc, argv, out, err, false);
 }
 
-int RunKvnPro(int argc, char** argv) {
-  PrepareLargePageHeap(DefaultLargePageHeapSize());
-  return RunProgram(argc, argv, std::cout, std::cerr, true);
-}
+int RunKvnPro(int argc, char** argv) { return RunProgram(argc, argv, std::cout, std::cerr, true); }
 
 }  // namespace kvn::shell

@@ -1,5 +1,6 @@
 #pragma once
-// The heap of a batch run of the program.
+// The heap of a batch run of the program (kvnpro -publish), which ends the
+// process: nothing else changes the allocator's settings.
 #include <cstddef>
 
 namespace kvn::shell {
