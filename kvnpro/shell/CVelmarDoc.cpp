@@ -264,6 +264,9 @@ int CVelmarDoc::OpenTimelineFile(const std::string& path, std::string& message) 
     return 0;
   }
   m_fileKind = 2;
+  // Charts are not laid out here but when one is activated or published:
+  // a timeline of many events with several charts would otherwise lay out
+  // every chart to show or publish one.
   // The working chart is the first chart until the caller activates another.
   m_working = m_parts.events.Charts().Length() > 0 ? &m_parts.events.Charts()[0] : nullptr;
   m_activeIndex = -1;
