@@ -42,6 +42,56 @@ TEST(Graphics, DashPatternsScaleWithTheWidth) {
   EXPECT_FALSE(isWhite(c.bmp.GetPixel(8, 11)));
 }
 
+TEST(Graphics, LongDashedLinesDrawOnlyWhatShowsWithEveryDashInPlace) {
+  // A straight dashed line reaching far past the picture is cut to the
+  // visible stretch; the same line with a point in its middle is drawn
+  // whole. Both must give the same pixels, dash for dash.
+  struct Case {
+    PointF from, to;
+    float width;
+    DashStyle dash;
+    SmoothingMode smoothing;
+  } cases[] = {
+      {PointF(20.5f, -5000.3f), PointF(20.5f, 7000), 1, DashStyle::Dash, SmoothingMode::AntiAlias},
+      {PointF(-3000.7f, -2960), PointF(4000, 4040.2f), 3, DashStyle::DashDot, SmoothingMode::AntiAlias},
+      {PointF(-9000, 40.25f), PointF(60, 40.25f), 2, DashStyle::DashDotDot, SmoothingMode::None},
+      {PointF(80, 95), PointF(81, -30000), 1, DashStyle::Dot, SmoothingMode::AntiAlias},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.from.X << "," << k.from.Y << " to " << k.to.X << "," << k.to.Y);
+    Pen pen(kBlack, k.width);
+    pen.SetDashStyle(k.dash);
+    Canvas cut, whole;
+    {
+      Graphics g(cut.bmp);
+      g.SetSmoothingMode(k.smoothing);
+      GraphicsPath line;
+      line.AddLine(k.from, k.to);
+      g.DrawPath(pen, line);
+    }
+    {
+      Graphics g(whole.bmp);
+      g.SetSmoothingMode(k.smoothing);
+      const PointF middle((k.from.X + k.to.X) / 2, (k.from.Y + k.to.Y) / 2);
+      const PointF points[] = {k.from, middle, k.to};
+      GraphicsPath line;
+      line.AddLines(points, 3);
+      g.DrawPath(pen, line);
+    }
+    int differing = 0, drawn = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x) {
+        const Color a = cut.bmp.GetPixel(x, y), b = whole.bmp.GetPixel(x, y);
+        // (The cut line starts at a point rounded to the rasteriser's grid:
+        // an edge pixel may shade a level or two apart, as pictures may.)
+        differing += std::abs(a.GetR() - b.GetR()) > 2;
+        drawn += !isWhite(a);
+      }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(drawn, 20);
+  }
+}
+
 TEST(Graphics, SquareCapsExtendTheLine) {
   Canvas c;
   Graphics g(c.bmp);
