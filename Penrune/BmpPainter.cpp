@@ -28,9 +28,9 @@ int BmpPainter::draw(std::unique_ptr<Bitmap>& bitmap, const CTRect<double>& part
   auto out = std::make_unique<Bitmap>(int(w), int(h), PixelFormat::RGB32);
   if (out->GetLastStatus() != Status::Ok) return -1;
   out->SetResolution(float(ConvertPix::ScreenDpiX()), float(ConvertPix::ScreenDpiY()));
+  out->Clear(Color(255, 255, 255));
   {
     std::unique_ptr<DeviceContext> dc = CGdiPlus::CreateBitmapDC(*out);
-    dc->FillSolidRect(CRect(0, 0, rect.Width(), rect.Height()), RGB(255, 255, 255));
     dc->SetViewportOrg(0, 0);
     Region clip(RectF(0, 0, float(rect.Width()), float(rect.Height())));
     dc->SelectClipRgn(&clip);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The whole kvnpro process publishing a chart of generated events, for
 # 1,000, 10,000 and 100,000 events (start-up, reading, layout, drawing,
-# painting, encoding, shut-down). Prints wall and user seconds, peak memory,
-# the picture's size in pixels and the growth from 10,000 to 100,000; a run
+# painting, encoding, shut-down). Prints wall, user and system seconds, peak
+# memory, the picture's size in pixels and the growth from 10,000 to 100,000
+# in processor time (user + system: page faults are system time); a run
 # that fails says why (a chart larger than the painter's 100-million-pixel
 # cap ends "too big").
 #   1. `kvnpro -import N.csv -publish out.png`: the new document's chart, as
@@ -44,23 +45,23 @@ run() {  # label n arguments...
   shift 2
   local out="$work/chart_$n.$ext" status
   rm -f "$out"
-  if /usr/bin/time -f "%e %U %M" -o "$work/time" "$program" "$@" -publish "$out" >/dev/null 2>"$work/err"; then
+  if /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$program" "$@" -publish "$out" >/dev/null 2>"$work/err"; then
     status=ok
   else
     status="failed: $(grep -v '^Command' "$work/err" | tail -1)"
   fi
-  read -r wall u rss < <(tail -1 "$work/time")
-  user[$n]=$u
+  read -r wall u sys rss < <(tail -1 "$work/time")
+  cpu[$n]=$(python3 -c "print($u + $sys)")
   local size=-
   [ -f "$out" ] && size=$(pixels "$out")
-  printf '%-8s %7d events: %6.2f s wall, %6.2f s user, peak %5d MB, %12s px  %s\n' "$label" "$n" "$wall" "$u" \
-    "$((rss / 1024))" "$size" "$status"
+  printf '%-8s %7d events: %6.2f s wall, %6.2f s user, %5.2f s system, peak %5d MB, %12s px  %s\n' "$label" "$n" \
+    "$wall" "$u" "$sys" "$((rss / 1024))" "$size" "$status"
 }
 growth() {
-  python3 -c "print(f'         growth t(100k)/t(10k), user time: {float(\"${user[100000]}\") / max(float(\"${user[10000]}\"), 0.01):.1f}')"
+  python3 -c "print(f'         growth t(100k)/t(10k), processor time: {float(\"${cpu[100000]}\") / max(float(\"${cpu[10000]}\"), 0.01):.1f}')"
 }
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors"
-declare -A user
+declare -A cpu
 echo "1. kvnpro -import N.csv -publish out.$ext (the new document's chart)"
 for n in 1000 10000 100000; do run import $n -import "$work/events_$n.csv"; done
 growth

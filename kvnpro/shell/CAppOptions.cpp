@@ -226,6 +226,9 @@ CAppOptions::CAppOptions() : cKVNobject(KvnTypes::KVN_APP_OPTIONS) {}
 std::string CAppOptions::DefaultThemePath() {
   std::string path = FindThemeFile(kvn::shell::GetInstalledThemesFolder(), "45 Project Light");
   if (ThemeFileIsValid(path)) return path;
+  // The program's own default styles, installed beside it.
+  path = FindThemeFile(kvn::shell::GetProgramFolder() + "res/themes", "defaults");
+  if (ThemeFileIsValid(path)) return path;
   return kvn::shell::GetProgramFolder() + "defaults.thms";
 }
 

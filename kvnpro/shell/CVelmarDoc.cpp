@@ -19,7 +19,9 @@
 #include "kvnpro/shell/AppGlobals.h"
 #include "kvnpro/shell/CAppOptions.h"
 #include "kvnpro/shell/CPreferencesBundle.h"
+#include "kvnpro/shell/ChartCategories.h"
 #include "kvnpro/shell/ChartSettingsFile.h"
+#include "kvnpro/shell/ChartThemes.h"
 #include "kvnpro/shell/ChartUndoRecords.h"
 #include "kvnpro/shell/DocumentServices.h"
 #include "kvnpro/shell/FileBeside.h"
@@ -262,6 +264,9 @@ int CVelmarDoc::OpenTimelineFile(const std::string& path, std::string& message) 
     return 0;
   }
   m_fileKind = 2;
+  // Charts are not laid out here but when one is activated or published:
+  // a timeline of many events with several charts would otherwise lay out
+  // every chart to show or publish one.
   // The working chart is the first chart until the caller activates another.
   m_working = m_parts.events.Charts().Length() > 0 ? &m_parts.events.Charts()[0] : nullptr;
   m_activeIndex = -1;
@@ -509,6 +514,16 @@ int CVelmarDoc::AddChart(int kind) {
     const int previous = m_activeIndex;
     added = charts.Add(kind, -1);
     if (!added) return -1;
+    // The default theme's styles, and the category fills it holds for the
+    // category colours below.
+    CategoryFills themeFills;
+    CReportEngine* engine = added->GetActiveChart();
+    if (engine) {
+      if (std::unique_ptr<CTheme> theme = LoadDefaultThemeForChart(engine, &themeFills)) {
+        engine->GetTheme() = *theme;
+        if (kind == KvnTypes::KVN_RT_PROJECT_CHART) engine->GetTheme().SquareOffTimescales();
+      }
+    }
     CAppOptions prefs;
     prefs.ReadAll(GetSettingsIniPath());
     const int index = charts.Length() - 1;
@@ -520,6 +535,12 @@ int CVelmarDoc::AddChart(int kind) {
     }
     added->SetName(NextChartName(kind).c_str());
     ApplyNewChartPreferences(*added, kind, prefs);
+    if (engine) {
+      // The chart's category colours start from the document's categories.
+      ClearCategoryFills(*engine);
+      RefreshCategories(*engine, m_parts.events.Categories());
+      RefreshCategoryColors(*engine, &themeFills, false);
+    }
     if (CChartSlide* slide = charts.InsertSlide(added, -1)) ApplySlidePreferences(*slide, kind, prefs);
     m_modified = true;
     const bool journaling = m_journaling;

@@ -20,6 +20,7 @@
 #include "kvnpro/shell/CVelmarDoc.h"
 #include "kvnpro/shell/ChartPublishing.h"
 #include "kvnpro/shell/KvnCommandLine.h"
+#include "kvnpro/shell/ProcessHeap.h"
 #include "kvnpro/shell/ProductServices.h"
 #include "kvnpro/shell/ShellSession.h"
 #include "kvnpro/shell/ShellVersion.h"
@@ -91,6 +92,11 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
       return 1;
     }
   }
+
+  // A batch run that ends the process: its heap comes in large pages (see
+  // ProcessHeap.h). The windows and the library callers keep the
+  // allocator as it is.
+  if (processEnds && !publishPath.empty()) PrepareLargePageHeap(DefaultLargePageHeapSize());
 
   if (!publishPath.empty()) {
     std::string problem;

@@ -1,18 +1,75 @@
 #include "platform/gdiplus/Bitmap.h"
 
 #include <cairo.h>
+#include <sys/mman.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace kvn::gdi {
+
+namespace {
+
+// Pictures of whole charts reach hundreds of megabytes. Their pixels are
+// mapped in large pages where the system offers them: every first touch of
+// a small page costs a fault, and those faults cost more than the drawing.
+constexpr std::size_t kLargePixelBlock = std::size_t(4) << 20;
+
+struct PixelMapping {
+  void* address;
+  std::size_t size;
+};
+
+const cairo_user_data_key_t kPixelMappingKey{};
+
+void releaseMapping(void* data) {
+  auto* m = static_cast<PixelMapping*>(data);
+  ::munmap(m->address, m->size);
+  delete m;
+}
+
+// An image surface over zeroed pixels of its own mapping; null when the
+// picture is small or the mapping fails (the caller then lets cairo allocate).
+cairo_surface_t* createMappedSurface(cairo_format_t format, int width, int height) {
+  const int stride = cairo_format_stride_for_width(format, width);
+  if (stride <= 0) return nullptr;
+  const std::size_t size = std::size_t(stride) * std::size_t(height);
+  if (size < kLargePixelBlock) return nullptr;
+  void* address = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (address == MAP_FAILED) return nullptr;
+#ifdef MADV_HUGEPAGE
+  ::madvise(address, size, MADV_HUGEPAGE);
+#endif
+  cairo_surface_t* s =
+      cairo_image_surface_create_for_data(static_cast<unsigned char*>(address), format, width, height, stride);
+  auto* mapping = new PixelMapping{address, size};
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(s, &kPixelMappingKey, mapping, releaseMapping) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    releaseMapping(mapping);
+    return nullptr;
+  }
+  return s;
+}
+
+// The stored word of a colour: opaque, or premultiplied by its alpha.
+std::uint32_t pixelWord(PixelFormat format, Color c) {
+  if (format == PixelFormat::RGB32) return c.GetValue() | 0xFF000000u;
+  const unsigned a = c.GetA();
+  auto pre = [a](unsigned ch) { return (ch * a + 127) / 255; };
+  return (a << 24) | (pre(c.GetR()) << 16) | (pre(c.GetG()) << 8) | pre(c.GetB());
+}
+
+}  // namespace
 
 Bitmap::Bitmap(int width, int height, PixelFormat format) : format_(format) {
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
     status_ = Status::InvalidParameter;
     return;
   }
-  cairo_surface_t* s = cairo_image_surface_create(
-      format == PixelFormat::ARGB32 ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width, height);
+  const cairo_format_t cairoFormat = format == PixelFormat::ARGB32 ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
+  cairo_surface_t* s = createMappedSurface(cairoFormat, width, height);
+  if (!s) s = cairo_image_surface_create(cairoFormat, width, height);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);
     status_ = Status::OutOfMemory;
@@ -84,25 +141,22 @@ Color Bitmap::GetPixel(int x, int y) const {
 
 void Bitmap::SetPixel(int x, int y, Color c) {
   if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  std::uint32_t v;
-  if (format_ == PixelFormat::RGB32) {
-    v = c.GetValue() | 0xFF000000u;
-  } else {
-    const unsigned a = c.GetA();
-    auto pre = [a](unsigned ch) { return (ch * a + 127) / 255; };
-    v = (a << 24) | (pre(c.GetR()) << 16) | (pre(c.GetG()) << 8) | pre(c.GetB());
-  }
+  const std::uint32_t v = pixelWord(format_, c);
   std::memcpy(Bits() + std::size_t(y) * stride_ + std::size_t(x) * 4, &v, 4);
   MarkDirty();
 }
 
 void Bitmap::Clear(Color c) {
   if (!surface_) return;
-  cairo_t* cr = cairo_create(surface_);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_rgba(cr, c.GetR() / 255.0, c.GetG() / 255.0, c.GetB() / 255.0, c.GetA() / 255.0);
-  cairo_paint(cr);
-  cairo_destroy(cr);
+  // The pixel word SetPixel stores, written row by row: much faster than
+  // painting through cairo on pictures of a whole chart.
+  const std::uint32_t v = pixelWord(format_, c);
+  std::uint8_t* bits = Bits();
+  for (int y = 0; y < height_; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(bits + std::size_t(y) * std::size_t(stride_));
+    std::fill_n(row, width_, v);
+  }
+  MarkDirty();
 }
 
 }  // namespace kvn::gdi

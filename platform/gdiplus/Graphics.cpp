@@ -19,6 +19,53 @@ void setMatrix(cairo_t* cr, const Matrix& m) {
 
 bool finiteRect(const RectF& r) { return std::isfinite(r.X + r.Y + r.Width + r.Height); }
 
+// A dashed straight line far longer than the visible area (a grid line down
+// a whole chart): cairo makes every dash of it. When the line reaches well
+// beyond the clip, only the stretch over the clip (grown by the pen, so
+// caps and joins are untouched) is appended, starting a whole number of
+// dash periods from the line's start so that every dash falls where it
+// would. False when the path is not such a line (append it whole).
+bool appendVisibleDashedLine(cairo_t* cr, const GraphicsPath& path) {
+  const auto& points = path.Points();
+  const auto& types = path.Types();
+  if (points.size() != 2 || (types[0] & GraphicsPath::kTypeMask) != GraphicsPath::kStart ||
+      (types[1] & GraphicsPath::kTypeMask) != GraphicsPath::kLine || (types[1] & GraphicsPath::kClose))
+    return false;
+  const int count = cairo_get_dash_count(cr);
+  if (count <= 0 || count > 16) return false;
+  double dashes[16], offset = 0, period = 0;
+  cairo_get_dash(cr, dashes, &offset);
+  for (int i = 0; i < count; ++i) period += dashes[i];
+  if (count % 2) period *= 2;  // an odd pattern repeats with on and off swapped
+  const double x0 = points[0].X, y0 = points[0].Y, dx = points[1].X - x0, dy = points[1].Y - y0;
+  const double length = std::hypot(dx, dy);
+  if (!(period > 0) || !(length > 0) || !std::isfinite(length)) return false;
+  double l, t, r, b;
+  cairo_clip_extents(cr, &l, &t, &r, &b);
+  double px = 1, py = 0;
+  cairo_device_to_user_distance(cr, &px, &py);
+  const double margin = 2 * cairo_get_line_width(cr) + 2 * std::hypot(px, py);
+  l -= margin, t -= margin, r += margin, b += margin;
+  // The part of the line inside the grown clip (Liang-Barsky).
+  double from = 0, to = 1;
+  const double p[4] = {-dx, dx, -dy, dy}, q[4] = {x0 - l, r - x0, y0 - t, b - y0};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) from = 1, to = 0;
+      continue;
+    }
+    const double u = q[i] / p[i];
+    if (p[i] < 0) from = std::max(from, u);
+    else to = std::min(to, u);
+  }
+  if (from <= 0 && to >= 1) return false;
+  if (from >= to) return true;  // nothing of it can show
+  const double start = std::floor(from * length / period) * period / length;
+  cairo_move_to(cr, x0 + start * dx, y0 + start * dy);
+  cairo_line_to(cr, x0 + to * dx, y0 + to * dy);
+  return true;
+}
+
 }  // namespace
 
 Graphics::Graphics(DeviceContext& dc) : dc_(&dc) {
@@ -159,14 +206,24 @@ Status Graphics::paintImpl(const std::function<void(cairo_t*)>& draw, bool world
     if (worldSpace) setMatrix(cr_, world);
     draw(cr_);
   } else {
+    // The mask covers only the pixels this call can reach: the target
+    // within the clips set so far and the drawing's bounds.
+    double l = 0, t = 0, r = 0, b = 0;
+    cairo_clip_extents(cr_, &l, &t, &r, &b);
+    const int x0 = int(std::max(0.0, std::floor(l))), y0 = int(std::max(0.0, std::floor(t)));
+    const int x1 = int(std::min(double(width_), std::ceil(r))), y1 = int(std::min(double(height_), std::ceil(b)));
+    if (x1 <= x0 || y1 <= y0) {
+      cairo_restore(cr_);
+      return Status::Ok;
+    }
     std::optional<Region> combined;
     cairo_surface_t* mask = nullptr;
     if (masks.size() == 1) {
-      mask = masks[0]->Mask(width_, height_, Matrix());
+      mask = masks[0]->Mask(x0, y0, x1 - x0, y1 - y0, Matrix());
     } else {
       combined.emplace();
       for (const Region* m : masks) combined->Intersect(*m);
-      mask = combined->Mask(width_, height_, Matrix());
+      mask = combined->Mask(x0, y0, x1 - x0, y1 - y0, Matrix());
     }
     if (mask) {
       cairo_push_group(cr_);
@@ -176,7 +233,7 @@ Status Graphics::paintImpl(const std::function<void(cairo_t*)>& draw, bool world
       cairo_pop_group_to_source(cr_);
       cairo_identity_matrix(cr_);
       cairo_set_operator(cr_, op);
-      cairo_mask_surface(cr_, mask, 0, 0);
+      cairo_mask_surface(cr_, mask, x0, y0);
     }
   }
   cairo_restore(cr_);
@@ -228,8 +285,8 @@ Status Graphics::DrawPath(const Pen& pen, const GraphicsPath& path) {
   }
   return paintImpl(
       [&](cairo_t* cr) {
-        path.AppendTo(cr);
         pen.ApplyTo(cr);
+        if (!appendVisibleDashedLine(cr, path)) path.AppendTo(cr);
         cairo_stroke(cr);
       },
       true, true, std::isfinite(w) ? &bounds : nullptr);

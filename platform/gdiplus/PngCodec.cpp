@@ -138,12 +138,22 @@ bool encode(const Bitmap& bitmap, WriteState& s, bool alpha) {
   png_set_pHYs(png, info, perMeter(bitmap.GetHorizontalResolution()), perMeter(bitmap.GetVerticalResolution()),
                PNG_RESOLUTION_METER);
   png_write_info(png, info);
+  const std::uint8_t* bits = bitmap.Bits();
   for (int y = 0; y < h; ++y) {
-    std::uint8_t* rgba = s.rows.data();
-    detail::LoadRgbaRow(bitmap, y, rgba);
-    if (!alpha)
-      for (int x = 0; x < w; ++x) std::memmove(rgba + std::size_t(x) * 3, rgba + std::size_t(x) * 4, 3);
-    png_write_row(png, rgba);
+    std::uint8_t* row = s.rows.data();
+    if (alpha) {
+      detail::LoadRgbaRow(bitmap, y, row);
+    } else {
+      // Opaque: each pixel word 0x..RRGGBB (alpha 255 when there is one)
+      // gives its three colour bytes.
+      const std::uint8_t* source = bits + std::size_t(y) * std::size_t(bitmap.Stride());
+      for (int x = 0; x < w; ++x, source += 4, row += 3) {
+        std::uint32_t v;
+        std::memcpy(&v, source, 4);
+        row[0] = std::uint8_t(v >> 16), row[1] = std::uint8_t(v >> 8), row[2] = std::uint8_t(v);
+      }
+    }
+    png_write_row(png, s.rows.data());
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);

@@ -25,7 +25,7 @@ struct Region::Data {
 
   // The last mask drawn, with what it was drawn for.
   mutable cairo_surface_t* mask = nullptr;
-  mutable int maskWidth = 0, maskHeight = 0;
+  mutable int maskX = 0, maskY = 0, maskWidth = 0, maskHeight = 0;
   mutable Matrix maskOuter;
 
   Data() = default;
@@ -364,9 +364,11 @@ void Region::ClipTo(cairo_t* cr, const Matrix& outer) const {
   cairo_new_path(cr);
 }
 
-cairo_surface_t* Region::Mask(int width, int height, const Matrix& outer) const {
+cairo_surface_t* Region::Mask(int x, int y, int width, int height, const Matrix& outer) const {
   const Data& d = *d_;
-  if (d.mask && d.maskWidth == width && d.maskHeight == height && d.maskOuter == outer) return d.mask;
+  if (d.mask && d.maskX == x && d.maskY == y && d.maskWidth == width && d.maskHeight == height &&
+      d.maskOuter == outer)
+    return d.mask;
   if (d.mask) cairo_surface_destroy(d.mask), d.mask = nullptr;
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, std::max(width, 1), std::max(height, 1));
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
@@ -374,9 +376,9 @@ cairo_surface_t* Region::Mask(int width, int height, const Matrix& outer) const 
     return nullptr;
   }
   cairo_t* cr = cairo_create(s);
-  renderData(cr, d, outer);
+  renderData(cr, d, outer.Then(Matrix::Translation(-x, -y)));
   cairo_destroy(cr);
-  d.mask = s, d.maskWidth = width, d.maskHeight = height, d.maskOuter = outer;
+  d.mask = s, d.maskX = x, d.maskY = y, d.maskWidth = width, d.maskHeight = height, d.maskOuter = outer;
   return s;
 }
 

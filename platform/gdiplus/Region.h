@@ -57,7 +57,11 @@ class Region {
   // The region as an alpha mask of width × height device pixels (one byte
   // a pixel, 255 inside), its coordinates mapped by outer; owned by the
   // region and valid while it lives unchanged. Null when it cannot be made.
-  cairo_surface_t* Mask(int width, int height, const Matrix& outer) const;
+  cairo_surface_t* Mask(int width, int height, const Matrix& outer) const { return Mask(0, 0, width, height, outer); }
+  // The same for the device pixels x .. x + width − 1, y .. y + height − 1
+  // only (the mask's pixel 0, 0 is device pixel x, y): a fill needs the mask
+  // under its own bounds, not under the whole picture.
+  cairo_surface_t* Mask(int x, int y, int width, int height, const Matrix& outer) const;
 
   bool SameAs(const Region& o) const { return d_ == o.d_; }
 

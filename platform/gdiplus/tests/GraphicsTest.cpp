@@ -42,6 +42,56 @@ TEST(Graphics, DashPatternsScaleWithTheWidth) {
   EXPECT_FALSE(isWhite(c.bmp.GetPixel(8, 11)));
 }
 
+TEST(Graphics, LongDashedLinesDrawOnlyWhatShowsWithEveryDashInPlace) {
+  // A straight dashed line reaching far past the picture is cut to the
+  // visible stretch; the same line with a point in its middle is drawn
+  // whole. Both must give the same pixels, dash for dash.
+  struct Case {
+    PointF from, to;
+    float width;
+    DashStyle dash;
+    SmoothingMode smoothing;
+  } cases[] = {
+      {PointF(20.5f, -5000.3f), PointF(20.5f, 7000), 1, DashStyle::Dash, SmoothingMode::AntiAlias},
+      {PointF(-3000.7f, -2960), PointF(4000, 4040.2f), 3, DashStyle::DashDot, SmoothingMode::AntiAlias},
+      {PointF(-9000, 40.25f), PointF(60, 40.25f), 2, DashStyle::DashDotDot, SmoothingMode::None},
+      {PointF(80, 95), PointF(81, -30000), 1, DashStyle::Dot, SmoothingMode::AntiAlias},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.from.X << "," << k.from.Y << " to " << k.to.X << "," << k.to.Y);
+    Pen pen(kBlack, k.width);
+    pen.SetDashStyle(k.dash);
+    Canvas cut, whole;
+    {
+      Graphics g(cut.bmp);
+      g.SetSmoothingMode(k.smoothing);
+      GraphicsPath line;
+      line.AddLine(k.from, k.to);
+      g.DrawPath(pen, line);
+    }
+    {
+      Graphics g(whole.bmp);
+      g.SetSmoothingMode(k.smoothing);
+      const PointF middle((k.from.X + k.to.X) / 2, (k.from.Y + k.to.Y) / 2);
+      const PointF points[] = {k.from, middle, k.to};
+      GraphicsPath line;
+      line.AddLines(points, 3);
+      g.DrawPath(pen, line);
+    }
+    int differing = 0, drawn = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x) {
+        const Color a = cut.bmp.GetPixel(x, y), b = whole.bmp.GetPixel(x, y);
+        // (The cut line starts at a point rounded to the rasteriser's grid:
+        // an edge pixel may shade a level or two apart, as pictures may.)
+        differing += std::abs(a.GetR() - b.GetR()) > 2;
+        drawn += !isWhite(a);
+      }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(drawn, 20);
+  }
+}
+
 TEST(Graphics, SquareCapsExtendTheLine) {
   Canvas c;
   Graphics g(c.bmp);
@@ -101,6 +151,29 @@ TEST(Graphics, SolidFillHonoursMaskedClip) {
   EXPECT_EQ(c.bmp.GetPixel(10, 10), Color(255, 255, 0, 0));
   EXPECT_TRUE(isWhite(c.bmp.GetPixel(30, 30)));
   EXPECT_EQ(c.bmp.GetPixel(45, 30), Color(255, 255, 0, 0));
+}
+
+TEST(Graphics, MaskedClipHoldsForFillsAnywhere) {
+  // One clip with a hole, then fills in different places: each fill is
+  // masked under its own bounds, never with the mask of another place.
+  Canvas c;
+  Graphics g(c.bmp);
+  GraphicsPath hole;
+  hole.AddRectangle(RectF(20, 20, 60, 60));
+  Region clip;
+  clip.Combine(hole, CombineMode::Exclude);
+  g.SetClip(clip);
+  g.FillRectangle(SolidBrush(kRed), RectF(10, 10, 20, 20));   // across the hole's top left corner
+  g.FillRectangle(SolidBrush(kBlue), RectF(70, 70, 20, 20));  // the same size, across its bottom right corner
+  g.FillRectangle(SolidBrush(kRed), RectF(40, 40, 10, 10));   // inside it: nothing
+  EXPECT_EQ(c.bmp.GetPixel(15, 15), Color(255, 255, 0, 0));
+  EXPECT_EQ(c.bmp.GetPixel(25, 15), Color(255, 255, 0, 0));
+  EXPECT_TRUE(isWhite(c.bmp.GetPixel(25, 25)));
+  EXPECT_EQ(c.bmp.GetPixel(85, 75), Color(255, 0, 0, 255));
+  EXPECT_EQ(c.bmp.GetPixel(75, 85), Color(255, 0, 0, 255));
+  EXPECT_TRUE(isWhite(c.bmp.GetPixel(75, 75)));
+  EXPECT_TRUE(isWhite(c.bmp.GetPixel(45, 45)));
+  EXPECT_TRUE(isWhite(c.bmp.GetPixel(60, 15)));
 }
 
 TEST(Graphics, ClipsFollowTheTransformAndCombine) {

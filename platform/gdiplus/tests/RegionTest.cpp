@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <cstring>
+
 using namespace kvn::gdi;
 
 namespace {
@@ -77,4 +81,40 @@ TEST(Region, CopiesAreIndependentValues) {
   b.Translate(100, 0);
   EXPECT_TRUE(b.IsVisible(PointF(105, 5)));
   EXPECT_FALSE(b.IsVisible(PointF(5, 5)));
+}
+
+TEST(Region, MaskOfPartOfThePictureMatchesTheWholeMask) {
+  // A circle cut out of the plane: anti-aliased edges, unbounded region.
+  GraphicsPath circle;
+  circle.AddEllipse(RectF(10.3f, 12.7f, 40, 31));
+  Region r;
+  r.Combine(circle, CombineMode::Exclude);
+  const Matrix shift = Matrix::Translation(3.5, -2);
+  const int kWidth = 64, kHeight = 48;
+  std::vector<unsigned char> whole(std::size_t(kWidth) * kHeight);
+  {
+    cairo_surface_t* m = r.Mask(kWidth, kHeight, shift);
+    ASSERT_NE(m, nullptr);
+    cairo_surface_flush(m);
+    for (int y = 0; y < kHeight; ++y)
+      std::memcpy(&whole[std::size_t(y) * kWidth], cairo_image_surface_get_data(m) + y * cairo_image_surface_get_stride(m),
+                  kWidth);
+  }
+  struct Area {
+    int x, y, w, h;
+  };
+  // Over the edge, inside the hole, outside it, one pixel, the whole.
+  for (const Area a : {Area{5, 9, 30, 20}, Area{25, 25, 6, 4}, Area{0, 0, 7, 5}, Area{40, 30, 1, 1},
+                       Area{0, 0, kWidth, kHeight}}) {
+    SCOPED_TRACE(testing::Message() << a.x << "," << a.y << " " << a.w << "x" << a.h);
+    cairo_surface_t* m = r.Mask(a.x, a.y, a.w, a.h, shift);
+    ASSERT_NE(m, nullptr);
+    cairo_surface_flush(m);
+    const unsigned char* data = cairo_image_surface_get_data(m);
+    const int stride = cairo_image_surface_get_stride(m);
+    int differing = 0;
+    for (int y = 0; y < a.h; ++y)
+      for (int x = 0; x < a.w; ++x) differing += data[y * stride + x] != whole[std::size_t(a.y + y) * kWidth + a.x + x];
+    EXPECT_EQ(differing, 0);
+  }
 }

@@ -1,0 +1,120 @@
+// The default theme and theme packages read for a chart, and a new chart's
+// category fills.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "kvnlib/charts/CReportEngine.h"
+#include "kvnpack/CThmPackage.h"
+#include "kvnpro/shell/ChartThemes.h"
+#include "kvnpro/tests/shell/DocumentFixture.h"
+
+using kvn::shell::LoadThemeForChart;
+
+namespace {
+
+class ChartThemes : public kvn::test::DocumentFixture {
+ protected:
+  // The program's default styles as a theme file holding the fills.
+  static void WriteTheme(const std::string& path, const CategoryFills& fills) {
+    CTheme theme;
+    CReportEngine::BuildDefaultTheme(theme);
+    std::string error;
+    ASSERT_GT(theme.Write(path, &fills, error), 0) << error;
+  }
+  std::string InstalledDefaultTheme() const { return env.ProgramFolder() + "res/themes/defaults.thm"; }
+};
+
+const CFillStyle kThemeGreen(0x00FF00), kThemeBlue(0xFF0000);
+
+}  // namespace
+
+TEST_F(ChartThemes, NewChartsTakeTheDefaultThemeAndTheDocumentsCategories) {
+  std::filesystem::create_directories(env.ProgramFolder() + "res/themes");
+  WriteTheme(InstalledDefaultTheme(), {{"Work", kThemeGreen}, {"Gone", kThemeBlue}});
+  doc->BeginTransaction();
+  for (const char* category : {"Work", "Travel"}) {
+    cEVENT event = MakeEvent(category, "1 Jan 2000");
+    event.Set(9, category);
+    doc->AddEvent(event);
+  }
+  CReportEngine* engine = doc->Events().Charts()[doc->AddChart(KvnTypes::KVN_RT_TIMELINE)].GetActiveChart();
+  ASSERT_NE(engine, nullptr);
+  // The theme holds the default styles, locked: bar events, timescales.
+  for (unsigned type : {1u, 4u}) {
+    ASSERT_GT(engine->GetTheme().Pool(type).Length(), 0) << type;
+    EXPECT_TRUE(engine->GetTheme().Pool(type).At(0)->IsLocked()) << type;
+  }
+  // The category table follows the document: the theme's fill where it has
+  // one, nothing for categories the document lacks. (The layout that ends
+  // the adding gives the others colours of their own.)
+  std::vector<std::string> names;
+  for (const auto& entry : engine->CategoryFills()) names.push_back(entry.first);
+  EXPECT_EQ(names, (std::vector<std::string>{"", "Travel", "Work"}));
+  ASSERT_NE(engine->FindCategoryFill("Work"), nullptr);
+  EXPECT_EQ(*engine->FindCategoryFill("Work"), kThemeGreen);
+  EXPECT_FALSE(*engine->FindCategoryFill("Travel") == kThemeGreen);
+
+  // Without the theme file a new chart starts with an empty theme.
+  std::filesystem::remove(InstalledDefaultTheme());
+  engine = doc->Events().Charts()[doc->AddChart(KvnTypes::KVN_RT_FLAG_CHART)].GetActiveChart();
+  ASSERT_NE(engine, nullptr);
+  EXPECT_EQ(engine->GetTheme().Pool(0).Length(), 0);
+  ASSERT_NE(engine->FindCategoryFill("Work"), nullptr);
+  EXPECT_FALSE(*engine->FindCategoryFill("Work") == kThemeGreen);
+  EXPECT_EQ(engine->FindCategoryFill("Gone"), nullptr);
+  EXPECT_TRUE(kvn::RecordedMessages().empty());
+}
+
+TEST_F(ChartThemes, APackageGivesTheChartsOwnKindElseTheNearestKind) {
+  // Each packed theme marks itself by the one category fill it holds.
+  kvnpack::CThmPackage package;
+  for (const char* kind : {"Project", "Vertical"}) {
+    const std::string path = m_scratch.file(std::string(kind) + ".thm4");
+    WriteTheme(path, {{kind, kThemeGreen}});
+    ASSERT_EQ(package.AddTheme(kind, path.c_str()), 1u);
+  }
+  const std::string packed = m_scratch.file("two kinds.thms");
+  ASSERT_EQ(package.Pack(packed.c_str()), 0);
+  struct Case {
+    KvnTypes::KVN_REPORT_TYPES kind;
+    const char* taken;
+  } cases[] = {
+      {KvnTypes::KVN_RT_TIMELINE, "Project"},        // then Flag, Vertical
+      {KvnTypes::KVN_RT_FLAG_CHART, "Vertical"},     // Vertical first
+      {KvnTypes::KVN_RT_PROJECT_CHART, "Project"},   // its own
+      {KvnTypes::KVN_RT_VERTICAL_CHART, "Vertical"}, // its own
+      {KvnTypes::KVN_RT_CHRONOLOGY, "Vertical"},     // Flag, then Vertical
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const int index = doc->AddChart(c.kind);
+    ASSERT_GT(index, 0);
+    CategoryFills fills;
+    std::unique_ptr<CTheme> theme =
+        LoadThemeForChart(packed, doc->Events().Charts()[index].GetActiveChart(), &fills);
+    ASSERT_TRUE(theme);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills.begin()->first, c.taken);
+  }
+  EXPECT_TRUE(kvn::RecordedMessages().empty());
+}
+
+TEST_F(ChartThemes, AnUnreadableThemeIsReportedAndGivesNone) {
+  const std::string notATheme = m_scratch.file("plain.thm4");
+  std::ofstream(notATheme) << "not a theme";
+  kvnpack::CThmPackage package;
+  const std::string other = m_scratch.file("other.thm4");
+  WriteTheme(other, {});
+  ASSERT_EQ(package.AddTheme("Other", other.c_str()), 1u);
+  const std::string packed = m_scratch.file("other.thms");
+  ASSERT_EQ(package.Pack(packed.c_str()), 0);
+  for (const std::string& path : {m_scratch.file("missing.thm4"), notATheme, packed}) {
+    SCOPED_TRACE(path);
+    kvn::ClearRecordedMessages();
+    CategoryFills fills;
+    EXPECT_FALSE(LoadThemeForChart(path, nullptr, &fills));
+    ASSERT_EQ(kvn::RecordedMessages().size(), 1u);
+    EXPECT_EQ(kvn::RecordedMessages()[0].text, "Selected theme file cannot be found.");
+  }
+}
