@@ -117,7 +117,8 @@ endfunction()
 # kvn_add_test_dir(<dir> LABEL <label> [LIBS <targets>...])
 # Builds every .cpp of <dir> (relative to the calling CMakeLists.txt) into one
 # GoogleTest executable named after its path (kvnlib/tests/model -> kvnlib_tests_model) and registers
-# its cases with CTest under the label. The test's data folder is <dir>/data,
+# its suites with CTest under the label (one CTest test per suite,
+# kvnlib_tests_model.SuiteName). The test's data folder is <dir>/data,
 # passed in as KVN_TEST_DATA_DIR; each test gets a private scratch folder via
 # KVN_TEST_TMP_DIR under the build tree. Every test executable links the
 # test-support library (testsupport/); those that reach the foundations get
@@ -148,12 +149,21 @@ function(kvn_add_test_dir dir)
     KVN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${dir}/data"
     KVN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     KVN_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    # Listing the tests of a sanitized program on a busy machine can take
-    # far longer than the default five seconds.
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES LABELS ${T_LABEL}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KVN_TEST_TMP_DIR=${PROJECT_BINARY_DIR}/test-tmp"
-               TIMEOUT 300)
+  # One CTest test per test suite (cmake/GTestSuites.cmake), listed just
+  # before the tests run; a suite's cases share one process, so its time
+  # limit is a suite's, not a case's. Listing the tests of a sanitized program on a busy
+  # machine can take far longer than a few seconds.
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"set(EXECUTABLE [==[$<TARGET_FILE:${name}>]==])
+set(TESTS_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake]==])
+set(TARGET_NAME ${name})
+set(WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(LABELS ${T_LABEL})
+set(ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen;KVN_TEST_TMP_DIR=${PROJECT_BINARY_DIR}/test-tmp]==])
+set(TIMEOUT 600)
+set(DISCOVERY_TIMEOUT 120)
+include([==[${PROJECT_SOURCE_DIR}/cmake/GTestSuites.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()

@@ -7,7 +7,7 @@ using namespace kvn::datafile;
 
 namespace {
 
-constexpr std::uint16_t kShadowType = 22, kConnectorType = 35, kFlagShapeType = 36;
+constexpr std::uint16_t kShadowType = 22, kConnectorShapeType = 35, kFlagShapeType = 36;
 constexpr std::uint32_t kShadowHead = 211, kConnectorHead = 278, kFlagShapeHead = 279;
 
 }  // namespace
@@ -30,7 +30,7 @@ int CKVNDataFile::WriteShadowPool() {
 
 int CKVNDataFile::WriteConnectorShapes() {
   CDataRecord* header = GetHeaderRecord();
-  CDataRecord* record = GetWorkingRecord(kConnectorType);
+  CDataRecord* record = GetWorkingRecord(kConnectorShapeType);
   if (!header || !record) return -1;
   const auto& shapes = m_numbering.connectorShapes;
   SetNumber<std::uint32_t>(*header, kConnectorHead, 0);
@@ -71,7 +71,7 @@ int CKVNDataFile::ReadShadowPool(CAttributePool<CShadow>& pool) {
 int CKVNDataFile::ReadConnectorShapes(CAttributePool<CConnectorShape>& pool) {
   const std::uint32_t version = GetFileVersion();
   if (!m_pool || version < 329) return 0;
-  ReadPoolChain(*m_pool, GetHeaderRecord(), kConnectorHead, kConnectorType, pool, m_connectorShapeMap,
+  ReadPoolChain(*m_pool, GetHeaderRecord(), kConnectorHead, kConnectorShapeType, pool, m_connectorShapeMap,
                  [version](const CDataRecord& r) {
                    if (version >= 392) {
                      const auto number = static_cast<CConnectorShape::STD_SHAPE>(GetNumber<std::uint32_t>(r, 743, 0));

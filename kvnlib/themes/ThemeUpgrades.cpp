@@ -293,12 +293,12 @@ int MostCommon(const CStylePool* pool, int low, int high, Count shapeOf) {
   return best;
 }
 
-const NODE_TYPE* TaskShape(const CGBaseObjectStyle* style) {
+const NODE_TYPE* StyleTaskShape(const CGBaseObjectStyle* style) {
   const CGProjectEventStyle* task = CGProjectEventStyle::FromStyle(style);
   return task ? task->Get().Node().GetNodeType() : nullptr;
 }
 
-const NODE_TYPE* MilestoneShape(const CGBaseObjectStyle* style) {
+const NODE_TYPE* StyleMilestoneShape(const CGBaseObjectStyle* style) {
   if (const CGMilestoneStyle* m = CGMilestoneStyle::FromStyle(style)) return m->Get().Node().GetNodeType();
   if (const CGPrjMilestoneStyle* m = CGPrjMilestoneStyle::FromStyle(style)) return m->Get().Node().GetNodeType();
   if (const CGEventStyle* m = CGEventStyle::FromStyle(style)) return m->Get().Node().GetNodeType();
@@ -308,9 +308,9 @@ const NODE_TYPE* MilestoneShape(const CGBaseObjectStyle* style) {
 
 }  // namespace
 
-int CTheme::GetMostCommonBarShape(const CStylePool* pool) { return MostCommon(pool, 0, 8, TaskShape); }
+int CTheme::GetMostCommonBarShape(const CStylePool* pool) { return MostCommon(pool, 0, 8, StyleTaskShape); }
 
-int CTheme::GetMostCommonMilestoneShape(const CStylePool* pool) { return MostCommon(pool, 10, 13, MilestoneShape); }
+int CTheme::GetMostCommonMilestoneShape(const CStylePool* pool) { return MostCommon(pool, 10, 13, StyleMilestoneShape); }
 
 void CTheme::FreshenFromChartStyles(const std::vector<const CGBaseObjectStyle*>& styles) {
   int shape = GetMostCommonBarShape(&Pool(10));

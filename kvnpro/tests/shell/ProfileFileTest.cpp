@@ -25,7 +25,7 @@ using namespace kvn::shell;
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
+std::string ReadProfileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
@@ -74,7 +74,7 @@ TEST(ProfileFile, WritesInPlaceOfTheFirstInstanceAndDropsDuplicates) {
   ASSERT_TRUE(WriteProfileString(ini, "app", "a", "new"));
   ASSERT_TRUE(WriteProfileString(ini, "APP", "C", "added"));
   ASSERT_TRUE(WriteProfileInt(ini, "NEW", "K", -4));
-  EXPECT_EQ(ReadAll(ini), "[APP]\nA=new\nB=2\nC=added\n\n[GRID]\nX=1\n\n[NEW]\nK=-4\n");
+  EXPECT_EQ(ReadProfileText(ini), "[APP]\nA=new\nB=2\nC=added\n\n[GRID]\nX=1\n\n[NEW]\nK=-4\n");
   EXPECT_EQ(GetProfileInt(ini, "NEW", "K", 0), -4);
 }
 
@@ -90,7 +90,7 @@ TEST(ProfileFile, AWriteThatChangesNothingLeavesTheFileAlone) {
   // A duplicate to drop is a change; once dropped, the same value is none.
   const auto first = inode();
   ASSERT_TRUE(WriteProfileInt(ini, "APP", "A", 1));
-  EXPECT_EQ(ReadAll(ini), "[APP]\nVER=20\nA=1\n");
+  EXPECT_EQ(ReadProfileText(ini), "[APP]\nVER=20\nA=1\n");
   const auto second = inode();
   EXPECT_NE(second, first);
   ASSERT_TRUE(WriteProfileInt(ini, "APP", "VER", 20));
@@ -129,7 +129,7 @@ TEST(ProfileFile, AFailedWriteLeavesTheOldFileWhole) {
   ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
   EXPECT_FALSE(WriteProfileString(ini, "APP", "A", "3"));
   ::chmod(folder.c_str(), 0700);
-  EXPECT_EQ(ReadAll(ini), "[APP]\nA=2\n");
+  EXPECT_EQ(ReadProfileText(ini), "[APP]\nA=2\n");
 }
 
 TEST(ProfileFile, AWriteStoppedByAFullDiskLeavesTheOldFileWhole) {
@@ -140,7 +140,7 @@ TEST(ProfileFile, AWriteStoppedByAFullDiskLeavesTheOldFileWhole) {
   const bool written = kvn::test::RunWithFileSizeLimit(
       64, [&] { return WriteProfileString(ini, "APP", "C", std::string(4096, 'x')); });
   EXPECT_FALSE(written);
-  EXPECT_EQ(ReadAll(ini), "[APP]\nA=1\nB=2\n");
+  EXPECT_EQ(ReadProfileText(ini), "[APP]\nA=1\nB=2\n");
   // No half-written file is left beside it.
   std::size_t files = 0;
   for (auto& e : std::filesystem::directory_iterator(dir.path())) files += e.path().filename() != "full.ini.lock";
