@@ -1,10 +1,13 @@
 // The tic mark list and the axis's vector output.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "AxisFixture.h"
+#include "testsupport/GoldenImage.h"
 #include "Penrune/BmpPainter.h"
 #include "Penrune/PaintCommands.h"
 #include "Penrune/TextCommand.h"
@@ -121,7 +124,51 @@ TEST_F(AxisTest, SilentFlagsAndHiddenZonesLeaveTheirTextsOut) {
   }
 }
 
-TEST_F(AxisTest, TheBodyIsDrawnOncePerUnbrokenStretch) {
+namespace {
+
+int Named(Penrune::VectorQueue& q, const std::string& name) {
+  return Count(q, [&](Penrune::VectorCommand& c) { return c.commandNameAsStr() == name; });
+}
+
+// Every point of a queue's path commands, nested queues included.
+std::vector<CTPoint<double>> PointsOf(Penrune::VectorQueue& q) {
+  std::vector<CTPoint<double>> out;
+  Count(q, [&](Penrune::VectorCommand& c) {
+    if (auto* p = c.asPathCommand()) {
+      Penrune::PointArray pts;
+      p->getPoints(pts);
+      for (int i = 0; i < pts.Length(); ++i) out.push_back(pts[i]);
+    }
+    return false;
+  });
+  return out;
+}
+
+bool HasPoint(const std::vector<CTPoint<double>>& pts, const CTPoint<double>& p) {
+  for (const auto& q : pts)
+    if (std::fabs(q.x - p.x) < 1e-6 && std::fabs(q.y - p.y) < 1e-6) return true;
+  return false;
+}
+
+// The body of an axis over four years without border or labels (none over
+// the probes), painted at 96 dpi over (0, 0, 6, 3) inches; null on failure.
+std::unique_ptr<kvn::gdi::Bitmap> PaintBorderless(CDeviceAxis& axis) {
+  axis.GetBodyProperties().SetFgStyle(nullptr);
+  axis.IsSilent.Set(true, true);
+  axis.SetUnits(DTU_YEARS, DTU_NONE, AxisTest::D(2000, 1, 1), AxisTest::D(2004, 1, 1), 1, 0);
+  std::unique_ptr<kvn::gdi::Bitmap> bmp;
+  auto q = axis.asVector();
+  if (!q) return nullptr;
+  Penrune::BmpPainter painter(*q);
+  if (painter.draw(bmp, CTRect<double>(0, 0, 6, 3)) != 1) return nullptr;
+  return bmp;
+}
+
+}  // namespace
+
+// The body is drawn once, by its node, under a clip made of one outline per
+// unbroken stretch; each break gets its two zig-zag edges in the border pen.
+TEST_F(AxisTest, TheBodyIsCutIntoItsUnbrokenStretches) {
   CDeviceAxis axis;
   Place(axis, 10, 4);
   axis.SetUnits(DTU_YEARS, DTU_NONE, D(2000, 1, 1), D(2020, 1, 1), 1, 0);
@@ -131,7 +178,13 @@ TEST_F(AxisTest, TheBodyIsDrawnOncePerUnbrokenStretch) {
   }
   auto q = axis.asVector();
   ASSERT_TRUE(q);
-  EXPECT_EQ(Fills(*q), 3);
+  EXPECT_EQ(Fills(*q), 1);
+  std::shared_ptr<Penrune::VectorQueue> background;
+  axis.getHull(background);
+  ASSERT_TRUE(background);
+  // The clip: three closed stretch outlines; the edges: 2 breaks x 2 runs.
+  EXPECT_EQ(Named(*background, "ClosePath"), 3);
+  EXPECT_EQ(Named(*background, "Stroke"), 1 + 4);
   std::vector<std::shared_ptr<Penrune::VectorQueue>> hulls;
   axis.buildShadowHulls(hulls);
   ASSERT_EQ(hulls.size(), 3u);
@@ -140,6 +193,179 @@ TEST_F(AxisTest, TheBodyIsDrawnOncePerUnbrokenStretch) {
   const CTRect<double> bounds = axis.extended_bounds();
   EXPECT_LE(bounds.left, axis.left);
   EXPECT_GT(axis.bottom, axis.top);  // the fitted thickness
+}
+
+// The ends of the body's outline are cut from the body's own shape: an
+// unbroken body's outline is the shape itself (less its closing segment),
+// on a vertical axis too; a broken body keeps the shape's ends (the curves
+// of rounded corners) at the axis ends only.
+TEST_F(AxisTest, CapsFollowTheBodyShape) {
+  const struct {
+    NODE_TYPE type;
+    bool vertical;
+    int curves;  // curves at each end
+  } cases[] = {
+      {NODE_BOX, false, 0},       {NODE_ROUNDED7, false, 2}, {NODE_ROUNDED14, false, 2},
+      {NODE_BEVEL_60_90, false, 0}, {NODE_BEVEL_90_90_ROUND14, false, 1},
+      {NODE_BOX, true, 0},        {NODE_ROUNDED7, true, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + (c.vertical ? " vertical" : " horizontal"));
+    CDeviceAxis axis;
+    Place(axis, 6, 4);
+    if (c.vertical) axis.SetVertical(true);
+    axis.GetBodyProperties().SetNodeType(c.type);
+    axis.SetUnits(DTU_YEARS, DTU_NONE, D(2000, 1, 1), D(2012, 1, 1), 1, 0);
+    std::vector<std::shared_ptr<Penrune::VectorQueue>> hulls;
+    axis.buildShadowHulls(hulls);
+    ASSERT_EQ(hulls.size(), 1u);
+    // The node's own outline over the same rectangle.
+    const CTRect<double> r = hulls[0]->bounds();
+    auto node = std::make_shared<Penrune::VectorQueue>();
+    axis.GetBodyNode().BuildPath(r, node, PEN_ROUND_NONE, 0);
+    const auto mine = PointsOf(*hulls[0]), theirs = PointsOf(*node);
+    EXPECT_EQ(mine.size() + 1, theirs.size());
+    for (const auto& p : theirs) EXPECT_TRUE(HasPoint(mine, p)) << p.x << "," << p.y;
+    EXPECT_EQ(Named(*hulls[0], "CurveTo"), 2 * c.curves);
+
+    // With a break in the middle each stretch keeps the curves of its axis end.
+    const tagBIGDATETIME a = axis.TicToDate(4.5), b = axis.TicToDate(7.5);
+    axis.AddBreak(&a, &b, true);
+    hulls.clear();
+    axis.buildShadowHulls(hulls);
+    ASSERT_EQ(hulls.size(), 2u);
+    EXPECT_EQ(Named(*hulls[0], "CurveTo"), c.curves);
+    EXPECT_EQ(Named(*hulls[1], "CurveTo"), c.curves);
+    EXPECT_EQ(Named(*hulls[0], "MoveTo"), 1);
+    EXPECT_EQ(Named(*hulls[1], "MoveTo"), 1);
+  }
+}
+
+// A body without a shape, or with one whose outline does not run from the
+// start end along the near edge to the far edge (a diamond, a circle, a
+// star, an arrow, a today line), gets square ends: the outline is the
+// body's rectangle, and no cap is taken from indexes outside the path.
+TEST_F(AxisTest, ShapesThatCannotBeCutGiveSquareEnds) {
+  for (NODE_TYPE type : {NODE_NONE, NODE_DIAMOND, NODE_CIRCLE, NODE_STAR, NODE_TRAIL_ARROW, NODE_TODAY_LINE}) {
+    SCOPED_TRACE(std::to_string(type));
+    CDeviceAxis axis;
+    Place(axis, 6, 4);
+    axis.GetBodyProperties().SetNodeType(type);
+    axis.SetUnits(DTU_YEARS, DTU_NONE, D(2000, 1, 1), D(2012, 1, 1), 1, 0);
+    std::vector<std::shared_ptr<Penrune::VectorQueue>> hulls;
+    axis.buildShadowHulls(hulls);
+    ASSERT_EQ(hulls.size(), 1u);
+    const CTRect<double> r = hulls[0]->bounds();
+    const auto pts = PointsOf(*hulls[0]);
+    EXPECT_EQ(pts.size(), 4u);
+    for (const CTPoint<double>& corner : {CTPoint<double>(r.left, r.top), CTPoint<double>(r.right, r.top),
+                                          CTPoint<double>(r.right, r.bottom), CTPoint<double>(r.left, r.bottom)})
+      EXPECT_TRUE(HasPoint(pts, corner)) << corner.x << "," << corner.y;
+    EXPECT_EQ(Named(*hulls[0], "CurveTo"), 0);
+    EXPECT_NEAR(r.right - r.left, axis.GetLength(), 0.02);
+  }
+}
+
+// A rounded, gradient-filled body cut by a break, on both orientations: the
+// rounded ends come from the body's shape, the break's edges are zig-zags in
+// the border pen, and the body's border is whole on every side.
+TEST_F(AxisTest, RoundedBrokenBodyAsApproved) {
+  for (bool vertical : {false, true}) {
+    SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+    CDeviceAxis axis;
+    Place(axis, 5, 2 | 4 | 8);
+    if (vertical) {
+      axis.SetVertical(true);
+      axis.SetSize(0.5, 0, false);
+      axis.SetLength(5);
+    }
+    axis.GetBodyProperties().SetNodeType(NODE_ROUNDED14);
+    CFillStyle fill(RGB(250, 230, 160));
+    fill.SetKind(CFillStyle::GRADIENT);
+    fill.SetColor2(RGB(150, 190, 240));
+    fill.SetGradientDirection(vertical ? 4 : 1);
+    axis.GetBodyProperties().SetFill(&fill);
+    axis.SetUnits(DTU_YEARS, DTU_NONE, D(2000, 1, 1), D(2010, 1, 1), 1, 4);
+    const tagBIGDATETIME a = axis.TicToDate(3.5), b = axis.TicToDate(6.5);
+    axis.AddBreak(&a, &b, true);
+    auto q = axis.asVector();
+    ASSERT_TRUE(q);
+    std::unique_ptr<kvn::gdi::Bitmap> bmp;
+    Penrune::BmpPainter painter(*q);
+    const CTRect<double> part = axis.extended_bounds();
+    ASSERT_EQ(painter.draw(bmp, CTRect<double>(part.left - 0.2, part.top - 0.2, part.right + 0.2, part.bottom + 0.2)),
+              1);
+    EXPECT_TRUE(kvn::test::MatchesGoldenImage(
+        *bmp, Data(std::string("pictures/rounded_break_") + (vertical ? "vertical" : "horizontal") + ".png"),
+        {8, 0.002}));
+  }
+}
+
+// Labels are drawn as device texts: each in its own queue with its font and
+// its clip, placed inside its row.
+TEST_F(AxisTest, LabelsAreDeviceTextsInsideTheirRow) {
+  CDeviceAxis axis;
+  Place(axis, 8, 4);
+  axis.SetUnits(DTU_MONTHS, DTU_YEARS, D(2000, 1, 1), D(2001, 7, 1), 3, 2);
+  auto q = axis.asVector();
+  ASSERT_TRUE(q);
+  const CTRect<double> mid = axis.GetZoneRect(4);
+  int texts = 0;
+  std::function<void(Penrune::VectorQueue&)> walk = [&](Penrune::VectorQueue& sub) {
+    CTPoint<double> at;
+    bool clipped = false, sized = false;
+    for (int i = 0; i < sub.num_commands(); ++i) {
+      Penrune::VectorCommand& c = *sub.command(i);
+      const std::string name = c.commandNameAsStr();
+      if (auto* inner = c.asQueue()) walk(*inner);
+      else if (name == "Clip") clipped = true;
+      else if (name == "SetFontHeight") sized = true;
+      else if (name == "MoveTo") {
+        Penrune::PointArray pts;
+        c.asPathCommand()->getPoints(pts);
+        at = pts[0];
+      }
+      else if (name == "Text") {
+        ++texts;
+        EXPECT_TRUE(clipped && sized);
+        EXPECT_GE(at.x, mid.left - 1e-9);
+        EXPECT_LE(at.x, mid.right);
+        EXPECT_GE(at.y, mid.top - 1e-9);
+        EXPECT_LE(at.y, mid.bottom);
+      }
+    }
+  };
+  walk(*q);
+  EXPECT_GT(texts, 0);
+  EXPECT_EQ(texts, static_cast<int>(axis.getLabels(4).size()));
+}
+
+// A gradient body is drawn as a gradient: its two ends across the body
+// take the fill's two colours.
+TEST_F(AxisTest, GradientBodyDrawsAsAGradient) {
+  CDeviceAxis axis;
+  Place(axis, 4, 4);
+  CFillStyle fill(RGB(255, 0, 0));
+  fill.SetKind(CFillStyle::GRADIENT);
+  fill.SetColor2(RGB(0, 0, 255));
+  fill.SetGradientDirection(1);  // top to bottom
+  axis.GetBodyProperties().SetFill(&fill);
+  const auto bmp = PaintBorderless(axis);
+  ASSERT_TRUE(bmp);
+  const CTRect<double> mid = axis.GetZoneRect(4);
+  std::set<std::uint32_t> seen;
+  for (double f : {0.1, 0.5, 0.9}) {
+    for (double g : {0.1, 0.5, 0.9}) {
+      const auto p = bmp->GetPixel(static_cast<int>((mid.left + f * (mid.right - mid.left)) * 96),
+                                   static_cast<int>((mid.top + g * (mid.bottom - mid.top)) * 96));
+      seen.insert((p.GetR() << 16) | (p.GetG() << 8) | p.GetB());
+    }
+  }
+  // More than one colour, none of them the old flat first colour.
+  EXPECT_GT(seen.size(), 1u);
+  bool blueish = false;
+  for (auto c : seen) blueish |= (c & 0xFF) > ((c >> 16) & 0xFF);
+  EXPECT_TRUE(blueish);
 }
 
 TEST_F(AxisTest, ColoursOfTheLookInOrder) {
@@ -194,28 +420,35 @@ TEST_F(AxisTest, HullsFollowTheMiddleRow) {
 
 namespace {
 
+// Clips of a mode outside the texts (each text clips itself in its own queue).
 int ClipsOfMode(Penrune::VectorQueue& q, double mode) {
-  return Count(q, [mode](Penrune::VectorCommand& c) {
-    auto* clip = dynamic_cast<Penrune::Clip*>(&c);
-    return clip && clip->getClipMode() == mode;
-  });
+  for (int i = 0; i < q.num_commands(); ++i)
+    if (q.command(i)->commandNameAsStr() == "Text") return 0;
+  int n = 0;
+  for (int i = 0; i < q.num_commands(); ++i) {
+    Penrune::VectorCommand& c = *q.command(i);
+    if (auto* sub = c.asQueue()) n += ClipsOfMode(*sub, mode);
+    else if (auto* clip = dynamic_cast<Penrune::Clip*>(&c)) n += clip->getClipMode() == mode ? 1 : 0;
+  }
+  return n;
 }
 
 }  // namespace
 
-// The tic rows are clipped to leave out the body (mode 4, exclude); inner
-// tics are clipped to the body drawn in by the major tic pen (mode 1,
-// intersect). Neither clip is made where its part is not drawn.
+// The tic rows are clipped to leave out the body (mode 4, exclude); the
+// body is drawn inside its unbroken stretches and inner tics inside the
+// body drawn in by the major tic pen (mode 1, intersect each). No clip is
+// made where its part is not drawn.
 TEST_F(AxisTest, TicRowsAvoidTheBodyAndInnerTicsStayInIt) {
   const struct {
     unsigned long zones;
     bool silent;
     int excludes, intersects;
   } cases[] = {
-      {2 | 4 | 8, false, 1, 0},
+      {2 | 4 | 8, false, 1, 1},
       {2 | 8, false, 0, 0},
-      {1 | 4 | 16 | CDeviceAxis::ZONE_INNER_TICS, false, 1, 1},
-      {1 | 4 | 16 | CDeviceAxis::ZONE_INNER_TICS, true, 1, 0},  // silent: no inner tics
+      {1 | 4 | 16 | CDeviceAxis::ZONE_INNER_TICS, false, 1, 2},
+      {1 | 4 | 16 | CDeviceAxis::ZONE_INNER_TICS, true, 1, 1},  // silent: no inner tics
   };
   for (const auto& c : cases) {
     CDeviceAxis axis;
@@ -235,14 +468,8 @@ TEST_F(AxisTest, TicStopsAtAnUnfilledBody) {
   CDeviceAxis axis;
   Place(axis, 4, 2 | 4);
   axis.GetBodyProperties().SetFill(nullptr);
-  axis.GetBodyProperties().SetFgStyle(nullptr);
-  axis.IsSilent.Set(true, true);  // no labels over the probes
-  axis.SetUnits(DTU_YEARS, DTU_NONE, D(2000, 1, 1), D(2004, 1, 1), 1, 0);
-  auto q = axis.asVector();
-  ASSERT_TRUE(q);
-  std::unique_ptr<kvn::gdi::Bitmap> bmp;
-  Penrune::BmpPainter painter(*q);
-  ASSERT_EQ(painter.draw(bmp, CTRect<double>(0, 0, 6, 3)), 1);
+  const auto bmp = PaintBorderless(axis);
+  ASSERT_TRUE(bmp);
   const CTRect<double> mid = axis.GetZoneRect(4);
   const double x = axis.GetPosFromTic(2), h = mid.bottom - mid.top;
   auto dark = [&](double yInches) {

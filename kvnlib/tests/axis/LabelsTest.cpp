@@ -57,6 +57,44 @@ TEST_F(AxisTest, MajorLabelsPerUnitAndThe24HourForm) {
   EXPECT_EQ(l.text, "kept");
 }
 
+// Year tics of long spans name the year each tic falls on, before the era
+// with "BC" and in the era without a marker. There is no year 0, so a tic
+// one span after a round year before the era lands one year past the round
+// number in the era: 50,000,000 years after 40,000,000 BC is 10,000,001.
+// The labels of the first, the next to last and the last tic are checked.
+TEST_F(AxisTest, YearLabelsOfHugeSpansAcrossTheEra) {
+  const struct {
+    long long start, end, perTic;
+    const char* first;
+    const char* beforeLast;
+    const char* last;
+  } cases[] = {
+      {-4540000000LL, 2025, 50000000, "4540000000_BC", "40000000_BC", "10000001"},
+      {-13800000000LL, 2024, 5000000000LL, "13800000000_BC", "3800000000_BC", "1200000001"},
+      {-20000000000LL, -1, 5000000000LL, "20000000000_BC", "5000000000_BC", "0001"},
+      {-20000000000LL, 20000000000LL, 5000000000LL, "20000000000_BC", "15000000001", "20000000001"},
+      {-4540000000LL, -40000000LL, 50000000, "4540000000_BC", "90000000_BC", "40000000_BC"},
+      {-30, 40, 10, "0030_BC", "0031", "0041"},
+      {-2, 2, 1, "0002_BC", "0001", "0002"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.start) + " by " + std::to_string(c.perTic));
+    CDeviceAxis axis;
+    Place(axis, 9);
+    axis.SetUnits(DTU_YEARS, DTU_NONE, D(c.start, 1, 1), D(c.end, 1, 1), c.perTic, 0);
+    const int n = static_cast<int>(axis.GetNumTics());
+    ASSERT_GE(n, 2);
+    auto label = [&](int tic) {
+      CLabel l;
+      EXPECT_TRUE(axis.BuildMajorLabel(0, axis.TicToDate(tic), axis.TicToDate(tic + 1), l, false, false, false));
+      return Show(l.text);
+    };
+    EXPECT_EQ(label(0), c.first);
+    EXPECT_EQ(label(n - 1), c.beforeLast);
+    EXPECT_EQ(label(n), c.last);
+  }
+}
+
 TEST_F(AxisTest, RelativeLabelsCountFromTheStart) {
   CDeviceAxis axis;
   Place(axis, 6);

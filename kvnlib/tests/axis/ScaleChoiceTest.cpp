@@ -42,6 +42,22 @@ std::vector<ScaleCase> Cases() {
       {"one_day_finest_days", T(2021, 7, 14), T(2021, 7, 14), 10, DTU_YEARS, DTU_DAYS, {}, false, false},
       {"a_day_over_decades", T(1950, 6, 1), T(2010, 6, 1), 10, DTU_YEARS, DTU_DAYS, {}, false, false},
       {"billions_of_years", T(-13800000000LL, 1, 1), T(2024, 1, 1), 9, DTU_YEARS, DTU_YEARS, {}, false, false},
+      // Dates from the earth's formation to today: the labels need spans of
+      // a billion years on 9 inches, where even the widest gap (two billion
+      // years) is under three whole spans, so no break is cut; and no scale
+      // of at most 2,048 spans over the range is finer than 2.2 million
+      // years a span, so the recorded past stays inside one span whatever
+      // breaks are cut.
+      {"billions_with_density",
+       T(-4540000000LL, 1, 1),
+       T(2024, 1, 1),
+       9,
+       DTU_YEARS,
+       DTU_DAYS,
+       {T(-4540000000LL, 1, 1), T(-4400000000LL, 1, 1), T(-2400000000LL, 1, 1), T(-538800000LL, 1, 1),
+        T(-66000000LL, 1, 1), T(-17000, 1, 1), T(-3100, 1, 1), T(1969, 7, 20), T(2024, 1, 1)},
+       true,
+       false},
       {"months_with_density",
        T(2000, 1, 1),
        T(2003, 12, 31),
