@@ -1,5 +1,6 @@
 // Reads arbitrary bytes as a timeline data file and reads every theme,
-// every chain of axes, pictures, text boxes, bar events and flag events
+// every chain of axes, pictures, text boxes, bar, flag and project events
+// and project table columns
 // and every legend its chains reach, after the attribute pools, as the
 // chart readers do. What was read is written to a file of its own, which
 // must read again with as many of each (as many styles in each pool, as
@@ -22,20 +23,22 @@
 #include "kvnlib/objects/CGAnnotation.h"
 #include "kvnlib/objects/CGEVENT.h"
 #include "kvnlib/objects/CGFlagEvent.h"
+#include "kvnlib/objects/CGGridRow.h"
 #include "kvnlib/objects/CGLegend.h"
+#include "kvnlib/objects/CGProjectEvent.h"
 #include "kvnlib/primitives/CGImage.h"
 #include "kvnlib/themes/CTheme.h"
 
 namespace {
 
 constexpr std::uint16_t kAxisType = 43, kThemeType = 44, kBarEventType = 12, kPictureType = 14, kTextBoxType = 15,
-                        kLegendType = 24, kFlagEventType = 38;
+                        kLegendType = 24, kFlagEventType = 38, kProjectColumnType = 1026, kProjectEventType = 1027;
 // Enough of each to reach every reader; a file names few.
 constexpr std::size_t kMostHeads = 8;
 
 // The heads of the chains of each kind read.
 struct ChainHeads {
-  std::vector<std::uint32_t> themes, axes, pictures, boxes, legends, bars, flags;
+  std::vector<std::uint32_t> themes, axes, pictures, boxes, legends, bars, flags, columns, projects;
 };
 
 struct Heads : CChainWalker::Visitor {
@@ -52,6 +55,8 @@ struct Heads : CChainWalker::Visitor {
       case kLegendType: keep(found.legends); break;
       case kBarEventType: keep(found.bars); break;
       case kFlagEventType: keep(found.flags); break;
+      case kProjectColumnType: keep(found.columns); break;
+      case kProjectEventType: keep(found.projects); break;
       default: break;
     }
   }
@@ -78,6 +83,8 @@ struct Read {
   std::vector<std::unique_ptr<CGLegend>> legends;
   std::vector<std::vector<std::unique_ptr<CGEVENT>>> bars;
   std::vector<std::vector<std::unique_ptr<CGFlagEvent>>> flags;
+  std::vector<std::vector<GGridColumn>> columns;
+  std::vector<std::vector<CGProjectEvent>> projects;
 };
 
 // Reads the themes and axis chains at the heads; with discover set, the
@@ -119,6 +126,14 @@ bool ReadFile(const std::string& path, Read& out, ChainHeads& heads, bool discov
   for (std::uint32_t head : heads.flags) {
     out.flags.emplace_back();
     if (in.ReadFlagEvents(out.flags.back(), head) != 0) std::abort();
+  }
+  for (std::uint32_t head : heads.columns) {
+    out.columns.emplace_back();
+    if (in.ReadProjectColumns(out.columns.back(), head) != 0) std::abort();
+  }
+  for (std::uint32_t head : heads.projects) {
+    out.projects.emplace_back();
+    if (in.ReadProjectEvents(out.projects.back(), head) != 0) std::abort();
   }
   in.Finish();
   return true;
@@ -201,6 +216,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ok = ok && out.WriteFlagEvents(pointers(list), head) == 0;
       written.flags.push_back(head);
     }
+    for (const auto& list : first.columns) {
+      std::uint32_t head = 0;
+      ok = ok && out.WriteProjectColumns(list, head) == 0;
+      written.columns.push_back(head);
+    }
+    for (const auto& list : first.projects) {
+      std::vector<const CGProjectEvent*> events;
+      for (const CGProjectEvent& event : list) events.push_back(&event);
+      std::uint32_t head = 0;
+      ok = ok && out.WriteProjectEvents(events, head) == 0;
+      written.projects.push_back(head);
+    }
     if (!ok || !out.PoolsUnchanged(*GetPools())) std::abort();
     if (out.Finish(true) != 0) std::abort();
   }
@@ -228,6 +255,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (again.bars[i].size() != first.bars[i].size()) std::abort();
   for (std::size_t i = 0; i < first.flags.size(); ++i)
     if (again.flags[i].size() != first.flags[i].size()) std::abort();
+  for (std::size_t i = 0; i < first.columns.size(); ++i)
+    if (again.columns[i].size() != first.columns[i].size()) std::abort();
+  for (std::size_t i = 0; i < first.projects.size(); ++i)
+    if (again.projects[i].size() != first.projects[i].size()) std::abort();
   DeleteExtractedFiles();
   return 0;
 }

@@ -42,6 +42,7 @@ class CGFlagEvent;
 class CGImage;
 class CGLegend;
 class CGLegendItem;
+class CGProjectEvent;
 class CConnectorProperties;
 class CReportEngine;
 class CStylePool;
@@ -250,6 +251,15 @@ class CKVNDataFile {
   };
   int WriteGraphicEvents(EVENT_ARRAY& events, GraphicEventHeads& heads);
   int ReadGraphicEvents(EVENT_ARRAY& events, const GraphicEventHeads& heads);
+  // Project events (record type 1027): one record per project chart, in
+  // chart order. Reading replaces the list (left alone for head 0 or files
+  // before 372).
+  int WriteProjectEvents(const std::vector<const CGProjectEvent*>& events, std::uint32_t& head);
+  int ReadProjectEvents(std::vector<CGProjectEvent>& events, std::uint32_t head);
+  // One event's project events: those of its sets from chart 1 on are
+  // written; those read are handed to its project sets in chart order.
+  int WriteEventProjectEvents(cEVENT& event, std::uint32_t& head);
+  int ReadEventProjectEvents(cEVENT& event, std::uint32_t head);
   // The user dates and durations (record type 1034, chain head in the
   // footer map).
   int WriteEventDateTimes(const EVENT_ARRAY& events);
@@ -361,9 +371,10 @@ class CKVNDataFile {
   int WriteProjectColumns(const std::vector<GGridColumn>& columns, std::uint32_t& head);
   int ReadProjectColumns(std::vector<GGridColumn>& columns, std::uint32_t head);
   // Per-chart category fills (record type 1032, chain head in the footer
-  // map).
+  // map). Files without them give every chart but the chronologies an
+  // unset fill per category of the list.
   int WriteCategoryFills(const CChartStack& stack);
-  int ReadCategoryFills(CChartStack& stack);
+  int ReadCategoryFills(CChartStack& stack, const CCategoryList* categories = nullptr);
 
   // Set from the caller's exchange record before reading: whether readers
   // of files older than version 367 add a chronology, and the second

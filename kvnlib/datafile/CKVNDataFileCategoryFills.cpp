@@ -5,6 +5,7 @@
 #include "kvnlib/charts/CReportEngine.h"
 #include "kvnlib/datafile/CKVNDataFile.h"
 #include "kvnlib/datafile/RecordFields.h"
+#include "kvnlib/model/CCategoryList.h"
 #include "kvnlib/model/CChartStack.h"
 
 using namespace kvn::datafile;
@@ -43,7 +44,7 @@ int CKVNDataFile::WriteCategoryFills(const CChartStack& stack) {
   return 0;
 }
 
-int CKVNDataFile::ReadCategoryFills(CChartStack& stack) {
+int CKVNDataFile::ReadCategoryFills(CChartStack& stack, const CCategoryList* categories) {
   if (!m_pool) return 0;
   for (int i = 0; i < stack.Length(); ++i)
     if (CReportEngine* engine = stack[i].GetActiveChart()) {
@@ -51,9 +52,20 @@ int CKVNDataFile::ReadCategoryFills(CChartStack& stack) {
       for (const auto& entry : engine->CategoryFills()) names.push_back(entry.first);
       for (const std::string& name : names) engine->RemoveCategoryFill(name);
     }
-  // Older files keep no fills per chart: the charts take them from the
-  // categories when their engines refresh.
-  if (!HasFooterChain(kCategoryFillVersion)) return 0;
+  // Older files keep no fills per chart: every chart but the chronologies
+  // gets an entry per category of the document, to be coloured by its
+  // next layout.
+  if (!HasFooterChain(kCategoryFillVersion)) {
+    if (!categories) return 0;
+    std::vector<CCategory> list;
+    categories->flatten(list);
+    for (int i = 0; i < stack.Length(); ++i) {
+      CReportEngine* engine = stack[i].GetActiveChart();
+      if (!engine || stack[i].GetChartType() == KvnTypes::KVN_RT_CHRONOLOGY) continue;
+      for (const CCategory& category : list) engine->MakeCategoryFill(category.GetName());
+    }
+    return 0;
+  }
   const auto& heads = m_pool->ChainHeads();
   const auto found = heads.find(kCategoryFillType);
   if (found == heads.end() || found->second == 0 || found->second == kNoChain) return 0;

@@ -7,6 +7,7 @@
 // a ChartFields table; project charts (65) add their table's columns
 // (1026) and settings. Chronologies (record type 17) keep only their texts,
 // page, format, sort order and columns.
+#include <algorithm>
 #include <array>
 
 #include "kvnlib/charts/CChronology.h"
@@ -15,7 +16,10 @@
 #include "kvnlib/charts/CGVerticalChart.h"
 #include "kvnlib/charts/CProjectChart.h"
 #include "kvnlib/charts/CReportEngine.h"
+#include "Penrune/ConvertPix.h"
+#include "kvnlib/datafile/AxisRecordLook.h"
 #include "kvnlib/datafile/CKVNDataFile.h"
+#include "kvnlib/datafile/GridRowLookFields.h"
 #include "kvnlib/datafile/RecordFieldMap.h"
 #include "kvnlib/datafile/To24HourTimeFormat.h"
 #include "kvnlib/model/CChartStack.h"
@@ -24,6 +28,7 @@
 #include "kvnlib/primitives/CGImage.h"
 #include "kvnlib/records/CDateField.h"
 #include "kvnlib/themes/CTheme.h"
+#include "platform/win/LogFont.h"
 
 using namespace kvn::datafile;
 
@@ -36,6 +41,9 @@ constexpr std::uint16_t kChronologyType = 17, kProjectColumnType = 1026;
 // The theme's pool of connector styles: a theme read without any gets them
 // built from its flag styles (the repair is asked for by what it repairs).
 constexpr unsigned kConnectorStylePool = 9;
+// The project chart's table: the first of its two cell groups is the
+// header row's look, the second the body rows'.
+constexpr std::uint32_t kHeaderCells = 662, kBodyCells = 668;
 // The date-time format of a chart whose file keeps none.
 constexpr const char* kDefaultDateFormat = "%b( )%d( )%Y( )%e( )%_%#I(:)%M(:)%S( )%p";
 
@@ -279,6 +287,45 @@ void ReadBarFills(RecordFieldMap& fields, CDataRecord& r, CGTimeLine& bar) {
   }
 }
 
+// Bar timelines written before axes had records of their own keep one
+// font and font colour for both axes (from 294; older files the default
+// font in black) and the width of the axes' frame pen in pixels (from 285);
+// the axes' bodies are white boxes framed by that pen.
+void ReadOldBarAxes(RecordFieldMap& fields, CDataRecord& r, CGTimeLine& bar) {
+  const std::uint32_t v = fields.Version();
+  LOGFONTA standard{};
+  standard.lfHeight = 10;
+  standard.lfWeight = 400;
+  SetLogFontFaceName(standard, "Arial");
+  const unsigned long black = 0;
+  const CAttributeID<LOGFONTA> storedFont = fields.ReadValue<LOGFONTA>(176, 294);
+  const CAttributeID<unsigned long> storedColour = fields.ReadValue<unsigned long>(177, 294);
+  const LOGFONTA* font = v < 294 ? &standard : storedFont.Get();
+  const unsigned long* colour = v < 294 ? &black : storedColour.Get();
+  double pixels = 1.0;
+  if (v >= 285) pixels = std::max(1.0, FiniteOr(GetStoredNumber<double>(r, 112, 0.0), 0.0) + 0.5);
+  pixels = std::min(pixels, 1000.0);  // a frame wider than any page is damage
+  const CPenStyle frame(0, Penrune::ConvertPix::PixToInch(pixels, Penrune::AXIS_X));
+  const CFillStyle white = [] {
+    CFillStyle fill(0xFFFFFF);
+    fill.SetKind(CFillStyle::NONE);
+    return fill;
+  }();
+  for (CDeviceAxis* axis : {&bar.GetMainAxis(), &bar.GetSecondAxis()}) {
+    CAxisPropertySet look = AxisLookOf(*axis);
+    look.Axis().SetGreaterFont(font);
+    look.Axis().SetLesserFont(font);
+    look.Axis().SetGreaterFontColor(colour);
+    look.Axis().SetLesserFontColor(colour);
+    CDeviceNodePropertiesEx& body = look.Body();
+    body.SetFill(&white);
+    body.SetNodeType(NODE_TYPE(3));
+    body.SetFgColor(&black);
+    body.SetFgStyle(&frame);
+    SetAxisLook(*axis, look);
+  }
+}
+
 // The axes of a chart's chain: a bar timeline takes two, the other kinds
 // the first.
 void TakeAxes(CKVNDataFile& file, CReportEngine& chart, std::uint32_t head, bool two, bool anchor,
@@ -290,6 +337,9 @@ void TakeAxes(CKVNDataFile& file, CReportEngine& chart, std::uint32_t head, bool
     if (anchor) file.AnchorAxisToChartStart(chart.GetReqStartDate(), *axes[0]);
     chart.GetMainAxis() = *axes[0];
     if (two) chart.GetSecondAxis() = *axes[1];
+    // A bar timeline whose axes were built lays out on them, as it did
+    // before it was saved, instead of choosing its timescale afresh.
+    if (auto* bar = dynamic_cast<CGTimeLine*>(&chart); bar && two && axes[0]->Width() > 0) bar->SetFirstLayout(false);
     if (v >= 388) chart.SetUse24Hour(chart.GetUse24Hour());
   }
   if (setInitialised) chart.set_is_initialized(chart.GetMainAxis().Width() > 0);
@@ -341,6 +391,8 @@ int CKVNDataFile::WriteCharts(int kind, const std::vector<CReportEngine*>& chart
     if (f == &kProject) {
       auto& project = static_cast<CProjectChart&>(chart);
       SetNumber<std::uint32_t>(*record, 642, columns[i]);
+      MapGridRowLook(fields, *record, project.GetTable().HeaderRow().Look(), kHeaderCells);
+      MapGridRowLook(fields, *record, project.GetTable().BodyRow().Look(), kBodyCells);
       SetNumber<bool>(*record, 674, *project.GetGridlines());
       WriteTodayLine(fields, *record, project.GetTodayLine(), 675);
       SetNumber<bool>(*record, 679, project.IsRowNumberVisible());
@@ -411,6 +463,7 @@ int CKVNDataFile::ReadCharts(int kind, std::vector<std::unique_ptr<CReportEngine
       ReadBarFills(fields, r, bar);
       ReadTodayLine(fields, r, bar.GetTodayLine(), 722, v >= 386);
       if (v >= 390) bar.ShowBottomAxis(GetStoredNumber<bool>(r, 740, bar.IsBottomAxisVisible()), false);
+      if (v < 342) ReadOldBarAxes(fields, r, bar);
       if (v < 323) {
         bar.GetLegend().Clear();
         if (v <= 294) bar.GetLegend().SetVisible(false);
@@ -419,7 +472,11 @@ int CKVNDataFile::ReadCharts(int kind, std::vector<std::unique_ptr<CReportEngine
     if (f == &kProject) {
       auto& project = static_cast<CProjectChart&>(*chart);
       h.columns = GetStoredNumber<std::uint32_t>(r, 642, 0);
-      if (v >= 375) project.ShowGridlines(GetStoredNumber<bool>(r, 674, *project.GetGridlines()));
+      if (v >= 375) {
+        MapGridRowLook(fields, r, project.GetTable().HeaderRow().Look(), kHeaderCells);
+        MapGridRowLook(fields, r, project.GetTable().BodyRow().Look(), kBodyCells);
+        project.ShowGridlines(GetStoredNumber<bool>(r, 674, *project.GetGridlines()));
+      }
       ReadTodayLine(fields, r, project.GetTodayLine(), 675, v >= 376);
       h.rowNumbers = v >= 377 && GetStoredNumber<bool>(r, 679, false);
       project.ShowHorizontalTableLines(v >= 378 && GetStoredNumber<bool>(r, 680, false));
@@ -504,7 +561,22 @@ int CKVNDataFile::ReadChronologies(std::vector<std::unique_ptr<CReportEngine>>& 
   constexpr std::uint32_t kHead = 135;
   CDataRecord* header = GetHeaderRecord();
   const std::uint32_t v = GetFileVersion();
-  // Files of 366 and before keep no chronology: the stack reader makes one.
+  // Files of 366 and before keep no chronology; upgraded, they gain one
+  // listing each event's title, dates, duration and category.
+  if (v < 367 && m_upgradeChronology) {
+    auto chart = std::make_unique<CChronology>();
+    chart->SetJournalingSuppressed(true);
+    chart->GetLegend().SetVisible(false);
+    chart->ShowGridlines(false);
+    chart->ShowBorder(false);
+    chart->ShowAttachments(false);
+    chart->SetUse24Hour(false);
+    chart->SetBrosDateTimeFormat(kDefaultDateFormat, false);
+    chart->SetDisplayColumns({4, 14, 15, 16, 9});
+    chart->SetJournalingSuppressed(false);
+    charts.push_back(std::move(chart));
+    return 0;
+  }
   if (!m_pool || !header || v < 367) return 0;
   const std::uint32_t head = GetStoredNumber<std::uint32_t>(*header, kHead, 0);
   if (head == 0 || head == kNoChain) return 0;

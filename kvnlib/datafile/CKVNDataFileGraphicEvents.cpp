@@ -368,6 +368,16 @@ CGEVENT* BarOf(CGraphicEvs& set) {
   return bar ? bar : set.ChronEv<CGEVENT>();
 }
 
+// Whether a look read may stay unmade in its sets: code that passes over
+// graphic events not made (finding the first shown flag, replacing picture
+// fills, clearing dirty marks) takes them for new ones, which are hidden
+// and hold no picture. Other looks are made in their sets.
+bool LookFillIsPicture(const CFillStyle* fill) { return fill && fill->GetKind() == CFillStyle::IMAGE; }
+bool MayShare(const CGEVENT& bar) {
+  return !bar.isVisible() && !LookFillIsPicture(bar.GetHeadFill()) && !LookFillIsPicture(bar.Node().GetFill());
+}
+bool MayShare(const CGFlagEvent& flag) { return !flag.isVisible(); }
+
 using BarLooks = SharedLooks<CGEVENT, 1>;
 using FlagLooks = SharedLooks<CGFlagEvent, 4>;
 
@@ -386,6 +396,10 @@ void ReadBarsInto(CKVNDataFile& file, const std::vector<CGraphicEvs*>& sets, std
       if (!look && looks.HasRoom()) {
         auto read = std::make_shared<CGEVENT>(nullptr);
         ReadBarRecord(file, r, *read);
+        if (!MayShare(*read)) {
+          if (CGEVENT* bar = BarOf(set)) *bar = *read;
+          return next < sets.size();
+        }
         looks.Add({&r}, read);
         look = std::move(read);
       }
@@ -471,6 +485,10 @@ int ReadFlagsInto(CKVNDataFile& file, const std::vector<CGraphicEvs*>& sets, std
         if (int result = ReadWholeFlag(file, *records.flag, stored[i].connector, stored[i].cells, *read, cells);
             result != 0)
           return result;
+        if (!MayShare(*read)) {
+          if (CGFlagEvent* flag = set.FlagEv<CGFlagEvent>()) *flag = *read;
+          continue;
+        }
         looks.Add(records.All(), read);
         look = std::move(read);
       }
@@ -517,6 +535,7 @@ int CKVNDataFile::WriteGraphicEvents(EVENT_ARRAY& events, GraphicEventHeads& hea
     if (int result = WriteFlagEvents(flags, heads.flag[i]); result != 0) return result;
     if (int result = WriteBarEventChain(bars, heads.bar[i]); result != 0) return result;
     if (int result = WriteBarEventChain(chronologies, heads.chronology[i]); result != 0) return result;
+    if (int result = WriteEventProjectEvents(event, heads.project[i]); result != 0) return result;
   }
   return 0;
 }
@@ -563,6 +582,7 @@ int CKVNDataFile::ReadGraphicEvents(EVENT_ARRAY& events, const GraphicEventHeads
       return result;
     ReadBarsInto(*this, barSets, headOf(heads.bar, k), barLooks);
     if (handChronologies) ReadBarsInto(*this, chronologySets, headOf(heads.chronology, k), barLooks);
+    if (int result = ReadEventProjectEvents(event, headOf(heads.project, k)); result != 0) return result;
   }
   return 0;
 }

@@ -169,11 +169,17 @@ int ReadFile(const char* path, int kind, DATAFILE_INFO& info, DATAFILE_PROGRESS 
   run(events && v >= 282, "reading the charts", 0.70f, [&] { return file.ReadChartStack(events->Charts()); });
   run(events, "reading the events", 0.80f, [&] { return file.ReadEvents(*events); });
   run(events, "applying the chart settings", 0.80f, [&] {
-    // The graphic events read take their chart's date-time format.
+    // Every chart draws with the document's options (none when the caller
+    // lent none), and the graphic events read take their chart's date-time
+    // format; a chart without a format of its own leaves its events theirs
+    // (an empty format would show no dates at all).
     CChartStack& stack = events->Charts();
     for (int i = 0; i < stack.Length(); ++i)
-      if (CReportEngine* chart = stack[i].GetActiveChart())
-        chart->SetBrosDateTimeFormat(std::string(chart->GetBrosDateTimeFormat()), false);
+      if (CReportEngine* chart = stack[i].GetActiveChart()) {
+        chart->SetOptions(info.options);
+        if (!chart->GetBrosDateTimeFormat().empty())
+          chart->SetBrosDateTimeFormat(std::string(chart->GetBrosDateTimeFormat()), false);
+      }
     events->Charts().SetConnectorFlagsFromSingleString(memo.c_str());
     events->Charts().SetMastConnectorPropertiesFromConnectors();
     if (info.columnMap && v <= 388) events->Schema().SyncToColumns(*info.columnMap);
@@ -183,7 +189,7 @@ int ReadFile(const char* path, int kind, DATAFILE_INFO& info, DATAFILE_PROGRESS 
       [&] { return file.ReadPrinterSettings(*info.printerSettings); });
   run(info.criterion && v >= 297, "reading the search", 0.91f,
       [&] { return file.ReadFindCriterion(*info.criterion); });
-  run(true, "reading the category fills", 0.92f, [&] { return events ? file.ReadCategoryFills(events->Charts()) : 0; });
+  run(true, "reading the category fills", 0.92f, [&] { return events ? file.ReadCategoryFills(events->Charts(), &events->Categories()) : 0; });
   run(true, "reading the event dates", 0.95f, [&] { return events ? file.ReadEventDateTimes(*events) : 0; });
 
   if (result != 0) Report(progress, user, 1.0f);

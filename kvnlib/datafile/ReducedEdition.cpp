@@ -3,6 +3,7 @@
 #include "kvnlib/charts/CGFlagChart.h"
 #include "kvnlib/charts/CGTimeLine.h"
 #include "kvnlib/model/CColumnMap.h"
+#include "kvnlib/objects/CGBackground.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/objects/CGEVENT.h"
 
@@ -45,6 +46,7 @@ CFillStyle White() {
 void ReduceBarChart(CGTimeLine& bar, EVENT_ARRAY& events, int slot) {
   const CFillStyle white = White();
   bar.GetLegend().SetVisible(false);
+  if (IsPictureFill(bar.GetBackground().GetFill())) bar.GetBackground().SetFill(&white);
   for (CGAnnotation* box : {&bar.GetTitle(), &bar.GetFooter()})
     if (IsPictureFill(box->GetFill())) box->SetFill(&white);
   for (CDeviceAxis* axis : {&bar.GetMainAxis(), &bar.GetSecondAxis()})

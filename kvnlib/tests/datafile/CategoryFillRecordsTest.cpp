@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kvnlib/charts/CReportEngine.h"
+#include "kvnlib/model/CCategoryList.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/tests/datafile/OldFileBuilder.h"
 #include "testsupport/LibraryFixture.h"
@@ -120,6 +121,51 @@ TEST_F(CategoryFillRecordsTest, OlderFilesAndStrayRecordsAddNothing) {
     ASSERT_EQ(fill != nullptr, c.taken);
     if (fill) {
       EXPECT_EQ(fill->GetColor1(), 0xABCDEFu);
+    }
+  }
+}
+
+TEST_F(CategoryFillRecordsTest, FilesWithoutTheChainGiveEveryChartButChronologiesTheCategories) {
+  // A file of 398 (the stored chain is passed over) and one of 399 without
+  // subversion: every chart except the chronology gets an unset fill per
+  // category of the document, stale entries gone; a 408 file takes its
+  // chain and nothing else.
+  struct Case {
+    std::uint32_t version;
+    std::string memo;
+    bool refreshed;
+  } cases[] = {
+      {398, ",Subversion[1],FooterRecord[1]", true},
+      {399, ",Subversion[0],FooterRecord[1]", true},
+      {408, ",Subversion[1],FooterRecord[1]", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    OldFile f(c.version, {}, c.memo);
+    f.Footer({{1032, f.Record(1032, {{773, LE32(1)}, {774, TextBytes("Work")}, {775, LE32(1)}, {777, LE32(5)}})}});
+    WriteFile(file, f.Get());
+    EVENT_ARRAY events;
+    AddCharts(events, {KvnTypes::KVN_RT_FLAG_CHART, KvnTypes::KVN_RT_CHRONOLOGY});
+    events.Categories().Init();
+    events.AddCategory("War");
+    events.AddCategory("Trade");
+    Engine(events, 1).MakeCategoryFill("Stale") = CFillStyle(1);
+    CKVNDataFile in(2);
+    std::string memo, format;
+    ASSERT_EQ(in.OpenRead(file.c_str(), memo, format), 0);
+    EXPECT_EQ(in.ReadCategoryFills(events.Charts(), &events.Categories()), 0);
+    in.Finish();
+    std::vector<CCategory> categories;
+    events.Categories().flatten(categories);
+    Fills unset;
+    for (const CCategory& category : categories) unset[category.GetName()];
+    ASSERT_TRUE(unset.count("War") && unset.count("Trade"));
+    if (c.refreshed) {
+      for (int chart : {0, 1}) EXPECT_EQ(Engine(events, chart).CategoryFills(), unset) << chart;
+      EXPECT_TRUE(Engine(events, 2).CategoryFills().empty()) << "the chronology keeps none";
+    } else {
+      EXPECT_EQ(Engine(events, 1).CategoryFills(), (Fills{{"Work", CFillStyle(5)}}));
+      EXPECT_TRUE(Engine(events, 0).CategoryFills().empty());
     }
   }
 }

@@ -47,19 +47,6 @@ void GiveLook(CDeviceNode& node, unsigned long fillColour, bool withShadow = fal
   node.SetShadow(&shadow);
 }
 
-// A stored placement: fixed and shown flags, two reserved words, left,
-// right, top, bottom, and from version 286 73 reserved bytes.
-Bytes BindingObjBytes(double l, double t, double r, double b, std::uint32_t version) {
-  ByteWriter w;
-  w.U8(0).U8(1).U32(0).U32(0);
-  for (double v : {l, r, t, b}) {
-    const Bytes bits = F64(v);
-    for (unsigned char c : bits) w.U8(c);
-  }
-  if (version >= 286) w.Zeros(73);
-  return w.Get();
-}
-
 bool SameLook(const CDeviceNode& a, const CDeviceNode& b) {
   return static_cast<const CDeviceNodePropertiesEx&>(a) == static_cast<const CDeviceNodePropertiesEx&>(b);
 }

@@ -18,98 +18,20 @@
 #include "kvnlib/charts/ChartPublishing.h"
 #include "kvnlib/objects/CGEVENT.h"
 #include "kvnlib/objects/CGFlagEvent.h"
+#include "kvnlib/objects/CGProjectEvent.h"
 #include "kvnlib/primitives/CGImage.h"
+#include "kvnlib/tests/datafile/ChartComparison.h"
 #include "kvnlib/tests/datafile/DocumentFixture.h"
 #include "kvnlib/tests/datafile/OldFileBuilder.h"
+#include "kvnlib/themes/StyleClasses.h"
 #include "platform/gdiplus/PngCodec.h"
 #include "testsupport/GoldenImage.h"
 #include "testsupport/LibraryFixture.h"
+#include "platform/win/LogFont.h"
 
 using namespace kvntest;
 
 namespace {
-
-bool ChartRecordsSameRect(const CTRect<double>& a, const CTRect<double>& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The chart's drawing painted at 96 dots per inch; null when it draws
-// nothing.
-std::unique_ptr<kvn::gdi::Bitmap> Picture(const std::shared_ptr<Penrune::VectorQueue>& queue,
-                                          const CReportEngine& chart) {
-  std::unique_ptr<kvn::gdi::Bitmap> bmp;
-  if (!queue) return bmp;
-  Penrune::BmpPainter painter(*queue);
-  if (painter.draw(bmp, chart.bounds()) != 1) bmp.reset();
-  return bmp;
-}
-
-void ExpectSameBox(const CGAnnotation& a, const CGAnnotation& b, const char* what) {
-  SCOPED_TRACE(what);
-  EXPECT_TRUE(ChartRecordsSameRect(a, b));
-  EXPECT_EQ(a.IsVisible(), b.IsVisible());
-  EXPECT_EQ(a.Text().GetText(), b.Text().GetText());
-  EXPECT_EQ(a.Text().GetFont(), b.Text().GetFont());
-  EXPECT_EQ(a.Text().GetColor(), b.Text().GetColor());
-  EXPECT_TRUE(static_cast<const CDeviceNodePropertiesEx&>(a.Node()) ==
-              static_cast<const CDeviceNodePropertiesEx&>(b.Node()));
-  EXPECT_EQ(a.GetShadow(), b.GetShadow());
-}
-
-void ExpectSameAxis(const CDeviceAxis& a, const CDeviceAxis& b, const char* what) {
-  SCOPED_TRACE(what);
-  EXPECT_TRUE(ChartRecordsSameRect(a, b));
-  EXPECT_EQ(a.GetPrimaryUnitType(), b.GetPrimaryUnitType());
-  EXPECT_TRUE(*a.GetTrueStartUnit() == *b.GetTrueStartUnit());
-  EXPECT_TRUE(*a.GetTrueEndUnit() == *b.GetTrueEndUnit());
-  EXPECT_EQ(a.GetNumBreakSpans(), b.GetNumBreakSpans());
-}
-
-// The settings every chart kind stores, compared one by one.
-void ExpectSameSettings(CReportEngine& a, CReportEngine& b) {
-  EXPECT_TRUE(ChartRecordsSameRect(a.bounds(), b.bounds()));
-  EXPECT_TRUE(ChartRecordsSameRect(a.GetOuterMargins(), b.GetOuterMargins()));
-  EXPECT_TRUE(a.GetReqStartDate() == b.GetReqStartDate());
-  EXPECT_TRUE(a.GetReqEndDate() == b.GetReqEndDate());
-  EXPECT_EQ(a.IsUserStartDate(), b.IsUserStartDate());
-  EXPECT_EQ(a.IsUserEndDate(), b.IsUserEndDate());
-  EXPECT_EQ(a.GetBorder(), b.GetBorder());
-  EXPECT_EQ(a.GetRelativeTimescale(), b.GetRelativeTimescale());
-  EXPECT_EQ(a.GetRelativeEvents(), b.GetRelativeEvents());
-  EXPECT_EQ(a.is_initialized(), b.is_initialized());
-  EXPECT_EQ(a.GetBrosDateTimeFormat(), b.GetBrosDateTimeFormat());
-  EXPECT_EQ(a.GetUse24Hour(), b.GetUse24Hour());
-  EXPECT_TRUE(a.GetPage() == b.GetPage());
-  EXPECT_EQ(a.GetPageGridlines(), b.GetPageGridlines());
-  EXPECT_EQ(a.GetWideBars(), b.GetWideBars());
-  ExpectSameBox(a.GetTitle(), b.GetTitle(), "title");
-  ExpectSameBox(a.GetFooter(), b.GetFooter(), "footer");
-  ASSERT_EQ(a.Annotations().size(), b.Annotations().size());
-  for (std::size_t i = 0; i < a.Annotations().size(); ++i)
-    ExpectSameBox(*a.Annotations()[i], *b.Annotations()[i], "text box");
-  ASSERT_EQ(a.GetLegend().Count(), b.GetLegend().Count());
-  EXPECT_TRUE(ChartRecordsSameRect(a.GetLegend(), b.GetLegend()));
-  EXPECT_EQ(a.GetLegend().IsVisible(), b.GetLegend().IsVisible());
-  for (long i = 0; i < a.GetLegend().Count(); ++i) {
-    EXPECT_EQ(a.GetLegend().Get(i)->GetText(), b.GetLegend().Get(i)->GetText());
-    EXPECT_TRUE(static_cast<const CGLegendItemProperties&>(*a.GetLegend().Get(i)) ==
-                static_cast<const CGLegendItemProperties&>(*b.GetLegend().Get(i)));
-  }
-  ExpectSameAxis(a.GetMainAxis(), b.GetMainAxis(), "main axis");
-  ExpectSameAxis(a.GetSecondAxis(), b.GetSecondAxis(), "second axis");
-  EXPECT_EQ(a.GetBackground().GetFill(), b.GetBackground().GetFill());
-  ASSERT_EQ(a.Pictures().size(), b.Pictures().size());
-  for (std::size_t i = 0; i < a.Pictures().size(); ++i) {
-    EXPECT_TRUE(ChartRecordsSameRect(*a.Pictures()[i], *b.Pictures()[i]));
-    EXPECT_EQ(a.Pictures()[i]->Node().GetFill(), b.Pictures()[i]->Node().GetFill());
-  }
-  EXPECT_EQ(a.GetTheme().Pool(0).Length(), b.GetTheme().Pool(0).Length());
-}
 
 class ChartRecordsTest : public kvn::test::LibraryFixture {
  protected:
@@ -297,6 +219,48 @@ TEST_F(ChartRecordsTest, FlagAndVerticalChartsAndTheirFlagsSurvive) {
   EXPECT_EQ(*flags->GetMasterConnector().GetOuterPenColor(), RGB(0, 0, 0));
 }
 
+TEST_F(ChartRecordsTest, ConnectorStylesAreRebuiltOnlyWhenTheThemeHasNone) {
+  // A theme read without connector styles gets one made from its first flag
+  // style's connector; a theme that has its own keeps them all, whatever
+  // else it lacks (here every milestone style).
+  for (const bool withConnectors : {true, false}) {
+    SCOPED_TRACE(withConnectors);
+    Document d;
+    d.AddWorkingChart();
+    d.events.Charts().Add(KvnTypes::KVN_RT_FLAG_CHART, -1);
+    CTheme& theme = d.events.Charts()[1].GetActiveChart()->GetTheme();
+    CReportEngine::BuildDefaultTheme(theme);
+    ASSERT_GT(theme.Pool(0).Length(), 0);
+    theme.Pool(9).Clear();
+    theme.Pool(13).Clear();
+    if (withConnectors)
+      for (const unsigned long colour : {RGB(200, 0, 0), RGB(0, 0, 200)}) {
+        CConnectorStyle connector;
+        connector.Get().Connector().SetOuterPenColor(&colour);
+        theme.Pool(9).Add(&connector);
+      }
+    ASSERT_EQ(d.Write(file), 0) << LastError();
+    Document r;
+    ASSERT_EQ(r.Read(file), 0) << LastError();
+    const CTheme& read = r.events.Charts()[1].GetActiveChart()->GetTheme();
+    EXPECT_EQ(read.Pool(13).Length(), 0);
+    const CGFlagEventStyle* flag = CGFlagEventStyle::FromStyle(read.Pool(0).At(0));
+    ASSERT_NE(flag, nullptr);
+    if (withConnectors) {
+      ASSERT_EQ(read.Pool(9).Length(), 2);
+      const CConnectorStyle* second = CConnectorStyle::FromStyle(read.Pool(9).At(1));
+      ASSERT_TRUE(second && second->Get().Connector().GetOuterPenColor());
+      EXPECT_EQ(*second->Get().Connector().GetOuterPenColor(), RGB(0, 0, 200));
+    } else {
+      ASSERT_EQ(read.Pool(9).Length(), 1);
+      const CConnectorStyle* made = CConnectorStyle::FromStyle(read.Pool(9).At(0));
+      ASSERT_NE(made, nullptr);
+      EXPECT_TRUE(made->Get().Connector() == flag->Get().Connector());
+      EXPECT_TRUE(made->IsLocked());
+    }
+  }
+}
+
 // A flag chart record of a given version with the fields given (the
 // header's flag chart head patched to it) read as the document's chart 1.
 struct FlagCase {
@@ -399,6 +363,61 @@ TEST_F(ChartRecordsTest, OlderBarChartFills) {
   }
 }
 
+TEST_F(ChartRecordsTest, OlderBarChartsGiveTheirAxesTheStoredFontAndFrame) {
+  // Before axis records (342) a bar timeline keeps one font and colour for
+  // both axes (from 294) and the frame pen's width in pixels (from 285),
+  // widened by half a pixel and at least one pixel wide.
+  struct Case {
+    std::uint32_t version;
+    std::vector<StoredField> fields;
+    double framePixels;
+    const char* face;
+    COLORREF colour;
+  } cases[] = {
+      {341, {{112, F64(2.7)}, {176, I32(1)}, {177, I32(0)}}, 3.2, "Cambria", RGB(9, 8, 7)},
+      {341, {{112, F64(0.2)}, {176, I32(0)}, {177, I32(0)}}, 1.0, "Calibri", RGB(9, 8, 7)},
+      {293, {{112, F64(4.5)}}, 5.0, "Arial", RGB(0, 0, 0)},
+      {285, {}, 1.0, "Arial", RGB(0, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.version << " " << c.framePixels);
+    // Files from 322 name their charts (before 348 each stands for a bar
+    // timeline and a flag chart); older ones have one bar timeline.
+    std::vector<std::uint32_t> heads = {22, 27, 113};
+    if (c.version >= 322) heads.push_back(218);
+    OldFile f(c.version, heads);
+    if (c.version >= 322) f.Head(218, f.Record(23, {{220, TextBytes("Old")}}));
+    f.Head(22, f.Chain(3, {{{8, LE32(RGB(9, 8, 7))}, {42, I16(0)}}}));
+    f.Head(27, f.Chain(8, {{{28, I32(-13)}, {32, I32(400)}, {41, TextBytes("Calibri")}, {42, I16(0)}},
+                           {{28, I32(-16)}, {32, I32(700)}, {41, TextBytes("Cambria")}, {42, I16(0)}}}));
+    f.Head(113, f.Record(13, c.fields));
+    WriteFile(file, f.Get());
+    Document r;
+    ASSERT_EQ(r.Read(file), 0) << LastError();
+    ASSERT_GE(r.events.Charts().Length(), 2);
+    CGTimeLine* bar = r.events.Charts()[1].GetBarChart();
+    ASSERT_NE(bar, nullptr);
+    for (const CDeviceAxis* axis : {&bar->GetMainAxis(), &bar->GetSecondAxis()}) {
+      const CDeviceAxisProperties& look = axis->GetProperties();
+      for (const tagLOGFONTA* font : {look.GetGreaterFont(), look.GetLesserFont()}) {
+        ASSERT_NE(font, nullptr);
+        EXPECT_STREQ(font->lfFaceName, c.face);
+      }
+      for (const unsigned long* colour : {look.GetGreaterFontColor(), look.GetLesserFontColor()}) {
+        ASSERT_NE(colour, nullptr);
+        EXPECT_EQ(*colour, c.colour);
+      }
+      const CDeviceNodePropertiesEx& body = axis->GetBodyProperties();
+      ASSERT_TRUE(body.GetFgStyle() && body.GetFgColor() && body.GetNodeType() && body.GetFill());
+      EXPECT_NEAR(body.GetFgStyle()->Width() * 96.0, c.framePixels, 1e-9);
+      EXPECT_EQ(*body.GetFgColor(), RGB(0, 0, 0));
+      EXPECT_EQ(*body.GetNodeType(), NODE_TYPE(3));
+      EXPECT_EQ(body.GetFill()->GetColor1(), RGB(255, 255, 255));
+      EXPECT_EQ(body.GetFill()->GetKind(), CFillStyle::NONE);
+    }
+  }
+}
+
 TEST_F(ChartRecordsTest, ReducedEditionKeepsABarTimelineWithoutLegendTextBoxesOrPictureFills) {
   Document d;
   d.AddWorkingChart();
@@ -415,6 +434,7 @@ TEST_F(ChartRecordsTest, ReducedEditionKeepsABarTimelineWithoutLegendTextBoxesOr
   path.set_file_path("/nowhere/p.png");
   picture.SetImagePath(path);
   bar.GetTitle().SetFill(&picture);
+  bar.GetBackground().SetFill(&picture);
   CFillStyle gradient(RGB(1, 2, 3));
   gradient.SetKind(CFillStyle::GRADIENT);
   bar.GetFooter().SetFill(&gradient);
@@ -436,6 +456,9 @@ TEST_F(ChartRecordsTest, ReducedEditionKeepsABarTimelineWithoutLegendTextBoxesOr
   ASSERT_NE(read.GetTitle().GetFill(), nullptr);
   EXPECT_EQ(read.GetTitle().GetFill()->GetKind(), CFillStyle::SOLID);
   EXPECT_EQ(read.GetTitle().GetFill()->GetColor1(), RGB(255, 255, 255));
+  ASSERT_NE(read.GetBackground().GetFill(), nullptr);
+  EXPECT_EQ(read.GetBackground().GetFill()->GetKind(), CFillStyle::SOLID);
+  EXPECT_EQ(read.GetBackground().GetFill()->GetColor1(), RGB(255, 255, 255));
   ASSERT_NE(read.GetFooter().GetFill(), nullptr);
   EXPECT_EQ(read.GetFooter().GetFill()->GetKind(), CFillStyle::GRADIENT);
   const CGEVENT* readFirst = r.events[0].GetGraphicEventSet(1)->BarEv();
@@ -550,6 +573,42 @@ TEST_F(ChartRecordsTest, ProjectChartsKeepTheirSettingsAndColumns) {
   plan.GetTitle().Text().SetText("Plan");
   plan.set_bounds(CTRect<double>(0, 0, 12, 8));
   plan.SetOuterMargins(CTRect<double>(0.25, 0.25, 0.5, 0.5));
+  // The table's two cell groups and every event's bar and row, each with
+  // values of its own.
+  const auto look = [](GridRowLook& l, int k) {
+    const unsigned long text = RGB(10 * k, 20, 30), frame = RGB(40, 50 + k, 60);
+    LOGFONTA font{};
+    font.lfHeight = -10 - k;
+    font.lfWeight = 400 + 100 * (k % 4);
+    SetLogFontFaceName(font, k % 2 ? "Calibri" : "Cambria");
+    const CFillStyle fill(RGB(200, 210, 220 + k));
+    const CPenStyle pen(CPenStyle::DASH, (1 + k) / 96.0);
+    l.text.SetColor(&text);
+    l.text.SetFont(&font);
+    l.text.SetAlignment(k % 2 ? DIR_RIGHT : DIR_CENTER);
+    l.node.SetFill(&fill);
+    l.node.SetFgColor(&frame);
+    l.node.SetFgStyle(&pen);
+  };
+  look(plan.GetTable().HeaderRow().Look(), 1);
+  look(plan.GetTable().BodyRow().Look(), 2);
+  for (int i = 0; i < d.events.Length(); ++i) {
+    CGProjectEvent* task = d.events[i].GetGraphicEventSet(1)->PrjEv();
+    ASSERT_NE(task, nullptr);
+    look(task->row().Look(), 3 + i);
+    CDeviceNode& node = task->bar().Node();
+    const unsigned long outline = RGB(1, 2, i);
+    const CFillStyle fill(RGB(100 + i, 0, 0));
+    const CPenStyle pen(CPenStyle::DOT, 2 / 96.0);
+    const CShadow shadow = CShadow::GetStandardShadow(DIRECTION(DIR_BOTTOM | DIR_RIGHT));
+    node.SetFill(&fill, false);
+    node.SetFgColor(&outline);
+    node.SetFgStyle(&pen);
+    node.SetShadow(i == 1 ? &shadow : nullptr);
+    task->bar().SetNodeType(i == 2 ? NODE_DIAMOND : NODE_ROUNDED7);
+    node.SetRect(1 + i, 2 + 0.25 * i, 3 + i, 2.2 + 0.25 * i);
+    task->SetVerticalLayoutOrder(2 - i);
+  }
   ASSERT_EQ(d.Write(file), 0) << LastError();
   Document r;
   ASSERT_EQ(r.Read(file), 0) << LastError();
@@ -570,6 +629,81 @@ TEST_F(ChartRecordsTest, ProjectChartsKeepTheirSettingsAndColumns) {
     EXPECT_EQ(a.maxLines, b.maxLines);
     EXPECT_EQ(a.sortOrder, b.sortOrder);
     EXPECT_EQ(a.autoWidth, b.autoWidth);
+  }
+  {
+    SCOPED_TRACE("header cells");
+    ExpectSameRowLook(plan.GetTable().HeaderRow().Look(), read->GetTable().HeaderRow().Look());
+  }
+  {
+    SCOPED_TRACE("body cells");
+    ExpectSameRowLook(plan.GetTable().BodyRow().Look(), read->GetTable().BodyRow().Look());
+  }
+  ASSERT_EQ(r.events.Length(), d.events.Length());
+  for (int i = 0; i < d.events.Length(); ++i) {
+    SCOPED_TRACE(i);
+    const CGProjectEvent* a = d.events[i].GetGraphicEventSet(1)->PrjEv();
+    const CGProjectEvent* b = r.events[i].GetGraphicEventSet(1)->PrjEv();
+    ASSERT_TRUE(a && b);
+    const CDeviceNode& x = a->bar().Node();
+    const CDeviceNode& y = b->bar().Node();
+    EXPECT_TRUE(ChartRecordsSameRect(x, y));
+    EXPECT_EQ(x.GetFill(), y.GetFill());
+    EXPECT_EQ(x.GetFgColor(), y.GetFgColor());
+    EXPECT_EQ(x.GetFgStyle(), y.GetFgStyle());
+    EXPECT_EQ(x.GetShadow(), y.GetShadow());
+    ASSERT_NE(y.GetNodeType(), nullptr);
+    EXPECT_EQ(*y.GetNodeType(), i == 2 ? NODE_DIAMOND : NODE_ROUNDED7);
+    EXPECT_EQ(b->GetVerticalLayoutOrder(), 2 - i);
+    ExpectSameRowLook(a->row().Look(), b->row().Look());
+  }
+}
+
+TEST_F(ChartRecordsTest, OlderProjectEventRecords) {
+  // Files from 387 keep the bar's bounds and the row order; 386 leaves the
+  // new event's; 371 and before keep no project events, and a head of 0 or
+  // 0xFFFFFFFF leaves the caller's list alone.
+  struct Case {
+    std::uint32_t version;
+    bool useHead;
+    std::uint32_t head;
+    std::size_t count;
+    bool boundsRead;
+  } cases[] = {
+      {387, true, 0, 2, true}, {386, true, 0, 2, false}, {371, true, 0, 1, false},
+      {408, false, 0, 1, false}, {408, false, 0xFFFFFFFFu, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    OldFile f(c.version, {});
+    // Every record of a file stores the same fields, in field order.
+    auto task = [&](std::int32_t alignment) {
+      std::vector<StoredField> fields = {{651, I32(-1)}, {655, I32(alignment)}};
+      if (c.version >= 387) {
+        fields.push_back({726, BindingObjBytes(1, 2, 3, 2.5, c.version)});
+        fields.push_back({727, I32(7)});
+      }
+      return fields;
+    };
+    const std::uint32_t chain = f.Chain(1027, {task(DIR_RIGHT), task(1000)});
+    WriteFile(file, f.Get());
+    CKVNDataFile in(2);
+    std::string memo, format;
+    ASSERT_EQ(in.OpenRead(file.c_str(), memo, format), 0);
+    std::vector<CGProjectEvent> events(1);
+    events[0].SetVerticalLayoutOrder(-5);
+    EXPECT_EQ(in.ReadProjectEvents(events, c.useHead ? chain : c.head), 0);
+    in.Finish();
+    EXPECT_EQ(events.size(), c.count);
+    if (events.size() != c.count) continue;
+    if (c.count == 1) {
+      EXPECT_EQ(events[0].GetVerticalLayoutOrder(), -5) << "left alone";
+      continue;
+    }
+    EXPECT_EQ(events[0].row().Look().text.GetAlignment(), DIR_RIGHT);
+    EXPECT_EQ(events[1].row().Look().text.GetAlignment(), DIR_NONE) << "an alignment out of range";
+    EXPECT_EQ(events[0].bar().Node().GetNodeType(), nullptr);
+    EXPECT_EQ(events[0].GetVerticalLayoutOrder(), c.boundsRead ? 7 : CGProjectEvent().GetVerticalLayoutOrder());
+    EXPECT_EQ(ChartRecordsSameRect(events[0].bar().Node(), CTRect<double>(1, 2, 3, 2.5)), c.boundsRead);
   }
 }
 

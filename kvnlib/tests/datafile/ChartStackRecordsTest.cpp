@@ -1,6 +1,7 @@
 // The chart stack's chart and slide records.
 #include <gtest/gtest.h>
 
+#include "kvnlib/charts/CChronology.h"
 #include "kvnlib/records/CNumberField.h"
 #include "kvnlib/tests/datafile/DocumentFixture.h"
 #include "kvnlib/tests/datafile/OldFileBuilder.h"
@@ -120,6 +121,17 @@ TEST_F(ChartStackRecordsTest, OlderChartAndSlideRecords) {
     EXPECT_EQ(charts.GetSlide(0)->GetStepOrder(), 0) << "files before 366 step by event";
     if (upgrade) {
       EXPECT_EQ(charts[2].GetName(), "Chronology 1");
+      // The chronology lists title, start, end, duration and category, in a
+      // plain frame with the default date-time format.
+      auto* list = dynamic_cast<CChronology*>(charts[2].GetActiveChart());
+      ASSERT_NE(list, nullptr);
+      EXPECT_EQ(list->GetDisplayColumns(), (std::vector<int>{4, 14, 15, 16, 9}));
+      EXPECT_FALSE(list->GetBorder());
+      EXPECT_FALSE(list->GetShowAttachments());
+      EXPECT_FALSE(*list->GetGridlines());
+      EXPECT_FALSE(list->GetUse24Hour());
+      EXPECT_FALSE(list->GetLegend().IsVisible());
+      EXPECT_EQ(list->GetBrosDateTimeFormat(), "%b( )%d( )%Y( )%e( )%_%#I(:)%M(:)%S( )%p");
       EXPECT_EQ(charts.GetSlide(1)->GetChartView(), &charts[2]);
       EXPECT_FALSE(charts.GetSlide(1)->IsShown());
     }

@@ -46,6 +46,19 @@ inline StoredField DateTimeValue(std::uint32_t id, std::int64_t year, std::uint8
   return StoredField{id, w.Get(), 38};
 }
 
+// A stored placement: fixed and shown flags, two reserved words, left,
+// right, top, bottom, and from version 286 73 reserved bytes.
+inline Bytes BindingObjBytes(double l, double t, double r, double b, std::uint32_t version) {
+  ByteWriter w;
+  w.U8(0).U8(1).U32(0).U32(0);
+  for (double v : {l, r, t, b}) {
+    const Bytes bits = F64(v);
+    for (unsigned char c : bits) w.U8(c);
+  }
+  if (version >= 286) w.Zeros(73);
+  return w.Get();
+}
+
 class OldFile {
  public:
   // heads: the header record's chain-head fields, unset until Head().

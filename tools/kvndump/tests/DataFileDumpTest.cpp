@@ -4,6 +4,8 @@
 #include <functional>
 #include <sstream>
 
+#include "kvnlib/charts/ChartPublishing.h"
+#include "kvnlib/charts/CReportEngine.h"
 #include "kvnlib/datafile/CKVNDataFile.h"
 #include "kvnlib/records/CMemoField.h"
 #include "kvnlib/records/CNumberField.h"
@@ -140,6 +142,32 @@ TEST_F(DataFileDumpTest, AWholeDocumentIsSound) {
   ASSERT_EQ(d.Write(file.string()), 0) << LastError();
   const std::string out = Dump(kDumpClean);
   EXPECT_TRUE(Has(out, "type 1 (event record): 3 records")) << out;
+  EXPECT_FALSE(Has(out, "stops")) << out;
+}
+
+// A document with a laid-out chart of each kind: every chart record type
+// and the chains they head are named and walked to their ends.
+TEST_F(DataFileDumpTest, EveryChartRecordTypeIsNamedAndWalked) {
+  Document d;
+  AddSampleContent(d, 3);
+  for (int kind : {KvnTypes::KVN_RT_TIMELINE, KvnTypes::KVN_RT_CHRONOLOGY, KvnTypes::KVN_RT_PROJECT_CHART,
+                   KvnTypes::KVN_RT_VERTICAL_CHART})
+    d.events.Charts().Add(kind, -1);
+  for (int i = 0; i < d.events.Length(); ++i)
+    for (int c = 0; c < d.events[i].GraphicEventSetCount(); ++c) d.events[i].SetUseable(c, EV_IS_USEABLE);
+  for (int c = 1; c < d.events.Charts().Length(); ++c) {
+    d.events.Charts()[c].GetActiveChart()->GetLegend().SetVisible(true);
+    ASSERT_NE(LayoutChartAsVector(d.events, c), nullptr) << c;
+  }
+  ASSERT_EQ(d.Write(file.string()), 0) << LastError();
+  const std::string out = Dump(kDumpClean);
+  for (const char* name : {"(bar chart record)", "(flag chart record)", "(vertical chart record)",
+                           "(project chart record)", "(chronology record)", "(project column record)",
+                           "(project event record)", "(legend record)", "(legend item record)", "(axis record)",
+                           "(theme record)", "(text box record)", "(index-list record)", "(flag event record)",
+                           "(bar event record)", "(chart category fill record)"})
+    EXPECT_TRUE(Has(out, std::string(name) + ": ")) << name << "\n" << out;
+  EXPECT_TRUE(Has(out, "type 1027 (project event record): 3 records")) << out;
   EXPECT_FALSE(Has(out, "stops")) << out;
 }
 

@@ -1,0 +1,110 @@
+// The project events of every event (record type 1027): how the event is
+// drawn in each project chart from position 1 on, its bar on the timescale
+// and its row of the table. One chain per event, anchored in its event
+// record, holds one record per project chart in chart order.
+#include <memory>
+#include <optional>
+
+#include "kvnlib/datafile/CKVNDataFile.h"
+#include "kvnlib/datafile/GridRowLookFields.h"
+#include "kvnlib/datafile/RecordFieldMap.h"
+#include "kvnlib/model/CGraphicEvs.h"
+#include "kvnlib/model/cEVENT.h"
+#include "kvnlib/objects/CGProjectEvent.h"
+
+using namespace kvn::datafile;
+
+namespace {
+
+constexpr std::uint16_t kProjectEventType = 1027;
+constexpr std::uint32_t kFirstProjectVersion = 372;
+// The bar's bounds and the event's place in the rows are kept from 387.
+constexpr std::uint32_t kProjectBoundsVersion = 387;
+// An event has one project event per project chart: a chain claiming more
+// than a document could have charts is damaged, and the records past this
+// many are passed over.
+constexpr std::size_t kMostProjectEventsPerEvent = 1024;
+
+// The fields of one project event; the bar's shape is applied by the
+// caller (it reshapes the node).
+void MapProjectEvent(RecordFieldMap& fields, CDataRecord& r, CGProjectEvent& event) {
+  CDeviceNode& node = event.bar().Node();
+  fields.PooledBy<CFillStyle>(
+      648, [&] { return node.GetFill(); }, [&](const CFillStyle* f) { node.SetFill(f, false); });
+  fields.PooledBy<unsigned long>(
+      649, [&] { return node.GetFgColor(); }, [&](const unsigned long* c) { node.SetFgColor(c); });
+  fields.PooledBy<CPenStyle>(650, [&] { return node.GetFgStyle(); }, [&](const CPenStyle* p) { node.SetFgStyle(p); });
+  fields.PooledBy<CShadow>(652, [&] { return node.GetShadow(); }, [&](const CShadow* s) { node.SetShadow(s); });
+  fields.Binding(726, node, kProjectBoundsVersion);
+  int order = event.GetVerticalLayoutOrder();
+  fields.Plain<std::int32_t>(727, order, kProjectBoundsVersion);
+  if (!fields.Writing()) event.SetVerticalLayoutOrder(order);
+  MapGridRowLook(fields, r, event.row().Look(), 653);
+}
+
+}  // namespace
+
+int CKVNDataFile::WriteProjectEvents(const std::vector<const CGProjectEvent*>& events, std::uint32_t& head) {
+  CDataRecord* record = GetWorkingRecord(kProjectEventType);
+  if (!m_pool || !record) return -1;
+  record->ResetLinks();
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    auto& event = const_cast<CGProjectEvent&>(*events[i]);
+    RecordFieldMap fields(*this, *record, true);
+    MapProjectEvent(fields, *record, event);
+    fields.WriteValue(651, event.bar().Node().GetNodeType());
+    const int result = i == 0 ? m_pool->WriteFirst(record, &head) : m_pool->WriteNext(record);
+    if (result != 0) return result;
+  }
+  return 0;
+}
+
+int CKVNDataFile::ReadProjectEvents(std::vector<CGProjectEvent>& events, std::uint32_t head) {
+  if (!m_pool || GetFileVersion() < kFirstProjectVersion || head == 0 || head == kNoChain) return 0;
+  std::vector<CGProjectEvent> read;
+  m_pool->ForEachInChain(head, kProjectEventType, [&](CDataRecord& r) {
+    CGProjectEvent event;
+    RecordFieldMap fields(*this, r, false);
+    MapProjectEvent(fields, r, event);
+    if (fields.Takes(651)) {
+      // Through the bar, so that the node's outline follows its shape.
+      const CAttributeID<NODE_TYPE> shape = fields.ReadValue<NODE_TYPE>(651);
+      if (shape.Get())
+        event.bar().SetNodeType(*shape.Get());
+      else
+        event.bar().Node().ClearNodeType();
+    }
+    read.push_back(std::move(event));
+    return read.size() < kMostProjectEventsPerEvent;
+  });
+  events = std::move(read);
+  return 0;
+}
+
+int CKVNDataFile::WriteEventProjectEvents(cEVENT& event, std::uint32_t& head) {
+  // A project event not made yet is stored as a new one would be, without
+  // making it in its set.
+  std::optional<CGProjectEvent> fresh;
+  std::vector<const CGProjectEvent*> list;
+  for (int c = 1; c < event.GraphicEventSetCount(); ++c) {
+    CGraphicEvs* set = event.GetGraphicEventSet(c);
+    if (!set || set->GetReportType() != KvnTypes::KVN_RT_PROJECT_CHART) continue;
+    if (set->IsGevMade()) {
+      if (const CGProjectEvent* project = set->PrjEv()) list.push_back(project);
+    } else {
+      if (!fresh) fresh.emplace();
+      list.push_back(&*fresh);
+    }
+  }
+  return WriteProjectEvents(list, head);
+}
+
+int CKVNDataFile::ReadEventProjectEvents(cEVENT& event, std::uint32_t head) {
+  std::vector<CGProjectEvent> read;
+  if (int result = ReadProjectEvents(read, head); result != 0) return result;
+  std::size_t next = 0;
+  for (int c = 1; c < event.GraphicEventSetCount() && next < read.size(); ++c)
+    if (CGraphicEvs* set = event.GetGraphicEventSet(c))
+      if (CGProjectEvent* project = set->PrjEv()) *project = read[next++];
+  return 0;
+}
