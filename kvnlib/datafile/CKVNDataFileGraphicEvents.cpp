@@ -368,6 +368,16 @@ CGEVENT* BarOf(CGraphicEvs& set) {
   return bar ? bar : set.ChronEv<CGEVENT>();
 }
 
+// Whether a look read may stay unmade in its sets: code that passes over
+// graphic events not made (finding the first shown flag, replacing picture
+// fills, clearing dirty marks) takes them for new ones, which are hidden
+// and hold no picture. Other looks are made in their sets.
+bool LookFillIsPicture(const CFillStyle* fill) { return fill && fill->GetKind() == CFillStyle::IMAGE; }
+bool MayShare(const CGEVENT& bar) {
+  return !bar.isVisible() && !LookFillIsPicture(bar.GetHeadFill()) && !LookFillIsPicture(bar.Node().GetFill());
+}
+bool MayShare(const CGFlagEvent& flag) { return !flag.isVisible(); }
+
 using BarLooks = SharedLooks<CGEVENT, 1>;
 using FlagLooks = SharedLooks<CGFlagEvent, 4>;
 
@@ -386,6 +396,10 @@ void ReadBarsInto(CKVNDataFile& file, const std::vector<CGraphicEvs*>& sets, std
       if (!look && looks.HasRoom()) {
         auto read = std::make_shared<CGEVENT>(nullptr);
         ReadBarRecord(file, r, *read);
+        if (!MayShare(*read)) {
+          if (CGEVENT* bar = BarOf(set)) *bar = *read;
+          return next < sets.size();
+        }
         looks.Add({&r}, read);
         look = std::move(read);
       }
@@ -471,6 +485,10 @@ int ReadFlagsInto(CKVNDataFile& file, const std::vector<CGraphicEvs*>& sets, std
         if (int result = ReadWholeFlag(file, *records.flag, stored[i].connector, stored[i].cells, *read, cells);
             result != 0)
           return result;
+        if (!MayShare(*read)) {
+          if (CGFlagEvent* flag = set.FlagEv<CGFlagEvent>()) *flag = *read;
+          continue;
+        }
         looks.Add(records.All(), read);
         look = std::move(read);
       }

@@ -36,9 +36,7 @@ void CEventRecord::Init(CEventRecordDesc* desc) {
 }
 
 void CEventRecord::Connect(CEventRecordDesc* desc) {
-  m_AddListenerKey = desc->ConnectAdded([this](CEventFieldDesc* field) { OnAddEventFieldDesc(field); });
-  m_EraseListenerKey = desc->ConnectErased([this](CEventFieldDesc* field) { OnEraseEventFieldDesc(field); });
-  m_DetachListenerKey = desc->ConnectDetach([this] { OnSchemaDestroyed(); });
+  desc->BindRecord(this);
   m_Desc = desc;
 }
 
@@ -67,13 +65,8 @@ void CEventRecord::Rebind(CEventRecordDesc* desc) {
 
 void CEventRecord::Destroy() {
   m_Values.clear();
-  if (m_Desc != nullptr) {
-    if (m_AddListenerKey >= 0) m_Desc->DisconnectAdded(m_AddListenerKey);
-    if (m_EraseListenerKey >= 0) m_Desc->DisconnectErased(m_EraseListenerKey);
-    if (m_DetachListenerKey >= 0) m_Desc->DisconnectDetach(m_DetachListenerKey);
-  }
+  if (m_Desc != nullptr) m_Desc->UnbindRecord(this);
   m_Desc = nullptr;
-  m_AddListenerKey = m_EraseListenerKey = m_DetachListenerKey = -1;
 }
 
 void CEventRecord::OnAddEventFieldDesc(CEventFieldDesc* field) {
@@ -92,9 +85,9 @@ void CEventRecord::OnEraseEventFieldDesc(CEventFieldDesc* field) {
 }
 
 void CEventRecord::OnSchemaDestroyed() {
-  // The schema is going away: forget it without calling back into it.
+  // The schema is going away (and has unlinked the record): forget it
+  // without calling back into it.
   m_Desc = nullptr;
-  m_AddListenerKey = m_EraseListenerKey = m_DetachListenerKey = -1;
 }
 
 const CEventFieldValue* CEventRecord::FindValue(std::uint32_t id) const {

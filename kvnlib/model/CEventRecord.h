@@ -1,13 +1,13 @@
 #pragma once
 // The texts of one event's fields, one per field of the bound schema, in
-// ascending field id. A bound record listens to its schema: a field added
+// ascending field id. A bound record is told by its schema: a field added
 // there gives the record an empty value, a field erased there takes the
 // value away, and a schema that goes away first unbinds the record (which
 // keeps its texts).
 //
 // Values are kept by field id, never by descriptor, so no value can refer
-// to a descriptor that its schema has deleted. A record registers callbacks
-// that refer to it, so it never moves while bound (it is not movable).
+// to a descriptor that its schema has deleted. The schema links the records
+// bound to it, so a record never moves while bound (it is not movable).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -88,6 +88,8 @@ class CEventRecord {
   bool IsEmpty(const char* name) const;
 
  private:
+  friend class CEventRecordDesc;
+
   void Destroy();
   void Connect(CEventRecordDesc* desc);
   void OnAddEventFieldDesc(CEventFieldDesc* field);
@@ -98,7 +100,7 @@ class CEventRecord {
 
   CEventRecordDesc* m_Desc = nullptr;
   std::vector<CEventFieldValue> m_Values;  // ascending id
-  std::int64_t m_AddListenerKey = -1;
-  std::int64_t m_EraseListenerKey = -1;
-  std::int64_t m_DetachListenerKey = -1;
+  // The schema's list of bound records.
+  CEventRecord* m_prevBound = nullptr;
+  CEventRecord* m_nextBound = nullptr;
 };

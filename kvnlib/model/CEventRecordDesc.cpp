@@ -4,6 +4,7 @@
 #include <new>
 
 #include "kvnlib/model/CColumnMap.h"
+#include "kvnlib/model/CEventRecord.h"
 #include "kvnlib/base/cKVNobject.h"
 
 // ---------------------------------------------------------------- iterator
@@ -68,7 +69,30 @@ const CEventRecordDesc& CEventRecordDesc::operator=(const CEventRecordDesc& othe
 
 CEventRecordDesc::~CEventRecordDesc() {
   // Records still bound let go of this schema before it disappears.
+  for (CEventRecord* record = m_firstRecord; record != nullptr;) {
+    CEventRecord* next = record->m_nextBound;
+    record->m_prevBound = record->m_nextBound = nullptr;
+    record->OnSchemaDestroyed();
+    record = next;
+  }
+  m_firstRecord = m_lastRecord = nullptr;
+  m_boundRecords = 0;
   m_DetachListeners.Notify();
+}
+
+void CEventRecordDesc::BindRecord(CEventRecord* record) {
+  record->m_prevBound = m_lastRecord;
+  record->m_nextBound = nullptr;
+  (m_lastRecord ? m_lastRecord->m_nextBound : m_firstRecord) = record;
+  m_lastRecord = record;
+  ++m_boundRecords;
+}
+
+void CEventRecordDesc::UnbindRecord(CEventRecord* record) {
+  (record->m_prevBound ? record->m_prevBound->m_nextBound : m_firstRecord) = record->m_nextBound;
+  (record->m_nextBound ? record->m_nextBound->m_prevBound : m_lastRecord) = record->m_prevBound;
+  record->m_prevBound = record->m_nextBound = nullptr;
+  --m_boundRecords;
 }
 
 CEventRecordDesc::Iterator CEventRecordDesc::Begin() const { return Iterator(this, m_FieldsByUid.begin()); }
@@ -111,6 +135,8 @@ bool CEventRecordDesc::Add(const CEventFieldDesc& field) {
   m_FieldsByUid.emplace(added->Uid(), std::move(copy));
   m_FieldsByName[added->GetName()] = added;
   if (added->IsId()) m_IdField = added;
+  for (CEventRecord* record = m_firstRecord; record != nullptr; record = record->m_nextBound)
+    record->OnAddEventFieldDesc(added);
   m_AddListeners.Notify(added);
   return true;
 }
@@ -127,6 +153,8 @@ bool CEventRecordDesc::Erase(Iterator& it) {
   m_FieldsByUid.erase(found);
   RemoveNameEntry(owned->GetName());
   if (owned->IsId() || m_IdField == owned.get()) m_IdField = nullptr;
+  for (CEventRecord* record = m_firstRecord; record != nullptr; record = record->m_nextBound)
+    record->OnEraseEventFieldDesc(owned.get());
   m_EraseListeners.Notify(owned.get());
   it = End();
   return true;

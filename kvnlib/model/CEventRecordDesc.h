@@ -21,6 +21,7 @@
 #include "kvnlib/base/ListenerList.h"
 
 class CColumnMap;
+class CEventRecord;
 
 class CEventRecordDesc {
   using FieldMap = std::map<std::uint32_t, std::unique_ptr<CEventFieldDesc>>;
@@ -114,7 +115,15 @@ class CEventRecordDesc {
   // listeners told), so that the schema becomes the image.
   bool ApplyImage(const std::vector<ImageEntry>& image, bool exact = false);
 
-  // Listener registration for bound records.
+  // Records bound to the schema: each is told of an added or erased field,
+  // and of the schema's end, before the listeners below, in the order the
+  // records were bound. A document binds one record per event, so a bound
+  // record costs two links of its own rather than three callbacks here.
+  void BindRecord(CEventRecord* record);
+  void UnbindRecord(CEventRecord* record);
+  std::size_t BoundRecordCount() const { return m_boundRecords; }
+
+  // Listeners told after the bound records.
   std::int64_t ConnectAdded(FieldCallback callback) { return m_AddListeners.Connect(std::move(callback)); }
   void DisconnectAdded(std::int64_t key) { m_AddListeners.Disconnect(key); }
   std::int64_t ConnectErased(FieldCallback callback) { return m_EraseListeners.Connect(std::move(callback)); }
@@ -130,6 +139,9 @@ class CEventRecordDesc {
   // Drops the name entry, whichever field it refers to.
   void RemoveNameEntry(const std::string& name);
 
+  CEventRecord* m_firstRecord = nullptr;
+  CEventRecord* m_lastRecord = nullptr;
+  std::size_t m_boundRecords = 0;
   ListenerList<CEventFieldDesc*> m_EraseListeners;
   ListenerList<CEventFieldDesc*> m_AddListeners;
   ListenerList<> m_DetachListeners;

@@ -289,6 +289,40 @@ TEST(EventRecord, ManyRecordsBindAndUnbindCheaply) {
   }
 }
 
+// The schema links its bound records: unbinding the first, the last or a
+// middle one (by destruction, rebinding or assignment) keeps the others
+// told, and records are told before the schema's other listeners.
+TEST(EventRecord, BoundRecordsStayLinkedAndAreToldFirst) {
+  CEventRecordDesc desc, other;
+  AddDefaults(desc);
+  AddDefaults(other);
+  std::vector<std::unique_ptr<CEventRecord>> records;
+  for (int i = 0; i < 6; ++i) records.push_back(std::make_unique<CEventRecord>(&desc));
+  EXPECT_EQ(desc.BoundRecordCount(), 6u);
+  records[0].reset();            // the first
+  records[5]->Init(&other);      // the last, to another schema
+  *records[2] = CEventRecord(&other);  // a middle one, by assignment
+  records[3]->Init(nullptr);     // a middle one, unbound
+  EXPECT_EQ(desc.BoundRecordCount(), 2u);
+  EXPECT_EQ(other.BoundRecordCount(), 2u);
+  std::vector<bool> seenByListener;
+  desc.ConnectAdded([&](CEventFieldDesc* f) {
+    for (int i : {1, 4}) seenByListener.push_back(records[i]->Exists(f->Uid()));
+  });
+  AddField(desc, "Ship", 300);
+  EXPECT_EQ(seenByListener, std::vector<bool>({true, true}));
+  for (int i = 1; i < 6; ++i) EXPECT_EQ(records[i]->Exists(300u), i == 1 || i == 4) << i;
+  auto it = desc.Find(300);
+  ASSERT_TRUE(desc.Erase(it));
+  EXPECT_FALSE(records[1]->Exists(300u));
+  EXPECT_FALSE(records[4]->Exists(300u));
+  // Bound again after all that, a record is told like the others.
+  records[3]->Init(&desc);
+  AddField(desc, "Boat", 301);
+  for (int i : {1, 3, 4}) EXPECT_TRUE(records[i]->Exists(301u)) << i;
+  EXPECT_FALSE(records[5]->Exists(301u));
+}
+
 // ---------------------------------------------------------------- journal images
 
 class SchemaJournal : public JournalTest {};
