@@ -216,10 +216,15 @@ void CGTimeLine::CopyFromFlagChart(CGFlagChart& flag) {
 // ---------------------------------------------------------------- layout pass
 
 void CGTimeLine::SizeAll() {
-  // Fill-if-unset look of the parts this chart owns.
-  if (m_title.right == m_title.left && !m_title.Text().HasText()) m_title.Text().SetText("Untitled");
-  if (m_footer.right == m_footer.left && !m_footer.Text().HasText() && GetOptions() != nullptr)
-    m_footer.Text().SetText(GetOptions()->FooterText.c_str());
+  // The chart's own look first (a bold 16-point title), then the engine's
+  // fill-if-unset defaults for whatever is still unset.
+  if (m_title.Text().GetFont() == nullptr) {
+    const LOGFONTA font = DefaultFont(16, 700);
+    m_title.Text().SetFont(&font);
+  }
+  SetTitleDefaults(m_title);
+  SetFooterDefaults(m_footer);
+  SetLegendDefaults(m_legend);
   SetAxisDefaults(m_axis);
   PrepareTimescales();
   RefreshVisibleEvents();
@@ -251,21 +256,11 @@ void CGTimeLine::GetBarEvents(std::vector<CGEVENT*>& out) {
 }
 
 void CGTimeLine::PrepareEventCaption(CGEVENT& ev) {
-  // Fill-if-unset look: black Arial 8 captions, a thin black outline, a
-  // box for bars and a diamond for milestones, the category's fill.
+  // This chart's own choices first: a box for bars and a diamond for the
+  // events it draws as milestones, the category's fill; the engine's
+  // defaults then give the caption and outline whatever is still unset.
   CDeviceText& caption = ev.Caption();
-  if (caption.GetFont() == nullptr) {
-    const LOGFONTA font = DefaultFont();
-    caption.SetFont(&font);
-  }
-  caption.SetColor(caption.GetColor());  // black unless set
   CDeviceNode& node = ev.Node();
-  const unsigned long black = 0;
-  if (node.GetFgColor() == nullptr) node.SetFgColor(&black);
-  if (node.GetFgStyle() == nullptr) {
-    const CPenStyle thin(0, 1.0 / 72);
-    node.SetFgStyle(&thin);
-  }
   const bool milestone = DrawsAsMilestone(ev);
   const NODE_TYPE* shape = node.GetNodeType();
   if (shape == nullptr || (!milestone && CDeviceNodeProperties::IsMilestoneType(*shape)))
@@ -275,7 +270,7 @@ void CGTimeLine::PrepareEventCaption(CGEVENT& ev) {
     const CFillStyle* fill = CategoryFillOrDefault(category);
     if (fill != nullptr) node.SetFill(fill);
   }
-  ev.BuildCaptions();
+  SetEventDefaults(ev, NODE_DIAMOND, milestone ? NODE_DIAMOND : NODE_BOX);
   // Without caption parts the caption is the event's title.
   if (!caption.HasText() && ev.GetEvent() != nullptr) caption.SetText(ev.GetEvent()->Get(4).c_str());
   WrapCaptionAt(ev, caption.left, caption.top);

@@ -147,16 +147,12 @@ void CProjectChart::SetEventDefaults() {
   for (CGProjectEvent* e : events) {
     CGEVENT& bar = e->bar();
     CDeviceNode& node = bar.Node();
-    const unsigned long black = 0;
-    if (node.GetFgColor() == nullptr) node.SetFgColor(&black);
-    if (node.GetFgStyle() == nullptr) {
-      const CPenStyle thin(0, 1.0 / 72);
-      node.SetFgStyle(&thin);
-    }
     const bool isMilestone = ProjectDrawsAsMilestone(bar);
     const NODE_TYPE* shape = node.GetNodeType();
     if (shape == nullptr || CDeviceNodeProperties::IsMilestoneType(*shape) != isMilestone)
       node.SetNodeType(isMilestone ? milestone : task);
+    // The engine's defaults give the outline whatever is still unset.
+    CReportEngine::SetEventDefaults(*e, milestone, task);
     if (node.GetFill() == nullptr && bar.GetEvent() != nullptr)
       if (const CFillStyle* fill = CategoryFillOrDefault(bar.GetEvent()->Get(9))) node.SetFill(fill);
     e->row().Look() = body.Look();
@@ -423,6 +419,7 @@ void CProjectChart::ShuffleTitle() {
     const LOGFONTA font = ProjectFont(16, 700);
     m_title.Text().SetFont(&font);
   }
+  SetTitleDefaults(m_title);
   if (!m_title.Text().HasText()) m_title.Text().SetText("Untitled");
   m_title.SetAlignment(DIR_CENTER, DIR_TOP);
   const CTRect<double> working = GetWorkingRect();
@@ -478,6 +475,7 @@ void CProjectChart::ShuffleFooter() {
     const LOGFONTA font = ProjectFont(8, 400);
     m_footer.Text().SetFont(&font);
   }
+  SetFooterDefaults(m_footer);
   const CTRect<double> working = GetWorkingRect();
   if (m_footer.Width() <= 0 || m_footer.Width() >= kProjectUnplaced) m_footer.SetRect(working.left, 0, working.right, 0);
   WrapProjectBox(m_footer);

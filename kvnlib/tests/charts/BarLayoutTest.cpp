@@ -191,6 +191,66 @@ TEST_F(BarLayout, ASecondLayoutMovesNothing) {
   for (const auto& [name, rect] : second) EXPECT_EQ(third.at(name), rect) << name;
 }
 
+// The layout gives every look left unset the engine's default and keeps
+// what was set, the chart's own choices (bold title, diamond milestones)
+// included; a second layout keeps a look set between the two.
+TEST_F(BarLayout, UnsetLooksTakeTheDefaultsAndSetLooksSurvive) {
+  const unsigned long red = 0x0000FF, blue = 0xFF0000;
+  Bar().GetTitle().Text().SetColor(&blue);
+  Bar().GetLegend().Box().SetFgColor(&red);
+  CGTimeLine& chart = LaidOut();
+
+  const CGAnnotation& title = chart.GetTitle();
+  ASSERT_NE(title.Text().GetFont(), nullptr);
+  EXPECT_EQ(title.Text().GetFont()->lfHeight, 16);
+  EXPECT_EQ(title.Text().GetFont()->lfWeight, 700);
+  EXPECT_EQ(title.Text().GetColor(), blue);
+  ASSERT_NE(title.Node().GetNodeType(), nullptr);
+  EXPECT_EQ(*title.Node().GetNodeType(), NODE_BOX);
+
+  CGLegend& legend = chart.GetLegend();
+  ASSERT_NE(legend.Box().GetFgColor(), nullptr);
+  EXPECT_EQ(*legend.Box().GetFgColor(), red);
+  ASSERT_NE(legend.Box().GetFgStyle(), nullptr);
+  EXPECT_DOUBLE_EQ(legend.Box().GetFgStyle()->Width(), 2.0 / 72);
+  ASSERT_NE(legend.Box().GetNodeType(), nullptr);
+  EXPECT_EQ(*legend.Box().GetNodeType(), NODE_ROUNDED7);
+  EXPECT_EQ(legend.GetLeftCapText(), "Legend:");
+  ASSERT_NE(legend.GetFont(), nullptr);
+  EXPECT_STREQ(legend.GetFont()->lfFaceName, "Arial");
+
+  struct Case {
+    const char* title;
+    NODE_TYPE shape;
+  };
+  for (const Case& c : {Case{"Design", NODE_BOX}, Case{"Launch", NODE_DIAMOND}, Case{"Holiday", NODE_BOX}}) {
+    CGEVENT* bar = BarOf(c.title);
+    ASSERT_NE(bar, nullptr) << c.title;
+    ASSERT_NE(bar->Node().GetNodeType(), nullptr) << c.title;
+    EXPECT_EQ(*bar->Node().GetNodeType(), c.shape) << c.title;
+    ASSERT_NE(bar->Node().GetFgStyle(), nullptr) << c.title;
+    EXPECT_DOUBLE_EQ(bar->Node().GetFgStyle()->Width(), 1.0 / 72) << c.title;
+    ASSERT_NE(bar->Node().GetFgColor(), nullptr) << c.title;
+    EXPECT_EQ(*bar->Node().GetFgColor(), 0u) << c.title;
+    ASSERT_NE(bar->Caption().GetFont(), nullptr) << c.title;
+    EXPECT_EQ(bar->Caption().GetFont()->lfHeight, 8) << c.title;
+  }
+
+  // Looks set after the first layout survive the next one.
+  CGEVENT* design = BarOf("Design");
+  design->Node().SetFgColor(&red);
+  const CPenStyle thick(0, 3.0 / 72);
+  design->Node().SetFgStyle(&thick);
+  LOGFONTA big = CReportEngine::DefaultStyleFont();
+  big.lfHeight = 12;
+  design->Caption().SetFont(&big);
+  chart.Create(true);
+  EXPECT_EQ(*design->Node().GetFgColor(), red);
+  EXPECT_DOUBLE_EQ(design->Node().GetFgStyle()->Width(), 3.0 / 72);
+  EXPECT_EQ(design->Caption().GetFont()->lfHeight, 12);
+  EXPECT_EQ(*BarOf("Launch")->Node().GetNodeType(), NODE_DIAMOND);
+}
+
 TEST_F(BarLayout, TheWholeChartImageRestoresEveryPlace) {
   CGTimeLine& chart = LaidOut();
   const auto before = Places();
