@@ -3,9 +3,7 @@
 #include "kvnlib/charts/CGFlagChart.h"
 #include "kvnlib/charts/CGTimeLine.h"
 #include "kvnlib/model/CColumnMap.h"
-#include "kvnlib/objects/CGBackground.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
-#include "kvnlib/objects/CGEVENT.h"
 
 namespace kvn::datafile {
 
@@ -33,32 +31,12 @@ void ReduceCharts(CChartStack& stack) {
   }
 }
 
-// A picture fill becomes solid white; other fills stay.
-bool IsPictureFill(const CFillStyle* fill) { return fill && fill->GetKind() == CFillStyle::IMAGE; }
-CFillStyle White() {
-  CFillStyle white(RGB(255, 255, 255));
-  white.SetKind(CFillStyle::SOLID);
-  return white;
-}
-
 // The bar timeline of a reduced file has no legend, no text boxes and no
-// picture fills.
-void ReduceBarChart(CGTimeLine& bar, EVENT_ARRAY& events, int slot) {
-  const CFillStyle white = White();
+// picture fills (each becomes solid white).
+void ReduceBarChart(CGTimeLine& bar) {
   bar.GetLegend().SetVisible(false);
-  if (IsPictureFill(bar.GetBackground().GetFill())) bar.GetBackground().SetFill(&white);
-  for (CGAnnotation* box : {&bar.GetTitle(), &bar.GetFooter()})
-    if (IsPictureFill(box->GetFill())) box->SetFill(&white);
-  for (CDeviceAxis* axis : {&bar.GetMainAxis(), &bar.GetSecondAxis()})
-    if (IsPictureFill(axis->GetFill())) axis->SetFill(&white);
+  bar.RemoveGraphicFills();
   bar.Annotations().clear();
-  for (int i = 0; i < events.Length(); ++i) {
-    CGraphicEvs* set = events[i].GetGraphicEventSet(slot);
-    CGEVENT* ev = set && set->IsGevMade() ? set->BarEv() : nullptr;
-    if (!ev) continue;
-    if (IsPictureFill(ev->GetHeadFill())) ev->SetHeadFill(&white);
-    if (IsPictureFill(ev->Node().GetFill())) ev->Node().SetFill(&white, false);
-  }
 }
 
 }  // namespace
@@ -66,7 +44,7 @@ void ReduceBarChart(CGTimeLine& bar, EVENT_ARRAY& events, int slot) {
 void ReduceToKind1(EVENT_ARRAY& events) {
   ReduceCharts(events.Charts());
   if (events.Charts().Length() > 1)
-    if (CGTimeLine* bar = events.Charts()[1].GetBarChart()) ReduceBarChart(*bar, events, 1);
+    if (CGTimeLine* bar = events.Charts()[1].GetBarChart()) ReduceBarChart(*bar);
   for (int i = events.Length() - 1; i >= 0; --i) {
     cEVENT& event = events[i];
     CFuzzyDateTime start(event.user_start_date());

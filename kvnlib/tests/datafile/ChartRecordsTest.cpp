@@ -435,6 +435,7 @@ TEST_F(ChartRecordsTest, ReducedEditionKeepsABarTimelineWithoutLegendTextBoxesOr
   picture.SetImagePath(path);
   bar.GetTitle().SetFill(&picture);
   bar.GetBackground().SetFill(&picture);
+  bar.GetMainAxis().GetBodyProperties().SetFill(&picture);
   CFillStyle gradient(RGB(1, 2, 3));
   gradient.SetKind(CFillStyle::GRADIENT);
   bar.GetFooter().SetFill(&gradient);
@@ -459,6 +460,10 @@ TEST_F(ChartRecordsTest, ReducedEditionKeepsABarTimelineWithoutLegendTextBoxesOr
   ASSERT_NE(read.GetBackground().GetFill(), nullptr);
   EXPECT_EQ(read.GetBackground().GetFill()->GetKind(), CFillStyle::SOLID);
   EXPECT_EQ(read.GetBackground().GetFill()->GetColor1(), RGB(255, 255, 255));
+  const CFillStyle* axisFill = read.GetMainAxis().GetBodyProperties().GetFill();
+  ASSERT_NE(axisFill, nullptr);
+  EXPECT_EQ(axisFill->GetKind(), CFillStyle::SOLID);
+  EXPECT_EQ(axisFill->GetColor1(), RGB(255, 255, 255));
   ASSERT_NE(read.GetFooter().GetFill(), nullptr);
   EXPECT_EQ(read.GetFooter().GetFill()->GetKind(), CFillStyle::GRADIENT);
   const CGEVENT* readFirst = r.events[0].GetGraphicEventSet(1)->BarEv();
