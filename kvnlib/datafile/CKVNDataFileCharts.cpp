@@ -337,9 +337,12 @@ void TakeAxes(CKVNDataFile& file, CReportEngine& chart, std::uint32_t head, bool
     if (anchor) file.AnchorAxisToChartStart(chart.GetReqStartDate(), *axes[0]);
     chart.GetMainAxis() = *axes[0];
     if (two) chart.GetSecondAxis() = *axes[1];
-    // A bar timeline whose axes were built lays out on them, as it did
-    // before it was saved, instead of choosing its timescale afresh.
+    // A bar timeline or project chart whose axes were built lays out on
+    // them, as it did before it was saved, instead of choosing its
+    // timescale afresh.
     if (auto* bar = dynamic_cast<CGTimeLine*>(&chart); bar && two && axes[0]->Width() > 0) bar->SetFirstLayout(false);
+    if (auto* project = dynamic_cast<CProjectChart*>(&chart); project && axes[0]->GetLength() > 0)
+      project->SetFirstLayout(false);
     if (v >= 388) chart.SetUse24Hour(chart.GetUse24Hour());
   }
   if (setInitialised) chart.set_is_initialized(chart.GetMainAxis().Width() > 0);

@@ -269,11 +269,11 @@ TEST_F(AllChartKindsRoundTrip, EveryKindSurvivesTwoSavesAndDrawsTheSame) {
     ExpectSameDocuments(r, r2, true);
   }
 
-  // Laid out and drawn: the bar timeline and the chronology of the reopened
-  // document draw as the saved ones did. A reopened flag, vertical or
-  // project chart still lays out along paths of its own (its engine's first
-  // layout, its cells' alignment): the two reopened documents draw alike.
-  constexpr bool kDrawsAsSaved[] = {true, false, false, false, true};
+  // Laid out and drawn: the bar timeline, the project chart and the
+  // chronology of the reopened document draw as the saved ones did. A
+  // reopened flag or vertical chart still lays out along paths of its own
+  // (its cells' alignment): the two reopened documents draw alike.
+  constexpr bool kDrawsAsSaved[] = {true, false, false, true, true};
   const char* keep = std::getenv("KVN_KEEP_OUTPUT");
   std::vector<std::unique_ptr<kvn::gdi::Bitmap>> after;
   for (int c = 1; c < charts; ++c) {
