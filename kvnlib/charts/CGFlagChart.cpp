@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Penrune/VectorQueue.h"
+#include "kvnlib/charts/ChartSpaceCompressor.h"
 #include "kvnlib/model/CGraphicEvs.h"
 #include "kvnlib/model/CKvnOptions.h"
 #include "kvnlib/model/EVENT_ARRAY.h"

@@ -7,6 +7,7 @@
 // legend below them, the footer at the foot of the content. It answers
 // whoAmI as the engine base does.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "kvnlib/charts/CGTimeLineOptions.h"
@@ -16,6 +17,7 @@
 
 class CGFlagEvent;
 class ChartObjectRegionMap;
+class ChartSpaceCompressor;
 
 class CGFlagChart : public CReportEngine {
  public:
@@ -114,13 +116,17 @@ class CGFlagChart : public CReportEngine {
   // Breaks placed where the events leave the timescale empty, the placed
   // objects kept on their dates; one undo step.
   virtual void AutoBreak();
+  // The objects around the zone are noted before a timescale rebuild and
+  // put back around the rebuilt zone afterwards: what lay below it follows
+  // its new bottom, and the zone keeps its top.
+  void PreRebuildTimescale() override;
   void PostRebuildTimescale() override;
 
   // ---- the zone of flags, connectors and axis ----
   // Sorts the foreground objects: flags, connectors and the axis into
   // zoned; the others above the zone into above and below it into below.
   // The result is the zone's bounds.
-  CTRect<double> GetZonedChartObjects(ObjectList& zoned, ObjectList& above, ObjectList& below);
+  CTRect<double> GetZonedChartObjects(ObjectList& zoned, ObjectList& above, ObjectList& below) override;
 
   // ---- helpers for callers that order or find flags ----
   // By start, then end date: -1, 0 or 1.
@@ -186,4 +192,7 @@ class CGFlagChart : public CReportEngine {
   CConnectorProperties m_masterConnector;
   bool m_bShowEndDateConnector = true;
   std::int64_t m_viewPortListenerKey = -1;
+  // Only between PreRebuildTimescale and PostRebuildTimescale; it borrows
+  // the chart's objects and is never copied with the chart.
+  std::unique_ptr<ChartSpaceCompressor> m_spaceCompressor;
 };

@@ -14,6 +14,7 @@
 #include "kvnlib/charts/CEventArrayMetrics.h"
 #include "kvnlib/charts/CGFlagChart.h"
 #include "kvnlib/charts/ChartObjects.h"
+#include "kvnlib/charts/ChartSpaceCompressor.h"
 #include "kvnlib/charts/FlagChartRegionMap.h"
 #include "kvnlib/model/cEVENT.h"
 #include "kvnlib/objects/CGFlagEvent.h"
@@ -134,9 +135,14 @@ bool CGFlagChart::Create(bool) {
     m_title.updateShape();
   }
 
+  // A layout after the first keeps what lies below the flags at its
+  // distance from them, however much taller or shorter the flags become.
+  ChartSpaceCompressor keep;
+  if (!first) keep.Capture(*this);
   RefreshVisibleEvents();
   SetEventDefaults();
   ShuffleEvents();
+  if (!first) keep.ApplyAfterCreate(*this);
 
   if (m_legend.CanAutoArrange() && m_legend.isVisible() && m_legend.Count() > 0) {
     const CTRect<double> e = calcEventBoundingRect();
@@ -309,9 +315,21 @@ void CGFlagChart::ShuffleAxis() {
   FitAxisAcross(m_axis);
 }
 
+void CGFlagChart::PreRebuildTimescale() {
+  // The vertical chart lays its flags out in columns and places the
+  // objects around them itself.
+  if (GetID() == KvnTypes::KVN_RT_VERTICAL_CHART) return;
+  m_spaceCompressor = std::make_unique<ChartSpaceCompressor>();
+  m_spaceCompressor->Capture(*this);
+}
+
 void CGFlagChart::PostRebuildTimescale() {
   ResetBrosList();
   BuildConnectors(false);
+  if (m_spaceCompressor) {
+    m_spaceCompressor->ApplyAfterRebuild(*this);
+    m_spaceCompressor.reset();
+  }
   ShuffleAxis();
   ApplyOptions();
   UpdateChartRect(true);
