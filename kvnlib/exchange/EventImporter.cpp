@@ -270,10 +270,11 @@ void EventImporter::noteMinusYear(int id, const std::string& value) {
     ++m_minusYears;
 }
 
-bool EventImporter::acceptDates(const cEVENT& event, const std::string& row, const std::string& where) {
+bool EventImporter::acceptDates(const cEVENT& event, const std::function<std::string()>& row,
+                                const std::function<std::string()>& where) {
   const DATE_ERRORS error = event.user_start_date().Validate(event.user_end_date(), false, false);
   if (error == DATE_OK) return true;
-  rejectBadDate(event, row, where + ": " + DateReason(error));
+  rejectBadDate(event, row(), where() + ": " + DateReason(error));
   return false;
 }
 
@@ -296,15 +297,16 @@ bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destinatio
   while (!std::feof(source) && !std::ferror(source) && code != IMPORT_READ_ERROR) {
     const std::uint64_t startLine = line;
     int failedId = -1;
-    code = work.Import(source, ids, count, record, &failedId);
+    code = work.Import(source, idList, record, &failedId);
     line += 1 + static_cast<std::uint64_t>(std::count(record.begin(), record.end(), '\n'));
-    const std::string where = Format(loadString(13417).c_str(), static_cast<unsigned long long>(startLine));
+    // Only a row turned away names its line.
+    auto where = [&] { return Format(loadString(13417).c_str(), static_cast<unsigned long long>(startLine)); };
     // A NUL byte would cut the row short where it stands (the rest of a
     // value and every column after it): the whole row is turned away.
     const bool read = code == IMPORT_OK || code == IMPORT_BAD_DATE || code == IMPORT_NO_FIELDS;
     if (read && record.find('\0') != std::string::npos) {
       ++m_read;
-      rejectBadText(record, where + ": " + loadString(13419));
+      rejectBadText(record, where() + ": " + loadString(13419));
       continue;
     }
     if (code == IMPORT_OK || code == IMPORT_BAD_DATE) {
@@ -317,7 +319,7 @@ bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destinatio
     switch (code) {
       case IMPORT_OK:
         ++m_read;
-        if (!acceptDates(work, record, where)) break;
+        if (!acceptDates(work, [&] { return record; }, where)) break;
         if (!fitsInDataFile(work)) {
           code = IMPORT_EOF;
           break;
@@ -335,7 +337,7 @@ bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destinatio
         std::string text;
         for (int i = 0; i < texts.Length(); ++i)
           if (idList[i] == failedId) text = texts[i];
-        rejectBadDate(work, record, where + ": " + TextReason(failedId, text));
+        rejectBadDate(work, record, where() + ": " + TextReason(failedId, text));
         break;
       }
       case IMPORT_READ_ERROR:
@@ -434,11 +436,15 @@ bool EventImporter::importXML(EVENT_ARRAY* destination) {
     // The duration once both dates are known, whatever the order.
     event.ApplyDuration(duration);
 
-    std::string row;
-    logLine.toDel(ids, values, row);
-    const std::string where = Format(loadString(13418).c_str(), static_cast<unsigned long long>(r) + 1);
+    // Only an entry turned away is written out with its place.
+    auto row = [&] {
+      std::string text;
+      logLine.toDel(ids, values, text);
+      return text;
+    };
+    auto where = [&] { return Format(loadString(13418).c_str(), static_cast<unsigned long long>(r) + 1); };
     if (badId >= 0) {
-      rejectBadDate(event, row, where + ": " + TextReason(badId, *badText));
+      rejectBadDate(event, row(), where() + ": " + TextReason(badId, *badText));
       continue;
     }
     if (!acceptDates(event, row, where)) continue;

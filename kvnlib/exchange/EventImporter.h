@@ -22,6 +22,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -131,8 +132,10 @@ class EventImporter {
   bool finishErrFile();
 
   // Validates the event's start against its end; on failure the event is
-  // kept as rejected with the reason, and false returned.
-  bool acceptDates(const cEVENT& event, const std::string& row, const std::string& where);
+  // kept as rejected with the reason, and false returned. The row's text
+  // and its place are made only then.
+  bool acceptDates(const cEVENT& event, const std::function<std::string()>& row,
+                   const std::function<std::string()>& where);
   void rejectBadDate(const cEVENT& event, const std::string& row, const std::string& reason);
   void rejectBadText(const std::string& row, const std::string& reason);
   // Adds the event's least stored size to the running total; false (with

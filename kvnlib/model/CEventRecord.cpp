@@ -112,6 +112,13 @@ bool CEventRecord::SetValue(std::uint32_t id, const char* text) {
   return true;
 }
 
+bool CEventRecord::SetValue(std::uint32_t id, std::string&& text) {
+  CEventFieldValue* value = FindValue(id);
+  if (value == nullptr) return false;
+  value->m_Value = std::move(text);
+  return true;
+}
+
 bool CEventRecord::IsEmpty(std::uint32_t id) const {
   const CEventFieldValue* value = FindValue(id);
   return value == nullptr || value->m_Value.empty();

@@ -49,6 +49,8 @@ class CEventRecord {
   const char* GetValue(std::uint32_t id) const;
   // False, and nothing stored, when the record holds no value for the id.
   bool SetValue(std::uint32_t id, const char* text);
+  // The same, taking the text's storage.
+  bool SetValue(std::uint32_t id, std::string&& text);
   bool IsEmpty(std::uint32_t id) const;
   // The schema's field with that id is the id field kind.
   bool IsId(std::uint32_t id) const;

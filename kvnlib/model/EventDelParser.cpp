@@ -59,31 +59,54 @@ void EventDelParser::trimTrailingCharacters(std::string& text, const char* set) 
 }
 
 int EventDelParser::chopUpLine(std::string& line, std::vector<std::string>& fields, int maximum) const {
-  trimTrailingCharacters(line, "\n\v\f\r ");
-  fields.clear();
+  return chopUpLine(std::string_view(line), fields, maximum);
+}
+
+int EventDelParser::chopUpLine(std::string_view line, std::vector<std::string>& fields, int maximum) const {
+  while (!line.empty() && std::strchr("\n\v\f\r ", line.back()) != nullptr && line.back() != '\0')
+    line.remove_suffix(1);
+  // The vector's strings are reused: their storage serves the next line.
+  std::size_t used = 0;
+  auto next = [&]() -> std::string& {
+    if (used == fields.size()) fields.emplace_back();
+    std::string& field = fields[used++];
+    field.clear();
+    return field;
+  };
   const char delimiter = FuzzyDetectDelimiter(line);
-  std::string field;
+  std::string* field = &next();
   bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
+  std::size_t i = 0;
+  while (i < line.size()) {
+    // A run of ordinary characters is taken at once.
+    std::size_t run = i;
+    while (run < line.size() && line[run] != '"' && (line[run] != delimiter || delimiter == 0)) ++run;
+    if (run > i) {
+      field->append(line.data() + i, run - i);
+      i = run;
+      continue;
+    }
     const char c = line[i];
     if (m_quotes && IsQuoteToggle(line, i, delimiter, quoted)) {
       if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
         // A doubled quote inside quotes: one quote, still quoted.
-        field += '"';
-        ++i;
+        *field += '"';
+        i += 2;
       } else {
         quoted = !quoted;
+        ++i;
       }
       continue;
     }
     if (delimiter != 0 && c == delimiter && !(m_quotes && quoted)) {
-      fields.push_back(std::move(field));
-      field.clear();
+      field = &next();
+      ++i;
       continue;
     }
-    field += c;
+    *field += c;
+    ++i;
   }
-  fields.push_back(std::move(field));
+  fields.resize(used);
   if (maximum > 0 && fields.size() > static_cast<std::size_t>(maximum)) {
     std::string& last = fields[static_cast<std::size_t>(maximum) - 1];
     for (std::size_t k = static_cast<std::size_t>(maximum); k < fields.size(); ++k) {
@@ -107,21 +130,27 @@ int EventDelParser::countTokens(const char* line) const {
 
 bool EventDelParser::fromDel(const char* line, const ARRAY<int>& ids, ARRAY<std::string>& texts) const {
   texts.Clear();
-  if (line == nullptr || ids.Length() == 0) return false;
   std::vector<std::string> fields;
+  if (!fromDel(line, ids, fields)) return false;
+  for (std::string& text : fields) texts.Insert(std::move(text), -1);
+  return true;
+}
+
+bool EventDelParser::fromDel(const char* line, const ARRAY<int>& ids, std::vector<std::string>& texts) const {
+  if (line == nullptr || ids.Length() == 0) {
+    texts.clear();
+    return false;
+  }
   try {
-    std::string work(line);
-    chopUpLine(work, fields, ids.Length());
+    chopUpLine(std::string_view(line), texts, ids.Length());
   } catch (const std::bad_alloc&) {
+    texts.clear();
     return false;
   }
   bool anyText = false;
-  for (int i = 0; i < ids.Length() && static_cast<std::size_t>(i) < fields.size(); ++i) {
-    anyText = anyText || !fields[static_cast<std::size_t>(i)].empty();
-    texts.Insert(std::move(fields[static_cast<std::size_t>(i)]), -1);
-  }
+  for (const std::string& text : texts) anyText = anyText || !text.empty();
   if (!anyText) {
-    texts.Clear();
+    texts.clear();
     return false;
   }
   if (!m_quotes) {
@@ -173,10 +202,12 @@ int EventDelParser::readRecord(std::FILE* stream, std::string& record) const {
     bool quoted = false;
     bool found = false;
   };
-  std::vector<Walk> walks;
+  // Kept across records: most lines fit the storage of the one before.
+  thread_local std::vector<Walk> walks;
+  walks.clear();
   for (char c : m_delimiters) walks.push_back(Walk{c});
   if (walks.empty()) walks.push_back(Walk{'\0'});
-  LineBuffer buffer;
+  thread_local LineBuffer buffer;
   bool any = false;
   for (;;) {
     const ssize_t got = getline(&buffer.data, &buffer.capacity, stream);

@@ -35,6 +35,9 @@ class EventDelParser {
   // than fields the last id keeps the rest of the line, delimiters and all.
   // False (texts empty) when no text was taken or every text is empty.
   bool fromDel(const char* line, const ARRAY<int>& ids, ARRAY<std::string>& texts) const;
+  // The same into a vector whose strings' storage is reused from call to
+  // call (a reader of many lines keeps one).
+  bool fromDel(const char* line, const ARRAY<int>& ids, std::vector<std::string>& texts) const;
   // Joins the texts of the ids with the first delimiter; the shown flag (8)
   // and the attachments (13) are left out. With quote handling a text is
   // quoted when it holds a double quote, a line break, a tab, a comma or
@@ -59,6 +62,7 @@ class EventDelParser {
   // fields; a maximum above 0 makes the field at the maximum keep the rest
   // of the line. Returns the number of fields.
   int chopUpLine(std::string& line, std::vector<std::string>& fields, int maximum) const;
+  int chopUpLine(std::string_view line, std::vector<std::string>& fields, int maximum) const;
   // The delimiter the line uses, or 0 when no candidate occurs outside
   // quotes.
   char FuzzyDetectDelimiter(std::string_view line) const;

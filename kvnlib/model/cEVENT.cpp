@@ -308,20 +308,34 @@ void cEVENT::set_end_date(const CFuzzyDateTime& value, bool recompute) {
   resetInterpretedEndDate();
 }
 
-bool cEVENT::set_date_time(bool start, const char* text, bool recompute) {
+bool cEVENT::ParseUserDate(bool start, const char* text) {
   const bool empty = text == nullptr || *text == '\0';
   CFuzzyDateTime parsed;
-  bool ok = !empty && parsed.Parse(text, nullptr);
-  CFuzzyDateTime value;
+  const bool ok = !empty && parsed.Parse(text, nullptr);
+  // Only the dates and times are taken from the parse; the value's own
+  // interpretations are reused.
+  CFuzzyDateTime& value = start ? m_userStart : m_userEnd;
+  value.Reset();
   if (ok) {
     value.SetDates(&parsed.GetLow(), &parsed.GetHigh());
     value.SetTimes(&parsed.GetLowTime(), &parsed.GetHighTime());
   }
-  if (start)
-    set_start_date(value, recompute);
-  else
-    set_end_date(value, recompute);
   return empty || (ok && !value.IsWhollyEmpty());
+}
+
+void cEVENT::FinishDates() {
+  recomputeDuration();
+  resetInterpretedStartDate();
+  resetInterpretedEndDate();
+}
+
+bool cEVENT::set_date_time(bool start, const char* text, bool recompute) {
+  const bool taken = ParseUserDate(start, text);
+  if (recompute) recomputeDuration();
+  // Each end's instant follows from both entered ends and the duration.
+  resetInterpretedStartDate();
+  resetInterpretedEndDate();
+  return taken;
 }
 
 bool cEVENT::set_start_date(const char* text, bool recompute) { return set_date_time(true, text, recompute); }

@@ -197,6 +197,7 @@ class cEVENT : public cKVNobject {
   // SetDelStr does. Text that is not UTF-8 is read as Windows-1252. The
   // record as read, without its final line end, goes to errorLine.
   IMPORT_CODE Import(std::FILE* file, const int* ids, int count, std::string& errorLine, int* failedId = nullptr);
+  IMPORT_CODE Import(std::FILE* file, const ARRAY<int>& ids, std::string& errorLine, int* failedId = nullptr);
   // The GetDelStr line and a line feed; EXPORT_FAILED when writing fails.
   EXPORT_CODE Export(std::FILE* file, int delimiter, const int* ids, int count) const;
   // The GetDelFieldNameStr line and a line feed: the heading of an export.
@@ -247,6 +248,18 @@ class cEVENT : public cKVNobject {
   bool Get(int id, std::string& out, int flags) const;
   int CompareFieldValues(const cEVENT& other, std::uint32_t id) const;
   bool set_date_time(bool start, const char* text, bool recompute);
+  // Parses a date text into the entered start (end) alone; the duration and
+  // the instants are left to FinishDates. set_date_time's answer.
+  bool ParseUserDate(bool start, const char* text);
+  // The duration and both instants from the entered ends, as every date
+  // change with recomputing leaves them.
+  void FinishDates();
+  // A property's text as Set takes it: tabs made spaces, spaces trimmed.
+  static void CleanPropertyText(std::string& text);
+  // Set on a text it may take over (left cleaned or emptied). The entered
+  // ends are parsed, but the duration and instants are worked out only by
+  // FinishDates, which datesPending (set here) asks for.
+  bool SetText(int id, std::string& text, bool& datesPending);
   // Appends the attachments of a list of Link elements; their number.
   int AddXmlAttachment(const char* xml);
   void recomputeDuration();

@@ -141,15 +141,38 @@ unsigned long cEVENT::Get(int id, char* buffer, unsigned long size) const {
   return 0;
 }
 
+void cEVENT::CleanPropertyText(std::string& text) {
+  for (char& c : text)
+    if (c == '\t') c = ' ';
+  const std::size_t last = text.find_last_not_of(' ');
+  if (last == std::string::npos) {
+    text.clear();
+    return;
+  }
+  text.resize(last + 1);
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first != 0) text.erase(0, first);
+}
+
 bool cEVENT::Set(int id, const char* text) {
   std::string value = text ? text : "";
-  for (char& c : value)
-    if (c == '\t') c = ' ';
-  value = TrimSpaces(value);
-  if (IsStartProperty(id)) return set_start_date(value.c_str(), true);
-  if (IsEndProperty(id)) return set_end_date(value.c_str(), true);
+  bool datesPending = false;
+  const bool taken = SetText(id, value, datesPending);
+  if (datesPending) FinishDates();
+  return taken;
+}
+
+bool cEVENT::SetText(int id, std::string& value, bool& datesPending) {
+  CleanPropertyText(value);
+  if (IsStartProperty(id) || IsEndProperty(id)) {
+    datesPending = true;
+    return ParseUserDate(IsStartProperty(id), value.c_str());
+  }
   switch (id) {
     case KvnTypes::EVENT_PROP_DURATION:
+      // The duration works from both ends as they stand.
+      if (datesPending) FinishDates();
+      datesPending = false;
       return set_duration(value.c_str(), true, false);
     case KvnTypes::EVENT_PROP_SHOWN:
       SetUseable(0, ShownFromText(value.c_str()) ? EV_IS_USEABLE : EV_NOT_USEABLE);
@@ -160,7 +183,7 @@ bool cEVENT::Set(int id, const char* text) {
       AddXmlAttachment(value.c_str());
       return true;
     default:
-      if (id >= 0) m_fields.SetValue(static_cast<std::uint32_t>(id), value.c_str());
+      if (id >= 0) m_fields.SetValue(static_cast<std::uint32_t>(id), std::move(value));
       return true;
   }
 }

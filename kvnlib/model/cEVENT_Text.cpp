@@ -1,6 +1,8 @@
 // An event's rows of several properties as delimited text and as XML, read
 // from and written to files.
+#include <algorithm>
 #include <new>
+#include <vector>
 
 #include "kvnlib/foundation/FileLayer.h"
 #include "kvnlib/model/AttachmentXmlProxy.h"
@@ -62,24 +64,35 @@ void cEVENT::GetDelFieldNameStr(int delimiter, const ARRAY<int>& ids, std::strin
 
 IMPORT_CODE cEVENT::SetDelStr(const ARRAY<int>& ids, const char* line, int* failedId) {
   if (failedId != nullptr) *failedId = -1;
-  ARRAY<std::string> texts;
+  // Kept from row to row: the texts' storage serves the next row.
+  thread_local std::vector<std::string> texts;
   if (!EventDelParser(kReadDelimiters, true).fromDel(line, ids, texts)) return IMPORT_NO_FIELDS;
   IMPORT_CODE result = IMPORT_OK;
   const std::string* duration = nullptr;
-  for (int i = 0; i < texts.Length() && i < ids.Length(); ++i) {
+  // Both entered ends are read before the duration and the instants are
+  // worked out, once.
+  bool datesPending = false;
+  const int n = std::min(static_cast<int>(texts.size()), ids.Length());
+  for (int i = 0; i < n; ++i) {
     if (ids[i] == KvnTypes::EVENT_PROP_DURATION) {
-      duration = &texts[i];
+      duration = &texts[static_cast<std::size_t>(i)];
       continue;
     }
-    if (Set(ids[i], texts[i].c_str()) || !KvnTypes::IsDateProperty(ids[i])) continue;
+    if (SetText(ids[i], texts[static_cast<std::size_t>(i)], datesPending) || !KvnTypes::IsDateProperty(ids[i]))
+      continue;
     if (result == IMPORT_OK && failedId != nullptr) *failedId = ids[i];
     result = IMPORT_BAD_DATE;
   }
+  if (datesPending) FinishDates();
   ApplyDuration(duration);
   return result;
 }
 
 IMPORT_CODE cEVENT::Import(std::FILE* file, const int* ids, int count, std::string& errorLine, int* failedId) {
+  return Import(file, IdList(ids, count), errorLine, failedId);
+}
+
+IMPORT_CODE cEVENT::Import(std::FILE* file, const ARRAY<int>& ids, std::string& errorLine, int* failedId) {
   errorLine.clear();
   if (failedId != nullptr) *failedId = -1;
   if (file == nullptr || std::ferror(file)) return IMPORT_READ_ERROR;
@@ -89,12 +102,12 @@ IMPORT_CODE cEVENT::Import(std::FILE* file, const int* ids, int count, std::stri
   m_end.date.Clear();
   m_fields.Clear();
   try {
-    std::string record;
-    const int got = EventDelParser(kReadDelimiters, true).readRecord(file, record);
+    const int got = EventDelParser(kReadDelimiters, true).readRecord(file, errorLine);
     if (got < 0) return IMPORT_READ_ERROR;
     if (got == 0) return std::ferror(file) ? IMPORT_READ_ERROR : IMPORT_EOF;
-    errorLine = kvn::utf8::FromFileText(record);
-    return SetDelStr(IdList(ids, count), errorLine.c_str(), failedId);
+    // Files made on Windows may hold Windows-1252 text.
+    if (!kvn::utf8::IsValid(errorLine)) errorLine = kvn::utf8::FromFileText(errorLine);
+    return SetDelStr(ids, errorLine.c_str(), failedId);
   } catch (const std::bad_alloc&) {
     return IMPORT_NO_MEMORY;
   }
