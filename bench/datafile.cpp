@@ -3,6 +3,9 @@
 // file functions. Reports events per second and bytes per second, the peak
 // heap bytes per event of a write (beyond the document) and of a read (the
 // document read included), and the bytes of the events' texts per event.
+// The same for a document of 100,000 events shown in four charts (bar,
+// flag, project, chronology) besides the working chart, not laid out, so
+// that every event has graphic events of four kinds to save and read.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -21,14 +24,19 @@ using Document = DocumentFileParts;
 
 std::string BenchPath() { return (std::filesystem::temp_directory_path() / "kvn_bench_datafile.kvn4").string(); }
 
-// The document of the benchmark, built once.
-Document& Source() {
-  static std::unique_ptr<Document> document = [] {
-    auto d = std::make_unique<Document>();
-    EVENT_ARRAY& events = d->events;
-    events.Charts().Add(KvnTypes::KVN_RT_TIMELINE, -1);
-    events.Charts().Add(KvnTypes::KVN_RT_TIMELINE, -1)->SetName("Timeline");
-    events.Charts().Add(KvnTypes::KVN_RT_FLAG_CHART, -1)->SetName("Flags");
+std::string ChartsBenchPath() {
+  return (std::filesystem::temp_directory_path() / "kvn_bench_datafile_four_charts.kvn4").string();
+}
+
+// A document of the benchmark: the working chart and the given charts,
+// every event shown in each when `shown`.
+std::unique_ptr<Document> MakeSource(std::initializer_list<std::pair<KvnTypes::KVN_REPORT_TYPES, const char*>> charts,
+                                     bool shown) {
+  auto d = std::make_unique<Document>();
+  EVENT_ARRAY& events = d->events;
+  events.Charts().Add(KvnTypes::KVN_RT_TIMELINE, -1);
+  for (const auto& [kind, name] : charts) events.Charts().Add(kind, -1)->SetName(name);
+  {
     events.Categories().Init();
     events.Schema().Add(CEventFieldDesc("Cost", 256));
     events.Schema().Add(CEventFieldDesc("Owner", 257));
@@ -55,16 +63,33 @@ Document& Source() {
       events.SetCategory(events[static_cast<int>(at)], categories[i % 4]);
       events[static_cast<int>(at)].Fields().SetValue(256, std::to_string(i * 7).c_str());
       events[static_cast<int>(at)].Fields().SetValue(257, "Team A");
+      for (int c = 1; shown && c < events[static_cast<int>(at)].GraphicEventSetCount(); ++c)
+        events[static_cast<int>(at)].SetUseable(c, EV_IS_USEABLE);
     }
-    return d;
-  }();
+  }
+  return d;
+}
+
+// The documents of the benchmarks, each built once.
+Document& Source() {
+  static std::unique_ptr<Document> document =
+      MakeSource({{KvnTypes::KVN_RT_TIMELINE, "Timeline"}, {KvnTypes::KVN_RT_FLAG_CHART, "Flags"}}, false);
+  return *document;
+}
+Document& FourChartsSource() {
+  static std::unique_ptr<Document> document =
+      MakeSource({{KvnTypes::KVN_RT_TIMELINE, "Timeline"},
+                  {KvnTypes::KVN_RT_FLAG_CHART, "Flags"},
+                  {KvnTypes::KVN_RT_PROJECT_CHART, "Project"},
+                  {KvnTypes::KVN_RT_CHRONOLOGY, "Chronology"}},
+                 true);
   return *document;
 }
 
 // The bytes of the texts of the source's events (field values and
 // attachment paths and names), per event.
-double TextBytesPerEvent() {
-  const EVENT_ARRAY& events = Source().events;
+double TextBytesPerEvent(const Document& source) {
+  const EVENT_ARRAY& events = source.events;
   double total = 0;
   for (const cEVENT& event : events) {
     for (const CEventFieldValue& value : event.Fields()) total += static_cast<double>(value.Value().size());
@@ -74,10 +99,8 @@ double TextBytesPerEvent() {
   return total / kEvents;
 }
 
-void BM_WriteDocument(benchmark::State& state) {
-  Document& d = Source();
+void WriteDocument(benchmark::State& state, Document& d, const std::string& path) {
   StartUp("");
-  const std::string path = BenchPath();
   long long peak = 0;
   for (auto _ : state) {
     HeapPeak::Reset();
@@ -89,24 +112,22 @@ void BM_WriteDocument(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * size);
   state.counters["file_MB"] = static_cast<double>(size) / 1e6;
   state.counters["peak_B_per_event"] = static_cast<double>(peak) / kEvents;
-  state.counters["text_B_per_event"] = TextBytesPerEvent();
+  state.counters["text_B_per_event"] = TextBytesPerEvent(d);
   ShutDown();
 }
-BENCHMARK(BM_WriteDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ReadDocument(benchmark::State& state) {
-  Document& source = Source();
+void ReadDocument(benchmark::State& state, Document& source, const std::string& path) {
   StartUp("");
-  const std::string path = BenchPath();
   if (source.Write(path) != 0) state.SkipWithError("the write failed");
   const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path));
+  const int charts = source.events.Charts().Length();
   long long peak = 0;
   for (auto _ : state) {
     state.PauseTiming();
     HeapPeak::Reset();
     auto d = std::make_unique<Document>();
     state.ResumeTiming();
-    if (d->Read(path) != 0 || d->events.Length() != kEvents)
+    if (d->Read(path) != 0 || d->events.Length() != kEvents || d->events.Charts().Length() != charts)
       state.SkipWithError("the read failed");
     state.PauseTiming();
     peak = HeapPeak::Peak();
@@ -116,10 +137,25 @@ void BM_ReadDocument(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kEvents);
   state.SetBytesProcessed(state.iterations() * size);
   state.counters["peak_B_per_event"] = static_cast<double>(peak) / kEvents;
-  state.counters["text_B_per_event"] = TextBytesPerEvent();
+  state.counters["text_B_per_event"] = TextBytesPerEvent(source);
   ShutDown();
   std::filesystem::remove(path);
 }
+
+void BM_WriteDocument(benchmark::State& state) { WriteDocument(state, Source(), BenchPath()); }
+BENCHMARK(BM_WriteDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReadDocument(benchmark::State& state) { ReadDocument(state, Source(), BenchPath()); }
 BENCHMARK(BM_ReadDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WriteFourChartsDocument(benchmark::State& state) {
+  WriteDocument(state, FourChartsSource(), ChartsBenchPath());
+}
+BENCHMARK(BM_WriteFourChartsDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReadFourChartsDocument(benchmark::State& state) {
+  ReadDocument(state, FourChartsSource(), ChartsBenchPath());
+}
+BENCHMARK(BM_ReadFourChartsDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -34,7 +34,64 @@ void SeekFile(BUFF_FILE& s, std::int64_t target) {
   CheckedFSeek(s.file, target, 0);
   s.filePos = target;
   s.lastCallWrote = false;
+  s.stdioStale = false;
   s.atEnd = std::feof(s.file) != 0;
+}
+
+// A seek outside the current buffer of a stream that keeps read blocks:
+// makes the kept block that holds the target current (true; the current
+// buffer is kept in its place), else keeps the current buffer and leaves
+// an empty one to be filled (false). The least recently used block gives
+// way when all are taken.
+bool UseReadBlock(BUFF_FILE& s, std::int64_t target) {
+  if (s.readBlockLimit == 0) return false;
+  std::vector<BUFF_FILE::ReadBlock>& blocks = s.readBlocks;
+  auto found = std::find_if(blocks.begin(), blocks.end(), [&](const BUFF_FILE::ReadBlock& b) {
+    return target >= b.start && target - b.start < b.count;
+  });
+  auto keepCurrentIn = [&](BUFF_FILE::ReadBlock& slot) {
+    std::swap(slot.bytes, s.buffer);
+    if (s.count > 0) {
+      slot.start = BufferStart(s);
+      slot.count = s.count;
+      slot.atEnd = s.atEnd;
+      slot.lastUse = ++s.readUses;
+    } else {
+      slot.start = 0;
+      slot.count = 0;
+      slot.lastUse = 0;  // spare bytes, taken first
+    }
+  };
+  if (found == blocks.end()) {
+    if (s.count <= 0) return false;
+    BUFF_FILE::ReadBlock* slot = nullptr;
+    if (blocks.size() < s.readBlockLimit) {
+      std::unique_ptr<unsigned char[]> bytes(new (std::nothrow) unsigned char[static_cast<std::size_t>(s.capacity)]);
+      if (!bytes) return false;  // then the current buffer is simply not kept
+      blocks.push_back({std::move(bytes), 0, 0, false, 0});
+      slot = &blocks.back();
+    } else {
+      slot = &*std::min_element(blocks.begin(), blocks.end(),
+                                [](const BUFF_FILE::ReadBlock& a, const BUFF_FILE::ReadBlock& b) {
+                                  return a.lastUse < b.lastUse;
+                                });
+    }
+    keepCurrentIn(*slot);
+    s.count = 0;
+    s.position = 0;
+    return false;
+  }
+  const std::int64_t start = found->start;
+  const std::int32_t count = found->count;
+  const bool atEnd = found->atEnd;
+  keepCurrentIn(*found);
+  s.count = count;
+  s.position = static_cast<std::int32_t>(target - start);
+  s.filePos = start + count;
+  s.atEnd = atEnd;
+  // The stdio stream stays where it is until it is used again.
+  s.stdioStale = true;
+  return true;
 }
 
 // The length of the file as stdio sees it, or -1 when the stream cannot
@@ -45,6 +102,7 @@ std::int64_t TryFileLength(BUFF_FILE& s) {
   off_t length = ::ftello(s.file);
   int error = errno;
   if (::fseeko(s.file, s.filePos, SEEK_SET) != 0) ThrowErrno(errno);
+  s.stdioStale = false;
   errno = error;
   return length;
 }
@@ -139,7 +197,7 @@ FILE* StreamClose(BUFF_FILE* s) {
     StreamFlush(s);  // on failure it has marked the stream failed
   } else if (!s->failed) {
     const std::int64_t logical = BufferStart(*s) + s->position;
-    if (logical != s->filePos && ::fseeko(s->file, logical, SEEK_SET) != 0) {
+    if ((logical != s->filePos || s->stdioStale) && ::fseeko(s->file, logical, SEEK_SET) != 0) {
       s->failed = true;
       ThrowErrno(errno);
     }
@@ -191,6 +249,7 @@ std::int32_t StreamFill(BUFF_FILE* s) {
     if (std::fflush(s->file) != 0) ThrowErrno(errno);
     s->lastCallWrote = false;
   }
+  if (s->stdioStale) SeekFile(*s, s->filePos);
   errno = 0;
   std::size_t got = std::fread(s->buffer.get(), 1, static_cast<std::size_t>(s->capacity), s->file);
   int error = errno;
@@ -227,7 +286,8 @@ std::size_t StreamWrite(const void* bytes, std::size_t itemSize, std::size_t ite
   std::size_t total = CheckedProduct(itemSize, itemCount);
   if (total == 0) return 0;
   if (!bytes) throw CReadWriteException(EINVAL);
-  if (!s->dirty && s->count > 0) {
+  s->readBlocks.clear();
+  if (!s->dirty && (s->count > 0 || s->stdioStale)) {
     // The buffer holds bytes read ahead: drop them and write from the
     // logical position.
     const std::int64_t logical = BufferStart(*s) + s->position;
@@ -282,12 +342,20 @@ std::int64_t StreamSeek(BUFF_FILE* s, std::int64_t offset, int origin) {
   }
   if (s->dirty) {
     StreamFlush(s);
+  } else if (UseReadBlock(*s, target)) {
+    return offset;
   } else {
     s->count = 0;
     s->position = 0;
   }
   SeekFile(*s, target);
   return offset;
+}
+
+void StreamKeepReadBlocks(BUFF_FILE* s, std::size_t blocks) {
+  Require(s);
+  s->readBlockLimit = blocks;
+  if (s->readBlocks.size() > blocks) s->readBlocks.resize(blocks);
 }
 
 bool StreamAtEnd(const BUFF_FILE* s) { return s && s->atEnd && s->position >= s->count; }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kvnlib/foundation/CReadWriteException.h"
 
@@ -38,6 +39,23 @@ struct BUFF_FILE {
   // position, kept in step with every call on file.
   std::int64_t filePos = 0;
   bool lastCallWrote = false;  // stdio needs a flush before it may read again
+
+  // Reading only (see StreamKeepReadBlocks): buffers filled earlier, kept
+  // so that a reader that moves back and forth between a few places of a
+  // file reads each part of it once, not once per move. While stdioStale,
+  // filePos is where the current buffer ends but the stdio stream stands
+  // elsewhere (it is moved there before it is used again).
+  struct ReadBlock {
+    std::unique_ptr<unsigned char[]> bytes;
+    std::int64_t start = 0;
+    std::int32_t count = 0;
+    bool atEnd = false;
+    std::uint64_t lastUse = 0;
+  };
+  std::vector<ReadBlock> readBlocks;
+  std::size_t readBlockLimit = 0;
+  std::uint64_t readUses = 0;
+  bool stdioStale = false;
 };
 
 // A stream over an open stdio stream (which it owns until StreamClose). Null
@@ -47,6 +65,12 @@ BUFF_FILE* StreamOpen(FILE* stream, std::int32_t capacity, bool verify = false);
 // null, with the file closed again, when that fails. Verification is on
 // exactly when the mode begins with "w+".
 BUFF_FILE* StreamOpenFile(const char* path, const char* mode, int shareFlag, std::int32_t capacity);
+// A stream opened for reading keeps up to `blocks` buffers it filled
+// before (each of the stream's capacity) besides the current one: a seek
+// into one of them reads nothing. For readers that follow links back and
+// forth through a large file; 0 (the default) keeps none. A write drops
+// them.
+void StreamKeepReadBlocks(BUFF_FILE* stream, std::size_t blocks);
 // Flushes a dirty buffer, else (unless failed) moves the stdio stream to the
 // logical position; frees the BUFF_FILE and returns the stdio stream. When
 // the flush throws, the BUFF_FILE is left open and marked failed.

@@ -200,7 +200,8 @@ int CDataRecord::WriteBody(BUFF_FILE* stream, std::uint32_t version, std::uint32
   if (version >= kTypeWordVersion && !WriteLE(stream, m_work.m_type)) return -1;
   // Every field's length is known before it is written, so each next link
   // is written right away instead of being patched in afterwards.
-  std::vector<__CField*> stored;
+  std::vector<__CField*>& stored = m_storedScratch;
+  stored.clear();
   for (__CField& field : m_work.m_fields)
     if (field.IsStoredIn(version)) stored.push_back(&field);
   std::uint32_t previous = 0;

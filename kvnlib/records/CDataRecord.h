@@ -97,6 +97,9 @@ class CDataRecord {
  private:
   int LearnFieldOrder(BUFF_FILE* stream, const RecordBounds& bounds);
 
-  // The field offsets of the record being read (kept to reuse its storage).
+  // The field offsets of the record being read, and the fields of the one
+  // being written (kept to reuse their storage: records are read and
+  // written by the hundred thousand).
   std::vector<std::uint32_t> m_visited;
+  std::vector<__CField*> m_storedScratch;
 };

@@ -390,3 +390,85 @@ TEST_F(BuffFile, LongsAreLittleEndianAndShortAtEnd) {
   EXPECT_EQ(m.data[0], 0x0D);
   EXPECT_EQ(m.data[3], 0x0A);
 }
+
+// A reader that keeps blocks reads each part of the file once while it
+// moves between a few places; whatever it moves through, it hands out the
+// file's bytes, ends where the file ends and leaves stdio where it reads.
+TEST_F(BuffFile, KeptReadBlocksServeSeeksBackWithoutReadingAgain) {
+  const auto data = Pattern(1000, 7);
+  struct Step {
+    std::int64_t at;
+    std::size_t n;
+    bool readsFile;  // the step reaches the stdio stream
+  };
+  // Blocks of 64 bytes, two kept besides the current one.
+  const Step steps[] = {
+      {0, 10, true},      // fills [0, 64)
+      {500, 10, true},    // fills [500, 564); [0, 64) kept
+      {20, 10, false},    // back into the kept block
+      {510, 10, false},   // and forth
+      {30, 40, true},     // runs past the kept block's end: fills [64, 128)
+      {900, 8, true},     // a third place; [500, 564) and [0..) kept
+      {505, 4, false},    // still kept
+      {300, 4, true},     // a fourth place: the least recently used, [64, 128), goes
+      {100, 4, true},     // so it is read again
+      {990, 20, true},    // the file's last 10 bytes, then the end
+      {510, 4, true},     // [500, 564) went for the last two
+      {120, 4, false},    // [100, 164) is kept
+  };
+  MemoryFile m;
+  m.data = data;
+  FILE* f = m.Open();
+  BUFF_FILE* s = StreamOpen(f, 64);
+  ASSERT_NE(s, nullptr);
+  StreamKeepReadBlocks(s, 2);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.at);
+    const int reads = m.reads;
+    StreamSeek(s, step.at, 0);
+    std::vector<unsigned char> got(step.n);
+    const std::size_t n = StreamRead(got.data(), 1, step.n, s);
+    const std::size_t expected = std::min<std::size_t>(step.n, data.size() - static_cast<std::size_t>(step.at));
+    ASSERT_EQ(n, expected);
+    EXPECT_TRUE(std::equal(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(n), data.begin() + step.at));
+    EXPECT_EQ(m.reads > reads, step.readsFile);
+    EXPECT_EQ(StreamTell(s), step.at + static_cast<std::int64_t>(n));
+    EXPECT_EQ(StreamAtEnd(s), step.at + static_cast<std::int64_t>(step.n) >= 1000);
+  }
+  // Back in a kept block that ends at the file's end: reading past it stops
+  // there, and reading on after a kept block continues from the file.
+  StreamSeek(s, 995, 0);
+  unsigned char tail[10];
+  EXPECT_EQ(StreamRead(tail, 1, 10, s), 5u);
+  EXPECT_TRUE(StreamAtEnd(s));
+  StreamSeek(s, 60, 0);
+  unsigned char across[10];
+  ASSERT_EQ(StreamRead(across, 1, 10, s), 10u);
+  EXPECT_TRUE(std::equal(across, across + 10, data.begin() + 60));
+  // Close leaves stdio at the logical position though the stream stood
+  // elsewhere while kept blocks were read.
+  StreamSeek(s, 10, 0);
+  StreamRead(across, 1, 2, s);
+  FILE* back = StreamClose(s);
+  EXPECT_EQ(CheckedFTell(back), 12);
+  fclose(back);
+}
+
+TEST_F(BuffFile, WriteAfterReadingKeptBlocksGoesToLogicalPosition) {
+  const std::string path = Path("kept.bin");
+  WriteFileBytes(path, std::string(40, '.') + "abcdefghij");
+  BUFF_FILE* s = StreamOpenFile(path.c_str(), "r+b", 0, 8);
+  StreamKeepReadBlocks(s, 3);
+  char c[3];
+  StreamSeek(s, 40, 0);
+  StreamRead(c, 1, 3, s);
+  StreamSeek(s, 0, 0);
+  StreamRead(c, 1, 1, s);
+  StreamSeek(s, 41, 0);  // the kept block; stdio stands after [0, 8)
+  StreamRead(c, 1, 2, s);
+  StreamWrite("XYZ", 1, 3, s);
+  StreamRead(c, 1, 2, s);
+  EXPECT_EQ(std::string(c, 2), "gh");
+  StreamCloseFile(s);
+  EXPECT_EQ(ReadFileBytes(path), std::string(40, '.') + "abcXYZghij");
+}
