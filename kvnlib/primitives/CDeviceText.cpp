@@ -14,6 +14,7 @@
 #include "Penrune/TextOut.h"
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/primitives/CDeviceNode.h"
+#include "kvnlib/primitives/TextWrapCache.h"
 
 using Penrune::ConvertPix;
 using Penrune::VectorQueue;
@@ -187,17 +188,39 @@ int CDeviceText::WordWrap(const char* text, const tagLOGFONTA* font, bool breakW
   TEXTOUT::CLineDescCollection scratch;
   TEXTOUT::CLineDescCollection& out = lines ? *lines : scratch;
   const char* s = text ? text : "";
-  Penrune::TextInfo info(font ? *font : DefaultFont());
 
   const CTRect<double> r0 = r;
   CTRect<double> pixels;
   ConvertPix::InchToPix(r, pixels);
-  TEXTOUT::CLineDescArray laid;
-  TEXTOUT::word_wrap(info.initializeDC(), s, static_cast<long>(std::strlen(s)), pixels, true, breakWords, &laid,
-                     trimSpaces);
-  info.restoreDC();
+  // The wrap depends on the width alone, not on where the rectangle lies:
+  // it is laid out (or found) at the origin and put in place after, which
+  // gives the very numbers a wrap in place gives.
+  TextWrapCache::Key key;
+  key.text = s;
+  key.font = font ? *font : DefaultFont();
+  key.width = pixels.right - pixels.left;
+  key.dpiX = ConvertPix::ScreenDpiX();
+  key.dpiY = ConvertPix::ScreenDpiY();
+  key.breakWords = breakWords;
+  key.trimSpaces = trimSpaces;
+  TextWrapCache::Wrap wrap;
+  if (!TextWrapCache::Instance().Find(key, wrap)) {
+    Penrune::TextInfo info(key.font);
+    CTRect<double> origin(0, 0, key.width, 0);
+    TEXTOUT::CLineDescArray laid;
+    TEXTOUT::word_wrap(info.initializeDC(), s, static_cast<long>(std::strlen(s)), origin, true, breakWords, &laid,
+                       trimSpaces);
+    info.restoreDC();
+    wrap.lines.reserve(static_cast<std::size_t>(laid.Length()));
+    for (int i = 0; i < laid.Length(); ++i) wrap.lines.push_back(laid[i]);
+    wrap.right = origin.right;
+    wrap.bottom = origin.bottom;
+    TextWrapCache::Instance().Remember(key, wrap);
+  }
+  pixels.right = pixels.left + wrap.right;
+  pixels.bottom = pixels.top + wrap.bottom;
   out.destroy();
-  for (int i = 0; i < laid.Length(); ++i) out.Add(laid[i]);
+  for (const TEXTOUT::CLineDesc& line : wrap.lines) out.Add(line);
   r.bottom = r.top + ConvertPix::PixToInch(pixels.bottom - pixels.top, Penrune::AXIS_Y);
   r.right = r.left + ConvertPix::PixToInch(pixels.right - pixels.left, Penrune::AXIS_X);
   if (std::fabs(r.Width() - r0.Width()) < kKeepWidthSlack) r.right = r0.right;
@@ -258,14 +281,19 @@ bool CDeviceText::CanFitInRect(const CTRect<double>& rect, bool checkHeight, boo
 
 // ---------------------------------------------------------------- drawing
 
-std::shared_ptr<VectorQueue> CDeviceText::asVector(bool unused) {
-  auto queue = std::make_shared<VectorQueue>(Penrune::ROP_COPY, 1.0f);
-  asVector(queue, unused);
-  return queue;
+std::shared_ptr<VectorQueue> CDeviceText::asVector(bool) {
+  // The kept drawing itself, not a copy of it: a chart of many thousands
+  // of captions would otherwise hold every one of them twice.
+  if (m_text.empty()) return std::make_shared<VectorQueue>(Penrune::ROP_COPY, 1.0f);
+  return CurrentDrawing();
 }
 
 void CDeviceText::asVector(std::shared_ptr<VectorQueue>& queue, bool) {
   if (m_text.empty() || !queue) return;
+  queue->insertChildren(CurrentDrawing(), -1);
+}
+
+const std::shared_ptr<VectorQueue>& CDeviceText::CurrentDrawing() {
   if (!m_drawn || !m_drawnFrom || !IsDrawnFromNow()) {
     auto drawn = std::make_shared<VectorQueue>(Penrune::ROP_COPY, 1.0f);
     getFontProperties(drawn);
@@ -274,7 +302,7 @@ void CDeviceText::asVector(std::shared_ptr<VectorQueue>& queue, bool) {
     m_drawn = drawn;
     m_drawnFrom = std::make_unique<DrawnFrom>(DescribeDrawing());
   }
-  queue->insertChildren(m_drawn, -1);
+  return m_drawn;
 }
 
 CDeviceText::DrawnFrom CDeviceText::DescribeDrawing() const {
