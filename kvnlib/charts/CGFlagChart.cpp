@@ -153,7 +153,13 @@ void CGFlagChart::BuildConnector(CGFlagEvent& flag) {
     flag.GetConnector().Clear();
     return;
   }
+  // Without end-date connectors a flag stands on its start alone: a
+  // bracket to its end would draw a second mark, and one past the axis end
+  // a mark pointing off the chart.
+  const bool range = m_connector.GetShowConnectorRange();
+  m_connector.SetShowConnectorRange(range && GetShowEndDateConnector());
   m_connector.Build(m_axis, flag, false);
+  m_connector.SetShowConnectorRange(range);
   flag.GetConnector() = m_connector;
 }
 
