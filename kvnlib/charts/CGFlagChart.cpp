@@ -35,6 +35,11 @@ void FlagCellDefaults(CGFlagCell& cell, const CFillStyle& fill, int weight) {
     node.SetFgStyle(&thin);
   }
   if (node.GetFill() == nullptr) node.SetFill(&fill, false);
+  // A cell without an alignment of its own is centred: the file reads an
+  // unset alignment back as centred, so a new flag draws as it will after
+  // a reopen.
+  cell.Text().FixAlignment();
+  if (cell.Text().GetAlignment() == DIR_NONE) cell.Text().SetAlignment(DIR_CENTER);
 }
 
 }  // namespace
