@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -255,6 +257,69 @@ TEST_F(FlagLayout, ANewChartTakesTheProgramsFooterText) {
     EXPECT_EQ(chart->GetFooter().Text().GetText(), "Made with kvn");
     // Below everything else.
     EXPECT_GE(chart->GetFooter().top, chart->calcEventBoundingRect().bottom);
+  }
+}
+
+// The look a user gave survives every later layout of both kinds; what
+// nobody set takes the engine's defaults.
+TEST_F(FlagLayout, TheUsersLookSurvivesLayoutsAndUnsetPartsTakeTheDefaults) {
+  SmallDocument(Flags());
+  LOGFONTA times{};
+  std::snprintf(times.lfFaceName, sizeof times.lfFaceName, "%s", "Times New Roman");
+  times.lfHeight = 12;
+  times.lfWeight = 700;
+  const unsigned long red = 0x0000FF;
+  auto isTimes = [](const LOGFONTA* f) {
+    return f != nullptr && std::strcmp(f->lfFaceName, "Times New Roman") == 0 && f->lfHeight == 12 && f->lfWeight == 700;
+  };
+  auto isDefault = [](const LOGFONTA* f) {
+    return f != nullptr && std::strcmp(f->lfFaceName, "Arial") == 0 && f->lfHeight == 8 && f->lfWeight == 400;
+  };
+  for (const int c : {kFlag, kVertical}) {
+    SCOPED_TRACE(c == kFlag ? "flag" : "vertical");
+    CGFlagChart& chart = c == kFlag ? Flags() : static_cast<CGFlagChart&>(Vertical());
+    LaidOut(chart);
+    chart.GetTitle().Text().SetFont(&times);
+    chart.GetFooter().Text().SetColor(&red);
+    chart.GetLegend().SetFont(&times);
+    chart.GetMainAxis().SetGreaterFont(&times);
+    CGFlagEvent& mine = FlagOf(0, c);
+    const CFlagEventShape plain = CFlagEventShape::FromShape(FLAG_SHAPE{0});
+    mine.SetShape(&plain);
+    mine.Head().Text().SetFont(&times);
+    mine.Body().Text().SetAlignment(DIR_LEFT);
+    mine.Body().Node().SetFgColor(&red);
+    chart.Create(true);
+    chart.Reshuffle();
+
+    EXPECT_TRUE(isTimes(chart.GetTitle().Text().GetFont()));
+    const unsigned long* footerColour = static_cast<const CDeviceTextProperties&>(chart.GetFooter().Text()).GetColor();
+    ASSERT_NE(footerColour, nullptr);
+    EXPECT_EQ(*footerColour, red);
+    EXPECT_TRUE(isTimes(chart.GetLegend().GetFont()));
+    EXPECT_TRUE(isTimes(chart.GetMainAxis().GetGreaterFont()));
+    ASSERT_NE(mine.GetShape(), nullptr);
+    EXPECT_EQ(mine.GetShape()->AsShape(), 0);
+    EXPECT_TRUE(isTimes(mine.Head().Text().GetFont()));
+    EXPECT_EQ(mine.Body().Text().GetAlignment(), DIR_LEFT);
+    ASSERT_NE(mine.Body().Node().GetFgColor(), nullptr);
+    EXPECT_EQ(*mine.Body().Node().GetFgColor(), red);
+
+    // Nobody set these.
+    EXPECT_TRUE(isDefault(chart.GetFooter().Text().GetFont()));
+    ASSERT_NE(chart.GetLegend().Box().GetNodeType(), nullptr);
+    EXPECT_EQ(*chart.GetLegend().Box().GetNodeType(), NODE_ROUNDED7);
+    ASSERT_NE(chart.GetConnectorPrototype().GetShape(), nullptr);
+    EXPECT_EQ(chart.GetConnectorPrototype().GetShape()->GetStdShape(), 1);
+    const CGFlagEvent& other = FlagOf(1, c);
+    ASSERT_NE(other.GetShape(), nullptr);
+    EXPECT_EQ(other.GetShape()->AsShape(), 8);
+    EXPECT_TRUE(isDefault(other.Head().Text().GetFont()));
+    EXPECT_TRUE(isDefault(other.Body().Text().GetFont()));
+    EXPECT_EQ(other.Head().Text().GetAlignment(), DIR_CENTER);
+    EXPECT_EQ(other.Body().Text().GetAlignment(), DIR_CENTER);
+    ASSERT_NE(other.Head().Node().GetFill(), nullptr);
+    EXPECT_NE(*other.Head().Node().GetFill(), CFillStyle(static_cast<std::uint32_t>(0xFFFFFF))) << "the category's fill";
   }
 }
 
