@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,65 @@ TEST_F(FlagLayout, AThousandFlagsOnOneDateFinish) {
   // The first flags still found their places one above another.
   const CTRect<double> a = FlagOf(0, kFlag).GetBoundingRect(), b = FlagOf(1, kFlag).GetBoundingRect();
   EXPECT_NEAR(b.bottom, a.top - 0.225, kFlagEps);
+}
+
+// The region maps' cells only shorten the search: with every flag placed
+// by looking at every stored rectangle, four hundred flags crowding a few
+// dates (deep stacks, ranges whose connector legs get in the way, a flag
+// the user placed) land on exactly the same places.
+TEST_F(FlagLayout, TheIndexedPlacementAgreesWithThePlainSearch) {
+  for (int i = 0; i < 400; ++i) {
+    const int month = 1 + i % 9, day = 1 + (i * 7) % 27;
+    Add(("Flag " + std::to_string(i)).c_str(), Date(2024, month, day),
+        i % 3 == 0 ? Date(2024, month + 1 + i % 3, day) : CFuzzyDateTime(), i % 2 ? "Work" : "Travel");
+  }
+  LaidOut(Flags());
+  // Each layout is a new chart's first (a later one starts from what the
+  // last left), with flag 5 standing where the user put it.
+  auto layOut = [&](bool plain) {
+    std::optional<ChartObjectRegionMap::PlainSearch> scope;
+    if (plain) scope.emplace();
+    CGFlagChart chart;
+    chart.SetChartContainer(&list_.Charts()[kFlag]);
+    chart.SetEventArray(&list_, false);
+    chart.ResetEventsAutoArrange();
+    // Flags of one date are ordered by where they stood: every run starts
+    // from the same places.
+    for (int i = 0; i < list_.Length(); ++i) {
+      const CTRect<double> at = FlagOf(i, kFlag).GetBoundingRect();
+      FlagOf(i, kFlag).Offset(0.01 * i - at.left, -at.top);
+    }
+    CGFlagEvent& mine = FlagOf(5, kFlag);
+    const CTRect<double> r = mine.GetBoundingRect();
+    mine.Offset(3 - r.left, 1 - r.top);
+    mine.SetAutoArrange(false);
+    // Its connector from the last layout would lie elsewhere each time.
+    mine.GetConnector().Clear();
+    chart.Init(nullptr, CReportEngine::GetDefaultChartSize(), CReportEngine::GetDefaultChartSize());
+    chart.Create(true);
+    std::vector<std::array<double, 6>> out;
+    for (int i = 0; i < list_.Length(); ++i) {
+      const CGFlagEvent& f = FlagOf(i, kFlag);
+      const CTRect<double> b = f.GetBoundingRect();
+      const auto& mark = f.GetConnector().FirstMark();
+      out.push_back({b.left, b.top, b.right, b.bottom, mark ? mark->x : -1, mark ? mark->y : -1});
+    }
+    const CTRect<double> axis = chart.GetMainAxis().bounds();
+    out.push_back({chart.GetTitle().top, chart.GetLegend().top, chart.bounds().bottom, axis.top, axis.bottom, 0});
+    return out;
+  };
+  const auto plain = layOut(true);
+  const auto indexed = layOut(false);
+  ASSERT_EQ(plain.size(), indexed.size());
+  int differing = 0;
+  for (std::size_t i = 0; i < plain.size(); ++i) differing += plain[i] != indexed[i];
+  EXPECT_EQ(differing, 0);
+  EXPECT_TRUE(plain == layOut(true)) << "the layout repeats itself";
+  // The stacks were deep: some flags stand far from the axis.
+  const double axisTop = plain.back()[3], axisBottom = plain.back()[4];
+  int far = 0;
+  for (std::size_t i = 0; i + 1 < plain.size(); ++i) far += plain[i][3] < axisTop - 3 || plain[i][1] > axisBottom + 3;
+  EXPECT_GT(far, 20);
 }
 
 TEST_F(FlagLayout, DrawingAsApproved) {
