@@ -8,6 +8,8 @@
 //   build/bin/bench_flag_layout
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "bench/generated_events.h"
 #include "kvnlib/charts/CGFlagChart.h"
 
@@ -17,6 +19,40 @@ void BM_FlagChart(benchmark::State& state) {
   LayOutAndDraw<CGFlagChart>(state, KvnTypes::KVN_RT_FLAG_CHART, CTRect<double>(0, 0, 10, 7.5));
 }
 
+// The same work split into its three phases (counters in seconds per
+// iteration): where the time of a size goes.
+void BM_FlagChartPhases(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  EVENT_ARRAY& list = GeneratedEventsDocument(n, KvnTypes::KVN_RT_FLAG_CHART);
+  cKVNobjectDisableJournal quiet;
+  using Clock = std::chrono::steady_clock;
+  double layout = 0, queue = 0, picture = 0;
+  for (auto _ : state) {
+    CGFlagChart chart;
+    chart.SetChartContainer(&list.Charts()[0]);
+    chart.SetEventArray(&list, false);
+    chart.ResetEventsAutoArrange();
+    chart.Init(nullptr, CReportEngine::GetDefaultChartSize(), CReportEngine::GetDefaultChartSize());
+    const auto t0 = Clock::now();
+    chart.Create(true);
+    const auto t1 = Clock::now();
+    auto q = chart.asVector();
+    const auto t2 = Clock::now();
+    std::unique_ptr<kvn::gdi::Bitmap> bitmap;
+    Penrune::BmpPainter painter(*q);
+    painter.draw(bitmap, CTRect<double>(0, 0, 10, 7.5));
+    const auto t3 = Clock::now();
+    layout += std::chrono::duration<double>(t1 - t0).count();
+    queue += std::chrono::duration<double>(t2 - t1).count();
+    picture += std::chrono::duration<double>(t3 - t2).count();
+  }
+  const double k = static_cast<double>(state.iterations());
+  state.counters["layout_s"] = layout / k;
+  state.counters["queue_s"] = queue / k;
+  state.counters["picture_s"] = picture / k;
+}
+
 }  // namespace
 
 BENCHMARK(BM_FlagChart)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlagChartPhases)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -35,6 +35,11 @@ void FlagCellDefaults(CGFlagCell& cell, const CFillStyle& fill, int weight) {
     node.SetFgStyle(&thin);
   }
   if (node.GetFill() == nullptr) node.SetFill(&fill, false);
+  // A cell without an alignment of its own is centred: the file reads an
+  // unset alignment back as centred, so a new flag draws as it will after
+  // a reopen.
+  cell.Text().FixAlignment();
+  if (cell.Text().GetAlignment() == DIR_NONE) cell.Text().SetAlignment(DIR_CENTER);
 }
 
 }  // namespace
@@ -153,7 +158,13 @@ void CGFlagChart::BuildConnector(CGFlagEvent& flag) {
     flag.GetConnector().Clear();
     return;
   }
+  // Without end-date connectors a flag stands on its start alone: a
+  // bracket to its end would draw a second mark, and one past the axis end
+  // a mark pointing off the chart.
+  const bool range = m_connector.GetShowConnectorRange();
+  m_connector.SetShowConnectorRange(range && GetShowEndDateConnector());
   m_connector.Build(m_axis, flag, false);
+  m_connector.SetShowConnectorRange(range);
   flag.GetConnector() = m_connector;
 }
 

@@ -8,6 +8,7 @@
 // and the objects it does not place keep their place relative to the
 // events. It shares the flag chart's parts and end-date connector setting
 // and answers whoAmI as the engine base does.
+#include <algorithm>
 #include <vector>
 
 #include "kvnlib/charts/CGFlagChart.h"
@@ -70,6 +71,12 @@ class CGVerticalChart : public CGFlagChart {
 
   double GetColumnWidth() const { return m_columnWidth; }
   double GetSpacing() const { return m_spacing; }
+  // A negative spacing counts as 0.
+  void SetSpacing(double spacing) { m_spacing = std::max(0.0, spacing); }
+  // The events' area at the last layout (empty before the first): the next
+  // layout moves the objects it does not place as far as the area moved.
+  const CTRect<double>& GetPreviousEventArea() const { return m_prevEventArea; }
+  void SetPreviousEventArea(const CTRect<double>& area) { m_prevEventArea = area; }
   int GetSortField() const { return m_sortField; }
   void SetSortField(int field) { m_sortField = field; }
   const std::vector<CGFlagEvent*>& LeftColumn() const { return m_left; }

@@ -100,6 +100,10 @@ bool CGVerticalChart::Create(bool pageAware) {
   m_current = m_queued;
   m_current.ClearFlags();
   m_queued.ClearFlags();
+  // A new footer is first put at the foot of the working area; the
+  // finishing steps then bring it up under the content, where every later
+  // layout keeps it, so the first layout already shows it there.
+  ShuffleFooter();
   FinishLayout(false);
   return true;
 }
@@ -304,7 +308,10 @@ bool CGVerticalChart::ShuffleEvents(bool pageAware, bool first) {
   // moves them least: top to top, top below the events, or centre to centre.
   const CTRect<double> n = calcEventBoundingRect();
   const CTRect<double>& p = m_prevEventArea;
-  if (!first && std::fabs(n.bottom - p.bottom) > 0.01) {
+  // An empty previous area (a chart read from a file that does not keep
+  // it) gives nothing to measure the move against: the objects stay.
+  const bool known = p.left < p.right || p.top < p.bottom;
+  if (!first && known && std::fabs(n.bottom - p.bottom) > 0.01) {
     for (std::size_t k = 0; k < fixed.size() && k < remembered.size(); ++k) {
       const CTRect<double>& R = remembered[k];
       const double topToTop = R.top - p.top, topBelow = R.top - p.bottom;

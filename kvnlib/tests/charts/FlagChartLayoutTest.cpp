@@ -224,8 +224,24 @@ TEST_F(FlagLayout, WithoutEndDateConnectorsFlagsStandOnTheirStarts) {
     else if (x < axis.left) x = axis.left - 0.25 * r.Width();
     EXPECT_NEAR(r.left, x, kFlagEps) << list_[i].Get(4);
     centredOnStart += std::fabs(r.left - x) < kFlagEps && x > axis.left && x + r.Width() < axis.right;
+    // The connector ends in one mark, on the start and pointing at the
+    // axis: no bracket to the end date, nothing clipped at the axis end
+    // (the latest end lies past it).
+    const CConnector& c = FlagOf(i, kFlag).GetConnector();
+    ASSERT_TRUE(c.isBuilt()) << list_[i].Get(4);
+    EXPECT_FALSE(c.SecondMark().has_value()) << list_[i].Get(4);
+    EXPECT_FALSE(c.IsClippedAtEnd()) << list_[i].Get(4);
+    EXPECT_NEAR(c.FirstMark()->x, p0, 1e-3) << list_[i].Get(4);
   }
   EXPECT_GT(centredOnStart, 0);
+  // The latest end lies past the axis end, so the fault would show.
+  tagBIGDATETIME latest;
+  for (int i = 0; i < list_.Length(); ++i)
+    if (i == 0 || latest < list_[i].end_date()) latest = list_[i].end_date();
+  EXPECT_GT(axis.GetPosFromDate(latest), axis.right - 1e-9);
+  auto bmp = Picture(chart);
+  ASSERT_NE(bmp, nullptr);
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, Data("flag/without_end_date_connectors.png"), {8, 0.002}));
 }
 
 TEST_F(FlagLayout, ANewChartTakesTheProgramsFooterText) {
