@@ -418,6 +418,13 @@ int CKVNDataFile::WriteCharts(int kind, const std::vector<CReportEngine*>& chart
       SetNumber<std::int32_t>(*record, 728, static_cast<std::int32_t>(project.GetSortId()));
       SetNumber<std::int32_t>(*record, 729, project.GetSortOrder());
     }
+    if (f == &kVertical) {
+      auto& vertical = static_cast<CGVerticalChart&>(chart);
+      BINDING_OBJ area(vertical.GetPreviousEventArea());
+      fields.Binding(797, area);
+      SetNumber<double>(*record, 800, vertical.GetSpacing());
+      SetNumber<std::uint32_t>(*record, 804, static_cast<std::uint32_t>(vertical.GetSortField()));
+    }
     if (f == &kBar) {
       auto& bar = static_cast<CGTimeLine&>(chart);
       BINDING_OBJ inner = bar.GetInnerMargin();
@@ -486,6 +493,17 @@ int CKVNDataFile::ReadCharts(int kind, std::vector<std::unique_ptr<CReportEngine
         bar.GetLegend().Clear();
         if (v <= 294) bar.GetLegend().SetVisible(false);
       }
+    }
+    if (f == &kVertical) {
+      // The event area of the last layout, so that the first layout after
+      // the reopen sees how far the events moved; the spacing and the
+      // field the events are ordered by.
+      auto& vertical = static_cast<CGVerticalChart&>(*chart);
+      BINDING_OBJ area(vertical.GetPreviousEventArea());
+      fields.Binding(797, area);
+      vertical.SetPreviousEventArea(area);
+      vertical.SetSpacing(v >= 401 ? Length(GetStoredNumber<double>(r, 800, 0.0), 0.0) : 0.0);
+      vertical.SetSortField(static_cast<int>(v >= 405 ? GetStoredNumber<std::uint32_t>(r, 804, 14) : 14u));
     }
     if (f == &kProject) {
       auto& project = static_cast<CProjectChart&>(*chart);

@@ -15,6 +15,7 @@
 #include "kvnlib/charts/CChronology.h"
 #include "kvnlib/charts/CGFlagChart.h"
 #include "kvnlib/charts/CGTimeLine.h"
+#include "kvnlib/charts/CGVerticalChart.h"
 #include "kvnlib/charts/CProjectChart.h"
 #include "kvnlib/charts/ChartPublishing.h"
 #include "kvnlib/objects/CGEVENT.h"
@@ -149,6 +150,11 @@ class AllChartKindsRoundTrip : public kvn::test::LibraryFixture {
       // The project rows sorted by title, last first: the header shows the
       // sort marker on that column.
       if (auto* plan = dynamic_cast<CProjectChart*>(&chart)) plan->SortEvents(4, -1);
+      // The vertical chart's flags spaced out and ordered by title.
+      if (auto* down = dynamic_cast<CGVerticalChart*>(&chart)) {
+        down->SetSpacing(0.0625);
+        down->SetSortField(4);
+      }
     }
   }
 
@@ -188,6 +194,12 @@ void ExpectSameDocuments(Document& a, Document& b) {
       EXPECT_EQ(plan->GetSortOrder(), other.GetSortOrder());
       EXPECT_EQ(other.GetTable().HeaderRow().GetSortId(), plan->GetSortId()) << "the header shows the sort marker";
       EXPECT_EQ(other.GetTable().HeaderRow().GetSortOrder(), plan->GetSortOrder());
+    }
+    if (auto* down = dynamic_cast<CGVerticalChart*>(&p)) {
+      auto& other = static_cast<CGVerticalChart&>(q);
+      EXPECT_TRUE(ChartRecordsSameRect(down->GetPreviousEventArea(), other.GetPreviousEventArea()));
+      EXPECT_EQ(down->GetSpacing(), other.GetSpacing());
+      EXPECT_EQ(down->GetSortField(), other.GetSortField());
     }
     if (auto* list = dynamic_cast<CChronology*>(&p)) {
       EXPECT_EQ(list->GetDisplayColumns(), static_cast<CChronology&>(q).GetDisplayColumns());
@@ -292,11 +304,8 @@ TEST_F(AllChartKindsRoundTrip, EveryKindSurvivesTwoSavesAndDrawsTheSame) {
     ExpectSameDocuments(r, r2);
   }
 
-  // Laid out and drawn: the bar timeline, the project chart and the
-  // chronology of the reopened document draw as the saved ones did. A
-  // reopened flag or vertical chart still lays out along paths of its own
-  // (its cells' alignment): the two reopened documents draw alike.
-  constexpr bool kDrawsAsSaved[] = {true, false, false, true, true};
+  // Laid out and drawn: every chart of the reopened document draws as the
+  // saved one did, and so does every chart of the document reopened again.
   const char* keep = std::getenv("KVN_KEEP_OUTPUT");
   std::vector<std::unique_ptr<kvn::gdi::Bitmap>> after;
   for (int c = 1; c < charts; ++c) {
@@ -304,9 +313,7 @@ TEST_F(AllChartKindsRoundTrip, EveryKindSurvivesTwoSavesAndDrawsTheSame) {
     after.push_back(Picture(LayoutChartAsVector(r.events, c), *r.events.Charts()[c].GetActiveChart()));
     ASSERT_TRUE(after.back());
     const kvn::gdi::Bitmap& saved = *before[static_cast<std::size_t>(c - 1)];
-    if (kDrawsAsSaved[c - 1]) {
-      EXPECT_TRUE(kvn::test::ImagesMatch(saved, *after.back()));
-    }
+    EXPECT_TRUE(kvn::test::ImagesMatch(saved, *after.back()));
     // KVN_KEEP_OUTPUT names a folder that receives the pictures (to look
     // at) and the file (a seed for the chart records' fuzz target).
     if (keep)
