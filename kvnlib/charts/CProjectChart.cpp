@@ -21,6 +21,19 @@ double ProjectHeaderFontHeight(const CGTable& table, double fallback) {
   return font != nullptr && font->lfHeight > 0 ? static_cast<double>(font->lfHeight) : fallback;
 }
 
+// The kinds whose runs draw shadows under them: bars, the legend, text
+// boxes, pictures and the tasks' bars.
+bool ProjectRunCastsShadows(int type) {
+  switch (type) {
+    case KvnTypes::KVN_GEVENT:
+    case KvnTypes::KVN_LEGEND:
+    case KvnTypes::KVN_ANNOTATION:
+    case KvnTypes::KVN_IMAGE:
+    case KvnTypes::KVN_PROJECT_EVENT: return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- life
@@ -116,14 +129,29 @@ void CProjectChart::UpdateVerticalLayoutOrdinals() {
 void CProjectChart::SetSortId(std::uint32_t id) {
   m_sortId = id;
   if (id == 0) m_sortOrder = 0;
-  m_table.HeaderRow().SetSortId(id);
+  SetSortOrder(m_sortOrder);
+}
+
+void CProjectChart::SetSortOrder(int order) {
+  m_sortOrder = order;
+  m_table.HeaderRow().SetSortId(m_sortId);
   m_table.HeaderRow().SetSortOrder(m_sortOrder);
+  for (GGridColumn& c : m_columns) c.sortOrder = m_sortId != 0 && c.id == m_sortId ? m_sortOrder : 0;
+}
+
+void CProjectChart::RestoreSortFromColumns() {
+  if (m_sortId != 0) return;
+  const auto marked =
+      std::find_if(m_columns.begin(), m_columns.end(), [](const GGridColumn& c) { return c.sortOrder != 0; });
+  if (marked == m_columns.end()) return;
+  const int order = marked->sortOrder < 0 ? -1 : 1;
+  m_sortId = marked->id;
+  SetSortOrder(order);
 }
 
 void CProjectChart::SortEvents(std::uint32_t id, int order) {
   // Re-sorting by the grid position keeps that order.
   if (id == 0xFFFFFFFFu && m_sortId == 18) id = 18;
-  for (GGridColumn& c : m_columns) c.sortOrder = c.id == id ? order : 0;
   std::vector<CGBaseEvent*> events;
   GetGraphicEvents(events);
   events.erase(std::remove_if(events.begin(), events.end(), [](CGBaseEvent* e) { return e->GetEvent() == nullptr; }),
@@ -358,14 +386,19 @@ void CProjectChart::foregroundAsVector(std::shared_ptr<Penrune::VectorQueue>& q)
       m_cropBox.AppendTo(*q);
       continue;
     }
+    // Every shadow of a run lies under every object of the run; only the
+    // kinds that can cast one are asked.
+    const bool casts = ProjectRunCastsShadows(group.front()->getType());
+    auto shadows = std::make_shared<Penrune::VectorQueue>();
     auto drawings = std::make_shared<Penrune::VectorQueue>();
     for (CChartObject* o : group) {
       if (o == nullptr) continue;
       addChartObjectVector(*o, drawings);
+      if (casts) addShadowVector(*o, o->getShadow(), shadows);
       // Nothing later draws over the table.
       if (o == &m_table) ClipOutRect(drawings->bounds(), drawings);
     }
-    q->insert(std::make_shared<Penrune::VectorQueue>(), -1);  // the run's shadows
+    q->insert(shadows, -1);
     q->insert(drawings, -1);
   }
 }
@@ -418,6 +451,7 @@ bool CProjectChart::jread(JOURNAL_OPERATIONS& op) {
   m_table = table;
   m_tableShown = shown != 0;
   m_savedTable = saved;
+  RestoreSortFromColumns();
   UpdatePseudoGColumns();
   ResetVectorCache();
   return true;

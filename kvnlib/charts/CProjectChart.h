@@ -71,8 +71,11 @@ class CProjectChart : public CReportEngine {
   // ---- sorting ----
   std::uint32_t GetSortId() const { return m_sortId; }
   int GetSortOrder() const { return m_sortOrder; }
+  // Both mirror the sort into the header row and the columns (the sorted
+  // column's sortOrder, every other 0), in either order of the calls; id 0
+  // drops the sort.
   void SetSortId(std::uint32_t id);
-  void SetSortOrder(int order) { m_sortOrder = order; }
+  void SetSortOrder(int order);
   // Orders the rows by the field id (order −1 descending, else ascending)
   // and marks the column's header.
   void SortEvents(std::uint32_t id, int order);
@@ -146,6 +149,9 @@ class CProjectChart : public CReportEngine {
   // Rebuilds header, rows and column objects after a column change.
   void RebuildTable();
   void UpdatePseudoGColumns();
+  // Without a sort id of its own (a chart read back, or an undone column
+  // edit), the chart takes the sort its columns still mark.
+  void RestoreSortFromColumns();
   void GetProjectEvents(std::vector<CGProjectEvent*>& out);
   const CEventFieldDesc* IdField() const;
   void FitAxisToView(double left);

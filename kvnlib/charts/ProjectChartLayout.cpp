@@ -441,10 +441,6 @@ void CProjectChart::ShuffleLegend() {
     const double top = (m_rowEvents.empty() ? working.bottom : m_rowEvents.back()->bounds().bottom) + 0.225;
     m_legend.SetRect(working.left, top, working.right, top);
   }
-  if (m_legend.GetFont() == nullptr) {
-    const LOGFONTA font = ProjectFont(8, 400);
-    m_legend.SetFont(&font);
-  }
   m_legend.BuildItems(GetUseableEvents(), [this](cEVENT* ev) -> const CFillStyle* {
     auto* e = dynamic_cast<CGProjectEvent*>(GraphicEvent(*ev));
     return e ? e->bar().Node().GetFill() : nullptr;
@@ -456,7 +452,11 @@ void CProjectChart::ShuffleLegend() {
   }
   if (m_legend.GetCalculatedHeight() > m_legend.Height() || m_legend.Height() >= kProjectUnplaced)
     m_legend.bottom = m_legend.top + std::min(m_legend.GetCalculatedHeight(), kProjectUnplaced);
-  if (m_legend.GetCalculatedWidth() + 0.16 > m_legend.Width() || m_legend.Width() >= kProjectUnplaced)
+  // A freshly placed legend spans the working width only to arrange its
+  // items in: it then takes the width they need, so that its outline
+  // closes round them (else it would run from margin to margin). A placed
+  // one only grows.
+  if (anew || m_legend.GetCalculatedWidth() + 0.16 > m_legend.Width() || m_legend.Width() >= kProjectUnplaced)
     m_legend.right = m_legend.left + std::min(m_legend.GetCalculatedWidth() + 0.16, kProjectUnplaced);
   if (anew && m_legend.Width() < working.Width()) {
     const double w = m_legend.Width();
@@ -511,6 +511,7 @@ void CProjectChart::SetThemeDefaults() {
   offer(m_axis, 4);
   SetAxisDefaults(m_axis);
   offer(m_legend, 5);
+  SetLegendDefaults(m_legend);
   offer(m_title, 6);
   offer(m_footer, 7);
   offer(GetBackground(), 8);
@@ -543,6 +544,7 @@ bool CProjectChart::Create(bool) {
   // The header's font sets the column widths: its defaults come first.
   SetGridHeaderDefaults();
   SetColumnDefaults(withId);
+  RestoreSortFromColumns();
   ShuffleTitle();
   if (MetricsChanged()) {
     // The row numbers and ids may have gained a digit: measure them again.
@@ -551,6 +553,9 @@ bool CProjectChart::Create(bool) {
       if (c.id == GGridColumn::kRowNumberId || (id != nullptr && c.id == id->Uid())) c.autoWidth = true;
   }
   SetGridHeaderDefaults();
+  // A header without cells (a chart read back from a file) has no bottom
+  // of its own to have moved from: nothing follows it this time.
+  const bool headerWasBuilt = m_table.HeaderRow().annotations().Length() > 0;
   const double oldHeaderBottom = ShuffleGridHeader();
 
   // The axis beside the table.
@@ -595,7 +600,7 @@ bool CProjectChart::Create(bool) {
   ShuffleTodayLine();
   ShuffleGridLines();
   ShuffleSectionLines();
-  FollowHeader(first, oldHeaderBottom);
+  FollowHeader(first || !headerWasBuilt, oldHeaderBottom);
   for (auto& box : Annotations()) box->WrapText();
   ShuffleFooter();
   UpdateChartRect(false);

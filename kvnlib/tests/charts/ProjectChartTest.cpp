@@ -16,6 +16,7 @@
 #include "kvnlib/charts/ChartPublishing.h"
 #include "kvnlib/model/CGraphicEvs.h"
 #include "kvnlib/objects/CGProjectEvent.h"
+#include "kvnlib/styles/CShadow.h"
 #include "kvnlib/themes/CStylePool.h"
 #include "testsupport/GoldenImage.h"
 
@@ -424,6 +425,75 @@ TEST_F(ProjectChart, TheImageRestoresColumnsAndTheSavedTable) {
   EXPECT_EQ(copy.Copy(&chart), &copy);
   EXPECT_EQ(copy.columns().size(), columns.size());
   EXPECT_EQ(copy.Copy(&Bar()), nullptr);
+}
+
+TEST_F(ProjectChart, AFreshLegendClosesRoundItsItemsInTheDefaultOutline) {
+  SmallDocument();
+  Add("Audit", Date(2024, 3, 4), Date(2024, 3, 29), "Finance");
+  CProjectChart& chart = LaidOut();
+  CGLegend& legend = chart.GetLegend();
+  ASSERT_EQ(legend.Count(), 2);
+  // As wide as its items need, centred in the working width, below the
+  // last task: its outline closes round them inside the chart.
+  const CTRect<double> working = chart.GetWorkingRect();
+  EXPECT_NEAR(legend.Width(), legend.GetCalculatedWidth() + 0.16, 1e-9);
+  EXPECT_LT(legend.Width(), 0.5 * working.Width());
+  EXPECT_NEAR(legend.left - working.left, working.right - legend.right, 1e-9);
+  EXPECT_NEAR(legend.top, chart.GetOrderedEvents().back()->bounds().bottom + 0.225, 1e-9);
+  EXPECT_LE(legend.bottom, chart.bounds().bottom);
+  // The engine's defaults give the unset outline: rounded, black, 2 pt.
+  ASSERT_NE(legend.Box().GetNodeType(), nullptr);
+  EXPECT_EQ(*legend.Box().GetNodeType(), NODE_ROUNDED7);
+  ASSERT_NE(legend.Box().GetFgStyle(), nullptr);
+  EXPECT_NEAR(legend.Box().GetFgStyle()->Width(), 2.0 / 72, 1e-9);
+  ASSERT_NE(legend.Box().GetFgColor(), nullptr);
+  EXPECT_EQ(*legend.Box().GetFgColor(), 0ul);
+
+  // Laid out again it stays; one the user widened keeps its width.
+  const CTRect<double> placed = legend.bounds();
+  chart.Create(true);
+  EXPECT_EQ(legend.bounds(), placed);
+  legend.right = legend.left + 4;
+  chart.Create(true);
+  EXPECT_NEAR(legend.Width(), 4, 1e-9);
+}
+
+TEST_F(ProjectChart, TasksAndTheLegendCastTheirShadowsAsApproved) {
+  SmallDocument();
+  CProjectChart& chart = LaidOut();
+  auto picture = [&] {
+    std::unique_ptr<kvn::gdi::Bitmap> bmp;
+    Penrune::BmpPainter painter(*chart.asVector());
+    EXPECT_EQ(painter.draw(bmp, chart.bounds()), 1);
+    return bmp;
+  };
+  const std::unique_ptr<kvn::gdi::Bitmap> plain = picture();
+  cKVNobjectDisableJournal quiet;
+  const CShadow shadow = CShadow::GetStandardShadow(DIRECTION(DIR_RIGHT | DIR_BOTTOM));
+  std::vector<CTRect<double>> casters;
+  for (CGBaseEvent* gev : chart.GetOrderedEvents()) {
+    CDeviceNode& bar = dynamic_cast<CGProjectEvent*>(gev)->bar().Node();
+    bar.SetShadow(&shadow);
+    // A milestone's shadow ends in a point under its own: the picture shows it.
+    if (gev->GetEvent()->Get(4) != "Launch") casters.push_back(static_cast<const CTRect<double>&>(bar));
+  }
+  chart.GetLegend().Box().SetShadow(&shadow);
+  casters.push_back(chart.GetLegend().bounds());
+  chart.ResetVectorCache();
+  const std::unique_ptr<kvn::gdi::Bitmap> shaded = picture();
+  ASSERT_TRUE(plain && shaded);
+  // Just below each caster's bottom edge the shadow darkens the picture;
+  // just above its top edge nothing changes.
+  const CTRect<double> origin = chart.bounds();
+  auto at = [&](const kvn::gdi::Bitmap& b, double x, double y) {
+    return b.GetPixel(static_cast<int>((x - origin.left) * 96), static_cast<int>((y - origin.top) * 96)).GetG();
+  };
+  for (const CTRect<double>& r : casters) {
+    const double x = 0.5 * (r.left + r.right), below = r.bottom + 2.0 / 96, above = r.top - 2.0 / 96;
+    EXPECT_LT(at(*shaded, x, below), at(*plain, x, below) - 16) << r.left << "," << r.top;
+    EXPECT_EQ(at(*shaded, x, above), at(*plain, x, above)) << r.left << "," << r.top;
+  }
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*shaded, ProjectData("project/shadows.png"), {8, 0.002}));
 }
 
 TEST_F(ProjectChart, PublishesThroughTheChartStack) {
