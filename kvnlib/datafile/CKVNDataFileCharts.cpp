@@ -9,6 +9,7 @@
 // page, format, sort order and columns.
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "kvnlib/charts/CChronology.h"
 #include "kvnlib/charts/CGFlagChart.h"
@@ -40,7 +41,7 @@ constexpr std::size_t kMostChartRecords = 256;
 constexpr std::uint16_t kChronologyType = 17, kProjectColumnType = 1026;
 // The theme's pool of connector styles: a theme read without any gets them
 // built from its flag styles (the repair is asked for by what it repairs).
-constexpr unsigned kConnectorStylePool = 9;
+constexpr unsigned kConnectorStylePool = 9, kTodayLineStylePool = 11;
 // The project chart's table: the first of its two cell groups is the
 // header row's look, the second the body rows'.
 constexpr std::uint32_t kHeaderCells = 662, kBodyCells = 668;
@@ -254,6 +255,20 @@ void ReadTodayLine(RecordFieldMap& fields, CDataRecord& r, CGTodayLine& today, s
       first + 3, [&] { return node.GetFgStyle(); }, [&](const CPenStyle* pen) { node.SetFgStyle(pen); });
 }
 
+// The file keeps no today-line styles. A chart read with its theme gets
+// the look of its own today line as that pool's default style, as applying
+// the theme had given it, so that the reopened theme equals the saved one
+// and applying it again leaves the line as it is.
+void GiveTodayLineStyle(CReportEngine& chart) {
+  CStylePool& pool = chart.GetTheme().Pool(kTodayLineStylePool);
+  if (pool.Length() > 0) return;
+  std::unique_ptr<CGBaseObjectStyle> style(chart.GetTodayLine().GetStyle());
+  if (!style) return;
+  style->SetDefault(true);
+  style->SetLock(true);
+  (void)pool.Add(style.get());
+}
+
 // The background and title fills of a bar timeline: white unless the file
 // says otherwise; files from 324 name the background's fill, older ones a
 // colour (before 292 as a value, magenta meaning white).
@@ -403,6 +418,13 @@ int CKVNDataFile::WriteCharts(int kind, const std::vector<CReportEngine*>& chart
       SetNumber<std::int32_t>(*record, 728, static_cast<std::int32_t>(project.GetSortId()));
       SetNumber<std::int32_t>(*record, 729, project.GetSortOrder());
     }
+    if (f == &kVertical) {
+      auto& vertical = static_cast<CGVerticalChart&>(chart);
+      BINDING_OBJ area(vertical.GetPreviousEventArea());
+      fields.Binding(797, area);
+      SetNumber<double>(*record, 800, vertical.GetSpacing());
+      SetNumber<std::uint32_t>(*record, 804, static_cast<std::uint32_t>(vertical.GetSortField()));
+    }
     if (f == &kBar) {
       auto& bar = static_cast<CGTimeLine&>(chart);
       BINDING_OBJ inner = bar.GetInnerMargin();
@@ -472,6 +494,17 @@ int CKVNDataFile::ReadCharts(int kind, std::vector<std::unique_ptr<CReportEngine
         if (v <= 294) bar.GetLegend().SetVisible(false);
       }
     }
+    if (f == &kVertical) {
+      // The event area of the last layout, so that the first layout after
+      // the reopen sees how far the events moved; the spacing and the
+      // field the events are ordered by.
+      auto& vertical = static_cast<CGVerticalChart&>(*chart);
+      BINDING_OBJ area(vertical.GetPreviousEventArea());
+      fields.Binding(797, area);
+      vertical.SetPreviousEventArea(area);
+      vertical.SetSpacing(v >= 401 ? Length(GetStoredNumber<double>(r, 800, 0.0), 0.0) : 0.0);
+      vertical.SetSortField(static_cast<int>(v >= 405 ? GetStoredNumber<std::uint32_t>(r, 804, 14) : 14u));
+    }
     if (f == &kProject) {
       auto& project = static_cast<CProjectChart&>(*chart);
       h.columns = GetStoredNumber<std::uint32_t>(r, 642, 0);
@@ -483,6 +516,14 @@ int CKVNDataFile::ReadCharts(int kind, std::vector<std::unique_ptr<CReportEngine
       ReadTodayLine(fields, r, project.GetTodayLine(), 675, v >= 376);
       h.rowNumbers = v >= 377 && GetStoredNumber<bool>(r, 679, false);
       project.ShowHorizontalTableLines(v >= 378 && GetStoredNumber<bool>(r, 680, false));
+      // The column the rows were last sorted by and its direction: the
+      // header keeps showing the sort marker after a reopen. The order
+      // goes first, since setting the column hands both to the header.
+      if (v >= 387) {
+        const std::int32_t order = GetStoredNumber<std::int32_t>(r, 729, 0);
+        project.SetSortOrder(order < 0 ? -1 : order > 0 ? 1 : 0);
+        project.SetSortId(static_cast<std::uint32_t>(GetStoredNumber<std::int32_t>(r, 728, 0)));
+      }
     }
     chart->SetJournalingSuppressed(false);
     heads.push_back(h);
@@ -517,6 +558,7 @@ int CKVNDataFile::ReadCharts(int kind, std::vector<std::unique_ptr<CReportEngine
     CTheme& theme = charts[i]->GetTheme();
     if (int result = ReadTheme(theme, heads[i].theme); result != 0) return result;
     if ((f == &kVertical || v >= 393) && theme.Pool(kConnectorStylePool).Length() == 0) theme.FixConnectorStyles();
+    GiveTodayLineStyle(*charts[i]);
   }
   return 0;
 }

@@ -2,12 +2,18 @@
 // use, stored whole inside the data file (record type 33). A fill names its
 // picture by the position of the picture's record among the type-33
 // records.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
 #include <map>
 
 #include "kvnlib/datafile/CKVNDataFile.h"
 #include "kvnlib/datafile/PoolChains.h"
 #include "kvnlib/records/CEmbedFileField.h"
 #include "kvnlib/records/CImageField.h"
+#include "platform/gdiplus/ImageDecoder.h"
 
 using namespace kvn::datafile;
 
@@ -19,6 +25,23 @@ constexpr std::uint32_t kFillHead = 201;
 constexpr std::uint32_t kImageHead = 241;
 constexpr std::uint32_t kImageFile = 242;
 
+// A regular file that starts like a picture. Only such files are carried
+// into a saved timeline: a fill's path may come from an old file, and the
+// file it names now may be anything. Opened without blocking, so that a
+// pipe or device under that name is turned away unread.
+bool IsEmbeddablePicture(const std::string& path) {
+  if (path.empty()) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st;
+  std::array<std::uint8_t, 64> head{};
+  ssize_t got = -1;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) got = ::read(fd, head.data(), head.size());
+  ::close(fd);
+  return got > 0 &&
+         kvn::gdi::SniffImageFormat(head.data(), static_cast<std::size_t>(got)) != kvn::gdi::ImageFormat::Unknown;
+}
+
 }  // namespace
 
 int CKVNDataFile::WriteEmbeddedImages(const std::vector<std::string>& paths) {
@@ -27,9 +50,10 @@ int CKVNDataFile::WriteEmbeddedImages(const std::vector<std::string>& paths) {
   if (!header || !record) return -1;
   SetNumber<std::uint32_t>(*header, kImageHead, 0);
   return WriteChain(*m_pool, *header, *record, kImageHead, static_cast<int>(paths.size()), [&](CDataRecord& r, int i) {
-    // A missing file, or the empty text, stores a picture without bytes.
+    // A missing file, one that is not a picture, or the empty text stores
+    // a picture without bytes.
     const std::string& path = paths[static_cast<std::size_t>(i)];
-    return r.SetFieldValue(kImageFile, CEmbedFileField(path, path));
+    return r.SetFieldValue(kImageFile, CEmbedFileField(IsEmbeddablePicture(path) ? path : std::string(), path));
   });
 }
 

@@ -15,6 +15,7 @@
 #include "kvnlib/charts/CChronology.h"
 #include "kvnlib/charts/CGFlagChart.h"
 #include "kvnlib/charts/CGTimeLine.h"
+#include "kvnlib/charts/CGVerticalChart.h"
 #include "kvnlib/charts/CProjectChart.h"
 #include "kvnlib/charts/ChartPublishing.h"
 #include "kvnlib/objects/CGEVENT.h"
@@ -37,11 +38,19 @@ constexpr KvnTypes::KVN_REPORT_TYPES kEveryKind[] = {KvnTypes::KVN_RT_TIMELINE, 
                                                      KvnTypes::KVN_RT_CHRONOLOGY};
 constexpr const char* kKindNames[] = {"bar", "flag", "vertical", "project", "chronology"};
 
-// The program's default styles with the title and the timescale restyled,
-// applied to the chart.
-void RestyleTheme(CReportEngine& chart, unsigned long titleColour) {
-  CTheme theme;
-  CReportEngine::BuildDefaultTheme(theme);
+// The program's default styles, read from the installed theme file or
+// built in (with the file's milestone styles, which the built-in ones
+// lack), with the title and the timescale restyled, applied to the chart.
+void RestyleTheme(CReportEngine& chart, unsigned long titleColour, bool fromFile) {
+  std::string error;
+  CTheme theme = CReportEngine::LoadDefaultTheme(error, std::string(KVN_SOURCE_DIR) + "/res/themes");
+  ASSERT_EQ(error, "");
+  if (!fromFile) {
+    CTheme builtIn;
+    CReportEngine::BuildDefaultTheme(builtIn);
+    for (unsigned t = 0; t < CGBaseObjectStyle::kTypeCount; ++t)
+      if (builtIn.Pool(t).Length() > 0) theme.Pool(t) = builtIn.Pool(t);
+  }
   CGTitleStyle* title = CGTitleStyle::FromStyle(theme.Pool(6).GetDefaultStyle());
   CDeviceAxisStyle* axis = CDeviceAxisStyle::FromStyle(theme.Pool(4).GetDefaultStyle());
   ASSERT_TRUE(title && axis);
@@ -117,7 +126,9 @@ class AllChartKindsRoundTrip : public kvn::test::LibraryFixture {
       chart.GetLegend().SetVisible(true);
       ASSERT_NE(LayoutChartAsVector(d.events, c), nullptr);
       if (stack[c].GetChartType() == KvnTypes::KVN_RT_CHRONOLOGY) continue;
-      RestyleTheme(chart, RGB(40 * c, 0, 120));
+      // Bar and vertical charts take the built-in styles, the others the
+      // theme file's.
+      RestyleTheme(chart, RGB(40 * c, 0, 120), c % 2 == 0);
       CGAnnotation note;
       note.Text().SetText("A note");
       note.Show(true);
@@ -136,17 +147,24 @@ class AllChartKindsRoundTrip : public kvn::test::LibraryFixture {
       // The long gap between the two groups of events, broken out.
       const tagBIGDATETIME from(BIGDATE(1850, 1, 1)), to(BIGDATE(1990, 1, 1));
       chart.GetMainAxis().AddBreak(&from, &to, true);
+      // The project rows sorted by title, last first: the header shows the
+      // sort marker on that column.
+      if (auto* plan = dynamic_cast<CProjectChart*>(&chart)) plan->SortEvents(4, -1);
+      // The vertical chart's flags spaced out and ordered by title.
+      if (auto* down = dynamic_cast<CGVerticalChart*>(&chart)) {
+        down->SetSpacing(0.0625);
+        down->SetSortField(4);
+      }
     }
   }
 
   std::string extraction;
 };
 
-// The charts and graphic events of two documents, one by one. A document
-// saved with pictures from files holds the extracted copies once read;
-// styles are compared in full between two documents that were both read
-// (reading completes a style's unset alignment), else pool by pool.
-void ExpectSameDocuments(Document& a, Document& b, bool bothRead) {
+// The charts and graphic events of two documents, one by one, their themes
+// style by style in every pool. A document saved with pictures from files
+// holds the extracted copies once read.
+void ExpectSameDocuments(Document& a, Document& b) {
   CChartStack& x = a.events.Charts();
   CChartStack& y = b.events.Charts();
   ASSERT_EQ(x.Length(), y.Length());
@@ -161,10 +179,7 @@ void ExpectSameDocuments(Document& a, Document& b, bool bothRead) {
     scope.secondAxis = x[c].GetChartType() == KvnTypes::KVN_RT_TIMELINE;
     scope.extractedPictures = true;
     ExpectSameSettings(p, q, scope);
-    if (bothRead)
-      ExpectSameTheme(p.GetTheme(), q.GetTheme());
-    else
-      ExpectSameThemeShape(p.GetTheme(), q.GetTheme());
+    ExpectSameTheme(p.GetTheme(), q.GetTheme());
     EXPECT_EQ(q.GetOptions(), &b.options) << "the reopened chart draws with its document's options";
     if (auto* plan = dynamic_cast<CProjectChart*>(&p)) {
       auto& other = static_cast<CProjectChart&>(q);
@@ -175,6 +190,16 @@ void ExpectSameDocuments(Document& a, Document& b, bool bothRead) {
       }
       ExpectSameRowLook(plan->GetTable().HeaderRow().Look(), other.GetTable().HeaderRow().Look());
       ExpectSameRowLook(plan->GetTable().BodyRow().Look(), other.GetTable().BodyRow().Look());
+      EXPECT_EQ(plan->GetSortId(), other.GetSortId());
+      EXPECT_EQ(plan->GetSortOrder(), other.GetSortOrder());
+      EXPECT_EQ(other.GetTable().HeaderRow().GetSortId(), plan->GetSortId()) << "the header shows the sort marker";
+      EXPECT_EQ(other.GetTable().HeaderRow().GetSortOrder(), plan->GetSortOrder());
+    }
+    if (auto* down = dynamic_cast<CGVerticalChart*>(&p)) {
+      auto& other = static_cast<CGVerticalChart&>(q);
+      EXPECT_TRUE(ChartRecordsSameRect(down->GetPreviousEventArea(), other.GetPreviousEventArea()));
+      EXPECT_EQ(down->GetSpacing(), other.GetSpacing());
+      EXPECT_EQ(down->GetSortField(), other.GetSortField());
     }
     if (auto* list = dynamic_cast<CChronology*>(&p)) {
       EXPECT_EQ(list->GetDisplayColumns(), static_cast<CChronology&>(q).GetDisplayColumns());
@@ -237,6 +262,12 @@ TEST_F(AllChartKindsRoundTrip, EveryKindSurvivesTwoSavesAndDrawsTheSame) {
     EXPECT_GT(chart.GetLegend().Count(), 1);
     EXPECT_EQ(chart.Pictures().size(), 1u);
     EXPECT_EQ(chart.Annotations().size(), 1u);
+    // Every pool holds styles to compare (a bar or project chart's theme
+    // keeps no milestone styles once applied).
+    const bool milestones =
+        chart.GetID() == KvnTypes::KVN_RT_FLAG_CHART || chart.GetID() == KvnTypes::KVN_RT_VERTICAL_CHART;
+    for (unsigned t = 0; t < (milestones ? CGBaseObjectStyle::kTypeCount : 13u); ++t)
+      EXPECT_GT(chart.GetTheme().Pool(t).Length(), 0) << "style type " << t;
   }
   std::vector<std::unique_ptr<kvn::gdi::Bitmap>> before;
   for (int c = 1; c < charts; ++c) {
@@ -246,6 +277,10 @@ TEST_F(AllChartKindsRoundTrip, EveryKindSurvivesTwoSavesAndDrawsTheSame) {
   for (int c = 1; c < charts; ++c) {
     if (d.events.Charts()[c].GetChartType() == KvnTypes::KVN_RT_CHRONOLOGY) continue;
     EXPECT_GT(d.events.Charts()[c].GetActiveChart()->GetMainAxis().GetNumBreakSpans(), 0) << kKindNames[c - 1];
+    if (auto* plan = dynamic_cast<CProjectChart*>(d.events.Charts()[c].GetActiveChart())) {
+      EXPECT_EQ(plan->GetSortId(), 4u) << "the sort outlives the layout";
+      EXPECT_EQ(plan->GetSortOrder(), -1);
+    }
   }
 
   const std::string first = Scratch().file("first.kvn4"), second = Scratch().file("second.kvn4"),
@@ -256,7 +291,7 @@ TEST_F(AllChartKindsRoundTrip, EveryKindSurvivesTwoSavesAndDrawsTheSame) {
   ASSERT_EQ(r.Read(first), 0) << LastError();
   {
     SCOPED_TRACE("saved and reopened");
-    ExpectSameDocuments(d, r, false);
+    ExpectSameDocuments(d, r);
   }
   saved.reset();
   // Written again and read again, untouched between: the second and third
@@ -266,14 +301,11 @@ TEST_F(AllChartKindsRoundTrip, EveryKindSurvivesTwoSavesAndDrawsTheSame) {
   ASSERT_EQ(r2.Read(second), 0) << LastError();
   {
     SCOPED_TRACE("saved and reopened again");
-    ExpectSameDocuments(r, r2, true);
+    ExpectSameDocuments(r, r2);
   }
 
-  // Laid out and drawn: the bar timeline, the project chart and the
-  // chronology of the reopened document draw as the saved ones did. A
-  // reopened flag or vertical chart still lays out along paths of its own
-  // (its cells' alignment): the two reopened documents draw alike.
-  constexpr bool kDrawsAsSaved[] = {true, false, false, true, true};
+  // Laid out and drawn: every chart of the reopened document draws as the
+  // saved one did, and so does every chart of the document reopened again.
   const char* keep = std::getenv("KVN_KEEP_OUTPUT");
   std::vector<std::unique_ptr<kvn::gdi::Bitmap>> after;
   for (int c = 1; c < charts; ++c) {
@@ -281,9 +313,7 @@ TEST_F(AllChartKindsRoundTrip, EveryKindSurvivesTwoSavesAndDrawsTheSame) {
     after.push_back(Picture(LayoutChartAsVector(r.events, c), *r.events.Charts()[c].GetActiveChart()));
     ASSERT_TRUE(after.back());
     const kvn::gdi::Bitmap& saved = *before[static_cast<std::size_t>(c - 1)];
-    if (kDrawsAsSaved[c - 1]) {
-      EXPECT_TRUE(kvn::test::ImagesMatch(saved, *after.back()));
-    }
+    EXPECT_TRUE(kvn::test::ImagesMatch(saved, *after.back()));
     // KVN_KEEP_OUTPUT names a folder that receives the pictures (to look
     // at) and the file (a seed for the chart records' fuzz target).
     if (keep)

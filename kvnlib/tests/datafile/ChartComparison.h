@@ -127,18 +127,9 @@ inline void ExpectSameSettings(CReportEngine& a, CReportEngine& b, const Setting
 inline void ExpectSameTheme(const CTheme& a, const CTheme& b) {
   for (unsigned t = 0; t < 15; ++t) {
     SCOPED_TRACE(t);
-    ASSERT_EQ(a.Pool(t).Length(), b.Pool(t).Length());
+    EXPECT_EQ(a.Pool(t).Length(), b.Pool(t).Length());
+    if (a.Pool(t).Length() != b.Pool(t).Length()) continue;
     for (int i = 0; i < a.Pool(t).Length(); ++i) EXPECT_EQ(a.Pool(t).At(i)->Compare(b.Pool(t).At(i)), 0);
-  }
-}
-
-// The two themes hold as many styles in every pool, the pools the file
-// keeps otherwise (connector styles: made when missing; today line: not
-// stored) aside.
-inline void ExpectSameThemeShape(const CTheme& a, const CTheme& b) {
-  for (unsigned t = 0; t < 15; ++t) {
-    if (t == 9 || t == 11) continue;
-    EXPECT_EQ(a.Pool(t).Length(), b.Pool(t).Length()) << "pool " << t;
   }
 }
 

@@ -175,7 +175,11 @@ TEST_F(ChartObjectRecordsTest, ChartTextsKeepTitleAndFooterApartFromTheTextBoxes
   read.AddAnnotation(Box("stale", CTRect<double>(0, 0, 1, 1), DIR_LEFT));
   RoundTrip([&](CKVNDataFile& out) { EXPECT_EQ(out.WriteChartTexts(chart, heads), 0); },
             [&](CKVNDataFile& in) { EXPECT_EQ(in.ReadChartTexts(read, heads), 0); });
-  // Writing leaves the chart's own list as it was.
+  // Writing leaves the chart's own list as it was, and so does a write
+  // that fails.
+  EXPECT_EQ(chart.Annotations().size(), 1u);
+  CKVNDataFile unopened(2);
+  EXPECT_NE(unopened.WriteChartTexts(chart, heads), 0);
   EXPECT_EQ(chart.Annotations().size(), 1u);
   ASSERT_EQ(read.Annotations().size(), 1u);
   ExpectSameBox(*read.Annotations()[0], *chart.Annotations()[0]);

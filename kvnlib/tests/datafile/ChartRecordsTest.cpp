@@ -325,6 +325,34 @@ TEST_F(ChartRecordsTest, OlderFlagChartRecords) {
   }
 }
 
+TEST_F(ChartRecordsTest, VerticalChartsKeepTheirEventAreaSpacingAndOrderByVersion) {
+  // The event area of the last layout from the first version; the spacing
+  // from 401 (negative counts as none), the ordering field from 405
+  // (before: by start).
+  struct Case {
+    std::uint32_t version;
+    double storedSpacing, spacing;
+    int sortField;
+  } cases[] = {{400, 0.25, 0.0, 14}, {404, 0.25, 0.25, 14}, {405, -0.5, 0.0, 4}, {408, 0.125, 0.125, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    OldFile f(c.version, {218, 796});
+    f.Head(218, f.Record(23, {{219, I32(KvnTypes::KVN_RT_VERTICAL_CHART)}, {220, TextBytes("V")}}));
+    f.Head(796, f.Record(1033, {{797, BindingObjBytes(1, 2, 9, 7.5, c.version)},
+                                {800, F64(c.storedSpacing)},
+                                {804, LE32(4)}}));
+    WriteFile(file, f.Get());
+    Document r;
+    ASSERT_EQ(r.Read(file), 0) << LastError();
+    ASSERT_EQ(r.events.Charts().Length(), 2);
+    auto* vertical = dynamic_cast<CGVerticalChart*>(r.events.Charts()[1].GetActiveChart());
+    ASSERT_NE(vertical, nullptr);
+    EXPECT_TRUE(ChartRecordsSameRect(vertical->GetPreviousEventArea(), CTRect<double>(1, 2, 9, 7.5)));
+    EXPECT_DOUBLE_EQ(vertical->GetSpacing(), c.spacing);
+    EXPECT_EQ(vertical->GetSortField(), c.sortField);
+  }
+}
+
 TEST_F(ChartRecordsTest, OlderBarChartFills) {
   // Version 293: the background takes the colour that field 172 names, the
   // title is white when field 173 names none; version 291: field 129 holds

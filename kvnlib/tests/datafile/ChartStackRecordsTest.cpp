@@ -146,6 +146,30 @@ TEST_F(ChartStackRecordsTest, OlderChartAndSlideRecords) {
   }
 }
 
+TEST_F(ChartStackRecordsTest, OnlyFilesUpTo366GainTheListingChronologyAndOnlyWhenAsked) {
+  struct Case {
+    std::uint32_t version;
+    bool upgrade;
+    int charts;  // chart 0, the stored bar timeline and any chronology added
+  } cases[] = {{366, false, 2}, {366, true, 3}, {367, false, 2}, {367, true, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.version << (c.upgrade ? " upgraded" : " as stored"));
+    OldFile f(c.version, {218});
+    f.Head(218, f.Chain(23, {{{219, I32(0)}, {220, TextBytes("Plan")}}}));
+    WriteFile(file, f.Get());
+    Document d;
+    d.info.addChronology = c.upgrade;
+    ASSERT_EQ(d.Read(file.string()), 0) << LastError();
+    CChartStack& charts = d.events.Charts();
+    ASSERT_EQ(charts.Length(), c.charts);
+    EXPECT_EQ(charts[1].GetName(), "Plan");
+    if (c.charts == 3) {
+      EXPECT_EQ(charts[2].GetChartType(), KvnTypes::KVN_RT_CHRONOLOGY);
+      EXPECT_EQ(charts[2].GetName(), "Chronology 1");
+    }
+  }
+}
+
 TEST_F(ChartStackRecordsTest, AFileClaimingVeryManyChartsIsCut) {
   std::vector<std::vector<StoredField>> records(300, {{219, I32(0)}, {220, TextBytes("C")}});
   OldFile f(408, {218});

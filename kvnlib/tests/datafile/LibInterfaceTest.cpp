@@ -182,7 +182,9 @@ TEST_F(LibInterfaceTest, ReducedEditionWritesReducedCopies) {
 
 TEST_F(LibInterfaceTest, StartUpIsCountedAndTheLastShutDownDeletesExtractedFiles) {
   const std::filesystem::path picture = dir / "p.bmp";
-  WriteFile(picture, Bytes(64, 0x42));
+  Bytes bitmap(64, 0x42);
+  bitmap[1] = 'M';  // a bitmap's signature: only pictures are carried into the file
+  WriteFile(picture, bitmap);
   const std::filesystem::path first = dir / "x1", second = dir / "x2";
   std::filesystem::create_directories(first);
   std::filesystem::create_directories(second);

@@ -128,8 +128,8 @@ TEST_F(PoolRecordsTest, EveryPoolComesBackInOrderAndSharesEqualValues) {
 
 TEST_F(PoolRecordsTest, PicturesOfFillsAreStoredOncePerPath) {
   const std::filesystem::path a = dir / "a.png", b = dir / "b.png";
-  WriteFile(a, Bytes{1, 2, 3});
-  WriteFile(b, Bytes{4, 5});
+  WriteFile(a, Bytes{'B', 'M', 3});
+  WriteFile(b, Bytes{'B', 'M', 5});
   CPools source;
   auto picture = [&](const std::filesystem::path& path, int tile) {
     CFillStyle fill;
@@ -160,8 +160,8 @@ TEST_F(PoolRecordsTest, PicturesOfFillsAreStoredOncePerPath) {
   const std::string first = in.m_fillMap.Get(0).Get()->GetImagePath().file_path();
   const std::string third = in.m_fillMap.Get(2).Get()->GetImagePath().file_path();
   EXPECT_EQ(first, third) << "two fills of one file share its extracted copy";
-  EXPECT_EQ(ReadFile(first), (Bytes{4, 5}));
-  EXPECT_EQ(ReadFile(in.m_fillMap.Get(1).Get()->GetImagePath().file_path()), (Bytes{1, 2, 3}));
+  EXPECT_EQ(ReadFile(first), (Bytes{'B', 'M', 5}));
+  EXPECT_EQ(ReadFile(in.m_fillMap.Get(1).Get()->GetImagePath().file_path()), (Bytes{'B', 'M', 3}));
   EXPECT_STREQ(in.m_fillMap.Get(3).Get()->GetImagePath().file_path(), "");
   EXPECT_EQ(in.m_fillMap.Get(3).Get()->GetColor1(), 0x00123456u);
   EXPECT_EQ(in.m_paths.size(), 4u);
