@@ -51,9 +51,22 @@ class ChartEngine : public cKVNobject {
   virtual void ShowEndDateConnector(bool) {}
   virtual void SetMasterConnectorFromFirstVisibleFlag() {}
 
+  // Marks the document sets: the chart was added as a new flag chart (the
+  // engine only keeps it), and the chart belongs to a file of version 366
+  // or older while the document prepares such a file's charts for display.
+  // Neither is copied with the chart nor stored.
+  bool IsAddedFlagChart() const { return m_addedFlagChart; }
+  void SetAddedFlagChart(bool on) { m_addedFlagChart = on; }
+  bool IsOldFileChart() const { return m_oldFileChart; }
+  void SetOldFileChart(bool on) { m_oldFileChart = on; }
+
  protected:
   // A fresh object id and the given class type.
   explicit ChartEngine(std::uint16_t type) : cKVNobject(type, true) {}
   ChartEngine(const ChartEngine&) = delete;
   ChartEngine& operator=(const ChartEngine&) = delete;
+
+ private:
+  bool m_addedFlagChart = false;
+  bool m_oldFileChart = false;
 };

@@ -35,6 +35,8 @@ namespace kvn::shell {
 namespace {
 
 constexpr std::uint32_t kCurrentFileVersion = 408;
+// Files up to this version have their charts prepared as they are opened.
+constexpr std::uint32_t kLastOldChartVersion = 366;
 constexpr std::uint32_t kFirstRefusedVersion = 409;
 
 std::string Extension(const std::string& path) {
@@ -264,12 +266,17 @@ int CVelmarDoc::OpenTimelineFile(const std::string& path, std::string& message) 
     return 0;
   }
   m_fileKind = 2;
-  // Charts are not laid out here but when one is activated or published:
-  // a timeline of many events with several charts would otherwise lay out
-  // every chart to show or publish one.
   // The working chart is the first chart until the caller activates another.
   m_working = m_parts.events.Charts().Length() > 0 ? &m_parts.events.Charts()[0] : nullptr;
   m_activeIndex = -1;
+  // Charts are not laid out here but when one is activated or published:
+  // a timeline of many events with several charts would otherwise lay out
+  // every chart to show or publish one. Charts of files of version 366 or
+  // older are the exception: they are prepared once here, marked as such
+  // while they are, since their engines complete what those files lacked.
+  DATAFILE_HEADER_INFO header{};
+  if (GetKvnFileVersion(readPath.c_str(), kind, &header) && header.formatVersion <= kLastOldChartVersion)
+    PrepareOldFileCharts();
   m_modified = false;
   SetPathName(path);
   m_documentFolder = readPath;
@@ -278,6 +285,17 @@ int CVelmarDoc::OpenTimelineFile(const std::string& path, std::string& message) 
   cKVNobject::ResetStack();
   m_journaling = true;
   return 1;
+}
+
+void CVelmarDoc::PrepareOldFileCharts() {
+  CChartStack& charts = m_parts.events.Charts();
+  auto mark = [&charts](bool on) {
+    for (int i = 0; i < charts.Length(); ++i)
+      if (CReportEngine* engine = charts[i].GetActiveChart()) engine->SetOldFileChart(on);
+  };
+  mark(true);
+  PrepareCharts(0.8f, 0.05f, 5);
+  mark(false);
 }
 
 bool CVelmarDoc::ReadTimelineFile(const std::string& path, int kind) {
@@ -443,12 +461,18 @@ bool CVelmarDoc::ActivateChartByName(const std::string& name) {
 }
 
 bool CVelmarDoc::ActivateChartByUniqueId(std::int32_t id) {
-  CChartStack& charts = m_parts.events.Charts();
-  for (int i = 1; i < charts.Length(); ++i) {
-    if (charts[i].GetUniqueId() == id) return ActivateChart(i);
-  }
+  const int index = FindChartByUniqueId(id);
+  if (index > 0) return ActivateChart(index);
   m_activeIndex = -1;
   return false;
+}
+
+int CVelmarDoc::FindChartByUniqueId(std::int32_t id) const {
+  const CChartStack& charts = m_parts.events.Charts();
+  for (int i = 1; i < charts.Length(); ++i) {
+    if (charts[i].GetUniqueId() == id) return i;
+  }
+  return -1;
 }
 
 void CVelmarDoc::LoadWorkingChart() {
@@ -533,6 +557,8 @@ int CVelmarDoc::AddChart(int kind) {
                                                                             : EV_IS_USEABLE;
       events[i].SetUseable(index, useable);
     }
+    // A new flag chart is marked as one (the engine only keeps the mark).
+    if (engine && kind == KvnTypes::KVN_RT_FLAG_CHART) engine->SetAddedFlagChart(true);
     added->SetName(NextChartName(kind).c_str());
     ApplyNewChartPreferences(*added, kind, prefs);
     if (engine) {

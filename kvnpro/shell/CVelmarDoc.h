@@ -143,6 +143,8 @@ class CVelmarDoc {
   bool ActivateChart(int n);
   bool ActivateChartByName(const std::string& name);
   bool ActivateChartByUniqueId(std::int32_t id);
+  // The index of the stored chart with that unique id; -1 when none.
+  int FindChartByUniqueId(std::int32_t id) const;
   void LoadWorkingChart();
   void CommitWorkingChart();
   int GetChartCount() const;
@@ -202,10 +204,15 @@ class CVelmarDoc {
   // kKindNotLaidOut when the chart's kind does not lay out.
   static constexpr const char* kKindNotLaidOut = "this kind of chart cannot be laid out";
   bool PublishWorkingChart(const std::string& path, std::string& error);
+  // The same for stored chart n, laid out and drawn where it is stored: a
+  // batch run that publishes one chart need not copy it into the working
+  // slot first (0 is the working chart itself).
+  bool PublishChart(int n, const std::string& path, std::string& error);
   // Lays the working chart out (initialising it at the default size when it
   // never was); its engine, or null when it has none or its kind does not
-  // lay out.
+  // lay out. LayOutChart does so for chart n where it is stored.
   CReportEngine* LayOutWorkingChart();
+  CReportEngine* LayOutChart(int n);
 
   // ---- queries ----
   EVENT_ARRAY& Events() { return m_parts.events; }
@@ -229,6 +236,9 @@ class CVelmarDoc {
   void ResetColumnMap();
   void JournalEventRecord(long index, JOURNAL_OPERATIONS op);
   bool ReadTimelineFile(const std::string& path, int kind);
+  // Prepares every chart of a just-read file of version 366 or older, each
+  // engine marked as an old file's chart while it is.
+  void PrepareOldFileCharts();
   int WriteTimelineFile(EVENT_ARRAY& events, const std::string& path, int kind);
   bool ApplySlideMove(int from, int to);
   bool PackageCurrentChart(const std::string& target, bool silent, std::string& message);

@@ -9,6 +9,7 @@
 #include "kvnpro/shell/AppFolders.h"
 #include "kvnpro/shell/CAppOptions.h"
 #include "kvnpro/shell/CVelmarDoc.h"
+#include "kvnpro/shell/ChartThemes.h"
 #include "kvnpro/shell/DocumentServices.h"
 
 namespace kvn::shell {
@@ -41,6 +42,15 @@ bool CVelmarDoc::InitializeChart(int n) {
   if (engine->GetEventArray() != &m_parts.events) engine->SetEventArray(&m_parts.events, false);
   std::optional<cKVNobjectDisableJournal> quiet;
   if (!m_journaling) quiet.emplace();
+  // The theme takes the looks the chart shows now; the default theme then
+  // fills whatever pools the chart's theme lacks (a chart of an older file,
+  // a kind added since) and the category fills it has none for.
+  engine->RefreshTheme();
+  engine->FixThemeDefaults();
+  engine->GetTheme().TurnOffNonApplicableDefaults();
+  CategoryFills defaultFills;
+  if (std::unique_ptr<CTheme> theme = LoadDefaultThemeForChart(engine, &defaultFills))
+    engine->MergeDefaultTheme(theme.get(), &defaultFills);
   PrepareEngineLayout(chart, options, m_parts.columns);
   engine->SetBrosDateTimeFormat(engine->GetBrosDateTimeFormat(), false);
   engine->Create(engine->GetPageGridlines());

@@ -20,18 +20,22 @@ bool CVelmarDoc::GetWorkingChartDrawing(ChartDrawing& drawing) {
   return true;
 }
 
-CReportEngine* CVelmarDoc::LayOutWorkingChart() {
+CReportEngine* CVelmarDoc::LayOutWorkingChart() { return LayOutChart(0); }
+
+CReportEngine* CVelmarDoc::LayOutChart(int n) {
   CChartStack& charts = Events().Charts();
-  if (charts.Length() == 0) return nullptr;
-  CReportEngine* engine = charts[0].GetActiveChart();
+  if (n < 0 || n >= charts.Length()) return nullptr;
+  CReportEngine* engine = charts[n].GetActiveChart();
   if (engine == nullptr) return nullptr;
   if (engine->GetEventArray() != &Events()) engine->SetEventArray(&Events(), false);
-  PrepareEngineLayout(charts[0], engine->GetOptions() ? *engine->GetOptions() : Options(), m_parts.columns);
+  PrepareEngineLayout(charts[n], engine->GetOptions() ? *engine->GetOptions() : Options(), m_parts.columns);
   return engine->Create(engine->GetPageGridlines()) ? engine : nullptr;
 }
 
-bool CVelmarDoc::PublishWorkingChart(const std::string& path, std::string& error) {
-  CReportEngine* engine = LayOutWorkingChart();
+bool CVelmarDoc::PublishWorkingChart(const std::string& path, std::string& error) { return PublishChart(0, path, error); }
+
+bool CVelmarDoc::PublishChart(int n, const std::string& path, std::string& error) {
+  CReportEngine* engine = LayOutChart(n);
   if (engine == nullptr) {
     error = kKindNotLaidOut;
     return false;
@@ -53,7 +57,7 @@ bool CVelmarDoc::PublishWorkingChart(const std::string& path, std::string& error
   if (!(drawing.bounds.right > drawing.bounds.left && drawing.bounds.bottom > drawing.bounds.top))
     drawing.bounds = drawing.queue->bounds();
   const CChartStack& charts = Events().Charts();
-  std::string title = charts[0].GetName();
+  std::string title = charts[n].GetName();
   if (title.empty()) title = GetTitle();
   return PublishDrawing(drawing, path, title, error);
 }

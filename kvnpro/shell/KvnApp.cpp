@@ -177,13 +177,25 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
   }
   if (doc->Options().ChartSettingsOutdated) doc->WriteDocumentChartSettings();
 
+  // The chart to publish: the working chart, or the stored chart that
+  // "chart" names. A picture, page or document is made from the stored
+  // chart where it is: making it the working chart would copy all of its
+  // graphic events for nothing.
+  int publishedChart = 0;
   if (auto chart = line.Value("chart"); chart && opened) {
-    const bool activated = (!chart->empty() && (chart->front() == 'u' || chart->front() == 'U'))
-                               ? doc->ActivateChartByUniqueId(std::atoi(chart->c_str() + 1))
-                               : doc->ActivateChart(std::atoi(chart->c_str()));
-    if (!activated && !publishPath.empty()) {
+    const bool byId = !chart->empty() && (chart->front() == 'u' || chart->front() == 'U');
+    const int index = byId ? doc->FindChartByUniqueId(std::atoi(chart->c_str() + 1)) : std::atoi(chart->c_str());
+    const bool stored = index > 0 && index < doc->GetChartCount();
+    if (publishPath.empty() || IsPackagePath(publishPath)) {
+      if (!doc->ActivateChart(stored ? index : -1) && !publishPath.empty()) {
+        err << "kvnpro: -chart " << *chart << ": the timeline has no such chart\n";
+        return 1;
+      }
+    } else if (!stored) {
       err << "kvnpro: -chart " << *chart << ": the timeline has no such chart\n";
       return 1;
+    } else {
+      publishedChart = index;
     }
   }
 
@@ -206,7 +218,7 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
       return 0;
     }
     std::string error;
-    if (!doc->PublishWorkingChart(publishPath, error)) {
+    if (!doc->PublishChart(publishedChart, publishPath, error)) {
       err << "kvnpro: " << publishPath << ": " << error << "\n";
       return 1;
     }

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "kvnpro/shell/AppFolders.h"
 #include "kvnpro/shell/CAppOptions.h"
 #include "kvnpro/shell/DocumentServices.h"
 #include "kvnpro/tests/shell/DocumentFixture.h"
 #include "kvnpro/tests/shell/WriteLimit.h"
+#include "kvnlib/charts/CReportEngine.h"
 #include "kvnlib/styles/CPools.h"
+#include "kvnlib/tests/datafile/OldFileBuilder.h"
 #include "platform/win/LogFont.h"
 
 using kvn::shell::CVelmarDoc;
@@ -272,4 +276,49 @@ TEST_F(Document, FacesThatAreNotInstalledSurviveOpenAndSave) {
   again.OnNewDocument();
   ASSERT_EQ(again.OnOpenDocument(second), 1);
   EXPECT_STREQ(again.Options().HeaderFont.Get()->lfFaceName, "No Such Face Installed");
+}
+
+TEST_F(Document, ChartsOfFilesOfVersion366OrOlderArePreparedOnOpenMarkedAsOld) {
+  for (std::uint32_t version : {366u, 367u}) {
+    SCOPED_TRACE(version);
+    kvntest::OldFile file(version, {218});
+    auto chart = [](std::int32_t kind, const char* name) {
+      return std::vector<kvntest::StoredField>{{219, kvntest::I32(kind)}, {220, kvntest::TextBytes(name)}};
+    };
+    file.Head(218, file.Chain(23, {chart(KvnTypes::KVN_RT_TIMELINE, "Bars"),
+                                   chart(KvnTypes::KVN_RT_FLAG_CHART, "Flags")}));
+    const std::string path = m_scratch.file("version " + std::to_string(version) + ".kvn4");
+    kvntest::WriteFile(path, file.Get());
+    // The stored charts' marks at every progress report.
+    std::vector<std::vector<bool>> seen;
+    kvn::shell::SetProgressSink([&](float) {
+      std::vector<bool> marks;
+      const CChartStack& charts = doc->Events().Charts();
+      for (int i = 1; i < charts.Length(); ++i) {
+        const CReportEngine* engine = charts[i].GetActiveChart();
+        marks.push_back(engine != nullptr && engine->IsOldFileChart());
+      }
+      seen.push_back(marks);
+    });
+    std::string message;
+    const int opened = doc->OpenTimelineFile(path, message);
+    kvn::shell::SetProgressSink(nullptr);
+    ASSERT_EQ(opened, 1) << message;
+    const CChartStack& charts = doc->Events().Charts();
+    ASSERT_GE(charts.Length(), 3);
+    const bool old = version <= 366;
+    // An old file's charts are laid out as it opens, each marked while
+    // they are; a newer file's wait until one is shown or published.
+    const std::vector<bool> allMarked(static_cast<std::size_t>(charts.Length() - 1), true);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), allMarked) > 0, old);
+    for (int i = 1; i < charts.Length(); ++i) {
+      const CReportEngine* engine = charts[i].GetActiveChart();
+      ASSERT_NE(engine, nullptr) << i;
+      EXPECT_FALSE(engine->IsOldFileChart()) << i;
+      // (The chronology an old file gains keeps no initialised mark.)
+      if (charts[i].GetChartType() != KvnTypes::KVN_RT_CHRONOLOGY) {
+        EXPECT_EQ(engine->is_initialized(), old) << i;
+      }
+    }
+  }
 }

@@ -32,6 +32,9 @@ TEST_F(ChartManagement, AddedChartsAreNamedPerKindAndUndoable) {
   EXPECT_EQ(doc->AddChart(KvnTypes::KVN_RT_FLAG_CHART), 2);
   EXPECT_EQ(doc->AddChart(KvnTypes::KVN_RT_TIMELINE), 3);
   EXPECT_EQ(Names(), (std::vector<std::string>{"Bar Chart 1", "Flag Chart 1", "Bar Chart 2"}));
+  // Only the flag chart is marked as an added flag chart.
+  for (int i = 1; i <= 3; ++i)
+    EXPECT_EQ(doc->Events().Charts()[i].GetActiveChart()->IsAddedFlagChart(), i == 2) << i;
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(seen.back().hint, DocumentChange::ChartAdded);
   EXPECT_EQ(seen.back().indices, std::vector<long>{3});
@@ -261,4 +264,26 @@ TEST_F(ChartManagement, SlideMovesAreUndoneAndDamagedMovesChangeNothing) {
   EXPECT_FALSE(doc->Undo());
   EXPECT_EQ(order(), "231");
   EXPECT_EQ(cKVNobject::GetPosition(), position);
+}
+
+TEST_F(ChartManagement, AStoredChartPublishedWhereItIsDrawsAsTheWorkingChartWould) {
+  doc->BeginTransaction();
+  doc->AddEvent(MakeEvent("First", "1 Jan 2000"));
+  doc->AddEvent(MakeEvent("Second", "1 Jan 2010", "1 Jan 2012"));
+  ASSERT_EQ(doc->AddChart(KvnTypes::KVN_RT_TIMELINE), 1);
+  ASSERT_EQ(doc->AddChart(KvnTypes::KVN_RT_FLAG_CHART), 2);
+  const std::string inPlace = m_scratch.file("in place.png"), working = m_scratch.file("working.png");
+  std::string error;
+  ASSERT_TRUE(doc->PublishChart(2, inPlace, error)) << error;
+  EXPECT_EQ(doc->GetActiveChartIndex(), -1) << "publishing activates nothing";
+  ASSERT_TRUE(doc->ActivateChart(2));
+  ASSERT_TRUE(doc->PublishWorkingChart(working, error)) << error;
+  const std::string bytes = ReadBytes(inPlace);
+  EXPECT_FALSE(bytes.empty());
+  EXPECT_EQ(bytes, ReadBytes(working));
+  for (int missing : {-1, 3}) {
+    error.clear();
+    EXPECT_FALSE(doc->PublishChart(missing, m_scratch.file("none.png"), error)) << missing;
+    EXPECT_FALSE(error.empty()) << missing;
+  }
 }

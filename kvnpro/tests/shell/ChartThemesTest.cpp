@@ -118,3 +118,46 @@ TEST_F(ChartThemes, AnUnreadableThemeIsReportedAndGivesNone) {
     EXPECT_EQ(kvn::RecordedMessages()[0].text, "Selected theme file cannot be found.");
   }
 }
+
+TEST_F(ChartThemes, PreparingAChartRefreshesItsThemeAndMergesTheDefaultOne) {
+  std::filesystem::create_directories(env.ProgramFolder() + "res/themes");
+  WriteTheme(InstalledDefaultTheme(), {{"Work", kThemeGreen}});
+  doc->BeginTransaction();
+  cEVENT event = MakeEvent("Work", "1 Jan 2000");
+  event.Set(9, "Work");
+  doc->AddEvent(event);
+  const int index = doc->AddChart(KvnTypes::KVN_RT_TIMELINE);
+  ASSERT_GT(index, 0);
+  CReportEngine* engine = doc->Events().Charts()[index].GetActiveChart();
+  ASSERT_NE(engine, nullptr);
+  CTheme defaults;
+  CReportEngine::BuildDefaultTheme(defaults);
+  // A chart as an older file gives it: an empty theme and a category
+  // without a fill of its own.
+  auto emptyTheme = [&] {
+    for (unsigned type = 0; type < 15; ++type) engine->GetTheme().Pool(type).Clear();
+    ASSERT_TRUE(engine->RemoveCategoryFill("Work"));
+  };
+  emptyTheme();
+  ASSERT_TRUE(doc->InitializeChart(index));
+  for (unsigned type = 0; type < 15; ++type) {
+    if (defaults.Pool(type).Length() == 0) continue;
+    EXPECT_GT(engine->GetTheme().Pool(type).Length(), 0) << type;
+  }
+  ASSERT_NE(engine->FindCategoryFill("Work"), nullptr);
+  EXPECT_EQ(*engine->FindCategoryFill("Work"), kThemeGreen);
+  // The chart's own fill stays.
+  engine->MakeCategoryFill("Work") = kThemeBlue;
+  ASSERT_TRUE(doc->InitializeChart(index));
+  EXPECT_EQ(*engine->FindCategoryFill("Work"), kThemeBlue);
+
+  // Without a default theme the chart's objects alone fill the theme: its
+  // bar events' look, none of the theme file's fills.
+  std::filesystem::remove(InstalledDefaultTheme());
+  emptyTheme();
+  ASSERT_TRUE(doc->InitializeChart(index));
+  EXPECT_GT(engine->GetTheme().Pool(1).Length(), 0);
+  const CFillStyle* fill = engine->FindCategoryFill("Work");
+  EXPECT_TRUE(fill == nullptr || !(*fill == kThemeGreen));
+  EXPECT_TRUE(kvn::RecordedMessages().empty());
+}
