@@ -6,7 +6,7 @@
 //   kvntimeline [--columns LIST] [--years FIRST LAST] CHART ... EVENTS OUT.kvn4
 //
 // CHART is `--chart KIND[:compact]` followed by the options that dress
-// that chart (see Usage). KIND is bar, chronology, flag, project or
+// that chart (`kvntimeline --help` lists them). KIND is bar, chronology, flag, project or
 // vertical; the charts are numbered from 1 in the order given. ":compact"
 // stacks a bar chart's events compactly instead of as a staircase. --years
 // gives every chart a requested time range (1 January of FIRST to 31
@@ -122,8 +122,8 @@ bool IsRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-int Usage() {
-  std::cerr << "usage: kvntimeline [--columns LIST] [--years FIRST LAST] CHART ... EVENTS OUT.kvn4\n"
+int Usage(std::ostream& out = std::cerr, int status = 2) {
+  out << "usage: kvntimeline [--columns LIST] [--years FIRST LAST] CHART ... EVENTS OUT.kvn4\n"
                "  CHART is --chart bar|chronology|flag|project|vertical[:compact], then for that chart:\n"
                "    --name TEXT             the chart's name\n"
                "    --events FIRST LAST     shows only the events that start within those years\n"
@@ -136,7 +136,7 @@ int Usage() {
                "    --auto-breaks           cuts every empty stretch of the timescale\n"
                "    --text-box L,T,W,H TEXT a text box (inches; L or T negative: from the right or bottom)\n"
                "    --picture FILE L,T,W,H  a picture, embedded in the saved file\n";
-  return 2;
+  return status;
 }
 
 // A colour mixed with white: share 0 gives the colour, 1 white.
@@ -329,7 +329,9 @@ int main(int argc, char** argv) {
       return Usage();
     };
     ChartRequest* chart = charts.empty() ? nullptr : &charts.back();
-    if (arg == "--years" && takes(2)) {
+    if (arg == "--help" || arg == "-help" || arg == "/help") {
+      return Usage(std::cout, 0);
+    } else if (arg == "--years" && takes(2)) {
       if (!ParseYear(argv[i + 1], firstYear) || !ParseYear(argv[i + 2], lastYear) || lastYear < firstYear) {
         std::cerr << "kvntimeline: --years " << argv[i + 1] << " " << argv[i + 2] << ": not two years in order\n";
         return Usage();

@@ -155,6 +155,7 @@ TEST_F(MakeTimeline, RefusesWhatItCannotDo) {
       {"--chart bar --picture " + in + " 1,1,1,1 " + in + " " + out, 1, "not a picture file"},
       {"--chart bar --theme " + Quoted(m_scratch.file("none.thm4")) + " " + in + " " + out, 1, "not a theme file"},
   };
+  EXPECT_EQ(RunTool("kvntimeline", "--help", m_scratch.path()).status, 0);
   for (const Case& c : cases) {
     const ToolRun run = RunTool("kvntimeline", c.arguments, m_scratch.path());
     EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.err;
