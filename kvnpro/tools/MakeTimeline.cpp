@@ -1,33 +1,72 @@
 // kvntimeline: makes a saved timeline from an event file the way a user of
-// the program would (import into a new document, add charts, choose their
-// arrangement, save), so that scripts and benchmarks can publish charts of
+// the program would (import into a new document, add charts, dress them,
+// save), so that scripts, examples and benchmarks can publish charts of
 // every kind with `kvnpro -publish OUT -chart N FILE.kvn4`.
 //
-//   kvntimeline [--columns LIST] [--years FIRST LAST] --chart KIND[:compact] ... EVENTS OUT.kvn4
+//   kvntimeline [--columns LIST] [--years FIRST LAST] CHART ... EVENTS OUT.kvn4
 //
-// KIND is bar, chronology, flag, project or vertical; the charts are
-// numbered from 1 in the order given. ":compact" stacks a bar chart's
-// events compactly instead of as a staircase. --years gives every chart a
-// requested time range (1 January of FIRST to 31 December of LAST), as the
-// timescale options would: a shorter axis with the events inside it.
+// CHART is `--chart KIND[:compact]` followed by the options that dress
+// that chart (`kvntimeline --help` lists them). KIND is bar, chronology, flag, project or
+// vertical; the charts are numbered from 1 in the order given. ":compact"
+// stacks a bar chart's events compactly instead of as a staircase. --years
+// gives every chart a requested time range (1 January of FIRST to 31
+// December of LAST), as the timescale options would: a shorter axis with the
+// events inside it.
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "kvnlib/charts/CGTimeLine.h"
+#include "kvnlib/charts/CReportEngine.h"
 #include "kvnlib/foundation/tagBIGDATETIME.h"
 #include "kvnlib/model/CGBaseEvent.h"
 #include "kvnlib/model/CChartStack.h"
+#include "kvnlib/objects/CGAnnotation.h"
+#include "kvnlib/primitives/CGImage.h"
+#include "kvnlib/themes/StyleClasses.h"
 #include "kvnpro/shell/CVelmarDoc.h"
+#include "kvnpro/shell/ChartThemes.h"
 #include "kvnpro/shell/KvnCommandLine.h"
 #include "kvnpro/shell/ShellSession.h"
+#include "platform/gdiplus/Bitmap.h"
+#include "platform/gdiplus/FileRangeStream.h"
 
 namespace {
+
+// A rectangle on the chart in inches. A negative left (top) places the
+// box's right (bottom) edge that far in from the chart's right (bottom)
+// edge, so that a box can sit in a corner of a chart of any size.
+struct Placement {
+  double left = 0, top = 0, width = 0, height = 0;
+};
+
+struct TextBoxRequest {
+  Placement at;
+  std::string text;
+};
+
+struct PictureRequest {
+  std::string path;
+  Placement at;
+};
 
 struct ChartRequest {
   int kind = 0;
   bool compact = false;
+  std::string name, title, footer, theme;
+  bool legend = false;
+  bool autoBreaks = false;
+  std::optional<unsigned long> tint;  // COLORREF
+  std::int64_t firstYear = 0, lastYear = 0;  // the events shown (0: all)
+  std::vector<std::int64_t> breaks;   // years whose empty stretch is cut out
+  std::vector<TextBoxRequest> textBoxes;
+  std::vector<PictureRequest> pictures;
 };
 
 bool ParseChart(const std::string& text, ChartRequest& request) {
@@ -46,16 +85,231 @@ bool ParseChart(const std::string& text, ChartRequest& request) {
   return false;
 }
 
-bool ParseYear(const char* text, std::int64_t& year) {
+bool ParseYear(const std::string& text, std::int64_t& year) {
   char* end = nullptr;
-  year = std::strtoll(text, &end, 10);
-  return end != text && *end == '\0' && year != 0 && year > -1000000000 && year < 1000000000;
+  year = std::strtoll(text.c_str(), &end, 10);
+  return end != text.c_str() && *end == '\0' && year != 0 && year > -100000000000 && year < 100000000000;
 }
 
-int Usage() {
-  std::cerr << "usage: kvntimeline [--columns LIST] [--years FIRST LAST] "
-               "--chart bar|chronology|flag|project|vertical[:compact] ... EVENTS OUT.kvn4\n";
-  return 2;
+// "RRGGBB" (an optional leading '#') as a COLORREF.
+bool ParseColour(std::string text, unsigned long& colour) {
+  if (!text.empty() && text[0] == '#') text.erase(0, 1);
+  if (text.size() != 6 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return false;
+  const unsigned long rgb = std::strtoul(text.c_str(), nullptr, 16);
+  colour = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+  return true;
+}
+
+// "LEFT,TOP,WIDTH,HEIGHT" in inches; the width and height above 0, every
+// value within a chart's reach.
+bool ParsePlacement(const std::string& text, Placement& at) {
+  double values[4];
+  const char* p = text.c_str();
+  for (int i = 0; i < 4; ++i) {
+    char* end = nullptr;
+    values[i] = std::strtod(p, &end);
+    if (end == p || values[i] != values[i] || values[i] < -240 || values[i] > 240) return false;
+    p = end;
+    if (i < 3 && *p++ != ',') return false;
+  }
+  if (*p != '\0' || !(values[2] > 0) || !(values[3] > 0)) return false;
+  at = {values[0], values[1], values[2], values[3]};
+  return true;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int Usage(std::ostream& out = std::cerr, int status = 2) {
+  out << "usage: kvntimeline [--columns LIST] [--years FIRST LAST] CHART ... EVENTS OUT.kvn4\n"
+               "  CHART is --chart bar|chronology|flag|project|vertical[:compact], then for that chart:\n"
+               "    --name TEXT             the chart's name\n"
+               "    --events FIRST LAST     shows only the events that start within those years\n"
+               "    --title TEXT            the title\n"
+               "    --footer TEXT           the footer, shown\n"
+               "    --legend                shows the legend\n"
+               "    --theme FILE            applies a theme file (.thm4, .thm3, .thm, .thms)\n"
+               "    --tint RRGGBB           restyles the chart's theme around the colour\n"
+               "    --break YEAR            cuts the empty stretch of the timescale holding mid-YEAR\n"
+               "    --auto-breaks           cuts every empty stretch of the timescale\n"
+               "    --text-box L,T,W,H TEXT a text box (inches; L or T negative: from the right or bottom)\n"
+               "    --picture FILE L,T,W,H  a picture, embedded in the saved file\n";
+  return status;
+}
+
+// A colour mixed with white: share 0 gives the colour, 1 white.
+unsigned long Lighter(unsigned long colour, double share) {
+  auto mix = [&](unsigned long c) { return static_cast<unsigned long>(c + (255 - c) * share + 0.5); };
+  return RGB(mix(GetRValue(colour)), mix(GetGValue(colour)), mix(GetBValue(colour)));
+}
+
+unsigned long Darker(unsigned long colour, double share) {
+  auto mix = [&](unsigned long c) { return static_cast<unsigned long>(c * (1 - share) + 0.5); };
+  return RGB(mix(GetRValue(colour)), mix(GetGValue(colour)), mix(GetBValue(colour)));
+}
+
+// Applies the theme as the user's theme change does. The title and
+// background a chart was made with need not look like its theme's
+// defaults, so the change passes them by: they take the new defaults as
+// the user would give them.
+void ApplyChartTheme(CReportEngine& engine, const CTheme& theme, const CategoryFills* fills) {
+  engine.ApplyTheme(&theme, nullptr, fills, false);
+  CTheme& applied = engine.GetTheme();
+  if (const CGBaseObjectStyle* style = applied.Pool(6).GetDefaultStyle()) engine.GetTitle().SetStyle(style);
+  if (const CGBaseObjectStyle* style = applied.Pool(8).GetDefaultStyle()) engine.GetBackground().SetStyle(style);
+}
+
+// The chart's theme restyled around one colour and applied as a user's
+// theme change: the title in a dark shade on a pale box outlined in the
+// colour, the footer in the dark shade, the timescale's band and the text
+// boxes in light tints, the background barely tinted.
+void ApplyTint(CReportEngine& engine, unsigned long colour) {
+  CTheme theme = engine.GetTheme();
+  const unsigned long dark = Darker(colour, 0.45);
+  const CFillStyle pale(Lighter(colour, 0.85)), band(Lighter(colour, 0.6)), faint(Lighter(colour, 0.95)),
+      boxFill(Lighter(colour, 0.9));
+  const CPenStyle outline(0, 1.5 / 72.0);
+  if (auto* title = CGTitleStyle::FromStyle(theme.Pool(6).GetDefaultStyle())) {
+    title->Get().Text().SetColor(&dark);
+    title->Get().Node().SetFill(&pale);
+    title->Get().Node().SetFgColor(&colour);
+    title->Get().Node().SetFgStyle(&outline);
+    title->Get().Node().SetNodeType(NODE_ROUNDED7);
+  }
+  if (auto* footer = CGFooterStyle::FromStyle(theme.Pool(7).GetDefaultStyle())) footer->Get().Text().SetColor(&dark);
+  if (auto* axis = CDeviceAxisStyle::FromStyle(theme.Pool(4).GetDefaultStyle())) axis->Get().Body().SetFill(&band);
+  if (auto* box = CGAnnotationStyle::FromStyle(theme.Pool(2).GetDefaultStyle())) {
+    box->Get().Text().SetColor(&dark);
+    box->Get().Node().SetFill(&boxFill);
+    box->Get().Node().SetFgColor(&colour);
+    box->Get().Node().SetFgStyle(&outline);
+    box->Get().Node().SetNodeType(NODE_ROUNDED7);
+  }
+  if (auto* back = CGBackgroundStyle::FromStyle(theme.Pool(8).GetDefaultStyle())) back->Get().Background().SetFill(&faint);
+  ApplyChartTheme(engine, theme, nullptr);
+  // The footer keeps its own look (a line of text the layout has sized) in
+  // the new colour.
+  engine.GetFooter().Text().SetColor(static_cast<COLORREF>(dark));
+}
+
+CTRect<double> Place(const CReportEngine& engine, const Placement& at) {
+  const CTRect<double> chart = engine.bounds();
+  const double left = at.left >= 0 ? chart.left + at.left : chart.right + at.left - at.width;
+  const double top = at.top >= 0 ? chart.top + at.top : chart.bottom + at.top - at.height;
+  return CTRect<double>(left, top, left + at.width, top + at.height);
+}
+
+// A text box in the look of the chart theme's default text box style.
+void AddTextBox(CReportEngine& engine, const TextBoxRequest& request) {
+  CGAnnotation box;
+  if (const CGBaseObjectStyle* style = engine.GetTheme().Pool(2).GetDefaultStyle()) box.SetStyle(style);
+  box.Text().SetText(request.text.c_str());
+  box.Show(true);
+  box = Place(engine, request.at);
+  engine.AddAnnotation(box);
+}
+
+// A picture in the look of the theme's default picture style, filled with
+// the picture file; saving embeds the file.
+bool AddPicture(CReportEngine& engine, const PictureRequest& request) {
+  const std::unique_ptr<kvn::gdi::Bitmap> decoded =
+      IsRegularFile(request.path) ? kvn::gdi::DecodeImageFile(request.path, 0, 0) : nullptr;
+  if (!decoded) {
+    std::cerr << "kvntimeline: " << request.path << ": not a picture file\n";
+    return false;
+  }
+  CGImage picture;
+  if (const CGBaseObjectStyle* style = engine.GetTheme().Pool(3).GetDefaultStyle()) picture.SetStyle(style);
+  picture = Place(engine, request.at);
+  picture.SetPictureSize(decoded->GetWidth(), decoded->GetHeight());
+  CFillStyle fill;
+  fill.SetKind(CFillStyle::IMAGE);
+  fill.SetTileMode(0);  // stretched over the picture's box, which keeps its proportions
+  ImagePath path;
+  path.set_file_path(request.path);
+  fill.SetImagePath(path);
+  picture.Node().SetFill(&fill, false);
+  picture.UpdateNode();
+  picture.Show(true);
+  engine.AddPicture(picture);
+  return true;
+}
+
+// Checks for chart index the events that start within the years (all
+// events when first is 0), as the user checks them in the event grid.
+void CheckEventsOfYears(EVENT_ARRAY& events, int index, std::int64_t first, std::int64_t last) {
+  const tagBIGDATETIME from(BIGDATE(first == 0 ? 1 : first, 1, 1)), to(BIGDATE(last == 0 ? 1 : last, 12, 31));
+  for (int i = 0; i < events.Length(); ++i) {
+    const tagBIGDATETIME& start = events[i].start_date();
+    events[i].SetUseable(index, first == 0 || (start >= from && start <= to) ? EV_IS_USEABLE : EV_NOT_USEABLE);
+  }
+}
+
+// Adds a chart of the kind showing the events that start within the
+// years. A new chart shows the events checked in the active chart, so the
+// events are checked in a scratch chart that is active meanwhile: the new
+// chart is laid out on its own events from the start (a chart laid out
+// for every event first would keep the room it took for them).
+int AddChartOfYears(kvn::shell::CVelmarDoc& doc, int scratch, const ChartRequest& request) {
+  // The working copy of the scratch chart (slot 0) is committed back over
+  // it before the chart is added: both are checked alike.
+  doc.ActivateChart(scratch);
+  CheckEventsOfYears(doc.Events(), 0, request.firstYear, request.lastYear);
+  CheckEventsOfYears(doc.Events(), scratch, request.firstYear, request.lastYear);
+  const int index = doc.AddChart(request.kind);
+  if (index < 0) return index;
+  // Settings may tell a new chart to show every event instead.
+  bool same = true;
+  for (int i = 0; i < doc.Events().Length() && same; ++i)
+    same = doc.Events()[i].GetUseable(index) == doc.Events()[i].GetUseable(scratch);
+  if (!same) {
+    CheckEventsOfYears(doc.Events(), index, request.firstYear, request.lastYear);
+    doc.Events().Charts()[index].GetActiveChart()->ResetBrosList();
+    doc.InitializeChart(index);
+  }
+  return index;
+}
+
+bool DressChart(kvn::shell::CVelmarDoc& doc, int index, const ChartRequest& request) {
+  CChartContainer& chart = doc.Events().Charts()[index];
+  CReportEngine& engine = *chart.GetActiveChart();
+  if (!request.name.empty()) doc.RenameChart(index, request.name);
+  if (!request.theme.empty()) {
+    CategoryFills fills;
+    std::unique_ptr<CTheme> theme = kvn::shell::LoadThemeForChart(request.theme, &engine, &fills);
+    if (!theme) {
+      std::cerr << "kvntimeline: " << request.theme << ": not a theme file\n";
+      return false;
+    }
+    ApplyChartTheme(engine, *theme, &fills);
+  }
+  if (request.tint) ApplyTint(engine, *request.tint);
+  if (!request.title.empty()) engine.GetTitle().Text().SetText(request.title.c_str());
+  if (!request.footer.empty()) {
+    engine.GetFooter().Text().SetText(request.footer.c_str());
+    engine.GetFooter().Show(true);
+  }
+  if (request.legend) engine.GetLegend().SetVisible(true);
+  if (request.autoBreaks || !request.breaks.empty()) {
+    // Breaks are cut from the laid-out timescale, as the user cuts them
+    // from the chart on the screen.
+    doc.InitializeChart(index);
+    if (request.autoBreaks) engine.AutoBreak();
+    for (std::int64_t year : request.breaks) {
+      const tagBIGDATETIME date(BIGDATE(year, 7, 1));
+      if (!engine.InsertBreak(date, false, false)) {
+        std::cerr << "kvntimeline: --break " << year << ": no empty stretch of the timescale holds that year\n";
+        return false;
+      }
+    }
+  }
+  if (!request.textBoxes.empty() || !request.pictures.empty()) doc.InitializeChart(index);
+  for (const TextBoxRequest& box : request.textBoxes) AddTextBox(engine, box);
+  for (const PictureRequest& picture : request.pictures)
+    if (!AddPicture(engine, picture)) return false;
+  return true;
 }
 
 }  // namespace
@@ -67,23 +321,63 @@ int main(int argc, char** argv) {
   std::int64_t firstYear = 0, lastYear = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--years" && i + 2 < argc) {
+    // How many values the option takes; a chart option before any --chart
+    // is refused.
+    auto takes = [&](int n) { return i + n < argc; };
+    auto bad = [&](const std::string& what) {
+      std::cerr << "kvntimeline: " << what << ": not understood\n";
+      return Usage();
+    };
+    ChartRequest* chart = charts.empty() ? nullptr : &charts.back();
+    if (arg == "--help" || arg == "-help" || arg == "/help") {
+      return Usage(std::cout, 0);
+    } else if (arg == "--years" && takes(2)) {
       if (!ParseYear(argv[i + 1], firstYear) || !ParseYear(argv[i + 2], lastYear) || lastYear < firstYear) {
         std::cerr << "kvntimeline: --years " << argv[i + 1] << " " << argv[i + 2] << ": not two years in order\n";
         return Usage();
       }
       i += 2;
-    } else if ((arg == "--chart" || arg == "--columns") && i + 1 < argc) {
-      const std::string value = argv[++i];
+    } else if (arg == "--columns" && takes(1)) {
+      if (!kvn::shell::ParseFieldList(argv[++i], columns)) return bad(arg + " " + argv[i]);
+    } else if (arg == "--chart" && takes(1)) {
       ChartRequest request;
-      if (arg == "--chart" && ParseChart(value, request)) {
-        charts.push_back(request);
-      } else if (arg != "--columns" || !kvn::shell::ParseFieldList(value, columns)) {
-        std::cerr << "kvntimeline: " << arg << " " << value << ": not understood\n";
-        return Usage();
-      }
+      if (!ParseChart(argv[++i], request)) return bad(arg + " " + argv[i]);
+      charts.push_back(request);
+    } else if (chart && (arg == "--name" || arg == "--title" || arg == "--footer" || arg == "--theme") && takes(1)) {
+      const std::string value = argv[++i];
+      if (value.empty()) return bad(arg + " \"\"");
+      (arg == "--name" ? chart->name : arg == "--title" ? chart->title : arg == "--footer" ? chart->footer : chart->theme) =
+          value;
+    } else if (chart && arg == "--events" && takes(2)) {
+      if (!ParseYear(argv[i + 1], chart->firstYear) || !ParseYear(argv[i + 2], chart->lastYear) ||
+          chart->lastYear < chart->firstYear)
+        return bad(arg + " " + argv[i + 1] + " " + argv[i + 2]);
+      i += 2;
+    } else if (chart && arg == "--legend") {
+      chart->legend = true;
+    } else if (chart && arg == "--auto-breaks") {
+      chart->autoBreaks = true;
+    } else if (chart && arg == "--tint" && takes(1)) {
+      unsigned long colour = 0;
+      if (!ParseColour(argv[++i], colour)) return bad(arg + " " + argv[i]);
+      chart->tint = colour;
+    } else if (chart && arg == "--break" && takes(1)) {
+      std::int64_t year = 0;
+      if (!ParseYear(argv[++i], year)) return bad(arg + " " + argv[i]);
+      chart->breaks.push_back(year);
+    } else if (chart && arg == "--text-box" && takes(2)) {
+      TextBoxRequest box;
+      if (!ParsePlacement(argv[i + 1], box.at)) return bad(arg + " " + argv[i + 1]);
+      box.text = argv[i + 2];
+      chart->textBoxes.push_back(box);
+      i += 2;
+    } else if (chart && arg == "--picture" && takes(2)) {
+      PictureRequest picture{argv[i + 1], {}};
+      if (!ParsePlacement(argv[i + 2], picture.at)) return bad(arg + " " + argv[i + 2]);
+      chart->pictures.push_back(picture);
+      i += 2;
     } else if (!arg.empty() && arg[0] == '-') {
-      return Usage();
+      return bad(arg);
     } else {
       paths.push_back(arg);
     }
@@ -101,8 +395,16 @@ int main(int argc, char** argv) {
     std::cerr << "kvntimeline: " << paths[0] << ": the events could not be imported\n";
     return 1;
   }
+  // With charts of chosen years, the scratch chart whose checked events
+  // each new chart takes.
+  bool someYears = false;
+  for (const ChartRequest& request : charts) someYears = someYears || request.firstYear != 0;
+  const int scratch = someYears ? doc.AddChart(0) : 0;
+  const std::string scratchName = scratch > 0 ? doc.Events().Charts()[scratch].GetName() : std::string();
+  std::vector<int> unnamedBars;  // took the default names after the scratch chart's
   for (const ChartRequest& request : charts) {
-    const int index = doc.AddChart(request.kind);
+    const int index = scratch < 0 ? -1 : scratch > 0 ? AddChartOfYears(doc, scratch, request) : doc.AddChart(request.kind);
+    if (request.kind == 0 && request.name.empty()) unnamedBars.push_back(index);
     if (index < 0) {
       std::cerr << "kvntimeline: the chart could not be added\n";
       return 1;
@@ -125,6 +427,23 @@ int main(int argc, char** argv) {
       end.SetDate(BIGDATE(lastYear, 12, 31));
       doc.Events().Charts()[index].GetActiveChart()->SetReqStartEndDate(true, true, start, end);
     }
+    if (!DressChart(doc, index, request)) return 1;
+  }
+  if (scratch > 0) {
+    if (!doc.DeleteChart(scratch)) {
+      std::cerr << "kvntimeline: the scratch chart could not be deleted\n";
+      return 1;
+    }
+    // The bar charts named by default take back the names the scratch
+    // chart moved on by one, in order.
+    std::string name = scratchName;
+    for (int index : unnamedBars) {
+      CChartContainer& chart = doc.Events().Charts()[index - 1];
+      const std::string taken = chart.GetName();
+      doc.RenameChart(index - 1, name);
+      name = taken;
+    }
+    doc.ActivateChart(1);  // saved as a user leaves it: looking at the first chart
   }
   if (doc.SaveNativeFile(paths[1]) != 1) return 1;  // the reason is on stderr
   std::cout << paths[1] << "\n";
