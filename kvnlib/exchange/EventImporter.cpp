@@ -297,16 +297,27 @@ bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destinatio
   while (!std::feof(source) && !std::ferror(source) && code != IMPORT_READ_ERROR) {
     const std::uint64_t startLine = line;
     int failedId = -1;
-    code = work.Import(source, idList, record, &failedId);
+    // The row is read into the list's next event where it will stay; a
+    // list that sorts its events takes it from the work event instead.
+    cEVENT* target = destination->BeginAppend();
+    const bool inPlace = target != nullptr;
+    if (inPlace)
+      target->TakeIdentity(work);  // the identity the moved events had
+    else
+      target = &work;
+    cEVENT& event = *target;
+    code = event.Import(source, idList, record, &failedId);
     line += 1 + static_cast<std::uint64_t>(std::count(record.begin(), record.end(), '\n'));
     // Only a row turned away names its line.
     auto where = [&] { return Format(loadString(13417).c_str(), static_cast<unsigned long long>(startLine)); };
+    bool accepted = false;
     // A NUL byte would cut the row short where it stands (the rest of a
     // value and every column after it): the whole row is turned away.
     const bool read = code == IMPORT_OK || code == IMPORT_BAD_DATE || code == IMPORT_NO_FIELDS;
     if (read && record.find('\0') != std::string::npos) {
       ++m_read;
       rejectBadText(record, where() + ": " + loadString(13419));
+      if (inPlace) destination->DropAppended();
       continue;
     }
     if (code == IMPORT_OK || code == IMPORT_BAD_DATE) {
@@ -319,15 +330,13 @@ bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destinatio
     switch (code) {
       case IMPORT_OK:
         ++m_read;
-        if (!acceptDates(work, [&] { return record; }, where)) break;
-        if (!fitsInDataFile(work)) {
+        if (!acceptDates(event, [&] { return record; }, where)) break;
+        if (!fitsInDataFile(event)) {
           code = IMPORT_EOF;
           break;
         }
-        work.SetImported(true);
-        // The row's texts move into the list; the next row is read into
-        // the emptied event.
-        destination->InsertInPlace(std::move(work));
+        event.SetImported(true);
+        accepted = true;
         ++m_accepted;
         break;
       case IMPORT_BAD_DATE: {
@@ -337,7 +346,7 @@ bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destinatio
         std::string text;
         for (int i = 0; i < texts.Length(); ++i)
           if (idList[i] == failedId) text = texts[i];
-        rejectBadDate(work, record, where() + ": " + TextReason(failedId, text));
+        rejectBadDate(event, record, where() + ": " + TextReason(failedId, text));
         break;
       }
       case IMPORT_READ_ERROR:
@@ -354,6 +363,14 @@ bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destinatio
       default:  // blank records and the end of the source
         break;
     }
+    if (inPlace && accepted)
+      destination->EndAppend();
+    else if (inPlace)
+      destination->DropAppended();
+    else if (accepted)
+      // The row's texts move into the list; the next row is read into the
+      // emptied event.
+      destination->InsertInPlace(std::move(work));
     if (code == IMPORT_EOF) break;
   }
   std::fclose(source);
@@ -391,67 +408,86 @@ bool EventImporter::importXML(EVENT_ARRAY* destination) {
   EventXmlParser::stripComments(content);
   EventXmlParser::stripWhitespace(content);
 
-  ARRAY<ARRAY<int>> idRows;
-  ARRAY<ARRAY<std::string>> valueRows;
-  EventXmlParser::fromXML(content, &destination->Schema(), idRows, valueRows);
-  std::string().swap(content);
-  m_read = static_cast<std::uint64_t>(idRows.Length());
-
+  // Each entry becomes an event as it is read: the entries' texts are
+  // never all held at once beside the events.
   const EventDelParser logLine(kLogSeparator, true);
-  for (int r = 0; r < idRows.Length(); ++r) {
-    const ARRAY<int>& ids = idRows[r];
-    const ARRAY<std::string>& values = valueRows[r];
-    cEVENT event(&destination->Schema());
-    const std::string* duration = nullptr;
-    int badId = -1;
-    const std::string* badText = nullptr;
-    std::string nulReason;
-    for (int i = 0; i < ids.Length() && i < values.Length() && nulReason.empty(); ++i) {
-      if (ids[i] == EventXmlParser::kNulNamedElement) {
-        nulReason = loadString(13421);
-      } else if (values[i].find('\0') != std::string::npos) {
-        const CEventFieldDesc* field = destination->Schema()[static_cast<std::uint32_t>(ids[i])];
-        nulReason = Format(loadString(13420).c_str(), field ? field->GetName().c_str() : "");
-      }
-    }
-    if (!nulReason.empty()) {
-      std::string row;
-      for (int i = 0; i < ids.Length() && i < values.Length(); ++i)
-        row += (i ? std::string(1, static_cast<char>(kLogSeparator)) : std::string()) + values[i];
-      rejectBadText(row, Format(loadString(13418).c_str(), static_cast<unsigned long long>(r) + 1) + ": " + nulReason);
-      continue;
-    }
-    for (int i = 0; i < ids.Length() && i < values.Length(); ++i) {
-      noteMinusYear(ids[i], values[i]);
-      if (ids[i] == KvnTypes::EVENT_PROP_DURATION) {
-        duration = &values[i];  // the last one wins
-        continue;
-      }
-      const bool set = event.Set(ids[i], values[i].c_str());
-      if (!set && badId < 0 && EventDelimitedStringProxy::IsDateProperty(ids[i])) {
-        badId = ids[i];
-        badText = &values[i];
-      }
-    }
-    // The duration once both dates are known, whatever the order.
-    event.ApplyDuration(duration);
+  cEVENT aside(&destination->Schema());
+  bool full = false;
+  int r = -1;
+  m_read = static_cast<std::uint64_t>(EventXmlParser::forEachEntry(
+      content, &destination->Schema(), [&](ARRAY<int>& ids, ARRAY<std::string>& values) {
+        ++r;
+        // Past the size limit the entries are only counted.
+        if (full) return true;
+        std::string nulReason;
+        for (int i = 0; i < ids.Length() && i < values.Length() && nulReason.empty(); ++i) {
+          if (ids[i] == EventXmlParser::kNulNamedElement) {
+            nulReason = loadString(13421);
+          } else if (values[i].find('\0') != std::string::npos) {
+            const CEventFieldDesc* field = destination->Schema()[static_cast<std::uint32_t>(ids[i])];
+            nulReason = Format(loadString(13420).c_str(), field ? field->GetName().c_str() : "");
+          }
+        }
+        if (!nulReason.empty()) {
+          std::string row;
+          for (int i = 0; i < ids.Length() && i < values.Length(); ++i)
+            row += (i ? std::string(1, static_cast<char>(kLogSeparator)) : std::string()) + values[i];
+          rejectBadText(row,
+                        Format(loadString(13418).c_str(), static_cast<unsigned long long>(r) + 1) + ": " + nulReason);
+          return true;
+        }
+        // Filled where it will stay, unless the list sorts its events.
+        cEVENT* target = destination->BeginAppend();
+        const bool inPlace = target != nullptr;
+        if (!inPlace) {
+          aside.Renew(&destination->Schema());
+          target = &aside;
+        }
+        cEVENT& event = *target;
+        const std::string* duration = nullptr;
+        int badId = -1;
+        const std::string* badText = nullptr;
+        for (int i = 0; i < ids.Length() && i < values.Length(); ++i) {
+          noteMinusYear(ids[i], values[i]);
+          if (ids[i] == KvnTypes::EVENT_PROP_DURATION) {
+            duration = &values[i];  // the last one wins
+            continue;
+          }
+          const bool set = event.Set(ids[i], values[i].c_str());
+          if (!set && badId < 0 && EventDelimitedStringProxy::IsDateProperty(ids[i])) {
+            badId = ids[i];
+            badText = &values[i];
+          }
+        }
+        // The duration once both dates are known, whatever the order.
+        event.ApplyDuration(duration);
 
-    // Only an entry turned away is written out with its place.
-    auto row = [&] {
-      std::string text;
-      logLine.toDel(ids, values, text);
-      return text;
-    };
-    auto where = [&] { return Format(loadString(13418).c_str(), static_cast<unsigned long long>(r) + 1); };
-    if (badId >= 0) {
-      rejectBadDate(event, row(), where() + ": " + TextReason(badId, *badText));
-      continue;
-    }
-    if (!acceptDates(event, row, where)) continue;
-    if (!fitsInDataFile(event)) break;
-    destination->Insert(std::move(event), -1);
-    ++m_accepted;
-  }
+        // Only an entry turned away is written out with its place.
+        auto row = [&] {
+          std::string text;
+          logLine.toDel(ids, values, text);
+          return text;
+        };
+        auto where = [&] { return Format(loadString(13418).c_str(), static_cast<unsigned long long>(r) + 1); };
+        bool accepted = false;
+        if (badId >= 0)
+          rejectBadDate(event, row(), where() + ": " + TextReason(badId, *badText));
+        else if (!acceptDates(event, row, where))
+          ;
+        else if (!fitsInDataFile(event))
+          full = true;
+        else
+          accepted = true;
+        if (inPlace && accepted)
+          destination->EndAppend();
+        else if (inPlace)
+          destination->DropAppended();
+        else if (accepted)
+          destination->Insert(std::move(aside), -1);
+        if (accepted) ++m_accepted;
+        return true;
+      }));
+  std::string().swap(content);
   return finishErrFile();
 }
 

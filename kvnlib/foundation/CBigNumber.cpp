@@ -33,19 +33,19 @@ CBigNumber::CBigNumber(double value) {
   if (std::isnan(value)) return;
   const double a = std::fabs(value);
   magnitude_ = WholeOf(a);
-  fraction_ = FractionOf(a);
+  fraction_ = static_cast<std::int32_t>(FractionOf(a));
   negative_ = value < 0;
 }
 
 CBigNumber::CBigNumber(std::int64_t whole, double fraction)
     : magnitude_(static_cast<std::int64_t>(std::min<std::uint64_t>(UnsignedAbs(whole), kInt64Max))) {
-  if (!std::isnan(fraction)) fraction_ = FractionOf(std::fabs(fraction));
+  if (!std::isnan(fraction)) fraction_ = static_cast<std::int32_t>(FractionOf(std::fabs(fraction)));
   negative_ = whole < 0 || fraction < 0;
 }
 
 CBigNumber::CBigNumber(std::int64_t whole, std::int64_t rawFraction)
     : magnitude_(static_cast<std::int64_t>(std::min<std::uint64_t>(UnsignedAbs(whole), kInt64Max))),
-      fraction_(static_cast<std::int64_t>(std::min<std::uint64_t>(UnsignedAbs(rawFraction), FRACTION_ONE - 1))),
+      fraction_(static_cast<std::int32_t>(std::min<std::uint64_t>(UnsignedAbs(rawFraction), FRACTION_ONE - 1))),
       negative_(whole < 0 || rawFraction < 0) {}
 
 bool CBigNumber::operator<(const CBigNumber& o) const {
@@ -59,7 +59,7 @@ CBigNumber& CBigNumber::operator+=(const CBigNumber& o) {
   if (negative_ == o.negative_) {
     std::int64_t f = fraction_ + o.fraction_;
     std::int64_t carry = f / FRACTION_ONE;
-    fraction_ = f % FRACTION_ONE;
+    fraction_ = static_cast<std::int32_t>(f % FRACTION_ONE);
     magnitude_ = SatAdd(SatAdd(magnitude_, o.magnitude_), carry);
     return *this;
   }
@@ -76,7 +76,7 @@ CBigNumber& CBigNumber::operator+=(const CBigNumber& o) {
   }
   const bool neg = big.negative_;
   magnitude_ = mag;
-  fraction_ = frac;
+  fraction_ = static_cast<std::int32_t>(frac);
   negative_ = (mag == 0 && frac == 0) ? false : neg;
   return *this;
 }
@@ -111,7 +111,7 @@ bool CBigNumber::FromBytes(const unsigned char in[STORED_SIZE]) {
   const std::int64_t frac = kvn::datebytes::GetI64(in + 8);
   if (mag < 0 || frac < 0 || frac >= FRACTION_ONE || in[16] > 1) return false;
   magnitude_ = mag;
-  fraction_ = frac;
+  fraction_ = static_cast<std::int32_t>(frac);
   negative_ = in[16] != 0;
   return true;
 }

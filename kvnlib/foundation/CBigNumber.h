@@ -108,7 +108,7 @@ class CBigNumber {
   }
 
   std::int64_t magnitude_ = 0;  // 0 or more
-  std::int64_t fraction_ = 0;   // 0..2^25-1
+  std::int32_t fraction_ = 0;   // 0..2^25-1 (32 bits keep the number at 16 bytes)
   bool negative_ = false;
 };
 

@@ -29,7 +29,7 @@ CDateTimeDelta::CDateTimeDelta(const CBigNumber& count, DATETIME_UNIT_TYPES unit
 
 void CDateTimeDelta::Set(int unit, const CBigNumber& count) {
   if (!IsDateUnit(unit)) return;
-  counts_[unit] = count;
+  Count(unit) = count;
   present_ = static_cast<std::uint16_t>(present_ | (1u << unit));
 }
 
@@ -43,9 +43,9 @@ CDateTimeDelta& CDateTimeDelta::operator+=(const CDateTimeDelta& other) {
   for (int u = DTU_YEARS; u <= DTU_SECONDS; ++u) {
     if (!other.Has(u)) continue;
     if (Has(u))
-      counts_[u] += other.counts_[u];
+      Count(u) += other.Count(u);
     else
-      Set(u, other.counts_[u]);
+      Set(u, other.Count(u));
   }
   return *this;
 }
@@ -57,7 +57,7 @@ CDateTimeDelta CDateTimeDelta::operator+(const CDateTimeDelta& other) const {
 
 void CDateTimeDelta::Negate() {
   for (int u = DTU_YEARS; u <= DTU_SECONDS; ++u)
-    if (Has(u) && !counts_[u].IsZeroValue()) counts_[u] = -counts_[u];
+    if (Has(u) && !Count(u).IsZeroValue()) Count(u) = -Count(u);
 }
 
 void CDateTimeDelta::Clear() {
@@ -67,12 +67,12 @@ void CDateTimeDelta::Clear() {
 
 void CDateTimeDelta::DropFractions() {
   for (int u = DTU_YEARS; u <= DTU_SECONDS; ++u)
-    if (Has(u)) counts_[u].ClearFraction();
+    if (Has(u)) Count(u).ClearFraction();
 }
 
 bool CDateTimeDelta::IsZero() const {
   for (int u = DTU_YEARS; u <= DTU_SECONDS; ++u)
-    if (Has(u) && !counts_[u].IsZeroValue()) return false;
+    if (Has(u) && !Count(u).IsZeroValue()) return false;
   return true;
 }
 
@@ -80,7 +80,7 @@ bool CDateTimeDelta::IsNegative() const {
   // A zero count has no sign to give: "-2 secs 0 Q" reads as a zero count
   // of quarters and minus two seconds, and is negative.
   for (int u = DTU_YEARS; u <= DTU_SECONDS; ++u)
-    if (Has(u) && !counts_[u].IsZeroValue()) return counts_[u].IsNegative();
+    if (Has(u) && !Count(u).IsZeroValue()) return Count(u).IsNegative();
   return false;
 }
 
@@ -187,8 +187,8 @@ CDateTimeDelta CDateTimeDelta::Normalize(const tagBIGDATETIME& start) const {
 std::string CDateTimeDelta::Format(bool builtInWords) const {
   std::string text;
   for (int u = DTU_YEARS; u <= DTU_SECONDS; ++u) {
-    if (!Has(u) || counts_[u].IsZeroValue()) continue;
-    const CBigNumber& c = counts_[u];
+    if (!Has(u) || Count(u).IsZeroValue()) continue;
+    const CBigNumber& c = Count(u);
     std::int64_t whole = c.GetMagnitude();
     std::string decimals;
     if (c.HasFraction()) {
@@ -214,9 +214,9 @@ std::string CDateTimeDelta::Format(bool builtInWords) const {
 std::string CDateTimeDelta::FormatRelative(std::int64_t minimum, bool builtInWords) const {
   std::string text;
   for (int u = DTU_YEARS; u <= DTU_SECONDS; ++u) {
-    if (!Has(u) || counts_[u].Trunc() < minimum) continue;
+    if (!Has(u) || Count(u).Trunc() < minimum) continue;
     if (!text.empty()) text += ' ';
-    text += GetLongUnitWords(builtInWords, false)[u] + ' ' + std::to_string(counts_[u].Trunc());
+    text += GetLongUnitWords(builtInWords, false)[u] + ' ' + std::to_string(Count(u).Trunc());
   }
   return text;
 }
@@ -299,7 +299,7 @@ std::size_t CDateTimeDelta::Write(std::FILE* stream) const {
     kvn::datebytes::PutI32(unit, u);
     if (!kvn::datebytes::WriteAll(stream, unit, 4)) return written;
     written += 4;
-    const int n = counts_[u].Write(stream);
+    const int n = Count(u).Write(stream);
     written += static_cast<std::size_t>(n);
     if (n != static_cast<int>(CBigNumber::STORED_SIZE)) return written;
   }

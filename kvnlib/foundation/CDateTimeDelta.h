@@ -35,7 +35,7 @@ class CDateTimeDelta {
   // Units present (possibly with a zero count after adding opposite counts).
   bool Has(int unit) const { return IsDateUnit(unit) && (present_ & (1u << unit)) != 0; }
   // The count of a unit; zero when absent.
-  const CBigNumber& Get(int unit) const { return Has(unit) ? counts_[unit] : CBigNumber::Zero; }
+  const CBigNumber& Get(int unit) const { return Has(unit) ? Count(unit) : CBigNumber::Zero; }
   // Sets a unit's count (present from then on); nothing for a unit outside 1..8.
   void Set(int unit, const CBigNumber& count);
   int GetUnitCount() const;
@@ -87,7 +87,12 @@ class CDateTimeDelta {
   bool jread(int& operation, std::FILE* journal);
 
  private:
-  CBigNumber counts_[DATETIME_UNIT_COUNT];
+  // The count of a unit 1..8 (no slot for the absent unit 0: every event
+  // holds a delta).
+  CBigNumber& Count(int unit) { return counts_[unit - 1]; }
+  const CBigNumber& Count(int unit) const { return counts_[unit - 1]; }
+
+  CBigNumber counts_[DATETIME_UNIT_COUNT - 1];
   std::uint16_t present_ = 0;  // bit u set when unit u is present
 };
 

@@ -61,6 +61,9 @@ class CFuzzyDate {
   void ClearDates();
   // Both dates empty; the interpretation is dropped, rebuilt on first use.
   void Reset();
+  // Lets the interpreted copy go (it is made again when next asked for):
+  // a value kept in a long list need not carry it.
+  void DropInterpretation() const { interpreted_.reset(); }
   // Rebuilds the interpreted copy (reads the local clock).
   virtual void Reinterpret();
 

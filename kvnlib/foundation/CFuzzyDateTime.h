@@ -52,6 +52,10 @@ class CFuzzyDateTime : public CFuzzyDate {
   void Clear();
   // Dates and times empty; both interpretations dropped until first use.
   void Reset();
+  void DropInterpretation() const {
+    CFuzzyDate::DropInterpretation();
+    interpretedDT_.reset();
+  }
   void Reinterpret() override;
 
   const CFuzzyDateTime& GetInterpreted() const;

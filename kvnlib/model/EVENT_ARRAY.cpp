@@ -120,6 +120,29 @@ void EVENT_ARRAY::TakeEvents(EVENT_ARRAY& other) {
   }
 }
 
+cEVENT* EVENT_ARRAY::BeginAppend() {
+  if (GetCompareFunction()) return nullptr;
+  const int at = InsertNULL(-1, 1);
+  if (at < 0) return nullptr;
+  cEVENT& event = (*this)[at];
+  event.Renew(&m_schema);
+  return &event;
+}
+
+long EVENT_ARRAY::EndAppend() {
+  if (Length() == 0) return -1;
+  const int at = Length() - 1;
+  cEVENT& stored = (*this)[at];
+  stored.ResetGraphicEventSets(m_charts);
+  SetCategory(stored, stored.Get(KvnTypes::EVENT_PROP_CATEGORY, 0).c_str());
+  stored.DropDateInterpretations();
+  return at;
+}
+
+void EVENT_ARRAY::DropAppended() {
+  if (Length() > 0) ARRAY<cEVENT>::Remove(Length() - 1);
+}
+
 bool EVENT_ARRAY::Reserve(long n) {
   if (n <= 0) return true;
   return EnsureRoom(n);

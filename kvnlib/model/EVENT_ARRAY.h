@@ -72,6 +72,16 @@ class EVENT_ARRAY : public ARRAY<cEVENT>, public cKVNobject {
   // clear listeners are told, as its empty storage goes); the compare and
   // copy functions stay this list's own.
   void TakeEvents(EVENT_ARRAY& other);
+  // An event filled where it will stay, for readers of many events: a
+  // fresh event at the end, bound to the list's schema and without graphic
+  // event sets, for the reader to fill; EndAppend then gives it one set per
+  // chart and makes its category sure (as Insert does), DropAppended takes
+  // it away again (its storage waits for the next one). Null when the list
+  // cannot grow, or sorts its events (a sorted list places an event by its
+  // contents: fill one aside and insert it).
+  cEVENT* BeginAppend();
+  long EndAppend();
+  void DropAppended();
   // Room for n more events in one block, so that adding many events does
   // not grow the list step by step. False when the list cannot grow so.
   bool Reserve(long n);

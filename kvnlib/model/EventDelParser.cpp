@@ -45,7 +45,8 @@ char EventDelParser::FuzzyDetectDelimiter(std::string_view line) const {
   for (char candidate : m_delimiters) {
     bool quoted = false;
     for (std::size_t i = 0; i < line.size(); ++i) {
-      if (IsQuoteToggle(line, i, candidate, quoted))
+      // Only a double quote can toggle: the common characters cost one test.
+      if (line[i] == '"' && IsQuoteToggle(line, i, candidate, quoted))
         quoted = !quoted;
       else if (!quoted && line[i] == candidate)
         return candidate;
@@ -221,7 +222,7 @@ int EventDelParser::readRecord(std::FILE* stream, std::string& record) const {
     if (!m_quotes) break;
     for (Walk& walk : walks) {
       for (std::size_t i = from; i < record.size(); ++i) {
-        if (IsQuoteToggle(record, i, walk.delimiter, walk.quoted))
+        if (record[i] == '"' && IsQuoteToggle(record, i, walk.delimiter, walk.quoted))
           walk.quoted = !walk.quoted;
         else if (!walk.quoted && record[i] == walk.delimiter)
           walk.found = true;

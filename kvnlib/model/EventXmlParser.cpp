@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -347,13 +348,29 @@ bool EventXmlParser::fromXML(std::string_view text, CEventRecordDesc* schema, AR
                              ARRAY<ARRAY<std::string>>& valueRows) {
   idRows.destroy();
   valueRows.destroy();
-  if (schema == nullptr) return true;
+  forEachEntry(text, schema, [&](ARRAY<int>& ids, ARRAY<std::string>& values) {
+    const int row = idRows.InsertNULL(-1, 1);
+    const int valueRow = valueRows.InsertNULL(-1, 1);
+    if (row < 0 || valueRow < 0) return false;
+    idRows[row] = std::move(ids);
+    valueRows[valueRow] = std::move(values);
+    return true;
+  });
+  return true;
+}
+
+int EventXmlParser::forEachEntry(std::string_view text, CEventRecordDesc* schema,
+                                 const std::function<bool(ARRAY<int>&, ARRAY<std::string>&)>& entry) {
+  if (schema == nullptr) return 0;
   static constexpr std::string_view kOpen = "<entry>";
   static constexpr std::string_view kClose = "</entry>";
   ForwardFinder opens(text, kOpen);
   ForwardFinder closes(text, kClose);
   Resolve resolve;
   std::size_t pos = 0;
+  int rows = 0;
+  ARRAY<int> ids;
+  ARRAY<std::string> values;
   for (;;) {
     std::size_t open = opens.From(pos);
     if (open == std::string_view::npos) break;
@@ -366,18 +383,15 @@ bool EventXmlParser::fromXML(std::string_view text, CEventRecordDesc* schema, AR
       pos = next;
       continue;
     }
-    ARRAY<int> ids;
-    ARRAY<std::string> values;
+    ids.Clear();
+    values.Clear();
     if (ReadBody(text.substr(start, close - start), *schema, resolve, ids, values)) {
-      const int row = idRows.InsertNULL(-1, 1);
-      const int valueRow = valueRows.InsertNULL(-1, 1);
-      if (row < 0 || valueRow < 0) break;
-      idRows[row] = std::move(ids);
-      valueRows[valueRow] = std::move(values);
+      ++rows;
+      if (!entry(ids, values)) break;
     }
     pos = close + kClose.size();
   }
-  return true;
+  return rows;
 }
 
 bool EventXmlParser::toXML(const CEventRecordDesc* schema, const ARRAY<int>& ids, const ARRAY<std::string>& values,

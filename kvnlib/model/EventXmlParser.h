@@ -15,6 +15,7 @@
 // end of the text: the walk over an entry's elements simply ends there.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -74,6 +75,10 @@ class EventXmlParser {
   // no row. True.
   static bool fromXML(std::string_view text, CEventRecordDesc* schema, ARRAY<ARRAY<int>>& idRows,
                       ARRAY<ARRAY<std::string>>& valueRows);
+  // The same one entry at a time: the entry function gets each row's ids
+  // and values (its to take) and answers whether to go on. The rows read.
+  static int forEachEntry(std::string_view text, CEventRecordDesc* schema,
+                          const std::function<bool(ARRAY<int>&, ARRAY<std::string>&)>& entry);
   // One entry of the pairs whose ids the schema holds; false (out left
   // alone) for a null schema.
   static bool toXML(const CEventRecordDesc* schema, const ARRAY<int>& ids, const ARRAY<std::string>& values,

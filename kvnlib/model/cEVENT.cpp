@@ -166,6 +166,21 @@ void cEVENT::destroy() {
   m_fields.Clear();
 }
 
+void cEVENT::Renew(CEventRecordDesc* desc) {
+  m_userStart.Reset();
+  m_userEnd.Reset();
+  m_start = tagBIGDATETIME();
+  m_end = tagBIGDATETIME();
+  m_duration.Clear();
+  m_state = 0;
+  m_highlight = 0;
+  m_spare = 2147483647;
+  m_attachments.Clear();
+  m_sets.destroy();
+  m_fields.Init(desc);
+  m_fields.Clear();
+}
+
 cEVENT& cEVENT::copyEventData(const cEVENT& other) {
   if (&other == this) return *this;
   if (GetEventRecordDesc() == nullptr) m_fields.Init(other.GetEventRecordDesc());

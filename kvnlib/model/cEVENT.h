@@ -64,6 +64,17 @@ class cEVENT : public cKVNobject {
   cEVENT& copyEventData(const cEVENT& other);
   // Empty again (attachments, duration, grid position and journal word stay).
   void destroy();
+  // As a new event of the schema: nothing entered, no marks, attachments or
+  // graphic event sets (its identity, grid position and journal word stay).
+  void Renew(CEventRecordDesc* desc);
+  // The entered dates' interpreted copies are let go (made again when next
+  // asked for): an event stored among many keeps only its values.
+  void DropDateInterpretations() const {
+    m_userStart.DropInterpretation();
+    m_userEnd.DropInterpretation();
+  }
+  // The other's journal identity, as assignment copies it.
+  void TakeIdentity(const cEVENT& other) { cKVNobject::operator=(other); }
 
   const char* whoAmI() const override { return "cEVENT"; }
 

@@ -180,6 +180,65 @@ TEST_F(Importer, XmlImport) {
   EXPECT_EQ(Read(log).rfind(header, 0), 0u);
 }
 
+// Rows are read into the list's own storage unless the list sorts its
+// events; both ways give the same events, and rows turned away between
+// accepted ones leave nothing behind. A field first named by a later XML
+// entry reaches the events read before it, empty.
+TEST_F(Importer, FilledInPlaceOrAsideTheSame) {
+  const struct {
+    const char* name;
+    int accepted;
+    std::string bytes;
+  } sources[] = {
+      {"rows.csv", 4,
+       "First,1 Jan 2000,3 Jan 2000,long notes beyond the short-text buffer of a string\n"
+       "Bad,31 Foo 2000,,x\n"
+       "\"Second, quoted\",5 May 1999 10:30 AM,,plain\n"
+       "Backwards,5 Jan 2000,2 Jan 2000,y\n"
+       "Third,,12 BC,z\n"},
+      {"entries.xml", 3,
+       "<Entry><Event>First</Event><Start>1 Jan 2000</Start><Notes>n</Notes></Entry>\n"
+       "<Entry><Event>Bad</Event><End>31 Foo 2000</End><Mood>odd</Mood></Entry>\n"
+       "<Entry><Event>Second</Event><Duration>3 days</Duration><Start>2 Feb 1999</Start></Entry>\n"
+       "<Entry><Event>Third</Event><Mood>calm</Mood><End>12 BC</End></Entry>\n"},
+  };
+  const int ids[] = {4, 14, 15, 6};
+  auto describe = [](const EVENT_ARRAY& list) {
+    std::string out;
+    for (const cEVENT& e : list) {
+      out += "state " + std::to_string(e.GetState()) + " duration " + e.duration().Format(true) + " start " +
+             e.Get(KvnTypes::EVENT_PROP_START, 0) + " end " + e.Get(KvnTypes::EVENT_PROP_END, 0) + " from " +
+             std::to_string(e.start_date().date.year) + " to " + std::to_string(e.end_date().date.year);
+      for (const CEventFieldValue& v : e.Fields()) out += " " + std::to_string(v.Uid()) + "=" + v.Value();
+      out += "\n";
+    }
+    return out;
+  };
+  for (const auto& source : sources) {
+    const std::string path = Write(source.name, source.bytes);
+    std::string results[2];
+    for (int sorted = 0; sorted < 2; ++sorted) {
+      cKVNobjectDisableJournal quiet;
+      CEventFieldDesc::reset_NextUid(0);
+      EVENT_ARRAY list(100, 10);
+      // Every event compares equal: the sorting list keeps the file's order.
+      if (sorted) list.SetCompareFunction([](const void*, const void*) { return 0; });
+      EventImporter importer(path.c_str(), ErrorPath().c_str());
+      importer.import(ids, 4, &list);
+      EXPECT_EQ(importer.eventsAccepted(), static_cast<std::uint64_t>(source.accepted)) << source.name;
+      ASSERT_EQ(list.Length(), source.accepted) << source.name;
+      EXPECT_EQ(list[1].Get(4, 0).rfind("Second", 0), 0u) << source.name;
+      if (const CEventFieldDesc* mood = list.Schema()["Mood"]) {
+        EXPECT_EQ(list[0].Get(static_cast<int>(mood->Uid()), 0), "") << source.name;
+        EXPECT_EQ(list[source.accepted - 1].Get(static_cast<int>(mood->Uid()), 0), "calm") << source.name;
+        EXPECT_EQ(list[0].Fields().Count(), list.Schema().Count()) << source.name;
+      }
+      results[sorted] = describe(list);
+    }
+    EXPECT_EQ(results[0], results[1]) << source.name;
+  }
+}
+
 TEST_F(Importer, XmlWithoutSourceLineAndInWindowsText) {
   const std::string source = Write("plain.xml", "<Entry><Event>Caf\xE9</Event></Entry>\n");
   EventImporter importer(source.c_str(), ErrorPath().c_str());

@@ -123,20 +123,23 @@ class MovedEvents : public JournalTest {
     source.Schema().Add(CEventFieldDesc("Cost", 300));  // a field the destination lacks
     for (int i = 0; i < n; ++i) {
       cEVENT event(&source.Schema());
-      event.Set(4, ("Event " + std::to_string(i)).c_str());
-      event.Set(14, (std::to_string(1 + i % 28) + " Mar " + std::to_string(1500 + i)).c_str());
-      if (i % 3) event.Set(15, (std::to_string(1700 + i) + (i % 2 ? " BC" : "")).c_str());
-      event.Set(9, i % 4 ? "War" : "Art");
-      event.Set(6, std::string(40 + i, 'n').c_str());  // beyond the short-text buffer
-      event.Fields().SetValue(300, std::to_string(i * 7).c_str());
-      event.SetState(i % 2 ? cEVENT::kStateImported : cEVENT::kStateSelected);
-      event.SetHighlight(static_cast<COLORREF>(i));
-      if (i % 5 == 0) {
-        CAttachment a;
-        a.SetPath(("/docs/e" + std::to_string(i) + ".pdf").c_str());
-        event.Attachments().Insert(a, -1);
-      }
+      FillEvent(event, i);
       source.Insert(event, -1);
+    }
+  }
+  static void FillEvent(cEVENT& event, int i) {
+    event.Set(4, ("Event " + std::to_string(i)).c_str());
+    event.Set(14, (std::to_string(1 + i % 28) + " Mar " + std::to_string(1500 + i)).c_str());
+    if (i % 3) event.Set(15, (std::to_string(1700 + i) + (i % 2 ? " BC" : "")).c_str());
+    event.Set(9, i % 4 ? "War" : "Art");
+    event.Set(6, std::string(40 + i, 'n').c_str());  // beyond the short-text buffer
+    event.Fields().SetValue(300, std::to_string(i * 7).c_str());
+    event.SetState(i % 2 ? cEVENT::kStateImported : cEVENT::kStateSelected);
+    event.SetHighlight(static_cast<COLORREF>(i));
+    if (i % 5 == 0) {
+      CAttachment a;
+      a.SetPath(("/docs/e" + std::to_string(i) + ".pdf").c_str());
+      event.Attachments().Insert(a, -1);
     }
   }
   static std::string Describe(const EVENT_ARRAY& list) {
@@ -195,6 +198,42 @@ TEST_F(MovedEvents, GiveTheListsThatCopyingGave) {
     }
     EXPECT_EQ(Describe(moved), want) << way.name;
   }
+}
+
+TEST_F(MovedEvents, FilledInPlaceGiveTheListsThatCopyingGave) {
+  EVENT_ARRAY source;
+  Fill(source, 40);
+  EVENT_ARRAY expected;
+  Prepare(expected);
+  for (const cEVENT& event : source) expected.Insert(event, -1);
+
+  EVENT_ARRAY filled;
+  Prepare(filled);
+  for (int i = 0; i < 40; ++i) {
+    // Every third place is first filled with another event and dropped:
+    // the storage it leaves serves the next one, which must not keep any
+    // of it.
+    if (i % 3 == 0) {
+      cEVENT* dropped = filled.BeginAppend();
+      ASSERT_NE(dropped, nullptr);
+      FillEvent(*dropped, 1000 + i);
+      dropped->Set(15, "3 May 2001");
+      filled.DropAppended();
+      ASSERT_EQ(filled.Length(), i);
+    }
+    cEVENT* event = filled.BeginAppend();
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->GraphicEventSetCount(), 0);
+    EXPECT_EQ(event->GetEventRecordDesc(), &filled.Schema());
+    FillEvent(*event, i);
+    EXPECT_EQ(filled.EndAppend(), i);
+  }
+  EXPECT_EQ(Describe(filled), Describe(expected));
+
+  // A list that sorts places an event by its contents: nothing to fill.
+  filled.SetCompareFunction([](const void*, const void*) { return 0; });
+  EXPECT_EQ(filled.BeginAppend(), nullptr);
+  EXPECT_EQ(filled.Length(), 40);
 }
 
 TEST_F(MovedEvents, LeaveTheEventEmptyForTheNextOne) {
