@@ -23,6 +23,7 @@
 
 #include "kvnlib/records/CDataHeader.h"
 #include "kvnlib/records/CDataRecord.h"
+#include "kvnlib/records/RecordsMet.h"
 
 struct BUFF_FILE;
 
@@ -162,7 +163,7 @@ class CDataPool {
   std::uint64_t m_fileSize = 0;
   std::uint32_t m_dataStart = 0;
   int m_headerStatus = 0;
-  std::unordered_set<std::uint32_t> m_visited;
+  kvn::records::RecordsMet m_visited;
   std::string m_lastError;
   // Bytes that embedded files may still copy out of the file.
   std::uint64_t m_extractionLeft = 0;
