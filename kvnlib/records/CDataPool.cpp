@@ -116,19 +116,21 @@ int CDataPool::Open(const char* path, const char* applicationId, std::uint32_t v
     }
     m_headerLength = StreamTell(m_stream);
   } else {
-    // A small file needs no more buffer than its own size. A larger one is
-    // read in blocks, of which the stream keeps a few: a read follows the
-    // links of several chains at once (an event's record, then its field
-    // values, attachments and graphic events, each chain written in one
-    // go elsewhere in the file), so that every part of the file is read
-    // once instead of once per move between the chains.
+    // The file is read in blocks of which the stream keeps a few: a read
+    // follows the links of several chains at once (an event's record, then
+    // its field values, attachments and graphic events, each chain written
+    // in one go elsewhere in the file), so that every part of the file is
+    // read once instead of once per move between the chains. A block is a
+    // sixteenth of the file, within bounds, so that small files are read
+    // the same way as large ones.
     std::int32_t capacity = kReadBlockSize;
     struct stat before;
-    if (::stat(target.c_str(), &before) == 0 && S_ISREG(before.st_mode) && before.st_size < kReadBlockSize)
-      capacity = static_cast<std::int32_t>(std::max<off_t>(before.st_size, 4096));
+    if (::stat(target.c_str(), &before) == 0 && S_ISREG(before.st_mode))
+      capacity = static_cast<std::int32_t>(
+          std::clamp<off_t>(before.st_size / (kReadBlocksKept + 1), kSmallestReadBlock, kReadBlockSize));
     m_stream = StreamOpenFile(target.c_str(), "rb", 0, capacity);
     if (!m_stream) return -1;
-    if (capacity == kReadBlockSize) StreamKeepReadBlocks(m_stream, kReadBlocksKept);
+    StreamKeepReadBlocks(m_stream, kReadBlocksKept);
     m_path = target;
     m_mode = kRead;
     struct stat st;
