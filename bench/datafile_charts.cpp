@@ -2,8 +2,16 @@
 // laid-out chart of each kind (bar, flag, vertical, project, chronology)
 // besides the working chart, so that every chart record and every event's
 // graphic events of four kinds are saved and read: 1,000 and 10,000 events.
-// Reports events per second and the file's size per event.
+// Reports events per second, the file's size per event, the peak heap
+// bytes per event of a read (the document read included), the bytes the
+// document read holds afterwards, and the page
+// faults per event of a read. A first read of a size takes its memory
+// fresh from the system, and on a machine whose page faults are slow that
+// alone makes a larger document read more slowly per event than a small
+// one whose later iterations reuse the memory of the first: compare the
+// page faults before judging the growth.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <map>
@@ -15,10 +23,17 @@
 #include "kvnlib/datafile/DocumentFileParts.h"
 #include "kvnlib/datafile/KvnLibInterface.h"
 #include "kvnlib/foundation/BIGDATE.h"
+#include "bench/HeapPeak.h"
 
 namespace {
 
 using Document = DocumentFileParts;
+
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
 
 constexpr KvnTypes::KVN_REPORT_TYPES kChartKinds[] = {KvnTypes::KVN_RT_TIMELINE, KvnTypes::KVN_RT_FLAG_CHART,
                                                       KvnTypes::KVN_RT_VERTICAL_CHART, KvnTypes::KVN_RT_PROJECT_CHART,
@@ -78,17 +93,27 @@ void BM_ReadChartsDocument(benchmark::State& state) {
   StartUp("");
   const std::string path = ChartsBenchPath(n);
   if (source.Write(path) != 0) state.SkipWithError("the write failed");
+  long long peak = 0, live = 0;
+  long faults = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    HeapPeak::Reset();
     auto d = std::make_unique<Document>();
+    const long before = MinorFaults();
     state.ResumeTiming();
     if (d->Read(path) != 0 || d->events.Length() != n || d->events.Charts().Length() != 6)
       state.SkipWithError("the read failed");
     state.PauseTiming();
+    faults += MinorFaults() - before;
+    peak = HeapPeak::Peak();
+    live = HeapPeak::Live();
     d.reset();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * n);
+  state.counters["peak_B_per_event"] = static_cast<double>(peak) / n;
+  state.counters["document_B_per_event"] = static_cast<double>(live) / n;
+  state.counters["faults_per_event"] = static_cast<double>(faults) / static_cast<double>(state.iterations()) / n;
   ShutDown();
   std::filesystem::remove(path);
 }

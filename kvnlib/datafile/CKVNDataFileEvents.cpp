@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <set>
-#include <unordered_set>
 #include <string>
 
 #include "kvnlib/charts/CReportEngine.h"
@@ -15,6 +14,7 @@
 #include "kvnlib/datafile/RecordFields.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/records/CDateField.h"
+#include "kvnlib/records/RecordsMet.h"
 
 using namespace kvn::datafile;
 
@@ -91,28 +91,6 @@ void MatchSetsToCharts(cEVENT& event, const CChartStack& stack, EV_USEABLE added
     }
   }
 }
-
-// The offsets of the records a chain walk has met. A chain written in one
-// go runs forward through the file, so offsets beyond every one met so far
-// are kept in order in a list; only the others (a chain that turns back)
-// go to a hash set.
-class RecordsMet {
- public:
-  // False when the offset was met before.
-  bool Insert(std::uint32_t offset) {
-    if (m_ascending.empty() || offset > m_ascending.back()) {
-      m_ascending.push_back(offset);
-      return true;
-    }
-    if (std::binary_search(m_ascending.begin(), m_ascending.end(), offset)) return false;
-    return m_others.insert(offset).second;
-  }
-  std::size_t Count() const { return m_ascending.size() + m_others.size(); }
-
- private:
-  std::vector<std::uint32_t> m_ascending;
-  std::unordered_set<std::uint32_t> m_others;
-};
 
 // Gives the events from the first one on that have no graphic event sets
 // yet theirs, so that a read that stops early leaves every event whole.
@@ -216,7 +194,7 @@ int CKVNDataFile::ReadEvents(EVENT_ARRAY& events) {
   }
   // Each event record is read on its own, so that the reads of other chains
   // in between start afresh; a record met twice ends the chain.
-  RecordsMet seen;
+  kvn::records::RecordsMet seen;
   const std::uint64_t most = m_pool->GetFileSize() / 16 + 1;
   auto nextEvent = [&]() -> CDataRecord* {
     if (offset == 0 || !seen.Insert(offset) || seen.Count() > most) return nullptr;

@@ -65,7 +65,7 @@ int CDataPool::Open(const char* path, const char* applicationId, std::uint32_t v
   m_subversion = 0;
   m_chainHeads.clear();
   m_refusedHeads.clear();
-  m_visited.clear();
+  m_visited.Clear();
   m_lastError.clear();
   m_failed = false;
   m_fileSize = 0;
@@ -116,19 +116,21 @@ int CDataPool::Open(const char* path, const char* applicationId, std::uint32_t v
     }
     m_headerLength = StreamTell(m_stream);
   } else {
-    // A small file needs no more buffer than its own size. A larger one is
-    // read in blocks, of which the stream keeps a few: a read follows the
-    // links of several chains at once (an event's record, then its field
-    // values, attachments and graphic events, each chain written in one
-    // go elsewhere in the file), so that every part of the file is read
-    // once instead of once per move between the chains.
+    // The file is read in blocks of which the stream keeps a few: a read
+    // follows the links of several chains at once (an event's record, then
+    // its field values, attachments and graphic events, each chain written
+    // in one go elsewhere in the file), so that every part of the file is
+    // read once instead of once per move between the chains. A block is a
+    // sixteenth of the file, within bounds, so that small files are read
+    // the same way as large ones.
     std::int32_t capacity = kReadBlockSize;
     struct stat before;
-    if (::stat(target.c_str(), &before) == 0 && S_ISREG(before.st_mode) && before.st_size < kReadBlockSize)
-      capacity = static_cast<std::int32_t>(std::max<off_t>(before.st_size, 4096));
+    if (::stat(target.c_str(), &before) == 0 && S_ISREG(before.st_mode))
+      capacity = static_cast<std::int32_t>(
+          std::clamp<off_t>(before.st_size / (kReadBlocksKept + 1), kSmallestReadBlock, kReadBlockSize));
     m_stream = StreamOpenFile(target.c_str(), "rb", 0, capacity);
     if (!m_stream) return -1;
-    if (capacity == kReadBlockSize) StreamKeepReadBlocks(m_stream, kReadBlocksKept);
+    StreamKeepReadBlocks(m_stream, kReadBlocksKept);
     m_path = target;
     m_mode = kRead;
     struct stat st;
@@ -293,30 +295,22 @@ CDataRecord* CDataPool::ReadNext() {
     Refuse("the record at " + Num(at) + " links to " + Num(next) + ", outside the data");
     return nullptr;
   }
-  if (m_visited.count(next)) {
+  if (m_visited.Contains(next)) {
     Refuse("the record at " + Num(at) + " links to " + Num(next) + ", which this chain has already passed");
     return nullptr;
   }
   return ReadChainFrom(next);
 }
 
-void CDataPool::ResetVisited() {
-  // clear() keeps the bucket array of the longest chain walked so far and
-  // costs its size on every later call; start small again after a long walk
-  // so that many short reads after one long chain stay linear.
-  if (m_visited.bucket_count() > 1024)
-    std::unordered_set<std::uint32_t>().swap(m_visited);
-  else
-    m_visited.clear();
-}
+void CDataPool::ResetVisited() { m_visited.Clear(); }
 
 CDataRecord* CDataPool::ReadChainFrom(std::uint32_t offset) {
   // Records are at least 16 bytes long, so no honest chain is longer.
   const std::size_t cap = static_cast<std::size_t>(m_fileSize / kMinRecordBytes) + 1;
   bool first = true;  // the record a read examines first, not one reached by passing over others
   for (;;) {
-    m_visited.insert(offset);
-    if (m_visited.size() > cap) {
+    m_visited.Insert(offset);
+    if (m_visited.Count() > cap) {
       Refuse("the chain through " + Num(offset) + " is longer than the file can hold");
       return nullptr;
     }
@@ -343,7 +337,7 @@ CDataRecord* CDataPool::ReadChainFrom(std::uint32_t offset) {
       Refuse("the chain at " + Num(offset) + " holds no record of a known type (type " + Num(type) + ")");
       return nullptr;
     }
-    if (!IsChain(next) || m_visited.count(next)) {
+    if (!IsChain(next) || m_visited.Contains(next)) {
       Refuse("the record at " + Num(offset) + " (unknown type " + Num(type) + ") links to " + Num(next) +
              ", outside the data or already passed");
       return nullptr;

@@ -23,6 +23,7 @@
 
 #include "kvnlib/records/CDataHeader.h"
 #include "kvnlib/records/CDataRecord.h"
+#include "kvnlib/records/RecordsMet.h"
 
 struct BUFF_FILE;
 
@@ -31,9 +32,10 @@ class CDataPool {
   enum Mode : int { kClosed = 0, kRead = 1, kCreate = 2 };
   // The stream buffer of a record file being written.
   static constexpr std::int32_t kBufferSize = 0x100000;
-  // Reading: the size of a block read at once, and how many blocks read
-  // before the stream keeps besides the current one.
+  // Reading: the largest and smallest block read at once, and how many
+  // blocks read before the stream keeps besides the current one.
   static constexpr std::int32_t kReadBlockSize = 0x40000;
+  static constexpr std::int32_t kSmallestReadBlock = 0x1000;
   static constexpr std::size_t kReadBlocksKept = 15;
   // No stored offset may pass this.
   static constexpr std::uint32_t kMaxOffset = 0x7FFFFFFF;
@@ -162,7 +164,7 @@ class CDataPool {
   std::uint64_t m_fileSize = 0;
   std::uint32_t m_dataStart = 0;
   int m_headerStatus = 0;
-  std::unordered_set<std::uint32_t> m_visited;
+  kvn::records::RecordsMet m_visited;
   std::string m_lastError;
   // Bytes that embedded files may still copy out of the file.
   std::uint64_t m_extractionLeft = 0;

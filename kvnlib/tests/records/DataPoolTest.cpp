@@ -548,3 +548,46 @@ TEST_F(DataPoolTest, OpeningAMissingFileRaises) {
 }
 
 }  // namespace
+
+// A reader follows several chains at once, each written in one go in its
+// own part of a file far larger than one read block (as an event's record
+// and its sub-chains are read): the records come back as written whether
+// the chains are fewer than the blocks the stream keeps or more.
+TEST_F(DataPoolTest, ChainsReadInLockStepAcrossAFileOfManyBlocks) {
+  struct Case {
+    std::uint32_t chains, records;
+  };
+  for (const Case c : {Case{4, 300}, Case{2 * CDataPool::kReadBlocksKept, 60}}) {
+    SCOPED_TRACE(c.chains);
+    const std::string filler(900, 'x');
+    std::vector<std::uint32_t> heads(c.chains);
+    {
+      CDataPool pool(&schema.header, schema.Types());
+      ASSERT_EQ(pool.Open(file.c_str(), kId, 408, CDataPool::kCreate), 0);
+      CDataRecord record(schema.five);
+      for (std::uint32_t k = 0; k < c.chains; ++k) {
+        for (std::uint32_t i = 0; i < c.records; ++i) {
+          SetU32(record, 9, k * 100000 + i);
+          SetText(record, 216, (filler + std::to_string(i)).c_str());
+          ASSERT_EQ(i == 0 ? pool.WriteFirst(&record, &heads[k]) : pool.WriteNext(&record), 0);
+        }
+      }
+      ASSERT_EQ(pool.WriteFooter(), 0);
+      ASSERT_EQ(pool.Close(), 0);
+    }
+    ASSERT_GT(std::filesystem::file_size(file), 4u * CDataPool::kReadBlockSize);
+    CDataPool pool(&schema.header, schema.Types());
+    ASSERT_EQ(pool.Open(file.c_str(), kId, 408, CDataPool::kRead), 0);
+    std::vector<std::uint32_t> next = heads;
+    for (std::uint32_t i = 0; i < c.records; ++i) {
+      for (std::uint32_t k = 0; k < c.chains; ++k) {
+        CDataRecord* r = pool.ReadAt(next[k]);
+        ASSERT_NE(r, nullptr) << pool.LastError();
+        ASSERT_EQ(U32(r, 9), k * 100000 + i);
+        ASSERT_EQ(Text(r, 216), filler + std::to_string(i));
+        next[k] = r->m_nextLink;
+      }
+    }
+    for (std::uint32_t k = 0; k < c.chains; ++k) EXPECT_EQ(next[k], 0u);
+  }
+}
