@@ -2,6 +2,7 @@
 // testing every placed event in turn, for both stackings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,25 @@ TEST_F(BarStacking, TheIndexPlacesEveryEventAsTheFullWalkDoes) {
         if (EventCollisionIndex::Meets(plain[a], plain[b])) ++overlaps;
     EXPECT_EQ(overlaps, 0) << positioning;
   }
+}
+
+// Many events on a few days stack hundreds of rows deep: the rows that
+// the cells fill whole, sixty-four at a time, are skipped as the walk
+// skips them one by one.
+TEST_F(BarStacking, DeepStacksPlaceEveryEventAsTheFullWalkDoes) {
+  for (int i = 0; i < 700; ++i)
+    Add(("Deep " + std::to_string(i)).c_str(), Date(2021, 3, 1 + (i * 5) % 7), CFuzzyDateTime(), "A");
+  LayOut(POSITION_COMPACT, false);
+  const auto plain = LayOut(POSITION_COMPACT, true);
+  const auto indexed = LayOut(POSITION_COMPACT, false);
+  ASSERT_EQ(plain.size(), indexed.size());
+  double deepest = 0;
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    EXPECT_NEAR(plain[i].top, indexed[i].top, 1e-9) << i;
+    EXPECT_NEAR(plain[i].left, indexed[i].left, 1e-9) << i;
+    deepest = std::max(deepest, plain[i].bottom);
+  }
+  EXPECT_GT(deepest, 130 * 0.2);  // well past two words of rows
 }
 
 TEST_F(BarStacking, EventsOfUnequalShapesStackAsTheFullWalkDoes) {
