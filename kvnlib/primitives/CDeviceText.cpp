@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "Penrune/ColorCommands.h"
 #include "Penrune/ConvertPix.h"
@@ -147,13 +150,33 @@ int CDeviceText::GetMinLineCount() const {
 
 // ---------------------------------------------------------------- measures
 
+namespace {
+
+// The line height of a font in inches (kNoFontLineHeight when the font has
+// no metrics), measured once per font: every caption of a chart asks.
+double FontLineHeight(const tagLOGFONTA& font) {
+  static std::mutex mutex;
+  static std::vector<std::pair<tagLOGFONTA, double>> known;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    for (const auto& [f, h] : known)
+      if (f == font) return h;
+  }
+  double h = kNoFontLineHeight;
+  Penrune::TextInfo info(font);
+  TEXTMETRICA metrics{};
+  if (info.GetTextMetricsA(&metrics)) h = ConvertPix::PixToInch(static_cast<double>(metrics.tmHeight), Penrune::AXIS_Y);
+  std::lock_guard<std::mutex> lock(mutex);
+  if (known.size() >= 256) known.clear();  // a handful of fonts in practice
+  known.emplace_back(font, h);
+  return h;
+}
+
+}  // namespace
+
 double CDeviceText::LineHeight() const {
   double h = kNoFontLineHeight;
-  if (const tagLOGFONTA* font = GetFont()) {
-    Penrune::TextInfo info(*font);
-    TEXTMETRICA metrics{};
-    if (info.GetTextMetricsA(&metrics)) h = ConvertPix::PixToInch(static_cast<double>(metrics.tmHeight), Penrune::AXIS_Y);
-  }
+  if (const tagLOGFONTA* font = GetFont()) h = FontLineHeight(*font);
   return std::max(h, ConvertPix::PixToInch(m_lines.GetMaxHeight(), Penrune::AXIS_Y));
 }
 
