@@ -1,7 +1,5 @@
 #include "kvnlib/charts/CGFlagChart.h"
 
-#include <cstdio>
-
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/charts/ChartSpaceCompressor.h"
 #include "kvnlib/model/CGraphicEvs.h"
@@ -12,32 +10,11 @@
 
 namespace {
 
-LOGFONTA FlagChartFont(int points, int weight) {
-  LOGFONTA f{};
-  std::snprintf(f.lfFaceName, sizeof f.lfFaceName, "%s", "Arial");
-  f.lfHeight = points;
-  f.lfWeight = weight;
-  return f;
-}
-
-// A cell's unset look: Arial 8 in black, a thin black outline, the fill.
-void FlagCellDefaults(CGFlagCell& cell, const CFillStyle& fill, int weight) {
-  if (cell.Text().GetFont() == nullptr) {
-    const LOGFONTA font = FlagChartFont(8, weight);
-    cell.Text().SetFont(&font);
-  }
-  cell.Text().SetColor(cell.Text().GetColor());
-  CDeviceNode& node = cell.Node();
-  const unsigned long black = 0;
-  if (node.GetFgColor() == nullptr) node.SetFgColor(&black);
-  if (node.GetFgStyle() == nullptr) {
-    const CPenStyle thin(CPenStyle::SOLID, 1.0 / 96);
-    node.SetFgStyle(&thin);
-  }
-  if (node.GetFill() == nullptr) node.SetFill(&fill, false);
-  // A cell without an alignment of its own is centred: the file reads an
-  // unset alignment back as centred, so a new flag draws as it will after
-  // a reopen.
+// The chart's own look of a cell, given before the engine's defaults: the
+// fill, and the centred text a file reads back for a cell without an
+// alignment of its own (so a new flag draws as it will after a reopen).
+void FlagCellDefaults(CGFlagCell& cell, const CFillStyle& fill) {
+  if (cell.Node().GetFill() == nullptr) cell.Node().SetFill(&fill, false);
   cell.Text().FixAlignment();
   if (cell.Text().GetAlignment() == DIR_NONE) cell.Text().SetAlignment(DIR_CENTER);
 }
@@ -189,26 +166,13 @@ void CGFlagChart::GetConnectors(std::vector<CConnector*>& out) {
 }
 
 void CGFlagChart::SetDefaults() {
-  // A new chart's title.
-  if (m_title.right == m_title.left && !m_title.Text().HasText()) m_title.Text().SetText("Untitled");
-  // A new chart's footer: the program's footer text, when it gave options.
-  if (m_footer.right == m_footer.left && !m_footer.Text().HasText() && GetOptions() != nullptr)
-    m_footer.Text().SetText(GetOptions()->FooterText.c_str());
-  if (m_title.Text().GetFont() == nullptr) {
-    const LOGFONTA font = FlagChartFont(16, 700);
-    m_title.Text().SetFont(&font);
-  }
-  if (m_footer.Text().GetFont() == nullptr) {
-    const LOGFONTA font = FlagChartFont(8, 400);
-    m_footer.Text().SetFont(&font);
-  }
-  if (m_legend.GetFont() == nullptr) {
-    const LOGFONTA font = FlagChartFont(8, 400);
-    m_legend.SetFont(&font);
-  }
+  // The engine's fill-if-unset looks, object by object; what is set stays.
   SetAxisDefaults(m_axis);
-  // The prototype connector: a dark line with a light core, ending in the
-  // first standard mark.
+  SetLegendDefaults(m_legend);
+  SetTitleDefaults(m_title);
+  SetFooterDefaults(m_footer);
+  // The prototype connector's lines are the chart's own (a dark line with
+  // a light core); the engine gives the end mark.
   if (m_connector.GetOuterPenStyle() == nullptr) {
     const CPenStyle pen(CPenStyle::SOLID, 1.0 / 96);
     m_connector.SetOuterPenStyle(&pen);
@@ -225,7 +189,7 @@ void CGFlagChart::SetDefaults() {
     const unsigned long c = 0xC0C0C0;
     m_connector.SetInnerPenColor(&c);
   }
-  if (m_connector.GetShape() == nullptr) m_connector.SetShape(CConnectorShape::FromSTD_SHAPE(1));
+  SetConnectorDefaults(m_connector);
 }
 
 void CGFlagChart::SetEventDefaults() {
@@ -233,16 +197,13 @@ void CGFlagChart::SetEventDefaults() {
   GetFlagEvents(flags);
   const CFillStyle body(static_cast<std::uint32_t>(0xFFFFFF));
   for (CGFlagEvent* flag : flags) {
-    if (flag->GetShape() == nullptr) {
-      const CFlagEventShape shape = CFlagEventShape::FromShape(FLAG_SHAPE{0});
-      flag->SetShape(&shape);
-    }
     // The head shows the category's fill, as the legend does.
     const std::string category =
         flag->GetEvent() != nullptr ? flag->GetEvent()->Get(KvnTypes::EVENT_PROP_CATEGORY) : std::string();
     const CFillStyle* head = CategoryFillOrDefault(category);
-    FlagCellDefaults(flag->Head(), head != nullptr ? *head : body, 700);
-    FlagCellDefaults(flag->Body(), body, 400);
+    FlagCellDefaults(flag->Head(), head != nullptr ? *head : body);
+    FlagCellDefaults(flag->Body(), body);
+    SetEventDefaults(*flag);
     if (flag->GetDateFormat().empty() && !GetBrosDateTimeFormat().empty())
       flag->SetDateFormat(GetBrosDateTimeFormat().c_str());
     // The flag's connector takes the prototype's look (its geometry is

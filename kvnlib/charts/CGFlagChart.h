@@ -83,9 +83,13 @@ class CGFlagChart : public CReportEngine {
   void GetConnectors(std::vector<CConnector*>& out);
 
   // ---- layout steps ----
-  // The fill-if-unset look of the flags and the prototype connector.
+  // The fill-if-unset look of the flags: the category's fill in the head,
+  // white bodies, centred cell texts, then the engine's flag defaults.
   virtual void SetEventDefaults();
-  // The fill-if-unset look of the chart's own parts.
+  using CReportEngine::SetEventDefaults;
+  // The fill-if-unset look of the chart's own parts: the engine's
+  // defaults for the axis, legend, title, footer and the prototype
+  // connector, whose lines are the chart's own.
   void SetDefaults();
   static void ClearLayout(CDeviceAxis& axis);
   void SetInitialAxisLayout(CDeviceAxis& axis);

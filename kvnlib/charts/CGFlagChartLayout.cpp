@@ -635,16 +635,18 @@ CTRect<double> CGFlagChart::GetAxisBand() const {
 int CGFlagChart::PlaceFlag(CGFlagEvent& flag, PlacementState& state, int maxSteps) {
   const OrientedRectAccessors o(m_axis.IsVertical());
   const CTRect<double>& band = state.band;
-  auto rect = [&flag] { return flag.GetBoundingRect(); };
+  // The flag's rectangle is taken once after each move: a step makes at
+  // most one move, and each move starts from the rectangle of its step.
+  CTRect<double> r = flag.GetBoundingRect();
   auto moveAcrossTo = [&](double v) {
-    const double d = v - o.nearEdge(rect());
+    const double d = v - o.nearEdge(r);
     flag.Offset(o.vertical ? d : 0, o.vertical ? 0 : d);
   };
   auto moveAlongTo = [&](double v) {
-    const double d = v - o.start(rect());
+    const double d = v - o.start(r);
     flag.Offset(o.vertical ? 0 : d, o.vertical ? d : 0);
   };
-  const double extent = o.extentAcross(rect());
+  const double extent = o.extentAcross(r);
   double up = o.nearEdge(band) - extent - kFlagClear;
   double down = o.farEdge(band) + kFlagClear;
   moveAcrossTo(up);
@@ -652,7 +654,7 @@ int CGFlagChart::PlaceFlag(CGFlagEvent& flag, PlacementState& state, int maxStep
   double anchor = kNone;
   int step = 0;
   for (; step < maxSteps; ++step) {
-    const CTRect<double> r = rect();
+    r = flag.GetBoundingRect();
     CTRect<double> hit;
     const bool flagHit = state.fixedMap.FindNearestOverlap(r, hit) || state.placedMap.FindNearestOverlap(r, hit);
     bool axisHit = false;

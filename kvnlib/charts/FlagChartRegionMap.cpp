@@ -10,7 +10,33 @@ bool RegionOverlaps(const CTRect<double>& a, const CTRect<double>& b) {
   return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
+thread_local bool regionPlainSearch = false;
+
+// The nearest of the candidates so far: by distance between centres, the
+// earlier stored on ties.
+struct RegionNearest {
+  double cx, cy;
+  const ChartObjectRegionMap::Entry* best = nullptr;
+  double distance = 0;
+
+  // The candidate's rectangle is its entry's (or a copy of it).
+  void Consider(const CTRect<double>& rect, const CTRect<double>& candidate, const ChartObjectRegionMap::Entry* e) {
+    if (!RegionOverlaps(rect, candidate)) return;
+    const double dx = 0.5 * (candidate.left + candidate.right) - cx,
+                 dy = 0.5 * (candidate.top + candidate.bottom) - cy;
+    const double d = std::sqrt(dx * dx + dy * dy);
+    if (best == nullptr || d < distance || (d == distance && e->order < best->order)) {
+      best = e;
+      distance = d;
+    }
+  }
+};
+
 }  // namespace
+
+ChartObjectRegionMap::PlainSearch::PlainSearch() : m_previous(regionPlainSearch) { regionPlainSearch = true; }
+
+ChartObjectRegionMap::PlainSearch::~PlainSearch() { regionPlainSearch = m_previous; }
 
 ChartObjectRegionMap::ChartObjectRegionMap(double cellSize) : m_cell(cellSize > 0 ? cellSize : 1.0) {}
 
@@ -34,7 +60,7 @@ void ChartObjectRegionMap::Add(const CChartObject* object, const CTRect<double>&
   const std::int64_t r0 = Index(rect.top), r1 = Index(rect.bottom);
   for (std::int64_t c = c0; c <= c1; ++c)
     for (std::int64_t r = r0; r <= r1; ++r)
-      m_grid[Key(static_cast<std::int32_t>(c), static_cast<std::int32_t>(r))].push_back(stored);
+      m_grid[Key(static_cast<std::int32_t>(c), static_cast<std::int32_t>(r))].push_back(CellSlot{rect, stored});
 }
 
 bool ChartObjectRegionMap::Collect(const CTRect<double>& rect, std::vector<const Entry*>& out) const {
@@ -47,13 +73,15 @@ bool ChartObjectRegionMap::Collect(const CTRect<double>& rect, std::vector<const
     for (const auto& [key, list] : m_grid) {
       const std::int64_t c = static_cast<std::int32_t>(static_cast<std::uint64_t>(key) >> 32);
       const std::int64_t r = static_cast<std::int32_t>(static_cast<std::uint32_t>(key));
-      if (c >= c0 && c <= c1 && r >= r0 && r <= r1) out.insert(out.end(), list.begin(), list.end());
+      if (c >= c0 && c <= c1 && r >= r0 && r <= r1)
+        for (const CellSlot& slot : list) out.push_back(slot.entry);
     }
   } else {
     for (std::int64_t c = c0; c <= c1; ++c)
       for (std::int64_t r = r0; r <= r1; ++r) {
         const auto it = m_grid.find(Key(static_cast<std::int32_t>(c), static_cast<std::int32_t>(r)));
-        if (it != m_grid.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+        if (it != m_grid.end())
+          for (const CellSlot& slot : it->second) out.push_back(slot.entry);
       }
   }
   std::sort(out.begin(), out.end(), [](const Entry* a, const Entry* b) { return a->order < b->order; });
@@ -63,22 +91,25 @@ bool ChartObjectRegionMap::Collect(const CTRect<double>& rect, std::vector<const
 
 bool ChartObjectRegionMap::FindNearestOverlap(const CTRect<double>& rect, CTRect<double>& hit) const {
   hit = CTRect<double>(0, 0, 0, 0);
-  thread_local std::vector<const Entry*> candidates;
-  if (!Collect(rect, candidates)) return false;
-  const double cx = 0.5 * (rect.left + rect.right), cy = 0.5 * (rect.top + rect.bottom);
-  const Entry* best = nullptr;
-  double bestDistance = 0;
-  for (const Entry* e : candidates) {
-    if (!RegionOverlaps(rect, e->rect)) continue;
-    const double dx = 0.5 * (e->rect.left + e->rect.right) - cx, dy = 0.5 * (e->rect.top + e->rect.bottom) - cy;
-    const double d = std::sqrt(dx * dx + dy * dy);
-    if (best == nullptr || d < bestDistance) {
-      best = e;
-      bestDistance = d;
-    }
+  // The nearest overlapping rectangle, the earlier stored on ties: the
+  // order in which candidates are met (and meeting one twice, from two
+  // cells) does not matter, so the cells are read as they are.
+  RegionNearest nearest{0.5 * (rect.left + rect.right), 0.5 * (rect.top + rect.bottom)};
+  const std::int64_t c0 = Index(rect.left), c1 = Index(rect.right);
+  const std::int64_t r0 = Index(rect.top), r1 = Index(rect.bottom);
+  const double cells = static_cast<double>(c1 - c0 + 1) * static_cast<double>(r1 - r0 + 1);
+  if (regionPlainSearch || cells > static_cast<double>(m_grid.size())) {
+    for (const Entry& e : m_entries) nearest.Consider(rect, e.rect, &e);
+  } else {
+    for (std::int64_t c = c0; c <= c1; ++c)
+      for (std::int64_t r = r0; r <= r1; ++r) {
+        const auto it = m_grid.find(Key(static_cast<std::int32_t>(c), static_cast<std::int32_t>(r)));
+        if (it != m_grid.end())
+          for (const CellSlot& slot : it->second) nearest.Consider(rect, slot.rect, slot.entry);
+      }
   }
-  if (best == nullptr) return false;
-  hit = best->rect;
+  if (nearest.best == nullptr) return false;
+  hit = nearest.best->rect;
   return true;
 }
 

@@ -37,6 +37,19 @@ class ChartObjectRegionMap {
   // counts), the one whose centre is nearest to its centre (the earlier
   // stored on ties) goes to hit; hit is all zeros when none overlaps.
   bool FindNearestOverlap(const CTRect<double>& rect, CTRect<double>& hit) const;
+  // While one lives on a thread, FindNearestOverlap on that thread looks
+  // at every stored rectangle instead of the cells' (the plain search the
+  // index must agree with; for tests).
+  class PlainSearch {
+   public:
+    PlainSearch();
+    ~PlainSearch();
+    PlainSearch(const PlainSearch&) = delete;
+    PlainSearch& operator=(const PlainSearch&) = delete;
+
+   private:
+    bool m_previous;
+  };
   // The rectangles stored for the object.
   const std::vector<const Entry*>* Find(const CChartObject* object) const;
   std::size_t Count() const { return m_entries.size(); }
@@ -52,5 +65,11 @@ class ChartObjectRegionMap {
   double m_cell;
   std::deque<Entry> m_entries;  // stable addresses
   std::map<const CChartObject*, std::vector<const Entry*>> m_objects;
-  std::unordered_map<std::int64_t, std::vector<const Entry*>> m_grid;
+  // A cell keeps a copy of each rectangle beside its entry, so that a
+  // search reads its candidates in a row instead of chasing pointers.
+  struct CellSlot {
+    CTRect<double> rect;
+    const Entry* entry;
+  };
+  std::unordered_map<std::int64_t, std::vector<CellSlot>> m_grid;
 };

@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -193,6 +196,65 @@ TEST_F(FlagLayout, AThousandFlagsOnOneDateFinish) {
   EXPECT_NEAR(b.bottom, a.top - 0.225, kFlagEps);
 }
 
+// The region maps' cells only shorten the search: with every flag placed
+// by looking at every stored rectangle, four hundred flags crowding a few
+// dates (deep stacks, ranges whose connector legs get in the way, a flag
+// the user placed) land on exactly the same places.
+TEST_F(FlagLayout, TheIndexedPlacementAgreesWithThePlainSearch) {
+  for (int i = 0; i < 400; ++i) {
+    const int month = 1 + i % 9, day = 1 + (i * 7) % 27;
+    Add(("Flag " + std::to_string(i)).c_str(), Date(2024, month, day),
+        i % 3 == 0 ? Date(2024, month + 1 + i % 3, day) : CFuzzyDateTime(), i % 2 ? "Work" : "Travel");
+  }
+  LaidOut(Flags());
+  // Each layout is a new chart's first (a later one starts from what the
+  // last left), with flag 5 standing where the user put it.
+  auto layOut = [&](bool plain) {
+    std::optional<ChartObjectRegionMap::PlainSearch> scope;
+    if (plain) scope.emplace();
+    CGFlagChart chart;
+    chart.SetChartContainer(&list_.Charts()[kFlag]);
+    chart.SetEventArray(&list_, false);
+    chart.ResetEventsAutoArrange();
+    // Flags of one date are ordered by where they stood: every run starts
+    // from the same places.
+    for (int i = 0; i < list_.Length(); ++i) {
+      const CTRect<double> at = FlagOf(i, kFlag).GetBoundingRect();
+      FlagOf(i, kFlag).Offset(0.01 * i - at.left, -at.top);
+    }
+    CGFlagEvent& mine = FlagOf(5, kFlag);
+    const CTRect<double> r = mine.GetBoundingRect();
+    mine.Offset(3 - r.left, 1 - r.top);
+    mine.SetAutoArrange(false);
+    // Its connector from the last layout would lie elsewhere each time.
+    mine.GetConnector().Clear();
+    chart.Init(nullptr, CReportEngine::GetDefaultChartSize(), CReportEngine::GetDefaultChartSize());
+    chart.Create(true);
+    std::vector<std::array<double, 6>> out;
+    for (int i = 0; i < list_.Length(); ++i) {
+      const CGFlagEvent& f = FlagOf(i, kFlag);
+      const CTRect<double> b = f.GetBoundingRect();
+      const auto& mark = f.GetConnector().FirstMark();
+      out.push_back({b.left, b.top, b.right, b.bottom, mark ? mark->x : -1, mark ? mark->y : -1});
+    }
+    const CTRect<double> axis = chart.GetMainAxis().bounds();
+    out.push_back({chart.GetTitle().top, chart.GetLegend().top, chart.bounds().bottom, axis.top, axis.bottom, 0});
+    return out;
+  };
+  const auto plain = layOut(true);
+  const auto indexed = layOut(false);
+  ASSERT_EQ(plain.size(), indexed.size());
+  int differing = 0;
+  for (std::size_t i = 0; i < plain.size(); ++i) differing += plain[i] != indexed[i];
+  EXPECT_EQ(differing, 0);
+  EXPECT_TRUE(plain == layOut(true)) << "the layout repeats itself";
+  // The stacks were deep: some flags stand far from the axis.
+  const double axisTop = plain.back()[3], axisBottom = plain.back()[4];
+  int far = 0;
+  for (std::size_t i = 0; i + 1 < plain.size(); ++i) far += plain[i][3] < axisTop - 3 || plain[i][1] > axisBottom + 3;
+  EXPECT_GT(far, 20);
+}
+
 TEST_F(FlagLayout, DrawingAsApproved) {
   SmallDocument(Flags());
   // Publishing lays a flag chart out as a flag chart.
@@ -255,6 +317,69 @@ TEST_F(FlagLayout, ANewChartTakesTheProgramsFooterText) {
     EXPECT_EQ(chart->GetFooter().Text().GetText(), "Made with kvn");
     // Below everything else.
     EXPECT_GE(chart->GetFooter().top, chart->calcEventBoundingRect().bottom);
+  }
+}
+
+// The look a user gave survives every later layout of both kinds; what
+// nobody set takes the engine's defaults.
+TEST_F(FlagLayout, TheUsersLookSurvivesLayoutsAndUnsetPartsTakeTheDefaults) {
+  SmallDocument(Flags());
+  LOGFONTA times{};
+  std::snprintf(times.lfFaceName, sizeof times.lfFaceName, "%s", "Times New Roman");
+  times.lfHeight = 12;
+  times.lfWeight = 700;
+  const unsigned long red = 0x0000FF;
+  auto isTimes = [](const LOGFONTA* f) {
+    return f != nullptr && std::strcmp(f->lfFaceName, "Times New Roman") == 0 && f->lfHeight == 12 && f->lfWeight == 700;
+  };
+  auto isDefault = [](const LOGFONTA* f) {
+    return f != nullptr && std::strcmp(f->lfFaceName, "Arial") == 0 && f->lfHeight == 8 && f->lfWeight == 400;
+  };
+  for (const int c : {kFlag, kVertical}) {
+    SCOPED_TRACE(c == kFlag ? "flag" : "vertical");
+    CGFlagChart& chart = c == kFlag ? Flags() : static_cast<CGFlagChart&>(Vertical());
+    LaidOut(chart);
+    chart.GetTitle().Text().SetFont(&times);
+    chart.GetFooter().Text().SetColor(&red);
+    chart.GetLegend().SetFont(&times);
+    chart.GetMainAxis().SetGreaterFont(&times);
+    CGFlagEvent& mine = FlagOf(0, c);
+    const CFlagEventShape plain = CFlagEventShape::FromShape(FLAG_SHAPE{0});
+    mine.SetShape(&plain);
+    mine.Head().Text().SetFont(&times);
+    mine.Body().Text().SetAlignment(DIR_LEFT);
+    mine.Body().Node().SetFgColor(&red);
+    chart.Create(true);
+    chart.Reshuffle();
+
+    EXPECT_TRUE(isTimes(chart.GetTitle().Text().GetFont()));
+    const unsigned long* footerColour = static_cast<const CDeviceTextProperties&>(chart.GetFooter().Text()).GetColor();
+    ASSERT_NE(footerColour, nullptr);
+    EXPECT_EQ(*footerColour, red);
+    EXPECT_TRUE(isTimes(chart.GetLegend().GetFont()));
+    EXPECT_TRUE(isTimes(chart.GetMainAxis().GetGreaterFont()));
+    ASSERT_NE(mine.GetShape(), nullptr);
+    EXPECT_EQ(mine.GetShape()->AsShape(), 0);
+    EXPECT_TRUE(isTimes(mine.Head().Text().GetFont()));
+    EXPECT_EQ(mine.Body().Text().GetAlignment(), DIR_LEFT);
+    ASSERT_NE(mine.Body().Node().GetFgColor(), nullptr);
+    EXPECT_EQ(*mine.Body().Node().GetFgColor(), red);
+
+    // Nobody set these.
+    EXPECT_TRUE(isDefault(chart.GetFooter().Text().GetFont()));
+    ASSERT_NE(chart.GetLegend().Box().GetNodeType(), nullptr);
+    EXPECT_EQ(*chart.GetLegend().Box().GetNodeType(), NODE_ROUNDED7);
+    ASSERT_NE(chart.GetConnectorPrototype().GetShape(), nullptr);
+    EXPECT_EQ(chart.GetConnectorPrototype().GetShape()->GetStdShape(), 1);
+    const CGFlagEvent& other = FlagOf(1, c);
+    ASSERT_NE(other.GetShape(), nullptr);
+    EXPECT_EQ(other.GetShape()->AsShape(), 8);
+    EXPECT_TRUE(isDefault(other.Head().Text().GetFont()));
+    EXPECT_TRUE(isDefault(other.Body().Text().GetFont()));
+    EXPECT_EQ(other.Head().Text().GetAlignment(), DIR_CENTER);
+    EXPECT_EQ(other.Body().Text().GetAlignment(), DIR_CENTER);
+    ASSERT_NE(other.Head().Node().GetFill(), nullptr);
+    EXPECT_NE(*other.Head().Node().GetFill(), CFillStyle(static_cast<std::uint32_t>(0xFFFFFF))) << "the category's fill";
   }
 }
 
