@@ -559,6 +559,9 @@ void CReportEngine::SetAxisDefaults(CDeviceAxis& axis) {
   std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", "Arial");
   font.lfHeight = 8;
   font.lfWeight = 400;
+  // The one look the defaults always set: the middle label row alone; the
+  // chart kinds show their further rows when they lay the axis out.
+  axis.SetVisibleZones(CDeviceAxis::ZONE_MIDDLE);
   CDeviceNodePropertiesEx& body = axis.GetBodyProperties();
   if (body.GetFgColor() == nullptr) body.SetFgColor(&black);
   if (body.GetFgStyle() == nullptr) body.SetFgStyle(&thin);

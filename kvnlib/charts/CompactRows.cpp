@@ -1,6 +1,7 @@
 #include "kvnlib/charts/CompactRows.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -62,42 +63,52 @@ void CompactRows::Covered(const Span& s, int& first, int& last) const {
   while (last >= first && Edge(last + 1) > s.right) --last;
 }
 
-int CompactRows::Cell::FreeFrom(int row) const {
-  auto it = runs.upper_bound(row);
-  if (it == runs.begin()) return row;
-  --it;
-  return it->second >= row ? it->second + 1 : row;
-}
-
-void CompactRows::Cell::Use(int row) {
-  int first = row, last = row;
-  auto it = runs.upper_bound(row);
-  if (it != runs.begin()) {
-    auto before = std::prev(it);
-    if (before->second >= row) return;  // already in a run
-    if (before->second == row - 1) {
-      first = before->first;
-      runs.erase(before);
+int CompactRows::Floor(const Probe* probes, int count, int row) const {
+  // The cells to look at: those each span covers wholly, in its kind.
+  struct Range {
+    const std::vector<Cell>* grid;
+    int first, last;
+  };
+  Range ranges[4];
+  int n = 0;
+  std::size_t words = 0, full = 0;
+  for (int i = 0; i < count; ++i) {
+    Range& r = ranges[n];
+    r.grid = &m_grid[probes[i].kind];
+    Covered(*probes[i].span, r.first, r.last);
+    if (r.first > r.last) continue;
+    for (int c = r.first; c <= r.last; ++c) {
+      words = std::max(words, (*r.grid)[c].bits.size());
+      full = std::max(full, (*r.grid)[c].full);  // rows that one cell alone fills
     }
+    ++n;
   }
-  if (it != runs.end() && it->first == row + 1) {
-    last = it->second;
-    runs.erase(it);
+  // Past the last word any cell holds, every row is free.
+  std::size_t w = static_cast<std::size_t>(row) / 64;
+  std::uint64_t below = (std::uint64_t{1} << (row % 64)) - 1;  // rows before row count as used
+  if (full > w) w = full, below = 0;
+  for (; w < words; ++w, below = 0) {
+    std::uint64_t used = below;
+    for (int k = 0; k < n && used != ~std::uint64_t{0}; ++k)
+      for (int c = ranges[k].first; c <= ranges[k].last; ++c) {
+        const Cell& cell = (*ranges[k].grid)[c];
+        if (w < cell.bits.size()) used |= cell.bits[w];
+      }
+    if (used != ~std::uint64_t{0}) return static_cast<int>(w * 64 + std::countr_one(used));
   }
-  runs.emplace(first, last);
-}
-
-int CompactRows::Floor(const Span& s, Kind kind, int row) const {
-  int first = 0, last = -1;
-  Covered(s, first, last);
-  for (int c = first; c <= last; ++c) row = std::max(row, m_grid[kind][c].FreeFrom(row));
-  return row;
+  return std::max(row, static_cast<int>(w * 64));
 }
 
 void CompactRows::Mark(const Span& s, Kind kind, int row) {
   int first = 0, last = -1;
   Touched(s, first, last);
-  for (int c = first; c <= last; ++c) m_grid[kind][c].Use(row);
+  const std::size_t w = static_cast<std::size_t>(row) / 64;
+  for (int c = first; c <= last; ++c) {
+    Cell& cell = m_grid[kind][c];
+    if (cell.bits.size() <= w) cell.bits.resize(w + 1, 0);
+    cell.bits[w] |= std::uint64_t{1} << (row % 64);
+    while (cell.full < cell.bits.size() && cell.bits[cell.full] == ~std::uint64_t{0}) ++cell.full;
+  }
 }
 
 bool CompactRows::Conflicts(int row, const Span& node, const Span* caption) const {
@@ -161,12 +172,13 @@ int CompactRows::Place(const Span& node, const Span* testedCaption, const Span* 
   for (;;) {
     // Past every run of rows in which a wholly covered cell is touched,
     // and past every row without a gap wide enough, until both agree.
-    int next = row;
+    Probe probes[4];
+    int count = 0;
     for (int placed : {kNode, kCaption}) {
-      if (m_meets[kNode][placed]) next = Floor(node, static_cast<Kind>(placed), next);
-      if (testedCaption && m_meets[kCaption][placed])
-        next = Floor(*testedCaption, static_cast<Kind>(placed), next);
+      if (m_meets[kNode][placed]) probes[count++] = {&node, static_cast<Kind>(placed)};
+      if (testedCaption && m_meets[kCaption][placed]) probes[count++] = {testedCaption, static_cast<Kind>(placed)};
     }
+    int next = Floor(probes, count, row);
     if (width > 0 && next < m_leaves) next = FirstWithGap(next, width);
     if (next != row) {
       row = next;

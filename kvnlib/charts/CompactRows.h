@@ -4,12 +4,14 @@
 // top): each event then ends in the first row, counted from the top, where
 // nothing already placed meets it, since every collision in a row sends
 // it exactly one row down. The rows keep their occupied stretches of x as
-// merged intervals; a coarse grid of x cells remembers, per cell, the runs
-// of rows in which something touches that cell: an event covering the
-// whole cell cannot lie in any of them. So an event skips whole runs of
-// filled rows at once; past that floor, a tree over the rows' widest free
-// gaps skips every row that has no gap wide enough for the event, so only
-// rows with room somewhere are tested for room where the event lies.
+// merged intervals; a coarse grid of x cells remembers, per cell, the rows
+// in which something touches that cell, as a bit set: an event covering
+// the whole cell cannot lie in any of them. So an event finds the first
+// row that every cell it covers leaves free sixty-four rows at a time;
+// past that floor, a tree over the rows' widest free gaps skips every row
+// that has no gap wide enough for the event, so only rows with room
+// somewhere are tested for room where the event lies.
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -37,13 +39,11 @@ class CompactRows {
   struct Row {
     std::map<double, double> parts[2];  // left → right, merged
   };
-  // The rows in which something touches the cell, as merged runs
-  // (first row → last row).
+  // The rows in which something touches the cell: bit r of word r / 64;
+  // the words before full have every bit set.
   struct Cell {
-    std::map<int, int> runs;
-    // The first row at or after row that nothing touches.
-    int FreeFrom(int row) const;
-    void Use(int row);
+    std::vector<std::uint64_t> bits;
+    std::size_t full = 0;
   };
 
   static bool Meets(const std::map<double, double>& set, const Span& s);
@@ -53,9 +53,13 @@ class CompactRows {
   // none).
   void Touched(const Span& s, int& first, int& last) const;
   void Covered(const Span& s, int& first, int& last) const;
-  // The lowest row at or after row where no cell that the span covers
-  // wholly is touched by a placed part of the kind.
-  int Floor(const Span& s, Kind kind, int row) const;
+  // The lowest row at or after row where no cell that a span covers
+  // wholly is touched by a placed part of its kind, over the spans given.
+  struct Probe {
+    const Span* span;
+    Kind kind;
+  };
+  int Floor(const Probe* probes, int count, int row) const;
   void Mark(const Span& s, Kind kind, int row);
   bool Conflicts(int row, const Span& node, const Span* caption) const;
   // The widest stretch of the domain free of both kinds of parts in the

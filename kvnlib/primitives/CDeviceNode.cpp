@@ -28,8 +28,6 @@ void Add(const std::shared_ptr<VectorQueue>& q, Args... args) {
   q->insert(std::make_shared<T>(args...), -1);
 }
 
-std::shared_ptr<VectorQueue> CopyOf(const std::shared_ptr<VectorQueue>& q) { return std::make_shared<VectorQueue>(*q); }
-
 CTSize<double> OnePixel() { return ConvertPix::PixelAsInches(); }
 
 }  // namespace
@@ -209,13 +207,11 @@ std::shared_ptr<VectorQueue> CDeviceNode::asVector(int lines) {
 }
 
 void CDeviceNode::asVector(std::shared_ptr<VectorQueue>& dest, int lines) {
-  bool rebuild = false;
-  if (!m_cache) m_cache = NewQueue(), rebuild = true;
-  if (!m_snapshot) m_snapshot = std::make_unique<CDeviceNode>(), rebuild = true;
+  bool rebuild = !m_cache || !m_snapshot;
+  if (!m_snapshot) m_snapshot = std::make_unique<CDeviceNode>();
   if (!rebuild && !IsVisuallyEqual(*m_snapshot)) rebuild = true;
   if (rebuild) {
     *m_snapshot = *this;
-    m_cache->clear();
     if (auto drawn = asVectorUncached(lines)) {
       m_cache = drawn;
       if (m_mirrored) {
@@ -226,6 +222,10 @@ void CDeviceNode::asVector(std::shared_ptr<VectorQueue>& dest, int lines) {
         const CTRect<double> now = m_cache->bounds();
         m_cache->translate(corner.x - now.left, corner.y - now.top);
       }
+    } else if (m_cache) {
+      m_cache->clear();
+    } else {
+      m_cache = NewQueue();
     }
   }
   if (dest && !m_cache->isEmpty()) dest->insertChildren(m_cache, -1);
@@ -235,23 +235,22 @@ std::shared_ptr<VectorQueue> CDeviceNode::asVectorUncached(int lines) {
   const NODE_TYPE* type = GetNodeType();
   if (!type || *type == NODE_NONE) SetNodeType(NODE_BOX);
   const CTRect<double> rect(left, top, right, bottom);
-  auto outline = NewQueue();
-  BuildPath(rect, outline, PEN_ROUND_INSIDE, lines);
-  if (outline->isEmpty()) return nullptr;
-
-  auto result = NewQueue();
+  // Each part lays the outline down afresh rather than copying one laid
+  // down first: the same commands, without a queue made only to be copied.
   auto background = NewQueue();
+  BuildPath(rect, background, PEN_ROUND_INSIDE, lines);
+  if (background->isEmpty()) return nullptr;
   if (IsImageBackground()) {
-    background->insertChildren(CopyOf(outline), -1);
     Add<Penrune::Clip>(background, 1.0);
+    BuildPath(rect, background, PEN_ROUND_INSIDE, lines);
   }
-  background->insertChildren(CopyOf(outline), -1);
+  auto result = NewQueue();
   if (addBackground(background)) {
     Add<Penrune::ClearPath>(background);
     result->insert(background, -1);
   }
   auto foreground = NewQueue();
-  foreground->insertChildren(CopyOf(outline), -1);
+  BuildPath(rect, foreground, PEN_ROUND_INSIDE, lines);
   if (addForeground(foreground)) {
     Add<Penrune::ClearPath>(foreground);
     result->insert(foreground, -1);

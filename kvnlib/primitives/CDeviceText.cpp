@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "Penrune/ColorCommands.h"
 #include "Penrune/ConvertPix.h"
@@ -14,6 +17,7 @@
 #include "Penrune/TextOut.h"
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/primitives/CDeviceNode.h"
+#include "kvnlib/primitives/TextWrapCache.h"
 
 using Penrune::ConvertPix;
 using Penrune::VectorQueue;
@@ -146,13 +150,33 @@ int CDeviceText::GetMinLineCount() const {
 
 // ---------------------------------------------------------------- measures
 
+namespace {
+
+// The line height of a font in inches (kNoFontLineHeight when the font has
+// no metrics), measured once per font: every caption of a chart asks.
+double FontLineHeight(const tagLOGFONTA& font) {
+  static std::mutex mutex;
+  static std::vector<std::pair<tagLOGFONTA, double>> known;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    for (const auto& [f, h] : known)
+      if (f == font) return h;
+  }
+  double h = kNoFontLineHeight;
+  Penrune::TextInfo info(font);
+  TEXTMETRICA metrics{};
+  if (info.GetTextMetricsA(&metrics)) h = ConvertPix::PixToInch(static_cast<double>(metrics.tmHeight), Penrune::AXIS_Y);
+  std::lock_guard<std::mutex> lock(mutex);
+  if (known.size() >= 256) known.clear();  // a handful of fonts in practice
+  known.emplace_back(font, h);
+  return h;
+}
+
+}  // namespace
+
 double CDeviceText::LineHeight() const {
   double h = kNoFontLineHeight;
-  if (const tagLOGFONTA* font = GetFont()) {
-    Penrune::TextInfo info(*font);
-    TEXTMETRICA metrics{};
-    if (info.GetTextMetricsA(&metrics)) h = ConvertPix::PixToInch(static_cast<double>(metrics.tmHeight), Penrune::AXIS_Y);
-  }
+  if (const tagLOGFONTA* font = GetFont()) h = FontLineHeight(*font);
   return std::max(h, ConvertPix::PixToInch(m_lines.GetMaxHeight(), Penrune::AXIS_Y));
 }
 
@@ -187,17 +211,39 @@ int CDeviceText::WordWrap(const char* text, const tagLOGFONTA* font, bool breakW
   TEXTOUT::CLineDescCollection scratch;
   TEXTOUT::CLineDescCollection& out = lines ? *lines : scratch;
   const char* s = text ? text : "";
-  Penrune::TextInfo info(font ? *font : DefaultFont());
 
   const CTRect<double> r0 = r;
   CTRect<double> pixels;
   ConvertPix::InchToPix(r, pixels);
-  TEXTOUT::CLineDescArray laid;
-  TEXTOUT::word_wrap(info.initializeDC(), s, static_cast<long>(std::strlen(s)), pixels, true, breakWords, &laid,
-                     trimSpaces);
-  info.restoreDC();
+  // The wrap depends on the width alone, not on where the rectangle lies:
+  // it is laid out (or found) at the origin and put in place after, which
+  // gives the very numbers a wrap in place gives.
+  TextWrapCache::Key key;
+  key.text = s;
+  key.font = font ? *font : DefaultFont();
+  key.width = pixels.right - pixels.left;
+  key.dpiX = ConvertPix::ScreenDpiX();
+  key.dpiY = ConvertPix::ScreenDpiY();
+  key.breakWords = breakWords;
+  key.trimSpaces = trimSpaces;
+  TextWrapCache::Wrap wrap;
+  if (!TextWrapCache::Instance().Find(key, wrap)) {
+    Penrune::TextInfo info(key.font);
+    CTRect<double> origin(0, 0, key.width, 0);
+    TEXTOUT::CLineDescArray laid;
+    TEXTOUT::word_wrap(info.initializeDC(), s, static_cast<long>(std::strlen(s)), origin, true, breakWords, &laid,
+                       trimSpaces);
+    info.restoreDC();
+    wrap.lines.reserve(static_cast<std::size_t>(laid.Length()));
+    for (int i = 0; i < laid.Length(); ++i) wrap.lines.push_back(laid[i]);
+    wrap.right = origin.right;
+    wrap.bottom = origin.bottom;
+    TextWrapCache::Instance().Remember(key, wrap);
+  }
+  pixels.right = pixels.left + wrap.right;
+  pixels.bottom = pixels.top + wrap.bottom;
   out.destroy();
-  for (int i = 0; i < laid.Length(); ++i) out.Add(laid[i]);
+  for (const TEXTOUT::CLineDesc& line : wrap.lines) out.Add(line);
   r.bottom = r.top + ConvertPix::PixToInch(pixels.bottom - pixels.top, Penrune::AXIS_Y);
   r.right = r.left + ConvertPix::PixToInch(pixels.right - pixels.left, Penrune::AXIS_X);
   if (std::fabs(r.Width() - r0.Width()) < kKeepWidthSlack) r.right = r0.right;
@@ -258,14 +304,19 @@ bool CDeviceText::CanFitInRect(const CTRect<double>& rect, bool checkHeight, boo
 
 // ---------------------------------------------------------------- drawing
 
-std::shared_ptr<VectorQueue> CDeviceText::asVector(bool unused) {
-  auto queue = std::make_shared<VectorQueue>(Penrune::ROP_COPY, 1.0f);
-  asVector(queue, unused);
-  return queue;
+std::shared_ptr<VectorQueue> CDeviceText::asVector(bool) {
+  // The kept drawing itself, not a copy of it: a chart of many thousands
+  // of captions would otherwise hold every one of them twice.
+  if (m_text.empty()) return std::make_shared<VectorQueue>(Penrune::ROP_COPY, 1.0f);
+  return CurrentDrawing();
 }
 
 void CDeviceText::asVector(std::shared_ptr<VectorQueue>& queue, bool) {
   if (m_text.empty() || !queue) return;
+  queue->insertChildren(CurrentDrawing(), -1);
+}
+
+const std::shared_ptr<VectorQueue>& CDeviceText::CurrentDrawing() {
   if (!m_drawn || !m_drawnFrom || !IsDrawnFromNow()) {
     auto drawn = std::make_shared<VectorQueue>(Penrune::ROP_COPY, 1.0f);
     getFontProperties(drawn);
@@ -274,7 +325,7 @@ void CDeviceText::asVector(std::shared_ptr<VectorQueue>& queue, bool) {
     m_drawn = drawn;
     m_drawnFrom = std::make_unique<DrawnFrom>(DescribeDrawing());
   }
-  queue->insertChildren(m_drawn, -1);
+  return m_drawn;
 }
 
 CDeviceText::DrawnFrom CDeviceText::DescribeDrawing() const {

@@ -112,9 +112,11 @@ class CDeviceText : public CDeviceTextProperties, public BINDING_OBJ, public cKV
   bool CanFitInRect(const CTRect<double>& rect, bool checkHeight, bool rewrap, int maxLines, bool breakWords);
 
   // ---- drawing ----
-  // The text as vector commands in a new queue, or appended to queue:
-  // colour and font, a clip a little larger than the rectangle, then one
-  // MoveTo and Text per line. Nothing for an empty text.
+  // The text as vector commands: colour and font, a clip a little larger
+  // than the rectangle, then one MoveTo and Text per line; nothing for an
+  // empty text. The queue returned is the text's kept drawing, shared with
+  // every chart drawing that holds it: insert it, never change it. The
+  // second form appends the commands to queue.
   std::shared_ptr<Penrune::VectorQueue> asVector(bool unused = false);
   void asVector(std::shared_ptr<Penrune::VectorQueue>& queue, bool unused = false);
 
@@ -149,6 +151,8 @@ class CDeviceText : public CDeviceTextProperties, public BINDING_OBJ, public cKV
   };
   DrawnFrom DescribeDrawing() const;
   bool IsDrawnFromNow() const;
+  // The kept drawing, made again when the text or its look changed.
+  const std::shared_ptr<Penrune::VectorQueue>& CurrentDrawing();
 
   std::string m_text;
   std::string m_expanded;       // the expansion when it differs from the text

@@ -2,6 +2,7 @@
 // testing every placed event in turn, for both stackings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,56 @@ TEST_F(BarStacking, TheIndexPlacesEveryEventAsTheFullWalkDoes) {
         if (EventCollisionIndex::Meets(plain[a], plain[b])) ++overlaps;
     EXPECT_EQ(overlaps, 0) << positioning;
   }
+}
+
+// Many events on a few days stack hundreds of rows deep: the rows that
+// the cells fill whole, sixty-four at a time, are skipped as the walk
+// skips them one by one.
+TEST_F(BarStacking, DeepStacksPlaceEveryEventAsTheFullWalkDoes) {
+  for (int i = 0; i < 700; ++i)
+    Add(("Deep " + std::to_string(i)).c_str(), Date(2021, 3, 1 + (i * 5) % 7), CFuzzyDateTime(), "A");
+  LayOut(POSITION_COMPACT, false);
+  const auto plain = LayOut(POSITION_COMPACT, true);
+  const auto indexed = LayOut(POSITION_COMPACT, false);
+  ASSERT_EQ(plain.size(), indexed.size());
+  double deepest = 0;
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    EXPECT_NEAR(plain[i].top, indexed[i].top, 1e-9) << i;
+    EXPECT_NEAR(plain[i].left, indexed[i].left, 1e-9) << i;
+    deepest = std::max(deepest, plain[i].bottom);
+  }
+  EXPECT_GT(deepest, 130 * 0.2);  // well past two words of rows
+}
+
+// Staircase by id orders by the ids' values even when their difference
+// does not fit in 64 bits (a comparison by subtraction turned such pairs
+// round); equal ids fall back to the dates.
+TEST_F(BarStacking, StaircaseByIdOrdersExtremeIdsByValue) {
+  ASSERT_NE(list_.Schema().GetIdField(), nullptr);
+  const int id = static_cast<int>(list_.Schema().GetIdField()->Uid());
+  struct Case {
+    const char* title;
+    const char* id;
+    int day;
+  };
+  // In the order expected, listed scrambled below.
+  // The extremes dated next to each other, so the sort compares them.
+  const std::vector<Case> order = {{"lowest", "-9000000000000000000", 3},
+                                   {"five early", "5", 10},
+                                   {"five late", "5", 12},
+                                   {"highest", "9000000000000000000", 2}};
+  for (int k : {3, 0, 2, 1}) {
+    cEVENT& e = Add(order[static_cast<std::size_t>(k)].title, Date(2021, 5, order[static_cast<std::size_t>(k)].day));
+    e.Set(id, order[static_cast<std::size_t>(k)].id);
+  }
+  const auto places = LayOut(POSITION_STAIRCASE_BY_ID, false);
+  auto topOf = [&](const char* title) {
+    for (int i = 0; i < list_.Length(); ++i)
+      if (list_[i].Get(4) == title) return places[static_cast<std::size_t>(2 * i)].top;
+    return -1.0;
+  };
+  for (std::size_t k = 1; k < order.size(); ++k)
+    EXPECT_LT(topOf(order[k - 1].title), topOf(order[k].title)) << order[k - 1].title << " / " << order[k].title;
 }
 
 TEST_F(BarStacking, EventsOfUnequalShapesStackAsTheFullWalkDoes) {

@@ -83,6 +83,44 @@ TEST_F(EngineDefaults, LegendGetsItsBoxCapsAndFontOnlyWhereUnset) {
   }
 }
 
+TEST_F(EngineDefaults, TimescaleZonesAlwaysSetTheRestOnlyWhereUnset) {
+  CDeviceAxis bare;
+  bare.SetVisibleZones(CDeviceAxis::ZONE_OUTER_NEAR | CDeviceAxis::ZONE_TICS_FAR);
+  Engine().SetAxisDefaults(bare);
+  EXPECT_EQ(bare.GetVisibleZones(), static_cast<unsigned long>(CDeviceAxis::ZONE_MIDDLE));
+  DefaultsExpectColor(bare.GetBodyProperties().GetFgColor(), 0);
+  DefaultsExpectPen(bare.GetBodyProperties().GetFgStyle(), 1);
+  ASSERT_NE(bare.GetBodyProperties().GetNodeType(), nullptr);
+  EXPECT_EQ(*bare.GetBodyProperties().GetNodeType(), NODE_BOX);
+  DefaultsExpectColor(bare.GetMajorTic().GetFGColor(), 0);
+  DefaultsExpectPen(bare.GetMajorTic().GetPenStyle(), 1);
+  DefaultsExpectColor(bare.GetMinorTic().GetFGColor(), 0);
+  DefaultsExpectPen(bare.GetMinorTic().GetPenStyle(), 0.5);
+  DefaultsExpectFont(bare.GetLesserFont());
+  DefaultsExpectFont(bare.GetGreaterFont());
+  DefaultsExpectColor(bare.GetLesserFontColor(), 0);
+  DefaultsExpectColor(bare.GetGreaterFontColor(), 0);
+
+  // An axis with a look of its own keeps it (a major pen set leaves the
+  // minor pen its half-point default); its zones are set again all the
+  // same, and the flags above them stay.
+  CDeviceAxis own;
+  const CPenStyle thick(0, 3.0 / 72);
+  const unsigned long blue = 0xFF0000;
+  own.GetMajorTic().SetPenStyle(&thick);
+  own.GetBodyProperties().SetFgColor(&blue);
+  own.SetZoneFlag(CDeviceAxis::FLAG_OUTER_SILENT, true);
+  for (int pass = 0; pass < 2; ++pass) {
+    own.SetVisibleZones(28);
+    Engine().SetAxisDefaults(own);
+    EXPECT_EQ(own.GetVisibleZones(), static_cast<unsigned long>(CDeviceAxis::ZONE_MIDDLE));
+    EXPECT_TRUE(own.IsZoneFlagSet(CDeviceAxis::FLAG_OUTER_SILENT));
+    EXPECT_EQ(*own.GetMajorTic().GetPenStyle(), thick);
+    DefaultsExpectPen(own.GetMinorTic().GetPenStyle(), 0.5);
+    DefaultsExpectColor(own.GetBodyProperties().GetFgColor(), blue);
+  }
+}
+
 TEST_F(EngineDefaults, TitleAndFooterTextOnlyForNewEmptyBoxes) {
   CKvnOptions options;
   options.FooterText = "Made with care";

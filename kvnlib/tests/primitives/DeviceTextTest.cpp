@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,8 +13,11 @@
 #include "Penrune/ConvertPix.h"
 #include "Penrune/FontCommands.h"
 #include "Penrune/TextCommand.h"
+#include "Penrune/TextInfo.h"
+#include "Penrune/TextOut.h"
 #include "kvnlib/primitives/CDeviceNode.h"
 #include "kvnlib/primitives/CDeviceText.h"
+#include "kvnlib/primitives/TextWrapCache.h"
 #include "kvnlib/tests/model/JournalFixture.h"
 #include "platform/win/LogFont.h"
 
@@ -377,4 +381,70 @@ TEST_F(DeviceTextTest, TextsAsApproved) {
     page->insert(box, -1);
   }
   prims_test::ExpectGolden(*page, "device_texts", CTRect<double>(0, 0, 6.2, 2.2));
+}
+
+// A remembered wrap gives exactly what wrapping in place gives (lines and
+// rectangle, to the last bit), wherever the rectangle lies; a change of
+// width, font or breaking rule is a wrap of its own.
+TEST_F(DeviceTextTest, RememberedWrapsEqualFreshWrapsWhereverTheRectangleLies) {
+  const LOGFONTA font = Font("Liberation Sans", 10);
+  const LOGFONTA bold = [&] { LOGFONTA f = font; f.lfWeight = 700; return f; }();
+  const char* text = "Founding of the Abbey of Cluny in Burgundy, Sept. 910";
+  struct Case {
+    CTRect<double> rect;
+    const LOGFONTA* font;
+    bool breakWords;
+  };
+  const std::vector<Case> cases = {
+      {{0, 0, 1.5, 0}, &font, false},          {{3.1234567, 9.87654321, 4.6234567, 9.9}, &font, false},
+      {{-2.7182818, 1e3 / 7, -1.2182818, 0}, &font, false}, {{1, 1, 1.2, 1}, &font, true},
+      {{1, 1, 1.2, 1}, &font, false},          {{5.55, 0.3, 7.05, 0.3}, &bold, false},
+      {{0.1, 0.2, 20, 0.2}, &font, false},
+  };
+  // In place, by the text layer itself.
+  auto fresh = [&](const Case& c, CTRect<double>& r, TEXTOUT::CLineDescArray& lines) {
+    Penrune::TextInfo info(*c.font);
+    CTRect<double> pixels;
+    Penrune::ConvertPix::InchToPix(c.rect, pixels);
+    TEXTOUT::word_wrap(info.initializeDC(), text, static_cast<long>(std::strlen(text)), pixels, true, c.breakWords,
+                       &lines, true);
+    info.restoreDC();
+    r = c.rect;
+    r.bottom = r.top + Penrune::ConvertPix::PixToInch(pixels.bottom - pixels.top, Penrune::AXIS_Y);
+    r.right = r.left + Penrune::ConvertPix::PixToInch(pixels.right - pixels.left, Penrune::AXIS_X);
+  };
+  TextWrapCache::Instance().Clear();
+  for (int pass = 0; pass < 2; ++pass) {  // the first wraps, the second finds
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "case " << i << " pass " << pass);
+      const Case& c = cases[i];
+      CTRect<double> expected;
+      TEXTOUT::CLineDescArray expectedLines;
+      fresh(c, expected, expectedLines);
+      CTRect<double> r = c.rect;
+      TEXTOUT::CLineDescCollection lines;
+      // maxLines 0 and a width kept by the slack rule both stay out of the
+      // way: compare against the raw wrap with the same final steps.
+      const int n = CDeviceText::WordWrap(text, c.font, c.breakWords, 0, &r, &lines, true);
+      if (std::fabs(expected.Width() - c.rect.Width()) < 0.015) expected.right = c.rect.right;
+      expected = expected.AbsSize();
+      EXPECT_EQ(n, expectedLines.Length());
+      EXPECT_EQ(r.left, expected.left);
+      EXPECT_EQ(r.top, expected.top);
+      EXPECT_EQ(r.right, expected.right);
+      EXPECT_EQ(r.bottom, expected.bottom);
+      ASSERT_EQ(lines.Length(), expectedLines.Length());
+      for (int k = 0; k < lines.Length(); ++k) {
+        EXPECT_EQ(lines[k].First(), expectedLines[k].First());
+        EXPECT_EQ(lines[k].Last(), expectedLines[k].Last());
+        EXPECT_EQ(lines[k].Width(), expectedLines[k].Width());
+        EXPECT_EQ(lines[k].Height(), expectedLines[k].Height());
+      }
+    }
+    // Every case is a wrap of its own except the two places of the same
+    // width and font (1.5 inches at two origins may round apart; at most
+    // one entry per case).
+    EXPECT_LE(TextWrapCache::Instance().Size(), cases.size());
+    EXPECT_GE(TextWrapCache::Instance().Size(), cases.size() - 2);
+  }
 }
