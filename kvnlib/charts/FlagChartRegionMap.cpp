@@ -19,9 +19,11 @@ struct RegionNearest {
   const ChartObjectRegionMap::Entry* best = nullptr;
   double distance = 0;
 
-  void Consider(const CTRect<double>& rect, const ChartObjectRegionMap::Entry* e) {
-    if (!RegionOverlaps(rect, e->rect)) return;
-    const double dx = 0.5 * (e->rect.left + e->rect.right) - cx, dy = 0.5 * (e->rect.top + e->rect.bottom) - cy;
+  // The candidate's rectangle is its entry's (or a copy of it).
+  void Consider(const CTRect<double>& rect, const CTRect<double>& candidate, const ChartObjectRegionMap::Entry* e) {
+    if (!RegionOverlaps(rect, candidate)) return;
+    const double dx = 0.5 * (candidate.left + candidate.right) - cx,
+                 dy = 0.5 * (candidate.top + candidate.bottom) - cy;
     const double d = std::sqrt(dx * dx + dy * dy);
     if (best == nullptr || d < distance || (d == distance && e->order < best->order)) {
       best = e;
@@ -58,7 +60,7 @@ void ChartObjectRegionMap::Add(const CChartObject* object, const CTRect<double>&
   const std::int64_t r0 = Index(rect.top), r1 = Index(rect.bottom);
   for (std::int64_t c = c0; c <= c1; ++c)
     for (std::int64_t r = r0; r <= r1; ++r)
-      m_grid[Key(static_cast<std::int32_t>(c), static_cast<std::int32_t>(r))].push_back(stored);
+      m_grid[Key(static_cast<std::int32_t>(c), static_cast<std::int32_t>(r))].push_back(CellSlot{rect, stored});
 }
 
 bool ChartObjectRegionMap::Collect(const CTRect<double>& rect, std::vector<const Entry*>& out) const {
@@ -71,13 +73,15 @@ bool ChartObjectRegionMap::Collect(const CTRect<double>& rect, std::vector<const
     for (const auto& [key, list] : m_grid) {
       const std::int64_t c = static_cast<std::int32_t>(static_cast<std::uint64_t>(key) >> 32);
       const std::int64_t r = static_cast<std::int32_t>(static_cast<std::uint32_t>(key));
-      if (c >= c0 && c <= c1 && r >= r0 && r <= r1) out.insert(out.end(), list.begin(), list.end());
+      if (c >= c0 && c <= c1 && r >= r0 && r <= r1)
+        for (const CellSlot& slot : list) out.push_back(slot.entry);
     }
   } else {
     for (std::int64_t c = c0; c <= c1; ++c)
       for (std::int64_t r = r0; r <= r1; ++r) {
         const auto it = m_grid.find(Key(static_cast<std::int32_t>(c), static_cast<std::int32_t>(r)));
-        if (it != m_grid.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+        if (it != m_grid.end())
+          for (const CellSlot& slot : it->second) out.push_back(slot.entry);
       }
   }
   std::sort(out.begin(), out.end(), [](const Entry* a, const Entry* b) { return a->order < b->order; });
@@ -95,13 +99,13 @@ bool ChartObjectRegionMap::FindNearestOverlap(const CTRect<double>& rect, CTRect
   const std::int64_t r0 = Index(rect.top), r1 = Index(rect.bottom);
   const double cells = static_cast<double>(c1 - c0 + 1) * static_cast<double>(r1 - r0 + 1);
   if (regionPlainSearch || cells > static_cast<double>(m_grid.size())) {
-    for (const Entry& e : m_entries) nearest.Consider(rect, &e);
+    for (const Entry& e : m_entries) nearest.Consider(rect, e.rect, &e);
   } else {
     for (std::int64_t c = c0; c <= c1; ++c)
       for (std::int64_t r = r0; r <= r1; ++r) {
         const auto it = m_grid.find(Key(static_cast<std::int32_t>(c), static_cast<std::int32_t>(r)));
         if (it != m_grid.end())
-          for (const Entry* e : it->second) nearest.Consider(rect, e);
+          for (const CellSlot& slot : it->second) nearest.Consider(rect, slot.rect, slot.entry);
       }
   }
   if (nearest.best == nullptr) return false;

@@ -65,5 +65,11 @@ class ChartObjectRegionMap {
   double m_cell;
   std::deque<Entry> m_entries;  // stable addresses
   std::map<const CChartObject*, std::vector<const Entry*>> m_objects;
-  std::unordered_map<std::int64_t, std::vector<const Entry*>> m_grid;
+  // A cell keeps a copy of each rectangle beside its entry, so that a
+  // search reads its candidates in a row instead of chasing pointers.
+  struct CellSlot {
+    CTRect<double> rect;
+    const Entry* entry;
+  };
+  std::unordered_map<std::int64_t, std::vector<CellSlot>> m_grid;
 };

@@ -691,6 +691,32 @@ TEST_F(ChartRecordsTest, ProjectChartsKeepTheirSettingsAndColumns) {
   }
 }
 
+TEST_F(ChartRecordsTest, ProjectChartsKeepTheirSortFrom387) {
+  // The sorted column and its direction come back from 387 on (the
+  // direction as its sign); older files keep a new chart's: no sort.
+  struct Case {
+    std::uint32_t version;
+    std::int32_t storedOrder;
+    std::uint32_t sortId;
+    int sortOrder;
+  } cases[] = {{386, -1, 0, 0}, {387, -1, 4, -1}, {408, 1, 4, 1}, {408, -7, 4, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.version << " " << c.storedOrder);
+    OldFile f(c.version, {218, 641});
+    f.Head(218, f.Record(23, {{219, I32(KvnTypes::KVN_RT_PROJECT_CHART)}, {220, TextBytes("P")}}));
+    f.Head(641, f.Record(65, {{728, I32(4)}, {729, I32(c.storedOrder)}}));
+    WriteFile(file, f.Get());
+    Document r;
+    ASSERT_EQ(r.Read(file), 0) << LastError();
+    ASSERT_EQ(r.events.Charts().Length(), 2);
+    auto* project = dynamic_cast<CProjectChart*>(r.events.Charts()[1].GetActiveChart());
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(project->GetSortId(), c.sortId);
+    EXPECT_EQ(project->GetSortOrder(), c.sortOrder);
+    EXPECT_EQ(project->GetTable().HeaderRow().GetSortId(), c.sortId) << "the header shows the marker";
+  }
+}
+
 TEST_F(ChartRecordsTest, OlderProjectEventRecords) {
   // Files from 387 keep the bar's bounds and the row order; 386 leaves the
   // new event's; 371 and before keep no project events, and a head of 0 or
