@@ -1,6 +1,7 @@
 #include "kvnlib/charts/CProjectChart.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Penrune/ConvertPix.h"
 #include "Penrune/VectorQueue.h"
@@ -118,9 +119,15 @@ void CProjectChart::UpdateVerticalLayoutOrdinals() {
   // usable events, so that a first layout is the same on every run.
   std::vector<CGBaseEvent*> events;
   GetGraphicEvents(events);
-  std::stable_sort(events.begin(), events.end(),
-                   [](CGBaseEvent* a, CGBaseEvent* b) { return a->bounds().top < b->bounds().top; });
-  for (std::size_t i = 0; i < events.size(); ++i) events[i]->SetVerticalLayoutOrder(static_cast<int>(i));
+  // Each top measured once (a task's bounds join its row's cells).
+  std::vector<std::pair<double, CGBaseEvent*>> tops;
+  tops.reserve(events.size());
+  for (CGBaseEvent* e : events) tops.emplace_back(e->bounds().top, e);
+  std::stable_sort(tops.begin(), tops.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < tops.size(); ++i) {
+    events[i] = tops[i].second;
+    events[i]->SetVerticalLayoutOrder(static_cast<int>(i));
+  }
   m_rowEvents.swap(events);
   if (m_checkOrdinals && before != m_rowEvents) SetSortId(0);
   m_checkOrdinals = false;

@@ -106,6 +106,12 @@ bool CellBoxIsEmpty(const CDeviceNode& node) {
 
 }  // namespace
 
+bool CellLayout::DrawsTextsOnly(ARRAY<CGAnnotation>& cells) {
+  for (const CGAnnotation& cell : cells)
+    if (!CellBoxIsEmpty(cell.Node())) return false;
+  return true;
+}
+
 std::shared_ptr<Penrune::VectorQueue> CellLayout::Draw(CGAnnotation& cell) {
   auto queue = std::make_shared<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
   // Rows of a list without cell boxes (the chronology's) spend nothing on them.

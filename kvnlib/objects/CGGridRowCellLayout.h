@@ -77,6 +77,9 @@ class CellLayout {
                       const CDeviceNodePropertiesEx& node_look, DIRECTION alignment, double width);
   // Moves the cell with its box and its text.
   static void Offset(CGAnnotation& cell, double dx, double dy);
+  // Whether no cell's box draws anything (neither fill nor outline): then
+  // the cells draw their texts only.
+  static bool DrawsTextsOnly(ARRAY<CGAnnotation>& cells);
   // The cell's drawing: its box, then its text.
   static std::shared_ptr<Penrune::VectorQueue> Draw(CGAnnotation& cell);
   // The cells of one column, top to bottom, into queue. Neighbouring cells
