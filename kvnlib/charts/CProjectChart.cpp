@@ -159,19 +159,22 @@ void CProjectChart::RestoreSortFromColumns() {
 void CProjectChart::SortEvents(std::uint32_t id, int order) {
   // Re-sorting by the grid position keeps that order.
   if (id == 0xFFFFFFFFu && m_sortId == 18) id = 18;
-  std::vector<CGBaseEvent*> events;
-  GetGraphicEvents(events);
-  events.erase(std::remove_if(events.begin(), events.end(), [](CGBaseEvent* e) { return e->GetEvent() == nullptr; }),
-               events.end());
+  std::vector<CGBaseEvent*> graphic;
+  GetGraphicEvents(graphic);
+  // Each task beside its event, looked up once.
+  std::vector<std::pair<const cEVENT*, CGBaseEvent*>> events;
+  events.reserve(graphic.size());
+  for (CGBaseEvent* e : graphic)
+    if (const cEVENT* ev = e->GetEvent()) events.emplace_back(ev, e);
   const bool descending = order == -1;
   const int field = static_cast<int>(id);
-  std::stable_sort(events.begin(), events.end(), [&](CGBaseEvent* a, CGBaseEvent* b) {
-    const int c = a->GetEvent()->Compare(*b->GetEvent(), field, 0);
+  std::stable_sort(events.begin(), events.end(), [&](const auto& a, const auto& b) {
+    const int c = a.first->Compare(*b.first, field, 0);
     return descending ? c > 0 : c < 0;
   });
   // The next vertical layout turns these tops into the row order.
   for (std::size_t i = 0; i < events.size(); ++i)
-    events[i]->Offset(0, static_cast<double>(i) - events[i]->bounds().top);
+    events[i].second->Offset(0, static_cast<double>(i) - events[i].second->bounds().top);
   m_sortOrder = descending ? -1 : 1;
   SetSortId(id);
 }
