@@ -9,6 +9,7 @@
 #include "Penrune/FontCommands.h"
 #include "Penrune/PathCommands.h"
 #include "Penrune/TextCommand.h"
+#include "Penrune/TextInfo.h"
 #include "Penrune/TextOut.h"
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/objects/CGGridRow.h"
@@ -152,11 +153,11 @@ CellTextRun::~CellTextRun() { Flush(); }
 
 namespace {
 
-// Whether every line of the text lies well inside the clip that the text
-// draws itself with (its rectangle grown by a line height sideways and a
-// quarter of one above and below), where that clip cuts nothing.
-bool CellTextWithinItsBox(const CDeviceText& t) {
-  const double h = t.LineHeight();
+// Whether every line of the text (of line height h) lies well inside the
+// clip that the text draws itself with (its rectangle grown by a line
+// height sideways and a quarter of one above and below), where that clip
+// cuts nothing.
+bool CellTextWithinItsBox(const CDeviceText& t, double h) {
   if (t.GetLines().Length() * h > t.Height() + h / 8) return false;
   for (const TEXTOUT::CLineDesc& line : t.GetLines())
     if (Penrune::ConvertPix::PixToInch(line.Width(), Penrune::AXIS_X) > t.Width() + h / 2) return false;
@@ -171,6 +172,22 @@ double CellTextAlignedOffset(int alignment, double room, double w) {
 }
 
 }  // namespace
+
+double CellTextRun::LineHeightOf(const CDeviceText& t) {
+  // The text's own answer, with its font's measure made once per font:
+  // the taller of the font's height and the text's tallest line.
+  const tagLOGFONTA* font = t.GetFont();
+  if (font == nullptr) return t.LineHeight();
+  if (!m_measured || std::memcmp(font, &m_measuredFont, sizeof m_measuredFont) != 0) {
+    Penrune::TextInfo info(*font);
+    TEXTMETRICA metrics{};
+    if (!info.GetTextMetricsA(&metrics)) return t.LineHeight();
+    m_measured = true;
+    m_measuredFont = *font;
+    m_fontLineHeight = Penrune::ConvertPix::PixToInch(static_cast<double>(metrics.tmHeight), Penrune::AXIS_Y);
+  }
+  return std::max(m_fontLineHeight, Penrune::ConvertPix::PixToInch(t.GetLines().GetMaxHeight(), Penrune::AXIS_Y));
+}
 
 void CellTextRun::SetLook(const CDeviceText& t) {
   const unsigned long* colour = t.GetAltColor() ? t.GetAltColor() : t.CDeviceTextProperties::GetColor();
@@ -207,13 +224,13 @@ void CellTextRun::Add(CGAnnotation& cell) {
     m_count = 0;
     m_lookSet = false;
   }
-  const double h = t.LineHeight();
+  const double h = LineHeightOf(t);
   const double L = t.left, T = t.top, R = t.right, B = t.bottom;
   // The block's extent is what a text's own clip would cover: pages and
   // tiles leave out whole blocks by it.
   const CTRect<double> extent(L - h, T - h / 4, R + h, B + h / 4);
   m_extent = m_count == 0 ? extent : m_extent.Union(extent);
-  if (!CellTextWithinItsBox(t)) {
+  if (!CellTextWithinItsBox(t, h)) {
     // A text that overflows its box keeps its own clip.
     m_block->insert(t.asVector(false), -1);
     m_lookSet = false;

@@ -40,6 +40,8 @@ class CellTextRun {
 
  private:
   void SetLook(const CDeviceText& text);
+  // CDeviceText::LineHeight, measuring each font once.
+  double LineHeightOf(const CDeviceText& text);
 
   Penrune::VectorQueue& m_target;
   std::shared_ptr<Penrune::VectorQueue> m_block;
@@ -50,6 +52,9 @@ class CellTextRun {
   unsigned long m_colour = 0;
   bool m_hasFont = false;
   LOGFONTA m_font{};
+  bool m_measured = false;
+  LOGFONTA m_measuredFont{};
+  double m_fontLineHeight = 0;
 };
 
 class CellLayout {
