@@ -1,6 +1,7 @@
 #include "kvnlib/charts/CProjectChart.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Penrune/ConvertPix.h"
 #include "Penrune/VectorQueue.h"
@@ -118,9 +119,15 @@ void CProjectChart::UpdateVerticalLayoutOrdinals() {
   // usable events, so that a first layout is the same on every run.
   std::vector<CGBaseEvent*> events;
   GetGraphicEvents(events);
-  std::stable_sort(events.begin(), events.end(),
-                   [](CGBaseEvent* a, CGBaseEvent* b) { return a->bounds().top < b->bounds().top; });
-  for (std::size_t i = 0; i < events.size(); ++i) events[i]->SetVerticalLayoutOrder(static_cast<int>(i));
+  // Each top measured once (a task's bounds join its row's cells).
+  std::vector<std::pair<double, CGBaseEvent*>> tops;
+  tops.reserve(events.size());
+  for (CGBaseEvent* e : events) tops.emplace_back(e->bounds().top, e);
+  std::stable_sort(tops.begin(), tops.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < tops.size(); ++i) {
+    events[i] = tops[i].second;
+    events[i]->SetVerticalLayoutOrder(static_cast<int>(i));
+  }
   m_rowEvents.swap(events);
   if (m_checkOrdinals && before != m_rowEvents) SetSortId(0);
   m_checkOrdinals = false;
@@ -152,19 +159,22 @@ void CProjectChart::RestoreSortFromColumns() {
 void CProjectChart::SortEvents(std::uint32_t id, int order) {
   // Re-sorting by the grid position keeps that order.
   if (id == 0xFFFFFFFFu && m_sortId == 18) id = 18;
-  std::vector<CGBaseEvent*> events;
-  GetGraphicEvents(events);
-  events.erase(std::remove_if(events.begin(), events.end(), [](CGBaseEvent* e) { return e->GetEvent() == nullptr; }),
-               events.end());
+  std::vector<CGBaseEvent*> graphic;
+  GetGraphicEvents(graphic);
+  // Each task beside its event, looked up once.
+  std::vector<std::pair<const cEVENT*, CGBaseEvent*>> events;
+  events.reserve(graphic.size());
+  for (CGBaseEvent* e : graphic)
+    if (const cEVENT* ev = e->GetEvent()) events.emplace_back(ev, e);
   const bool descending = order == -1;
   const int field = static_cast<int>(id);
-  std::stable_sort(events.begin(), events.end(), [&](CGBaseEvent* a, CGBaseEvent* b) {
-    const int c = a->GetEvent()->Compare(*b->GetEvent(), field, 0);
+  std::stable_sort(events.begin(), events.end(), [&](const auto& a, const auto& b) {
+    const int c = a.first->Compare(*b.first, field, 0);
     return descending ? c > 0 : c < 0;
   });
   // The next vertical layout turns these tops into the row order.
   for (std::size_t i = 0; i < events.size(); ++i)
-    events[i]->Offset(0, static_cast<double>(i) - events[i]->bounds().top);
+    events[i].second->Offset(0, static_cast<double>(i) - events[i].second->bounds().top);
   m_sortOrder = descending ? -1 : 1;
   SetSortId(id);
 }

@@ -35,8 +35,8 @@ void SizeChronologyCell(CGAnnotation& box, double w, double margin) {
   box.SetSize(w - margin, 0, false);
   box.Text().set_allow_break_word(true);
   const double h = box.WrapText().bottom - box.top;
-  box.SetSize(w - margin, h, false);
-  (void)box.WrapText();
+  // The text keeps the lines and the place it was just given: the width
+  // is the same and the text hangs from the box's top.
   box.SetSize(w, h, false);
   box.UpdateNode();
   box.Text().SetRect(box.Text().left, box.Text().top, box.Text().left + w, box.Text().top + h);
@@ -137,10 +137,13 @@ void CChronology::MakeRow(const std::vector<const CColumnMapColumn*>& columns, c
   const LOGFONTA font = ChronologyCellFont(header ? 700 : 400);
   ARRAY<CGAnnotation>& cells = row.annotations();
   cells.Clear();
+  // Every cell's room at once, each cell made in its place.
+  if (cells.InsertNULL(-1, static_cast<int>(n)) < 0) return;
   double x = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const double share = total > 0 ? std::max(0.0, value(columns[i])) / total : 1.0 / static_cast<double>(n);
-    CGAnnotation cell(true, KvnTypes::KVN_ANNOTATION);
+    CGAnnotation& cell = cells[static_cast<int>(i)];
+    cell = CGAnnotation(true, KvnTypes::KVN_ANNOTATION);
     cell.Text().SetFont(&font);
     cell.Text().SetColor(static_cast<COLORREF>(0));
     cell.Text().SetAlignment(DIR_LEFT);
@@ -149,7 +152,6 @@ void CChronology::MakeRow(const std::vector<const CColumnMapColumn*>& columns, c
     SizeChronologyCell(cell, available * share, kChronologyWrapMargin);
     MoveChronologyBox(cell, x, 0);
     x = cell.right + gap;
-    cells.Insert(cell, -1);
   }
   if (header) row.SetAsChronologyHeader(true);
 }

@@ -61,20 +61,39 @@ CGGridRow& CGGridRow::operator=(const CGGridRow& other) {
 }
 
 void CGGridRow::BuildCells(const std::vector<GGridColumn>& columns, const std::vector<std::string>& texts) {
-  m_cells.Clear();
   const CPenStyle* pen = m_look.node.GetFgStyle();
   const double overlap = pen ? pen->Width() : 0.0;
   double x = 0;
-  // All the cells' room at once, one block, and each cell built in its
-  // place: a row is built for every event at every layout.
   const int n = static_cast<int>(columns.size());
-  if (n > 0 && m_cells.InsertNULL(-1, n) < 0) return;
+  // A row is built for every event at every layout, and a first layout
+  // builds every row twice (at the widest columns, then at the fitted
+  // ones): the cells of a row built before keep what wrapping would give
+  // them again (see CellLayout::Rewidth).
+  const bool earlier = m_cells.Length() == n;
+  CDeviceTextProperties textLook;
+  CDeviceNodePropertiesEx nodeLook;
+  if (earlier) {
+    textLook = m_look.text;
+    textLook.SetAlignment(DIR_LEFT);
+    nodeLook = m_look.node;
+    nodeLook.SetNodeType(NODE_TYPE(3));
+  } else {
+    // All the cells' room at once, one block, and each cell built in its
+    // place.
+    m_cells.Clear();
+    if (n > 0 && m_cells.InsertNULL(-1, n) < 0) return;
+  }
   for (int i = 0; i < n; ++i) {
     CGAnnotation& cell = m_cells[i];
-    cell = CGAnnotation(true, KvnTypes::KVN_ANNOTATION);
-    columns[static_cast<std::size_t>(i)].BuildCell(texts[static_cast<std::size_t>(i)], m_look, cell);
+    const GGridColumn& column = columns[static_cast<std::size_t>(i)];
+    const std::string& text = texts[static_cast<std::size_t>(i)];
+    if (!earlier || !kvn::objects::CellLayout::Rewidth(cell, text, textLook, nodeLook, m_look.text.GetAlignment(),
+                                                       column.width)) {
+      cell = CGAnnotation(true, KvnTypes::KVN_ANNOTATION);
+      column.BuildCell(text, m_look, cell);
+    }
     kvn::objects::CellLayout::Offset(cell, x, 0);
-    x += columns[static_cast<std::size_t>(i)].width - overlap;
+    x += column.width - overlap;
   }
 }
 
@@ -241,6 +260,15 @@ CTRect<double> CGGridRow::SortMarkRect(const CGAnnotation& cell, int order) {
 
 std::shared_ptr<Penrune::VectorQueue> CGGridRow::asVector() {
   auto queue = std::make_shared<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
+  if (!m_isHeader && kvn::objects::CellLayout::DrawsTextsOnly(m_cells)) {
+    // A list's row (the chronology's): texts only, drawn as one run.
+    kvn::objects::CellTextRun texts(*queue);
+    for (CGAnnotation& cell : m_cells)
+      if (cell.bounds().Area() != 0) texts.Add(cell);
+    texts.Flush();
+    queue->bounds();
+    return queue;
+  }
   for (int i = 0; i < m_cells.Length(); ++i) {
     CGAnnotation& cell = m_cells[i];
     if (cell.bounds().Area() != 0) {

@@ -1,7 +1,16 @@
 #include "kvnlib/objects/CGGridRowCellLayout.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "Penrune/ColorCommands.h"
+#include "Penrune/ConvertPix.h"
+#include "Penrune/FontCommands.h"
+#include "Penrune/PathCommands.h"
+#include "Penrune/TextCommand.h"
+#include "Penrune/TextInfo.h"
+#include "Penrune/TextOut.h"
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/objects/CGGridRow.h"
 #include "kvnlib/primitives/CDeviceNode.h"
@@ -23,6 +32,7 @@ CellWrap CellLayout::Wrap(const std::string& text) const {
   CDeviceText& t = m_cell.Text();
   t.SetText(text.c_str());
   t.WrapToNode(m_cell.Node(), 0, false);
+  m_wrapped = text;
   CellWrap wrap;
   for (const TEXTOUT::CLineDesc& line : t.GetLines()) wrap.lines.push_back({line.First(), line.Last()});
   wrap.tooWide = t.Width() > m_cell.Node().GetInnerTextArea().Width();
@@ -32,12 +42,52 @@ CellWrap CellLayout::Wrap(const std::string& text) const {
 void CellLayout::Finish(const std::string& text) {
   CDeviceText& t = m_cell.Text();
   CDeviceNode& node = m_cell.Node();
-  t.SetText(text.c_str());
-  t.WrapToNode(node, 0, false);
+  // The text last tried is most often the one kept: it is wrapped already.
+  if (!m_wrapped || *m_wrapped != text) {
+    t.SetText(text.c_str());
+    t.WrapToNode(node, 0, false);
+  }
   node.SetHeightToDevTextHeight(t, 1, 0);
   t.SetAlignment(DIR_LEFT);
   t.OffsetRect(node.GetInnerTextArea().left - t.left, 0);
   m_cell.bottom = m_cell.top + node.Height();
+}
+
+namespace {
+
+// Room a single line keeps to its text area's edge beyond which wrapping
+// it again in a wider or narrower area gives the same line and the same
+// rectangle (a wrap keeps the area's own right edge when the two are
+// nearly as wide).
+constexpr double kCellRewidthRoom = 0.03;
+
+}  // namespace
+
+bool CellLayout::Rewidth(CGAnnotation& cell, const std::string& text, const CDeviceTextProperties& text_look,
+                         const CDeviceNodePropertiesEx& node_look, DIRECTION alignment, double width) {
+  CDeviceText& t = cell.Text();
+  CDeviceNode& node = cell.Node();
+  if (t.GetLines().Length() != 1 || t.GetExpandedText() != text || t.GetText() != text) return false;
+  if (!(static_cast<const CDeviceTextProperties&>(t) == text_look) ||
+      !(static_cast<const CDeviceNodePropertiesEx&>(node) == node_look))
+    return false;
+  const double line = t.Width();
+  const double before = node.GetInnerTextArea().Width();
+  const CTRect<double> pad = node.GetInnerTextPadding();
+  const double after = width - pad.left - pad.right;
+  if (!(before - line > kCellRewidthRoom) || !(after - line > kCellRewidthRoom)) return false;
+  // As a fresh cell of this width: at the origin (the text where it lay
+  // in the cell), its box as high as its text, the text at the text area's
+  // left edge.
+  Offset(cell, -cell.left, -cell.top);
+  cell.right = cell.left + width;
+  node.SetRect(cell.left, cell.top, cell.right, cell.top);
+  if (std::abs(node.GetInnerTextArea().Width() - after) > 1e-9) return false;
+  cell.SetAlignment(alignment, DIR_CENTER);
+  node.SetHeightToDevTextHeight(t, 1, 0);
+  t.OffsetRect(node.GetInnerTextArea().left - t.left, 0);
+  cell.bottom = cell.top + node.Height();
+  return true;
 }
 
 void CellLayout::Offset(CGAnnotation& cell, double dx, double dy) {
@@ -56,6 +106,12 @@ bool CellBoxIsEmpty(const CDeviceNode& node) {
 }
 
 }  // namespace
+
+bool CellLayout::DrawsTextsOnly(ARRAY<CGAnnotation>& cells) {
+  for (const CGAnnotation& cell : cells)
+    if (!CellBoxIsEmpty(cell.Node())) return false;
+  return true;
+}
 
 std::shared_ptr<Penrune::VectorQueue> CellLayout::Draw(CGAnnotation& cell) {
   auto queue = std::make_shared<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
@@ -89,6 +145,134 @@ bool CellContinuesFill(CGAnnotation& previous, CGAnnotation& cell) {
 
 }  // namespace
 
+// ---------------------------------------------------------------- text runs
+
+CellTextRun::CellTextRun(Penrune::VectorQueue& target) : m_target(target) {}
+
+CellTextRun::~CellTextRun() { Flush(); }
+
+namespace {
+
+// Whether every line of the text (of line height h) lies well inside the
+// clip that the text draws itself with (its rectangle grown by a line
+// height sideways and a quarter of one above and below), where that clip
+// cuts nothing.
+bool CellTextWithinItsBox(const CDeviceText& t, double h) {
+  if (t.GetLines().Length() * h > t.Height() + h / 8) return false;
+  for (const TEXTOUT::CLineDesc& line : t.GetLines())
+    if (Penrune::ConvertPix::PixToInch(line.Width(), Penrune::AXIS_X) > t.Width() + h / 2) return false;
+  return true;
+}
+
+double CellTextAlignedOffset(int alignment, double room, double w) {
+  if (alignment & DIR_LEFT) return 0;
+  if (alignment & DIR_RIGHT) return room - w;
+  if (alignment & DIR_CENTER) return (room - w) / 2;
+  return 0;
+}
+
+}  // namespace
+
+double CellTextRun::LineHeightOf(const CDeviceText& t) {
+  // The text's own answer, with its font's measure made once per font:
+  // the taller of the font's height and the text's tallest line.
+  const tagLOGFONTA* font = t.GetFont();
+  if (font == nullptr) return t.LineHeight();
+  if (!m_measured || std::memcmp(font, &m_measuredFont, sizeof m_measuredFont) != 0) {
+    Penrune::TextInfo info(*font);
+    TEXTMETRICA metrics{};
+    if (!info.GetTextMetricsA(&metrics)) return t.LineHeight();
+    m_measured = true;
+    m_measuredFont = *font;
+    m_fontLineHeight = Penrune::ConvertPix::PixToInch(static_cast<double>(metrics.tmHeight), Penrune::AXIS_Y);
+  }
+  return std::max(m_fontLineHeight, Penrune::ConvertPix::PixToInch(t.GetLines().GetMaxHeight(), Penrune::AXIS_Y));
+}
+
+void CellTextRun::SetLook(const CDeviceText& t) {
+  const unsigned long* colour = t.GetAltColor() ? t.GetAltColor() : t.CDeviceTextProperties::GetColor();
+  const tagLOGFONTA* font = t.GetFont();
+  const bool sameColour = m_hasColour == (colour != nullptr) && (colour == nullptr || *colour == m_colour);
+  const bool sameFont = m_hasFont == (font != nullptr) && (font == nullptr || std::memcmp(font, &m_font, sizeof m_font) == 0);
+  if (m_lookSet && sameColour && sameFont) return;
+  // As the text draws them itself: the colour, then every font field.
+  if (colour) m_block->insert(std::make_shared<Penrune::SetRGB>(*colour), -1);
+  if (font) {
+    const std::string face(font->lfFaceName, strnlen(font->lfFaceName, sizeof(font->lfFaceName)));
+    m_block->insert(std::make_shared<Penrune::SetFontFace>(face.empty() ? "Arial" : face.c_str()), -1);
+    m_block->insert(std::make_shared<Penrune::SetFontEscapement>(static_cast<double>(font->lfEscapement)), -1);
+    m_block->insert(std::make_shared<Penrune::SetFontHeight>(static_cast<double>(font->lfHeight)), -1);
+    m_block->insert(std::make_shared<Penrune::SetFontItalic>(static_cast<double>(font->lfItalic)), -1);
+    m_block->insert(std::make_shared<Penrune::SetFontOrientation>(static_cast<double>(font->lfOrientation)), -1);
+    m_block->insert(std::make_shared<Penrune::SetFontStrikeOut>(static_cast<double>(font->lfStrikeOut)), -1);
+    m_block->insert(std::make_shared<Penrune::SetFontUnderline>(static_cast<double>(font->lfUnderline)), -1);
+    m_block->insert(std::make_shared<Penrune::SetFontWeight>(static_cast<double>(font->lfWeight)), -1);
+    m_block->insert(std::make_shared<Penrune::SetFontWidth>(static_cast<double>(font->lfWidth)), -1);
+  }
+  m_lookSet = true;
+  m_hasColour = colour != nullptr;
+  m_colour = colour ? *colour : 0;
+  m_hasFont = font != nullptr;
+  if (font) m_font = *font;
+}
+
+void CellTextRun::Add(CGAnnotation& cell) {
+  CDeviceText& t = cell.Text();
+  if (!t.HasText()) return;
+  if (!m_block) {
+    m_block = std::make_shared<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
+    m_count = 0;
+    m_lookSet = false;
+  }
+  const double h = LineHeightOf(t);
+  const double L = t.left, T = t.top, R = t.right, B = t.bottom;
+  // The block's extent is what a text's own clip would cover: pages and
+  // tiles leave out whole blocks by it.
+  const CTRect<double> extent(L - h, T - h / 4, R + h, B + h / 4);
+  m_extent = m_count == 0 ? extent : m_extent.Union(extent);
+  if (!CellTextWithinItsBox(t, h)) {
+    // A text that overflows its box keeps its own clip.
+    m_block->insert(t.asVector(false), -1);
+    m_lookSet = false;
+  } else {
+    SetLook(t);
+    const int n = t.GetLines().Length();
+    const std::wstring wide = TEXTOUT::Char2WChar(t.GetExpandedText().c_str(), -1);
+    const double y0 = std::max(T, T + (B - T - n * h) / 2);
+    for (int i = 0; i < n; ++i) {
+      const TEXTOUT::CLineDesc& line = t.GetLines()[i];
+      const int first = std::max(line.First(), 0);
+      const int last = std::min(line.Last(), static_cast<int>(wide.size()) - 1);
+      if (last < first) continue;
+      const double w = Penrune::ConvertPix::PixToInch(line.Width(), Penrune::AXIS_X);
+      const double x = L + CellTextAlignedOffset(t.GetAlignment(), R - L, w);
+      m_block->insert(std::make_shared<Penrune::MoveTo>(x, y0 + i * h), -1);
+      m_block->insert(
+          std::make_shared<Penrune::Text>(wide.substr(static_cast<std::size_t>(first),
+                                                      static_cast<std::size_t>(last - first + 1)).c_str()),
+          -1);
+    }
+    m_block->insert(std::make_shared<Penrune::ClearPath>(), -1);
+  }
+  if (++m_count >= kCellsPerBlock) Flush();
+}
+
+void CellTextRun::Flush() {
+  if (!m_block) return;
+  if (m_count > 0) {
+    // Two moves span the block's extent for its bounds; no path is drawn.
+    m_block->insert(std::make_shared<Penrune::MoveTo>(m_extent.left, m_extent.top), 0);
+    m_block->insert(std::make_shared<Penrune::MoveTo>(m_extent.right, m_extent.bottom), 1);
+    m_block->insert(std::make_shared<Penrune::ClearPath>(), 2);
+    m_block->bounds();
+    m_target.insert(m_block, -1);
+  }
+  m_block.reset();
+  m_count = 0;
+}
+
+// ---------------------------------------------------------------- columns
+
 void CellLayout::DrawColumn(const std::vector<CGAnnotation*>& cells, Penrune::VectorQueue& queue) {
   std::size_t i = 0;
   while (i < cells.size()) {
@@ -104,8 +288,8 @@ void CellLayout::DrawColumn(const std::vector<CGAnnotation*>& cells, Penrune::Ve
     const CDeviceNode& last = cells[end - 1]->Node();
     box.SetRect(box.left, box.top, box.right, last.bottom);
     if (auto fill = box.asVectorUncached()) queue.insert(fill, -1);
-    for (; i < end; ++i)
-      if (cells[i]->Text().HasText()) queue.insert(cells[i]->Text().asVector(false), -1);
+    CellTextRun texts(queue);
+    for (; i < end; ++i) texts.Add(*cells[i]);
   }
   queue.bounds();
 }

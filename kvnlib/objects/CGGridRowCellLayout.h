@@ -4,6 +4,7 @@
 // the box's text area. The one place where the row meets the text box and
 // its primitives.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,45 @@ class VectorQueue;
 }
 
 namespace kvn::objects {
+
+// The texts of neighbouring cells drawn as one another's neighbours: in
+// nested queues of up to kCellsPerBlock texts each, whose colour and font
+// are set once for as long as they stay the same, every line moved to and
+// drawn as the text would draw itself. A text that lies within its box
+// needs no clip of its own; one that overflows is drawn as it draws
+// itself. The same picture as each text's own drawing, with a fraction of
+// the commands. The last block goes into the target at Flush or at the
+// end of the run.
+class CellTextRun {
+ public:
+  static constexpr int kCellsPerBlock = 64;
+
+  explicit CellTextRun(Penrune::VectorQueue& target);
+  ~CellTextRun();
+  CellTextRun(const CellTextRun&) = delete;
+  CellTextRun& operator=(const CellTextRun&) = delete;
+
+  void Add(CGAnnotation& cell);
+  void Flush();
+
+ private:
+  void SetLook(const CDeviceText& text);
+  // CDeviceText::LineHeight, measuring each font once.
+  double LineHeightOf(const CDeviceText& text);
+
+  Penrune::VectorQueue& m_target;
+  std::shared_ptr<Penrune::VectorQueue> m_block;
+  int m_count = 0;
+  CTRect<double> m_extent;
+  bool m_lookSet = false;
+  bool m_hasColour = false;
+  unsigned long m_colour = 0;
+  bool m_hasFont = false;
+  LOGFONTA m_font{};
+  bool m_measured = false;
+  LOGFONTA m_measuredFont{};
+  double m_fontLineHeight = 0;
+};
 
 class CellLayout {
  public:
@@ -31,8 +71,20 @@ class CellLayout {
   // the text and puts the text at the text area's left edge.
   void Finish(const std::string& text);
 
+  // A cell built before from text in a look whose text and box properties
+  // are text_look and node_look, given the width of its column again
+  // without wrapping: only when its text is that text on one line with
+  // room to spare at both widths, so that wrapping it anew would give the
+  // same line. Then the cell is as a fresh one (at the origin, as high as
+  // its text) and the answer true; false leaves it to be built afresh
+  // (possibly moved).
+  static bool Rewidth(CGAnnotation& cell, const std::string& text, const CDeviceTextProperties& text_look,
+                      const CDeviceNodePropertiesEx& node_look, DIRECTION alignment, double width);
   // Moves the cell with its box and its text.
   static void Offset(CGAnnotation& cell, double dx, double dy);
+  // Whether no cell's box draws anything (neither fill nor outline): then
+  // the cells draw their texts only.
+  static bool DrawsTextsOnly(ARRAY<CGAnnotation>& cells);
   // The cell's drawing: its box, then its text.
   static std::shared_ptr<Penrune::VectorQueue> Draw(CGAnnotation& cell);
   // The cells of one column, top to bottom, into queue. Neighbouring cells
@@ -44,6 +96,8 @@ class CellLayout {
 
  private:
   CGAnnotation& m_cell;
+  // The text Wrap last wrapped into the cell.
+  mutable std::optional<std::string> m_wrapped;
 };
 
 }  // namespace kvn::objects

@@ -134,6 +134,69 @@ TEST_F(GridRow, CellsSitSideBySideAndLongTitlesEndInDots) {
   EXPECT_FALSE(row.IsEmpty());
 }
 
+// A row built again for new column widths (as every layout does, and a
+// first layout twice) ends as a row built afresh at those widths, whether
+// its cells kept their wrapped lines or were wrapped anew.
+TEST_F(GridRow, BuiltAgainAtNewWidthsItEqualsARowBuiltAfresh) {
+  const std::string longTitle = "A title far longer than one inch of ten-point text can hold";
+  const struct {
+    const char* name;
+    std::vector<std::string> titles;
+    std::vector<double> before, after;
+    int maxLines;
+    bool bold;  // the second build in another font
+  } cases[] = {
+      {"narrower, room to spare", {"ID", "Event 12", "08 Jan 2024"}, {3, 3, 3}, {0.4, 2, 1.6}, 1, false},
+      {"wider", {"ID", "Event 12", "08 Jan 2024"}, {0.4, 2, 1.6}, {3, 3, 3}, 1, false},
+      // The line then fills its area: wrapped anew.
+      {"just as wide as the text", {"Event 12", "x"}, {3, 3}, {0.62, 0.3}, 1, false},
+      {"cut before, whole after", {longTitle, "b"}, {1, 1}, {6, 1}, 1, false},
+      {"whole before, cut after", {longTitle, "b"}, {6, 1}, {1, 1}, 1, false},
+      {"two lines", {longTitle, "b"}, {2, 1}, {2.5, 1}, 2, false},
+      {"another font", {"ID", "Event 12"}, {3, 3}, {2, 2}, 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto columns = [&](const std::vector<double>& widths) {
+      std::vector<GGridColumn> out;
+      for (std::size_t i = 0; i < widths.size(); ++i)
+        out.emplace_back(static_cast<std::uint32_t>(100 + i), c.titles[i], widths[i], c.maxLines, 0);
+      return out;
+    };
+    const LOGFONTA plain = kvn::test::tables::Font("Arial", 10);
+    const LOGFONTA bold = kvn::test::tables::Font("Arial", 10, 700);
+    CGGridRow again;
+    again.Look().text.SetFont(&plain);
+    again.Build(columns(c.before));
+    // As a layout leaves it: moved and made taller.
+    again.Offset(1.25, 2.5);
+    again.SetHeight(again.Height() + 0.15);
+    for (CGAnnotation& cell : again.annotations()) cell.Node().bottom = cell.bottom;
+    if (c.bold) again.Look().text.SetFont(&bold);
+    again.Build(columns(c.after));
+    CGGridRow fresh;
+    fresh.Look().text.SetFont(c.bold ? &bold : &plain);
+    fresh.Build(columns(c.after));
+    ASSERT_EQ(again.annotations().Length(), fresh.annotations().Length());
+    for (int i = 0; i < fresh.annotations().Length(); ++i) {
+      SCOPED_TRACE(i);
+      const CGAnnotation& a = again.annotations()[i];
+      const CGAnnotation& b = fresh.annotations()[i];
+      EXPECT_EQ(static_cast<const CTRect<double>&>(a), static_cast<const CTRect<double>&>(b));
+      EXPECT_EQ(static_cast<const CTRect<double>&>(a.Node()), static_cast<const CTRect<double>&>(b.Node()));
+      // A kept text moved away and back may differ in the last bit.
+      EXPECT_NEAR(a.Text().left, b.Text().left, 1e-12);
+      EXPECT_NEAR(a.Text().top, b.Text().top, 1e-12);
+      EXPECT_NEAR(a.Text().right, b.Text().right, 1e-12);
+      EXPECT_NEAR(a.Text().bottom, b.Text().bottom, 1e-12);
+      EXPECT_EQ(a.Text().GetText(), b.Text().GetText());
+      EXPECT_EQ(a.Text().GetLines().Length(), b.Text().GetLines().Length());
+      EXPECT_TRUE(static_cast<const CDeviceTextProperties&>(a.Text()) ==
+                  static_cast<const CDeviceTextProperties&>(b.Text()));
+    }
+  }
+}
+
 TEST_F(GridRow, WhichColumnNeverAnswersBeyondTheLastCell) {
   const CGGridRow row = Header({1.0, 1.0, 1.0}, {"a", "b", "c"});
   const struct {
@@ -427,6 +490,43 @@ TEST(GridColumnDrawing, NeighbouringPlainBoxesShareOneFill) {
   // (another colour), cell 5: five boxes instead of six.
   EXPECT_LT(FillCount(merged), FillCount(each));
   EXPECT_GT(FillCount(merged), 0);
+}
+
+// Texts drawn as runs (font set once, no clip of their own, blocks of
+// cells) draw what each text draws by itself: with texts that overflow
+// their cells among them, over more cells than one block holds, and for a
+// part of the column below the first block (a later page or tile).
+TEST(GridColumnDrawing, TextRunsDrawAsEachTextDrawsItself) {
+  std::vector<std::uint32_t> white(150, 0xFFFFFF);
+  std::vector<CGAnnotation> cells = StackedCells(white);
+  // Two texts that overflow their cells: the clip of their own cuts them.
+  for (int i : {3, 100}) {
+    CDeviceText& t = cells[static_cast<std::size_t>(i)].Text();
+    t.SetText("A text far wider than its cell of one and a half inches");
+    t.SetRect(t.left, t.top, t.left + 4, t.bottom);
+    CTRect<double> wide(t.left, t.top, t.left + 4, t.bottom);
+    t.PrepareRect(&wide, 0);
+    t.SetRect(t.left, t.top, t.left + 1.2, t.bottom);
+  }
+  std::vector<CGAnnotation*> pointers;
+  Penrune::VectorQueue each(Penrune::ROP_COPY, 1.0f);
+  for (CGAnnotation& c : cells) {
+    pointers.push_back(&c);
+    each.insert(kvn::objects::CellLayout::Draw(c), -1);
+  }
+  Penrune::VectorQueue runs(Penrune::ROP_COPY, 1.0f);
+  kvn::objects::CellLayout::DrawColumn(pointers, runs);
+  const double bottom = cells.back().bottom + 0.1;
+  for (const CTRect<double>& part : {CTRect<double>(0, 0, 4, 3), CTRect<double>(0, 0.5 * bottom - 1.37, 4, 0.5 * bottom),
+                                     CTRect<double>(0, bottom - 2, 4, bottom)}) {
+    SCOPED_TRACE(part.top);
+    auto a = kvn::test::tables::Picture(each, part);
+    auto b = kvn::test::tables::Picture(runs, part);
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(kvn::test::ImagesMatch(*b, *a, {0, 0.0}));
+  }
+  // Far fewer commands: the font once per block, no clip per text.
+  EXPECT_LT(kvn::test::tables::QueueText(runs).size(), kvn::test::tables::QueueText(each).size() / 2);
 }
 
 // A cell whose box has neither fill nor outline (a list row's) draws only
