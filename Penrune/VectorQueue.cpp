@@ -6,12 +6,10 @@
 namespace Penrune {
 
 VectorQueue::VectorQueue(ROP_TYPE mode, float opacity)
-    : m_rop(mode), m_opacity(opacity), m_pointIter(std::make_unique<VectorPathCommandIterator>(this)) {}
+    : m_rop(mode), m_opacity(opacity) {}
 
 VectorQueue::VectorQueue(const VectorQueue& other)
-    : VectorPathCommand(other),
-      VectorScalableCommand(other),
-      m_pointIter(std::make_unique<VectorPathCommandIterator>(this)) {
+    : VectorPathCommand(other), VectorScalableCommand(other) {
   *this = other;
 }
 
@@ -142,7 +140,11 @@ int VectorQueue::insert(const std::shared_ptr<VectorQueue>& queue, int position)
 
 int VectorQueue::insertChildren(const std::shared_ptr<VectorQueue>& queue, int position) {
   if (!queue || position > num_commands()) return -1;
-  const std::vector<VectorCommandPtr> children = queue->m_commands;
+  // The child's own list, unless the queue is inserted into itself (whose
+  // list the insertion changes): no copy of every command's pointer.
+  std::vector<VectorCommandPtr> ownCopy;
+  if (queue.get() == this) ownCopy = m_commands;
+  const std::vector<VectorCommandPtr>& children = queue.get() == this ? ownCopy : queue->m_commands;
   for (const auto& c : children) {
     if (wouldCycle(c)) return -1;
   }
@@ -207,8 +209,11 @@ CTRect<double>& VectorQueue::bounds() {
   if (m_bounds.left < m_bounds.right || m_bounds.top < m_bounds.bottom) return m_bounds;
   bool any = false;
   CTRect<double> result(0, 0, 0, 0);
-  VectorPathCommandIterator it(this);
-  for (auto child = it.first(); child; child = it.next()) {
+  // The commands are walked in place (a nested queue's bounds are kept by
+  // that queue): no shared pointer is copied per command.
+  for (const VectorCommandPtr& c : m_commands) {
+    VectorPathCommand* child = c ? c->asPathCommand() : nullptr;
+    if (!child) continue;
     const CTRect<double> b = child->bounds();
     if (b.left == 0 && b.top == 0 && b.right == 0 && b.bottom == 0) continue;
     if (!any) {
@@ -291,6 +296,8 @@ int VectorQueue::numPoints() {
 }
 
 CTPoint<double>* VectorQueue::firstPoint() {
+  // Made on first use: most queues are never walked point by point.
+  if (!m_pointIter) m_pointIter = std::make_unique<VectorPathCommandIterator>(this);
   for (m_pointChild = m_pointIter->first(); m_pointChild; m_pointChild = m_pointIter->next()) {
     if (CTPoint<double>* p = m_pointChild->firstPoint()) return p;
   }
@@ -298,7 +305,7 @@ CTPoint<double>* VectorQueue::firstPoint() {
 }
 
 CTPoint<double>* VectorQueue::nextPoint() {
-  if (!m_pointChild) return nullptr;
+  if (!m_pointChild || !m_pointIter) return nullptr;
   if (CTPoint<double>* p = m_pointChild->nextPoint()) return p;
   for (m_pointChild = m_pointIter->next(); m_pointChild; m_pointChild = m_pointIter->next()) {
     if (CTPoint<double>* p = m_pointChild->firstPoint()) return p;

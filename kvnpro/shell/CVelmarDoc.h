@@ -208,9 +208,10 @@ class CVelmarDoc {
   // batch run that publishes one chart need not copy it into the working
   // slot first (0 is the working chart itself).
   bool PublishChart(int n, const std::string& path, std::string& error);
-  // Lays the working chart out (initialising it at the default size when it
-  // never was); its engine, or null when it has none or its kind does not
-  // lay out. LayOutChart does so for chart n where it is stored.
+  // Prepares the working chart as InitializeChart does (initialising it at
+  // the default size when it never was); its engine, or null when it has
+  // none or its kind does not lay out. LayOutChart does so for chart n
+  // where it is stored.
   CReportEngine* LayOutWorkingChart();
   CReportEngine* LayOutChart(int n);
 
@@ -236,6 +237,9 @@ class CVelmarDoc {
   void ResetColumnMap();
   void JournalEventRecord(long index, JOURNAL_OPERATIONS op);
   bool ReadTimelineFile(const std::string& path, int kind);
+  // InitializeChart's work; the engine (null for a bad index or a chart
+  // without one), laidOut telling whether its layout succeeded.
+  CReportEngine* PrepareChart(int n, bool& laidOut);
   // Prepares every chart of a just-read file of version 366 or older, each
   // engine marked as an old file's chart while it is.
   void PrepareOldFileCharts();

@@ -24,8 +24,20 @@ void PrepareEngineLayout(CChartContainer& chart, CKvnOptions& options, const CCo
 }
 
 bool CVelmarDoc::InitializeChart(int n) {
+  bool laidOut = false;
+  return PrepareChart(n, laidOut) != nullptr;
+}
+
+CReportEngine* CVelmarDoc::LayOutChart(int n) {
+  bool laidOut = false;
+  CReportEngine* engine = PrepareChart(n, laidOut);
+  return laidOut ? engine : nullptr;
+}
+
+CReportEngine* CVelmarDoc::PrepareChart(int n, bool& laidOut) {
+  laidOut = false;
   CChartStack& charts = m_parts.events.Charts();
-  if (n < 0 || n >= charts.Length()) return false;
+  if (n < 0 || n >= charts.Length()) return nullptr;
   CAppOptions prefs;
   prefs.ReadAll(GetSettingsIniPath());
   CKvnOptions& options = m_parts.options;
@@ -38,7 +50,7 @@ bool CVelmarDoc::InitializeChart(int n) {
   // the working slot, and the working chart stays exactly as it was.
   CChartContainer& chart = charts[n];
   CReportEngine* engine = chart.GetActiveChart();
-  if (engine == nullptr) return false;
+  if (engine == nullptr) return nullptr;
   if (engine->GetEventArray() != &m_parts.events) engine->SetEventArray(&m_parts.events, false);
   std::optional<cKVNobjectDisableJournal> quiet;
   if (!m_journaling) quiet.emplace();
@@ -53,8 +65,8 @@ bool CVelmarDoc::InitializeChart(int n) {
     engine->MergeDefaultTheme(theme.get(), &defaultFills);
   PrepareEngineLayout(chart, options, m_parts.columns);
   engine->SetBrosDateTimeFormat(engine->GetBrosDateTimeFormat(), false);
-  engine->Create(engine->GetPageGridlines());
-  return true;
+  laidOut = engine->Create(engine->GetPageGridlines());
+  return engine;
 }
 
 void CVelmarDoc::PrepareCharts(float start, float span, int kind) {

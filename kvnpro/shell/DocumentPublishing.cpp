@@ -22,16 +22,6 @@ bool CVelmarDoc::GetWorkingChartDrawing(ChartDrawing& drawing) {
 
 CReportEngine* CVelmarDoc::LayOutWorkingChart() { return LayOutChart(0); }
 
-CReportEngine* CVelmarDoc::LayOutChart(int n) {
-  CChartStack& charts = Events().Charts();
-  if (n < 0 || n >= charts.Length()) return nullptr;
-  CReportEngine* engine = charts[n].GetActiveChart();
-  if (engine == nullptr) return nullptr;
-  if (engine->GetEventArray() != &Events()) engine->SetEventArray(&Events(), false);
-  PrepareEngineLayout(charts[n], engine->GetOptions() ? *engine->GetOptions() : Options(), m_parts.columns);
-  return engine->Create(engine->GetPageGridlines()) ? engine : nullptr;
-}
-
 bool CVelmarDoc::PublishWorkingChart(const std::string& path, std::string& error) { return PublishChart(0, path, error); }
 
 bool CVelmarDoc::PublishChart(int n, const std::string& path, std::string& error) {

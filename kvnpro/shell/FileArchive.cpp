@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "kvnlib/foundation/CReadWriteException.h"
 #include "kvnpro/shell/AppFolders.h"
@@ -30,9 +32,16 @@ bool FileArchive::Backup(const std::string& path) {
       return false;
     }
   }
-  try {
-    CopyFileBeside(path, m_backup);
-  } catch (const CReadWriteException&) {
+  // The backup lives in the private temporary folder and only for this
+  // process: a kernel copy, not synced like a saved file (opening a 200 MB
+  // timeline spent seconds on that). It is made under a second name and
+  // renamed, so that a failed copy leaves the previous backup whole.
+  const std::string part = m_backup + ".part";
+  std::error_code failed;
+  std::filesystem::copy_file(path, part, std::filesystem::copy_options::overwrite_existing, failed);
+  if (!failed) std::filesystem::rename(part, m_backup, failed);
+  if (failed) {
+    ::unlink(part.c_str());
     m_failed = true;
     m_error = "Unable to backup " + path + " to " + m_backup;
     return false;
