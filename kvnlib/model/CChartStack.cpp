@@ -44,13 +44,11 @@ CChartContainer::~CChartContainer() = default;
 CChartContainer& CChartContainer::operator=(const CChartContainer& other) {
   if (&other == this) return *this;
   AllocCharts(other.GetChartType());
-  ResetChartViewPtrs();
-  ResetEventArrayPtrs(false);
-  if (m_engine && other.m_engine) m_engine->Assign(*other.m_engine);
-  m_strName = other.m_strName;
-  m_nKind = other.m_nKind;
   if (m_pEvents == nullptr) m_pEvents = other.m_pEvents;
-  ResetChartViewPtrs();
+  // The graphic events are copied before the engine: an engine's copy may
+  // build its usable events (a project chart's table rows hold its task
+  // bars), which must be this slot's graphic events in their new kind, not
+  // those of the slot's old kind that the copy below throws away.
   if (m_pEvents && other.m_pEvents && m_nSlot >= 0 && other.m_nSlot >= 0) {
     // The graphic events of the other's chart become this chart's: within
     // one list from slot to slot, between two lists event by event. Events
@@ -64,6 +62,12 @@ CChartContainer& CChartContainer::operator=(const CChartContainer& other) {
       if (source && target && source != target) *target = *source;
     }
   }
+  ResetChartViewPtrs();
+  ResetEventArrayPtrs(false);
+  if (m_engine && other.m_engine) m_engine->Assign(*other.m_engine);
+  m_strName = other.m_strName;
+  m_nKind = other.m_nKind;
+  ResetChartViewPtrs();
   // The usable events are built from this slot's graphic events, so only
   // once they are the other's (built before, they would be made in the
   // slot's old kind and thrown away).

@@ -6,8 +6,9 @@
 //   kvntimeline [--columns LIST] [--years FIRST LAST] CHART ... EVENTS OUT.kvn4
 //
 // CHART is `--chart KIND[:compact]` followed by the options that dress
-// that chart (`kvntimeline --help` lists them). KIND is bar, chronology, flag, project or
-// vertical; the charts are numbered from 1 in the order given. ":compact"
+// that chart (`kvntimeline --help` lists them). KIND is bar, chronology,
+// flag, project or vertical; the charts are numbered from 1 in the order
+// given. ":compact"
 // stacks a bar chart's events compactly instead of as a staircase. --years
 // gives every chart a requested time range (1 January of FIRST to 31
 // December of LAST), as the timescale options would: a shorter axis with the
@@ -62,9 +63,9 @@ struct ChartRequest {
   std::string name, title, footer, theme;
   bool legend = false;
   bool autoBreaks = false;
-  std::optional<unsigned long> tint;  // COLORREF
+  std::optional<unsigned long> tint;          // COLORREF
   std::int64_t firstYear = 0, lastYear = 0;  // the events shown (0: all)
-  std::vector<std::int64_t> breaks;   // years whose empty stretch is cut out
+  std::vector<std::int64_t> breaks;          // years whose empty stretch is cut out
   std::vector<TextBoxRequest> textBoxes;
   std::vector<PictureRequest> pictures;
 };

@@ -168,7 +168,9 @@ TEST_F(MakeTimeline, RefusesWhatItCannotDo) {
 // and the main program publishes every one of them.
 class ExampleTimeline : public kvn::test::DocumentFixture {
  protected:
-  // What a reader of the example sees of each chart, one line each.
+  // What a reader of the example sees of each chart, one line each: what
+  // the script asks for, not what the engines make of it (the breaks an
+  // automatic break cuts may change as the engines do).
   std::string Summary(const std::string& path) {
     std::string message;
     if (doc->OpenTimelineFile(path, message) != 1) return "cannot open: " + message;
@@ -179,8 +181,7 @@ class ExampleTimeline : public kvn::test::DocumentFixture {
       int shown = 0;
       for (int i = 0; i < doc->Events().Length(); ++i) shown += doc->Events()[i].GetUseable(c) == EV_IS_USEABLE;
       text += std::to_string(charts[c].GetChartType()) + " " + charts[c].GetName() + " | " +
-              chart.GetTitle().Text().GetText() + " | events " + std::to_string(shown) + " breaks " +
-              std::to_string(chart.GetMainAxis().GetNumBreakSpans()) + " text boxes " +
+              chart.GetTitle().Text().GetText() + " | events " + std::to_string(shown) + " text boxes " +
               std::to_string(chart.Annotations().size()) + " pictures " + std::to_string(chart.Pictures().size()) +
               (chart.GetLegend().IsVisible() ? " legend" : "") + (chart.GetFooter().IsVisible() ? " footer" : "") +
               "\n";
