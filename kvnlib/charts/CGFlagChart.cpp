@@ -67,11 +67,16 @@ void CGFlagChart::Init(CKvnOptions* options, const CTSize<double>& a, const CTSi
 
 void CGFlagChart::SetMasterConnectorFromFirstVisibleFlag() {
   const int n = GevLength();
+  // Sets not made yet are judged by the look they would be made as, so
+  // only the flag found visible is made (opening a file makes no others).
+  CGraphicEvs::StandIns standIns;
   for (int e = 0; e < n; ++e) {
-    // A graphic event not made yet and holding no stored look is hidden:
-    // no need to make it (one read with a look of its own may be shown).
     const CGraphicEvs* set = GraphicEvents((*GetEventArray())[e]);
     if (set == nullptr || (!set->IsGevMade() && set->IsUntouched())) continue;
+    if (!set->IsGevMade()) {
+      const auto* look = dynamic_cast<const CGFlagEvent*>(standIns.For(*set));
+      if (look == nullptr || !look->isVisible()) continue;
+    }
     const auto* flag = dynamic_cast<const CGFlagEvent*>(Gev(e));
     if (flag && flag->isVisible()) {
       m_masterConnector = flag->GetConnector();
