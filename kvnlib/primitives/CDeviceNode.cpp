@@ -207,11 +207,8 @@ std::shared_ptr<VectorQueue> CDeviceNode::asVector(int lines) {
 }
 
 void CDeviceNode::asVector(std::shared_ptr<VectorQueue>& dest, int lines) {
-  bool rebuild = !m_cache || !m_snapshot;
-  if (!m_snapshot) m_snapshot = std::make_unique<CDeviceNode>();
-  if (!rebuild && !IsVisuallyEqual(*m_snapshot)) rebuild = true;
-  if (rebuild) {
-    *m_snapshot = *this;
+  if (!m_cache || !m_drawnFrom || !IsDrawnFrom(*m_drawnFrom, lines)) {
+    m_drawnFrom.reset(new DrawnFrom{left, top, right, bottom, m_mirrored, lines, *this});
     if (auto drawn = asVectorUncached(lines)) {
       m_cache = drawn;
       if (m_mirrored) {
@@ -274,6 +271,15 @@ void CDeviceNode::BuildPath(CTRect<double> rect, std::shared_ptr<VectorQueue>& q
   if (shape) shape->AppendPath(rect, queue);
 }
 
+bool CDeviceNode::IsDrawnFrom(const DrawnFrom& from, int lines) const {
+  if (left != from.left || top != from.top || right != from.right || bottom != from.bottom) return false;
+  if (m_mirrored != from.mirrored || lines != from.lines) return false;
+  if (CDeviceNodePropertiesEx::Compare(from.look) != 0) return false;
+  const NODE_TYPE* a = GetNodeType();
+  const NODE_TYPE* b = from.look.GetNodeType();
+  return (!a && !b) || (a && b && *a == *b);
+}
+
 bool CDeviceNode::IsVisuallyEqual(const CDeviceNode& other) const {
   if (left != other.left || top != other.top || right != other.right || bottom != other.bottom) return false;
   if (m_mirrored != other.m_mirrored) return false;
@@ -285,7 +291,7 @@ bool CDeviceNode::IsVisuallyEqual(const CDeviceNode& other) const {
 
 void CDeviceNode::ClearCache() {
   if (m_cache) m_cache->clear();
-  m_snapshot.reset();
+  m_drawnFrom.reset();
 }
 
 bool CDeviceNode::addBackground(std::shared_ptr<VectorQueue>& queue) {

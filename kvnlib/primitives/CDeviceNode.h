@@ -147,6 +147,18 @@ class CDeviceNode : public BINDING_OBJ, public CDeviceNodePropertiesEx, public c
   bool m_imageFailed = false;
   CDeviceImage m_bgImage;
   CSize m_pictureNatural{0, 0};  // the picture's own size, once loaded as it is
+  // What the kept drawing was made from: the rectangle, the mirroring,
+  // the look and the caption's line count (arrows narrow for several
+  // lines). A record of these alone, not a whole node: every event of a
+  // chart keeps one.
+  struct DrawnFrom {
+    double left, top, right, bottom;
+    bool mirrored;
+    int lines;
+    CDeviceNodePropertiesEx look;
+  };
+  bool IsDrawnFrom(const DrawnFrom& from, int lines) const;
+
   std::shared_ptr<Penrune::VectorQueue> m_cache;
-  std::unique_ptr<CDeviceNode> m_snapshot;
+  std::unique_ptr<DrawnFrom> m_drawnFrom;
 };

@@ -232,6 +232,18 @@ TEST_F(DeviceNodeTest, CacheIsRebuiltOnVisualChangesOnly) {
   EXPECT_EQ(TextOf(*node.asVector(0)), moved);
   node.ClearCache();
   EXPECT_NE(TextOf(*node.asVector(0)), moved);
+
+  // An arrow narrows for a caption of several lines: the kept drawing of
+  // one line is not reused for two.
+  CDeviceNode arrow;
+  Dress(arrow);
+  arrow.SetRect(1, 1, 3, 6);  // tall enough for the narrowing to show
+  arrow.SetNodeType(NODE_TRAIL_ARROW);
+  const std::string oneLine = TextOf(*arrow.asVector(1));
+  const std::string twoLines = TextOf(*arrow.asVector(2));
+  CDeviceNode fresh(arrow);  // a copy draws from scratch
+  EXPECT_EQ(twoLines, TextOf(*fresh.asVector(2)));
+  EXPECT_NE(twoLines, oneLine);
 }
 
 TEST_F(DeviceNodeTest, VisualEqualityLooksAtRectangleLookMirroringAndShape) {
