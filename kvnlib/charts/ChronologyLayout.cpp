@@ -205,6 +205,11 @@ bool CChronology::Create(bool paginate) {
   }
   cEVENT::SetDateTimeFormat(previous.c_str());
 
+  // The title and the footer are boxes from the first layout on (drawing
+  // them makes them so), so that their text keeps the box's padding at
+  // every layout and a second layout moves nothing.
+  for (CGAnnotation* box : {&m_title, &m_footer})
+    if (box->Node().GetNodeType() == nullptr) box->Node().SetNodeType(NODE_BOX);
   SizeChronologyCell(m_title, width(), kChronologyWrapMargin);
   SizeChronologyCell(m_footer, width(), kChronologyWrapMargin);
   layoutTitle();

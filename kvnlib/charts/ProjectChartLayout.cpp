@@ -17,6 +17,7 @@
 #include "kvnlib/model/CEventRecordDesc.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/model/cEVENT.h"
+#include "kvnlib/objects/CGGridRowCellLayout.h"
 #include "kvnlib/objects/CGProjectEvent.h"
 
 namespace {
@@ -284,6 +285,7 @@ void CProjectChart::ShuffleEvents(bool sort, bool withId) {
   const double minWidth = GetMinEventWidth();
   const int resolution = std::max(static_cast<int>(m_axis.GetMaxUnitResolution()), static_cast<int>(DTU_MINUTES));
   long n = 1;
+  kvn::objects::CellLineHeights lineHeights;
   for (CGBaseEvent* gev : m_rowEvents) {
     auto* e = dynamic_cast<CGProjectEvent*>(gev);
     if (e == nullptr || e->GetEvent() == nullptr) continue;
@@ -296,7 +298,7 @@ void CProjectChart::ShuffleEvents(bool sort, bool withId) {
     const CTRect<double> rb = row.bounds();
     row.Offset(left - rb.left, y - rb.top);
     // The bar is as high as a line of the row's text.
-    const double height = std::max(row.LineHeight(), row.GetLineHeight());
+    const double height = std::max(row.LineHeight(lineHeights), row.GetLineHeight());
     const bool milestone = ProjectDrawsAsMilestone(bar);
     CDeviceNode& node = bar.Node();
     const double top = y + 0.5 * kRowPadding;

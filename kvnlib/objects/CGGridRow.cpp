@@ -138,6 +138,12 @@ double CGGridRow::LineHeight() const {
   return 0.0;
 }
 
+double CGGridRow::LineHeight(kvn::objects::CellLineHeights& heights) const {
+  for (const CGAnnotation& cell : m_cells)
+    if (cell.Text().GetLines().Length() > 0) return heights.Of(cell.Text());
+  return 0.0;
+}
+
 double CGGridRow::GetLineHeight() const {
   const tagLOGFONTA* font = m_look.text.GetFont();
   if (font == nullptr) return 0.0;

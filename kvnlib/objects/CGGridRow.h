@@ -20,6 +20,9 @@
 
 class cEVENT;
 struct tagBIGDATETIME;
+namespace kvn::objects {
+class CellLineHeights;
+}
 namespace Penrune {
 class VectorQueue;
 }
@@ -116,6 +119,8 @@ class CGGridRow : public CChartObject {
   // The single-line height of the first cell with a wrapped line; 0 when
   // none has one.
   double LineHeight() const;
+  // The same, with the fonts' measures kept in heights across rows.
+  double LineHeight(kvn::objects::CellLineHeights& heights) const;
   // The font height of the row's look in inches; 0 without a font or for
   // a negative height.
   double GetLineHeight() const;

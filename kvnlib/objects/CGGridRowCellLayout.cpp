@@ -173,7 +173,7 @@ double CellTextAlignedOffset(int alignment, double room, double w) {
 
 }  // namespace
 
-double CellTextRun::LineHeightOf(const CDeviceText& t) {
+double CellLineHeights::Of(const CDeviceText& t) {
   // The text's own answer, with its font's measure made once per font:
   // the taller of the font's height and the text's tallest line.
   const tagLOGFONTA* font = t.GetFont();
@@ -224,7 +224,7 @@ void CellTextRun::Add(CGAnnotation& cell) {
     m_count = 0;
     m_lookSet = false;
   }
-  const double h = LineHeightOf(t);
+  const double h = m_heights.Of(t);
   const double L = t.left, T = t.top, R = t.right, B = t.bottom;
   // The block's extent is what a text's own clip would cover: pages and
   // tiles leave out whole blocks by it.

@@ -18,6 +18,18 @@ class VectorQueue;
 
 namespace kvn::objects {
 
+// CDeviceText::LineHeight for many texts, measuring each font once (most
+// texts of a table share one font).
+class CellLineHeights {
+ public:
+  double Of(const CDeviceText& text);
+
+ private:
+  bool m_measured = false;
+  LOGFONTA m_measuredFont{};
+  double m_fontLineHeight = 0;
+};
+
 // The texts of neighbouring cells drawn as one another's neighbours: in
 // nested queues of up to kCellsPerBlock texts each, whose colour and font
 // are set once for as long as they stay the same, every line moved to and
@@ -40,8 +52,6 @@ class CellTextRun {
 
  private:
   void SetLook(const CDeviceText& text);
-  // CDeviceText::LineHeight, measuring each font once.
-  double LineHeightOf(const CDeviceText& text);
 
   Penrune::VectorQueue& m_target;
   std::shared_ptr<Penrune::VectorQueue> m_block;
@@ -52,9 +62,7 @@ class CellTextRun {
   unsigned long m_colour = 0;
   bool m_hasFont = false;
   LOGFONTA m_font{};
-  bool m_measured = false;
-  LOGFONTA m_measuredFont{};
-  double m_fontLineHeight = 0;
+  CellLineHeights m_heights;
 };
 
 class CellLayout {

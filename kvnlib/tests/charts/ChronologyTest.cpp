@@ -319,6 +319,20 @@ TEST_F(Chronology, PublishesThroughTheChartStack) {
   EXPECT_GT(q->bounds().Height(), 1.0);
 }
 
+TEST_F(Chronology, ASecondLayoutChangesNothing) {
+  SmallDocument();
+  auto first = LayoutChartAsVector(list_, 1);
+  ASSERT_NE(first, nullptr);
+  const CTRect<double> bounds = Chron().bounds();
+  const CTRect<double> title = Chron().GetTitle().bounds();
+  const CTRect<double> rows = Chron().Row(Chron().RowCount() - 1)->bounds();
+  auto second = LayoutChartAsVector(list_, 1);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(Chron().GetTitle().bounds(), title);
+  EXPECT_EQ(Chron().Row(Chron().RowCount() - 1)->bounds(), rows);
+  EXPECT_EQ(Chron().bounds(), bounds);
+}
+
 TEST_F(Chronology, DrawingAsApproved) {
   SmallDocument();
   CChronology& chart = LaidOut();
