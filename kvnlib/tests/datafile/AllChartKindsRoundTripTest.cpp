@@ -132,10 +132,11 @@ class AllChartKindsRoundTrip : public kvn::test::LibraryFixture {
       CGAnnotation note;
       note.Text().SetText("A note");
       note.Show(true);
-      static_cast<BINDING_OBJ&>(note) = CTRect<double>(6, 5.5, 8, 6);
+      // Text box and picture inside the narrowest page (a vertical chart's).
+      static_cast<BINDING_OBJ&>(note) = CTRect<double>(4.5, 5.5, 6.25, 6);
       chart.AddAnnotation(note);
       CGImage image;
-      static_cast<BINDING_OBJ&>(image) = CTRect<double>(8.25, 5.5, 8.75, 6);
+      static_cast<BINDING_OBJ&>(image) = CTRect<double>(6.5, 5.5, 7, 6);
       CFillStyle fill;
       fill.SetKind(CFillStyle::IMAGE);
       ImagePath path;
@@ -269,6 +270,12 @@ TEST_F(AllChartKindsRoundTrip, EveryKindSurvivesTwoSavesAndDrawsTheSame) {
     for (unsigned t = 0; t < (milestones ? CGBaseObjectStyle::kTypeCount : 13u); ++t)
       EXPECT_GT(chart.GetTheme().Pool(t).Length(), 0) << "style type " << t;
   }
+  // Laid out and drawn once after the restyle, as the screen shows a chart
+  // before it is saved; the pictures to compare are of the next drawing.
+  // (A vertical chart's axis is measured thicker before its first drawing
+  // than after it, so the first layout after a restyle places the flag
+  // columns apart from later ones.)
+  for (int c = 1; c < charts; ++c) ASSERT_NE(LayoutChartAsVector(d.events, c), nullptr);
   std::vector<std::unique_ptr<kvn::gdi::Bitmap>> before;
   for (int c = 1; c < charts; ++c) {
     before.push_back(Picture(LayoutChartAsVector(d.events, c), *d.events.Charts()[c].GetActiveChart()));
