@@ -19,8 +19,8 @@ bool CDeviceAxis::RebuildTicAndLabelInformation() {
   if (m_ticTypesStale && !BuildTicTypeList()) return false;
   if ((m_labelsStale || IsChangedFonts()) && !BuildLabels()) return false;
   SetLabelAreaHeights();
-  ShuffleZones();
   SetFontsUnChanged();
+  ShuffleZones();
   return true;
 }
 
@@ -98,6 +98,12 @@ double CDeviceAxis::GetRequiredTextHeight(unsigned long zone) const {
 }
 
 void CDeviceAxis::ShuffleZones() {
+  // The label rows are as thick as the labels built at the axis's present
+  // length, units and fonts: a change since the last build (which leaves
+  // the heights of that build behind) builds them again first, and the
+  // build shuffles the zones itself. Only an axis whose labels cannot be
+  // built keeps the heights it had.
+  if ((m_ticTypesStale || m_labelsStale || IsChangedFonts()) && RebuildTicAndLabelInformation()) return;
   const OrientedRectAccessors o(IsVertical());
   const double t = GetMaxTicHeight();
   double m = GetLabelAreaWidth(ZONE_OUTER_NEAR);

@@ -96,6 +96,19 @@ bool CGVerticalChart::Create(bool pageAware) {
   SetEventDefaults();
   ShuffleTitle();
   ShuffleEvents(pageAware, first);
+  // The flags set the axis's length, and the labels it shows there (so its
+  // thickness) depend on that length: measured again at it, an axis that
+  // changed thickness stays centred and the flags are placed beside it once
+  // more, as the next layout would place them; otherwise the first drawing,
+  // which measures the axis at its length, would move it and every later
+  // layout the flags.
+  for (int pass = 0; pass < 3; ++pass) {
+    const double before = m_axis.Width(), centre = VerticalCentre(m_axis.left, m_axis.right);
+    ShuffleAxis();
+    if (std::fabs(m_axis.Width() - before) < 1e-9) break;
+    m_axis.Offset(centre - VerticalCentre(m_axis.left, m_axis.right), 0);
+    if (pass < 2) ShuffleEvents(pageAware, first);
+  }
   ShuffleLegend();
   m_current = m_queued;
   m_current.ClearFlags();
