@@ -270,12 +270,8 @@ TEST_F(AllChartKindsRoundTrip, EveryKindSurvivesTwoSavesAndDrawsTheSame) {
     for (unsigned t = 0; t < (milestones ? CGBaseObjectStyle::kTypeCount : 13u); ++t)
       EXPECT_GT(chart.GetTheme().Pool(t).Length(), 0) << "style type " << t;
   }
-  // Laid out and drawn once after the restyle, as the screen shows a chart
-  // before it is saved; the pictures to compare are of the next drawing.
-  // (A vertical chart's axis is measured thicker before its first drawing
-  // than after it, so the first layout after a restyle places the flag
-  // columns apart from later ones.)
-  for (int c = 1; c < charts; ++c) ASSERT_NE(LayoutChartAsVector(d.events, c), nullptr);
+  // The pictures to compare are of the first layout after the restyle: a
+  // chart must not move once it has been drawn.
   std::vector<std::unique_ptr<kvn::gdi::Bitmap>> before;
   for (int c = 1; c < charts; ++c) {
     before.push_back(Picture(LayoutChartAsVector(d.events, c), *d.events.Charts()[c].GetActiveChart()));
