@@ -116,10 +116,10 @@ class CGFlagChart : public CReportEngine {
 
   // ---- timescale ----
   // The axis stretched by that much (within the margins) as one undo step.
-  virtual void Expand(double by);
+  void Expand(double by) override;
   // Breaks placed where the events leave the timescale empty, the placed
   // objects kept on their dates; one undo step.
-  virtual void AutoBreak();
+  void AutoBreak() override;
   // The objects around the zone are noted before a timescale rebuild and
   // put back around the rebuilt zone afterwards: what lay below it follows
   // its new bottom, and the zone keeps its top.

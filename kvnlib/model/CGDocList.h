@@ -84,6 +84,7 @@ class CGDocList : public BINDING_OBJ, public cKVNobject {
   void SetVisible(int kind, bool show);
   // Shown and its picture is not empty.
   bool IsVisible(int kind) const;
+  using BINDING_OBJ::IsVisible;  // the list's own visibility stays callable
   int NumVisible() const;
   bool IsAnyVisible() const { return NumVisible() > 0; }
   // n × (icon width + gap) + gap for n visible icons; 0 for none.
