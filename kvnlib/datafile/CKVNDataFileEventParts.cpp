@@ -82,7 +82,6 @@ int CKVNDataFile::ReadFieldValues(CEventRecord& values, std::uint32_t head) {
   m_pool->ForEachInChain(head, kFieldValueType, [&](CDataRecord& r) {
     const std::int32_t stored = GetStoredNumber<std::int32_t>(r, 615, 0);
     const auto uid = static_cast<std::uint32_t>(stored);
-    const std::string text = GetText(r, 616);
     if (stored <= 0) return true;
     if (!values.Exists(uid)) {
       // A value of a field the schema lacks is kept under a field made
@@ -93,7 +92,7 @@ int CKVNDataFile::ReadFieldValues(CEventRecord& values, std::uint32_t head) {
       if (!schema->Add(CEventFieldDesc(name, uid)) || !values.Exists(uid)) return true;
       ++m_addedFields;
     }
-    values.SetValue(uid, text.c_str());
+    values.SetValue(uid, GetText(r, 616));
     return true;
   });
   return 0;
@@ -112,6 +111,7 @@ int CKVNDataFile::WriteAttachments(const ARRAY<CAttachment>& attachments, std::u
 int CKVNDataFile::ReadAttachments(ARRAY<CAttachment>& attachments, std::uint32_t head) {
   if (!m_pool || GetFileVersion() < 321) return 0;
   std::vector<CAttachment> read;
+  read.reserve(4);
   m_pool->ForEachInChain(head, kAttachmentType, [&](CDataRecord& r) {
     CAttachment attachment;
     attachment.SetPath(GetText(r, 189).c_str());
@@ -123,7 +123,8 @@ int CKVNDataFile::ReadAttachments(ARRAY<CAttachment>& attachments, std::uint32_t
   const auto compare = attachments.GetCompareFunction();
   attachments.destroy();
   attachments.SetCompareFunction(compare);
-  for (const CAttachment& attachment : read) attachments.Insert(attachment, -1);
+  // In one block: an event's attachments are stored side by side.
+  if (!read.empty()) attachments.Insert(read.data(), static_cast<int>(read.size()), 0);
   return 0;
 }
 

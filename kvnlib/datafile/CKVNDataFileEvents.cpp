@@ -209,15 +209,25 @@ int CKVNDataFile::ReadEvents(EVENT_ARRAY& events) {
   // marker as its start, which then need not be taken first.
   const bool datesFollow = HasFooterChain(402) && m_pool->ChainHeads().count(1034) != 0;
   // Each event is appended empty, without graphic event sets, and filled
-  // where it stands; its sets are made once, from its display settings.
+  // where it stands; its sets are made once, from its display settings. A
+  // list that does not sort hands out its spare storage to be renewed; a
+  // sorting one gets a copy of a blank event at its end, as it keeps the
+  // order the file gives until it is sorted again. Either way every event
+  // takes the blank's identity.
   const cEVENT blank(&schema);
   const int base = events.Length();
   SetsGuard guard(events);
   guard.Done(base);
   for (CDataRecord* r = nextEvent(); r; r = nextEvent()) {
-    const long at = events.ARRAY<cEVENT>::Insert(blank, -1);
-    if (at < 0) return -1;
-    cEVENT& event = events[static_cast<int>(at)];
+    cEVENT* appended = events.BeginAppend();
+    if (appended) {
+      appended->TakeIdentity(blank);
+    } else {
+      const long at = events.ARRAY<cEVENT>::Insert(blank, -1);
+      if (at < 0) return -1;
+      appended = &events[static_cast<int>(at)];
+    }
+    cEVENT& event = *appended;
     CFuzzyDateTime start, end;
     ReadRecordDates(*r, version, start, end);
     if (datesFollow && start.GetLow() == BIGDATE::GetMaxValue() && !end.HasDate()) start = CFuzzyDateTime();
@@ -274,6 +284,9 @@ int CKVNDataFile::ReadEvents(EVENT_ARRAY& events) {
     if (version >= 372) h.project = GetNumber<std::uint32_t>(*r, 659, 0);
     if (version >= 339) h.display = GetNumber<std::uint32_t>(*r, 309, 0);
     heads.push_back(h);
+    // The interpreted dates are made again when first asked for: a list of
+    // many events keeps only the values read.
+    event.DropDateInterpretations();
   }
 
   // 3. What the sub-chains hold, event by event.

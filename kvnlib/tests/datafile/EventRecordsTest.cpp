@@ -4,6 +4,7 @@
 
 #include "kvnlib/datafile/EventRecordDates.h"
 #include "kvnlib/foundation/BIGTIME.h"
+#include "kvnlib/tests/datafile/ChartComparison.h"
 #include "kvnlib/tests/datafile/DocumentFixture.h"
 #include "kvnlib/tests/datafile/OldFileBuilder.h"
 
@@ -237,6 +238,96 @@ TEST_F(EventRecordsTest, DisplaySettingsFollowTheCharts) {
       EXPECT_TRUE(d.events[0].IsUseable(3));
     }
   }
+}
+
+TEST_F(EventRecordsTest, EventsFilledInPlaceEqualThoseOfASortingList) {
+  // A list that does not sort fills each event where it stays; one that
+  // sorts gets copies of a blank event. Both must read the same document,
+  // here a few hundred varied events shown in four charts.
+  Document source;
+  source.AddWorkingChart();
+  const KvnTypes::KVN_REPORT_TYPES kinds[] = {KvnTypes::KVN_RT_TIMELINE, KvnTypes::KVN_RT_FLAG_CHART,
+                                              KvnTypes::KVN_RT_PROJECT_CHART, KvnTypes::KVN_RT_CHRONOLOGY};
+  for (KvnTypes::KVN_REPORT_TYPES kind : kinds) source.events.Charts().Add(kind, -1)->SetName("Chart");
+  source.events.Schema().Add(CEventFieldDesc("Cost", 256));
+  source.events.Schema().Add(CEventFieldDesc("Owner", 257));
+  source.events.Categories().Init();
+  const char* categories[] = {"", "Politics", "War", "Science"};
+  const char* durations[] = {"", "3 days", "2 years", "5 hours"};
+  for (int i = 0; i < 300; ++i) {
+    cEVENT event(&source.events.Schema());
+    const BIGDATE start(-3000 + 17 * i, static_cast<std::uint8_t>(1 + i % 12), static_cast<std::uint8_t>(1 + i % 28));
+    BIGTIME time;
+    time.SetHour(1 + i % 24);
+    if (i % 7 != 0) event.set_start_date(Dates(start, i % 3 == 0 ? &time : nullptr), true);
+    if (i % 5 == 1) {
+      event.set_duration(durations[i % 4], true, true);
+    } else if (i % 4 != 0) {
+      const BIGDATE end(-3000 + 17 * i + i % 9, 6, 15);
+      event.set_end_date(Dates(end), true);
+    }
+    if (i % 6 != 0) event.Set(4, ("Event " + std::to_string(i)).c_str());
+    if (i % 2 == 0) event.Set(6, std::string(static_cast<std::size_t>(i % 40), 'n').c_str());
+    for (int k = 0; k < i % 3; ++k) {
+      CAttachment a;
+      a.SetPath(("file" + std::to_string(i * 3 + k) + ".pdf").c_str());
+      a.SetNickname(k == 0 ? "Doc" : "");
+      if (k == 1) a.SetDocType(CGDocList::DOC_URL);
+      event.Attachments().Insert(a, -1);
+    }
+    const int at = source.events.Length();
+    ASSERT_GE(source.events.Insert(event, -1), 0);
+    cEVENT& stored = source.events[at];
+    if (i % 4 != 0) source.events.SetCategory(stored, categories[i % 4]);
+    if (i % 3 != 2) stored.Fields().SetValue(256, std::to_string(i * 11).c_str());
+    if (i % 5 == 0) stored.Fields().SetValue(257, "Team");
+    for (int c = 1; c < stored.GraphicEventSetCount(); ++c)
+      stored.SetUseable(c, (i + c) % 3 != 0 ? EV_IS_USEABLE : EV_NOT_USEABLE);
+  }
+  ASSERT_EQ(source.Write(file.string()), 0) << LastError();
+
+  Document inPlace, copied;
+  copied.events.SetCompareFunction([](const cEVENT**, const cEVENT**) { return 0; });
+  ASSERT_EQ(inPlace.Read(file.string()), 0) << LastError();
+  ASSERT_EQ(copied.Read(file.string()), 0) << LastError();
+  ASSERT_TRUE(copied.events.GetCompareFunction());
+  ASSERT_EQ(inPlace.events.Length(), source.events.Length());
+  ASSERT_EQ(copied.events.Length(), source.events.Length());
+  for (int i = 0; i < inPlace.events.Length(); ++i) {
+    SCOPED_TRACE(i);
+    const cEVENT& a = inPlace.events[i];
+    const cEVENT& b = copied.events[i];
+    EXPECT_TRUE(a == b);
+    EXPECT_TRUE(a == source.events[i]);
+    EXPECT_TRUE(a.user_start_date() == b.user_start_date());
+    EXPECT_TRUE(a.user_end_date() == b.user_end_date());
+    EXPECT_TRUE(a.start_date() == b.start_date());
+    EXPECT_TRUE(a.end_date() == b.end_date());
+    EXPECT_EQ(a.duration().Format(true), b.duration().Format(true));
+    EXPECT_EQ(a.GetState(), b.GetState());
+    ASSERT_EQ(a.Attachments().Length(), b.Attachments().Length());
+    for (int k = 0; k < a.Attachments().Length(); ++k) {
+      EXPECT_EQ(a.Attachments()[k].Path(), b.Attachments()[k].Path());
+      EXPECT_EQ(a.Attachments()[k].Nickname(), b.Attachments()[k].Nickname());
+      EXPECT_EQ(a.Attachments()[k].DocType(), b.Attachments()[k].DocType());
+    }
+    ASSERT_EQ(a.GraphicEventSetCount(), b.GraphicEventSetCount());
+    for (int c = 0; c < a.GraphicEventSetCount(); ++c) {
+      EXPECT_EQ(a.GetGraphicEventSet(c)->GetReportType(), b.GetGraphicEventSet(c)->GetReportType());
+      EXPECT_EQ(a.GetUseable(c), b.GetUseable(c));
+      // The working chart's shown state is not stored: the others are.
+      if (c > 0) {
+        EXPECT_EQ(a.GetUseable(c), source.events[i].GetUseable(c));
+      }
+    }
+  }
+  // Saved again, both give the same bytes.
+  const std::filesystem::path again = dir / "again.kvn", copiedAgain = dir / "copied.kvn";
+  ASSERT_EQ(inPlace.Write(again.string()), 0) << LastError();
+  ASSERT_EQ(copied.Write(copiedAgain.string()), 0) << LastError();
+  const std::string bytes = FileBytes(again.string());
+  EXPECT_GT(bytes.size(), 10000u);
+  EXPECT_TRUE(FileBytes(copiedAgain.string()) == bytes);
 }
 
 }  // namespace
