@@ -40,6 +40,9 @@ class CGTimeLine : public CReportEngine {
   // ---- chart objects ----
   void getBackgroundChartObjects(ObjectList& out) override;
   void getForegroundChartObjects(ObjectList& out) override;
+  // The bar chart's own layout places only its background.
+  void getVerticallyAutomatedChartObjects(ObjectList& out) override { out.push_back(&GetBackground()); }
+  void getHorizontallyAutomatedChartObjects(ObjectList& out) override { out.push_back(&GetBackground()); }
   void backgroundAsVector(std::shared_ptr<Penrune::VectorQueue>& q) override;
   void foregroundAsVector(std::shared_ptr<Penrune::VectorQueue>& q) override;
 

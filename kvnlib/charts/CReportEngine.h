@@ -507,6 +507,45 @@ class CReportEngine : public Chart, public ChartEngine {
   virtual bool SubJournalWrite(JOURNAL_OPERATIONS op);
   virtual bool SubJournalRead(JOURNAL_OPERATIONS op);
 
+  // ==== queries and small services (CReportEngineQueries.cpp) ====
+  // The title's / footer's content cleared.
+  void ClearHeaders();
+  void ClearFooters();
+  // Shows or hides the main axis's minor tics: one undo step.
+  void ShowMinorAxis(bool show);
+  // Every graphic event's mark (flag and vertical charts only).
+  void SetConnectorsDirty(bool flag);
+  // The main axis, the legend, every picture and every text box.
+  void SetAxisDirty(bool flag);
+  // Horizontally then vertically automated objects; the complements of
+  // the automated lists within all chart objects, in drawing order.
+  void getPositionallyAutomatedChartObjects(ObjectList& out);
+  void getPositionallyNonAutomatedChartObjects(ObjectList& out);
+  void getHorizontallyNonAutomatedChartObjects(ObjectList& out);
+  void ResetTextsAutoArrange();
+  void ResetImagesAutoArrange();
+  // Every chart object's span on the axis (empty spans when empty is set).
+  void GetAllChartObjectTimespans(std::map<CChartObject*, TimescaleSpan>& spans, bool empty);
+  // -1, 0, 1 over the boxes' expanded texts, case ignored.
+  static int ComparePtrAnnotation(const CGAnnotation* a, const CGAnnotation* b);
+  // A copy of box with its top-left corner at point, an inch wide or as
+  // wide as its wrapped text needs; its index, negative when not added.
+  int AttachAnnotation(const CTPoint<double>& point, const CGAnnotation& box);
+  // The usable graphic events meeting start..end, in usable order; true
+  // when there is one.
+  bool GetEventsByDate(const CFuzzyDateTime& start, const CFuzzyDateTime& end, std::vector<CGBaseEvent*>& events);
+  DATETIME_UNIT_TYPES GetMinPrecision() const { return DTU_YEARS; }
+  static DATETIME_UNIT_TYPES BigDateTypeToUnitType(BIGDATE::DATE_QUAL quality);
+  // The date quality of a unit; 7 for units that have none.
+  static int UnitTypeToBigDateType(DATETIME_UNIT_TYPES unit);
+  // start..end widened to the unit range a scale for them would show, when
+  // such a scale needs no rebuild; false (dates unchanged) otherwise.
+  bool ApproximateDateRange(tagBIGDATETIME& start, tagBIGDATETIME& end);
+  // The document's id field; null without one or without events.
+  class CEventFieldDesc* GetIDField() const;
+  static int CompareLongs(const long* const* a, const long* const* b);
+  // ==== end of queries ====
+
  protected:
   CReportEngine(const CReportEngine& other);
   // Before-image unless a full operation runs, the change, after-image.
