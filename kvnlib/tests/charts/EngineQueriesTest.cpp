@@ -19,13 +19,6 @@ namespace {
 
 class EngineQueries : public ChartTest {
  protected:
-  CGTimeLine& LaidOut() {
-    CGTimeLine& chart = Bar();
-    chart.SetEventArray(&list_, false);
-    chart.Init(nullptr, CReportEngine::GetDefaultChartSize(), CReportEngine::GetDefaultChartSize());
-    chart.Create(true);
-    return chart;
-  }
   std::vector<std::string> Titles(const std::vector<CGBaseEvent*>& events) {
     std::vector<std::string> out;
     for (CGBaseEvent* e : events) out.push_back(e->GetEvent()->Get(4));
@@ -58,7 +51,7 @@ TEST_F(EngineQueries, EventsByDateAreTheUsableOnesMeetingTheWindowInOrder) {
   Add("Long", Date(1800, 1, 1), Date(2000, 1, 1));
   cEVENT& hidden = Add("Hidden", Date(1951, 1, 1));
   Add("Late", Date(2020, 1, 1));
-  CGTimeLine& chart = LaidOut();
+  CGTimeLine& chart = LaidOutBar();
   hidden.SetUseable(0, EV_NOT_USEABLE);
   chart.ResetBrosList();
   std::vector<CGBaseEvent*> events;
@@ -81,7 +74,7 @@ TEST_F(EngineQueries, EventsByDateAreTheUsableOnesMeetingTheWindowInOrder) {
 TEST_F(EngineQueries, AutomationCollectionsSplitAllChartObjects) {
   Add("One", Date(1900), Date(1910));
   Add("Two", Date(1950));
-  CGTimeLine& chart = LaidOut();
+  CGTimeLine& chart = LaidOutBar();
   CReportEngine::ObjectList all, automated, horizontalAuto, verticalAuto, notPositional, notHorizontal;
   chart.getChartObjects(all);
   chart.getPositionallyAutomatedChartObjects(automated);
@@ -129,7 +122,7 @@ TEST_F(EngineQueries, MinorAxisSwitchIsOneUndoStepAndReadsBack) {
 
 TEST_F(EngineQueries, DirtyMarksReachTheirGroupOnly) {
   Add("One", Date(1900), Date(1910));
-  CGTimeLine& chart = LaidOut();
+  CGTimeLine& chart = LaidOutBar();
   chart.AddAnnotation(CGAnnotation());
   chart.ClearDirty();
   chart.SetAxisDirty(true);
@@ -212,7 +205,7 @@ TEST_F(EngineQueries, ComparisonsAreThreeWay) {
 TEST_F(EngineQueries, ApproximateDateRangeWidensToAUnitRangeOrLeavesTheDates) {
   Add("One", Date(1900), Date(1910));
   Add("Two", Date(1950));
-  CGTimeLine& chart = LaidOut();
+  CGTimeLine& chart = LaidOutBar();
   tagBIGDATETIME start(BIGDATE(1903, 5, 17)), end(BIGDATE(1947, 2, 3));
   const tagBIGDATETIME s0 = start, e0 = end;
   if (chart.ApproximateDateRange(start, end)) {
