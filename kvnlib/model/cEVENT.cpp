@@ -325,16 +325,12 @@ void cEVENT::set_end_date(const CFuzzyDateTime& value, bool recompute) {
 
 bool cEVENT::ParseUserDate(bool start, const char* text) {
   const bool empty = text == nullptr || *text == '\0';
-  CFuzzyDateTime parsed;
-  const bool ok = !empty && parsed.Parse(text, nullptr);
-  // Only the dates and times are taken from the parse; the value's own
-  // interpretations are reused.
+  // Parsed straight into the entered value: a parse sets only the dates and
+  // times (a failed one changes nothing), so no parsed copy is needed.
   CFuzzyDateTime& value = start ? m_userStart : m_userEnd;
   value.Reset();
-  if (ok) {
-    value.SetDates(&parsed.GetLow(), &parsed.GetHigh());
-    value.SetTimes(&parsed.GetLowTime(), &parsed.GetHighTime());
-  }
+  const bool ok = !empty && value.Parse(text, nullptr);
+  if (!ok) value.Reset();
   return empty || (ok && !value.IsWhollyEmpty());
 }
 
