@@ -13,6 +13,7 @@
 #include "kvnlib/foundation/Calendar.h"
 #include "kvnlib/foundation/CalendarNames.h"
 #include "kvnlib/foundation/DateSettings.h"
+#include "platform/win/LocaleSource.h"
 #include "platform/win/Utf8.h"
 
 namespace {
@@ -551,9 +552,23 @@ int CommonMonth(std::string_view word) {
     upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[i])));
   }
   upper[word.size()] = '\0';
-  if (std::strcmp(upper, "BCE") == 0) return 0;
-  const int month = GetMonthFromName(upper);
-  if (month < 1 || month > 12 || IsWeekdayName(upper)) return 0;
+  // A file repeats a few month words many times: the last answers for each
+  // are kept, for as long as the locale stays the same.
+  struct Remembered {
+    unsigned generation = ~0u;
+    char word[16] = {};
+    int month = 0;
+  };
+  thread_local Remembered remembered[16];
+  const unsigned generation = kvn::LocaleSourceGeneration();
+  Remembered& slot = remembered[(static_cast<unsigned char>(upper[0]) * 7u + static_cast<unsigned char>(upper[1]) * 3u +
+                                 static_cast<unsigned char>(upper[2]) + word.size()) % std::size(remembered)];
+  if (slot.generation == generation && std::strcmp(slot.word, upper) == 0) return slot.month;
+  int month = std::strcmp(upper, "BCE") == 0 ? 0 : GetMonthFromName(upper);
+  if (month < 1 || month > 12 || IsWeekdayName(upper)) month = 0;
+  slot.generation = generation;
+  std::memcpy(slot.word, upper, word.size() + 1);
+  slot.month = month;
   return month;
 }
 
