@@ -6,6 +6,7 @@
 
 #include "kvnlib/model/CChartStack.h"
 #include "kvnlib/model/CGBaseEvent.h"
+#include "kvnlib/model/EventDateInstants.h"
 
 namespace {
 
@@ -19,12 +20,6 @@ tagBIGDATETIME Latest(const CFuzzyDateTime& v) { return v.GetInterpretedHigh(); 
 DATETIME_UNIT_TYPES Finer(DATETIME_UNIT_TYPES a, DATETIME_UNIT_TYPES b) { return a > b ? a : b; }
 
 CDateTimeDelta OneUnit(int unit) { return CDateTimeDelta(CBigNumber(static_cast<std::int64_t>(1)), static_cast<DATETIME_UNIT_TYPES>(unit)); }
-
-// The value whose low is the given date and time and whose high is empty.
-CFuzzyDateTime LowOnly(const BIGDATE& date, const BIGTIME& time) {
-  tagBIGDATETIME low(date, time);
-  return CFuzzyDateTime(&low, nullptr);
-}
 
 // A time entered without a date belongs to the other end's day, or to today.
 void ShareDates(CFuzzyDateTime& s, CFuzzyDateTime& e) {
@@ -79,7 +74,7 @@ tagBIGDATETIME InterpretedStartOf(const CFuzzyDateTime& start, const CFuzzyDateT
   }
   const BIGDATE& date = IsDateless(s) ? e.GetLow() : s.GetLow();
   const BIGTIME& time = IsBlank(s) ? e.GetLowTime() : s.GetLowTime();
-  return Earliest(LowOnly(date, time));
+  return kvn::event_dates::EarliestOfDateAndTime(date, time);
 }
 
 tagBIGDATETIME InterpretedEndOf(const CFuzzyDateTime& start, const CFuzzyDateTime& end,
@@ -89,7 +84,9 @@ tagBIGDATETIME InterpretedEndOf(const CFuzzyDateTime& start, const CFuzzyDateTim
   const CFuzzyDateTime& e = shared.End();
   if (duration && !duration->IsZero()) {
     if (IsBlank(s)) return e.HasTime() ? Earliest(e) : Latest(e);
-    if (IsDateless(s)) return tagBIGDATETIME::AddCalendarDelta(Earliest(LowOnly(e.GetLow(), s.GetLowTime())), *duration);
+    if (IsDateless(s))
+      return tagBIGDATETIME::AddCalendarDelta(kvn::event_dates::EarliestOfDateAndTime(e.GetLow(), s.GetLowTime()),
+                                              *duration);
     tagBIGDATETIME w = Earliest(s);
     if (!s.HasTime()) return tagBIGDATETIME::AddCalendarDelta(w, *duration) - OneUnit(DTU_SECONDS);
     return tagBIGDATETIME::AddCalendarDelta(w, *duration);
@@ -101,8 +98,8 @@ tagBIGDATETIME InterpretedEndOf(const CFuzzyDateTime& start, const CFuzzyDateTim
   BIGDATE date = IsDateless(e) ? s.GetLow() : e.GetLow();
   if (date.IsEmpty() && !e.GetLowTime().IsEmpty()) date = BIGDATE::Today();
   const BIGTIME& time = IsBlank(e) ? s.GetLowTime() : e.GetLowTime();
-  CFuzzyDateTime value = LowOnly(date, time);
-  return time.IsEmpty() ? Latest(value) : Earliest(value);
+  return time.IsEmpty() ? kvn::event_dates::LatestOfDateAndTime(date, time)
+                        : kvn::event_dates::EarliestOfDateAndTime(date, time);
 }
 
 bool HasDatePart(const tagBIGDATETIME& v) { return !v.date.IsEmpty(); }
