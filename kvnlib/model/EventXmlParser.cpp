@@ -1,5 +1,6 @@
 #include "kvnlib/model/EventXmlParser.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <functional>
@@ -39,7 +40,11 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-std::string DecodeTrim(std::string_view text) { return std::string(Trim(EventXmlParser::decodeEntities(text))); }
+std::string DecodeTrim(std::string_view text) {
+  // Without an ampersand there is nothing to decode.
+  if (text.find('&') == std::string_view::npos) return std::string(Trim(text));
+  return std::string(Trim(EventXmlParser::decodeEntities(text)));
+}
 
 std::string ClosingTag(std::string_view name) {
   std::string tag;
@@ -288,6 +293,11 @@ std::string EventXmlParser::decodeEntities(std::string_view text) {
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
+    // The text up to the next ampersand is taken at once.
+    const std::size_t amp = std::min(text.find('&', i), text.size());
+    out.append(text, i, amp - i);
+    i = amp;
+    if (i >= text.size()) break;
     if (text[i] == '&') {
       bool decoded = false;
       for (const auto& e : kEntities) {
