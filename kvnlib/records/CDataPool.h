@@ -175,4 +175,5 @@ class CDataPool {
   std::int64_t m_headerLength = 0;
   bool m_failed = false;
   std::uint32_t m_maxOffset = kMaxOffset;
+  RecordBodyWriter m_bodyWriter;
 };

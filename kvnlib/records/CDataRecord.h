@@ -22,6 +22,31 @@ struct RecordBounds {
   }
 };
 
+// Writes record bodies: the reserved word, the size word, the type (from
+// version 259) and the fields the version stores, each linked to the one
+// after it. Measure first (the stored length, which the caller checks
+// against the largest offset), then Write. The sizes are asked of each value
+// once, and the scratch list is kept, since records are written by the
+// hundred thousand.
+class RecordBodyWriter {
+ public:
+  // The bytes the body occupies from the record's links on (the links
+  // included), or -1 when a value states a size the format cannot hold.
+  std::int64_t Measure(const __CDataRecord& work, std::uint32_t version);
+  // Writes the body measured last; no offset may pass maxOffset. 0 or -1.
+  int Write(BUFF_FILE* stream, const __CDataRecord& work, std::uint32_t reserved, std::uint32_t version,
+            std::uint32_t maxOffset);
+
+ private:
+  struct Stored {
+    const __CField* field;
+    std::uint32_t valueSize;   // the value's stated size
+    std::uint32_t storedSize;  // 20 + the bytes the value occupies
+  };
+  std::vector<Stored> m_fields;
+  std::int64_t m_sizeWord = 0;
+};
+
 class CDataRecord {
  public:
   explicit CDataRecord(const CDataRecordTemplate& tmpl);
@@ -73,7 +98,7 @@ class CDataRecord {
   // Writes the body after the links: reserved word, size, type (from 259)
   // and the fields the version stores, each linked to the one before. No
   // offset may pass maxOffset. 0 or -1.
-  int WriteBody(BUFF_FILE* stream, std::uint32_t version, std::uint32_t maxOffset);
+  int WriteBody(BUFF_FILE* stream, std::uint32_t version, std::uint32_t maxOffset) const;
 
   const CDataRecordTemplate& GetTemplate() const { return *m_template; }
 
@@ -97,9 +122,7 @@ class CDataRecord {
  private:
   int LearnFieldOrder(BUFF_FILE* stream, const RecordBounds& bounds);
 
-  // The field offsets of the record being read, and the fields of the one
-  // being written (kept to reuse their storage: records are read and
-  // written by the hundred thousand).
+  // The field offsets of the record being read (kept to reuse their
+  // storage: records are read by the hundred thousand).
   std::vector<std::uint32_t> m_visited;
-  std::vector<__CField*> m_storedScratch;
 };
