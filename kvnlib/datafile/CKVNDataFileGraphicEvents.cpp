@@ -12,6 +12,7 @@
 #include "kvnlib/datafile/CKVNDataFile.h"
 #include "kvnlib/datafile/CaptionPartText.h"
 #include "kvnlib/datafile/RecordFieldMap.h"
+#include "kvnlib/datafile/SharedLooks.h"
 #include "kvnlib/model/CGraphicEvs.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/objects/CGEVENT.h"
@@ -156,63 +157,6 @@ void ReadFlagRecord(CKVNDataFile& file, CDataRecord& r, CGFlagEvent& flag) {
   flag.SetHeadCaption(head);
   flag.SetBodyCaption(body);
 }
-
-// The values of the fields that files of the version store are the same
-// in both records (of one type, read from one file); links, and the
-// fields named in `except`, aside.
-bool SameRecordValues(const CDataRecord& a, const CDataRecord& b, std::uint32_t version,
-                      std::initializer_list<std::uint32_t> except = {}) {
-  const std::vector<__CField>& fa = a.m_work.m_fields;
-  const std::vector<__CField>& fb = b.m_work.m_fields;
-  if (fa.size() != fb.size() || a.m_work.m_order != b.m_work.m_order) return false;
-  for (std::size_t i = 0; i < fa.size(); ++i) {
-    const __CField& x = fa[i];
-    if (!x.IsStoredIn(version) || std::find(except.begin(), except.end(), x.m_id) != except.end()) continue;
-    const CFieldData* vx = x.GetValue();
-    const CFieldData* vy = fb[i].GetValue();
-    if (x.m_id != fb[i].m_id || (vx != vy && (!vx || !vy || !vx->SameValue(*vy)))) return false;
-  }
-  return true;
-}
-
-// The looks read so far from the records of one kind of graphic event, each
-// with the records it was read from: most events of a timeline keep the
-// look of a new graphic event, and events whose records are the same share
-// one look instead of a graphic event each (made when first asked for).
-// A few looks are kept; records unlike all of them are read into their
-// own graphic event.
-template <class Look, std::size_t N>
-class SharedLooks {
- public:
-  static constexpr std::size_t kMostLooks = 4;
-  using Records = std::array<const CDataRecord*, N>;
-
-  // The look read from records equal to these, or null.
-  std::shared_ptr<const Look> Find(const Records& records, std::uint32_t version,
-                                   std::initializer_list<std::uint32_t> except = {}) const {
-    for (const Entry& entry : m_entries) {
-      bool same = true;
-      for (std::size_t i = 0; same && i < N; ++i)
-        same = SameRecordValues(*records[i], entry.records[i], version, except);
-      if (same) return entry.look;
-    }
-    return nullptr;
-  }
-  bool HasRoom() const { return m_entries.size() < kMostLooks; }
-  void Add(const Records& records, std::shared_ptr<const Look> look) {
-    Entry entry;
-    for (std::size_t i = 0; i < N; ++i) entry.records.push_back(*records[i]);
-    entry.look = std::move(look);
-    m_entries.push_back(std::move(entry));
-  }
-
- private:
-  struct Entry {
-    std::vector<CDataRecord> records;
-    std::shared_ptr<const Look> look;
-  };
-  std::vector<Entry> m_entries;
-};
 
 }  // namespace
 
@@ -553,6 +497,7 @@ int CKVNDataFile::ReadGraphicEvents(EVENT_ARRAY& events, const GraphicEventHeads
   // Looks shared by the events whose records are the same.
   BarLooks barLooks;
   FlagLooks flagLooks;
+  ProjectEventLooks projectLooks;
   FlagRecords flagRecords;
   std::vector<std::unique_ptr<CGEVENT>> bars;
   std::vector<CGraphicEvs*> flagSets, barSets, chronologySets;
@@ -582,7 +527,7 @@ int CKVNDataFile::ReadGraphicEvents(EVENT_ARRAY& events, const GraphicEventHeads
       return result;
     ReadBarsInto(*this, barSets, headOf(heads.bar, k), barLooks);
     if (handChronologies) ReadBarsInto(*this, chronologySets, headOf(heads.chronology, k), barLooks);
-    if (int result = ReadEventProjectEvents(event, headOf(heads.project, k)); result != 0) return result;
+    if (int result = ReadEventProjectEvents(event, headOf(heads.project, k), projectLooks); result != 0) return result;
   }
   return 0;
 }
