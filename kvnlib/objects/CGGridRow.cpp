@@ -264,16 +264,23 @@ CTRect<double> CGGridRow::SortMarkRect(const CGAnnotation& cell, int order) {
   return mark;
 }
 
+bool CGGridRow::AddTextsTo(kvn::objects::CellTextRun& run) {
+  if (m_isHeader || !kvn::objects::CellLayout::DrawsTextsOnly(m_cells)) return false;
+  for (CGAnnotation& cell : m_cells)
+    if (cell.bounds().Area() != 0) run.Add(cell);
+  return true;
+}
+
 std::shared_ptr<Penrune::VectorQueue> CGGridRow::asVector() {
   auto queue = std::make_shared<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
-  if (!m_isHeader && kvn::objects::CellLayout::DrawsTextsOnly(m_cells)) {
-    // A list's row (the chronology's): texts only, drawn as one run.
+  {
+    // A list's row: texts only, drawn as one run.
     kvn::objects::CellTextRun texts(*queue);
-    for (CGAnnotation& cell : m_cells)
-      if (cell.bounds().Area() != 0) texts.Add(cell);
-    texts.Flush();
-    queue->bounds();
-    return queue;
+    if (AddTextsTo(texts)) {
+      texts.Flush();
+      queue->bounds();
+      return queue;
+    }
   }
   for (int i = 0; i < m_cells.Length(); ++i) {
     CGAnnotation& cell = m_cells[i];

@@ -22,6 +22,7 @@ class cEVENT;
 struct tagBIGDATETIME;
 namespace kvn::objects {
 class CellLineHeights;
+class CellTextRun;
 }
 namespace Penrune {
 class VectorQueue;
@@ -172,6 +173,11 @@ class CGGridRow : public CChartObject {
   // The cells in order (those with an area), then the sort mark of a
   // sorted header.
   std::shared_ptr<Penrune::VectorQueue> asVector() override;
+  // A list's row (the chronology's: not a table header, no cell boxes)
+  // adds its texts (those of cells with an area) to run, as asVector draws
+  // them, so that many rows can share the run's blocks; any other row adds
+  // nothing and answers false (it draws itself).
+  bool AddTextsTo(kvn::objects::CellTextRun& run);
 
   // The number of cells, each cell's record, then the look. Reading
   // replaces the cells: a row read back holds exactly the cells written,
