@@ -156,7 +156,7 @@ void CProjectChart::SetEventDefaults() {
     CReportEngine::SetEventDefaults(*e, milestone, task);
     if (node.GetFill() == nullptr && bar.GetEvent() != nullptr)
       if (const CFillStyle* fill = CategoryFillOrDefault(bar.GetEvent()->Get(9))) node.SetFill(fill);
-    e->row().Look() = body.Look();
+    e->row().ShareLook(body);
     e->row().SetDateFormat(body.GetDateFormat());
     bar.Caption().SetFont(body.Look().text.GetFont());
     bar.Caption().SetText("");
