@@ -8,6 +8,7 @@
 
 #include "kvnlib/charts/CReportEngine.h"
 #include "kvnlib/base/TextCompare.h"
+#include "kvnlib/model/CGBaseEvent.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/model/cEVENT.h"
 
