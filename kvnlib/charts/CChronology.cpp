@@ -245,7 +245,18 @@ void CChronology::getForegroundChartObjects(ObjectList& out) {
 void CChronology::backgroundAsVector(std::shared_ptr<Penrune::VectorQueue>& q) {
   ObjectList background;
   getBackgroundChartObjects(background);
+  // The separators come last in the list; they are drawn below in blocks.
+  background.resize(background.size() - std::min(background.size(), m_gridLines.size()));
   addChartObjectVectors(background, q);
+  if (m_gridLines.empty()) return;
+  // As the engine draws a run of objects of one kind (no shadows for
+  // lines), the lines sharing blocks instead of a queue each.
+  q->insert(std::make_shared<Penrune::VectorQueue>(), -1);
+  auto drawings = std::make_shared<Penrune::VectorQueue>();
+  q->insert(drawings, -1);
+  GridLineRun run(*drawings);
+  for (const GGridLine& line : m_gridLines) run.Add(line);
+  run.Flush();
 }
 
 void CChronology::foregroundAsVector(std::shared_ptr<Penrune::VectorQueue>& q) {
