@@ -37,7 +37,12 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> BrokenTicRanges(const Times
   if (n < 2) return out;
   const CBigNumber S = ts.StartUnits(), K(k);
   const double kd = static_cast<double>(k);
-  auto unitsOf = [&](std::uint64_t i) { return S + K * CBigNumber(static_cast<std::int64_t>(i)); };
+  // Exact while the product fits 64 bits (every axis SetUnits makes).
+  auto unitsOf = [&](std::uint64_t i) {
+    std::int64_t product = 0;
+    if (!__builtin_mul_overflow(k, static_cast<std::int64_t>(i), &product)) return S + CBigNumber(product);
+    return S + K * CBigNumber(static_cast<std::int64_t>(i));
+  };
   // The first tic at or after units u, and the last at or before, within
   // 0..n; estimated in doubles and put right against the exact units.
   auto firstAtOrAfter = [&](const CBigNumber& u) -> std::uint64_t {
