@@ -21,6 +21,12 @@ int Fail(const RecordBounds& bounds, std::string reason) {
 
 std::string At(std::uint32_t offset) { return std::to_string(offset); }
 
+// The stream's position; while its buffer is being filled (a dirty buffer
+// begins at the file position), without a call per field.
+std::int64_t RecordWritePosition(const BUFF_FILE* stream) {
+  return stream->dirty ? stream->filePos + stream->position : StreamTell(stream);
+}
+
 }  // namespace
 
 CDataRecord::CDataRecord(const CDataRecordTemplate& tmpl) : m_template(&tmpl), m_work(tmpl) {}
@@ -227,7 +233,7 @@ int RecordBodyWriter::Write(BUFF_FILE* stream, const __CDataRecord& work, std::u
   if (!WriteAll(stream, start, version >= kTypeWordVersion ? 10 : 8)) return -1;
   // Every field's length is known before it is written, so each next link
   // is written right away instead of being patched in afterwards.
-  std::int64_t at = StreamTell(stream);
+  std::int64_t at = RecordWritePosition(stream);
   std::uint32_t previous = 0;
   for (std::size_t i = 0; i < m_fields.size(); ++i) {
     const Stored& stored = m_fields[i];
@@ -246,7 +252,7 @@ int RecordBodyWriter::Write(BUFF_FILE* stream, const __CDataRecord& work, std::u
       if (int result = value->Write(stream, version); result != 0) return result < 0 ? result : -1;
     }
     // A value that wrote other than it said would break the next link.
-    if (StreamTell(stream) != end) return -1;
+    if (RecordWritePosition(stream) != end) return -1;
     previous = own;
     at = end;
   }
