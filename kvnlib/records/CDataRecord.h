@@ -5,6 +5,7 @@
 // writers fill and reads overwrite. The template must outlive the record.
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 
 #include "kvnlib/records/CDataRecordTemplate.h"
 
@@ -76,13 +77,19 @@ class CDataRecord {
   const CFieldData* GetFieldValue(std::uint32_t id) const;
   // The value as class V; null when the type lacks the id or the field
   // holds another class.
+  // (A value of exactly class V, the common case, is recognised by its
+  // type alone; records are filled and read by the hundred thousand.)
   template <class V>
   V* GetValue(std::uint32_t id) {
-    return dynamic_cast<V*>(GetFieldValue(id));
+    CFieldData* value = GetFieldValue(id);
+    if (value && typeid(*value) == typeid(V)) return static_cast<V*>(value);
+    return dynamic_cast<V*>(value);
   }
   template <class V>
   const V* GetValue(std::uint32_t id) const {
-    return dynamic_cast<const V*>(GetFieldValue(id));
+    const CFieldData* value = GetFieldValue(id);
+    if (value && typeid(*value) == typeid(V)) return static_cast<const V*>(value);
+    return dynamic_cast<const V*>(value);
   }
   // Sets the working field to a copy of the value; false when the type
   // lacks the id or the value's class differs from the field's.
