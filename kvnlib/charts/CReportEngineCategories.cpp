@@ -5,6 +5,7 @@
 // every category of a chart gets a colour of its own.
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "kvnlib/charts/CReportEngine.h"
 #include "kvnlib/model/CCategoryList.h"
@@ -85,6 +86,12 @@ int CategoryEventPoolType(unsigned kind, bool milestone) {
 }
 
 }  // namespace
+
+const std::vector<unsigned long>& CReportEngine::DefaultCategoryColours() {
+  static const std::vector<unsigned long> colours = {0xD9A05B, 0x5BA0D9, 0x6BC46B, 0xC46BC4,
+                                                     0x5BC4C4, 0x7A7AE0, 0xB0B0B0};
+  return colours;
+}
 
 CStylePool* CReportEngine::GetEventStylePool(bool milestone) {
   const int type = CategoryEventPoolType(GetID(), milestone);
@@ -171,18 +178,22 @@ bool CReportEngine::ExtractCategoryStyles(const std::string& name, EventStyleGro
 }
 
 bool CReportEngine::ExtractCategoryColors(const std::string& name, FillGroups& groups) {
+  // An event's look carries its category fill as the event's own head
+  // fill: grouping the events by that fill gives the fill groups of their
+  // looks without building a look per event. The fills are the pooled
+  // values the events share.
   groups.clear();
-  EventStyleGroups styles;
-  ExtractCategoryStyles(name, styles);
-  for (const auto& [style, events] : styles) {
-    const CFillStyle* fill = GetStyleCategoryFill(style.get());
+  std::vector<CGBaseEvent*> events;
+  EnumerateEvents(name.c_str(), events);
+  for (CGBaseEvent* event : events) {
+    const CFillStyle* fill = event->GetHeadFill();
     if (fill == nullptr) continue;
     auto at = std::lower_bound(groups.begin(), groups.end(), fill,
                                [](const auto& group, const CFillStyle* key) { return *group.first < *key; });
     if (at != groups.end() && *at->first == *fill)
-      at->second.insert(at->second.end(), events.begin(), events.end());
+      at->second.push_back(event);
     else
-      groups.insert(at, {fill, events});
+      groups.insert(at, {fill, {event}});
   }
   std::stable_sort(groups.begin(), groups.end(),
                    [](const auto& a, const auto& b) { return a.second.size() > b.second.size(); });
@@ -232,23 +243,53 @@ void CReportEngine::RefreshCategoryColors(const ::CategoryFills* fills, bool onl
 }
 
 void CReportEngine::SetCategoryDefaults(const std::string& name, const CTheme* /*theme*/) {
+  CategoryDefaultsFor(name, nullptr);
+}
+
+void CReportEngine::CategoryDefaultsFor(const std::string& name, const EventStyleUse* use) {
   const auto entry = m_categoryFills.find(name);
   if (entry == m_categoryFills.end() || entry->second.GetKind() != CFillStyle::NONE) return;
-  const std::shared_ptr<CGBaseObjectStyle> style = GetDefaultStyle(name, false, false);
+  const std::shared_ptr<CGBaseObjectStyle> style = DefaultStyleFor(name, false, false, use);
   const CFillStyle* fill = GetStyleCategoryFill(style.get());
   if (CategoryHasColour(fill)) entry->second = *fill;
 }
 
-void CReportEngine::SetCategoryDefaults(const CTheme* theme) {
-  const UseableEvents::CategoryMap& shown = m_bros.events_by_category();
+void CReportEngine::SetCategoryDefaults(const CTheme* /*theme*/) {
+  // No event changes its look here: the styles in use are counted once,
+  // when the first category without a fill asks for them.
+  std::unique_ptr<EventStyleUse> use;
+  auto defaults = [&](const std::string& name) {
+    const auto entry = m_categoryFills.find(name);
+    if (entry == m_categoryFills.end() || entry->second.GetKind() != CFillStyle::NONE) return;
+    if (!use) use = CountEventStyleUse();
+    CategoryDefaultsFor(name, use.get());
+  };
   bool unnamed = false;
-  for (const auto& entry : shown) {
+  for (const auto& entry : m_bros.events_by_category()) {
     if (entry.first.empty())
       unnamed = true;
     else
-      SetCategoryDefaults(entry.first, theme);
+      defaults(entry.first);
   }
-  if (unnamed) SetCategoryDefaults(std::string(), theme);
+  if (unnamed) defaults(std::string());
+}
+
+std::unique_ptr<CReportEngine::EventStyleUse> CReportEngine::CountEventStyleUse() {
+  auto use = std::make_unique<EventStyleUse>();
+  use->pool = GetEventStylePool(false);
+  if (use->pool == nullptr) return use;
+  use->counts.assign(static_cast<std::size_t>(use->pool->Length()), 0);
+  const CategoryPoolIndex index(*use->pool);
+  ObjectList objects;
+  GetChartObjectsByStyleType(CategoryEventPoolType(GetID(), false), objects);
+  std::unordered_set<const CChartObject*> seen;
+  for (CChartObject* object : objects) {
+    if (object == nullptr || !seen.insert(object).second) continue;
+    const std::unique_ptr<CGBaseObjectStyle> look(object->GetStyle());
+    const int at = index.Find(look.get());
+    if (at >= 0) ++use->counts[static_cast<std::size_t>(at)];
+  }
+  return use;
 }
 
 void CReportEngine::ReplaceCategoryFill(const std::string& name, const CFillStyle& fill, bool all) {
@@ -410,6 +451,8 @@ void CReportEngine::SetEventsDefaultStyles(const CTheme* /*theme*/) {
   GetGraphicEvents(events);
   if (events.empty()) return;
   const CStylePool* pool = GetEventStylePool(false);
+  // Without event styles no event can take one.
+  if (pool == nullptr || pool->Length() == 0) return;
   // Each event's look is built once: whether it keeps it, and which pool
   // style it shows (for counting the styles in use).
   struct Look {
