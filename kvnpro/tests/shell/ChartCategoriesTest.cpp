@@ -59,7 +59,14 @@ TEST_F(DocumentCategories, ChangingAnEventsCategoryRecoloursItOnEveryChart) {
   // Moved into an existing category: that category's colour.
   moved = doc->Events()[0];
   moved.Set(9, "Travel");
+  doc->BeginTransaction();
   doc->UpdateEvent(moved, 0, false);
+  EXPECT_EQ(Shown(*engine, doc->Events()[0]), travel);
+  // Undone: the event is back in Home and shows Home's colour again.
+  ASSERT_TRUE(doc->Undo());
+  EXPECT_EQ(doc->Events()[0].GetCategory().GetName(), "Home");
+  EXPECT_EQ(Shown(*engine, doc->Events()[0]), home);
+  ASSERT_TRUE(doc->Redo());
   EXPECT_EQ(Shown(*engine, doc->Events()[0]), travel);
 
   // An event recoloured by hand keeps its colour.
@@ -70,6 +77,7 @@ TEST_F(DocumentCategories, ChangingAnEventsCategoryRecoloursItOnEveryChart) {
                     .get());
   moved = doc->Events()[2];
   moved.Set(9, "Travel");
+  doc->BeginTransaction();
   doc->UpdateEvent(moved, 2, false);
   EXPECT_EQ(Shown(*engine, doc->Events()[2]), 0x123456u);
   // The chronology keeps a table too.
