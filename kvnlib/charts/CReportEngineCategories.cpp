@@ -11,6 +11,8 @@
 #include "kvnlib/model/CCategoryList.h"
 #include "kvnlib/model/CGBaseEvent.h"
 #include "kvnlib/model/cEVENT.h"
+#include "kvnlib/objects/CGEVENT.h"
+#include "kvnlib/objects/CGProjectEvent.h"
 #include "kvnlib/themes/StyleClasses.h"
 
 namespace {
@@ -28,6 +30,13 @@ bool CategoryHasColour(const CFillStyle* fill) { return fill != nullptr && fill-
 bool CategorySameFill(const CFillStyle* fill, const CFillStyle& other) {
   if (fill == nullptr) return other.GetKind() == CFillStyle::NONE;
   return *fill == other;
+}
+
+// The bar of a bar event or of a project task; null for a flag.
+CGEVENT* CategoryBarOf(CGBaseEvent* event) {
+  if (auto* bar = dynamic_cast<CGEVENT*>(event)) return bar;
+  if (auto* task = dynamic_cast<CGProjectEvent*>(event)) return &task->bar();
+  return nullptr;
 }
 
 bool CategoryStyleLess(const CGBaseObjectStyle* a, const CGBaseObjectStyle* b) { return a->Compare(b) < 0; }
@@ -497,7 +506,13 @@ void CReportEngine::SetEventsDefaultStyles(const CTheme* /*theme*/) {
     auto at = cache.find(name);
     if (at == cache.end()) at = cache.emplace(name, DefaultStyleFor(name, true, true, pool ? &use : nullptr)).first;
     if (!at->second) continue;
+    // A new event that may be a milestone has no shape yet: the style's
+    // bar shape must not make it a bar; the chart kind gives it its
+    // milestone shape as it does without a style.
+    CGEVENT* bar = CategoryBarOf(event);
+    const bool shapeless = bar != nullptr && bar->Node().GetNodeType() == nullptr && event->CanBeMilestone();
     event->SetStyle(at->second.get());
+    if (shapeless) bar->Node().ClearNodeType();
     changed = true;
     if (!index || !look.counted) continue;
     if (look.position >= 0) --use.counts[static_cast<std::size_t>(look.position)];

@@ -15,6 +15,7 @@
 #include "testsupport/GoldenImage.h"
 #include "kvnlib/model/CCategoryList.h"
 #include "kvnlib/model/CGBaseEvent.h"
+#include "kvnlib/objects/CGEVENT.h"
 #include "kvnlib/themes/StyleClasses.h"
 
 namespace {
@@ -470,6 +471,8 @@ TEST_F(NewChartCategories, CategoriesOfANewChartTakeDistinctThemeColours) {
   for (int i = 0; i < 6; ++i)
     events.push_back(&Add(("Event " + std::to_string(i + 1)).c_str(), Date(2024, 2 * i + 1, 3),
                           Date(2024, 2 * i + 2, 20), categories[i]));
+  // A milestone takes its category's colour and stays a milestone.
+  cEVENT& launch = Add("Launch", Date(2024, 12, 28), CFuzzyDateTime(), "Work");
   CGTimeLine& chart = Bar();
   CReportEngine::BuildDefaultTheme(chart.GetTheme());
   chart.GetTitle().Text().SetText("Categories");
@@ -486,6 +489,11 @@ TEST_F(NewChartCategories, CategoriesOfANewChartTakeDistinctThemeColours) {
     colours.insert(shown->GetColor1());
   }
   EXPECT_EQ(colours.size(), 4u) << "four categories, four colours";
+  auto* milestone = dynamic_cast<CGEVENT*>(chart.GraphicEvent(launch));
+  ASSERT_NE(milestone, nullptr);
+  ASSERT_NE(milestone->Node().GetNodeType(), nullptr);
+  EXPECT_TRUE(CDeviceNodeProperties::IsMilestoneType(*milestone->Node().GetNodeType()));
+  EXPECT_EQ(*milestone->Node().GetFill(), *chart.FindCategoryFill("Work"));
   std::unique_ptr<kvn::gdi::Bitmap> bmp;
   Penrune::BmpPainter painter(*q);
   ASSERT_EQ(painter.draw(bmp, chart.bounds()), 1);
