@@ -231,6 +231,11 @@ void CGTimeLine::SizeAll() {
   RefreshVisibleEvents();
   std::vector<CGEVENT*> bars;
   GetBarEvents(bars);
+  // Categories without a colour take one, and events without a
+  // coloured look their category's style, before the event defaults.
+  RefreshCategoryColors(nullptr, true, true);
+  SetCategoryDefaults(&GetTheme());
+  SetEventsDefaultStyles(&GetTheme());
   for (CGEVENT* ev : bars) PrepareEventCaption(*ev);
   ShuffleHeaders();
   VerticallyPositionAxis(false);

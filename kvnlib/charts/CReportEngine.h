@@ -464,6 +464,8 @@ class CReportEngine : public Chart, public ChartEngine {
   // Every event without a complete coloured look takes its category's
   // default style (the theme is not used).
   void SetEventsDefaultStyles(const CTheme* theme);
+  // The colours the default theme's bar styles give categories, in order.
+  static const std::vector<unsigned long>& DefaultCategoryColours();
 
  private:
   struct EventStyleUse;
@@ -471,6 +473,8 @@ class CReportEngine : public Chart, public ChartEngine {
                                                      const EventStyleUse* use);
   CGBaseObjectStyle* FirstUnusedEventStyle(const CGBaseObjectStyle* exclude, bool milestone,
                                            const EventStyleUse* use);
+  void CategoryDefaultsFor(const std::string& name, const EventStyleUse* use);
+  std::unique_ptr<EventStyleUse> CountEventStyleUse();
 
  public:
   // ==== end of category styles ====

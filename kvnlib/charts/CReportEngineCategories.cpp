@@ -5,11 +5,14 @@
 // every category of a chart gets a colour of its own.
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "kvnlib/charts/CReportEngine.h"
 #include "kvnlib/model/CCategoryList.h"
 #include "kvnlib/model/CGBaseEvent.h"
 #include "kvnlib/model/cEVENT.h"
+#include "kvnlib/objects/CGEVENT.h"
+#include "kvnlib/objects/CGProjectEvent.h"
 #include "kvnlib/themes/StyleClasses.h"
 
 namespace {
@@ -27,6 +30,13 @@ bool CategoryHasColour(const CFillStyle* fill) { return fill != nullptr && fill-
 bool CategorySameFill(const CFillStyle* fill, const CFillStyle& other) {
   if (fill == nullptr) return other.GetKind() == CFillStyle::NONE;
   return *fill == other;
+}
+
+// The bar of a bar event or of a project task; null for a flag.
+CGEVENT* CategoryBarOf(CGBaseEvent* event) {
+  if (auto* bar = dynamic_cast<CGEVENT*>(event)) return bar;
+  if (auto* task = dynamic_cast<CGProjectEvent*>(event)) return &task->bar();
+  return nullptr;
 }
 
 bool CategoryStyleLess(const CGBaseObjectStyle* a, const CGBaseObjectStyle* b) { return a->Compare(b) < 0; }
@@ -85,6 +95,12 @@ int CategoryEventPoolType(unsigned kind, bool milestone) {
 }
 
 }  // namespace
+
+const std::vector<unsigned long>& CReportEngine::DefaultCategoryColours() {
+  static const std::vector<unsigned long> colours = {0xD9A05B, 0x5BA0D9, 0x6BC46B, 0xC46BC4,
+                                                     0x5BC4C4, 0x7A7AE0, 0xB0B0B0};
+  return colours;
+}
 
 CStylePool* CReportEngine::GetEventStylePool(bool milestone) {
   const int type = CategoryEventPoolType(GetID(), milestone);
@@ -171,18 +187,22 @@ bool CReportEngine::ExtractCategoryStyles(const std::string& name, EventStyleGro
 }
 
 bool CReportEngine::ExtractCategoryColors(const std::string& name, FillGroups& groups) {
+  // An event's look carries its category fill as the event's own head
+  // fill: grouping the events by that fill gives the fill groups of their
+  // looks without building a look per event. The fills are the pooled
+  // values the events share.
   groups.clear();
-  EventStyleGroups styles;
-  ExtractCategoryStyles(name, styles);
-  for (const auto& [style, events] : styles) {
-    const CFillStyle* fill = GetStyleCategoryFill(style.get());
+  std::vector<CGBaseEvent*> events;
+  EnumerateEvents(name.c_str(), events);
+  for (CGBaseEvent* event : events) {
+    const CFillStyle* fill = event->GetHeadFill();
     if (fill == nullptr) continue;
     auto at = std::lower_bound(groups.begin(), groups.end(), fill,
                                [](const auto& group, const CFillStyle* key) { return *group.first < *key; });
     if (at != groups.end() && *at->first == *fill)
-      at->second.insert(at->second.end(), events.begin(), events.end());
+      at->second.push_back(event);
     else
-      groups.insert(at, {fill, events});
+      groups.insert(at, {fill, {event}});
   }
   std::stable_sort(groups.begin(), groups.end(),
                    [](const auto& a, const auto& b) { return a.second.size() > b.second.size(); });
@@ -232,23 +252,53 @@ void CReportEngine::RefreshCategoryColors(const ::CategoryFills* fills, bool onl
 }
 
 void CReportEngine::SetCategoryDefaults(const std::string& name, const CTheme* /*theme*/) {
+  CategoryDefaultsFor(name, nullptr);
+}
+
+void CReportEngine::CategoryDefaultsFor(const std::string& name, const EventStyleUse* use) {
   const auto entry = m_categoryFills.find(name);
   if (entry == m_categoryFills.end() || entry->second.GetKind() != CFillStyle::NONE) return;
-  const std::shared_ptr<CGBaseObjectStyle> style = GetDefaultStyle(name, false, false);
+  const std::shared_ptr<CGBaseObjectStyle> style = DefaultStyleFor(name, false, false, use);
   const CFillStyle* fill = GetStyleCategoryFill(style.get());
   if (CategoryHasColour(fill)) entry->second = *fill;
 }
 
-void CReportEngine::SetCategoryDefaults(const CTheme* theme) {
-  const UseableEvents::CategoryMap& shown = m_bros.events_by_category();
+void CReportEngine::SetCategoryDefaults(const CTheme* /*theme*/) {
+  // No event changes its look here: the styles in use are counted once,
+  // when the first category without a fill asks for them.
+  std::unique_ptr<EventStyleUse> use;
+  auto defaults = [&](const std::string& name) {
+    const auto entry = m_categoryFills.find(name);
+    if (entry == m_categoryFills.end() || entry->second.GetKind() != CFillStyle::NONE) return;
+    if (!use) use = CountEventStyleUse();
+    CategoryDefaultsFor(name, use.get());
+  };
   bool unnamed = false;
-  for (const auto& entry : shown) {
+  for (const auto& entry : m_bros.events_by_category()) {
     if (entry.first.empty())
       unnamed = true;
     else
-      SetCategoryDefaults(entry.first, theme);
+      defaults(entry.first);
   }
-  if (unnamed) SetCategoryDefaults(std::string(), theme);
+  if (unnamed) defaults(std::string());
+}
+
+std::unique_ptr<CReportEngine::EventStyleUse> CReportEngine::CountEventStyleUse() {
+  auto use = std::make_unique<EventStyleUse>();
+  use->pool = GetEventStylePool(false);
+  if (use->pool == nullptr) return use;
+  use->counts.assign(static_cast<std::size_t>(use->pool->Length()), 0);
+  const CategoryPoolIndex index(*use->pool);
+  ObjectList objects;
+  GetChartObjectsByStyleType(CategoryEventPoolType(GetID(), false), objects);
+  std::unordered_set<const CChartObject*> seen;
+  for (CChartObject* object : objects) {
+    if (object == nullptr || !seen.insert(object).second) continue;
+    const std::unique_ptr<CGBaseObjectStyle> look(object->GetStyle());
+    const int at = index.Find(look.get());
+    if (at >= 0) ++use->counts[static_cast<std::size_t>(at)];
+  }
+  return use;
 }
 
 void CReportEngine::ReplaceCategoryFill(const std::string& name, const CFillStyle& fill, bool all) {
@@ -410,6 +460,8 @@ void CReportEngine::SetEventsDefaultStyles(const CTheme* /*theme*/) {
   GetGraphicEvents(events);
   if (events.empty()) return;
   const CStylePool* pool = GetEventStylePool(false);
+  // Without event styles no event can take one.
+  if (pool == nullptr || pool->Length() == 0) return;
   // Each event's look is built once: whether it keeps it, and which pool
   // style it shows (for counting the styles in use).
   struct Look {
@@ -454,7 +506,13 @@ void CReportEngine::SetEventsDefaultStyles(const CTheme* /*theme*/) {
     auto at = cache.find(name);
     if (at == cache.end()) at = cache.emplace(name, DefaultStyleFor(name, true, true, pool ? &use : nullptr)).first;
     if (!at->second) continue;
+    // A new event that may be a milestone has no shape yet: the style's
+    // bar shape must not make it a bar; the chart kind gives it its
+    // milestone shape as it does without a style.
+    CGEVENT* bar = CategoryBarOf(event);
+    const bool shapeless = bar != nullptr && bar->Node().GetNodeType() == nullptr && event->CanBeMilestone();
     event->SetStyle(at->second.get());
+    if (shapeless) bar->Node().ClearNodeType();
     changed = true;
     if (!index || !look.counted) continue;
     if (look.position >= 0) --use.counts[static_cast<std::size_t>(look.position)];

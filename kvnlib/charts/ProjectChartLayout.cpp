@@ -126,6 +126,11 @@ void CProjectChart::SetGridRowDefaults() {
 
 void CProjectChart::SetEventDefaults() {
   SetGridRowDefaults();
+  // Categories without a colour take one, and events without a
+  // coloured look their category's style, before the event defaults.
+  RefreshCategoryColors(nullptr, true, true);
+  SetCategoryDefaults(&GetTheme());
+  SetEventsDefaultStyles(&GetTheme());
   std::vector<CGProjectEvent*> events;
   GetProjectEvents(events);
   // The most used task and milestone shapes (ties to the lower number).

@@ -9,8 +9,13 @@
 #include <vector>
 
 #include "ChartFixture.h"
+#include "Penrune/BmpPainter.h"
+#include "Penrune/VectorQueue.h"
+#include "kvnlib/charts/ChartPublishing.h"
+#include "testsupport/GoldenImage.h"
 #include "kvnlib/model/CCategoryList.h"
 #include "kvnlib/model/CGBaseEvent.h"
+#include "kvnlib/objects/CGEVENT.h"
 #include "kvnlib/themes/StyleClasses.h"
 
 namespace {
@@ -453,6 +458,47 @@ TEST_F(CategoryStyles, EventsDefaultStylesColourEachCategoryOnce) {
   chart.SetEventsDefaultStyles(&chart.GetTheme());
   EXPECT_EQ(Shown(*events[1]), kCatBlue);
   EXPECT_EQ(Shown(*events[3]), kCatYellow);
+}
+
+// A new chart with the default theme: each category's events take a
+// colour of their own from the theme's unused bar styles, and the table
+// (and so the legend) the same colour.
+class NewChartCategories : public ChartTest {};
+
+TEST_F(NewChartCategories, CategoriesOfANewChartTakeDistinctThemeColours) {
+  const char* categories[] = {"Work", "Travel", "Home", "work", "", "Travel"};
+  std::vector<cEVENT*> events;
+  for (int i = 0; i < 6; ++i)
+    events.push_back(&Add(("Event " + std::to_string(i + 1)).c_str(), Date(2024, 2 * i + 1, 3),
+                          Date(2024, 2 * i + 2, 20), categories[i]));
+  // A milestone takes its category's colour and stays a milestone.
+  cEVENT& launch = Add("Launch", Date(2024, 12, 28), CFuzzyDateTime(), "Work");
+  CGTimeLine& chart = Bar();
+  CReportEngine::BuildDefaultTheme(chart.GetTheme());
+  chart.GetTitle().Text().SetText("Categories");
+  auto q = LayoutChartAsVector(list_, 0);
+  ASSERT_NE(q, nullptr);
+  std::set<unsigned long> colours;
+  for (int i = 0; i < 6; ++i) {
+    std::unique_ptr<CGBaseObjectStyle> look(chart.GraphicEvent(*events[i])->GetStyle());
+    const CFillStyle* shown = CReportEngine::GetStyleCategoryFill(look.get());
+    ASSERT_NE(shown, nullptr) << i;
+    const CFillStyle* table = chart.FindCategoryFill(categories[i]);
+    ASSERT_NE(table, nullptr) << i;
+    EXPECT_EQ(*shown, *table) << i;
+    colours.insert(shown->GetColor1());
+  }
+  EXPECT_EQ(colours.size(), 4u) << "four categories, four colours";
+  auto* milestone = dynamic_cast<CGEVENT*>(chart.GraphicEvent(launch));
+  ASSERT_NE(milestone, nullptr);
+  ASSERT_NE(milestone->Node().GetNodeType(), nullptr);
+  EXPECT_TRUE(CDeviceNodeProperties::IsMilestoneType(*milestone->Node().GetNodeType()));
+  EXPECT_EQ(*milestone->Node().GetFill(), *chart.FindCategoryFill("Work"));
+  std::unique_ptr<kvn::gdi::Bitmap> bmp;
+  Penrune::BmpPainter painter(*q);
+  ASSERT_EQ(painter.draw(bmp, chart.bounds()), 1);
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(
+      *bmp, std::string(KVN_TEST_DATA_DIR) + "/bar/new_chart_categories.png", {8, 0.002}));
 }
 
 }  // namespace
