@@ -143,6 +143,33 @@ class CGTimeLine : public CReportEngine {
 
   double MinimumBarWidth() const;
 
+  // ---- placement operations for callers (no layout pass uses them) ----
+  // Places the given events against the axis again, their captions free to
+  // go inside their nodes.
+  void ReWrapEventsToTime(const std::vector<CGEVENT*>& events);
+  // Every automatically arranged event's node as high as its caption needs.
+  void AdjustEventsHeightToTexts();
+  // The axis positions of start and end, clipped to the top axis.
+  void TimeSpanToChartSpan(const tagBIGDATETIME& start, const tagBIGDATETIME& end, double& x0, double& x1) const;
+  // The bar event at index (bar-event order) spans its clipped dates again,
+  // top and bottom kept; a caption inside stays centred, one beside keeps
+  // its distance to the nearer edge. False for an index out of range.
+  bool ResizeNode(int index);
+  // Visible pictures lying above the line 0.075 inch below the event
+  // zone's top move down onto it.
+  void PlaceImagesInInnerRect();
+  // Each box's text wrapped to the zone's width from the box's corner; a
+  // box whose wrapped size differs by more than a screen pixel takes it.
+  void FitAnnotationsToZone(const BINDING_OBJ& zone, const std::vector<CGAnnotation*>& boxes);
+  // rect's bottom at its top plus the visible boxes' heights (and 0.05
+  // inch for a non-empty list).
+  static void AdjustBindingHeightToAnnotations(const std::vector<CGAnnotation*>& boxes, CTRect<double>& rect);
+  // Orders for sorting lists of bar events (-1, 0, 1): the larger node
+  // area first; by the document event's address; by the pointer itself.
+  static int CompareArea(const CGEVENT* a, const CGEVENT* b);
+  static int CompareGEventsData(const CGEVENT* a, const CGEVENT* b);
+  static int ComparePointers(const CGEVENT* a, const CGEVENT* b);
+
  private:
   friend class EventStack;
   CTRect<double> GetHeaderRect() const;
