@@ -152,8 +152,9 @@ class CGTimeLine : public CReportEngine {
   // The axis positions of start and end, clipped to the top axis.
   void TimeSpanToChartSpan(const tagBIGDATETIME& start, const tagBIGDATETIME& end, double& x0, double& x1) const;
   // The bar event at index (bar-event order) spans its clipped dates again,
-  // top and bottom kept; a caption inside stays centred, one beside keeps
-  // its distance to the nearer edge. False for an index out of range.
+  // top and bottom kept; a caption inside stays centred, one right of the
+  // node keeps its distance to the right edge, any other its distance to
+  // the left edge. False for an index out of range.
   bool ResizeNode(int index);
   // Visible pictures lying above the line 0.075 inch below the event
   // zone's top move down onto it.
