@@ -13,6 +13,8 @@ namespace {
 
 // Boxes are found by the band of 16 columns they reach.
 constexpr int kBoxBandShift = 4;
+// The most index entries one partial painting looks through.
+constexpr std::size_t kBoxScanLimit = 2048;
 
 // The rows of one pixel column already painted by a later box: sorted,
 // disjoint, non-touching [top, bottom) intervals.
@@ -96,6 +98,16 @@ void DeviceContext::FlushBoxes(int x0, int y0, int x1, int y1) {
   }
   std::vector<std::uint32_t> reached;
   const std::size_t lastBand = std::min(boxColumns_.size(), std::size_t((x1 - 1) >> kBoxBandShift) + 1);
+  // Where the boxes to look through pile up (many lines ending under a
+  // row of marks), everything deferred is painted instead: each box is
+  // then looked at a bounded number of times.
+  std::size_t entries = 0;
+  for (std::size_t band = std::size_t(x0 >> kBoxBandShift); band < lastBand; ++band)
+    entries += boxColumns_[band].size();
+  if (entries > kBoxScanLimit) {
+    FlushBoxes();
+    return;
+  }
   for (std::size_t band = std::size_t(x0 >> kBoxBandShift); band < lastBand; ++band) {
     for (std::uint32_t i : boxColumns_[band]) {
       if (boxSeen_[i] == boxStamp_) continue;
