@@ -34,7 +34,11 @@ int BmpPainter::draw(std::unique_ptr<Bitmap>& bitmap, const CTRect<double>& part
     dc->SetViewportOrg(0, 0);
     Region clip(RectF(0, 0, float(rect.Width()), float(rect.Height())));
     dc->SelectClipRgn(&clip);
+    // Lines that lie on top of each other (a flag chart's poles) are
+    // painted once per pixel.
+    dc->BeginBoxBatch();
     drawStack(dc.get(), b, ConvertPix::PixToInch(rect), m_queue);
+    dc->EndBoxBatch();
   }
   bitmap = std::move(out);
   return 1;

@@ -13,6 +13,34 @@ namespace {
 
 Color currentColor(const VectorCanvas& canvas) { return canvas.numColors() > 0 ? canvas.color(-1) : Color(0); }
 
+// A straight horizontal or vertical line, or an open path of such runs
+// that turns once (a connector's pole with its foot), is drawn sharp, on
+// whole pixels; outlines that turn more often (boxes, brackets) and rows of
+// tic marks, which double back, stay smoothed.
+bool IsSharpPolyline(const GraphicsPath& path) {
+  const auto& points = path.Points();
+  const auto& types = path.Types();
+  if (points.size() < 2) return false;
+  if (points.size() == 2) {
+    const RectF b = path.GetBounds();
+    return b.Width <= 0.01f || b.Height <= 0.01f;
+  }
+  int previous = 0;  // the last run: ±1 horizontal, ±2 vertical (sign: its direction)
+  int turns = 0;
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    if ((types[i] & GraphicsPath::kTypeMask) != GraphicsPath::kLine || (types[i] & GraphicsPath::kClose)) return false;
+    const float dx = points[i].X - points[i - 1].X, dy = points[i].Y - points[i - 1].Y;
+    const bool flatX = std::fabs(dx) <= 0.01f, flatY = std::fabs(dy) <= 0.01f;
+    if (flatX && flatY) continue;
+    if (!flatX && !flatY) return false;
+    const int run = flatY ? (dx > 0 ? 1 : -1) : (dy > 0 ? 2 : -2);
+    if (run == -previous) return false;
+    if (previous != 0 && run != previous && ++turns > 1) return false;
+    previous = run;
+  }
+  return true;
+}
+
 }  // namespace
 
 int Fill::applyToCanvas(VectorCanvas* canvas) {
@@ -33,13 +61,8 @@ int Fill::applyToCanvas(VectorCanvas* canvas) {
 int Stroke::applyToCanvas(VectorCanvas* canvas) {
   if (!canvas) return 0;
   const Color c = currentColor(*canvas);
-  SmoothingMode mode = SmoothingMode::AntiAlias;
   const GraphicsPath& path = canvas->path();
-  if (path.GetPointCount() == 2) {
-    // Horizontal and vertical straight lines stay sharp.
-    const RectF b = path.GetBounds();
-    if (b.Width <= 0.01f || b.Height <= 0.01f) mode = SmoothingMode::HighSpeed;
-  }
+  const SmoothingMode mode = IsSharpPolyline(path) ? SmoothingMode::HighSpeed : SmoothingMode::AntiAlias;
   canvas->pen().SetColor(c);
   if (c.GetA() == 0 || path.IsEmpty()) return 0;
   auto g = canvas->createGraphics();

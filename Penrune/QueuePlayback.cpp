@@ -110,6 +110,7 @@ int VectorQueue::flattenToCanvas(VectorCanvas* canvas) {
   if (!flatten(canvas, buffer, area)) return -1;
 
   if (dc->IsReadable()) {
+    dc->FlushBoxes();  // the pixels beneath are read
     Bitmap device(dc->Surface());
     merge(m_rop, area.TopLeft(), *buffer, device);
     return 0;

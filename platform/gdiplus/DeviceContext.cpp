@@ -47,6 +47,7 @@ DeviceContext::~DeviceContext() {
 }
 
 Bitmap* DeviceContext::SelectBitmap(Bitmap* bitmap) {
+  FlushBoxes();
   Bitmap* old = bitmap_;
   bitmap_ = bitmap;
   return old;

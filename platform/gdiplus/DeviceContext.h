@@ -5,6 +5,7 @@
 // printing and print-preview flags, and the pen, brush and background colour
 // used by the plain device drawing calls (lines, rectangles, ellipses,
 // polygons, solid fills and stretched bitmaps).
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -163,6 +164,29 @@ class DeviceContext {
   // (Drawing of other kinds, such as text, goes through Graphics::Paint,
   // which applies the mapping and every kind of clip.)
 
+  // Deferred opaque boxes. While a batch is open, Graphics lays solid,
+  // opaque, unsmoothed horizontal and vertical lines down here as the
+  // pixel boxes they cover (already clipped) instead of painting them. Any
+  // other painting through Graphics first paints the boxes' parts within
+  // the device rectangle it can reach (the rest stays deferred, which keeps
+  // the order of everything painted on each pixel); reading the pixels
+  // needs FlushBoxes, and the end of the batch paints the rest. Each pixel
+  // is written once, with the colour of the last box that covers it: the
+  // pixels are those of painting the boxes one by one, at a fraction of the
+  // cost where many lines lie on top of each other (a flag chart's poles).
+  // Whoever opens a batch must end it before the pixels are used and
+  // before the target goes away.
+  void BeginBoxBatch();
+  void EndBoxBatch();
+  bool BatchingBoxes() const { return batching_; }
+  // The box [x0, x1) × [y0, y1) in device pixels, in the opaque colour
+  // 0xAARRGGBB (alpha 255).
+  void AddBox(int x0, int y0, int x1, int y1, std::uint32_t argb);
+  // Paints every deferred box.
+  void FlushBoxes();
+  // Paints the deferred boxes' parts within [x0, x1) × [y0, y1).
+  void FlushBoxes(int x0, int y0, int x1, int y1);
+
  private:
   void strokeLine(cairo_t* cr, double x1, double y1, double x2, double y2) const;
   void outlineShape(cairo_t* cr) const;
@@ -189,6 +213,21 @@ class DeviceContext {
   COLORREF bkColor_ = RGB(255, 255, 255);
   CPoint current_;
   TextState text_;
+  struct PendingBox {
+    int x0, y0, x1, y1;
+    std::uint32_t argb;
+    std::uint64_t order;  // the parts of one box share it
+    bool alive;
+  };
+  void indexBox(std::size_t i);
+  void paintBoxes(std::vector<PendingBox>& boxes, int x0, int x1);
+  std::vector<PendingBox> boxes_;
+  std::vector<std::vector<std::uint32_t>> boxColumns_;  // per band of columns: indexes into boxes_
+  std::vector<std::uint32_t> boxSeen_;
+  std::uint32_t boxStamp_ = 0;
+  std::uint64_t boxOrder_ = 0;
+  std::size_t deadBoxes_ = 0;
+  bool batching_ = false;
 };
 
 }  // namespace kvn::gdi

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
+#include <cstdint>
 
 #include "platform/gdiplus/DeviceContext.h"
 
@@ -166,6 +168,17 @@ Status Graphics::Paint(const std::function<void(cairo_t*)>& draw, bool worldSpac
 Status Graphics::paintImpl(const std::function<void(cairo_t*)>& draw, bool worldSpace, bool geometry,
                            const RectF* deviceBounds) {
   if (!cr_) return status_;
+  if (dc_ && dc_->BatchingBoxes()) {
+    // Deferred lines beneath this painting are painted first.
+    if (deviceBounds && finiteRect(*deviceBounds) && std::fabs(deviceBounds->X) < 1e9 &&
+        std::fabs(deviceBounds->Y) < 1e9 && std::fabs(deviceBounds->GetRight()) < 1e9 &&
+        std::fabs(deviceBounds->GetBottom()) < 1e9) {
+      dc_->FlushBoxes(int(std::floor(deviceBounds->X)) - 1, int(std::floor(deviceBounds->Y)) - 1,
+                      int(std::ceil(deviceBounds->GetRight())) + 1, int(std::ceil(deviceBounds->GetBottom())) + 1);
+    } else {
+      dc_->FlushBoxes();
+    }
+  }
   std::vector<const Region*> masks;
   cairo_save(cr_);
   cairo_identity_matrix(cr_);
@@ -273,6 +286,7 @@ Status Graphics::FillPath(const Brush& brush, const GraphicsPath& path) {
 
 Status Graphics::DrawPath(const Pen& pen, const GraphicsPath& path) {
   if (path.IsEmpty()) return Status::Ok;
+  if (batchLines(pen, path)) return Status::Ok;
   RectF bounds = toDevice(path.GetBounds());
   // Room for the pen's width, its miters and square caps.
   const Matrix m = WorldToDevice();
@@ -290,6 +304,110 @@ Status Graphics::DrawPath(const Pen& pen, const GraphicsPath& path) {
         cairo_stroke(cr);
       },
       true, true, std::isfinite(w) ? &bounds : nullptr);
+}
+
+namespace {
+
+// A coordinate in the 24.8 fixed point that cairo rasterises in (nearest,
+// halves to even), and the pixel edge that unsmoothed rasterising rounds it
+// to (nearest, halves down).
+std::int64_t GraphicsFixed(double v) { return std::int64_t(std::nearbyint(v * 256.0)); }
+int GraphicsPixelEdge(std::int64_t fixed) { return int((fixed + 127) >> 8); }
+
+// The whole-pixel rectangle a clip leaves, intersected into box (left, top,
+// right, bottom); false when the clip is not such a rectangle.
+bool GraphicsClipBox(const Region& r, std::int64_t box[4]) {
+  if (r.IsInfinite()) return true;
+  if (r.IsEmpty()) {
+    box[2] = box[0], box[3] = box[1];
+    return true;
+  }
+  RectF b;
+  if (!r.IsRectangular() || !r.GetBounds(&b)) return false;
+  const double edges[4] = {b.X, b.Y, b.GetRight(), b.GetBottom()};
+  for (double e : edges)
+    if (!(std::fabs(e) < 1e9) || std::floor(e) != e) return false;
+  box[0] = std::max(box[0], std::int64_t(edges[0])), box[1] = std::max(box[1], std::int64_t(edges[1]));
+  box[2] = std::min(box[2], std::int64_t(edges[2])), box[3] = std::min(box[3], std::int64_t(edges[3]));
+  return true;
+}
+
+struct GraphicsSegment {
+  std::int64_t ax, ay, bx, by;
+  bool horizontal;
+};
+
+}  // namespace
+
+bool Graphics::batchLines(const Pen& pen, const GraphicsPath& path) {
+  if (!dc_ || !dc_->BatchingBoxes() || !cr_) return false;
+  if (smoothing_ == SmoothingMode::AntiAlias || smoothing_ == SmoothingMode::HighQuality) return false;
+  const Color c = pen.GetColor();
+  if (c.GetA() != 255 || pen.GetDashStyle() != DashStyle::Solid || pen.GetStartCap() == LineCap::Round) return false;
+  if (pen.GetLineJoin() != LineJoin::Miter || !(pen.GetMiterLimit() >= 1.5f)) return false;
+  const auto& points = path.Points();
+  const auto& types = path.Types();
+  if (points.size() < 2 || (types[0] & GraphicsPath::kTypeMask) != GraphicsPath::kStart) return false;
+  for (std::size_t i = 1; i < types.size(); ++i)
+    if ((types[i] & GraphicsPath::kTypeMask) != GraphicsPath::kLine || (types[i] & GraphicsPath::kClose)) return false;
+  // Unsmoothed shapes take coordinates as pixel centres (paintImpl).
+  const Matrix m = WorldToDevice().Then(Matrix::Translation(0.5, 0.5));
+  if (m.xy != 0 || m.yx != 0 || !(m.xx != 0) || !(m.yy != 0)) return false;
+  // The width as the pen gives it to cairo: at least one device pixel.
+  double w = std::isfinite(pen.GetWidth()) ? std::fabs(double(pen.GetWidth())) : 0.0;
+  if (!(w * std::fabs(m.xx) >= 1.0)) w = 1.0 / std::fabs(m.xx);
+  const double hx = std::fabs(m.xx) * w / 2.0, hy = std::fabs(m.yy) * w / 2.0;
+  if (!(hx < 1e6) || !(hy < 1e6)) return false;
+  const std::int64_t halfX = GraphicsFixed(hx), halfY = GraphicsFixed(hy);
+
+  // The segments in device fixed point; points that repeat are dropped.
+  std::vector<GraphicsSegment> segments;
+  std::int64_t px = 0, py = 0;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    double x = points[i].X, y = points[i].Y;
+    m.Apply(x, y);
+    if (!(std::fabs(x) < 1e9) || !(std::fabs(y) < 1e9)) return false;
+    const std::int64_t fx = GraphicsFixed(x), fy = GraphicsFixed(y);
+    if (i > 0 && (fx != px || fy != py)) {
+      if (fx != px && fy != py) return false;  // slanted
+      segments.push_back({px, py, fx, fy, fy == py});
+    }
+    px = fx, py = fy;
+  }
+  if (segments.empty()) return false;
+
+  // Each segment a box half the width to either side; an end where the
+  // path turns is lengthened by half the width to fill the corner, as is a
+  // square-capped end of the path.
+  const bool capped = pen.GetStartCap() == LineCap::Square;
+  const std::uint32_t argb = 0xFF000000u | std::uint32_t(c.GetR()) << 16 | std::uint32_t(c.GetG()) << 8 | c.GetB();
+  std::int64_t clip[4] = {INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2};
+  if (dcClip_ && !GraphicsClipBox(*dcClip_, clip)) return false;
+  for (const Region& r : clips_)
+    if (!GraphicsClipBox(r, clip)) return false;
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    GraphicsSegment s = segments[i];
+    const bool first = i == 0, last = i + 1 == segments.size();
+    const bool lengthenStart = first ? capped : segments[i - 1].horizontal != s.horizontal;
+    const bool lengthenEnd = last ? capped : segments[i + 1].horizontal != s.horizontal;
+    if (s.horizontal) {
+      const std::int64_t d = s.ax < s.bx ? halfX : -halfX;
+      if (lengthenStart) s.ax -= d;
+      if (lengthenEnd) s.bx += d;
+      s.ay -= halfY, s.by += halfY;
+    } else {
+      const std::int64_t d = s.ay < s.by ? halfY : -halfY;
+      if (lengthenStart) s.ay -= d;
+      if (lengthenEnd) s.by += d;
+      s.ax -= halfX, s.bx += halfX;
+    }
+    std::int64_t box[4] = {GraphicsPixelEdge(std::min(s.ax, s.bx)), GraphicsPixelEdge(std::min(s.ay, s.by)),
+                           GraphicsPixelEdge(std::max(s.ax, s.bx)), GraphicsPixelEdge(std::max(s.ay, s.by))};
+    box[0] = std::max(box[0], clip[0]), box[1] = std::max(box[1], clip[1]);
+    box[2] = std::min(box[2], clip[2]), box[3] = std::min(box[3], clip[3]);
+    if (box[0] < box[2] && box[1] < box[3]) dc_->AddBox(int(box[0]), int(box[1]), int(box[2]), int(box[3]), argb);
+  }
+  return true;
 }
 
 Status Graphics::FillRegion(const Brush& brush, const Region& region) {

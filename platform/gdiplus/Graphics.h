@@ -88,6 +88,11 @@ class Graphics {
   Status paintImpl(const std::function<void(cairo_t*)>& draw, bool worldSpace, bool geometry,
                    const RectF* deviceBounds);
   Region deviceClip() const;
+  // Lays a solid, opaque, unsmoothed open path of horizontal and vertical
+  // segments down in the context's box batch (DeviceContext::AddBox) as the
+  // pixel boxes that stroking it covers; false when the path is not such a
+  // path, no batch is open or a clip is not a whole-pixel rectangle.
+  bool batchLines(const Pen& pen, const GraphicsPath& path);
   RectF toDevice(const RectF& world) const;
   // The brush's pattern for a fill of this target.
   cairo_pattern_t* createPattern(const Brush& brush) const;
