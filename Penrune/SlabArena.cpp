@@ -23,7 +23,7 @@ namespace {
 constexpr std::size_t kSlabSize = std::size_t(2) << 20;  // one huge page
 constexpr std::size_t kSlabHeader = 64;                  // the count, on a line of its own
 constexpr std::size_t kBlockAlign = 16;
-constexpr std::size_t kSlabsKept = 8;                    // free slabs kept for the next drawing
+constexpr std::size_t kSlabsKept = 64;  // free slabs kept for the next drawing (128 MB at most)
 
 // Every slab starts with the number of blocks handed out and not yet
 // released, plus one while a thread still hands out blocks from it.

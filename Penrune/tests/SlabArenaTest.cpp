@@ -53,17 +53,24 @@ TEST(SlabArena, QueuesOfArenaCommandsDrawAndCopyAsBefore) {
   EXPECT_DOUBLE_EQ(b.bottom, 5.0);
 }
 
-TEST(SlabArena, SlabsGoBackWhenTheirBlocksAreReleased) {
+TEST(SlabArena, SlabsOfReleasedBlocksServeTheNextDrawing) {
   if (!SlabArena::usesSlabs()) GTEST_SKIP() << "blocks come from the heap in this build";
   const std::size_t before = SlabArena::slabsInUse();
-  std::vector<void*> blocks;
-  // Twenty slabs' worth of the largest blocks.
-  for (int i = 0; i < 20 * 512; ++i) blocks.push_back(SlabArena::allocate(SlabArena::ChartObjects, SlabArena::kLargestBlock));
-  const std::size_t peak = SlabArena::slabsInUse();
-  EXPECT_GE(peak, before + 19);
-  for (void* b : blocks) SlabArena::release(b);
-  // A few are kept for the next drawing; the rest went back.
-  EXPECT_LT(SlabArena::slabsInUse(), peak - 10);
+  // Twenty slabs' worth of the largest blocks, twice: the second round
+  // takes the slabs the first one gave back instead of new ones.
+  std::size_t peak = 0;
+  for (int round = 0; round < 2; ++round) {
+    std::vector<void*> blocks;
+    for (int i = 0; i < 20 * 512; ++i)
+      blocks.push_back(SlabArena::allocate(SlabArena::ChartObjects, SlabArena::kLargestBlock));
+    if (round == 0) {
+      peak = SlabArena::slabsInUse();
+      EXPECT_GE(peak, before + 19);
+    } else {
+      EXPECT_LE(SlabArena::slabsInUse(), peak);
+    }
+    for (void* b : blocks) SlabArena::release(b);
+  }
 }
 
 TEST(SlabArena, BlocksMayBeReleasedOnAnotherThreadAndOutliveTheirs) {
