@@ -26,6 +26,9 @@
 #include "kvnlib/styles/CPools.h"
 
 class CAttachment;
+namespace kvn::datafile {
+class ProjectEventLooks;
+}
 class CCategoryList;
 class CChartStack;
 class CColumnMap;
@@ -257,9 +260,10 @@ class CKVNDataFile {
   int WriteProjectEvents(const std::vector<const CGProjectEvent*>& events, std::uint32_t& head);
   int ReadProjectEvents(std::vector<CGProjectEvent>& events, std::uint32_t head);
   // One event's project events: those of its sets from chart 1 on are
-  // written; those read are handed to its project sets in chart order.
+  // written; those read are handed to its project sets in chart order,
+  // sets not made yet sharing the looks read from equal records.
   int WriteEventProjectEvents(cEVENT& event, std::uint32_t& head);
-  int ReadEventProjectEvents(cEVENT& event, std::uint32_t head);
+  int ReadEventProjectEvents(cEVENT& event, std::uint32_t head, kvn::datafile::ProjectEventLooks& looks);
   // The user dates and durations (record type 1034, chain head in the
   // footer map).
   int WriteEventDateTimes(const EVENT_ARRAY& events);

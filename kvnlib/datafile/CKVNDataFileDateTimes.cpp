@@ -19,13 +19,18 @@ int CKVNDataFile::WriteEventDateTimes(const EVENT_ARRAY& events) {
   CDataRecord* record = GetWorkingRecord(kDateTimeType);
   if (!record) return -1;
   if (!HasFooterChain(kDateTimeVersion)) return 0;
+  // The record's values are looked up once and set for every event.
+  auto* start = record->GetValue<CDateTimeField>(181);
+  auto* end = record->GetValue<CDateTimeField>(182);
+  auto* duration = record->GetValue<CMemoField>(660);
+  if (!start || !end || !duration) return -1;
   record->ResetLinks();
   std::uint32_t first = 0;
   for (int i = 0; i < events.Length(); ++i) {
     const cEVENT& event = events[i];
-    SetDateTime(*record, 181, event.user_start_date());
-    SetDateTime(*record, 182, event.user_end_date());
-    SetText(*record, 660, event.duration().Format(true));
+    start->m_value = event.user_start_date();
+    end->m_value = event.user_end_date();
+    duration->m_text = event.duration().Format(true);
     const int result = first == 0 ? m_pool->WriteFirst(record, &first) : m_pool->WriteNext(record);
     if (result != 0) return result;
   }

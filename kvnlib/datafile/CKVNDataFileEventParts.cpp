@@ -1,7 +1,9 @@
 // The sub-records of an event and the document's field schema: field
 // descriptions (record type 57), field values (64), attachments (20) and
 // the per-chart display settings of the event's graphic event sets (42).
+#include <algorithm>
 #include <cstdio>
+#include <ranges>
 
 #include "kvnlib/datafile/CKVNDataFile.h"
 #include "kvnlib/datafile/RecordFields.h"
@@ -68,10 +70,12 @@ int CKVNDataFile::ReadFieldSchema(CEventRecordDesc& schema, std::uint32_t head) 
 
 int CKVNDataFile::WriteFieldValues(const CEventRecord& values, std::uint32_t& head) {
   CDataRecord* record = GetWorkingRecord(kFieldValueType);
-  if (!record) return -1;
-  return WriteSubChain(*m_pool, *record, values, head, [](CDataRecord& r, const CEventFieldValue& value) {
-    SetNumber<std::int32_t>(r, 615, static_cast<std::int32_t>(value.Uid()));
-    SetText(r, 616, value.Value());
+  auto* uid = record ? record->GetValue<CNumberField<std::int32_t>>(615) : nullptr;
+  auto* text = record ? record->GetValue<CMemoField>(616) : nullptr;
+  if (!uid || !text) return -1;
+  return WriteSubChain(*m_pool, *record, values, head, [&](CDataRecord&, const CEventFieldValue& value) {
+    uid->m_value = static_cast<std::int32_t>(value.Uid());
+    text->m_text.assign(value.Value().data(), value.Value().size());
   });
 }
 
@@ -100,11 +104,14 @@ int CKVNDataFile::ReadFieldValues(CEventRecord& values, std::uint32_t head) {
 
 int CKVNDataFile::WriteAttachments(const ARRAY<CAttachment>& attachments, std::uint32_t& head) {
   CDataRecord* record = GetWorkingRecord(kAttachmentType);
-  if (!record) return -1;
-  return WriteSubChain(*m_pool, *record, attachments, head, [](CDataRecord& r, const CAttachment& attachment) {
-    SetText(r, 189, attachment.Path());
-    SetText(r, 190, attachment.Nickname());
-    SetNumber<std::int32_t>(r, 191, attachment.DocType());
+  auto* path = record ? record->GetValue<CMemoField>(189) : nullptr;
+  auto* nickname = record ? record->GetValue<CMemoField>(190) : nullptr;
+  auto* kind = record ? record->GetValue<CNumberField<std::int32_t>>(191) : nullptr;
+  if (!path || !nickname || !kind) return -1;
+  return WriteSubChain(*m_pool, *record, attachments, head, [&](CDataRecord&, const CAttachment& attachment) {
+    path->m_text.assign(attachment.Path().data(), attachment.Path().size());
+    nickname->m_text.assign(attachment.Nickname().data(), attachment.Nickname().size());
+    kind->m_value = attachment.DocType();
   });
 }
 
@@ -130,12 +137,15 @@ int CKVNDataFile::ReadAttachments(ARRAY<CAttachment>& attachments, std::uint32_t
 
 int CKVNDataFile::WriteDisplaySettings(const cEVENT& event, std::uint32_t& head) {
   CDataRecord* record = GetWorkingRecord(kDisplayType);
-  if (!record) return -1;
-  std::vector<const CGraphicEvs*> sets;
-  for (int i = 1; i < event.GraphicEventSetCount(); ++i) sets.push_back(event.GetGraphicEventSet(i));
-  return WriteSubChain(*m_pool, *record, sets, head, [](CDataRecord& r, const CGraphicEvs* set) {
-    SetNumber<std::int32_t>(r, 576, set->GetReportType());
-    SetNumber<std::int32_t>(r, 598, set->GetUseable());
+  auto* kind = record ? record->GetValue<CNumberField<std::int32_t>>(576) : nullptr;
+  auto* shown = record ? record->GetValue<CNumberField<std::int32_t>>(598) : nullptr;
+  if (!kind || !shown) return -1;
+  // The sets after the working chart's.
+  const auto sets = std::views::iota(1, std::max(1, event.GraphicEventSetCount()));
+  return WriteSubChain(*m_pool, *record, sets, head, [&](CDataRecord&, int i) {
+    const CGraphicEvs* set = event.GetGraphicEventSet(i);
+    kind->m_value = set->GetReportType();
+    shown->m_value = set->GetUseable();
   });
 }
 

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -134,6 +135,17 @@ int CKVNDataFile::WriteEvents(EVENT_ARRAY& events) {
   if (int result = WriteGraphicEvents(events, graphic); result != 0) return result;
   auto head = [](const std::vector<std::uint32_t>& list, std::size_t k) { return k < list.size() ? list[k] : 0u; };
 
+  // The record's values are looked up once and set for every event.
+  using Number = CNumberField<std::uint32_t>;
+  auto* startValue = record->GetValue<CDateTimeField>(181);
+  auto* endValue = record->GetValue<CDateTimeField>(182);
+  auto* durationValue = record->GetValue<CMemoField>(660);
+  constexpr std::uint32_t kNumberIds[] = {97, 192, 309, 98, 277, 295, 614, 659};
+  Number* numbers[std::size(kNumberIds)] = {};
+  for (std::size_t n = 0; n < std::size(kNumberIds); ++n) numbers[n] = record->GetValue<Number>(kNumberIds[n]);
+  if (!startValue || !endValue || !durationValue ||
+      std::any_of(std::begin(numbers), std::end(numbers), [](const Number* number) { return number == nullptr; }))
+    return -1;
   record->ResetLinks();
   for (int i = 0; i < count; ++i) {
     const cEVENT& event = events[i];
@@ -142,17 +154,17 @@ int CKVNDataFile::WriteEvents(EVENT_ARRAY& events) {
     const tagBIGDATETIME userEnd = event.user_end_date().GetLowValue();
     const tagBIGDATETIME start = EventRecordStartDate(userStart, userEnd, event.start_date(), event.end_date());
     const tagBIGDATETIME end = EventRecordEndDate(userStart, userEnd, event.start_date(), event.end_date());
-    SetDateTime(*record, 181, CFuzzyDateTime(&start, nullptr));
-    SetDateTime(*record, 182, CFuzzyDateTime(&end, nullptr));
-    SetText(*record, 660, event.duration().Format(true));
-    SetNumber<std::uint32_t>(*record, 97, event.GetState());
-    SetNumber<std::uint32_t>(*record, 192, attachments[k]);
-    SetNumber<std::uint32_t>(*record, 309, display[k]);
-    SetNumber<std::uint32_t>(*record, 98, head(graphic.bar, k));
-    SetNumber<std::uint32_t>(*record, 277, head(graphic.flag, k));
-    SetNumber<std::uint32_t>(*record, 295, head(graphic.chronology, k));
-    SetNumber<std::uint32_t>(*record, 614, values[k]);
-    SetNumber<std::uint32_t>(*record, 659, head(graphic.project, k));
+    startValue->m_value = CFuzzyDateTime(&start, nullptr);
+    endValue->m_value = CFuzzyDateTime(&end, nullptr);
+    durationValue->m_text = event.duration().Format(true);
+    numbers[0]->m_value = event.GetState();
+    numbers[1]->m_value = attachments[k];
+    numbers[2]->m_value = display[k];
+    numbers[3]->m_value = head(graphic.bar, k);
+    numbers[4]->m_value = head(graphic.flag, k);
+    numbers[5]->m_value = head(graphic.chronology, k);
+    numbers[6]->m_value = values[k];
+    numbers[7]->m_value = head(graphic.project, k);
     std::uint32_t offset = 0;
     const int result = i == 0 ? m_pool->WriteFirst(record, &offset) : m_pool->WriteNext(record);
     if (result != 0) return result;

@@ -12,6 +12,7 @@
 #include "kvnlib/datafile/CKVNDataFile.h"
 #include "kvnlib/datafile/CaptionPartText.h"
 #include "kvnlib/datafile/RecordFieldMap.h"
+#include "kvnlib/datafile/SharedLooks.h"
 #include "kvnlib/model/CGraphicEvs.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/objects/CGEVENT.h"
@@ -156,63 +157,6 @@ void ReadFlagRecord(CKVNDataFile& file, CDataRecord& r, CGFlagEvent& flag) {
   flag.SetHeadCaption(head);
   flag.SetBodyCaption(body);
 }
-
-// The values of the fields that files of the version store are the same
-// in both records (of one type, read from one file); links, and the
-// fields named in `except`, aside.
-bool SameRecordValues(const CDataRecord& a, const CDataRecord& b, std::uint32_t version,
-                      std::initializer_list<std::uint32_t> except = {}) {
-  const std::vector<__CField>& fa = a.m_work.m_fields;
-  const std::vector<__CField>& fb = b.m_work.m_fields;
-  if (fa.size() != fb.size() || a.m_work.m_order != b.m_work.m_order) return false;
-  for (std::size_t i = 0; i < fa.size(); ++i) {
-    const __CField& x = fa[i];
-    if (!x.IsStoredIn(version) || std::find(except.begin(), except.end(), x.m_id) != except.end()) continue;
-    const CFieldData* vx = x.GetValue();
-    const CFieldData* vy = fb[i].GetValue();
-    if (x.m_id != fb[i].m_id || (vx != vy && (!vx || !vy || !vx->SameValue(*vy)))) return false;
-  }
-  return true;
-}
-
-// The looks read so far from the records of one kind of graphic event, each
-// with the records it was read from: most events of a timeline keep the
-// look of a new graphic event, and events whose records are the same share
-// one look instead of a graphic event each (made when first asked for).
-// A few looks are kept; records unlike all of them are read into their
-// own graphic event.
-template <class Look, std::size_t N>
-class SharedLooks {
- public:
-  static constexpr std::size_t kMostLooks = 4;
-  using Records = std::array<const CDataRecord*, N>;
-
-  // The look read from records equal to these, or null.
-  std::shared_ptr<const Look> Find(const Records& records, std::uint32_t version,
-                                   std::initializer_list<std::uint32_t> except = {}) const {
-    for (const Entry& entry : m_entries) {
-      bool same = true;
-      for (std::size_t i = 0; same && i < N; ++i)
-        same = SameRecordValues(*records[i], entry.records[i], version, except);
-      if (same) return entry.look;
-    }
-    return nullptr;
-  }
-  bool HasRoom() const { return m_entries.size() < kMostLooks; }
-  void Add(const Records& records, std::shared_ptr<const Look> look) {
-    Entry entry;
-    for (std::size_t i = 0; i < N; ++i) entry.records.push_back(*records[i]);
-    entry.look = std::move(look);
-    m_entries.push_back(std::move(entry));
-  }
-
- private:
-  struct Entry {
-    std::vector<CDataRecord> records;
-    std::shared_ptr<const Look> look;
-  };
-  std::vector<Entry> m_entries;
-};
 
 }  // namespace
 
@@ -456,6 +400,26 @@ struct FlagRecords {
   }
 };
 
+// Whether the flag whose own record is r has one connector record and two
+// cells; the looks whose four records equal them stay in candidates. The
+// records are compared where the pool reads them, one at a time.
+bool WholeFlagRecords(CDataPool& pool, std::uint32_t v, const CDataRecord& r, std::uint32_t connectorAt,
+                      std::uint32_t cellsAt, const FlagLooks& looks, unsigned& candidates) {
+  candidates = looks.AllCandidates();
+  looks.Keep(candidates, 0, r, v, {267, 268});
+  if (connectorAt == 0 || connectorAt == kNoChain) return false;
+  const CDataRecord* c = pool.ReadAt(connectorAt);
+  if (!c || c->GetType() != kConnectorType) return false;
+  looks.Keep(candidates, 1, *c, v, {267, 268});
+  if (cellsAt == 0 || cellsAt == kNoChain) return false;
+  int count = 0;
+  pool.ForEachInChain(cellsAt, kCellType, [&](CDataRecord& cell) {
+    if (count < 2) looks.Keep(candidates, 2 + static_cast<std::size_t>(count), cell, v, {267, 268});
+    return ++count <= 2;
+  });
+  return count == 2;
+}
+
 // Hands a chain's flag events (with their connectors and cells) to the
 // sets, in order; an untouched set whose flag's four records equal those
 // of an earlier one shares its look.
@@ -473,14 +437,18 @@ int ReadFlagsInto(CKVNDataFile& file, const std::vector<CGraphicEvs*>& sets, std
     return stored.size() < sets.size();
   });
   std::vector<CGFlagCell> cells;
+  unsigned candidates = 0;
   for (std::size_t i = 0; i < stored.size(); ++i) {
     CGraphicEvs& set = *sets[i];
     CDataRecord* r = pool->ReadAt(stored[i].at);
     if (!r || r->GetType() != kFlagEventType) continue;
-    if (set.IsUntouched() && records.Take(*pool, *r, stored[i].connector, stored[i].cells)) {
+    if (set.IsUntouched() && WholeFlagRecords(*pool, v, *r, stored[i].connector, stored[i].cells, looks, candidates)) {
       // Where the cells and the connector lie is no part of the look.
-      std::shared_ptr<const CGFlagEvent> look = looks.Find(records.All(), v, {267, 268});
+      std::shared_ptr<const CGFlagEvent> look = looks.FirstOf(candidates);
       if (!look && looks.HasRoom()) {
+        r = pool->ReadAt(stored[i].at);
+        if (!r || r->GetType() != kFlagEventType || !records.Take(*pool, *r, stored[i].connector, stored[i].cells))
+          continue;
         auto read = std::make_shared<CGFlagEvent>(nullptr);
         if (int result = ReadWholeFlag(file, *records.flag, stored[i].connector, stored[i].cells, *read, cells);
             result != 0)
@@ -553,6 +521,7 @@ int CKVNDataFile::ReadGraphicEvents(EVENT_ARRAY& events, const GraphicEventHeads
   // Looks shared by the events whose records are the same.
   BarLooks barLooks;
   FlagLooks flagLooks;
+  ProjectEventLooks projectLooks;
   FlagRecords flagRecords;
   std::vector<std::unique_ptr<CGEVENT>> bars;
   std::vector<CGraphicEvs*> flagSets, barSets, chronologySets;
@@ -582,7 +551,7 @@ int CKVNDataFile::ReadGraphicEvents(EVENT_ARRAY& events, const GraphicEventHeads
       return result;
     ReadBarsInto(*this, barSets, headOf(heads.bar, k), barLooks);
     if (handChronologies) ReadBarsInto(*this, chronologySets, headOf(heads.chronology, k), barLooks);
-    if (int result = ReadEventProjectEvents(event, headOf(heads.project, k)); result != 0) return result;
+    if (int result = ReadEventProjectEvents(event, headOf(heads.project, k), projectLooks); result != 0) return result;
   }
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "kvnlib/datafile/CKVNDataFile.h"
 #include "kvnlib/datafile/GridRowLookFields.h"
 #include "kvnlib/datafile/RecordFieldMap.h"
+#include "kvnlib/datafile/SharedLooks.h"
 #include "kvnlib/model/CGraphicEvs.h"
 #include "kvnlib/model/cEVENT.h"
 #include "kvnlib/objects/CGProjectEvent.h"
@@ -42,6 +43,20 @@ void MapProjectEvent(RecordFieldMap& fields, CDataRecord& r, CGProjectEvent& eve
   MapGridRowLook(fields, r, event.row().Look(), 653);
 }
 
+// A project event read from its record, over a new one.
+void ReadProjectRecord(CKVNDataFile& file, CDataRecord& r, CGProjectEvent& event) {
+  RecordFieldMap fields(file, r, false);
+  MapProjectEvent(fields, r, event);
+  if (fields.Takes(651)) {
+    // Through the bar, so that the node's outline follows its shape.
+    const CAttributeID<NODE_TYPE> shape = fields.ReadValue<NODE_TYPE>(651);
+    if (shape.Get())
+      event.bar().SetNodeType(*shape.Get());
+    else
+      event.bar().Node().ClearNodeType();
+  }
+}
+
 }  // namespace
 
 int CKVNDataFile::WriteProjectEvents(const std::vector<const CGProjectEvent*>& events, std::uint32_t& head) {
@@ -63,18 +78,8 @@ int CKVNDataFile::ReadProjectEvents(std::vector<CGProjectEvent>& events, std::ui
   if (!m_pool || GetFileVersion() < kFirstProjectVersion || head == 0 || head == kNoChain) return 0;
   std::vector<CGProjectEvent> read;
   m_pool->ForEachInChain(head, kProjectEventType, [&](CDataRecord& r) {
-    CGProjectEvent event;
-    RecordFieldMap fields(*this, r, false);
-    MapProjectEvent(fields, r, event);
-    if (fields.Takes(651)) {
-      // Through the bar, so that the node's outline follows its shape.
-      const CAttributeID<NODE_TYPE> shape = fields.ReadValue<NODE_TYPE>(651);
-      if (shape.Get())
-        event.bar().SetNodeType(*shape.Get());
-      else
-        event.bar().Node().ClearNodeType();
-    }
-    read.push_back(std::move(event));
+    read.emplace_back();
+    ReadProjectRecord(*this, r, read.back());
     return read.size() < kMostProjectEventsPerEvent;
   });
   events = std::move(read);
@@ -83,14 +88,18 @@ int CKVNDataFile::ReadProjectEvents(std::vector<CGProjectEvent>& events, std::ui
 
 int CKVNDataFile::WriteEventProjectEvents(cEVENT& event, std::uint32_t& head) {
   // A project event not made yet is stored as a new one would be, without
-  // making it in its set.
+  // making it in its set; one that shares a look read is stored as that
+  // look.
   std::optional<CGProjectEvent> fresh;
+  CGraphicEvs::StandIns standIns;
   std::vector<const CGProjectEvent*> list;
   for (int c = 1; c < event.GraphicEventSetCount(); ++c) {
     CGraphicEvs* set = event.GetGraphicEventSet(c);
     if (!set || set->GetReportType() != KvnTypes::KVN_RT_PROJECT_CHART) continue;
     if (set->IsGevMade()) {
       if (const CGProjectEvent* project = set->PrjEv()) list.push_back(project);
+    } else if (set->HasSharedLook()) {
+      if (const CGBaseEvent* look = standIns.For(*set)) list.push_back(static_cast<const CGProjectEvent*>(look));
     } else {
       if (!fresh) fresh.emplace();
       list.push_back(&*fresh);
@@ -99,12 +108,36 @@ int CKVNDataFile::WriteEventProjectEvents(cEVENT& event, std::uint32_t& head) {
   return WriteProjectEvents(list, head);
 }
 
-int CKVNDataFile::ReadEventProjectEvents(cEVENT& event, std::uint32_t head) {
-  std::vector<CGProjectEvent> read;
-  if (int result = ReadProjectEvents(read, head); result != 0) return result;
+int CKVNDataFile::ReadEventProjectEvents(cEVENT& event, std::uint32_t head, ProjectEventLooks& looks) {
+  const std::uint32_t v = GetFileVersion();
+  if (!m_pool || v < kFirstProjectVersion || head == 0 || head == kNoChain) return 0;
+  std::vector<CGraphicEvs*> sets;
+  for (int c = 1; c < event.GraphicEventSetCount(); ++c)
+    if (CGraphicEvs* set = event.GetGraphicEventSet(c); set && set->GetReportType() == KvnTypes::KVN_RT_PROJECT_CHART)
+      sets.push_back(set);
+  if (sets.empty()) return 0;
+  // The records go to the project sets in chart order. A set not made yet
+  // (and untouched) whose record equals an earlier one shares the project
+  // event read from it, made in the set when a chart first asks for it.
   std::size_t next = 0;
-  for (int c = 1; c < event.GraphicEventSetCount() && next < read.size(); ++c)
-    if (CGraphicEvs* set = event.GetGraphicEventSet(c))
-      if (CGProjectEvent* project = set->PrjEv()) *project = read[next++];
+  m_pool->ForEachInChain(head, kProjectEventType, [&](CDataRecord& r) {
+    CGraphicEvs& set = *sets[next++];
+    if (set.IsUntouched()) {
+      std::shared_ptr<const CGProjectEvent> look = looks.Find({&r}, v);
+      if (!look && looks.HasRoom()) {
+        auto read = std::make_shared<CGProjectEvent>();
+        ReadProjectRecord(*this, r, *read);
+        looks.Add({&r}, read);
+        look = std::move(read);
+      }
+      if (look && set.ShareLook(look)) return next < sets.size();
+    }
+    if (CGProjectEvent* project = set.PrjEv()) {
+      CGProjectEvent read;
+      ReadProjectRecord(*this, r, read);
+      *project = read;
+    }
+    return next < sets.size();
+  });
   return 0;
 }

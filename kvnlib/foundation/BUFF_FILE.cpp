@@ -8,7 +8,6 @@
 #include <cstring>
 #include <new>
 
-#include "kvnlib/foundation/Crc32.h"
 #include "kvnlib/foundation/FileLayer.h"
 #include "kvnlib/foundation/LittleEndian.h"
 
@@ -138,25 +137,31 @@ void ReadExactly(void* buffer, std::size_t n, BUFF_FILE* s) {
 }
 
 // The verification step of a flush: read the n bytes just written back
-// into the buffer and compare checksums. The stdio stream ends where the
-// write left it.
+// and compare them with the buffer, which still holds what was written.
+// Comparing the bytes themselves is exact and cheaper than a checksum of
+// each side. The stdio stream ends where the write left it.
 void VerifyWrite(BUFF_FILE& s, std::size_t n) {
-  const std::uint32_t written = Crc32(s.buffer.get(), n);
   if (::fseeko(s.file, -static_cast<off_t>(n), SEEK_CUR) != 0) {
     s.failed = true;
     ThrowErrno(errno);
   }
   s.lastCallWrote = false;
-  errno = 0;
-  std::size_t got = std::fread(s.buffer.get(), 1, n, s.file);
-  if (got < n) {
-    s.failed = true;
-    if (std::ferror(s.file)) ThrowErrno(errno);
-    throw CReadWriteException("CRC check failed during write.");
-  }
-  if (Crc32(s.buffer.get(), n) != written) {
-    s.failed = true;
-    throw CReadWriteException("CRC check failed during write.");
+  constexpr std::size_t kStep = 0x10000;
+  const std::unique_ptr<unsigned char[]> back(new unsigned char[std::min(n, kStep)]);
+  for (std::size_t done = 0; done < n;) {
+    const std::size_t step = std::min(n - done, kStep);
+    errno = 0;
+    const std::size_t got = std::fread(back.get(), 1, step, s.file);
+    if (got < step) {
+      s.failed = true;
+      if (std::ferror(s.file)) ThrowErrno(errno);
+      throw CReadWriteException("CRC check failed during write.");
+    }
+    if (std::memcmp(back.get(), s.buffer.get() + done, step) != 0) {
+      s.failed = true;
+      throw CReadWriteException("CRC check failed during write.");
+    }
+    done += step;
   }
   // Reading may not be followed by writing without a positioning call.
   if (::fseeko(s.file, 0, SEEK_CUR) != 0) {

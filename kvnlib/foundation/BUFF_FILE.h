@@ -1,8 +1,8 @@
 #pragma once
 // BUFF_FILE: a buffered stream over a stdio file, for the many small field
 // reads and writes of the data file. With write verification on, every
-// block written is read back and its CRC-32 compared, so a save that the
-// disk did not take fails loudly instead of leaving a damaged file.
+// block written is read back and compared with the bytes written, so a save
+// that the disk did not take fails loudly instead of leaving a damaged file.
 //
 // A stream is used for reading or for writing (mode "rb", or "w+b" verified
 // / "wb"); a write after reads drops the read-ahead and goes back to the

@@ -97,6 +97,8 @@ class CGraphicEvs {
   // each. False, with nothing changed, when the graphic event is made or
   // the set has no kind.
   bool ShareLook(std::shared_ptr<const CGBaseEvent> look);
+  // The graphic event is not made and shares a look.
+  bool HasSharedLook() const { return m_pGev == nullptr && m_pendingLook != nullptr; }
 
   // Graphic events standing for sets not yet made, for callers that only
   // look at the stored look of many sets (a save): the shared look, else

@@ -362,12 +362,11 @@ int CDataPool::WriteRecord(const CDataRecord* source, bool first, std::uint32_t*
   }
   m_current = record;
   try {
-    // The values, not the links: the pool's record keeps where its chain
-    // ends in this file.
-    if (record != source) record->m_work = source->m_work;
+    // The caller's record is written as it stands; the pool's record of the
+    // type keeps where its chain ends in this file.
     const std::uint32_t version = m_header.m_version;
     const std::int64_t at = StreamTell(m_stream);
-    const std::int64_t length = record->StoredLength(version);
+    const std::int64_t length = m_bodyWriter.Measure(source->m_work, version);
     if (at < 0 || length < 0 || at + length > std::int64_t(m_maxOffset)) {
       m_failed = true;
       return Refuse("the record would pass the largest offset a file can hold");
@@ -385,7 +384,8 @@ int CDataPool::WriteRecord(const CDataRecord* source, bool first, std::uint32_t*
       return Refuse("the record's links could not be written");
     }
     record->m_prevLink = own;
-    if (int result = record->WriteBody(m_stream, version, m_maxOffset); result != 0) {
+    if (int result = m_bodyWriter.Write(m_stream, source->m_work, record->m_reserved, version, m_maxOffset);
+        result != 0) {
       m_failed = true;
       return Refuse("the record at " + Num(own) + " could not be written");
     }

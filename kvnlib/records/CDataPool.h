@@ -30,8 +30,10 @@ struct BUFF_FILE;
 class CDataPool {
  public:
   enum Mode : int { kClosed = 0, kRead = 1, kCreate = 2 };
-  // The stream buffer of a record file being written.
-  static constexpr std::int32_t kBufferSize = 0x100000;
+  // The stream buffer of a record file being written: small enough to stay
+  // in a core's second-level cache while records are put into it and the
+  // system copies it out.
+  static constexpr std::int32_t kBufferSize = 0x40000;
   // Reading: the largest and smallest block read at once, and how many
   // blocks read before the stream keeps besides the current one.
   static constexpr std::int32_t kReadBlockSize = 0x40000;
@@ -175,4 +177,5 @@ class CDataPool {
   std::int64_t m_headerLength = 0;
   bool m_failed = false;
   std::uint32_t m_maxOffset = kMaxOffset;
+  RecordBodyWriter m_bodyWriter;
 };

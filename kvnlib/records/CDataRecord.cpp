@@ -21,6 +21,12 @@ int Fail(const RecordBounds& bounds, std::string reason) {
 
 std::string At(std::uint32_t offset) { return std::to_string(offset); }
 
+// The stream's position; while its buffer is being filled (a dirty buffer
+// begins at the file position), without a call per field.
+std::int64_t RecordWritePosition(const BUFF_FILE* stream) {
+  return stream->dirty ? stream->filePos + stream->position : StreamTell(stream);
+}
+
 }  // namespace
 
 CDataRecord::CDataRecord(const CDataRecordTemplate& tmpl) : m_template(&tmpl), m_work(tmpl) {}
@@ -193,41 +199,62 @@ int CDataRecord::Read(BUFF_FILE* stream, std::uint32_t version, const RecordBoun
   return 0;
 }
 
-int CDataRecord::WriteBody(BUFF_FILE* stream, std::uint32_t version, std::uint32_t maxOffset) {
-  const std::int64_t size = Size(version);
-  if (size > 0xFFFFFFFFll) return -1;
-  if (!WriteU32(stream, m_reserved) || !WriteU32(stream, static_cast<std::uint32_t>(size))) return -1;
-  if (version >= kTypeWordVersion && !WriteLE(stream, m_work.m_type)) return -1;
+int CDataRecord::WriteBody(BUFF_FILE* stream, std::uint32_t version, std::uint32_t maxOffset) const {
+  RecordBodyWriter writer;
+  if (writer.Measure(m_work, version) < 0) return -1;
+  return writer.Write(stream, m_work, m_reserved, version, maxOffset);
+}
+
+std::int64_t RecordBodyWriter::Measure(const __CDataRecord& work, std::uint32_t version) {
+  const bool typed = version >= kTypeWordVersion;
+  m_fields.clear();
+  m_sizeWord = 16 + (typed ? 4 : 0);
+  std::int64_t length = 16 + (typed ? 2 : 0);
+  for (const __CField& field : work.m_fields) {
+    if (!field.IsStoredIn(version)) continue;
+    const CFieldData* value = field.m_value.get();
+    const std::int64_t valueSize = value ? value->Size(version) : 0;
+    const std::int64_t storedSize = kFieldHeaderBytes + (value ? value->StoredSize(version) : 0);
+    if (valueSize < 0 || valueSize > 0xFFFFFFFFll || storedSize > 0xFFFFFFFFll) return -1;
+    m_fields.push_back({&field, static_cast<std::uint32_t>(valueSize), static_cast<std::uint32_t>(storedSize)});
+    m_sizeWord += kFieldHeaderBytes + valueSize;
+    length += storedSize;
+  }
+  return length;
+}
+
+int RecordBodyWriter::Write(BUFF_FILE* stream, const __CDataRecord& work, std::uint32_t reserved,
+                            std::uint32_t version, std::uint32_t maxOffset) {
+  if (m_sizeWord > 0xFFFFFFFFll) return -1;
+  unsigned char start[10];
+  EncodeLE(reserved, start);
+  EncodeLE(static_cast<std::uint32_t>(m_sizeWord), start + 4);
+  EncodeLE(work.m_type, start + 8);
+  if (!WriteAll(stream, start, version >= kTypeWordVersion ? 10 : 8)) return -1;
   // Every field's length is known before it is written, so each next link
   // is written right away instead of being patched in afterwards.
-  std::vector<__CField*>& stored = m_storedScratch;
-  stored.clear();
-  for (__CField& field : m_work.m_fields)
-    if (field.IsStoredIn(version)) stored.push_back(&field);
+  std::int64_t at = RecordWritePosition(stream);
   std::uint32_t previous = 0;
-  for (std::size_t i = 0; i < stored.size(); ++i) {
-    __CField& field = *stored[i];
-    const std::int64_t at = StreamTell(stream);
-    const std::int64_t valueSize = field.m_value ? field.m_value->Size(version) : 0;
-    const std::int64_t end = at + field.StoredSize(version);
-    if (at < 0 || end > maxOffset || valueSize < 0 || valueSize > 0xFFFFFFFFll) return -1;
+  for (std::size_t i = 0; i < m_fields.size(); ++i) {
+    const Stored& stored = m_fields[i];
+    const std::int64_t end = at + stored.storedSize;
+    if (at < 0 || end > maxOffset) return -1;
     const std::uint32_t own = static_cast<std::uint32_t>(at);
-    const std::uint32_t next = i + 1 < stored.size() ? static_cast<std::uint32_t>(end) : 0;
+    const std::uint32_t next = i + 1 < m_fields.size() ? static_cast<std::uint32_t>(end) : 0;
     unsigned char head[kFieldHeaderBytes];
     EncodeLE(previous, head);
     EncodeLE(next, head + 4);
-    EncodeLE(field.m_id, head + 8);
-    EncodeLE(field.m_flags, head + 12);
-    EncodeLE(static_cast<std::uint32_t>(valueSize), head + 16);
+    EncodeLE(stored.field->m_id, head + 8);
+    EncodeLE(stored.field->m_flags, head + 12);
+    EncodeLE(stored.valueSize, head + 16);
     if (!WriteAll(stream, head, sizeof head)) return -1;
-    field.m_prev = own;
-    field.m_next = 0;
-    if (field.m_value) {
-      if (int result = field.m_value->Write(stream, version); result != 0) return result < 0 ? result : -1;
+    if (const CFieldData* value = stored.field->m_value.get()) {
+      if (int result = value->Write(stream, version); result != 0) return result < 0 ? result : -1;
     }
     // A value that wrote other than it said would break the next link.
-    if (StreamTell(stream) != end) return -1;
+    if (RecordWritePosition(stream) != end) return -1;
     previous = own;
+    at = end;
   }
   return 0;
 }

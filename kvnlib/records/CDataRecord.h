@@ -5,6 +5,7 @@
 // writers fill and reads overwrite. The template must outlive the record.
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 
 #include "kvnlib/records/CDataRecordTemplate.h"
 
@@ -20,6 +21,31 @@ struct RecordBounds {
   bool Holds(std::uint64_t offset, std::uint64_t length) const {
     return offset >= minOffset && offset <= fileSize && length <= fileSize - offset;
   }
+};
+
+// Writes record bodies: the reserved word, the size word, the type (from
+// version 259) and the fields the version stores, each linked to the one
+// after it. Measure first (the stored length, which the caller checks
+// against the largest offset), then Write. The sizes are asked of each value
+// once, and the scratch list is kept, since records are written by the
+// hundred thousand.
+class RecordBodyWriter {
+ public:
+  // The bytes the body occupies from the record's links on (the links
+  // included), or -1 when a value states a size the format cannot hold.
+  std::int64_t Measure(const __CDataRecord& work, std::uint32_t version);
+  // Writes the body measured last; no offset may pass maxOffset. 0 or -1.
+  int Write(BUFF_FILE* stream, const __CDataRecord& work, std::uint32_t reserved, std::uint32_t version,
+            std::uint32_t maxOffset);
+
+ private:
+  struct Stored {
+    const __CField* field;
+    std::uint32_t valueSize;   // the value's stated size
+    std::uint32_t storedSize;  // 20 + the bytes the value occupies
+  };
+  std::vector<Stored> m_fields;
+  std::int64_t m_sizeWord = 0;
 };
 
 class CDataRecord {
@@ -51,13 +77,19 @@ class CDataRecord {
   const CFieldData* GetFieldValue(std::uint32_t id) const;
   // The value as class V; null when the type lacks the id or the field
   // holds another class.
+  // (A value of exactly class V, the common case, is recognised by its
+  // type alone; records are filled and read by the hundred thousand.)
   template <class V>
   V* GetValue(std::uint32_t id) {
-    return dynamic_cast<V*>(GetFieldValue(id));
+    CFieldData* value = GetFieldValue(id);
+    if (value && typeid(*value) == typeid(V)) return static_cast<V*>(value);
+    return dynamic_cast<V*>(value);
   }
   template <class V>
   const V* GetValue(std::uint32_t id) const {
-    return dynamic_cast<const V*>(GetFieldValue(id));
+    const CFieldData* value = GetFieldValue(id);
+    if (value && typeid(*value) == typeid(V)) return static_cast<const V*>(value);
+    return dynamic_cast<const V*>(value);
   }
   // Sets the working field to a copy of the value; false when the type
   // lacks the id or the value's class differs from the field's.
@@ -73,7 +105,7 @@ class CDataRecord {
   // Writes the body after the links: reserved word, size, type (from 259)
   // and the fields the version stores, each linked to the one before. No
   // offset may pass maxOffset. 0 or -1.
-  int WriteBody(BUFF_FILE* stream, std::uint32_t version, std::uint32_t maxOffset);
+  int WriteBody(BUFF_FILE* stream, std::uint32_t version, std::uint32_t maxOffset) const;
 
   const CDataRecordTemplate& GetTemplate() const { return *m_template; }
 
@@ -97,9 +129,7 @@ class CDataRecord {
  private:
   int LearnFieldOrder(BUFF_FILE* stream, const RecordBounds& bounds);
 
-  // The field offsets of the record being read, and the fields of the one
-  // being written (kept to reuse their storage: records are read and
-  // written by the hundred thousand).
+  // The field offsets of the record being read (kept to reuse their
+  // storage: records are read by the hundred thousand).
   std::vector<std::uint32_t> m_visited;
-  std::vector<__CField*> m_storedScratch;
 };

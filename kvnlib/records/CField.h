@@ -41,8 +41,7 @@ class __CField {
 
   CFieldData* GetValue() const { return m_value.get(); }
 
-  // After a read: the stored links; after a write: the field's own offset in
-  // m_prev and 0 in m_next.
+  // After a read: the stored links (a write leaves them as they are).
   std::uint32_t m_prev = 0;
   std::uint32_t m_next = 0;
   // Where the field's links were read.

@@ -18,7 +18,18 @@ inline bool ReadExact(BUFF_FILE* stream, void* buffer, std::size_t n) {
   return n == 0 || StreamRead(buffer, 1, n, stream) == n;
 }
 
+// Records are written as many small items; while the stream's buffer is
+// being filled and has room, an item is copied straight into it, as the
+// stream itself would (a dirty buffer holds no read-ahead and no kept
+// read blocks). Anything else goes through the stream.
 inline bool WriteAll(BUFF_FILE* stream, const void* bytes, std::size_t n) {
+  if (stream->dirty && !stream->failed && n <= static_cast<std::size_t>(stream->capacity - stream->position)) {
+    if (n == 0) return true;
+    std::memcpy(stream->buffer.get() + stream->position, bytes, n);
+    stream->position += static_cast<std::int32_t>(n);
+    if (stream->position > stream->count) stream->count = stream->position;
+    return true;
+  }
   return n == 0 || StreamWrite(bytes, 1, n, stream) == n;
 }
 

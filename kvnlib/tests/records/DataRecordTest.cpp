@@ -1,9 +1,13 @@
 // Templates, records and the field-by-field reading of stored records.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+
 #include "kvnlib/records/CDataPool.h"
 #include "kvnlib/records/CMemoField.h"
 #include "kvnlib/records/CNumberField.h"
+#include "kvnlib/records/RecordStream.h"
 #include "kvnlib/tests/records/RecordTestUtil.h"
 
 using namespace kvntest;
@@ -201,6 +205,48 @@ TEST_F(RawRecordTest, AValueCutShortFailsTheRecord) {
   for (std::size_t i = 0; i + 2 < whole.size(); ++i) w.U8(whole[i]);  // the last value loses two of its four bytes
   auto pool = OpenPool();
   EXPECT_EQ(pool->ReadAt(a), nullptr);
+}
+
+// Record bodies go into the stream's buffer directly while it has room
+// and through the stream otherwise; links to records already written are
+// patched in the buffer or on disk. Whatever the buffer's size, the bytes
+// are the same, and they are the layout the format gives.
+TEST_F(StoredRecordTest, BodiesWriteTheSameBytesWhateverTheBufferSize) {
+  const std::string texts[] = {"", "abc", std::string(300, 'x')};
+  ByteWriter expected;
+  for (std::size_t k = 0; k < std::size(texts); ++k) {
+    const auto at = static_cast<std::uint32_t>(expected.Size());
+    const auto length = static_cast<std::uint32_t>(texts[k].size());
+    expected.U32(k ? at - 62 - static_cast<std::uint32_t>(texts[k - 1].size()) : 0).U32(0);
+    expected.U32(0).U32(16 + 4 + 24 + 20 + length).U16(5);
+    expected.U32(0).U32(at + 18 + 24).U32(9).U32(0).U32(4).U32(static_cast<std::uint32_t>(k) + 7);
+    expected.U32(at + 18).U32(0).U32(216).U32(0).U32(length).Text(texts[k]);
+    if (k) expected.Patch32(at - 62 - texts[k - 1].size() + 4, at);
+  }
+  for (const std::int32_t capacity : {1, 5, 24, 64, 4096, BUFF_FILE_DATA_CAPACITY}) {
+    SCOPED_TRACE(capacity);
+    {
+      BuffFilePtr stream(StreamOpenFile(file.c_str(), "w+b", 0, capacity));
+      ASSERT_TRUE(stream);
+      CDataRecord r(five);
+      std::int64_t previous = -1;
+      for (std::size_t k = 0; k < std::size(texts); ++k) {
+        const std::int64_t at = StreamTell(stream.get());
+        if (previous >= 0) {
+          ASSERT_TRUE(kvn::records::PatchU32(stream.get(), previous + 4, static_cast<std::uint32_t>(at)));
+        }
+        ASSERT_TRUE(kvn::records::WriteU32(stream.get(), previous < 0 ? 0 : static_cast<std::uint32_t>(previous)));
+        ASSERT_TRUE(kvn::records::WriteU32(stream.get(), 0));
+        ASSERT_TRUE(r.SetFieldValue(9, U32Field(static_cast<std::uint32_t>(k) + 7)));
+        ASSERT_TRUE(r.SetFieldValue(216, CMemoField(texts[k].c_str())));
+        ASSERT_TRUE(r.SetFieldValue(42, CNumberField<std::int16_t>(3)));  // not stored at 408
+        ASSERT_EQ(r.WriteBody(stream.get(), 408, 0x7FFFFFFF), 0);
+        previous = at;
+      }
+      StreamCloseFile(stream.release());
+    }
+    EXPECT_EQ(ReadFile(file), expected.Get());
+  }
 }
 
 }  // namespace
