@@ -1,5 +1,6 @@
 #include "Penrune/VectorCommand.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <vector>
@@ -41,7 +42,7 @@ CTPoint<double> VectorPathCommand::offset() {
 
 void VectorPathCommand::translate(double dx, double dy) {
   if (dx == 0 && dy == 0) return;
-  PointArray pts(nullptr, 0, 0, true);
+  PointArray pts(nullptr, 0, std::max(numPoints(), 1), false);  // one block of the size needed
   getPoints(pts);
   for (int i = 0; i < pts.Length(); ++i) pts[i].x += dx, pts[i].y += dy;
   setPoints(pts);
@@ -49,7 +50,7 @@ void VectorPathCommand::translate(double dx, double dy) {
 
 void VectorPathCommand::scale(double sx, double sy) {
   if (sx == 1 && sy == 1) return;
-  PointArray pts(nullptr, 0, 0, true);
+  PointArray pts(nullptr, 0, std::max(numPoints(), 1), false);  // one block of the size needed
   getPoints(pts);
   for (int i = 0; i < pts.Length(); ++i) pts[i].x *= sx, pts[i].y *= sy;
   setPoints(pts);
@@ -58,7 +59,7 @@ void VectorPathCommand::scale(double sx, double sy) {
 void VectorPathCommand::transformAt(const CTPoint<double>& pivot, double a, double b, double c, double d) {
   const double tx = pivot.x - snap(a * pivot.x + c * pivot.y);
   const double ty = pivot.y - snap(d * pivot.x + b * pivot.y);
-  PointArray pts(nullptr, 0, 0, true);
+  PointArray pts(nullptr, 0, std::max(numPoints(), 1), false);  // one block of the size needed
   getPoints(pts);
   for (int i = 0; i < pts.Length(); ++i) {
     const double x = pts[i].x, y = pts[i].y;

@@ -1,9 +1,18 @@
 #include "Penrune/VectorQueue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
 namespace Penrune {
+
+struct VectorQueue::PointWalk {
+  explicit PointWalk(VectorQueue* queue) : iterator(queue) {}
+  VectorPathCommandIterator iterator;
+  std::shared_ptr<VectorPathCommand> child;
+};
+
+void VectorQueue::PointWalkDeleter::operator()(PointWalk* walk) const { delete walk; }
 
 VectorQueue::VectorQueue(ROP_TYPE mode, float opacity)
     : m_rop(mode), m_opacity(opacity) {}
@@ -16,7 +25,7 @@ VectorQueue::VectorQueue(const VectorQueue& other)
 VectorQueue& VectorQueue::operator=(const VectorQueue& other) {
   if (this == &other) return *this;
   clearCaches();
-  std::vector<VectorCommandPtr> copies;
+  CommandList copies;
   copies.reserve(other.m_commands.size());
   for (const auto& c : other.m_commands) copies.push_back(c ? c->copy() : nullptr);
   m_commands.swap(copies);
@@ -26,7 +35,7 @@ VectorQueue& VectorQueue::operator=(const VectorQueue& other) {
   m_opacity = other.m_opacity;
   m_walkIndex = other.m_walkIndex;
   m_complexState = other.m_complexState;
-  m_pointChild.reset();
+  m_pointWalk.reset();
   return *this;
 }
 
@@ -34,9 +43,9 @@ VectorQueue::~VectorQueue() {
   // Released without recursion, so that deeply nested drawings cannot
   // exhaust the stack: a nested queue held only here hands its children over
   // before it goes.
-  std::vector<VectorCommandPtr> pending;
+  CommandList pending;
   pending.swap(m_commands);
-  m_pointChild.reset();
+  m_pointWalk.reset();
   while (!pending.empty()) {
     VectorCommandPtr c = std::move(pending.back());
     pending.pop_back();
@@ -44,7 +53,7 @@ VectorQueue::~VectorQueue() {
       if (VectorQueue* q = c->asQueue()) {
         for (auto& child : q->m_commands) pending.push_back(std::move(child));
         q->m_commands.clear();
-        q->m_pointChild.reset();
+        q->m_pointWalk.reset();
       }
     }
   }
@@ -142,9 +151,9 @@ int VectorQueue::insertChildren(const std::shared_ptr<VectorQueue>& queue, int p
   if (!queue || position > num_commands()) return -1;
   // The child's own list, unless the queue is inserted into itself (whose
   // list the insertion changes): no copy of every command's pointer.
-  std::vector<VectorCommandPtr> ownCopy;
+  CommandList ownCopy;
   if (queue.get() == this) ownCopy = m_commands;
-  const std::vector<VectorCommandPtr>& children = queue.get() == this ? ownCopy : queue->m_commands;
+  const CommandList& children = queue.get() == this ? ownCopy : queue->m_commands;
   for (const auto& c : children) {
     if (wouldCycle(c)) return -1;
   }
@@ -168,15 +177,20 @@ int VectorQueue::remove(int index) {
 
 void VectorQueue::clear() {
   m_commands.clear();
-  m_pointChild.reset();
+  m_pointWalk.reset();
   clearCaches();
   m_complexState = -1;
 }
 
+void VectorQueue::reserve(int count) {
+  if (count > 0) m_commands.reserve(std::size_t(count));
+}
+
 VectorCommandPtr& VectorQueue::command(int index) {
   if (index < 0 || index >= num_commands()) {
-    m_outOfRange.reset();
-    return m_outOfRange;
+    thread_local VectorCommandPtr outOfRange;
+    outOfRange.reset();
+    return outOfRange;
   }
   return m_commands[std::size_t(index)];
 }
@@ -296,19 +310,20 @@ int VectorQueue::numPoints() {
 }
 
 CTPoint<double>* VectorQueue::firstPoint() {
-  // Made on first use: most queues are never walked point by point.
-  if (!m_pointIter) m_pointIter = std::make_unique<VectorPathCommandIterator>(this);
-  for (m_pointChild = m_pointIter->first(); m_pointChild; m_pointChild = m_pointIter->next()) {
-    if (CTPoint<double>* p = m_pointChild->firstPoint()) return p;
+  if (!m_pointWalk) m_pointWalk.reset(new PointWalk(this));
+  PointWalk& w = *m_pointWalk;
+  for (w.child = w.iterator.first(); w.child; w.child = w.iterator.next()) {
+    if (CTPoint<double>* p = w.child->firstPoint()) return p;
   }
   return nullptr;
 }
 
 CTPoint<double>* VectorQueue::nextPoint() {
-  if (!m_pointChild || !m_pointIter) return nullptr;
-  if (CTPoint<double>* p = m_pointChild->nextPoint()) return p;
-  for (m_pointChild = m_pointIter->next(); m_pointChild; m_pointChild = m_pointIter->next()) {
-    if (CTPoint<double>* p = m_pointChild->firstPoint()) return p;
+  if (!m_pointWalk || !m_pointWalk->child) return nullptr;
+  PointWalk& w = *m_pointWalk;
+  if (CTPoint<double>* p = w.child->nextPoint()) return p;
+  for (w.child = w.iterator.next(); w.child; w.child = w.iterator.next()) {
+    if (CTPoint<double>* p = w.child->firstPoint()) return p;
   }
   return nullptr;
 }
@@ -319,7 +334,7 @@ void VectorQueue::stretch(double dx, double dy) {
   const bool sx = w != 0 && std::isfinite((w + dx) / w);
   const bool sy = h != 0 && std::isfinite((h + dy) / h);
   if (!sx && !sy) return;
-  PointArray pts(nullptr, 0, 0, true);
+  PointArray pts(nullptr, 0, std::max(numPoints(), 1), false);  // one block of the size needed
   getPoints(pts);
   for (int i = 0; i < pts.Length(); ++i) {
     if (sx) pts[i].x = (b.right + dx - b.left) / w * (pts[i].x - b.left) + b.left;

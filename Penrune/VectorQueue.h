@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Penrune/SlabArena.h"
 #include "Penrune/VectorCommand.h"
 #include "Penrune/VectorQueueIterator.h"
 #include "platform/gdiplus/Bitmap.h"
@@ -76,6 +77,9 @@ class VectorQueue : public VectorPathCommand, public VectorScalableCommand {
   // index equal to the count removes nothing; -1 for other indexes.
   int remove(int index);
   void clear();
+  // Makes room for count commands in all, so that a drawing whose length is
+  // known grows its list once.
+  void reserve(int count);
   int num_commands() const { return int(m_commands.size()); }
   bool isEmpty() const { return m_commands.empty(); }
   // The child at index; an index outside 0..count − 1 gives an empty
@@ -159,16 +163,25 @@ class VectorQueue : public VectorPathCommand, public VectorScalableCommand {
   void noteInserted(const VectorCommand* command);
   void playChildren(VectorCanvas* canvas);
 
-  std::vector<VectorCommandPtr> m_commands;
+  // The walk of firstPoint/nextPoint, made on first use: most queues are
+  // never walked point by point.
+  struct PointWalk;
+  struct PointWalkDeleter {
+    void operator()(PointWalk* walk) const;
+  };
+  // The list itself stays on the general heap: it grows by doubling, and
+  // the heap hands the outgrown lists to the next queues, where a slab
+  // would keep them as waste.
+  using CommandList = std::vector<VectorCommandPtr>;
+
+  CommandList m_commands;
   ROP_TYPE m_rop = ROP_COPY;
   float m_opacity = 1.0f;
   int m_walkIndex = 0;
   int m_pointCount = -1;
-  std::unique_ptr<VectorPathCommandIterator> m_pointIter;
-  std::shared_ptr<VectorPathCommand> m_pointChild;
+  std::unique_ptr<PointWalk, PointWalkDeleter> m_pointWalk;
   mutable int m_complexState = -1;
   std::shared_ptr<kvn::gdi::Bitmap> m_thumbnail;
-  VectorCommandPtr m_outOfRange;
 };
 
 using VectorQueuePtr = std::shared_ptr<VectorQueue>;

@@ -2,14 +2,21 @@
 // generated events, spread over ten years and over one month, stacked
 // compactly and as a staircase: the whole layout (usable events, metrics,
 // axis, captions, stacking, legend, footer), the chart's vector queue, and
-// a 96 dpi picture of its first 10 × 7.5 inches. Reports events per second.
+// a 96 dpi picture of its first 10 × 7.5 inches. Reports events per second
+// and the page faults per run (fresh memory touched, which dominates a
+// first run in a fresh process).
 //
 //   build/bin/bench_bar_layout
+//   build/bin/bench_bar_layout --benchmark_filter='/10000$' --benchmark_min_time=0.000001
+//     (one run each: the first layout of a fresh process; run one filter per
+//     process to see every case's first run)
 #include <benchmark/benchmark.h>
 
 #include <map>
 #include <memory>
 #include <string>
+
+#include <sys/resource.h>
 
 #include "Penrune/BmpPainter.h"
 #include "Penrune/VectorQueue.h"
@@ -68,6 +75,12 @@ void Layout(benchmark::State& state, bool tenYears, POSITION_EVENT_TYPE position
   const int n = static_cast<int>(state.range(0));
   EVENT_ARRAY& list = Document(n, tenYears);
   cKVNobjectDisableJournal quiet;
+  const auto faults = [] {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return static_cast<double>(use.ru_minflt + use.ru_majflt);
+  };
+  const double faultsBefore = faults();
   for (auto _ : state) {
     // A fresh chart each time: the first layout of a document.
     CGTimeLine chart(nullptr, nullptr);
@@ -90,6 +103,7 @@ void Layout(benchmark::State& state, bool tenYears, POSITION_EVENT_TYPE position
     benchmark::DoNotOptimize(bitmap.get());
   }
   state.SetItemsProcessed(state.iterations() * n);
+  state.counters["faults"] = benchmark::Counter((faults() - faultsBefore) / static_cast<double>(state.iterations()));
 }
 
 void BM_TenYearsStaircase(benchmark::State& s) { Layout(s, true, POSITION_STAIRCASE); }

@@ -335,7 +335,7 @@ bool CReportEngine::addChartObjectVector(CChartObject& object, QueuePtr& q) {
   // The same nested queue, entered empty and then filled: the check that
   // an insertion makes no cycle then looks at one level of the drawing
   // instead of walking all of it, which adds up over thousands of events.
-  auto nested = std::make_shared<Penrune::VectorQueue>(drawing->getRop(), drawing->getOpacity());
+  auto nested = Penrune::makeCommand<Penrune::VectorQueue>(drawing->getRop(), drawing->getOpacity());
   q->insert(nested, -1);
   nested->insertChildren(drawing, -1);
   return true;

@@ -7,6 +7,7 @@
 #include "Penrune/PaintCommands.h"
 #include "Penrune/PathCommands.h"
 #include "Penrune/PenCommands.h"
+#include "Penrune/SlabArena.h"
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/axis/CDeviceAxis.h"
 #include "kvnlib/model/JournalDates.h"
@@ -17,7 +18,7 @@ namespace {
 
 template <class Command, class... Args>
 void AddBarCommand(Penrune::VectorQueue& queue, Args&&... args) {
-  queue.insert(std::make_shared<Command>(std::forward<Args>(args)...), -1);
+  queue.insert(Penrune::makeCommand<Command>(std::forward<Args>(args)...), -1);
 }
 
 CTRect<double> Rect(const CTRect<double>& r) { return CTRect<double>(r.left, r.top, r.right, r.bottom); }
@@ -33,6 +34,20 @@ CTRect<double> ContinuationTriangle::Rect(double x, double top, double bottom, d
   const double left = right ? x + gap : x - gap - width;
   return CTRect<double>(left, middle - height / 2, left + width, middle + height / 2);
 }
+
+static_assert(sizeof(CGEVENT) <= Penrune::SlabArena::kLargestBlock, "a bar event fits a slab block");
+
+void* CGEVENT::operator new(std::size_t size) {
+  return Penrune::SlabArena::allocate(Penrune::SlabArena::ChartObjects, size);
+}
+
+void* CGEVENT::operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return Penrune::SlabArena::tryAllocate(Penrune::SlabArena::ChartObjects, size);
+}
+
+void CGEVENT::operator delete(void* p) noexcept { Penrune::SlabArena::release(p); }
+
+void CGEVENT::operator delete(void* p, const std::nothrow_t&) noexcept { Penrune::SlabArena::release(p); }
 
 CGEVENT::CGEVENT(cEVENT* event) : CGBaseEvent(KvnTypes::KVN_GEVENT) {
   m_captionParts.emplace_back(" ", KvnTypes::EVENT_PROP_TITLE, 0);
@@ -157,7 +172,9 @@ CTRect<double> CGEVENT::GetNodeAndTriRect() const {
 }
 
 std::shared_ptr<Penrune::VectorQueue> CGEVENT::buildContinuationTriangles() const {
-  auto queue = std::make_shared<Penrune::VectorQueue>();
+  const bool right = GetOverRight(nullptr), left = GetOverLeft(nullptr);
+  if (!right && !left) return nullptr;  // most bars: no queue made only to be dropped
+  auto queue = Penrune::makeCommand<Penrune::VectorQueue>();
   const double pixel = Penrune::ConvertPix::PixelAsInches().cx;
   // A triangle pointing right; the left mark is the same flipped.
   auto mark = [&](const CTRect<double>& r, bool flipped) {
@@ -174,8 +191,8 @@ std::shared_ptr<Penrune::VectorQueue> CGEVENT::buildContinuationTriangles() cons
     AddBarCommand<Penrune::Stroke>(*queue);
     AddBarCommand<Penrune::ClearPath>(*queue);
   };
-  if (GetOverRight(nullptr)) mark(GetTriRectRight(), false);
-  if (GetOverLeft(nullptr)) mark(GetTriRectLeft(), true);
+  if (right) mark(GetTriRectRight(), false);
+  if (left) mark(GetTriRectLeft(), true);
   if (queue->isEmpty()) return nullptr;
   return queue;
 }

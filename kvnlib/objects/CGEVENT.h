@@ -3,7 +3,9 @@
 // node) spanning the event's dates and a caption text, each with its
 // binding rectangle, the caption's field parts, the text position, and how
 // far the event runs past the chart's first and last dates.
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "kvnlib/foundation/ARRAY.h"
@@ -43,6 +45,13 @@ class CGEVENT : public CGBaseEvent, public CGEventProperties {
   CGEVENT(const CGEVENT& other);
   CGEVENT& operator=(const CGEVENT& other);
   ~CGEVENT() override = default;
+
+  // A chart makes one bar event per event, all at once: they come from
+  // slabs of their own, side by side, rather than scattered over the heap.
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+  static void operator delete(void* p) noexcept;
+  static void operator delete(void* p, const std::nothrow_t&) noexcept;
 
   const char* whoAmI() const override { return "CGEVENT"; }
   // The look as a bar style (new, owned by the caller). SetStyle takes a

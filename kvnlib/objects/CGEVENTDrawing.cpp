@@ -12,7 +12,7 @@ namespace {
 
 template <class Command, class... Args>
 void AddDrawCommand(Penrune::VectorQueue& queue, Args&&... args) {
-  queue.insert(std::make_shared<Command>(std::forward<Args>(args)...), -1);
+  queue.insert(Penrune::makeCommand<Command>(std::forward<Args>(args)...), -1);
 }
 
 CTRect<double> DrawRect(const CTRect<double>& r) { return CTRect<double>(r.left, r.top, r.right, r.bottom); }
@@ -48,8 +48,11 @@ void CGEVENT::addTextClippingZone(Penrune::VectorQueue& queue) const {
 }
 
 std::shared_ptr<Penrune::VectorQueue> CGEVENT::asVector() {
+  // The outer queue is mostly unpacked into the chart's drawing and dropped:
+  // from the general heap, whose space the next one reuses. What stays
+  // (the node's queue) comes from the commands' arena.
   auto queue = std::make_shared<Penrune::VectorQueue>();
-  auto node = std::make_shared<Penrune::VectorQueue>();
+  auto node = Penrune::makeCommand<Penrune::VectorQueue>();
   addTextClippingZone(*node);  // the arrow's outline and fill stay out of the caption
   m_node.asVector(node, static_cast<int>(m_caption.GetLines().Length()));
   queue->insert(node, -1);

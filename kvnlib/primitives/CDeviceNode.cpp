@@ -21,11 +21,11 @@ namespace {
 // button's shadow.
 constexpr COLORREF kButtonShadowColor = RGB(160, 160, 160);
 
-std::shared_ptr<VectorQueue> NewQueue() { return std::make_shared<VectorQueue>(Penrune::ROP_COPY, 1.0f); }
+std::shared_ptr<VectorQueue> NewQueue() { return Penrune::makeCommand<VectorQueue>(Penrune::ROP_COPY, 1.0f); }
 
 template <class T, class... Args>
 void Add(const std::shared_ptr<VectorQueue>& q, Args... args) {
-  q->insert(std::make_shared<T>(args...), -1);
+  q->insert(Penrune::makeCommand<T>(args...), -1);
 }
 
 CTSize<double> OnePixel() { return ConvertPix::PixelAsInches(); }
@@ -208,7 +208,7 @@ std::shared_ptr<VectorQueue> CDeviceNode::asVector(int lines) {
 
 void CDeviceNode::asVector(std::shared_ptr<VectorQueue>& dest, int lines) {
   if (!m_cache || !m_drawnFrom || !IsDrawnFrom(*m_drawnFrom, lines)) {
-    m_drawnFrom.reset(new DrawnFrom{left, top, right, bottom, m_mirrored, lines, *this});
+    m_drawnFrom.reset(new DrawnFrom{{}, left, top, right, bottom, m_mirrored, lines, *this});
     if (auto drawn = asVectorUncached(lines)) {
       m_cache = drawn;
       if (m_mirrored) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Penrune/SlabArena.h"
 #include "kvnlib/foundation/ARRAY.h"
 #include "kvnlib/foundation/CTRect.h"
 #include "kvnlib/base/BINDING_OBJ.h"
@@ -151,7 +152,7 @@ class CDeviceNode : public BINDING_OBJ, public CDeviceNodePropertiesEx, public c
   // the look and the caption's line count (arrows narrow for several
   // lines). A record of these alone, not a whole node: every event of a
   // chart keeps one.
-  struct DrawnFrom {
+  struct DrawnFrom : Penrune::SlabAllocated<Penrune::SlabArena::Commands> {
     double left, top, right, bottom;
     bool mirrored;
     int lines;

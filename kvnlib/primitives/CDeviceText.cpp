@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -41,7 +42,7 @@ const tagLOGFONTA& DefaultFont() {
 
 template <class T, class... Args>
 void AddTextCommand(const std::shared_ptr<VectorQueue>& q, Args... args) {
-  q->insert(std::make_shared<T>(args...), -1);
+  q->insert(Penrune::makeCommand<T>(args...), -1);
 }
 
 bool IsBreak(char c) { return c == '\r' || c == '\n'; }
@@ -307,7 +308,7 @@ bool CDeviceText::CanFitInRect(const CTRect<double>& rect, bool checkHeight, boo
 std::shared_ptr<VectorQueue> CDeviceText::asVector(bool) {
   // The kept drawing itself, not a copy of it: a chart of many thousands
   // of captions would otherwise hold every one of them twice.
-  if (m_text.empty()) return std::make_shared<VectorQueue>(Penrune::ROP_COPY, 1.0f);
+  if (m_text.empty()) return Penrune::makeCommand<VectorQueue>(Penrune::ROP_COPY, 1.0f);
   return CurrentDrawing();
 }
 
@@ -318,7 +319,9 @@ void CDeviceText::asVector(std::shared_ptr<VectorQueue>& queue, bool) {
 
 const std::shared_ptr<VectorQueue>& CDeviceText::CurrentDrawing() {
   if (!m_drawn || !m_drawnFrom || !IsDrawnFromNow()) {
-    auto drawn = std::make_shared<VectorQueue>(Penrune::ROP_COPY, 1.0f);
+    auto drawn = Penrune::makeCommand<VectorQueue>(Penrune::ROP_COPY, 1.0f);
+    // Colour and font (10), the clip (6), two per line, the path cleared.
+    drawn->reserve(17 + 2 * m_lines.Length());
     getFontProperties(drawn);
     addText(drawn);
     AddTextCommand<Penrune::ClearPath>(drawn);
@@ -331,7 +334,7 @@ const std::shared_ptr<VectorQueue>& CDeviceText::CurrentDrawing() {
 CDeviceText::DrawnFrom CDeviceText::DescribeDrawing() const {
   DrawnFrom d;
   d.left = left, d.top = top, d.right = right, d.bottom = bottom;
-  d.text = GetExpandedText();
+  d.text.assign(GetExpandedText());
   d.lines.reserve(static_cast<std::size_t>(m_lines.Length()) * 4);
   for (int i = 0; i < m_lines.Length(); ++i) {
     const TEXTOUT::CLineDesc& line = m_lines[i];
@@ -355,7 +358,7 @@ bool CDeviceText::IsDrawnFromNow() const {
   if (d.hasColour != (colour != nullptr) || (colour && *colour != d.colour)) return false;
   const tagLOGFONTA* font = GetFont();
   if (d.hasFont != (font != nullptr) || (font && std::memcmp(font, &d.font, sizeof d.font) != 0)) return false;
-  if (d.text != GetExpandedText() || d.lines.size() != static_cast<std::size_t>(m_lines.Length()) * 4) return false;
+  if (std::string_view(d.text) != GetExpandedText() || d.lines.size() != static_cast<std::size_t>(m_lines.Length()) * 4) return false;
   // The line height follows from the font and the lines' own heights.
   for (int i = 0; i < m_lines.Length(); ++i) {
     const TEXTOUT::CLineDesc& line = m_lines[i];
@@ -371,7 +374,7 @@ void CDeviceText::getFontProperties(std::shared_ptr<VectorQueue>& queue) const {
   const tagLOGFONTA* font = GetFont();
   if (!font) return;
   const std::string face(font->lfFaceName, strnlen(font->lfFaceName, sizeof(font->lfFaceName)));
-  queue->insert(std::make_shared<Penrune::SetFontFace>(face.empty() ? "Arial" : face.c_str()), -1);
+  queue->insert(Penrune::makeCommand<Penrune::SetFontFace>(face.empty() ? "Arial" : face.c_str()), -1);
   AddTextCommand<Penrune::SetFontEscapement>(queue, static_cast<double>(font->lfEscapement));
   AddTextCommand<Penrune::SetFontHeight>(queue, static_cast<double>(font->lfHeight));
   AddTextCommand<Penrune::SetFontItalic>(queue, static_cast<double>(font->lfItalic));
@@ -403,7 +406,7 @@ void CDeviceText::addText(std::shared_ptr<VectorQueue>& queue) const {
     const double x = L + AlignedOffset(GetAlignment(), R - L, w);
     const std::wstring part = wide.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1));
     AddTextCommand<Penrune::MoveTo>(queue, x, y0 + i * h);
-    queue->insert(std::make_shared<Penrune::Text>(part.c_str()), -1);
+    queue->insert(Penrune::makeCommand<Penrune::Text>(part.c_str()), -1);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Penrune/SlabArena.h"
 #include "kvnlib/foundation/ARRAY.h"
 #include "kvnlib/foundation/CSzFuncParser.h"
 #include "kvnlib/foundation/CTRect.h"
@@ -138,10 +139,11 @@ class CDeviceText : public CDeviceTextProperties, public BINDING_OBJ, public cKV
   // What the last drawing was made from: the same text drawn again in the
   // same place, look and resolution hands out the same commands instead
   // of making them anew (a chart draws thousands of captions per layout).
-  struct DrawnFrom {
+  // Kept beside the drawing's commands, in their arena.
+  struct DrawnFrom : Penrune::SlabAllocated<Penrune::SlabArena::Commands> {
     double left = 0, top = 0, right = 0, bottom = 0;
-    std::string text;
-    std::vector<double> lines;  // first, last, width and height of each line
+    std::basic_string<char, std::char_traits<char>, Penrune::SlabAllocator<char>> text;
+    std::vector<double, Penrune::SlabAllocator<double>> lines;  // first, last, width and height of each line
     LOGFONTA font{};
     bool hasFont = false;
     unsigned long colour = 0;

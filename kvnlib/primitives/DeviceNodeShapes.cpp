@@ -18,15 +18,15 @@ constexpr double kHalfPi = 1.570796325;
 constexpr double kDegree = 0.017453292500000002;
 
 void Move(std::shared_ptr<Penrune::VectorQueue>& q, double x, double y) {
-  q->insert(std::make_shared<Penrune::MoveTo>(x, y), -1);
+  q->insert(Penrune::makeCommand<Penrune::MoveTo>(x, y), -1);
 }
 void Line(std::shared_ptr<Penrune::VectorQueue>& q, double x, double y) {
-  q->insert(std::make_shared<Penrune::LineTo>(x, y), -1);
+  q->insert(Penrune::makeCommand<Penrune::LineTo>(x, y), -1);
 }
 void Move(std::shared_ptr<Penrune::VectorQueue>& q, const Point& p) { Move(q, p.x, p.y); }
 void Line(std::shared_ptr<Penrune::VectorQueue>& q, const Point& p) { Line(q, p.x, p.y); }
 void Curve(std::shared_ptr<Penrune::VectorQueue>& q, const Point& c1, const Point& c2, const Point& end) {
-  q->insert(std::make_shared<Penrune::CurveTo>(c1, c2, end), -1);
+  q->insert(Penrune::makeCommand<Penrune::CurveTo>(c1, c2, end), -1);
 }
 
 double PixelsX(double pixels) { return ConvertPix::PixToInch(pixels, Penrune::AXIS_X); }
