@@ -400,6 +400,26 @@ struct FlagRecords {
   }
 };
 
+// Whether the flag whose own record is r has one connector record and two
+// cells; the looks whose four records equal them stay in candidates. The
+// records are compared where the pool reads them, one at a time.
+bool WholeFlagRecords(CDataPool& pool, std::uint32_t v, const CDataRecord& r, std::uint32_t connectorAt,
+                      std::uint32_t cellsAt, const FlagLooks& looks, unsigned& candidates) {
+  candidates = looks.AllCandidates();
+  looks.Keep(candidates, 0, r, v, {267, 268});
+  if (connectorAt == 0 || connectorAt == kNoChain) return false;
+  const CDataRecord* c = pool.ReadAt(connectorAt);
+  if (!c || c->GetType() != kConnectorType) return false;
+  looks.Keep(candidates, 1, *c, v, {267, 268});
+  if (cellsAt == 0 || cellsAt == kNoChain) return false;
+  int count = 0;
+  pool.ForEachInChain(cellsAt, kCellType, [&](CDataRecord& cell) {
+    if (count < 2) looks.Keep(candidates, 2 + static_cast<std::size_t>(count), cell, v, {267, 268});
+    return ++count <= 2;
+  });
+  return count == 2;
+}
+
 // Hands a chain's flag events (with their connectors and cells) to the
 // sets, in order; an untouched set whose flag's four records equal those
 // of an earlier one shares its look.
@@ -417,14 +437,18 @@ int ReadFlagsInto(CKVNDataFile& file, const std::vector<CGraphicEvs*>& sets, std
     return stored.size() < sets.size();
   });
   std::vector<CGFlagCell> cells;
+  unsigned candidates = 0;
   for (std::size_t i = 0; i < stored.size(); ++i) {
     CGraphicEvs& set = *sets[i];
     CDataRecord* r = pool->ReadAt(stored[i].at);
     if (!r || r->GetType() != kFlagEventType) continue;
-    if (set.IsUntouched() && records.Take(*pool, *r, stored[i].connector, stored[i].cells)) {
+    if (set.IsUntouched() && WholeFlagRecords(*pool, v, *r, stored[i].connector, stored[i].cells, looks, candidates)) {
       // Where the cells and the connector lie is no part of the look.
-      std::shared_ptr<const CGFlagEvent> look = looks.Find(records.All(), v, {267, 268});
+      std::shared_ptr<const CGFlagEvent> look = looks.FirstOf(candidates);
       if (!look && looks.HasRoom()) {
+        r = pool->ReadAt(stored[i].at);
+        if (!r || r->GetType() != kFlagEventType || !records.Take(*pool, *r, stored[i].connector, stored[i].cells))
+          continue;
         auto read = std::make_shared<CGFlagEvent>(nullptr);
         if (int result = ReadWholeFlag(file, *records.flag, stored[i].connector, stored[i].cells, *read, cells);
             result != 0)

@@ -57,6 +57,21 @@ class SharedLooks {
     }
     return nullptr;
   }
+  // Record by record, without copying them: the entries whose i-th record
+  // equals r stay in `candidates` (a bit per entry; all of them at first).
+  unsigned AllCandidates() const { return (1u << m_entries.size()) - 1u; }
+  void Keep(unsigned& candidates, std::size_t i, const CDataRecord& r, std::uint32_t version,
+            std::initializer_list<std::uint32_t> except = {}) const {
+    for (std::size_t e = 0; e < m_entries.size(); ++e)
+      if ((candidates & (1u << e)) && !SameRecordValues(r, m_entries[e].records[i], version, except))
+        candidates &= ~(1u << e);
+  }
+  // The look of the first entry left in candidates, or null.
+  std::shared_ptr<const Look> FirstOf(unsigned candidates) const {
+    for (std::size_t e = 0; e < m_entries.size(); ++e)
+      if (candidates & (1u << e)) return m_entries[e].look;
+    return nullptr;
+  }
   bool HasRoom() const { return m_entries.size() < kMostLooks; }
   void Add(const Records& records, std::shared_ptr<const Look> look) {
     Entry entry;

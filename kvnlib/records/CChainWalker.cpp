@@ -1,9 +1,9 @@
 #include "kvnlib/records/CChainWalker.h"
 
 #include <algorithm>
+#include <bit>
 #include <deque>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "kvnlib/records/CNumberField.h"
@@ -67,6 +67,47 @@ void CollectLinks(const LinksByOwner& links, const CDataRecord& record, std::uin
   }
 }
 
+// The chains walked, each as type << 32 | head, in an open-addressed table
+// that doubles when half full: a large file walks hundreds of thousands of
+// chains, and a node per chain would cost an allocation each.
+class WalkedChains {
+ public:
+  // False when the chain was walked before.
+  bool Insert(std::uint64_t key) {
+    if ((m_count + 1) * 2 > m_slots.size()) Grow();
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = Slot(key);; i = (i + 1) & mask) {
+      if (m_slots[i] == key) return false;
+      if (m_slots[i] == kFree) {
+        m_slots[i] = key;
+        ++m_count;
+        return true;
+      }
+    }
+  }
+
+ private:
+  // No key has every bit set: a type takes at most 16 bits.
+  static constexpr std::uint64_t kFree = ~std::uint64_t{0};
+
+  std::size_t Slot(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> m_shift);
+  }
+  void Grow() {
+    std::vector<std::uint64_t> old(m_slots.empty() ? 0 : m_slots.size() * 2, kFree);
+    if (old.empty()) old.assign(1024, kFree);
+    old.swap(m_slots);
+    m_shift = 64 - std::countr_zero(m_slots.size());
+    m_count = 0;
+    for (std::uint64_t key : old)
+      if (key != kFree) Insert(key);
+  }
+
+  std::vector<std::uint64_t> m_slots;
+  std::size_t m_count = 0;
+  int m_shift = 64;
+};
+
 }  // namespace
 
 int CChainWalker::Walk(Visitor& visitor) {
@@ -84,7 +125,7 @@ int CChainWalker::Walk(Visitor& visitor) {
     queue.push_back(
         {static_cast<std::uint16_t>(std::min<std::uint32_t>(type, 0xFFFF)), Pending::From::Map, head, 0, 0});
 
-  std::unordered_set<std::uint64_t> walked;  // type << 32 | head
+  WalkedChains walked;
   // The records reached so far, one bit per byte of the file: every record
   // read lies inside it (one that did not would count as reached, ending
   // its chain).
@@ -94,7 +135,7 @@ int CChainWalker::Walk(Visitor& visitor) {
   while (!queue.empty()) {
     const Pending chain = queue.front();
     queue.pop_front();
-    if (!walked.insert(std::uint64_t{chain.type} << 32 | chain.head).second) continue;
+    if (!walked.Insert(std::uint64_t{chain.type} << 32 | chain.head)) continue;
     const std::string from = chain.Describe();
     visitor.OnChain(chain.type, chain.head, from);
     CDataRecord* record = chain.head ? m_pool.ReadAt(chain.head) : m_pool.ReadHere();
