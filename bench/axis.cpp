@@ -1,6 +1,10 @@
 // Timescale axis throughput: choosing the scale of and laying out 1,000
 // random axes whose ranges run from one second to ten billion years and
-// whose lengths run from 2 to 200 inches, with and without drawing them.
+// whose lengths run from 2 to 200 inches, with and without drawing them;
+// and the scale choice of an axis that breaks automatically over 1,000 to
+// 100,000 event dates (a few in the deep past and the rest in the last five
+// thousand years, or all of them over ten years), which must grow with the
+// dates no faster than n log n.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,6 +13,7 @@
 
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/axis/CDeviceAxis.h"
+#include "kvnlib/axis/DateDensityMap.h"
 #include "kvnlib/foundation/DateSettings.h"
 #include "platform/win/LocaleSource.h"
 
@@ -84,7 +89,49 @@ void BuildAndLayOut(benchmark::State& state, bool draw) {
 void BM_BuildAndLayOut1000Axes(benchmark::State& state) { BuildAndLayOut(state, false); }
 void BM_BuildLayOutAndDraw1000Axes(benchmark::State& state) { BuildAndLayOut(state, true); }
 
+// Event dates for a broken axis: deep-past dates and recent ones, or ten
+// years' worth.
+std::vector<tagBIGDATETIME> EventDates(int n, bool deepPast) {
+  std::mt19937_64 rng(n);
+  std::vector<tagBIGDATETIME> out;
+  if (deepPast) {
+    for (long long y : {-4540000000LL, -4400000000LL, -2400000000LL, -538800000LL, -252000000LL, -66000000LL,
+                        -300000LL, -17000LL, -9500LL})
+      out.emplace_back(BIGDATE(y, 1, 1));
+  }
+  const std::int64_t first = tagBIGDATETIME(BIGDATE(deepPast ? -3200 : 2010, 1, 1)).ToUnits(DTU_DAYS).Floor();
+  const std::int64_t days = deepPast ? 5200LL * 365 : 3652;
+  while (static_cast<int>(out.size()) < n)
+    out.emplace_back(DTU_DAYS, CBigNumber(first + static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(days))));
+  return out;
+}
+
+void BM_BrokenScaleChoice(benchmark::State& state) {
+  Setup();
+  const int n = static_cast<int>(state.range(0));
+  const bool deepPast = state.range(1) != 0;
+  const auto dates = EventDates(n, deepPast);
+  const tagBIGDATETIME start = deepPast ? tagBIGDATETIME(BIGDATE(-4540000000LL, 1, 1)) : tagBIGDATETIME(BIGDATE(2010, 1, 1));
+  const tagBIGDATETIME end(BIGDATE(2024, 1, 1));
+  const DateDensityMap map(start, end, dates);
+  for (auto _ : state) {
+    CDeviceAxis axis;
+    GiveLook(axis);
+    axis.SetTopLeft(CTPoint<double>(1, 1));
+    axis.SetSize(0, 0.5, false);
+    axis.SetVisibleZones(1 | 2 | 4 | 8 | 16 | 64 | 128);
+    axis.BuildOptimized(start, end, &map, 9.5, 9.5, true, true, DTU_YEARS, DTU_DAYS, false);
+    benchmark::DoNotOptimize(axis.RebuildTicAndLabelInformation());
+    benchmark::DoNotOptimize(axis.asVector());
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
 }  // namespace
 
+BENCHMARK(BM_BrokenScaleChoice)
+    ->ArgsProduct({{1000, 10000, 100000}, {1, 0}})
+    ->ArgNames({"dates", "deep_past"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildAndLayOut1000Axes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildLayOutAndDraw1000Axes)->Unit(benchmark::kMillisecond);

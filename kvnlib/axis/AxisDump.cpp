@@ -48,7 +48,7 @@ std::string DumpAxis(CDeviceAxis& axis) {
       << axis.GetMinorTicCount() << "\n";
   out << "range: " << Date(axis.GetStartDate()) << " .. " << Date(axis.GetEndDate()) << " (true "
       << Date(*axis.GetTrueStartUnit()) << " .. " << Date(*axis.GetTrueEndUnit()) << ")\n";
-  out << "length: " << Num(axis.GetLength()) << ", tics " << axis.GetNumTics() << ", span "
+  out << "length: " << Num(axis.GetLength()) << ", tics " << axis.GetTicCount() << ", span "
       << Num(axis.GetTicSpanLength()) << ", visible tics " << Num(axis.GetNumVisibleTics()) << "\n";
   if (!built) {
     out << "rebuild failed\n";

@@ -75,7 +75,7 @@ void CDeviceAxis::Clear() {
   IsOuterSilent.Set(false, false);
   SetBorderVisibility(0);
   SetShadow(nullptr);
-  m_ticTypes.clear();
+  m_ticRuns.clear();
   CBaseAxisTic::RegisterAll();
   MarkStale();
   m_relative = false;
@@ -95,8 +95,8 @@ CDeviceAxis& CDeviceAxis::operator=(const CDeviceAxis& other) {
   if (&other == this) return *this;
   // The tic type list is copied only onto an axis that had one of the same
   // size.
-  const bool hadTicTypes = !m_ticTypes.empty();
-  const unsigned oldTics = GetNumTics();
+  const bool hadTicTypes = !m_ticRuns.empty();
+  const std::uint64_t oldTics = GetTicCount();
   Clear();
   BINDING_OBJ::operator=(other);
   CDeviceAxisProperties::operator=(other);
@@ -132,10 +132,10 @@ CDeviceAxis& CDeviceAxis::operator=(const CDeviceAxis& other) {
   m_fontsBuilt = other.m_fontsBuilt;
   m_greaterAtLastBuild = other.m_greaterAtLastBuild;
   m_lesserAtLastBuild = other.m_lesserAtLastBuild;
-  if (!hadTicTypes || other.m_ticTypes.empty() || GetNumTics() == 0 || oldTics != other.GetNumTics()) {
+  if (!hadTicTypes || other.m_ticRuns.empty() || GetTicCount() == 0 || oldTics != other.GetTicCount()) {
     m_ticTypesStale = m_ticOutputStale = true;
   }
-  if (!m_ticTypesStale) m_ticTypes = other.m_ticTypes;
+  if (!m_ticTypesStale) m_ticRuns = other.m_ticRuns;
   if (!m_labelsStale) {
     m_majorLabels = other.m_majorLabels;
     m_minorLabels = other.m_minorLabels;
@@ -233,7 +233,7 @@ void CDeviceAxis::SetUnits(DATETIME_UNIT_TYPES primary, DATETIME_UNIT_TYPES seco
   // An end before the start: the range runs the other way.
   if (b < a) std::swap(a, b);
   double n = std::ceil((b - a).ToDouble() / static_cast<double>(k));
-  n = std::clamp(n, 0.0, static_cast<double>(MAX_TICS));
+  n = std::clamp(n, 0.0, static_cast<double>(MAX_TOTAL_TICS));
   const auto whole = static_cast<std::int64_t>(n);
   const CBigNumber span = whole != 0 && k > std::numeric_limits<std::int64_t>::max() / whole
                               ? CBigNumber(std::numeric_limits<std::int64_t>::max())
@@ -256,15 +256,19 @@ bool CDeviceAxis::GetUnitRange(tagBIGDATETIME* start, tagBIGDATETIME* end) const
   return true;
 }
 
-unsigned CDeviceAxis::GetNumTics() const {
+std::uint64_t CDeviceAxis::GetTicCount() const {
   const double n = (m_timescale.EndUnits() - m_timescale.StartUnits()).ToDouble() /
                    static_cast<double>(m_unitsPerTicSpan);
   if (!(n > 0)) return 0;
-  return static_cast<unsigned>(std::min(n, static_cast<double>(MAX_TICS)));
+  return static_cast<std::uint64_t>(std::min(n, static_cast<double>(MAX_TOTAL_TICS)));
+}
+
+unsigned CDeviceAxis::GetNumTics() const {
+  return static_cast<unsigned>(std::min<std::uint64_t>(GetTicCount(), std::numeric_limits<unsigned>::max()));
 }
 
 void CDeviceAxis::RecomputeTics() {
-  m_numVisibleTics = GetNumTics();
+  m_numVisibleTics = static_cast<double>(GetTicCount());
   m_majorLabels.clear();
   m_minorLabels.clear();
   MarkStale();
@@ -398,27 +402,56 @@ const CTRect<double>& CDeviceAxis::GetZoneRect(unsigned long zone) const {
 
 double CDeviceAxis::GetTicWidth(double tic) const {
   // A negative or too large index has no tic.
-  if (!(tic >= 0) || tic > static_cast<double>(GetNumTics())) return 0;
-  const auto i = static_cast<std::size_t>(tic);
-  const long type = i < m_ticTypes.size() ? m_ticTypes[i] : TIC_MAJOR;
-  return PenWidth(Tics(type));
+  if (!(tic >= 0) || tic > static_cast<double>(GetTicCount())) return 0;
+  return PenWidth(Tics(TicType(static_cast<std::uint64_t>(tic))));
 }
 
+// The list holds unbroken tics only (type 1), so a tic is visible exactly
+// when it is unbroken and the major tic marks show.
 int CDeviceAxis::GetNextVisibleTic(int i) const {
-  const int n = static_cast<int>(GetNumTics());
-  for (int j = std::max(i + 1, 0); j <= n; ++j) {
-    const long type = static_cast<std::size_t>(j) < m_ticTypes.size() ? m_ticTypes[static_cast<std::size_t>(j)] : TIC_MAJOR;
-    if (type != TIC_NONE && Tics(type).GetVisibility()) return j;
-  }
-  return -1;
+  if (!Tics(TIC_MAJOR).GetVisibility()) return -1;
+  const std::uint64_t n = GetTicCount();
+  const std::uint64_t from = i < 0 ? 0 : static_cast<std::uint64_t>(i) + 1;
+  if (from > n) return -1;
+  const std::uint64_t j = TicType(from) != TIC_NONE ? from : NextUnbrokenTic(from);
+  return j > static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? -1 : static_cast<int>(j);
 }
 
 int CDeviceAxis::GetPreviousVisibleTic(int i) const {
-  for (int j = std::min(i - 1, static_cast<int>(GetNumTics())); j >= 0; --j) {
-    const long type = static_cast<std::size_t>(j) < m_ticTypes.size() ? m_ticTypes[static_cast<std::size_t>(j)] : TIC_MAJOR;
-    if (type != TIC_NONE && Tics(type).GetVisibility()) return j;
-  }
-  return -1;
+  if (!Tics(TIC_MAJOR).GetVisibility() || i <= 0) return -1;
+  std::uint64_t j = std::min<std::uint64_t>(static_cast<std::uint64_t>(i) - 1, GetTicCount());
+  if (TicType(j) != TIC_NONE) return static_cast<int>(j);
+  // The last tic of the run before j.
+  const auto after = std::upper_bound(m_ticRuns.begin(), m_ticRuns.end(), j,
+                                      [](std::uint64_t t, const auto& run) { return t < run.first; });
+  if (after == m_ticRuns.begin()) return -1;
+  return static_cast<int>(std::prev(after)->second);
+}
+
+std::int32_t CDeviceAxis::TicType(std::uint64_t tic) const {
+  if (m_ticRuns.empty()) return TIC_MAJOR;
+  const auto after = std::upper_bound(m_ticRuns.begin(), m_ticRuns.end(), tic,
+                                      [](std::uint64_t t, const auto& run) { return t < run.first; });
+  return after != m_ticRuns.begin() && tic <= std::prev(after)->second ? TIC_MAJOR : TIC_NONE;
+}
+
+std::uint64_t CDeviceAxis::NextUnbrokenTic(std::uint64_t tic) const {
+  const std::uint64_t n = GetTicCount();
+  if (tic >= n) return n;
+  if (m_ticRuns.empty()) return tic + 1;
+  const auto after = std::upper_bound(m_ticRuns.begin(), m_ticRuns.end(), tic + 1,
+                                      [](std::uint64_t t, const auto& run) { return t < run.first; });
+  if (after != m_ticRuns.begin() && tic + 1 <= std::prev(after)->second) return tic + 1;
+  return after == m_ticRuns.end() ? n : std::min(after->first, n);
+}
+
+std::vector<std::int32_t> CDeviceAxis::GetTicTypes() const {
+  const std::uint64_t n = GetTicCount();
+  if (m_ticRuns.empty() || n >= MAX_TICS) return {};
+  std::vector<std::int32_t> types(static_cast<std::size_t>(n) + 1, TIC_NONE);
+  for (const auto& [first, last] : m_ticRuns)
+    for (std::uint64_t i = first; i <= last && i <= n; ++i) types[static_cast<std::size_t>(i)] = TIC_MAJOR;
+  return types;
 }
 
 // ---- conversions ----

@@ -190,13 +190,22 @@ class CDeviceAxis : public CChartObject, public BINDING_OBJ, public CDeviceAxisP
   tagBIGDATETIME GetStartDate() const;
   tagBIGDATETIME GetEndDate() const;
   bool GetUnitRange(tagBIGDATETIME* start, tagBIGDATETIME* end) const;
-  // Whole tic spans on the axis, at most MAX_TICS.
+  // Whole tic spans over the axis's whole range, breaks included (at most
+  // MAX_TOTAL_TICS); GetNumTics gives the count held to 32 bits, as files
+  // store it.
+  std::uint64_t GetTicCount() const;
   unsigned GetNumTics() const;
   void RecomputeTics();
   double GetNumVisibleTics() const { return m_numVisibleTics; }
-  // The most tic spans an axis holds: the unit counts are 64-bit, the tic
-  // count is capped so that every list built over it stays small.
+  // Tics outside every break (the first and last tic always count): what
+  // the tic lists hold.
+  std::uint64_t CountUnbrokenTics() const;
+  // The most tics a tic list may hold. The lists are built over the tics
+  // outside breaks only, so the cap counts those: a range of billions of
+  // units broken down to a few stretches gets fine tics.
   static constexpr unsigned MAX_TICS = 1u << 20;
+  // The most tic spans the whole range may hold (tic values stay exact).
+  static constexpr std::uint64_t MAX_TOTAL_TICS = std::uint64_t{1} << 52;
 
   // ---- flags ----
   void set_can_move_axis(bool can) { m_canMove = can; }
@@ -245,7 +254,13 @@ class CDeviceAxis : public CChartObject, public BINDING_OBJ, public CDeviceAxisP
   void SetMinCap(const CAP_TYPE& type, const CAP_STYLE& style) { m_minCap = {type, style}; }
   void SetMaxCap(const CAP_TYPE& type, const CAP_STYLE& style) { m_maxCap = {type, style}; }
   static double GetBreakWidth() { return 0.1; }
-  const std::vector<std::int32_t>& GetTicTypes() const { return m_ticTypes; }
+  // The type of every tic, 0 to the tic count; empty while the list is not
+  // built or when the whole range holds more tics than a list may.
+  std::vector<std::int32_t> GetTicTypes() const;
+  // The type of one tic from the built list (major when none is built).
+  std::int32_t TicType(std::uint64_t tic) const;
+  // The first unbroken tic after a tic (the tic count when none is).
+  std::uint64_t NextUnbrokenTic(std::uint64_t tic) const;
 
   // ---- conversions ----
   double UnitToTic(const CBigNumber& u) const;
@@ -319,6 +334,9 @@ class CDeviceAxis : public CChartObject, public BINDING_OBJ, public CDeviceAxisP
   bool BuildMajorLabels(bool compact);
   bool BuildMinorLabels(bool compact);
   double GetMinTicSpanLength(bool compact) const;
+  // The tic span the wider of two labels needs: that of the tic from
+  // firstTic and that of the tic before lastTic (horizontal axes).
+  double MinTicSpanForLabels(double firstTic, double lastTic, bool compact) const;
   double GetLabelPad(unsigned long zone) const;
   double GetMinLabelPad() const;
   double GetMaxLabelPad() const;
@@ -373,6 +391,21 @@ class CDeviceAxis : public CChartObject, public BINDING_OBJ, public CDeviceAxisP
                    double& spanLength, double& minSpan);
   bool IsGoodTicSpec(const tagBIGDATETIME& end, long long unitsPerTicSpan, double* minSpan) const;
   int AutoBreak(const DateDensityMap& map, bool adjustLength);
+  // The scale choice of a horizontal axis that breaks automatically: each
+  // candidate is measured as the automatic breaks leave it (the spans they
+  // keep share the length left beside the drawn breaks), finest first; the
+  // first that cuts at most half the gaps between the dates, whose kept
+  // spans number at most MAX_CANDIDATE_SPANS and leave room for a label
+  // every BROKEN_LABEL_STEP tics in the longest unbroken stretch wins, and
+  // its units stay set. minSpan receives the span that
+  // label room needs. False (units undefined) when a candidate without any
+  // break is reached first or none fits.
+  bool ApproximateBrokenScale(const tagBIGDATETIME& start, const tagBIGDATETIME& end, const DateDensityMap& map,
+                              DATETIME_UNIT_TYPES finest, DATETIME_UNIT_TYPES coarsest, double& minSpan);
+  // A label of a broken axis may stand on every fifth tic at the least:
+  // the candidates step by 1, 2, 5, so thinned labels still fall on round
+  // values.
+  static constexpr double BROKEN_LABEL_STEP = 5;
   static const std::vector<UNITS_PER_TIC>& MainCandidates();
   static std::vector<UNITS_PER_TIC> SingleUnitCandidates(DATETIME_UNIT_TYPES unit);
   static const UNITS_PER_TIC& OnePerUnit(int unit);
@@ -441,7 +474,9 @@ class CDeviceAxis : public CChartObject, public BINDING_OBJ, public CDeviceAxisP
   unsigned long m_zoneWord = 0;
   bool m_captionPlacement = true;
   double m_numVisibleTics = 0;
-  std::vector<std::int32_t> m_ticTypes;  // empty: no list
+  // The tic type list as runs of unbroken tics [first, last], in order;
+  // every tic between runs lies in a break. Empty: no list.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> m_ticRuns;
   std::vector<CLabel> m_majorLabels, m_minorLabels;
   std::vector<CAxisText> m_middleTexts, m_outerTexts;
   CAxisText m_startCaption, m_endCaption;

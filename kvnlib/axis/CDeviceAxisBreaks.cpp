@@ -151,7 +151,7 @@ void CDeviceAxis::SetBreaks(const std::vector<CBreak>& breaks, const DateDensity
     density.reserve(map->Dates().size());
     for (const tagBIGDATETIME& d : map->Dates()) density.push_back(DateToTic(d));
   }
-  const double n = GetNumTics();
+  const double n = static_cast<double>(GetTicCount());
   for (const CBreak& br : breaks) {
     CBreak own(this);
     tagBIGDATETIME ds, de;
@@ -289,7 +289,7 @@ long long CDeviceAxis::GetNumBreakUnitsFromPos(double position) const {
 
 bool CDeviceAxis::FindBreakSpan(std::vector<tagBIGDATETIME>& dates, const tagBIGDATETIME& date, tagBIGDATETIME& low,
                                 tagBIGDATETIME& high) const {
-  const double n = GetNumTics();
+  const double n = static_cast<double>(GetTicCount());
   std::sort(dates.begin(), dates.end());
   if (std::binary_search(dates.begin(), dates.end(), date)) return false;
   const auto after = std::upper_bound(dates.begin(), dates.end(), date);

@@ -303,6 +303,23 @@ void CDeviceAxis::ShuffleTextOutput(std::vector<CLabel>& labels, std::vector<CAx
     texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(i));
     labels.erase(labels.begin() + static_cast<std::ptrdiff_t>(i));
   };
+  // A text runs on to the next drawn break at most: past it, it would lie
+  // under the break's zig-zag edges and run into the next stretch.
+  const auto& spans = ts().BreakSpans();
+  if (!spans.empty()) {
+    const double origin = min_pos();
+    std::size_t b = 0, kept = 0;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      while (b < spans.size() && spans[b].StartPosition() - origin <= texts[i].left) ++b;
+      std::size_t drawn = b;
+      while (drawn < spans.size() && !(spans[drawn].Length() > 0)) ++drawn;
+      if (drawn < spans.size() && texts[i].right > spans[drawn].StartPosition() - origin) continue;
+      if (kept != i) texts[kept] = std::move(texts[i]), labels[kept] = std::move(labels[i]);
+      ++kept;
+    }
+    texts.resize(kept);
+    labels.resize(kept);
+  }
   for (std::size_t i = 1; i + 1 < texts.size();) {
     if (overlaps(i - 1, i)) remove(i);
     else ++i;
@@ -321,14 +338,15 @@ void CDeviceAxis::ShuffleTextOutput(std::vector<CLabel>& labels, std::vector<CAx
 bool CDeviceAxis::BuildMajorLabels(bool compact) {
   m_majorLabels.clear();
   if (m_primary == DTU_NONE) return false;
-  const unsigned n = GetNumTics();
-  if (n > MaxTicsForLength()) return false;
+  const std::uint64_t n = GetTicCount();
+  if (CountUnbrokenTics() > static_cast<std::uint64_t>(MaxTicsForLength()) + 1) return false;
   const long long k = m_unitsPerTicSpan;
   CBigNumber base = m_timescale.StartUnits();
   const double axisStart = min_pos();
-  auto typeOf = [&](unsigned i) { return i < m_ticTypes.size() ? m_ticTypes[i] : TIC_MAJOR; };
-  auto unitsAt = [&](const CBigNumber& b, long long i) { return b + CBigNumber(k) * CBigNumber(i); };
-  unsigned first = 0;
+  auto unitsAt = [&](const CBigNumber& b, std::uint64_t i) {
+    return b + CBigNumber(k) * CBigNumber(static_cast<std::int64_t>(i));
+  };
+  std::uint64_t first = 0;
   if (m_relative && IsInnerTics() && (m_roundingAlgorithm == 2 || m_roundingAlgorithm == 3)) {
     CLabel l;
     const tagBIGDATETIME d = DateOfUnits(base);
@@ -336,16 +354,16 @@ bool CDeviceAxis::BuildMajorLabels(bool compact) {
     base = TicToUnit(-1) + CBigNumber(1);
     first = 1;
   }
-  m_majorLabels.reserve(n + 1);
-  for (unsigned i = first; i <= n; ++i) {
-    if (typeOf(i) == TIC_NONE) continue;
-    unsigned j = i + 1;
-    while (j <= n && typeOf(j) == TIC_NONE) ++j;
+  // Only the unbroken tics are walked: from each to the next.
+  if (m_ticTypesStale && !BuildTicTypeList()) return false;
+  for (std::uint64_t i = first, j = 0; i <= n; i = j) {
+    j = i < n ? NextUnbrokenTic(i) : n + 1;
+    if (TicType(i) == TIC_NONE) continue;
     const CBigNumber from = unitsAt(base, i);
     const CBigNumber to = unitsAt(base, j) - CBigNumber(1);
     CLabel l;
     const bool firstLabel = m_majorLabels.empty();
-    if (BuildMajorLabel(GetPosFromTic(i) - axisStart, DateOfUnits(from), DateOfUnits(to), l, compact,
+    if (BuildMajorLabel(GetPosFromTic(static_cast<double>(i)) - axisStart, DateOfUnits(from), DateOfUnits(to), l, compact,
                         firstLabel || m_primary == DTU_QUARTERS, firstLabel))
       m_majorLabels.push_back(std::move(l));
   }
@@ -395,10 +413,14 @@ bool CDeviceAxis::BuildMinorLabels(bool compact) {
 
 double CDeviceAxis::GetMinTicSpanLength(bool compact) const {
   if (IsVertical()) return GetPosFromTic(1) - GetPosFromTic(0);
-  const double n = GetNumTics();
+  return MinTicSpanForLabels(0, static_cast<double>(GetTicCount()), compact);
+}
+
+double CDeviceAxis::MinTicSpanForLabels(double firstTic, double lastTic, bool compact) const {
+  const double n = lastTic;
   CLabel last, first;
   BuildMajorLabel(0, TicToDate(n - 1), TicToDate(n), last, compact, false, false);
-  BuildMajorLabel(0, TicToDate(0), TicToDate(1), first, compact, false, false);
+  BuildMajorLabel(0, TicToDate(firstTic), TicToDate(firstTic + 1), first, compact, false, false);
   if (last.text.size() < 2) last.text = (m_primary == DTU_MONTHS && compact) ? "M" : "MM";
   const CLabel& widest = first.text.size() > last.text.size() ? first : last;
   const auto& font = LabelFont(ZONE_MIDDLE);
@@ -408,7 +430,7 @@ double CDeviceAxis::GetMinTicSpanLength(bool compact) const {
 }
 
 bool CDeviceAxis::BuildLabels() {
-  if (GetNumTics() > MaxTicsForLength()) return false;
+  if (CountUnbrokenTics() > static_cast<std::uint64_t>(MaxTicsForLength()) + 1) return false;
   const bool compact = !m_automatic && GetMinTicSpanLength(false) > GetTicSpanLength();
   if (!BuildMajorLabels(compact) || !BuildMinorLabels(compact)) return false;
   BuildTextOutput(m_majorLabels, m_middleTexts, ZONE_MIDDLE);

@@ -24,19 +24,79 @@ bool CDeviceAxis::RebuildTicAndLabelInformation() {
   return true;
 }
 
-bool CDeviceAxis::BuildTicTypeList() {
-  const unsigned n = GetNumTics();
-  if (n > MaxTicsForLength()) return false;
-  std::vector<std::int32_t> types(static_cast<std::size_t>(n) + 1, TIC_NONE);
-  int hint = 0;
-  for (unsigned i = 0; i <= n; ++i) {
-    if (i == 0 || i == n) {
-      types[i] = TIC_MAJOR;
-      continue;
-    }
-    types[i] = GetBreak_Loop(GetPosFromTic(i), hint) < 0 ? TIC_MAJOR : TIC_NONE;
+namespace {
+
+// The tics of a tic list that lie inside breaks, as ranges [first, last]
+// in order and merged: a tic lies in a break when its units are within the
+// break's units, ends included (so its position is within the break's
+// drawn stretch). The first and last tic never do. Work is per break, never
+// per tic.
+std::vector<std::pair<std::uint64_t, std::uint64_t>> BrokenTicRanges(const Timescale& ts, long long k,
+                                                                     std::uint64_t n) {
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> out;
+  if (n < 2) return out;
+  const CBigNumber S = ts.StartUnits(), K(k);
+  const double kd = static_cast<double>(k);
+  // Exact while the product fits 64 bits (every axis SetUnits makes).
+  auto unitsOf = [&](std::uint64_t i) {
+    std::int64_t product = 0;
+    if (!__builtin_mul_overflow(k, static_cast<std::int64_t>(i), &product)) return S + CBigNumber(product);
+    return S + K * CBigNumber(static_cast<std::int64_t>(i));
+  };
+  // The first tic at or after units u, and the last at or before, within
+  // 0..n; estimated in doubles and put right against the exact units.
+  auto firstAtOrAfter = [&](const CBigNumber& u) -> std::uint64_t {
+    const double t = std::ceil((u - S).ToDouble() / kd);
+    if (!(t > 0)) return 0;
+    if (t > static_cast<double>(n)) return n + 1;
+    auto i = static_cast<std::uint64_t>(t);
+    while (i > 0 && !(unitsOf(i - 1) < u)) --i;
+    while (i <= n && unitsOf(i) < u) ++i;
+    return i;
+  };
+  for (const Timescale& b : ts.BreakSpans()) {
+    std::uint64_t first = firstAtOrAfter(b.StartUnits());
+    std::uint64_t last = firstAtOrAfter(b.EndUnits());
+    if (last <= n && unitsOf(last) == b.EndUnits()) ++last;  // the end itself is inside
+    if (last == 0) continue;
+    --last;  // now the last tic at or before the end
+    first = std::max<std::uint64_t>(first, 1);
+    last = std::min<std::uint64_t>(last, n - 1);
+    if (first <= last) out.emplace_back(first, last);
   }
-  m_ticTypes = std::move(types);
+  std::sort(out.begin(), out.end());
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> merged;
+  for (const auto& r : out) {
+    if (!merged.empty() && r.first <= merged.back().second + 1) merged.back().second = std::max(merged.back().second, r.second);
+    else merged.push_back(r);
+  }
+  return merged;
+}
+
+}  // namespace
+
+std::uint64_t CDeviceAxis::CountUnbrokenTics() const {
+  const std::uint64_t n = GetTicCount();
+  std::uint64_t broken = 0;
+  for (const auto& [first, last] : BrokenTicRanges(ts(), m_unitsPerTicSpan, n)) broken += last - first + 1;
+  return n + 1 - broken;
+}
+
+bool CDeviceAxis::BuildTicTypeList() {
+  const std::uint64_t n = GetTicCount();
+  const auto broken = BrokenTicRanges(ts(), m_unitsPerTicSpan, n);
+  // The runs of unbroken tics: the gaps between the broken ranges.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> runs;
+  std::uint64_t next = 0, count = 0;
+  for (const auto& [first, last] : broken) {
+    if (first > next) runs.emplace_back(next, first - 1), count += first - next;
+    next = last + 1;
+  }
+  runs.emplace_back(next, n);
+  count += n + 1 - next;
+  // The cap counts the tics the list holds (one more than the spans).
+  if (count > static_cast<std::uint64_t>(MaxTicsForLength()) + 1) return false;
+  m_ticRuns = std::move(runs);
   m_ticTypesStale = false;
   SetFontsUnChanged();
   return true;
@@ -140,30 +200,27 @@ double CDeviceAxis::GetWidth() {
 
 void CDeviceAxis::BuildTicOutputList(std::vector<CTicOutputInfo>& out) const {
   out.clear();
-  if (m_ticTypes.empty()) return;
-  const unsigned n = GetNumTics();
+  if (m_ticRuns.empty()) return;
+  const std::uint64_t n = GetTicCount();
   const int c = std::max(0, m_minorTicCount);
   const double f = 1.0 / (c + 1);
   const double p = GetTicSpanLength() / (c + 1);
-  auto typeOf = [&](unsigned i) { return i < m_ticTypes.size() ? m_ticTypes[i] : TIC_MAJOR; };
-  auto nextVisible = [&](unsigned i) {
-    unsigned j = i + 1;
-    while (j < n && typeOf(j) != TIC_MAJOR) ++j;
-    return std::min(j, n);
-  };
+  auto nextVisible = [&](std::uint64_t i) { return NextUnbrokenTic(i); };
   const bool startsCompressed = HasStartingCompression(), endsCompressed = HasEndingCompression();
-  out.reserve(static_cast<std::size_t>(n + 1) * static_cast<std::size_t>(IsInnerTics() ? 1 : c + 1));
-  for (unsigned i = 0; i < n; i = nextVisible(i)) {
-    const unsigned j = nextVisible(i);
-    const double pos = GetPosFromTic(i);
+  std::uint64_t listed = 0;
+  for (const auto& [first, last] : m_ticRuns) listed += last - first + 1;
+  out.reserve(static_cast<std::size_t>(listed) * static_cast<std::size_t>(IsInnerTics() ? 1 : c + 1));
+  for (std::uint64_t i = 0; i < n; i = nextVisible(i)) {
+    const std::uint64_t j = nextVisible(i);
+    const double pos = GetPosFromTic(static_cast<double>(i));
     out.push_back({static_cast<double>(i), pos, 0});
     if (IsInnerTics() || c == 0) continue;
     if ((i == 0 && startsCompressed) || (i + 2 >= n && endsCompressed)) {
       for (int m = 1; m <= c / 2; ++m) out.push_back({i + m * f, pos + m * p, 1});
-      const double nextPos = GetPosFromTic(i + 1);
+      const double nextPos = GetPosFromTic(static_cast<double>(i + 1));
       for (int m = c / 2; m >= 1; --m) out.push_back({i + 1 - m * f, nextPos - m * p, 1});
     } else if (j != i + 1) {
-      const double nextPos = GetPosFromTic(i + 1);
+      const double nextPos = GetPosFromTic(static_cast<double>(i + 1));
       if (i > 0) {
         // A zero step would never reach the next tic: at most c marks.
         for (int m = 1; m <= c && p > 0 && pos + m * p < nextPos; ++m) out.push_back({i + m * f, pos + m * p, 1});

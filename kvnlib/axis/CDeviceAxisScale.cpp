@@ -177,6 +177,71 @@ bool CDeviceAxis::ApproximateDateScale_Dumb(const tagBIGDATETIME& startIn, const
   }
 }
 
+bool CDeviceAxis::ApproximateBrokenScale(const tagBIGDATETIME& start, const tagBIGDATETIME& end,
+                                         const DateDensityMap& map, DATETIME_UNIT_TYPES finest,
+                                         DATETIME_UNIT_TYPES coarsest, double& minSpan) {
+  const auto& dates = map.Dates();
+  if (dates.size() < 2 || IsVertical()) return false;
+  const std::vector<UNITS_PER_TIC> single =
+      finest == coarsest && finest != DTU_NONE ? SingleUnitCandidates(finest) : std::vector<UNITS_PER_TIC>{};
+  const std::vector<UNITS_PER_TIC>& list = single.empty() ? MainCandidates() : single;
+  const auto fin = static_cast<std::uint32_t>(finest), coa = static_cast<std::uint32_t>(coarsest);
+  const double length = GetLength(), fixed = ts().FixedLength();
+  // More kept spans than this can never pass, whatever the labels need.
+  const double limit = std::min(MAX_CANDIDATE_SPANS, length / 0.01);
+  for (const UNITS_PER_TIC& set : list) {
+    if (set.unit > fin) continue;
+    if (set.unit < coa) break;
+    const auto unit = static_cast<DATETIME_UNIT_TYPES>(set.unit);
+    const long long k = set.unitsPerTicSpan;
+    const tagBIGDATETIME s(unit, RoundDown(start.ToUnits(unit), k));
+    const tagBIGDATETIME e(unit, RoundUp(end.ToUnits(unit), k));
+    SetUnits(unit, static_cast<DATETIME_UNIT_TYPES>(set.secondaryUnit), s, e, k, set.minorTicCount);
+    const double n = static_cast<double>(GetTicCount());
+    if (n < 1) continue;
+    // The gaps AutoBreak would cut, walked in order: the spans they remove,
+    // and the longest stretch they leave (its first and last tic).
+    double removed = 0, stretchFrom = 0, longestFrom = 0, longestTo = 0;
+    int breaks = 0;
+    bool tooMany = false;
+    double previous = DateToTic(dates[0]);
+    for (std::size_t i = 1; i < dates.size(); ++i) {
+      const double next = DateToTic(dates[i]);
+      const double lo = std::ceil(previous) + 0.5, hi = std::floor(next) - 0.5;
+      previous = next;
+      if (hi - lo >= 3 && CBreak::IsValidBreakSpan(lo, hi, n)) {
+        ++breaks;
+        removed += hi - lo;
+        if (lo - stretchFrom > longestTo - longestFrom) longestFrom = stretchFrom, longestTo = lo;
+        stretchFrom = hi;
+      }
+      // The spans kept up to here only grow: a fine unit over many dates
+      // is given up after a few of them.
+      if (next - removed > limit) {
+        tooMany = true;
+        break;
+      }
+    }
+    if (tooMany) continue;
+    // Without a break the plain choice holds from here on.
+    if (breaks == 0) return false;
+    // A scale that cuts most gaps between the dates shows every date on its
+    // own and nothing of the time between them: a coarser one is wanted.
+    if (2 * static_cast<std::size_t>(breaks) > dates.size() - 1) continue;
+    if (n - stretchFrom > longestTo - longestFrom) longestFrom = stretchFrom, longestTo = n;
+    const double kept = n - removed;
+    const double span = (length - breaks * fixed) / kept;
+    if (kept > limit || !(span >= 0.01)) continue;
+    // The stretch's tics, whole: from the tic before its start to the tic
+    // after its end.
+    const double m = MinTicSpanForLabels(std::floor(longestFrom), std::ceil(longestTo), !m_automatic);
+    if (span * BROKEN_LABEL_STEP < m) continue;
+    minSpan = m / BROKEN_LABEL_STEP;
+    return true;
+  }
+  return false;
+}
+
 bool CDeviceAxis::BuildOptimized(const tagBIGDATETIME& startIn, const tagBIGDATETIME& endIn,
                                  const DateDensityMap* map, double minLength, double maxLength, bool bounded,
                                  bool autoBreak, DATETIME_UNIT_TYPES coarsest, DATETIME_UNIT_TYPES finest,
@@ -196,8 +261,25 @@ bool CDeviceAxis::BuildOptimized(const tagBIGDATETIME& startIn, const tagBIGDATE
   m_timescale.RemoveAllBreakSpans();
   SetLength(SaneLength(covered + maxLength - drawn));
 
-  bool result;
-  if (!bounded && unitPerTic) result = ApproximateDateScale3(start, end, finest);
+  // A horizontal axis that breaks by the events' dates is scaled as its
+  // breaks leave it, on the length asked for: measured over the whole range,
+  // a range of billions of years gets billion-year tics, no gap is three
+  // of them long, and every recent event shares one tic. Flag charts
+  // (sparse mode) keep the page's plain scale, so that only stretches long
+  // against the whole range become breaks.
+  double brokenMinSpan = 0;
+  bool broken = false;
+  if (map && autoBreak && !m_sparse && !IsVertical() && (bounded || !unitPerTic)) {
+    const double plainLength = GetLength();
+    SetLength(maxLength);
+    broken = ApproximateBrokenScale(start, end, *map, finest, coarsest, brokenMinSpan);
+    if (!broken) SetLength(plainLength);
+  }
+
+  bool result = true;
+  if (broken) {
+    // The units of the broken choice are set.
+  } else if (!bounded && unitPerTic) result = ApproximateDateScale3(start, end, finest);
   else if (target != 0 && !forcePlainSearch) result = ApproximateDateScale2(start, end, target, finest, coarsest);
   else result = ApproximateDateScale(start, end, finest, coarsest);
 
@@ -207,7 +289,7 @@ bool CDeviceAxis::BuildOptimized(const tagBIGDATETIME& startIn, const tagBIGDATE
   const double span = GetTicSpanLength();
   const double breaks = ts().TotalBreakLength();
   const double spans = span > 0 ? ts().EffectiveLength() / span : GetNumVisibleTics();
-  const double r = GetMinTicSpanLength(!m_automatic);
+  const double r = broken ? brokenMinSpan : GetMinTicSpanLength(!m_automatic);
   const double lower = std::max(minLength, r * spans + breaks);
   double upper = std::max(minLength, 1.25 * r * spans + breaks);
   if (bounded || !unitPerTic) upper = std::min(upper, maxLength);
@@ -225,7 +307,7 @@ int CDeviceAxis::AutoBreak(const DateDensityMap& map, bool adjustLength) {
   }
   const auto& dates = map.Dates();
   const double span = GetTicSpanLength();
-  const double n = GetNumTics();
+  const double n = static_cast<double>(GetTicCount());
   std::vector<std::pair<tagBIGDATETIME, tagBIGDATETIME>> found;
   double removed = 0;
   for (std::size_t i = 1; i < dates.size(); ++i) {

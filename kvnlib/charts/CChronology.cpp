@@ -8,6 +8,7 @@
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/model/cEVENT.h"
 #include "kvnlib/objects/CGEVENT.h"
+#include "kvnlib/objects/CGGridRowCellLayout.h"
 #include "kvnlib/primitives/CGImage.h"
 
 namespace {
@@ -244,14 +245,50 @@ void CChronology::getForegroundChartObjects(ObjectList& out) {
 void CChronology::backgroundAsVector(std::shared_ptr<Penrune::VectorQueue>& q) {
   ObjectList background;
   getBackgroundChartObjects(background);
+  // The separators come last in the list; they are drawn below in blocks.
+  background.resize(background.size() - std::min(background.size(), m_gridLines.size()));
   addChartObjectVectors(background, q);
+  if (m_gridLines.empty()) return;
+  // As the engine draws a run of objects of one kind (no shadows for
+  // lines), the lines sharing blocks instead of a queue each.
+  q->insert(std::make_shared<Penrune::VectorQueue>(), -1);
+  auto drawings = std::make_shared<Penrune::VectorQueue>();
+  q->insert(drawings, -1);
+  GridLineRun run(*drawings);
+  for (const GGridLine& line : m_gridLines) run.Add(line);
+  run.Flush();
 }
 
 void CChronology::foregroundAsVector(std::shared_ptr<Penrune::VectorQueue>& q) {
   ObjectList foreground;
   getForegroundChartObjects(foreground);
+  // The rows come last in the list; they are drawn below as one run.
+  foreground.resize(foreground.size() - std::min(foreground.size(), m_rows.size()));
   addChartObjectVectors(foreground, q);
+  addRowVectors(q);
   if (GetBorder()) q->insert(BorderAsVector(), -1);
+}
+
+void CChronology::addRowVectors(std::shared_ptr<Penrune::VectorQueue>& q) {
+  if (m_rows.empty()) return;
+  // As the engine draws a run of objects of one kind (their shadows under
+  // them), except that the texts of neighbouring rows share blocks: one
+  // colour and font for as long as they last, instead of three queues,
+  // the look and the extent of every row.
+  auto shadows = std::make_shared<Penrune::VectorQueue>();
+  auto drawings = std::make_shared<Penrune::VectorQueue>();
+  q->insert(shadows, -1);
+  q->insert(drawings, -1);
+  kvn::objects::CellTextRun texts(*drawings);
+  for (auto& row : m_rows) {
+    if (!row->isVisible()) continue;
+    if (!row->AddTextsTo(texts)) {
+      texts.Flush();
+      addChartObjectVector(*row, drawings);
+    }
+    addShadowVector(*row, row->getShadow(), shadows);
+  }
+  texts.Flush();
 }
 
 // ---------------------------------------------------------------- journal

@@ -109,6 +109,8 @@ class CChronology : public CReportEngine {
   void getForegroundChartObjects(ObjectList& out) override;
   void backgroundAsVector(std::shared_ptr<Penrune::VectorQueue>& q) override;
   void foregroundAsVector(std::shared_ptr<Penrune::VectorQueue>& q) override;
+  // The rows, in order, into q.
+  void addRowVectors(std::shared_ptr<Penrune::VectorQueue>& q);
 
   // ---- journal ----
   // The engine's payload, then (while the journal is open) the display

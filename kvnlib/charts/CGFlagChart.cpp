@@ -198,6 +198,11 @@ void CGFlagChart::SetDefaults() {
 }
 
 void CGFlagChart::SetEventDefaults() {
+  // Categories without a colour take one, and events without a
+  // coloured look their category's style, before the event defaults.
+  RefreshCategoryColors(nullptr, true, true);
+  SetCategoryDefaults(&GetTheme());
+  SetEventsDefaultStyles(&GetTheme());
   std::vector<CGFlagEvent*> flags;
   GetFlagEvents(flags);
   const CFillStyle body(static_cast<std::uint32_t>(0xFFFFFF));

@@ -216,6 +216,7 @@ void CGTimeLine::CopyFromFlagChart(CGFlagChart& flag) {
 // ---------------------------------------------------------------- layout pass
 
 void CGTimeLine::SizeAll() {
+  m_inSizeAll = true;
   // The chart's own look first (a bold 16-point title), then the engine's
   // fill-if-unset defaults for whatever is still unset.
   if (m_title.Text().GetFont() == nullptr) {
@@ -230,6 +231,11 @@ void CGTimeLine::SizeAll() {
   RefreshVisibleEvents();
   std::vector<CGEVENT*> bars;
   GetBarEvents(bars);
+  // Categories without a colour take one, and events without a
+  // coloured look their category's style, before the event defaults.
+  RefreshCategoryColors(nullptr, true, true);
+  SetCategoryDefaults(&GetTheme());
+  SetEventsDefaultStyles(&GetTheme());
   for (CGEVENT* ev : bars) PrepareEventCaption(*ev);
   ShuffleHeaders();
   VerticallyPositionAxis(false);
@@ -244,6 +250,7 @@ void CGTimeLine::SizeAll() {
   BuildGrid();
   SetCustomLayout(!bars.empty());
   m_firstAxis = false;
+  m_inSizeAll = false;
 }
 
 void CGTimeLine::GetBarEvents(std::vector<CGEVENT*>& out) {
@@ -270,6 +277,7 @@ void CGTimeLine::PrepareEventCaption(CGEVENT& ev) {
     const CFillStyle* fill = CategoryFillOrDefault(category);
     if (fill != nullptr) node.SetFill(fill);
   }
+  SetCaptionModes(ev);
   SetEventDefaults(ev, NODE_DIAMOND, milestone ? NODE_DIAMOND : NODE_BOX);
   // Without caption parts the caption is the event's title.
   if (!caption.HasText() && ev.GetEvent() != nullptr) caption.SetText(ev.GetEvent()->Get(4).c_str());
@@ -841,9 +849,12 @@ void CGTimeLine::SetAutoArrangeFlags() {
 }
 
 void CGTimeLine::SizeEventsAndAnnotations() {
+  // Within the layout pass every caption was just built in these modes.
+  if (!m_inSizeAll) RefreshEventTexts();
   AdjustEventsToTime();
   FitAnnotationsToBindingObj();
   RefreshEventZOrder();
+  makeOuterEventTextVisible();
 }
 
 void CGTimeLine::RefreshEventZOrder() {

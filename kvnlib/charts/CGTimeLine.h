@@ -40,6 +40,9 @@ class CGTimeLine : public CReportEngine {
   // ---- chart objects ----
   void getBackgroundChartObjects(ObjectList& out) override;
   void getForegroundChartObjects(ObjectList& out) override;
+  // The bar chart's own layout places only its background.
+  void getVerticallyAutomatedChartObjects(ObjectList& out) override { out.push_back(&GetBackground()); }
+  void getHorizontallyAutomatedChartObjects(ObjectList& out) override { out.push_back(&GetBackground()); }
   void backgroundAsVector(std::shared_ptr<Penrune::VectorQueue>& q) override;
   void foregroundAsVector(std::shared_ptr<Penrune::VectorQueue>& q) override;
 
@@ -89,6 +92,14 @@ class CGTimeLine : public CReportEngine {
   void BuildGrid();
   void RefreshEventZOrder();
   void CompressEmptySpace() override;
+  // Every bar's caption built again in the chart's 24-hour and relative
+  // date modes and laid out where it stands.
+  void RefreshEventTexts();
+  // Captions drawn outside their bars take a colour that reads against the
+  // chart's background (the alternate colour); others lose it.
+  void makeOuterEventTextVisible();
+  // The readable colour of text in colour over fill.
+  static unsigned long calcVisibleColor(unsigned long colour, const CFillStyle* fill);
 
   // ---- timescale changes (one undo step each; every object keeps its dates) ----
   // Unless quiet: journaled, and the chart's objects move back onto their
@@ -136,6 +147,8 @@ class CGTimeLine : public CReportEngine {
   friend class EventStack;
   CTRect<double> GetHeaderRect() const;
   void PrepareEventCaption(CGEVENT& ev);
+  // The chart's time modes given to one bar event.
+  void SetCaptionModes(CGEVENT& ev);
   void PlaceCaption(CGEVENT& ev, const CTRect<double>& inner, bool insideAllowed);
   void SetNodeHeightToTextHeight(CGEVENT& ev);
   bool PrepareNodePosition(CGEVENT& ev);
@@ -162,4 +175,5 @@ class CGTimeLine : public CReportEngine {
   bool m_bBottomAxis = true;
   bool m_plainSearch = false;
   bool m_firstAxis = true;
+  bool m_inSizeAll = false;  // the layout pass has just built every caption
 };

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kvnlib/axis/CDeviceAxis.h"
@@ -44,6 +45,7 @@ class CRect;
 class cEVENT;
 class CChartContainer;
 class CChartObject;
+class CCategoryList;
 class CGBaseEvent;
 class CGraphicEvs;
 class CShadow;
@@ -398,6 +400,85 @@ class CReportEngine : public Chart, public ChartEngine {
   // to case).
   void EnumerateEvents(const char* category, std::vector<CGBaseEvent*>& out);
 
+  // ==== category styles (defaults6) ====
+  // Which named event style each category's events take. Only the three
+  // event styles (flag events 0, bar events 1, project tasks 10) carry a
+  // category fill: the fill of their body node. Styles built here from
+  // chart objects are deleted before a call returns; shared styles handed
+  // out belong to their holders.
+  using StyleGroups = std::vector<std::pair<CGBaseObjectStyle*, std::vector<CChartObject*>>>;
+  using EventStyleGroups = std::vector<std::pair<std::shared_ptr<CGBaseObjectStyle>, std::vector<CGBaseEvent*>>>;
+  using FillGroups = std::vector<std::pair<const CFillStyle*, std::vector<CGBaseEvent*>>>;
+  using StyleUsageTable = std::map<std::string, std::vector<std::pair<std::shared_ptr<CGBaseObjectStyle>, int>>>;
+  // The theme pool the kind's events (or milestones) take their styles
+  // from; null for the chronology.
+  CStylePool* GetEventStylePool(bool milestone);
+  // The style's category fill (may be null); null for any other style.
+  static const CFillStyle* GetStyleCategoryFill(const CGBaseObjectStyle* style);
+  // A copy of the style whose category fill is fill (null clears it);
+  // empty for a null style.
+  static std::shared_ptr<CGBaseObjectStyle> SetStyleCategoryFill(const CGBaseObjectStyle* style,
+                                                                 const CFillStyle* fill);
+  // SetStyleCategoryFill with a fill, a plain copy without one.
+  static std::shared_ptr<CGBaseObjectStyle> OverrideStyleCategoryFill(const CGBaseObjectStyle* style,
+                                                                      const CFillStyle* fill);
+  // The event pool's styles whose category fill equals fill, in pool order.
+  void GetDefaultStyles(const CFillStyle* fill, std::vector<CGBaseObjectStyle*>& out);
+  // The event pool's styles showing the category's table fill; false
+  // without any.
+  bool FindCategoryStylesInTheme(const std::string& name, std::vector<CGBaseObjectStyle*>& out);
+  // One group per distinct pool style with the objects whose look equals
+  // it, most used first; objects matching no pool style join no group.
+  static void GroupChartObjectsByStyle(const CStylePool& pool, const ObjectList& objects, StyleGroups& groups);
+  // The category's events (no regard to case) grouped by their looks.
+  virtual bool ExtractCategoryStyles(const std::string& name, EventStyleGroups& groups);
+  // The category's events grouped by category fill, most events first.
+  virtual bool ExtractCategoryColors(const std::string& name, FillGroups& groups);
+  // Per table category: its looks with the number of events showing each.
+  virtual bool ExtractStyleUsageCounts(StyleUsageTable& table);
+  // The table holds exactly the list's categories; fills already set stay.
+  void RefreshCategories(const CCategoryList& list);
+  // Entries (only those without a fill when onlyUnset) take the given
+  // fill of their name, else with extract the fill most of their events
+  // show.
+  void RefreshCategoryColors(const ::CategoryFills* fills, bool onlyUnset, bool extract);
+  // A category without a fill takes its default style's fill (the theme
+  // is not used); the second form does so for every category shown.
+  void SetCategoryDefaults(const std::string& name, const CTheme* theme);
+  void SetCategoryDefaults(const CTheme* theme);
+  // The category's events (all, or those still showing its old fill)
+  // take fill, and so does the table's entry when there is one.
+  void ReplaceCategoryFill(const std::string& name, const CFillStyle& fill, bool all);
+  // The event's category fill becomes its category's (none: cleared).
+  void ApplyDefaultCategoryFill(CGBaseEvent& event);
+  // After the event's category changed: when it still shows the old
+  // category's fill it takes the new category's default style.
+  void ResetCategoryFill(cEVENT* event, const std::string& previousName);
+  // Every event takes a theme style showing its category's fill.
+  void ResetEventsToCategoryStyles();
+  // The style an event of the category takes; empty without an event pool.
+  std::shared_ptr<CGBaseObjectStyle> GetDefaultStyle(const std::string& name, bool useEvents, bool useCategoryFill);
+  // The first pool style no event shows, other than exclude, with a
+  // category fill no table entry has; the pooled style itself, or null.
+  CGBaseObjectStyle* GetFirstUnusedEventStyle(const CGBaseObjectStyle* exclude, bool milestone);
+  // Every event without a complete coloured look takes its category's
+  // default style (the theme is not used).
+  void SetEventsDefaultStyles(const CTheme* theme);
+  // The colours the default theme's bar styles give categories, in order.
+  static const std::vector<unsigned long>& DefaultCategoryColours();
+
+ private:
+  struct EventStyleUse;
+  std::shared_ptr<CGBaseObjectStyle> DefaultStyleFor(const std::string& name, bool useEvents, bool useCategoryFill,
+                                                     const EventStyleUse* use);
+  CGBaseObjectStyle* FirstUnusedEventStyle(const CGBaseObjectStyle* exclude, bool milestone,
+                                           const EventStyleUse* use);
+  void CategoryDefaultsFor(const std::string& name, const EventStyleUse* use);
+  std::unique_ptr<EventStyleUse> CountEventStyleUse();
+
+ public:
+  // ==== end of category styles ====
+
   // ---- fill-if-unset look ----
   // The axis's unset outline, tic and label properties get black thin
   // lines (minor tics half as wide), a box band and Arial 8 labels; what
@@ -506,6 +587,45 @@ class CReportEngine : public Chart, public ChartEngine {
   // and its record follows), then the category fills.
   virtual bool SubJournalWrite(JOURNAL_OPERATIONS op);
   virtual bool SubJournalRead(JOURNAL_OPERATIONS op);
+
+  // ==== queries and small services (CReportEngineQueries.cpp) ====
+  // The title's / footer's content cleared.
+  void ClearHeaders();
+  void ClearFooters();
+  // Shows or hides the main axis's minor tics: one undo step.
+  void ShowMinorAxis(bool show);
+  // Every graphic event's mark (flag and vertical charts only).
+  void SetConnectorsDirty(bool flag);
+  // The main axis, the legend, every picture and every text box.
+  void SetAxisDirty(bool flag);
+  // Horizontally then vertically automated objects; the complements of
+  // the automated lists within all chart objects, in drawing order.
+  void getPositionallyAutomatedChartObjects(ObjectList& out);
+  void getPositionallyNonAutomatedChartObjects(ObjectList& out);
+  void getHorizontallyNonAutomatedChartObjects(ObjectList& out);
+  void ResetTextsAutoArrange();
+  void ResetImagesAutoArrange();
+  // Every chart object's span on the axis (empty spans when empty is set).
+  void GetAllChartObjectTimespans(std::map<CChartObject*, TimescaleSpan>& spans, bool empty);
+  // -1, 0, 1 over the boxes' expanded texts, case ignored.
+  static int ComparePtrAnnotation(const CGAnnotation* a, const CGAnnotation* b);
+  // A copy of box with its top-left corner at point, an inch wide or as
+  // wide as its wrapped text needs; its index, negative when not added.
+  int AttachAnnotation(const CTPoint<double>& point, const CGAnnotation& box);
+  // The usable graphic events meeting start..end, in usable order; true
+  // when there is one.
+  bool GetEventsByDate(const CFuzzyDateTime& start, const CFuzzyDateTime& end, std::vector<CGBaseEvent*>& events);
+  DATETIME_UNIT_TYPES GetMinPrecision() const { return DTU_YEARS; }
+  static DATETIME_UNIT_TYPES BigDateTypeToUnitType(BIGDATE::DATE_QUAL quality);
+  // The date quality of a unit; 7 for units that have none.
+  static int UnitTypeToBigDateType(DATETIME_UNIT_TYPES unit);
+  // start..end widened to the unit range a scale for them would show, when
+  // such a scale needs no rebuild; false (dates unchanged) otherwise.
+  bool ApproximateDateRange(tagBIGDATETIME& start, tagBIGDATETIME& end);
+  // The document's id field; null without one or without events.
+  class CEventFieldDesc* GetIDField() const;
+  static int CompareLongs(const long* const* a, const long* const* b);
+  // ==== end of queries ====
 
  protected:
   CReportEngine(const CReportEngine& other);

@@ -196,9 +196,7 @@ void CReportEngine::MergeDefaultTheme(const CTheme* theme, const ::CategoryFills
   if (GetID() == KvnTypes::KVN_RT_PROJECT_CHART) m_theme.SquareOffTimescales();
   RefreshTheme();
   // Only categories without a fill of their own take the given one.
-  if (fills)
-    for (const auto& [name, fill] : *fills)
-      if (!FindCategoryFill(name)) MakeCategoryFill(name) = fill;
+  if (fills) RefreshCategoryColors(fills, true, false);
 }
 
 void CReportEngine::PurgeTheme(CTheme& theme, const std::vector<int>& untouched) {
@@ -284,8 +282,7 @@ void CReportEngine::ApplyTheme(const CTheme* theme, const kvn::themes::CategoryS
   const ::CategoryFills givenFills = fills ? *fills : ::CategoryFills();
   kvn::themes::ApplyStyleSet(EngineThemesKind(GetID()), styled, current, incoming, EngineThemesFills(m_categoryFills),
                              givenFills, outFills, usage);
-  if (refreshColours)
-    for (const auto& [name, fill] : outFills) MakeCategoryFill(name) = fill;
+  if (refreshColours) RefreshCategoryColors(&outFills, false, true);
   // The theme's bottom timescale (-1: as the chart has it), inside this
   // step's own images.
   auto* bar = dynamic_cast<CGTimeLine*>(this);
@@ -388,6 +385,21 @@ void CReportEngine::BuildDefaultTheme(CTheme& theme) {
     if (!style) continue;
     EngineThemesComplete(*style);
     if (theme.Pool(style->Type()).Length() == 0) theme.Pool(style->Type()).Add(style.get());
+  }
+  // One bar style per default category colour, the chart's own first and
+  // default: new categories take the colours no event shows yet, so a
+  // chart's categories differ in colour.
+  CStylePool& bars = theme.Pool(1);
+  if (const CGBaseObjectStyle* first = bars.At(0)) {
+    bars.SetDefault(first);
+    const std::unique_ptr<CGBaseObjectStyle> base(first->Copy());
+    base->SetDefault(false);
+    for (unsigned long colour : DefaultCategoryColours()) {
+      const CFillStyle fill(colour);
+      const std::shared_ptr<CGBaseObjectStyle> coloured = SetStyleCategoryFill(base.get(), &fill);
+      if (bars.Find(coloured.get()).IsValid()) continue;
+      bars.Add(coloured.get());
+    }
   }
   // Kinds the small chart does not show: their styles' defaults alone.
   for (unsigned t : {2u, 3u, 8u}) {

@@ -126,6 +126,11 @@ void CProjectChart::SetGridRowDefaults() {
 
 void CProjectChart::SetEventDefaults() {
   SetGridRowDefaults();
+  // Categories without a colour take one, and events without a
+  // coloured look their category's style, before the event defaults.
+  RefreshCategoryColors(nullptr, true, true);
+  SetCategoryDefaults(&GetTheme());
+  SetEventsDefaultStyles(&GetTheme());
   std::vector<CGProjectEvent*> events;
   GetProjectEvents(events);
   // The most used task and milestone shapes (ties to the lower number).
@@ -156,7 +161,7 @@ void CProjectChart::SetEventDefaults() {
     CReportEngine::SetEventDefaults(*e, milestone, task);
     if (node.GetFill() == nullptr && bar.GetEvent() != nullptr)
       if (const CFillStyle* fill = CategoryFillOrDefault(bar.GetEvent()->Get(9))) node.SetFill(fill);
-    e->row().Look() = body.Look();
+    e->row().ShareLook(body);
     e->row().SetDateFormat(body.GetDateFormat());
     bar.Caption().SetFont(body.Look().text.GetFont());
     bar.Caption().SetText("");

@@ -1,6 +1,7 @@
 #include "kvnlib/exchange/EventImporter.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -105,6 +106,10 @@ std::string TextReason(int id, const std::string& text) {
 
 // The file read whole; false on a read error.
 bool ReadAll(std::FILE* file, std::string& out) {
+  // Room for the whole file at once, when its size is known.
+  struct stat status {};
+  if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+    out.reserve(out.size() + static_cast<std::size_t>(status.st_size));
   char buffer[65536];
   std::size_t got;
   while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.append(buffer, got);

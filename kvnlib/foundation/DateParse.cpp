@@ -13,6 +13,7 @@
 #include "kvnlib/foundation/Calendar.h"
 #include "kvnlib/foundation/CalendarNames.h"
 #include "kvnlib/foundation/DateSettings.h"
+#include "platform/win/LocaleSource.h"
 #include "platform/win/Utf8.h"
 
 namespace {
@@ -469,8 +470,218 @@ bool ParseTime(const char* text, int* secondOut, int* minuteOut, int* hourOut) {
   return true;
 }
 
+namespace {
+
+// ---- the common forms, read directly ----
+//
+// Nearly every date a file holds is written in one of a few plain forms:
+// "1850", "1850 BC", "Mar 1850", "12 Mar 1850", "1850-03-12", each with an
+// optional "10:30", "10:30 AM" or "9:15:42 PM". The general reader copies,
+// upper-cases and searches the text many times over; these forms are read
+// here in one pass, to exactly the values the general reader gives. Any
+// text that strays from them, and any locale whose separators or
+// designators would let the general reader see them otherwise, is left to
+// the general reader (kNotCommonForm).
+
+constexpr int kNotCommonForm = -1;
+constexpr std::size_t kMaxCommonFormLength = 64;
+constexpr std::size_t kMaxCommonYearDigits = 18;  // no overflow
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool HasAsciiLetterOrDigit(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return IsAsciiLetter(c) || IsDigit(c); });
+}
+
+// A run of 1..maxDigits digits as a number; false for anything else.
+bool CommonNumber(std::string_view digits, std::size_t maxDigits, std::int64_t& value) {
+  if (digits.empty() || digits.size() > maxDigits) return false;
+  value = 0;
+  for (char c : digits) {
+    if (!IsDigit(c)) return false;
+    value = value * 10 + (c - '0');
+  }
+  return true;
+}
+
+// "H:MM", "H:MM:SS", each group one or two digits, with an optional " AM"
+// or " PM" (either letter case), into the stored time values.
+bool CommonTime(std::string_view t, int& hourOut, int& minuteOut, int& secondOut) {
+  const DateLocaleData& locale = kvn::DateLocale();
+  if (locale.parserAm != "AM" || locale.parserPm != "PM") return false;
+  if (GetTimeSeparators().find(':') == std::string::npos) return false;
+  bool am = false, pm = false;
+  if (t.size() > 3 && t[t.size() - 3] == ' ') {
+    const std::string_view marker = t.substr(t.size() - 2);
+    am = marker == "AM" || marker == "am";
+    pm = marker == "PM" || marker == "pm";
+    if (!am && !pm) return false;
+    t.remove_suffix(3);
+  }
+  std::int64_t fields[3] = {0, 0, 0};
+  int count = 0;
+  for (;;) {
+    const std::size_t colon = t.find(':');
+    if (count == 3 || !CommonNumber(t.substr(0, colon), 2, fields[count])) return false;
+    ++count;
+    if (colon == std::string_view::npos) break;
+    t.remove_prefix(colon + 1);
+  }
+  if (count < 2) return false;
+  std::int64_t hour = fields[0];
+  if (pm && hour < 12)
+    hour += 12;
+  else if (am && hour == 12)
+    hour = 0;
+  else if (!am && !pm && hour == 24)
+    hour = 0;
+  if (hour > 23 || fields[1] > 59 || fields[2] > 59) return false;
+  hourOut = static_cast<int>(hour) + 1;
+  minuteOut = static_cast<int>(fields[1]) + 1;
+  secondOut = count == 3 ? static_cast<int>(fields[2]) + 1 : 0;
+  return true;
+}
+
+// The month of an ASCII month word of the locale that is no weekday and no
+// era word, else 0.
+int CommonMonth(std::string_view word) {
+  if (word.size() < 3 || word.size() > 15) return 0;
+  char upper[16];
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (!IsAsciiLetter(word[i])) return 0;
+    upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[i])));
+  }
+  upper[word.size()] = '\0';
+  // A file repeats a few month words many times: the last answers for each
+  // are kept, for as long as the locale stays the same.
+  struct Remembered {
+    unsigned generation = ~0u;
+    char word[16] = {};
+    int month = 0;
+  };
+  thread_local Remembered remembered[16];
+  const unsigned generation = kvn::LocaleSourceGeneration();
+  Remembered& slot = remembered[(static_cast<unsigned char>(upper[0]) * 7u + static_cast<unsigned char>(upper[1]) * 3u +
+                                 static_cast<unsigned char>(upper[2]) + word.size()) % std::size(remembered)];
+  if (slot.generation == generation && std::strcmp(slot.word, upper) == 0) return slot.month;
+  int month = std::strcmp(upper, "BCE") == 0 ? 0 : GetMonthFromName(upper);
+  if (month < 1 || month > 12 || IsWeekdayName(upper)) month = 0;
+  slot.generation = generation;
+  std::memcpy(slot.word, upper, word.size() + 1);
+  slot.month = month;
+  return month;
+}
+
+// "YYYY-MM-DD" (a year of four digits or more), "YYYY", "Mon YYYY" and
+// "D Mon YYYY" (years of three digits or more), the last three also with a
+// final " BC" (then a year alone may have one or two digits).
+bool CommonDate(std::string_view t, std::int64_t& year, int& month, int& day) {
+  const std::string& separators = GetDateSeparators();
+  if (separators.find(' ') == std::string::npos || HasAsciiLetterOrDigit(separators) ||
+      HasAsciiLetterOrDigit(kvn::DateLocale().thousandsSeparator))
+    return false;
+  if (t.empty() || !(IsDigit(t[0]) || IsAsciiLetter(t[0]))) return false;
+  month = 0;
+  day = 0;
+  if (t.find(' ') == std::string_view::npos && t.find('-') != std::string_view::npos) {
+    if (separators.find('-') == std::string::npos) return false;
+    const std::size_t first = t.find('-'), second = t.find('-', first + 1);
+    if (second == std::string_view::npos || t.find('-', second + 1) != std::string_view::npos) return false;
+    std::int64_t m = 0, d = 0;
+    if (first < 4 || !CommonNumber(t.substr(0, first), kMaxCommonYearDigits, year) ||
+        !CommonNumber(t.substr(first + 1, second - first - 1), 2, m) || !CommonNumber(t.substr(second + 1), 2, d))
+      return false;
+    if (year == 0 || m < 1 || m > 12 || d < 1) return false;
+    month = static_cast<int>(m);
+    day = static_cast<int>(d);
+    return true;
+  }
+  const bool beforeCommonEra = t.size() > 3 && t.substr(t.size() - 3) == " BC";
+  if (beforeCommonEra) t.remove_suffix(3);
+  std::string_view words[3];
+  std::size_t count = 0;
+  for (std::size_t at = 0;;) {
+    const std::size_t space = t.find(' ', at);
+    if (count == 3) return false;
+    words[count++] = t.substr(at, space == std::string_view::npos ? std::string_view::npos : space - at);
+    if (space == std::string_view::npos) break;
+    at = space + 1;
+  }
+  const std::string_view yearWord = words[count - 1];
+  const std::size_t minYearDigits = count == 1 && beforeCommonEra ? 1 : 3;
+  if (yearWord.size() < minYearDigits || !CommonNumber(yearWord, kMaxCommonYearDigits, year) || year == 0)
+    return false;
+  if (count >= 2 && (month = CommonMonth(words[count - 2])) == 0) return false;
+  if (count == 3) {
+    std::int64_t d = 0;
+    if (!CommonNumber(words[0], 2, d) || d == 0) return false;
+    day = static_cast<int>(d);
+  }
+  if (beforeCommonEra) year = -year;
+  return true;
+}
+
+// Hands a successful reading to the outputs that were asked for.
+void WriteParsedDateTime(std::int64_t year, int month, int day, int hour, int minute, int second,
+                         std::int64_t* yearOut, int* monthOut, int* dayOut, int* hourOut, int* minuteOut,
+                         int* secondOut) {
+  if (yearOut != nullptr) *yearOut = year;
+  if (monthOut != nullptr) *monthOut = month;
+  if (dayOut != nullptr) *dayOut = day;
+  if (hourOut != nullptr) *hourOut = hour;
+  if (minuteOut != nullptr) *minuteOut = minute;
+  if (secondOut != nullptr) *secondOut = second;
+}
+
+int ParseCommonDateTime(const char* text, std::int64_t* yearOut, int* monthOut, int* dayOut, int* hourOut,
+                        int* minuteOut, int* secondOut) {
+  const std::string_view t(text);
+  if (t.size() > kMaxCommonFormLength) return kNotCommonForm;
+  std::string_view datePart = t, timePart;
+  const std::size_t colon = t.find(':');
+  if (colon != std::string_view::npos) {
+    std::size_t start = colon;
+    while (start > 0 && IsDigit(t[start - 1])) --start;
+    if (start > 0) {
+      // The time word follows one space; the date part must not end in a
+      // word delimiter of its own.
+      if (t[start - 1] != ' ' || start < 2 || t[start - 2] == ' ' || t[start - 2] == 'T') return kNotCommonForm;
+      datePart = t.substr(0, start - 1);
+    } else {
+      datePart = std::string_view();
+    }
+    timePart = t.substr(start);
+  }
+  int result = 0, day = 0, month = 0, hour = 0, minute = 0, second = 0;
+  std::int64_t year = 0;
+  if (!datePart.empty()) {
+    if (!CommonDate(datePart, year, month, day)) return kNotCommonForm;
+    result |= PARSED_DATE;
+    if (month != 0) result |= PARSED_MONTH;
+    if (day != 0) result |= PARSED_DAY;
+  }
+  if (!timePart.empty()) {
+    if (!CommonTime(timePart, hour, minute, second)) return kNotCommonForm;
+    result |= PARSED_TIME;
+  }
+  if (result == 0) return kNotCommonForm;
+  WriteParsedDateTime(year, month, day, hour, minute, second, yearOut, monthOut, dayOut, hourOut, minuteOut,
+                      secondOut);
+  return result;
+}
+
+}  // namespace
+
 int ParseDateTime(const char* text, std::int64_t* yearOut, int* monthOut, int* dayOut, int* hourOut, int* minuteOut,
                   int* secondOut) {
+  if (text == nullptr || *text == '\0') return 0;
+  const int common = ParseCommonDateTime(text, yearOut, monthOut, dayOut, hourOut, minuteOut, secondOut);
+  if (common != kNotCommonForm) return common;
+  return ParseDateTimeGenerally(text, yearOut, monthOut, dayOut, hourOut, minuteOut, secondOut);
+}
+
+int ParseDateTimeGenerally(const char* text, std::int64_t* yearOut, int* monthOut, int* dayOut, int* hourOut,
+                           int* minuteOut, int* secondOut) {
   if (text == nullptr || *text == '\0') return 0;
   std::string datePart, timePart;
   SplitDateAndTime(text, datePart, timePart);
@@ -492,12 +703,8 @@ int ParseDateTime(const char* text, std::int64_t* yearOut, int* monthOut, int* d
     if (!ParseTime(timeText.c_str(), &second, &minute, &hour)) return 0;
     result |= PARSED_TIME;
   }
-  if (yearOut != nullptr) *yearOut = year;
-  if (monthOut != nullptr) *monthOut = month;
-  if (dayOut != nullptr) *dayOut = day;
-  if (hourOut != nullptr) *hourOut = hour;
-  if (minuteOut != nullptr) *minuteOut = minute;
-  if (secondOut != nullptr) *secondOut = second;
+  WriteParsedDateTime(year, month, day, hour, minute, second, yearOut, monthOut, dayOut, hourOut, minuteOut,
+                      secondOut);
   return result;
 }
 

@@ -20,6 +20,11 @@ constexpr int PARSED_TIME = 7;
 // above. The time outputs are in the stored form of BIGTIME (value + 1,
 // 0 = absent). Outputs may be null and are written only on success.
 int ParseDateTime(const char* text, std::int64_t* year, int* month, int* day, int* hour, int* minute, int* second);
+// The same by the general reader alone, without the direct reading of the
+// common forms ("1850", "12 Mar 1850", "1850-03-12", "1850 BC", with a
+// time); both give the same answer for every text.
+int ParseDateTimeGenerally(const char* text, std::int64_t* year, int* month, int* day, int* hour, int* minute,
+                           int* second);
 
 // Splits a text into its date part and its time part, each cut to its
 // buffer (size - 1 bytes, at a character boundary).

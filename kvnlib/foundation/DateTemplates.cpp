@@ -67,6 +67,12 @@ bool TemplateStartsWith(const std::string& text, const std::string& affix) {
 }
 
 bool IsPresentWord(const char* text) {
+  // Both words hold a "T": a text without one (or any byte that a locale
+  // could upper-case to one) holds neither, which most dates show at once.
+  bool mayHold = false;
+  for (const char* p = text != nullptr ? text : ""; *p != '\0' && !mayHold; ++p)
+    mayHold = *p == 't' || *p == 'T' || static_cast<unsigned char>(*p) >= 0x80;
+  if (!mayHold) return false;
   const std::string upper = Upper(text);
   return kvn::FindStandaloneWord(upper, PRESENT_WORD_TODAY) != std::string::npos ||
          kvn::FindStandaloneWord(upper, PRESENT_WORD_PRESENT) != std::string::npos;

@@ -44,12 +44,18 @@ char EventDelParser::isDelimeter(const char* c) const {
 char EventDelParser::FuzzyDetectDelimiter(std::string_view line) const {
   for (char candidate : m_delimiters) {
     bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      // Only a double quote can toggle: the common characters cost one test.
-      if (line[i] == '"' && IsQuoteToggle(line, i, candidate, quoted))
+    // Only a double quote can toggle: the text between two quotes is
+    // searched at once.
+    for (std::size_t i = 0; i < line.size();) {
+      const std::size_t quote = line.find('"', i);
+      const std::size_t end = quote == std::string_view::npos ? line.size() : quote;
+      if (!quoted && line.substr(i, end - i).find(candidate) != std::string_view::npos) return candidate;
+      if (quote == std::string_view::npos) break;
+      if (IsQuoteToggle(line, quote, candidate, quoted))
         quoted = !quoted;
-      else if (!quoted && line[i] == candidate)
+      else if (!quoted && line[quote] == candidate)
         return candidate;
+      i = quote + 1;
     }
   }
   return 0;
@@ -220,12 +226,21 @@ int EventDelParser::readRecord(std::FILE* stream, std::string& record) const {
     const std::size_t from = record.size();
     record.append(buffer.data, static_cast<std::size_t>(got));
     if (!m_quotes) break;
+    // Between two quotes the quoting cannot change: each stretch is
+    // searched for the delimiter at once, and only while it matters.
+    const std::string_view added = std::string_view(record).substr(from);
     for (Walk& walk : walks) {
-      for (std::size_t i = from; i < record.size(); ++i) {
-        if (record[i] == '"' && IsQuoteToggle(record, i, walk.delimiter, walk.quoted))
-          walk.quoted = !walk.quoted;
-        else if (!walk.quoted && record[i] == walk.delimiter)
+      for (std::size_t i = 0; i < added.size();) {
+        const std::size_t quote = added.find('"', i);
+        const std::size_t end = quote == std::string_view::npos ? added.size() : quote;
+        if (!walk.found && !walk.quoted && added.substr(i, end - i).find(walk.delimiter) != std::string_view::npos)
           walk.found = true;
+        if (quote == std::string_view::npos) break;
+        if (IsQuoteToggle(record, from + quote, walk.delimiter, walk.quoted))
+          walk.quoted = !walk.quoted;
+        else if (!walk.quoted && added[quote] == walk.delimiter)
+          walk.found = true;
+        i = quote + 1;
       }
     }
     const Walk* effective = &walks.front();

@@ -1,5 +1,6 @@
 #include "kvnlib/model/EventXmlParser.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <functional>
@@ -22,7 +23,13 @@ constexpr std::uint32_t kFirstUserId = KvnTypes::EVENT_PROP_FIRST_USER;
 // The largest field id that an int property id can name.
 constexpr std::uint32_t kLargestId = static_cast<std::uint32_t>(std::numeric_limits<int>::max());
 
-bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+// The ASCII white space of every locale without a call; other bytes as the
+// locale classes them.
+bool IsSpace(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  if (u < 0x80) return u == ' ' || (u >= '\t' && u <= '\r');
+  return std::isspace(u) != 0;
+}
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -33,7 +40,11 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-std::string DecodeTrim(std::string_view text) { return std::string(Trim(EventXmlParser::decodeEntities(text))); }
+std::string DecodeTrim(std::string_view text) {
+  // Without an ampersand there is nothing to decode.
+  if (text.find('&') == std::string_view::npos) return std::string(Trim(text));
+  return std::string(Trim(EventXmlParser::decodeEntities(text)));
+}
 
 std::string ClosingTag(std::string_view name) {
   std::string tag;
@@ -174,6 +185,12 @@ std::size_t EventXmlParser::findNoCase(std::string_view text, std::string_view w
   if (from >= text.size() || what.size() > text.size() - from) return std::string_view::npos;
   const char first = LowerAscii(what[0]);
   const std::size_t last = text.size() - what.size();
+  if (first == UpperAscii(first)) {
+    // A first character without case (a tag's "<"): jump from one to the next.
+    for (std::size_t i = text.find(first, from); i != std::string_view::npos && i <= last; i = text.find(first, i + 1))
+      if (equalsNoCase(text.substr(i + 1, what.size() - 1), what.substr(1))) return i;
+    return std::string_view::npos;
+  }
   for (std::size_t i = from; i <= last; ++i) {
     if (LowerAscii(text[i]) != first) continue;
     if (equalsNoCase(text.substr(i + 1, what.size() - 1), what.substr(1))) return i;
@@ -205,7 +222,9 @@ void EventXmlParser::stripWhitespace(std::string& text) {
   std::size_t i = 0;
   while (i < trimmed.size()) {
     if (!IsSpace(trimmed[i])) {
-      out += trimmed[i++];
+      const std::size_t runStart = i;
+      while (i < trimmed.size() && !IsSpace(trimmed[i])) ++i;
+      out.append(trimmed, runStart, i - runStart);
       continue;
     }
     std::size_t runEnd = i;
@@ -274,6 +293,11 @@ std::string EventXmlParser::decodeEntities(std::string_view text) {
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
+    // The text up to the next ampersand is taken at once.
+    const std::size_t amp = std::min(text.find('&', i), text.size());
+    out.append(text, i, amp - i);
+    i = amp;
+    if (i >= text.size()) break;
     if (text[i] == '&') {
       bool decoded = false;
       for (const auto& e : kEntities) {

@@ -6,6 +6,7 @@
 
 #include "kvnlib/model/CChartStack.h"
 #include "kvnlib/model/CGBaseEvent.h"
+#include "kvnlib/model/EventDateInstants.h"
 
 namespace {
 
@@ -19,12 +20,6 @@ tagBIGDATETIME Latest(const CFuzzyDateTime& v) { return v.GetInterpretedHigh(); 
 DATETIME_UNIT_TYPES Finer(DATETIME_UNIT_TYPES a, DATETIME_UNIT_TYPES b) { return a > b ? a : b; }
 
 CDateTimeDelta OneUnit(int unit) { return CDateTimeDelta(CBigNumber(static_cast<std::int64_t>(1)), static_cast<DATETIME_UNIT_TYPES>(unit)); }
-
-// The value whose low is the given date and time and whose high is empty.
-CFuzzyDateTime LowOnly(const BIGDATE& date, const BIGTIME& time) {
-  tagBIGDATETIME low(date, time);
-  return CFuzzyDateTime(&low, nullptr);
-}
 
 // A time entered without a date belongs to the other end's day, or to today.
 void ShareDates(CFuzzyDateTime& s, CFuzzyDateTime& e) {
@@ -79,7 +74,7 @@ tagBIGDATETIME InterpretedStartOf(const CFuzzyDateTime& start, const CFuzzyDateT
   }
   const BIGDATE& date = IsDateless(s) ? e.GetLow() : s.GetLow();
   const BIGTIME& time = IsBlank(s) ? e.GetLowTime() : s.GetLowTime();
-  return Earliest(LowOnly(date, time));
+  return kvn::event_dates::EarliestOfDateAndTime(date, time);
 }
 
 tagBIGDATETIME InterpretedEndOf(const CFuzzyDateTime& start, const CFuzzyDateTime& end,
@@ -89,7 +84,9 @@ tagBIGDATETIME InterpretedEndOf(const CFuzzyDateTime& start, const CFuzzyDateTim
   const CFuzzyDateTime& e = shared.End();
   if (duration && !duration->IsZero()) {
     if (IsBlank(s)) return e.HasTime() ? Earliest(e) : Latest(e);
-    if (IsDateless(s)) return tagBIGDATETIME::AddCalendarDelta(Earliest(LowOnly(e.GetLow(), s.GetLowTime())), *duration);
+    if (IsDateless(s))
+      return tagBIGDATETIME::AddCalendarDelta(kvn::event_dates::EarliestOfDateAndTime(e.GetLow(), s.GetLowTime()),
+                                              *duration);
     tagBIGDATETIME w = Earliest(s);
     if (!s.HasTime()) return tagBIGDATETIME::AddCalendarDelta(w, *duration) - OneUnit(DTU_SECONDS);
     return tagBIGDATETIME::AddCalendarDelta(w, *duration);
@@ -101,8 +98,8 @@ tagBIGDATETIME InterpretedEndOf(const CFuzzyDateTime& start, const CFuzzyDateTim
   BIGDATE date = IsDateless(e) ? s.GetLow() : e.GetLow();
   if (date.IsEmpty() && !e.GetLowTime().IsEmpty()) date = BIGDATE::Today();
   const BIGTIME& time = IsBlank(e) ? s.GetLowTime() : e.GetLowTime();
-  CFuzzyDateTime value = LowOnly(date, time);
-  return time.IsEmpty() ? Latest(value) : Earliest(value);
+  return time.IsEmpty() ? kvn::event_dates::LatestOfDateAndTime(date, time)
+                        : kvn::event_dates::EarliestOfDateAndTime(date, time);
 }
 
 bool HasDatePart(const tagBIGDATETIME& v) { return !v.date.IsEmpty(); }
@@ -325,16 +322,12 @@ void cEVENT::set_end_date(const CFuzzyDateTime& value, bool recompute) {
 
 bool cEVENT::ParseUserDate(bool start, const char* text) {
   const bool empty = text == nullptr || *text == '\0';
-  CFuzzyDateTime parsed;
-  const bool ok = !empty && parsed.Parse(text, nullptr);
-  // Only the dates and times are taken from the parse; the value's own
-  // interpretations are reused.
+  // Parsed straight into the entered value: a parse sets only the dates and
+  // times (a failed one changes nothing), so no parsed copy is needed.
   CFuzzyDateTime& value = start ? m_userStart : m_userEnd;
   value.Reset();
-  if (ok) {
-    value.SetDates(&parsed.GetLow(), &parsed.GetHigh());
-    value.SetTimes(&parsed.GetLowTime(), &parsed.GetHighTime());
-  }
+  const bool ok = !empty && value.Parse(text, nullptr);
+  if (!ok) value.Reset();
   return empty || (ok && !value.IsWhollyEmpty());
 }
 

@@ -96,8 +96,10 @@ IMPORT_CODE cEVENT::Import(std::FILE* file, const ARRAY<int>& ids, std::string& 
   errorLine.clear();
   if (failedId != nullptr) *failedId = -1;
   if (file == nullptr || std::ferror(file)) return IMPORT_READ_ERROR;
-  m_userStart.Clear();
-  m_userEnd.Clear();
+  // Reset, not Clear: the interpreted copies are made again when next asked
+  // for, so a row that sets the dates does not build them twice.
+  m_userStart.Reset();
+  m_userEnd.Reset();
   m_start.date.Clear();
   m_end.date.Clear();
   m_fields.Clear();

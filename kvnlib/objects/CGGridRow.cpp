@@ -45,6 +45,24 @@ void GGridColumn::BuildCell(const std::string& text, const GridRowLook& look, CG
 
 // ---------------------------------------------------------------- row
 
+namespace {
+
+// The look of a row that was given none: shared by all of them.
+const std::shared_ptr<GridRowLook>& DefaultGridRowLook() {
+  static const auto look = std::make_shared<GridRowLook>();
+  return look;
+}
+
+}  // namespace
+
+CGGridRow::CGGridRow() : CChartObject(KvnTypes::KVN_GRID_ROW), m_look(DefaultGridRowLook()) {}
+
+GridRowLook& CGGridRow::Look() {
+  // Shared with another row (or the default): this row gets its own copy.
+  if (m_look.use_count() != 1) m_look = std::make_shared<GridRowLook>(*m_look);
+  return *m_look;
+}
+
 CGGridRow& CGGridRow::operator=(const CGGridRow& other) {
   if (&other == this) return *this;
   CChartObject::operator=(other);
@@ -61,7 +79,7 @@ CGGridRow& CGGridRow::operator=(const CGGridRow& other) {
 }
 
 void CGGridRow::BuildCells(const std::vector<GGridColumn>& columns, const std::vector<std::string>& texts) {
-  const CPenStyle* pen = m_look.node.GetFgStyle();
+  const CPenStyle* pen = m_look->node.GetFgStyle();
   const double overlap = pen ? pen->Width() : 0.0;
   double x = 0;
   const int n = static_cast<int>(columns.size());
@@ -73,9 +91,9 @@ void CGGridRow::BuildCells(const std::vector<GGridColumn>& columns, const std::v
   CDeviceTextProperties textLook;
   CDeviceNodePropertiesEx nodeLook;
   if (earlier) {
-    textLook = m_look.text;
+    textLook = m_look->text;
     textLook.SetAlignment(DIR_LEFT);
-    nodeLook = m_look.node;
+    nodeLook = m_look->node;
     nodeLook.SetNodeType(NODE_TYPE(3));
   } else {
     // All the cells' room at once, one block, and each cell built in its
@@ -87,10 +105,10 @@ void CGGridRow::BuildCells(const std::vector<GGridColumn>& columns, const std::v
     CGAnnotation& cell = m_cells[i];
     const GGridColumn& column = columns[static_cast<std::size_t>(i)];
     const std::string& text = texts[static_cast<std::size_t>(i)];
-    if (!earlier || !kvn::objects::CellLayout::Rewidth(cell, text, textLook, nodeLook, m_look.text.GetAlignment(),
+    if (!earlier || !kvn::objects::CellLayout::Rewidth(cell, text, textLook, nodeLook, m_look->text.GetAlignment(),
                                                        column.width)) {
       cell = CGAnnotation(true, KvnTypes::KVN_ANNOTATION);
-      column.BuildCell(text, m_look, cell);
+      column.BuildCell(text, *m_look, cell);
     }
     kvn::objects::CellLayout::Offset(cell, x, 0);
     x += column.width - overlap;
@@ -145,7 +163,7 @@ double CGGridRow::LineHeight(kvn::objects::CellLineHeights& heights) const {
 }
 
 double CGGridRow::GetLineHeight() const {
-  const tagLOGFONTA* font = m_look.text.GetFont();
+  const tagLOGFONTA* font = m_look->text.GetFont();
   if (font == nullptr) return 0.0;
   const double h = Penrune::ConvertPix::PointToInch(font->lfHeight);
   return h < 0 ? 0.0 : h;
@@ -209,17 +227,17 @@ PropertyType CGGridRow::GetProperty(PROPERTY_TYPE type) {
   switch (type) {
     case PROP_TEXT_FONT:
     case PROP_HEAD_TEXT_FONT:
-    case PROP_BODY_TEXT_FONT: return PropertyType::FromFont(m_look.text.GetFont());
+    case PROP_BODY_TEXT_FONT: return PropertyType::FromFont(m_look->text.GetFont());
     case PROP_TEXT_ALIGNMENT:
     case PROP_HEAD_TEXT_ALIGNMENT:
-    case PROP_BODY_TEXT_ALIGNMENT: return PropertyType::Int(static_cast<std::int32_t>(m_look.text.GetAlignment()));
+    case PROP_BODY_TEXT_ALIGNMENT: return PropertyType::Int(static_cast<std::int32_t>(m_look->text.GetAlignment()));
     case PROP_TEXT_COLOR:
     case PROP_HEAD_TEXT_COLOR:
-    case PROP_BODY_TEXT_COLOR: return PropertyType::FromColor(m_look.text.GetColor());
+    case PROP_BODY_TEXT_COLOR: return PropertyType::FromColor(m_look->text.GetColor());
     case PROP_FILL:
     case PROP_HEAD_FILL:
     case PROP_BODY_FILL: {
-      const tagFILL_STYLE fill = m_look.node.GetFillEx().Indirect();
+      const tagFILL_STYLE fill = m_look->node.GetFillEx().Indirect();
       return PropertyType::FromFill(&fill);
     }
     default: return {};
@@ -230,23 +248,23 @@ void CGGridRow::SetProperty(PROPERTY_TYPE type, PropertyType value) {
   switch (type) {
     case PROP_TEXT_FONT:
     case PROP_HEAD_TEXT_FONT:
-    case PROP_BODY_TEXT_FONT: m_look.text.SetFont(value.AsFont()); break;
+    case PROP_BODY_TEXT_FONT: Look().text.SetFont(value.AsFont()); break;
     case PROP_TEXT_ALIGNMENT:
     case PROP_HEAD_TEXT_ALIGNMENT:
     case PROP_BODY_TEXT_ALIGNMENT:
-      if (const std::int32_t* a = value.AsInt()) m_look.text.SetAlignment(static_cast<DIRECTION>(*a));
+      if (const std::int32_t* a = value.AsInt()) Look().text.SetAlignment(static_cast<DIRECTION>(*a));
       break;
     case PROP_TEXT_COLOR:
     case PROP_HEAD_TEXT_COLOR:
     case PROP_BODY_TEXT_COLOR:
-      if (const auto c = value.AsColor()) m_look.text.SetColor(&*c);
+      if (const auto c = value.AsColor()) Look().text.SetColor(&*c);
       break;
     case PROP_FILL:
     case PROP_HEAD_FILL:
     case PROP_BODY_FILL:
       if (const tagFILL_STYLE* f = value.AsFill()) {
         const CFillStyle fill(*f);
-        m_look.node.SetFill(&fill);
+        Look().node.SetFill(&fill);
       }
       break;
     default: break;
@@ -264,16 +282,23 @@ CTRect<double> CGGridRow::SortMarkRect(const CGAnnotation& cell, int order) {
   return mark;
 }
 
+bool CGGridRow::AddTextsTo(kvn::objects::CellTextRun& run) {
+  if (m_isHeader || !kvn::objects::CellLayout::DrawsTextsOnly(m_cells)) return false;
+  for (CGAnnotation& cell : m_cells)
+    if (cell.bounds().Area() != 0) run.Add(cell);
+  return true;
+}
+
 std::shared_ptr<Penrune::VectorQueue> CGGridRow::asVector() {
   auto queue = std::make_shared<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
-  if (!m_isHeader && kvn::objects::CellLayout::DrawsTextsOnly(m_cells)) {
-    // A list's row (the chronology's): texts only, drawn as one run.
+  {
+    // A list's row: texts only, drawn as one run.
     kvn::objects::CellTextRun texts(*queue);
-    for (CGAnnotation& cell : m_cells)
-      if (cell.bounds().Area() != 0) texts.Add(cell);
-    texts.Flush();
-    queue->bounds();
-    return queue;
+    if (AddTextsTo(texts)) {
+      texts.Flush();
+      queue->bounds();
+      return queue;
+    }
   }
   for (int i = 0; i < m_cells.Length(); ++i) {
     CGAnnotation& cell = m_cells[i];
@@ -303,7 +328,7 @@ bool CGGridRow::jwrite(JOURNAL_OPERATIONS op) {
   if (!startWrite(op, 0xFFFF)) return false;
   bool ok = writeI32(m_cells.Length());
   for (int i = 0; ok && i < m_cells.Length(); ++i) ok = writeMember(m_cells[i], op);
-  if (!ok || !m_look.jwrite(*this, op)) {
+  if (!ok || !m_look->jwrite(*this, op)) {
     abandonWrite();
     return false;
   }
@@ -321,10 +346,10 @@ bool CGGridRow::jread(JOURNAL_OPERATIONS& op) {
     if (!readMember(cell, op)) return false;
     cells.Insert(cell, -1);
   }
-  GridRowLook look(m_look);
+  GridRowLook look(*m_look);
   if (!look.jread(*this, op) || !endRead()) return false;
   m_cells = cells;
-  m_look = look;
+  m_look = std::make_shared<GridRowLook>(std::move(look));
   return true;
 }
 

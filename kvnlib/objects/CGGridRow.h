@@ -22,6 +22,7 @@ class cEVENT;
 struct tagBIGDATETIME;
 namespace kvn::objects {
 class CellLineHeights;
+class CellTextRun;
 }
 namespace Penrune {
 class VectorQueue;
@@ -65,7 +66,7 @@ struct GGridColumn {
 
 class CGGridRow : public CChartObject {
  public:
-  CGGridRow() : CChartObject(KvnTypes::KVN_GRID_ROW) {}
+  CGGridRow();
   CGGridRow(const CGGridRow& other) : CChartObject(KvnTypes::KVN_GRID_ROW) { *this = other; }
   CGGridRow& operator=(const CGGridRow& other);
   ~CGGridRow() override = default;
@@ -93,8 +94,12 @@ class CGGridRow : public CChartObject {
   ARRAY<CGAnnotation>& annotations() { return m_cells; }
   const ARRAY<CGAnnotation>& annotations() const { return m_cells; }
   void set_annotations(const ARRAY<CGAnnotation>& cells) { m_cells = cells; }
-  GridRowLook& Look() { return m_look; }
-  const GridRowLook& Look() const { return m_look; }
+  // The look is shared between rows until one of them changes it: every
+  // row of a table takes its body row's look at every layout.
+  GridRowLook& Look();
+  const GridRowLook& Look() const { return *m_look; }
+  // Takes other's look (shared until either changes it).
+  void ShareLook(const CGGridRow& other) { m_look = other.m_look; }
   const std::string& GetDateFormat() const { return m_dateFormat; }
   void SetDateFormat(std::string format) { m_dateFormat = std::move(format); }
 
@@ -161,8 +166,8 @@ class CGGridRow : public CChartObject {
   bool MaintainAspect() override { return false; }
 
   // The fill of every cell's box.
-  const CFillStyle* GetFillStyle(bool) override { return &m_look.node.GetFillEx(); }
-  void SetFillStyle(CFillStyle fill, bool) override { m_look.node.SetFill(&fill); }
+  const CFillStyle* GetFillStyle(bool) override { return &Look().node.GetFillEx(); }
+  void SetFillStyle(CFillStyle fill, bool) override { Look().node.SetFill(&fill); }
   // Font (1, 9, 12), alignment (2, 11, 14), text colour (3, 10, 13) and
   // box fill (36, 37, 38) of the cells' look; a built row shows them from
   // its next build.
@@ -172,6 +177,11 @@ class CGGridRow : public CChartObject {
   // The cells in order (those with an area), then the sort mark of a
   // sorted header.
   std::shared_ptr<Penrune::VectorQueue> asVector() override;
+  // A list's row (the chronology's: not a table header, no cell boxes)
+  // adds its texts (those of cells with an area) to run, as asVector draws
+  // them, so that many rows can share the run's blocks; any other row adds
+  // nothing and answers false (it draws itself).
+  bool AddTextsTo(kvn::objects::CellTextRun& run);
 
   // The number of cells, each cell's record, then the look. Reading
   // replaces the cells: a row read back holds exactly the cells written,
@@ -182,7 +192,7 @@ class CGGridRow : public CChartObject {
  private:
   void BuildCells(const std::vector<GGridColumn>& columns, const std::vector<std::string>& texts);
 
-  GridRowLook m_look;
+  std::shared_ptr<GridRowLook> m_look;  // never null
   std::string m_dateFormat;
   ARRAY<CGAnnotation> m_cells;
   bool m_isHeader = false;

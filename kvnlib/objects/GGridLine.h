@@ -43,6 +43,8 @@ class GGridLine : public CChartObject {
 
   // MoveTo, LineTo, line style, line width, colour, Stroke.
   std::shared_ptr<Penrune::VectorQueue> asVector() override;
+  // The same commands, added to q.
+  void AddTo(Penrune::VectorQueue& q) const;
 
   // ---- chart object ----
   bool jwrite(JOURNAL_OPERATIONS) override { return false; }
@@ -65,4 +67,26 @@ class GGridLine : public CChartObject {
   COLORREF m_color = kDefaultColor;
   double m_width = 0;
   double m_style = kDefaultStyle;
+};
+
+// Many lines drawn one after another, each as its own drawing draws it, in
+// nested queues of up to kLinesPerBlock lines (a page leaves out whole
+// blocks by their bounds) instead of one queue per line. The last block
+// goes into the target at Flush or at the end of the run.
+class GridLineRun {
+ public:
+  static constexpr int kLinesPerBlock = 64;
+
+  explicit GridLineRun(Penrune::VectorQueue& target) : m_target(target) {}
+  ~GridLineRun() { Flush(); }
+  GridLineRun(const GridLineRun&) = delete;
+  GridLineRun& operator=(const GridLineRun&) = delete;
+
+  void Add(const GGridLine& line);
+  void Flush();
+
+ private:
+  Penrune::VectorQueue& m_target;
+  std::shared_ptr<Penrune::VectorQueue> m_block;
+  int m_count = 0;
 };

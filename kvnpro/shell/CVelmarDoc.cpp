@@ -19,7 +19,6 @@
 #include "kvnpro/shell/AppGlobals.h"
 #include "kvnpro/shell/CAppOptions.h"
 #include "kvnpro/shell/CPreferencesBundle.h"
-#include "kvnpro/shell/ChartCategories.h"
 #include "kvnpro/shell/ChartSettingsFile.h"
 #include "kvnpro/shell/ChartThemes.h"
 #include "kvnpro/shell/ChartUndoRecords.h"
@@ -563,9 +562,11 @@ int CVelmarDoc::AddChart(int kind) {
     ApplyNewChartPreferences(*added, kind, prefs);
     if (engine) {
       // The chart's category colours start from the document's categories.
-      ClearCategoryFills(*engine);
-      RefreshCategories(*engine, m_parts.events.Categories());
-      RefreshCategoryColors(*engine, &themeFills, false);
+      std::vector<std::string> fills;
+      for (const auto& entry : engine->CategoryFills()) fills.push_back(entry.first);
+      for (const std::string& name : fills) engine->RemoveCategoryFill(name);
+      engine->RefreshCategories(m_parts.events.Categories());
+      engine->RefreshCategoryColors(&themeFills, false, false);
     }
     if (CChartSlide* slide = charts.InsertSlide(added, -1)) ApplySlidePreferences(*slide, kind, prefs);
     m_modified = true;
@@ -817,10 +818,24 @@ void CVelmarDoc::UpdateEvent(const cEVENT& value, long index, bool notify) {
   if (index < 0 || index >= events.Length()) return;
   cEVENT& stored = events[static_cast<int>(index)];
   const std::string category = value.GetCategory().GetName();
+  const bool categoryChanged = value.GetCategory() != stored.GetCategory();
+  const std::string previousCategory = stored.GetCategory().GetName();
   if (!category.empty() && !events.GetCategoryID(category.c_str()).IsValid()) events.AddCategory(category.c_str());
   const bool journal = !value.IsJournalingSuppressed();
   if (journal) JournalEventRecord(index, JOURNAL_OPERATIONS::ChangeBefore);
   stored.copyEventData(value);
+  if (categoryChanged) {
+    // Each chart's table follows the categories, and the event takes its
+    // new category's colour unless it was recoloured by hand.
+    CChartStack& charts = events.Charts();
+    for (int i = 0; i < charts.Length(); ++i) {
+      CReportEngine* engine = charts[i].GetActiveChart();
+      if (!engine) continue;
+      engine->setJournal(events.getJournal());
+      engine->RefreshCategories(events.Categories());
+      if (engine->GetID() != KvnTypes::KVN_RT_CHRONOLOGY) engine->ResetCategoryFill(&stored, previousCategory);
+    }
+  }
   stored.ResetUseabilityFlags();
   if (journal) {
     stored.SetDirty(true);

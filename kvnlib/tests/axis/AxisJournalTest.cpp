@@ -103,8 +103,13 @@ TEST_F(AxisJournal, DamagedRecordsFailCleanly) {
       CDeviceAxis target;
       Build(target);
       if (ReadBack(target)) {
-        target.RebuildTicAndLabelInformation();
-        EXPECT_LE(target.GetNumTics(), CDeviceAxis::MAX_TICS);
+        // Whatever range and breaks the bytes give, the lists stay within
+        // the cap, which counts the tics outside breaks.
+        EXPECT_LE(target.GetTicCount(), CDeviceAxis::MAX_TOTAL_TICS);
+        if (target.RebuildTicAndLabelInformation()) {
+          EXPECT_LE(target.CountUnbrokenTics(), target.MaxTicsForLength() + 1u);
+          EXPECT_LE(target.GetMajorLabels().size(), target.MaxTicsForLength() + 1u);
+        }
       } else {
         EXPECT_EQ(kvn::axis::DumpAxis(target), unchanged) << "byte " << at;
       }

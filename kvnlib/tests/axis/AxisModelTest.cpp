@@ -42,11 +42,20 @@ TEST_F(AxisTest, AnEndBeforeTheStartGivesTheSameAxisAsTheRightOrder) {
 TEST_F(AxisTest, HugeTicCountsAreCappedNotWrapped) {
   CDeviceAxis axis;
   Place(axis, 4);
-  // Ten billion years in one-year spans.
+  // Ten billion years in one-year spans: the whole range is kept (the count
+  // files store saturates at 32 bits), and no tic list is built over it.
   axis.SetUnits(DTU_YEARS, DTU_NONE, D(-5000000000LL, 1, 1), D(5000000000LL, 1, 1), 1, 0);
-  EXPECT_EQ(axis.GetNumTics(), CDeviceAxis::MAX_TICS);
+  EXPECT_EQ(axis.GetTicCount(), 9999999999ULL);  // no year 0
+  EXPECT_EQ(axis.GetNumTics(), 0xffffffffu);
+  EXPECT_EQ(axis.GetEndDate().date.year, 5000000000LL);
   EXPECT_FALSE(axis.RebuildTicAndLabelInformation());  // far more tics than a 4 inch axis shows
   EXPECT_EQ(axis.asVector(), nullptr);
+  // A range past what tic values hold exactly is capped, not wrapped.
+  CDeviceAxis seconds;
+  Place(seconds, 4);
+  seconds.SetUnits(DTU_SECONDS, DTU_NONE, D(-5000000000LL, 1, 1), D(5000000000LL, 1, 1), 1, 0);
+  EXPECT_EQ(seconds.GetTicCount(), CDeviceAxis::MAX_TOTAL_TICS);
+  EXPECT_FALSE(seconds.RebuildTicAndLabelInformation());
 }
 
 TEST_F(AxisTest, RoundingRulePairsWithFiveUnitsPerSpanIncludingCountsBeforeTheOrigin) {

@@ -42,12 +42,13 @@ std::vector<ScaleCase> Cases() {
       {"one_day_finest_days", T(2021, 7, 14), T(2021, 7, 14), 10, DTU_YEARS, DTU_DAYS, {}, false, false},
       {"a_day_over_decades", T(1950, 6, 1), T(2010, 6, 1), 10, DTU_YEARS, DTU_DAYS, {}, false, false},
       {"billions_of_years", T(-13800000000LL, 1, 1), T(2024, 1, 1), 9, DTU_YEARS, DTU_YEARS, {}, false, false},
-      // Dates from the earth's formation to today: the labels need spans of
-      // a billion years on 9 inches, where even the widest gap (two billion
-      // years) is under three whole spans, so no break is cut; and no scale
-      // of at most 2,048 spans over the range is finer than 2.2 million
-      // years a span, so the recorded past stays inside one span whatever
-      // breaks are cut.
+      // Dates from the earth's formation to today, broken automatically:
+      // measured over the whole range the labels would need billion-year
+      // spans, under which no gap is three spans long; measured as the
+      // breaks leave the axis, 4,000-year spans cut the five gaps of the
+      // deep past and give the last twenty thousand years most of the
+      // length (the tic lists hold the unbroken tics only, a dozen of over
+      // a million).
       {"billions_with_density",
        T(-4540000000LL, 1, 1),
        T(2024, 1, 1),

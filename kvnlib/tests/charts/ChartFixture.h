@@ -67,6 +67,15 @@ class ChartTest : public kvn::test::LibraryFixture {
 
   CGTimeLine& Bar() { return *list_.Charts()[0].GetBarChart(); }
 
+  // The bar timeline over the list, laid out once at the default size.
+  CGTimeLine& LaidOutBar() {
+    CGTimeLine& chart = Bar();
+    chart.SetEventArray(&list_, false);
+    chart.Init(nullptr, CReportEngine::GetDefaultChartSize(), CReportEngine::GetDefaultChartSize());
+    chart.Create(true);
+    return chart;
+  }
+
   // The number of records the journal holds now (rewinding a scratch
   // object over all of them): one undo step of a chart adds two.
   static int Records() {

@@ -3,6 +3,7 @@
 // chooses, its journal image, and the drawing as an approved picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,18 @@ class Chronology : public ChartTest {
     Add("Launch", Date(2024, 6, 3), CFuzzyDateTime(), "Work");  // no duration
     Add("Trip to Lyon", Date(2024, 3, 4), Date(2024, 3, 15), "Travel");
     Add("Holiday", Date(2024, 7, 1), Date(2024, 7, 26));
+  }
+
+  // count events a year apart; event i's notes have first + (i % 5) * step
+  // words.
+  void EventsWithNotes(int count, int first, int step) {
+    for (int i = 0; i < count; ++i) {
+      cEVENT& e = Add(("Event " + std::to_string(i + 1)).c_str(), Date(2000 + i, 1, 1), Date(2000 + i, 6, 1));
+      cKVNobjectDisableJournal quiet;
+      std::string notes;
+      for (int w = 0; w < first + (i % 5) * step; ++w) notes += "word" + std::to_string(w) + " ";
+      e.Set(6, notes.c_str());
+    }
   }
 
   CChronology& LaidOut(bool paginate = true) {
@@ -132,13 +145,7 @@ TEST_F(Chronology, EveryRowButTheHeaderHasADarkAndALightSeparatorAbove) {
 
 TEST_F(Chronology, SixtyEventsOnLetterContinueExactlyAtThePageBoundary) {
   // Long notes make rows several lines high, so that page ends cut rows.
-  for (int i = 0; i < 60; ++i) {
-    cEVENT& e = Add(("Event " + std::to_string(i + 1)).c_str(), Date(2000 + i, 1, 1), Date(2000 + i, 6, 1));
-    cKVNobjectDisableJournal quiet;
-    std::string notes;
-    for (int w = 0; w < 12 + (i % 5) * 10; ++w) notes += "word" + std::to_string(w) + " ";
-    e.Set(6, notes.c_str());
-  }
+  EventsWithNotes(60, 12, 10);
   CChronology& chart = LaidOut(true);
   const double page = chart.GetPage().inner_page_size().cy;
   ASSERT_NEAR(page, 10.0, kChronEps);  // Letter less half-inch margins
@@ -165,6 +172,37 @@ TEST_F(Chronology, SixtyEventsOnLetterContinueExactlyAtThePageBoundary) {
   // Without pagination no row is split.
   CChronology& whole = LaidOut(false);
   EXPECT_EQ(whole.RowCount(), 61);
+}
+
+TEST_F(Chronology, RowsDrawnAsOneRunLookAsEachRowDrawnByItself) {
+  // Rows of one to five lines, split at page ends, with the bold header.
+  EventsWithNotes(45, 4, 9);
+  CChronology& chart = LaidOut(true);
+  ASSERT_GT(chart.RowCount(), 46);  // some rows were split
+  auto together = std::make_shared<Penrune::VectorQueue>();
+  chart.addRowVectors(together);
+  // The engine's drawing of the same rows, each by itself.
+  CReportEngine::ObjectList objects;
+  chart.getForegroundChartObjects(objects);
+  ASSERT_GE(objects.size(), static_cast<std::size_t>(chart.RowCount()));
+  const CReportEngine::ObjectList rows(objects.end() - chart.RowCount(), objects.end());
+  auto alone = std::make_shared<Penrune::VectorQueue>();
+  chart.addChartObjectVectors(rows, alone);
+  const CTSize<double> page = chart.GetPage().inner_page_size();
+  for (int k = 0; k < 3; ++k) {
+    const CTRect<double> area(0, k * page.cy, page.cx, (k + 1) * page.cy);
+    std::unique_ptr<kvn::gdi::Bitmap> a, b;
+    Penrune::BmpPainter(*together).draw(a, area);
+    Penrune::BmpPainter(*alone).draw(b, area);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    const std::uint8_t* bits = a->Bits();
+    EXPECT_TRUE(std::any_of(bits, bits + a->Stride() * a->GetHeight(), [](std::uint8_t v) { return v != 0; }))
+        << "page " << k + 1 << " shows text";
+    EXPECT_TRUE(kvn::test::ImagesMatch(*a, *b, {0, 0.0})) << "page " << k + 1;
+  }
+  // Neighbouring rows share their blocks: fewer moves spanning extents.
+  EXPECT_LT(together->numPoints(), alone->numPoints());
 }
 
 TEST_F(Chronology, ARowWhoseFirstLineFitsNoPageStillMovesOnLineByLine) {

@@ -183,16 +183,22 @@ TEST_F(ThemeApplication, MergeFillsOnlyEmptyPoolsAndUnsetCategoryFills) {
   Bar().GetTheme().LockAllStyles(true);
   Bar().GetTheme().Pool(2).Clear();
   Bar().MakeCategoryFill("Work") = CFillStyle(0x0000FFul);
-  const ::CategoryFills fills{{"work", CFillStyle(0x00FF00ul)}, {"Leisure", CFillStyle(0xFF0000ul)}};
+  Bar().MakeCategoryFill("Travel") = CFillStyle();
+  const ::CategoryFills fills{{"Work", CFillStyle(0x00FF00ul)},
+                              {"Travel", CFillStyle(0xFF0000ul)},
+                              {"Leisure", CFillStyle(0xFF0000ul)}};
   Bar().MergeDefaultTheme(&defaults, &fills);
   ASSERT_GT(Bar().GetTheme().Pool(2).Length(), 0);
   EXPECT_EQ(Bar().GetTheme().Pool(2).At(0)->Compare(defaults.Pool(2).At(0)), 0);
   // A pool that held styles keeps them.
   const CStylePool& titles = Bar().GetTheme().Pool(6);
   EXPECT_GE(titles.PositionOf(titles.Find(restyled.Pool(6).GetDefaultStyle())), 0);
+  // Set fills stay, unset ones take the given fill; the given fills make
+  // no category of their own.
   EXPECT_EQ(Bar().FindCategoryFill("Work")->GetColor1(), 0x0000FFu);
-  ASSERT_NE(Bar().FindCategoryFill("Leisure"), nullptr);
-  EXPECT_EQ(Bar().FindCategoryFill("Leisure")->GetColor1(), 0xFF0000u);
+  ASSERT_NE(Bar().FindCategoryFill("Travel"), nullptr);
+  EXPECT_EQ(Bar().FindCategoryFill("Travel")->GetColor1(), 0xFF0000u);
+  EXPECT_EQ(Bar().FindCategoryFill("Leisure"), nullptr);
   Bar().MergeDefaultTheme(nullptr, nullptr);  // nothing for no theme
 }
 

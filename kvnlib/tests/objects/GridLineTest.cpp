@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Penrune/BmpPainter.h"
 #include "Penrune/ColorCommands.h"
@@ -88,6 +89,32 @@ TEST(GridLines, CommandsAsApproved) {
   text += "crop box of zero size\n" + GridLineQueueText(*empty.asVector());
   EXPECT_TRUE(kvn::test::MatchesGoldenText(text, GridLineData("pics/grid_lines.txt")));
   EXPECT_EQ(empty.asVector()->num_commands(), 6);  // still its path and the clip
+}
+
+TEST(GridLines, ARunDrawsAsEachLineDrawsItself) {
+  // Dashed, solid and coloured lines, horizontal and vertical, over more
+  // than two blocks: the run neither joins one line to the next nor
+  // carries a pen or colour over.
+  Penrune::VectorQueue alone, together;
+  std::vector<GGridLine> lines;
+  for (int i = 0; i < 150; ++i) {
+    const double at = 0.05 + 0.0125 * i;
+    if (i % 3 == 0) lines.emplace_back(at, 0.1, at, 1.9);
+    else if (i % 3 == 1) lines.emplace_back(0.1, at, 2.9, at, CPenStyle(CPenStyle::SOLID, 0.01), 0xC05030);
+    else lines.emplace_back(0.2, at, 2.5, at + 0.1, CPenStyle(CPenStyle::SOLID, 0.005), 0x3050C0);
+  }
+  {
+    GridLineRun run(together);
+    for (GGridLine& line : lines) {
+      alone.insert(line.asVector(), -1);
+      run.Add(line);
+    }
+  }
+  EXPECT_EQ(together.num_commands(), 3);  // blocks of 64, 64 and 22 lines
+  std::unique_ptr<kvn::gdi::Bitmap> a, b;
+  ASSERT_EQ(Penrune::BmpPainter(together).draw(a, CTRect<double>(0, 0, 3, 2)), 1);
+  ASSERT_EQ(Penrune::BmpPainter(alone).draw(b, CTRect<double>(0, 0, 3, 2)), 1);
+  EXPECT_TRUE(kvn::test::ImagesMatch(*a, *b, {0, 0.0}));
 }
 
 TEST(GridLines, DrawnWithACropBoxClippingWhatFollows) {

@@ -267,6 +267,32 @@ TEST_F(GridRow, MovingAndAligningMovesEveryCell) {
   EXPECT_DOUBLE_EQ(row.annotations()[1].Height(), 0.5);
 }
 
+TEST_F(GridRow, ASharedOrCopiedLookChangesOnlyInTheRowThatChangesIt) {
+  CGGridRow body;
+  const unsigned long red = 0x0000FF, blue = 0xFF0000, green = 0x00FF00;
+  body.Look().text.SetColor(&red);
+  CGGridRow shared, copied(body), fresh;
+  shared.ShareLook(body);
+  // Through the look, a property and a fill, on either side of the sharing.
+  shared.Look().text.SetColor(&blue);
+  copied.SetProperty(PROP_TEXT_COLOR, PropertyType::FromColor(&green));
+  body.SetFillStyle(CFillStyle(0x00FFFFu), false);
+  ASSERT_NE(body.Look().text.GetColor(), nullptr);
+  EXPECT_EQ(*body.Look().text.GetColor(), red);
+  ASSERT_NE(shared.Look().text.GetColor(), nullptr);
+  EXPECT_EQ(*shared.Look().text.GetColor(), blue);
+  ASSERT_NE(copied.Look().text.GetColor(), nullptr);
+  EXPECT_EQ(*copied.Look().text.GetColor(), green);
+  EXPECT_EQ(body.GetFillStyle(false)->GetColor1(), 0x00FFFFu);
+  EXPECT_NE(shared.GetFillStyle(false)->GetColor1(), 0x00FFFFu);
+  // Rows given no look share one: a change to one row's stays in it.
+  const CGGridRow other;
+  ASSERT_EQ(other.Look().text.GetColor(), nullptr);
+  fresh.Look().text.SetColor(&blue);
+  EXPECT_EQ(other.Look().text.GetColor(), nullptr);
+  EXPECT_EQ(CGGridRow().Look().text.GetColor(), nullptr);
+}
+
 TEST_F(GridRow, AJournalImageReplacesTheCellsItIsReadInto) {
   CGGridRow written = Header({1.0, 1.0}, {"first", "second"});
   const unsigned long red = 0x0000FF;

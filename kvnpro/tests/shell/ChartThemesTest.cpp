@@ -152,12 +152,13 @@ TEST_F(ChartThemes, PreparingAChartRefreshesItsThemeAndMergesTheDefaultOne) {
   EXPECT_EQ(*engine->FindCategoryFill("Work"), kThemeBlue);
 
   // Without a default theme the chart's objects alone fill the theme: its
-  // bar events' look, none of the theme file's fills.
+  // bar events' look; the category takes the fill its events show.
   std::filesystem::remove(InstalledDefaultTheme());
   emptyTheme();
   ASSERT_TRUE(doc->InitializeChart(index));
   EXPECT_GT(engine->GetTheme().Pool(1).Length(), 0);
   const CFillStyle* fill = engine->FindCategoryFill("Work");
-  EXPECT_TRUE(fill == nullptr || !(*fill == kThemeGreen));
+  ASSERT_NE(fill, nullptr);
+  EXPECT_EQ(*fill, kThemeGreen);
   EXPECT_TRUE(kvn::RecordedMessages().empty());
 }
