@@ -1,7 +1,9 @@
 #include "kvnpro/shell/CPreferencesBundle.h"
 
 #include "Penrune/ConvertPix.h"
+#include "kvnlib/charts/CReportEngine.h"
 #include "kvnlib/model/CKvnOptions.h"
+#include "kvnlib/styles/CShadow.h"
 #include "kvnlib/styles/CPools.h"
 #include "platform/win/LogFont.h"
 
@@ -144,6 +146,45 @@ void CPreferencesBundle::ApplyToOptions(CKvnOptions& o) const {
   o.ShowGridlines = showGridlines;
   o.ShowBorder = showBorder;
   o.ShowAttachments = showAttachments;
+}
+
+void CPreferencesBundle::ApplyTitleAndFooter(CReportEngine& engine) const {
+  CDeviceText& title = engine.GetTitle().Text();
+  title.SetText(titleText.c_str());
+  title.SetFont(&titleFont);
+  title.SetColor(titleColour);
+  CDeviceText& footer = engine.GetFooter().Text();
+  footer.SetText(footerText.c_str());
+  footer.SetFont(&footerFont);
+  footer.SetColor(footerColour);
+}
+
+void CPreferencesBundle::ApplyToBarChart(CReportEngine& engine) const {
+  engine.SetUserStartDate(false);
+  engine.SetUserEndDate(false);
+  if (!automaticDates) {
+    if (!reqStart.date.IsEmpty()) {
+      engine.SetReqStartDate(reqStart);
+      engine.SetUserStartDate(true);
+    }
+    if (!reqEnd.date.IsEmpty()) {
+      engine.SetReqEndDate(reqEnd);
+      engine.SetUserEndDate(true);
+    }
+  }
+  CGAnnotation& title = engine.GetTitle();
+  if (titleShadow != 0) {
+    const CShadow shadow = CShadow::GetStandardShadow(titleShadow);
+    title.SetShadow(&shadow);
+  } else {
+    title.SetShadow(nullptr);
+  }
+  title.SetFill(&titleFill);
+  ApplyTitleAndFooter(engine);
+  engine.GetBackground().SetFillEx(&backgroundFill);
+  engine.ShowGridlines(showGridlines != 0);
+  engine.ShowBorder(showBorder != 0);
+  engine.ShowAttachments(showAttachments != 0);
 }
 
 bool CPreferencesBundle::jwrite(JOURNAL_OPERATIONS op) {

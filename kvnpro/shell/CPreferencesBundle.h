@@ -15,6 +15,7 @@
 #include "platform/win/WinTypes.h"
 
 class CKvnOptions;
+class CReportEngine;
 
 class CPreferencesBundle : public cKVNobject {
  public:
@@ -40,6 +41,14 @@ class CPreferencesBundle : public cKVNobject {
 
   // Copies the bundle into the options, each value interned in its pool.
   void ApplyToOptions(CKvnOptions& options) const;
+  // The title's text, font and colour, and the footer's, to the chart.
+  void ApplyTitleAndFooter(CReportEngine& engine) const;
+  // A bar chart takes the requested dates (unless automatic dates is set:
+  // the user dates are then off), the title's shadow and fill, the title
+  // and footer, the background fill and the three grid flags.
+  void ApplyToBarChart(CReportEngine& engine) const;
+  // A chronology takes the title and footer only.
+  void ApplyToChronology(CReportEngine& engine) const { ApplyTitleAndFooter(engine); }
 
   // The record: every member, group by group.
   bool jwrite(JOURNAL_OPERATIONS op) override;

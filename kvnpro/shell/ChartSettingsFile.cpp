@@ -22,6 +22,41 @@ T ValueOf(const CAttributeID<T>& id) {
 
 std::string Number(long long v) { return std::to_string(v); }
 
+struct ChartBarKey {
+  const char* key;
+  COLORREF CKvnOptions::*member;
+};
+constexpr ChartBarKey kChartBarKeys[] = {{"FONTCOLOR", &CKvnOptions::ChartBarFontColour},
+                                         {"LINECOLOR", &CKvnOptions::ChartBarLineColour},
+                                         {"FILLCOLOR", &CKvnOptions::ChartBarFillColour}};
+
+void TakeChartBarColours(const ProfileDocument& doc, CKvnOptions& o) {
+  for (const ChartBarKey& b : kChartBarKeys) {
+    const std::string v = doc.Get("CHARTBAR", b.key).value_or("");
+    if (!v.empty()) o.*b.member = static_cast<COLORREF>(std::atol(v.c_str()));
+  }
+}
+
+void PutChartBarColours(ProfileDocument& doc, const CKvnOptions& o) {
+  for (const ChartBarKey& b : kChartBarKeys) doc.Set("CHARTBAR", b.key, Number(static_cast<long>(o.*b.member)));
+}
+
+void PutVersion(ProfileDocument& doc) { doc.Set("VERSION", "INI VERSION", Number(ChartSettingsFile::kVersion)); }
+
+// One locked rewrite of the file; false when it cannot be written.
+template <class Fill>
+bool UpdateChartSections(const std::string& path, Fill fill) {
+  try {
+    UpdateProfile(path, [&](ProfileDocument& doc) {
+      fill(doc);
+      return true;
+    });
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int ChartSettingsFile::Read(CKvnOptions& o) const {
@@ -98,50 +133,54 @@ int ChartSettingsFile::Read(CKvnOptions& o) const {
   o.FooterText = version > 9 && !footer.empty() ? footer : CAppOptions::DefaultFooterText();
   o.ReqStartDate.Clear();
   o.ReqEndDate.Clear();
-  struct BarKey {
-    const char* key;
-    COLORREF* member;
-  } bars[] = {{"FONTCOLOR", &o.ChartBarFontColour}, {"LINECOLOR", &o.ChartBarLineColour}, {"FILLCOLOR", &o.ChartBarFillColour}};
-  for (const BarKey& b : bars) {
-    if (std::string v = get("CHARTBAR", b.key); !v.empty()) *b.member = static_cast<COLORREF>(std::atol(v.c_str()));
-  }
+  if (useFile) TakeChartBarColours(doc, o);
   return 0;
 }
 
 int ChartSettingsFile::Write(const CKvnOptions& o) const {
   if (!o.IsComplete()) return -1;
+  const bool written = UpdateChartSections(m_path, [&](ProfileDocument& doc) {
+    PutVersion(doc);
+    doc.Set("FONTS", "HEADER FONT", FormatFontText(ValueOf(o.HeaderFont), ValueOf(o.HeaderFontColour)));
+    doc.Set("FONTS", "FOOTER FONT", FormatFontText(ValueOf(o.FooterFont), ValueOf(o.FooterFontColour)));
+    doc.Set("FONTS", "BODY FONT", FormatFontText(ValueOf(o.BodyFont), ValueOf(o.BodyFontColour)));
+    doc.Set("FONTS", "TIC FONT", FormatFontText(ValueOf(o.TicFont), ValueOf(o.TicFontColour)));
+    doc.Set("EVENTS", "FILL COLOR", Number(ValueOf(o.EventFillColour)));
+    doc.Set("EVENTS", "BORDER COLOR", Number(ValueOf(o.EventBorderColour)));
+    doc.Set("EVENTS", "YEARS PER TIC", Number(o.YearsPerTic));
+    doc.Set("COLOURS", "HEADER_BACKGROUND_COLOUR",
+            o.HeaderBackground.IsValid() ? Number(ValueOf(o.HeaderBackground).GetColor1()) : std::string());
+    doc.Set("EVENTS", "EVENT_BOX_TYPE", Number(ValueOf(o.EventBoxType)));
+    const CPenStyle pen = ValueOf(o.EventPen);
+    doc.Set("EVENTS", "EVENT_PEN_STYLE", Number(pen.Style()));
+    doc.Set("EVENTS", "EVENT_PEN_WIDTH", Number(Penrune::ConvertPix::InchToPix(pen.StoredWidth(), Penrune::AXIS_X)));
+    doc.Set("EVENTS", "EVENT_CAPTION_TYPE", Number(ValueOf(o.EventCaptionType)));
+    doc.Set("COLOURS", "CHART_BACKGROUND_COLOUR", Number(ValueOf(o.ChartBackgroundColour)));
+    doc.Set("GRID", "SHOW_GRIDLINES", o.ShowGridlines ? "1" : "0");
+    doc.Set("GRID", "SHOW_BORDERS", o.ShowBorder ? "1" : "0");
+    doc.Set("GRID", "SHOW_ATTACHMENTS", o.ShowAttachments ? "1" : "0");
+    doc.Set("TEXT", "HEADER_TEXT", o.HeaderText);
+    doc.Set("TEXT", "FOOTER_TEXT", o.FooterText);
+    PutChartBarColours(doc, o);
+  });
+  return written ? 0 : -1;
+}
+
+bool ChartSettingsFile::ReadChartBarColours(CKvnOptions& o) const {
   try {
-    UpdateProfile(m_path, [&](ProfileDocument& doc) {
-      doc.Set("VERSION", "INI VERSION", Number(kVersion));
-      doc.Set("FONTS", "HEADER FONT", FormatFontText(ValueOf(o.HeaderFont), ValueOf(o.HeaderFontColour)));
-      doc.Set("FONTS", "FOOTER FONT", FormatFontText(ValueOf(o.FooterFont), ValueOf(o.FooterFontColour)));
-      doc.Set("FONTS", "BODY FONT", FormatFontText(ValueOf(o.BodyFont), ValueOf(o.BodyFontColour)));
-      doc.Set("FONTS", "TIC FONT", FormatFontText(ValueOf(o.TicFont), ValueOf(o.TicFontColour)));
-      doc.Set("EVENTS", "FILL COLOR", Number(ValueOf(o.EventFillColour)));
-      doc.Set("EVENTS", "BORDER COLOR", Number(ValueOf(o.EventBorderColour)));
-      doc.Set("EVENTS", "YEARS PER TIC", Number(o.YearsPerTic));
-      doc.Set("COLOURS", "HEADER_BACKGROUND_COLOUR",
-              o.HeaderBackground.IsValid() ? Number(ValueOf(o.HeaderBackground).GetColor1()) : std::string());
-      doc.Set("EVENTS", "EVENT_BOX_TYPE", Number(ValueOf(o.EventBoxType)));
-      const CPenStyle pen = ValueOf(o.EventPen);
-      doc.Set("EVENTS", "EVENT_PEN_STYLE", Number(pen.Style()));
-      doc.Set("EVENTS", "EVENT_PEN_WIDTH", Number(Penrune::ConvertPix::InchToPix(pen.StoredWidth(), Penrune::AXIS_X)));
-      doc.Set("EVENTS", "EVENT_CAPTION_TYPE", Number(ValueOf(o.EventCaptionType)));
-      doc.Set("COLOURS", "CHART_BACKGROUND_COLOUR", Number(ValueOf(o.ChartBackgroundColour)));
-      doc.Set("GRID", "SHOW_GRIDLINES", o.ShowGridlines ? "1" : "0");
-      doc.Set("GRID", "SHOW_BORDERS", o.ShowBorder ? "1" : "0");
-      doc.Set("GRID", "SHOW_ATTACHMENTS", o.ShowAttachments ? "1" : "0");
-      doc.Set("TEXT", "HEADER_TEXT", o.HeaderText);
-      doc.Set("TEXT", "FOOTER_TEXT", o.FooterText);
-      doc.Set("CHARTBAR", "FONTCOLOR", Number(static_cast<long>(o.ChartBarFontColour)));
-      doc.Set("CHARTBAR", "LINECOLOR", Number(static_cast<long>(o.ChartBarLineColour)));
-      doc.Set("CHARTBAR", "FILLCOLOR", Number(static_cast<long>(o.ChartBarFillColour)));
-      return true;
-    });
+    TakeChartBarColours(LoadProfile(m_path), o);
   } catch (const std::exception&) {
-    return -1;
+    return false;
   }
-  return 0;
+  return true;
+}
+
+bool ChartSettingsFile::WriteChartBarColours(const CKvnOptions& o) const {
+  return UpdateChartSections(m_path, [&](ProfileDocument& doc) { PutChartBarColours(doc, o); });
+}
+
+bool ChartSettingsFile::WriteVersion() const {
+  return UpdateChartSections(m_path, [](ProfileDocument& doc) { PutVersion(doc); });
 }
 
 }  // namespace kvn::shell

@@ -22,6 +22,14 @@ class ChartSettingsFile {
   // One locked write of the file.
   int Write(const CKvnOptions& options) const;
 
+  // The CHARTBAR section alone (the last step of Read and Write): each
+  // non-empty value replaces its colour; false when the file cannot be
+  // read (written).
+  bool ReadChartBarColours(CKvnOptions& options) const;
+  bool WriteChartBarColours(const CKvnOptions& options) const;
+  // "INI VERSION" = 12 alone (the first step of Write).
+  bool WriteVersion() const;
+
  private:
   std::string m_path;
 };

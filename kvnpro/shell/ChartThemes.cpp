@@ -44,27 +44,31 @@ void ShowThemeError(const std::string& text) { kvn::ShowMessageBox(text, GetAppl
 
 }  // namespace
 
-std::unique_ptr<CTheme> LoadThemeForChart(const std::string& path, const CReportEngine* engine,
-                                          CategoryFills* fills) {
+namespace {
+
+// LoadThemeForChart without the message: the text that would be shown goes
+// to error.
+std::unique_ptr<CTheme> ReadThemeForChart(const std::string& path, const CReportEngine* engine,
+                                          CategoryFills* fills, std::string& error) {
   std::string file = path;
   std::string unpacked;
   if (IsThemePackagePath(path)) {
     unpacked = MakeTempFilePathForExt("thm4", false);
     kvnpack::CThmPackage package(GetAppTempFolder().c_str());
-    std::string error;
-    if (package.UnPack(path.c_str(), unpacked.c_str(), PackageThemeTypes(engine), 0, error) != 0) {
+    std::string packageError;
+    if (package.UnPack(path.c_str(), unpacked.c_str(), PackageThemeTypes(engine), 0, packageError) != 0) {
       std::remove(unpacked.c_str());
-      ShowThemeError(error.empty() ? "Selected theme file cannot be found." : error);
+      error = packageError.empty() ? "Selected theme file cannot be found." : packageError;
       return nullptr;
     }
     file = unpacked;
   }
   auto theme = std::make_unique<CTheme>();
-  std::string error;
-  const int read = theme->Read(file, fills, error);
+  std::string readError;
+  const int read = theme->Read(file, fills, readError);
   if (!unpacked.empty()) std::remove(unpacked.c_str());
   if (read < 1) {
-    ShowThemeError("Selected theme file cannot be found.");
+    error = "Selected theme file cannot be found.";
     return nullptr;
   }
   theme->TurnOffNonApplicableDefaults();
@@ -73,10 +77,33 @@ std::unique_ptr<CTheme> LoadThemeForChart(const std::string& path, const CReport
   return theme;
 }
 
+bool IsThemeFile(const std::string& path) { return !path.empty() && FileExists(path) && !FolderExists(path); }
+
+}  // namespace
+
+std::unique_ptr<CTheme> LoadThemeForChart(const std::string& path, const CReportEngine* engine,
+                                          CategoryFills* fills) {
+  std::string error;
+  std::unique_ptr<CTheme> theme = ReadThemeForChart(path, engine, fills, error);
+  if (!theme) ShowThemeError(error);
+  return theme;
+}
+
 std::unique_ptr<CTheme> LoadDefaultThemeForChart(const CReportEngine* engine, CategoryFills* fills) {
   const std::string path = CAppOptions::ReadDefaultTheme(GetSettingsIniPath());
-  if (path.empty() || !FileExists(path) || FolderExists(path)) return nullptr;
-  return LoadThemeForChart(path, engine, fills);
+  if (!IsThemeFile(path)) return nullptr;
+  std::string error;
+  if (std::unique_ptr<CTheme> theme = ReadThemeForChart(path, engine, fills, error)) return theme;
+  // The settings file may name a theme that is no longer a theme (another
+  // installation's, since damaged): the program's own default theme serves
+  // instead, and only when that fails too is the user told.
+  const std::string builtIn = CAppOptions::DefaultThemePath();
+  if (builtIn != path && IsThemeFile(builtIn)) {
+    std::string builtInError;
+    if (std::unique_ptr<CTheme> theme = ReadThemeForChart(builtIn, engine, fills, builtInError)) return theme;
+  }
+  ShowThemeError(error);
+  return nullptr;
 }
 
 }  // namespace kvn::shell

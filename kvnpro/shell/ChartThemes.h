@@ -24,7 +24,9 @@ namespace kvn::shell {
 std::unique_ptr<CTheme> LoadThemeForChart(const std::string& path, const CReportEngine* engine,
                                           CategoryFills* fills);
 // The theme DEFAULT_THEME names, read as LoadThemeForChart does; null when
-// that file does not exist.
+// that file does not exist. When it exists but cannot be read as a theme,
+// the program's own default theme is read instead; the message comes only
+// when that fails too.
 std::unique_ptr<CTheme> LoadDefaultThemeForChart(const CReportEngine* engine, CategoryFills* fills);
 
 }  // namespace kvn::shell

@@ -2,6 +2,8 @@
 
 #include "kvnlib/model/CColumnMap.h"
 
+#include <strings.h>
+
 #include <mutex>
 
 #include "kvnlib/foundation/BIGDATE.h"
@@ -10,6 +12,8 @@
 #include "kvnlib/primitives/CDeviceText.h"
 #include "kvnpro/shell/AppFolders.h"
 #include "kvnpro/shell/CAppOptions.h"
+#include "platform/gdiplus/Font.h"
+#include "platform/win/LogFont.h"
 
 namespace kvn::shell {
 
@@ -121,6 +125,23 @@ void ReportProgress(float value) {
 }
 
 void ReportScaledProgress(float x, float base) { ReportProgress(base + 0.75f * x); }
+
+bool IsFontInstalled(const std::string& face) {
+  if (face.empty() || face.size() >= LF_FACESIZE) return false;
+  auto resolve = [](const std::string& name) -> std::string {
+    LOGFONTA lf{};
+    lf.lfHeight = -12;
+    SetLogFontFaceName(lf, name);
+    const auto font = kvn::gdi::Font::Create(lf);
+    return font ? font->ResolvedFamily() : std::string();
+  };
+  const std::string resolved = resolve(face);
+  if (resolved.empty()) return false;
+  if (::strcasecmp(resolved.c_str(), face.c_str()) == 0) return true;
+  // The face every unknown name falls back to, asked once.
+  static const std::string fallback = resolve("Kvn Face That Is Not Installed");
+  return resolved != fallback;
+}
 
 std::string TodayText() {
   const BIGDATE today = BIGDATE::Today();

@@ -32,4 +32,11 @@ std::string TodayText();
 // Registers "TODAY" with the text-macro parser of chart texts.
 void RegisterTodayFunction();
 
+// A face the text layer knows: an installed family, or a name fontconfig
+// maps to a particular face ("Arial" to its metric-compatible face). A name
+// it only answers with its general fallback face is not installed. Faces
+// are never rewritten in the document: an unknown face is replaced when
+// text is drawn, so a file saved again keeps the face it named.
+bool IsFontInstalled(const std::string& face);
+
 }  // namespace kvn::shell
