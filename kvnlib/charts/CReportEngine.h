@@ -474,6 +474,7 @@ class CReportEngine : public Chart, public ChartEngine {
   CGBaseObjectStyle* FirstUnusedEventStyle(const CGBaseObjectStyle* exclude, bool milestone,
                                            const EventStyleUse* use);
   void CategoryDefaultsFor(const std::string& name, const EventStyleUse* use);
+  static bool GroupEventsByFill(const std::vector<CGBaseEvent*>& events, FillGroups& groups);
   std::unique_ptr<EventStyleUse> CountEventStyleUse();
 
  public:

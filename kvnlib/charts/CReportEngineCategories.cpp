@@ -187,13 +187,17 @@ bool CReportEngine::ExtractCategoryStyles(const std::string& name, EventStyleGro
 }
 
 bool CReportEngine::ExtractCategoryColors(const std::string& name, FillGroups& groups) {
+  std::vector<CGBaseEvent*> events;
+  EnumerateEvents(name.c_str(), events);
+  return GroupEventsByFill(events, groups);
+}
+
+bool CReportEngine::GroupEventsByFill(const std::vector<CGBaseEvent*>& events, FillGroups& groups) {
   // An event's look carries its category fill as the event's own head
   // fill: grouping the events by that fill gives the fill groups of their
   // looks without building a look per event. The fills are the pooled
   // values the events share.
   groups.clear();
-  std::vector<CGBaseEvent*> events;
-  EnumerateEvents(name.c_str(), events);
   for (CGBaseEvent* event : events) {
     const CFillStyle* fill = event->GetHeadFill();
     if (fill == nullptr) continue;
@@ -236,6 +240,9 @@ void CReportEngine::RefreshCategories(const CCategoryList& list) {
 }
 
 void CReportEngine::RefreshCategoryColors(const ::CategoryFills* fills, bool onlyUnset, bool extract) {
+  // The events by category, gathered once when the first entry needs them
+  // (a layout asks for every category without a fill, shown or not).
+  std::unique_ptr<std::map<std::string, std::vector<CGBaseEvent*>, CategoryLess>> byCategory;
   for (auto& [name, fill] : m_categoryFills) {
     if (onlyUnset && fill.GetKind() != CFillStyle::NONE) continue;
     if (fills != nullptr) {
@@ -246,8 +253,16 @@ void CReportEngine::RefreshCategoryColors(const ::CategoryFills* fills, bool onl
       }
     }
     if (!extract) continue;
+    if (!byCategory) {
+      byCategory = std::make_unique<std::map<std::string, std::vector<CGBaseEvent*>, CategoryLess>>();
+      std::vector<CGBaseEvent*> events;
+      GetGraphicEvents(events);
+      for (CGBaseEvent* event : events) (*byCategory)[event->GetCategory().GetName()].push_back(event);
+    }
+    const auto found = byCategory->find(name);
+    if (found == byCategory->end()) continue;
     FillGroups groups;
-    if (ExtractCategoryColors(name, groups) && groups.front().first != nullptr) fill = *groups.front().first;
+    if (GroupEventsByFill(found->second, groups) && groups.front().first != nullptr) fill = *groups.front().first;
   }
 }
 
