@@ -20,6 +20,10 @@ constexpr std::uint16_t kFieldDescType = 57, kFieldValueType = 64, kAttachmentTy
 // How many fields a read may add to keep values whose field the schema
 // lacks; values of further unknown fields are dropped.
 constexpr int kMostAddedFields = 64;
+// An event has one graphic event set per chart: a display chain claiming
+// more than a document could have charts is damaged, and the records past
+// this many are passed over (as for the event's other per-chart chains).
+constexpr int kMostDisplaySettingsPerEvent = 1024;
 
 // Writes one record per element: fill(record, element), the first with
 // WriteFirst (its offset into head), the rest with WriteNext. Stops at the
@@ -155,6 +159,7 @@ int CKVNDataFile::ReadDisplaySettings(cEVENT& event, std::uint32_t head) {
   event.AddGraphicEventSet(KvnTypes::KVN_RT_TIMELINE, -1);
   event.SetUseable(0, EV_IS_USEABLE);
   if (!m_pool || version <= 338 || head == 0) return 0;
+  int records = 0;
   m_pool->ForEachInChain(head, kDisplayType, [&](CDataRecord& r) {
     if (version < 348) {
       const EV_USEABLE shown = GetNumber<bool>(r, 308, false) ? EV_IS_USEABLE : EV_NOT_USEABLE;
@@ -165,7 +170,7 @@ int CKVNDataFile::ReadDisplaySettings(cEVENT& event, std::uint32_t head) {
       const bool shown = version >= 360 ? GetNumber<std::int32_t>(r, 598, 0) != 0 : GetNumber<bool>(r, 308, false);
       event.SetUseable(event.AddGraphicEventSet(kind, -1), shown ? EV_IS_USEABLE : EV_NOT_USEABLE);
     }
-    return true;
+    return ++records < kMostDisplaySettingsPerEvent;
   });
   if (version < 367 && event.GraphicEventSetCount() > 1 && m_upgradeChronology)
     event.SetUseable(event.AddGraphicEventSet(KvnTypes::KVN_RT_CHRONOLOGY, -1), EV_IS_USEABLE);

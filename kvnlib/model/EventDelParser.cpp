@@ -36,6 +36,13 @@ bool EventDelParser::IsQuoteToggle(std::string_view line, std::size_t pos, char 
   return before == '"' || before == delimiter;
 }
 
+bool EventDelParser::IsQuoteToggleInSet(std::string_view line, std::size_t pos, bool quoted) const {
+  if (pos >= line.size() || line[pos] != '"') return false;
+  if (pos == 0 || quoted) return true;
+  const char before = line[pos - 1];
+  return before == '"' || m_delimiters.find(before) != std::string::npos;
+}
+
 char EventDelParser::isDelimeter(const char* c) const {
   if (c == nullptr || *c == '\0') return 0;
   return m_delimiters.find(*c) != std::string::npos ? *c : 0;
@@ -51,7 +58,7 @@ char EventDelParser::FuzzyDetectDelimiter(std::string_view line) const {
       const std::size_t end = quote == std::string_view::npos ? line.size() : quote;
       if (!quoted && line.substr(i, end - i).find(candidate) != std::string_view::npos) return candidate;
       if (quote == std::string_view::npos) break;
-      if (IsQuoteToggle(line, quote, candidate, quoted))
+      if (IsQuoteToggleInSet(line, quote, quoted))
         quoted = !quoted;
       else if (!quoted && line[quote] == candidate)
         return candidate;
@@ -206,7 +213,8 @@ int EventDelParser::readRecord(std::FILE* stream, std::string& record) const {
   // One walk per candidate, carried from line to line.
   struct Walk {
     char delimiter;
-    bool quoted = false;
+    bool quoted = false;  // under the candidate alone: where the split will see quotes
+    bool quotedInSet = false;  // under the whole set: where the candidate is looked for
     bool found = false;
   };
   // Kept across records: most lines fit the storage of the one before.
@@ -233,12 +241,14 @@ int EventDelParser::readRecord(std::FILE* stream, std::string& record) const {
       for (std::size_t i = 0; i < added.size();) {
         const std::size_t quote = added.find('"', i);
         const std::size_t end = quote == std::string_view::npos ? added.size() : quote;
-        if (!walk.found && !walk.quoted && added.substr(i, end - i).find(walk.delimiter) != std::string_view::npos)
+        if (!walk.found && !walk.quotedInSet &&
+            added.substr(i, end - i).find(walk.delimiter) != std::string_view::npos)
           walk.found = true;
         if (quote == std::string_view::npos) break;
-        if (IsQuoteToggle(record, from + quote, walk.delimiter, walk.quoted))
-          walk.quoted = !walk.quoted;
-        else if (!walk.quoted && added[quote] == walk.delimiter)
+        if (IsQuoteToggle(record, from + quote, walk.delimiter, walk.quoted)) walk.quoted = !walk.quoted;
+        if (IsQuoteToggleInSet(record, from + quote, walk.quotedInSet))
+          walk.quotedInSet = !walk.quotedInSet;
+        else if (!walk.quotedInSet && added[quote] == walk.delimiter)
           walk.found = true;
         i = quote + 1;
       }

@@ -9,8 +9,11 @@
 // the line or a field, follows another double quote, or stands inside a
 // quoted part (IsQuoteToggle); anywhere else it is an ordinary character,
 // so that a field such as 12" ruler does not swallow the delimiters after
-// it. Detection, splitting and the test for a record that continues on the
-// next line all follow this one rule. A line may hold any number of fields.
+// it. While the delimiter is not known yet, a field may start after any
+// candidate (IsQuoteToggleInSet): a comma-delimited line a,"x<tab>y" holds
+// no tab outside quotes. Once it is known, splitting and the test for a
+// record that continues on the next line follow the delimiter's own rule.
+// A line may hold any number of fields.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -68,6 +71,9 @@ class EventDelParser {
   char FuzzyDetectDelimiter(std::string_view line) const;
   // The character when it is a candidate delimiter, else 0.
   char isDelimeter(const char* c) const;
+  // IsQuoteToggle for a line whose delimiter is not known yet: a quote
+  // after any candidate delimiter may open a field.
+  bool IsQuoteToggleInSet(std::string_view line, std::size_t pos, bool quoted) const;
 
  private:
   static void trimTrailingCharacters(std::string& text, const char* set);

@@ -63,6 +63,53 @@ TEST_F(HostileDocumentTest, CyclicChainsEnd) {
   EXPECT_GE(d.events.Length(), 1);
 }
 
+// An event's display settings (one record per chart) in a chain longer than
+// any document has charts, or looping: the walk stops after 1024 records,
+// and the event still gets one set per chart of the document.
+TEST_F(HostileDocumentTest, DisplayChainsAreBounded) {
+  struct Case {
+    const char* name;
+    int records;
+    bool loops;
+    int setsRead;  // by the display reader alone, the working chart's set first
+  };
+  const Case cases[] = {
+      {"as many records as the cap", 1024, false, 1 + 1024},
+      {"far more records than the cap", 3000, false, 1 + 1024},
+      {"a chain that loops", 3, true, 1 + 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OldFile f(390, {21, 218});
+    f.Head(218, f.Chain(23, {{{219, I32(KvnTypes::KVN_RT_TIMELINE)}, {220, TextBytes("Bars")}},
+                             {{219, I32(KvnTypes::KVN_RT_FLAG_CHART)}, {220, TextBytes("Flags")}}}));
+    std::uint32_t display = 0, last = 0;
+    for (int i = 0; i < c.records; ++i) {
+      last = f.Record(42, {{576, I32(i % 2)}, {598, I32(1)}}, last);
+      if (i == 0) display = last;
+    }
+    if (c.loops) f.Patch(last + 4, display);  // the last record links back to the first
+    f.Head(21, f.Record(1, {DateTimeValue(181, 1990, 1, 1, 390), DateTimeValue(182, 1990, 1, 1, 390),
+                            {97, LE32(0)}, {309, LE32(display)}}));
+    WriteFile(file, f.Get());
+
+    Document d;
+    ASSERT_EQ(d.Read(file.string()), 0) << LastError();
+    ASSERT_EQ(d.events.Length(), 1);
+    ASSERT_EQ(d.events[0].GraphicEventSetCount(), 3);
+    EXPECT_EQ(d.events[0].GetGraphicEventSet(1)->GetReportType(), KvnTypes::KVN_RT_TIMELINE);
+    EXPECT_EQ(d.events[0].GetGraphicEventSet(2)->GetReportType(), KvnTypes::KVN_RT_FLAG_CHART);
+
+    CKVNDataFile in(2);
+    std::string memo, format;
+    ASSERT_EQ(in.OpenRead(file.c_str(), memo, format), 0) << in.LastError();
+    cEVENT event(&d.events.Schema());
+    EXPECT_EQ(in.ReadDisplaySettings(event, display), 0);
+    EXPECT_EQ(event.GraphicEventSetCount(), c.setsRead);
+    in.Finish();
+  }
+}
+
 TEST_F(HostileDocumentTest, AnEventChainThatCannotBeReadIsAClearFailure) {
   // Field 21 points beyond the end of the file: the events are lost.
   OldFile f(408, {21});

@@ -20,12 +20,19 @@ class ScanProbe : public EventDelParser {
   using EventDelParser::FuzzyDetectDelimiter;
 };
 
+// Before the delimiter is known, a quote after any candidate may open a
+// field.
+bool ToggleInSet(std::string_view delimiters, std::string_view line, std::size_t i, bool quoted) {
+  if (line[i] != '"') return false;
+  return i == 0 || quoted || line[i - 1] == '"' || delimiters.find(line[i - 1]) != std::string_view::npos;
+}
+
 // The rule, one character at a time.
 char DelimiterByCharacters(std::string_view delimiters, std::string_view line) {
   for (char candidate : delimiters) {
     bool quoted = false;
     for (std::size_t i = 0; i < line.size(); ++i) {
-      if (line[i] == '"' && EventDelParser::IsQuoteToggle(line, i, candidate, quoted))
+      if (ToggleInSet(delimiters, line, i, quoted))
         quoted = !quoted;
       else if (!quoted && line[i] == candidate)
         return candidate;
@@ -36,14 +43,15 @@ char DelimiterByCharacters(std::string_view delimiters, std::string_view line) {
 
 // The records of a text by the rule: lines are joined while the quoting
 // under the first delimiter seen outside quotes (else the first candidate)
-// is open at a line's end.
+// is open at a line's end; the delimiter is looked for under the quoting of
+// the whole set, the quoting at the line's end is the delimiter's own.
 std::vector<std::string> RecordsByCharacters(std::string_view delimiters, std::string_view text) {
   std::vector<std::string> records;
   std::size_t at = 0;
   while (at < text.size()) {
     struct Walk {
       char delimiter;
-      bool quoted = false, found = false;
+      bool quoted = false, quotedInSet = false, found = false;
     };
     std::vector<Walk> walks;
     for (char c : delimiters) walks.push_back(Walk{c});
@@ -58,7 +66,9 @@ std::vector<std::string> RecordsByCharacters(std::string_view delimiters, std::s
         for (std::size_t i = from; i < record.size(); ++i) {
           if (record[i] == '"' && EventDelParser::IsQuoteToggle(record, i, walk.delimiter, walk.quoted))
             walk.quoted = !walk.quoted;
-          else if (!walk.quoted && record[i] == walk.delimiter)
+          if (ToggleInSet(delimiters, record, i, walk.quotedInSet))
+            walk.quotedInSet = !walk.quotedInSet;
+          else if (!walk.quotedInSet && record[i] == walk.delimiter)
             walk.found = true;
         }
       const Walk* effective = &walks.front();
@@ -90,7 +100,7 @@ TEST(EventDelParserScan, DelimiterOfALineAsTheCharacterRuleFindsIt) {
   } cases[] = {
       {"a,b", ','},           {"a\tb,c", '\t'},       {"\"a,b\"", 0},        {"\"a,b\",c", ','},
       {"\"a\tb\",c", ','},    {"x\"a,b", ','},        {"\"\"\"a,b", 0},    {"", 0},
-      {"\"a\"\"b\",\tc", '\t'}, {"abc", 0},
+      {"\"a\"\"b\",\tc", '\t'}, {"abc", 0},            {"a,\"x\ty\",b", ','}, {"a\t\"x,y\"", '\t'},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(tabOrComma.FuzzyDetectDelimiter(c.line), c.expected) << c.line;
