@@ -93,5 +93,13 @@ TEST(SlabArena, RequestsLargerThanABlockComeFromTheHeap) {
   big.back() = 1.5;
   std::vector<double, SlabAllocator<double>> small(4, 2.5);
   EXPECT_DOUBLE_EQ(big.back() + small.front(), 4.0);
-  EXPECT_EQ(SlabArena::tryAllocate(SlabArena::Commands, SlabArena::kLargestBlock + 1), nullptr);
+  // Slabs refuse a block larger than their largest; a build whose blocks
+  // come from the heap (under the address checker) serves it there.
+  void* refused = SlabArena::tryAllocate(SlabArena::Commands, SlabArena::kLargestBlock + 1);
+  if (SlabArena::usesSlabs()) {
+    EXPECT_EQ(refused, nullptr);
+  } else {
+    EXPECT_NE(refused, nullptr);
+    SlabArena::release(refused);
+  }
 }
