@@ -266,7 +266,6 @@ void CGTimeLine::PrepareEventCaption(CGEVENT& ev) {
   // This chart's own choices first: a box for bars and a diamond for the
   // events it draws as milestones, the category's fill; the engine's
   // defaults then give the caption and outline whatever is still unset.
-  CDeviceText& caption = ev.Caption();
   CDeviceNode& node = ev.Node();
   const bool milestone = DrawsAsMilestone(ev);
   const NODE_TYPE* shape = node.GetNodeType();
@@ -279,6 +278,11 @@ void CGTimeLine::PrepareEventCaption(CGEVENT& ev) {
   }
   SetCaptionModes(ev);
   SetEventDefaults(ev, NODE_DIAMOND, milestone ? NODE_DIAMOND : NODE_BOX);
+  FinishCaption(ev);
+}
+
+void CGTimeLine::FinishCaption(CGEVENT& ev) {
+  CDeviceText& caption = ev.Caption();
   // Without caption parts the caption is the event's title.
   if (!caption.HasText() && ev.GetEvent() != nullptr) caption.SetText(ev.GetEvent()->Get(4).c_str());
   WrapCaptionAt(ev, caption.left, caption.top);

@@ -177,6 +177,9 @@ class CGTimeLine : public CReportEngine {
   void PrepareEventCaption(CGEVENT& ev);
   // The chart's time modes given to one bar event.
   void SetCaptionModes(CGEVENT& ev);
+  // A built caption completed with the event's title when it has no text,
+  // and laid out on one line where it stands.
+  void FinishCaption(CGEVENT& ev);
   void PlaceCaption(CGEVENT& ev, const CTRect<double>& inner, bool insideAllowed);
   void SetNodeHeightToTextHeight(CGEVENT& ev);
   bool PrepareNodePosition(CGEVENT& ev);

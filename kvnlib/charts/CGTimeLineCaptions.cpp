@@ -20,10 +20,7 @@ void CGTimeLine::RefreshEventTexts() {
   for (CGEVENT* ev : bars) {
     SetCaptionModes(*ev);
     ev->BuildCaptions();
-    CDeviceText& caption = ev->Caption();
-    if (!caption.HasText() && ev->GetEvent() != nullptr) caption.SetText(ev->GetEvent()->Get(4).c_str());
-    CTRect<double> r(caption.left, caption.top, caption.left + 200, caption.top + 1);
-    caption.PrepareRect(&r, 1);
+    FinishCaption(*ev);
   }
 }
 
