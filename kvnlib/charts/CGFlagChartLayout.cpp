@@ -637,16 +637,23 @@ CTRect<double> CGFlagChart::GetAxisBand() const {
 int CGFlagChart::PlaceFlag(CGFlagEvent& flag, PlacementState& state, int maxSteps) {
   const OrientedRectAccessors o(m_axis.IsVertical());
   const CTRect<double>& band = state.band;
-  // The flag's rectangle is taken once after each move: a step makes at
-  // most one move, and each move starts from the rectangle of its step.
+  // The flag's rectangle is taken once and moved with the flag: each edge
+  // of the union of its parts moves by the same sum as the part it comes
+  // from, so it stays exactly the rectangle the flag would report. A flag
+  // without extent reports zeros wherever it lies: it is asked each step.
   CTRect<double> r = flag.GetBoundingRect();
+  const bool tracked = !r.IsRectEmpty();
+  auto move = [&](double dx, double dy) {
+    flag.Offset(dx, dy);
+    if (tracked) r.OffsetRect(dx, dy);
+  };
   auto moveAcrossTo = [&](double v) {
     const double d = v - o.nearEdge(r);
-    flag.Offset(o.vertical ? d : 0, o.vertical ? 0 : d);
+    move(o.vertical ? d : 0, o.vertical ? 0 : d);
   };
   auto moveAlongTo = [&](double v) {
     const double d = v - o.start(r);
-    flag.Offset(o.vertical ? 0 : d, o.vertical ? d : 0);
+    move(o.vertical ? 0 : d, o.vertical ? d : 0);
   };
   const double extent = o.extentAcross(r);
   double up = o.nearEdge(band) - extent - kFlagClear;
@@ -656,7 +663,7 @@ int CGFlagChart::PlaceFlag(CGFlagEvent& flag, PlacementState& state, int maxStep
   double anchor = kNone;
   int step = 0;
   for (; step < maxSteps; ++step) {
-    r = flag.GetBoundingRect();
+    if (!tracked) r = flag.GetBoundingRect();
     CTRect<double> hit;
     const bool flagHit = state.fixedMap.FindNearestOverlap(r, hit) || state.placedMap.FindNearestOverlap(r, hit);
     bool axisHit = false;

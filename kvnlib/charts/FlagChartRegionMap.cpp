@@ -115,6 +115,7 @@ bool ChartObjectRegionMap::Collect(const CTRect<double>& rect, std::vector<const
 
 bool ChartObjectRegionMap::FindNearestOverlap(const CTRect<double>& rect, CTRect<double>& hit) const {
   hit = CTRect<double>(0, 0, 0, 0);
+  if (m_entries.empty()) return false;
   // The nearest overlapping rectangle, the earlier stored on ties: the
   // order in which candidates are met (and meeting one twice, from two
   // rows) does not matter.
