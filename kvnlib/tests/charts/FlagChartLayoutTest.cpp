@@ -196,14 +196,17 @@ TEST_F(FlagLayout, AThousandFlagsOnOneDateFinish) {
   EXPECT_NEAR(b.bottom, a.top - 0.225, kFlagEps);
 }
 
-// The region maps' cells only shorten the search: with every flag placed
+// The region maps' rows only shorten the search: with every flag placed
 // by looking at every stored rectangle, four hundred flags crowding a few
-// dates (deep stacks, ranges whose connector legs get in the way, a flag
-// the user placed) land on exactly the same places.
+// dates (deep stacks on both sides, ranges whose connector legs get in the
+// way, captions several flags wide, a flag the user placed) land on
+// exactly the same places.
 TEST_F(FlagLayout, TheIndexedPlacementAgreesWithThePlainSearch) {
   for (int i = 0; i < 400; ++i) {
     const int month = 1 + i % 9, day = 1 + (i * 7) % 27;
-    Add(("Flag " + std::to_string(i)).c_str(), Date(2024, month, day),
+    std::string title = "Flag " + std::to_string(i);
+    if (i % 11 == 4) title += " with a caption long enough to reach across several of its neighbours";
+    Add(title.c_str(), Date(2024, month, day),
         i % 3 == 0 ? Date(2024, month + 1 + i % 3, day) : CFuzzyDateTime(), i % 2 ? "Work" : "Travel");
   }
   LaidOut(Flags());
@@ -248,11 +251,19 @@ TEST_F(FlagLayout, TheIndexedPlacementAgreesWithThePlainSearch) {
   for (std::size_t i = 0; i < plain.size(); ++i) differing += plain[i] != indexed[i];
   EXPECT_EQ(differing, 0);
   EXPECT_TRUE(plain == layOut(true)) << "the layout repeats itself";
-  // The stacks were deep: some flags stand far from the axis.
+  // The stacks were deep on both sides, and the long captions, wrapped in
+  // the flags' width, made tall flags among them.
   const double axisTop = plain.back()[3], axisBottom = plain.back()[4];
-  int far = 0;
-  for (std::size_t i = 0; i + 1 < plain.size(); ++i) far += plain[i][3] < axisTop - 3 || plain[i][1] > axisBottom + 3;
-  EXPECT_GT(far, 20);
+  const double lowest = plain[0][3] - plain[0][1];
+  int farAbove = 0, farBelow = 0, tall = 0;
+  for (std::size_t i = 0; i + 1 < plain.size(); ++i) {
+    farAbove += plain[i][3] < axisTop - 3;
+    farBelow += plain[i][1] > axisBottom + 3;
+    tall += plain[i][3] - plain[i][1] > lowest + 0.2;
+  }
+  EXPECT_GT(farAbove, 10);
+  EXPECT_GT(farBelow, 10);
+  EXPECT_GT(tall, 20);
 }
 
 TEST_F(FlagLayout, DrawingAsApproved) {
