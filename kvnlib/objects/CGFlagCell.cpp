@@ -49,6 +49,9 @@ void CGFlagCell::asVector(std::shared_ptr<Penrune::VectorQueue>& queue) {
   if (!queue) return;
   // A queue of its own, so that the text's clip ends with the cell.
   auto cell = Penrune::makeCommand<Penrune::VectorQueue>();
+  // A box and a one-line text take about twenty commands: room made once
+  // instead of the list growing three times.
+  cell->reserve(24);
   m_node.asVector(cell);
   if (IsTextVisible()) m_text.asVector(cell);
   cell->insert(Penrune::makeCommand<Penrune::ClearPath>(), -1);
