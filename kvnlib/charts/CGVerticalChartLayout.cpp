@@ -200,12 +200,12 @@ void CGVerticalChart::OrderFlags(std::vector<CGFlagEvent*>& flags) const {
   // FlagGoesBefore, whose event comparison compares the same instants.
   struct Keyed {
     tagBIGDATETIME first, second;
-    const CGFlagEvent* flag;
+    CGFlagEvent* flag;
     bool dated;
   };
   std::vector<Keyed> keyed;
   keyed.reserve(flags.size());
-  for (const CGFlagEvent* f : flags) {
+  for (CGFlagEvent* f : flags) {
     const cEVENT* e = f->GetEvent();
     if (e == nullptr) {
       keyed.push_back({tagBIGDATETIME(), tagBIGDATETIME(), f, false});
@@ -223,7 +223,7 @@ void CGVerticalChart::OrderFlags(std::vector<CGFlagEvent*>& flags) const {
     if (t != 0) return t < 0;
     return a.flag->CanAutoArrange() && !b.flag->CanAutoArrange();
   });
-  for (std::size_t i = 0; i < keyed.size(); ++i) flags[i] = const_cast<CGFlagEvent*>(keyed[i].flag);
+  for (std::size_t i = 0; i < keyed.size(); ++i) flags[i] = keyed[i].flag;
 }
 
 // ---------------------------------------------------------------- placing the flags
