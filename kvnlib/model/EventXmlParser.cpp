@@ -506,11 +506,22 @@ int EventXmlParser::forEachRow(std::string_view text, CEventRecordDesc* schema,
     std::size_t open = opens.From(pos);
     if (open == std::string_view::npos) break;
     std::size_t start = open + kOpen.size();
-    std::size_t close = closes.From(start);
-    if (close == std::string_view::npos) break;
-    std::size_t next = opens.From(start);
-    if (next != std::string_view::npos && next < close) {
-      // This entry has no closing tag of its own.
+    // One walk over the tags finds the entry's end or a new entry before it.
+    std::size_t close = std::string_view::npos, next = std::string_view::npos;
+    for (std::size_t lt = text.find('<', start); lt != std::string_view::npos; lt = text.find('<', lt + 1)) {
+      if (equalsNoCase(text.substr(lt, kClose.size()), kClose)) {
+        close = lt;
+        break;
+      }
+      if (equalsNoCase(text.substr(lt, kOpen.size()), kOpen)) {
+        next = lt;
+        break;
+      }
+    }
+    if (close == std::string_view::npos) {
+      // This entry has no closing tag of its own; without any closing tag
+      // further on, no later entry has one either.
+      if (next == std::string_view::npos || closes.From(next) == std::string_view::npos) break;
       pos = next;
       continue;
     }
