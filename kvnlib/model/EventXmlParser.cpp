@@ -294,32 +294,28 @@ void EventXmlParser::stripComments(std::string& text) {
 }
 
 void EventXmlParser::stripWhitespace(std::string& text) {
-  // Compacted in place: what is kept never moves right.
   std::size_t begin = 0, end = text.size();
   while (begin < end && IsSpace(text[begin])) ++begin;
   while (end > begin && IsSpace(text[end - 1])) --end;
+  // Only a run right after a ">" can go: the text is searched from one
+  // ">" to the next and compacted in place, what stays moving left in
+  // pieces.
   char* const data = text.data();
+  const std::string_view view(data, end);
   std::size_t out = 0;
-  std::size_t i = begin;
-  char before = '\0';  // the last character read ahead of a run of white space
-  while (i < end) {
-    if (!IsSpace(data[i])) {
-      const std::size_t runStart = i;
-      while (i < end && !IsSpace(data[i])) ++i;
-      before = data[i - 1];
-      if (out != runStart) std::memmove(data + out, data + runStart, i - runStart);
-      out += i - runStart;
-      continue;
-    }
-    std::size_t runEnd = i;
+  std::size_t kept = begin;  // the start of the piece not copied yet
+  for (std::size_t gt = view.find('>', begin); gt != std::string_view::npos;) {
+    std::size_t runEnd = gt + 1;
     while (runEnd < end && IsSpace(data[runEnd])) ++runEnd;
-    const bool betweenTags = i > begin && before == '>' && runEnd < end && data[runEnd] == '<';
-    if (!betweenTags) {
-      if (out != i) std::memmove(data + out, data + i, runEnd - i);
-      out += runEnd - i;
+    if (runEnd > gt + 1 && runEnd < end && data[runEnd] == '<') {
+      if (out != kept) std::memmove(data + out, data + kept, gt + 1 - kept);
+      out += gt + 1 - kept;
+      kept = runEnd;
     }
-    i = runEnd;
+    gt = view.find('>', std::max(runEnd, gt + 1));
   }
+  if (out != kept) std::memmove(data + out, data + kept, end - kept);
+  out += end - kept;
   text.resize(out);
 }
 
@@ -509,6 +505,10 @@ int EventXmlParser::forEachRow(std::string_view text, CEventRecordDesc* schema,
     // One walk over the tags finds the entry's end or a new entry before it.
     std::size_t close = std::string_view::npos, next = std::string_view::npos;
     for (std::size_t lt = text.find('<', start); lt != std::string_view::npos; lt = text.find('<', lt + 1)) {
+      // Most tags are told apart by the letter after the "<" or "</".
+      const char second = lt + 1 < text.size() ? LowerAscii(text[lt + 1]) : '\0';
+      const char third = lt + 2 < text.size() ? LowerAscii(text[lt + 2]) : '\0';
+      if (second != 'e' && !(second == '/' && third == 'e')) continue;
       if (equalsNoCase(text.substr(lt, kClose.size()), kClose)) {
         close = lt;
         break;
