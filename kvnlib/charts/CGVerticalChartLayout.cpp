@@ -229,9 +229,10 @@ void CGVerticalChart::OrderFlags(std::vector<CGFlagEvent*>& flags) const {
 // ---------------------------------------------------------------- placing the flags
 
 bool CGVerticalChart::ShuffleEvents(bool pageAware, bool first) {
-  // The objects the chart does not place keep their relation to the events.
+  // The objects the chart does not place keep their relation to the events
+  // (on a first layout they have none yet: no need to gather them).
   ObjectList fixed;
-  getVerticallyNonAutomatedChartObjects(fixed);
+  if (!first) getVerticallyNonAutomatedChartObjects(fixed);
   ObjectList background;
   getBackgroundChartObjects(background);
   fixed.erase(std::remove_if(fixed.begin(), fixed.end(),
@@ -241,8 +242,7 @@ bool CGVerticalChart::ShuffleEvents(bool pageAware, bool first) {
                              }),
               fixed.end());
   std::vector<CTRect<double>> remembered;
-  if (!first)
-    for (CChartObject* o : fixed) remembered.push_back(o->bounds());
+  for (CChartObject* o : fixed) remembered.push_back(o->bounds());
 
   // The visible flags in EventGoesBefore's order (which puts every other
   // event before the flags, where the columns leave them out), each cast
