@@ -90,6 +90,9 @@ class CGVerticalChart : public CGFlagChart {
   bool EventGoesBefore(const CGBaseEvent* p, const CGBaseEvent* q) const;
   // The same order between two flags (the event order given).
   bool FlagGoesBefore(const CGFlagEvent& a, const CGFlagEvent& b, bool descending) const;
+  // Sorts flags into that order (stable), by dates read once per flag when
+  // the sort field is a start or end.
+  void OrderFlags(std::vector<CGFlagEvent*>& flags) const;
 
   // After the flag chart's record: the column width, the previous event
   // area, the spacing and the sort field.

@@ -181,6 +181,51 @@ bool CGVerticalChart::FlagGoesBefore(const CGFlagEvent& a, const CGFlagEvent& b,
   return a.CanAutoArrange() && !b.CanAutoArrange();
 }
 
+void CGVerticalChart::OrderFlags(std::vector<CGFlagEvent*>& flags) const {
+  const bool descending = IsDescendingEventOrder();
+  const int field = m_sortField;
+  const bool byStart = field == KvnTypes::EVENT_PROP_START || field == KvnTypes::EVENT_PROP_START_DATE ||
+                       field == KvnTypes::EVENT_PROP_START_TIME;
+  const bool byEnd = field == KvnTypes::EVENT_PROP_END || field == KvnTypes::EVENT_PROP_END_DATE ||
+                     field == KvnTypes::EVENT_PROP_END_TIME;
+  if (!byStart && !byEnd) {
+    std::stable_sort(flags.begin(), flags.end(), [this, descending](const CGFlagEvent* a, const CGFlagEvent* b) {
+      return FlagGoesBefore(*a, *b, descending);
+    });
+    return;
+  }
+  // By date, the event's two instants (the sort field's first) copied side
+  // by side with the flag: a long chart's sort reads one array instead of
+  // every flag and its event at each comparison. The same order as
+  // FlagGoesBefore, whose event comparison compares the same instants.
+  struct Keyed {
+    tagBIGDATETIME first, second;
+    CGFlagEvent* flag;
+    bool dated;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(flags.size());
+  for (CGFlagEvent* f : flags) {
+    const cEVENT* e = f->GetEvent();
+    if (e == nullptr) {
+      keyed.push_back({tagBIGDATETIME(), tagBIGDATETIME(), f, false});
+      continue;
+    }
+    keyed.push_back({byStart ? e->start_date() : e->end_date(), byStart ? e->end_date() : e->start_date(), f, true});
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [descending](const Keyed& a, const Keyed& b) {
+    if (a.dated && b.dated) {
+      int c = a.first.Compare(b.first, DTU_NONE);
+      if (c == 0) c = a.second.Compare(b.second, DTU_NONE);
+      if (c != 0) return descending ? c > 0 : c < 0;
+    }
+    const int t = kvn::styles::CompareNoCase(a.flag->Body().Text().GetText(), b.flag->Body().Text().GetText());
+    if (t != 0) return t < 0;
+    return a.flag->CanAutoArrange() && !b.flag->CanAutoArrange();
+  });
+  for (std::size_t i = 0; i < keyed.size(); ++i) flags[i] = keyed[i].flag;
+}
+
 // ---------------------------------------------------------------- placing the flags
 
 bool CGVerticalChart::ShuffleEvents(bool pageAware, bool first) {
@@ -214,10 +259,7 @@ bool CGVerticalChart::ShuffleEvents(bool pageAware, bool first) {
     else
       onlyFlags = false;
   }
-  const bool descending = IsDescendingEventOrder();
-  std::stable_sort(flags.begin(), flags.end(), [this, descending](const CGFlagEvent* a, const CGFlagEvent* b) {
-    return FlagGoesBefore(*a, *b, descending);
-  });
+  OrderFlags(flags);
 
   CTRect<double> band = m_axis.bounds();
   band.left -= 1.0 / 6;

@@ -151,6 +151,40 @@ TEST_F(VerticalLayout, OrdersBySortFieldThenBodyTextIgnoringCase) {
   }
 }
 
+// The layout's sort (dates read once per flag for a date field) gives the
+// order of the plain comparison, over events that share starts, ends and
+// titles up to case, some without an end, some placed by hand.
+TEST_F(VerticalLayout, FlagOrderIsThePlainComparisonsForEveryKindOfSortField) {
+  const char* titles[] = {"alpha", "Alpha", "beta", "BETA", "gamma", ""};
+  for (int i = 0; i < 300; ++i) {
+    const int k = (i * 37) % 23;
+    const CFuzzyDateTime end = i % 4 == 0 ? CFuzzyDateTime() : Date(2023, 1 + i % 3, 1 + i % 2);
+    Add(titles[i % 6], Date(2020 + k % 3, 1 + k % 12, 1 + (i * 7) % 5), end, i % 3 == 0 ? "Work" : "");
+  }
+  CGVerticalChart& chart = LaidOut(Vertical());
+  std::vector<CGFlagEvent*> flags;
+  for (int i = 0; i < list_.Length(); ++i) {
+    flags.push_back(&FlagOf(i, kVertical));
+    flags.back()->SetAutoArrange(i % 5 != 0);
+  }
+  const int fields[] = {KvnTypes::EVENT_PROP_START, KvnTypes::EVENT_PROP_START_DATE, KvnTypes::EVENT_PROP_START_TIME,
+                        KvnTypes::EVENT_PROP_END,   KvnTypes::EVENT_PROP_END_DATE,   KvnTypes::EVENT_PROP_END_TIME,
+                        KvnTypes::EVENT_PROP_TITLE, KvnTypes::EVENT_PROP_CATEGORY};
+  for (const int field : fields) {
+    for (const bool descending : {false, true}) {
+      chart.SetSortField(field);
+      chart.SetDescendingEventOrder(descending);
+      std::vector<CGFlagEvent*> fast = flags;
+      chart.OrderFlags(fast);
+      std::vector<CGBaseEvent*> plain(flags.begin(), flags.end());
+      std::stable_sort(plain.begin(), plain.end(),
+                       [&](const CGBaseEvent* a, const CGBaseEvent* b) { return chart.EventGoesBefore(a, b); });
+      ASSERT_EQ(fast.size(), plain.size());
+      EXPECT_TRUE(std::equal(fast.begin(), fast.end(), plain.begin())) << field << (descending ? " descending" : "");
+    }
+  }
+}
+
 TEST_F(VerticalLayout, ATooNarrowPageStillGetsColumnsAndPicturesNeverDivideByZero) {
   SmallDocument(Vertical());
   CGVerticalChart& chart = Vertical();
