@@ -78,8 +78,7 @@ CDeviceText& CDeviceText::operator=(const CDeviceText& other) {
   cKVNobject::operator=(other);
   m_expandMacros = other.m_expandMacros;
   m_text = other.m_text;
-  m_expanded = other.m_expanded;
-  m_ownExpansion = other.m_ownExpansion;
+  m_expanded = other.m_expanded ? std::make_unique<std::string>(*other.m_expanded) : nullptr;
   m_lines.destroy();
   for (int i = 0; i < other.m_lines.Length(); ++i) m_lines.Add(other.m_lines[i]);
   m_allowBreakWord = other.m_allowBreakWord;
@@ -103,8 +102,7 @@ void CDeviceText::Clear() {
   init();
   m_lines.destroy();
   m_text.clear();
-  m_expanded.clear();
-  m_ownExpansion = false;
+  m_expanded.reset();
   SetFont(nullptr);
   CDeviceTextProperties::SetColor(nullptr);
   m_allowBreakWord = false;
@@ -118,13 +116,11 @@ void CDeviceText::SetText(const char* text) {
 }
 
 void CDeviceText::ExpandString() {
-  m_expanded.clear();
-  m_ownExpansion = false;
+  m_expanded.reset();
   if (!m_expandMacros || m_text.empty()) return;
   std::string expanded = FuncParser.Expand(m_text);
   if (expanded == m_text) return;
-  m_expanded = std::move(expanded);
-  m_ownExpansion = true;
+  m_expanded = std::make_unique<std::string>(std::move(expanded));
 }
 
 COLORREF CDeviceText::GetColor() const {
