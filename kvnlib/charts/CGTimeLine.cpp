@@ -60,6 +60,7 @@ EventCollisionIndex::Parts PartsOf(const CGEVENT& ev) {
   EventCollisionIndex::Parts p;
   p.node = ev.Node();
   if (ev.Caption().HasText()) p.caption = ev.Caption();
+  if (CGTimeLine::IconsWidth(ev) > 0) p.icons = ev.gattachments();
   return p;
 }
 
@@ -85,7 +86,8 @@ int Three(const T& a, const T& b) {
   return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-double TotalWidth(const CGEVENT* e) { return e->Node().Width(); }
+// The node and the icon row beside it.
+double TotalWidth(const CGEVENT* e) { return e->Node().Width() + CGTimeLine::IconsWidth(*e); }
 
 // What the stacking orders compare, taken once per event: the sorts then
 // compare plain values instead of reading two events' objects each time.
@@ -252,6 +254,7 @@ void CGTimeLine::SizeAll() {
   SetFooterDefaults(m_footer);
   SetLegendDefaults(m_legend);
   SetAxisDefaults(m_axis);
+  ApplyOptionSwitches();
   PrepareTimescales();
   RefreshVisibleEvents();
   std::vector<CGEVENT*> bars;
@@ -260,7 +263,9 @@ void CGTimeLine::SizeAll() {
   // coloured look their category's style, before the event defaults.
   RefreshCategoryColors(nullptr, true, true);
   SetCategoryDefaults(&GetTheme());
+  ReloadEventIcons();
   SetEventsDefaultStyles(&GetTheme());
+  ChooseDefaultShapes(bars);
   for (CGEVENT* ev : bars) PrepareEventCaption(*ev);
   ShuffleHeaders();
   VerticallyPositionAxis(false);
@@ -306,14 +311,14 @@ void CGTimeLine::PrepareEventCaption(CGEVENT& ev) {
   const bool milestone = DrawsAsMilestone(ev);
   const NODE_TYPE* shape = node.GetNodeType();
   if (shape == nullptr || (!milestone && CDeviceNodeProperties::IsMilestoneType(*shape)))
-    node.SetNodeType(milestone ? NODE_DIAMOND : NODE_BOX);
+    node.SetNodeType(milestone ? m_defaultShapes.milestone : m_defaultShapes.bar);
   if (node.GetFill() == nullptr && ev.GetEvent() != nullptr) {
     const std::string category = ev.GetEvent()->Get(9);
     const CFillStyle* fill = CategoryFillOrDefault(category);
     if (fill != nullptr) node.SetFill(fill);
   }
   SetCaptionModes(ev);
-  SetEventDefaults(ev, NODE_DIAMOND, milestone ? NODE_DIAMOND : NODE_BOX);
+  SetEventDefaults(ev, m_defaultShapes.milestone, milestone ? m_defaultShapes.milestone : m_defaultShapes.bar);
   FinishCaption(ev);
 }
 
@@ -448,10 +453,12 @@ void CGTimeLine::PlaceCaption(CGEVENT& ev, const CTRect<double>& inner, bool ins
   }
   // Outside: right of the node (past a continuation mark) when it fits
   // inside the event zone, else left of it, vertically centred on the node.
+  // The icon row goes after the caption, or between it and the node.
   const double y = node.top + 0.5 * (node.Height() - h);
   const CTRect<double> marked = ev.GetNodeAndTriRect();
+  const double icons = IconsWidth(ev);
   double x = marked.right + kGap;
-  if (x + w > inner.right && marked.left - kGap - w >= inner.left) x = marked.left - kGap - w;
+  if (x + w + icons > inner.right && marked.left - kGap - icons - w >= inner.left) x = marked.left - kGap - icons - w;
   MoveCaptionTo(ev, x, y);
 }
 
@@ -473,6 +480,7 @@ void CGTimeLine::AdjustEventToTime(CGEVENT& ev, const CTRect<double>& inner, con
     node.right = c + 0.5 * needed;
   }
   PlaceCaption(ev, inner, insideAllowed);
+  PlaceIcons(ev, inner);
 }
 
 void CGTimeLine::AdjustEventsToTime() {
@@ -511,7 +519,7 @@ bool CGTimeLine::PrepareNodePosition(CGEVENT& ev) {
     ev.Show(false);
     return false;
   }
-  const double dy = kGap - std::min(ev.Node().top, ev.Caption().HasText() ? ev.Caption().top : ev.Node().top);
+  const double dy = kGap - EventTop(ev);
   OffsetEvent(ev, 0, dy);
   SetNodeHeightToTextHeight(ev);
   return true;
@@ -544,7 +552,7 @@ namespace {
 // Fits the caption to the node during stacking and keeps the event below
 // the event zone's top.
 void AlignTxt2Node(CGEVENT& ev, const CTRect<double>& inner) {
-  const double top = std::min(ev.Node().top, ev.Caption().HasText() ? ev.Caption().top : ev.Node().top);
+  const double top = CGTimeLine::EventTop(ev);
   if (top < inner.top) OffsetEvent(ev, 0, inner.top - top);
 }
 
@@ -561,9 +569,7 @@ void MoveBeneathOffender(CGEVENT& ev, const CTRect<double>& offender) {
 namespace {
 
 // The top of an event as the stacking measures it.
-double StackTop(const CGEVENT& ev) {
-  return std::min(ev.Node().top, ev.Caption().HasText() ? ev.Caption().top : ev.Node().top);
-}
+double StackTop(const CGEVENT& ev) { return CGTimeLine::EventTop(ev); }
 
 // An event's heights relative to its top, and where the compact walk
 // starts it.
@@ -589,6 +595,7 @@ bool CGTimeLine::StackCompactByRows(std::vector<CGEVENT*>& group, const CTRect<d
   double minX = 0, maxX = 0;
   for (const CGEVENT* ev : group) {
     if (!ev->CanAutoArrange() || !ev->isVisible()) return false;
+    if (IconsWidth(*ev) > 0) return false;  // the rows know nodes and captions only
     const double top = StackTop(*ev);
     const CTRect<double> b = ev->bounds();
     if (std::abs(b.top - top) > 1e-9) return false;  // marks or icons above the event
@@ -649,6 +656,7 @@ void CGTimeLine::VerticallyPositionEvents_Compact(std::vector<CGEVENT*>& group) 
         const int self = static_cast<int>(i);
         if (index.FirstBlocker(ev.Node(), self, &offender) >= 0) continue;
         if (ev.Caption().HasText() && index.FirstBlocker(caption, self, &offender) >= 0) continue;
+        if (IconsWidth(ev) > 0 && index.FirstBlocker(ev.gattachments(), self, &offender) >= 0) continue;
         break;
       }
     }
@@ -688,6 +696,7 @@ void CGTimeLine::VerticallyPositionEvents_TBLRStairCase(std::vector<CGEVENT*>& g
         MoveBeneathOffender(ev, offender);
         if (index.FirstBlocker(ev.Node(), self, &offender) >= 0) continue;
         if (ev.Caption().HasText() && index.FirstBlocker(ev.Caption(), self, &offender) >= 0) continue;
+        if (IconsWidth(ev) > 0 && index.FirstBlocker(ev.gattachments(), self, &offender) >= 0) continue;
         break;
       }
     }
@@ -1025,20 +1034,6 @@ void CGTimeLine::ChangeTimescale(
     GetDataDateRange(start, end, true, true);
     change(start, end, before);
     FollowAxisChange(before, spans);
-  });
-}
-
-void CGTimeLine::AutoBreak() {
-  ChangeTimescale([&](const tagBIGDATETIME& start, const tagBIGDATETIME& end, const CTRect<double>& before) {
-    CEventArrayMetrics* metrics = GetMetrics(true);
-    std::unique_ptr<DateDensityMap> map = metrics ? BuildDensityMap(*metrics, start, end) : nullptr;
-    if (map && m_axis.AutoBreak(*map, true) > 0 && m_axis.GetLength() < before.Width()) {
-      // The breaks take out the empty stretches; the chart keeps its
-      // width, so the stretches that hold events get the room (the scale
-      // is chosen again for the old length, the breaks kept).
-      LayoutTimeline(m_axis, start, end, m_axis.left, before.Width(), before.Width(), m_axis.GetAutomaticTimescale(),
-                     false, true, false, IsUserStartDate(), IsUserEndDate(), false);
-    }
   });
 }
 
