@@ -86,22 +86,43 @@ int Three(const T& a, const T& b) {
   return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-int CompareAuto(const CGEVENT* a, const CGEVENT* b) {
-  // An event the user placed sorts before the automatically arranged ones.
-  return Three(a->CanAutoArrange() ? 1 : 0, b->CanAutoArrange() ? 1 : 0);
-}
-
-int CompareDates(const CGEVENT* a, const CGEVENT* b) {
-  if (int c = CompareAuto(a, b)) return c;
-  const cEVENT* ea = a->GetEvent();
-  const cEVENT* eb = b->GetEvent();
-  if (ea == nullptr || eb == nullptr) return Three(ea != nullptr, eb != nullptr);
-  if (int c = Three(ea->start_date(), eb->start_date())) return c;
-  return Three(ea->end_date(), eb->end_date());
-}
-
 // The node and the icon row beside it.
 double TotalWidth(const CGEVENT* e) { return e->Node().Width() + CGTimeLine::IconsWidth(*e); }
+
+// What the stacking orders compare, taken once per event: the sorts then
+// compare plain values instead of reading two events' objects each time.
+struct StackKey {
+  int automatic = 0;
+  bool dated = false;
+  tagBIGDATETIME start, end;
+  long long id = 0;
+  double width = 0;
+  CGEVENT* ev = nullptr;
+};
+
+StackKey DateKeyOf(CGEVENT* e) {
+  StackKey k;
+  k.ev = e;
+  k.automatic = e->CanAutoArrange() ? 1 : 0;
+  if (const cEVENT* ev = e->GetEvent()) {
+    k.dated = true;
+    k.start = ev->start_date();
+    k.end = ev->end_date();
+  }
+  return k;
+}
+
+// Events the user placed first, then by start and end.
+int CompareDateKeys(const StackKey& a, const StackKey& b) {
+  if (int c = Three(a.automatic, b.automatic)) return c;
+  if (!a.dated || !b.dated) return Three(a.dated, b.dated);
+  if (int c = Three(a.start, b.start)) return c;
+  return Three(a.end, b.end);
+}
+
+void TakeOrder(const std::vector<StackKey>& keys, std::vector<CGEVENT*>& group) {
+  for (std::size_t i = 0; i < keys.size(); ++i) group[i] = keys[i].ev;
+}
 
 }  // namespace
 
@@ -188,6 +209,8 @@ void CGTimeLine::PostRebuildTimescale() {
 // ---------------------------------------------------------------- create
 
 bool CGTimeLine::Create(bool) {
+  LayoutPass pass(*this);
+  m_passBarsListed = false;
   ResetBrosList();
   PreGatherMetrics();
   RefreshEventZOrder();
@@ -196,6 +219,8 @@ bool CGTimeLine::Create(bool) {
   UpdateChartRect(true);
   PostGatherMetrics();
   ResetVectorCache();
+  m_passBarsListed = false;
+  std::vector<CGEVENT*>().swap(m_passBars);
   return true;
 }
 
@@ -259,12 +284,23 @@ void CGTimeLine::SizeAll() {
 }
 
 void CGTimeLine::GetBarEvents(std::vector<CGEVENT*>& out) {
+  // A layout pass asks for the bars at every step; the usable events stay
+  // as the pass's last reset left them, so they are looked up once.
+  if (InLayoutPass() && m_passBarsListed && m_passBarsResets == BrosResets() && GetUseableEvents().built()) {
+    out = m_passBars;
+    return;
+  }
   std::vector<CGBaseEvent*> events;
   GetGraphicEvents(events);
   out.clear();
   out.reserve(events.size());
   for (CGBaseEvent* e : events)
     if (auto* bar = dynamic_cast<CGEVENT*>(e)) out.push_back(bar);
+  if (InLayoutPass()) {
+    m_passBars = out;
+    m_passBarsResets = BrosResets();
+    m_passBarsListed = true;
+  }
 }
 
 void CGTimeLine::PrepareEventCaption(CGEVENT& ev) {
@@ -594,10 +630,17 @@ void CGTimeLine::VerticallyPositionEvents_Compact(std::vector<CGEVENT*>& group) 
   const CTRect<double> inner = GetInnermostRect();
   for (CGEVENT* ev : group)
     if (ev->CanAutoArrange()) AlignTxt2Node(*ev, inner);
-  std::stable_sort(group.begin(), group.end(), [](const CGEVENT* a, const CGEVENT* b) {
-    if (int c = CompareAuto(a, b)) return c < 0;
-    return TotalWidth(a) > TotalWidth(b);  // the widest first
+  std::vector<StackKey> keys(group.size());
+  for (std::size_t i = 0; i < group.size(); ++i) {
+    keys[i].ev = group[i];
+    keys[i].automatic = group[i]->CanAutoArrange() ? 1 : 0;
+    keys[i].width = TotalWidth(group[i]);
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const StackKey& a, const StackKey& b) {
+    if (int c = Three(a.automatic, b.automatic)) return c < 0;
+    return a.width > b.width;  // the widest first
   });
+  TakeOrder(keys, group);
   if (!m_plainSearch && StackCompactByRows(group, inner)) return;
   EventCollisionIndex index(m_plainSearch);
   for (std::size_t i = 0; i < group.size(); ++i) {
@@ -625,20 +668,23 @@ void CGTimeLine::VerticallyPositionEvents_TBLRStairCase(std::vector<CGEVENT*>& g
   const CTRect<double> inner = GetInnermostRect();
   const CEventFieldDesc* idField =
       byIds && GetEventArray() != nullptr ? GetEventArray()->Schema().GetIdField() : nullptr;
-  if (idField != nullptr) {
-    std::vector<std::pair<long long, CGEVENT*>> keyed;
-    keyed.reserve(group.size());
-    for (CGEVENT* e : group) keyed.emplace_back(IdValue(e->GetEvent(), idField), e);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-      if (int c = CompareAuto(a.second, b.second)) return c < 0;
-      if (int c = Three(a.first, b.first)) return c < 0;
-      return CompareDates(a.second, b.second) < 0;
-    });
-    for (std::size_t i = 0; i < keyed.size(); ++i) group[i] = keyed[i].second;
-  } else {
-    std::stable_sort(group.begin(), group.end(),
-                     [](const CGEVENT* a, const CGEVENT* b) { return CompareDates(a, b) < 0; });
+  std::vector<StackKey> keys;
+  keys.reserve(group.size());
+  for (CGEVENT* e : group) {
+    keys.push_back(DateKeyOf(e));
+    if (idField != nullptr) keys.back().id = IdValue(e->GetEvent(), idField);
   }
+  if (idField != nullptr) {
+    std::stable_sort(keys.begin(), keys.end(), [](const StackKey& a, const StackKey& b) {
+      if (int c = Three(a.automatic, b.automatic)) return c < 0;
+      if (int c = Three(a.id, b.id)) return c < 0;
+      return CompareDateKeys(a, b) < 0;
+    });
+  } else {
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const StackKey& a, const StackKey& b) { return CompareDateKeys(a, b) < 0; });
+  }
+  TakeOrder(keys, group);
   EventCollisionIndex index(m_plainSearch);
   for (std::size_t i = 0; i < group.size(); ++i) {
     CGEVENT& ev = *group[i];
