@@ -28,6 +28,10 @@ void CGTimeLine::ReloadEventIcons() {
 
 double CGTimeLine::IconsWidth(const CGEVENT& ev) {
   const CGDocList& icons = ev.gattachments();
+  // The layout empties the row of an event without icons: the sorts and
+  // collision tests ask this of every event many times, so that answer
+  // comes first.
+  if (icons.IsRectEmpty()) return 0.0;
   return icons.IsAnyVisible() ? icons.Width() : 0.0;
 }
 
