@@ -817,17 +817,36 @@ void CVelmarDoc::UpdateEvent(const cEVENT& value, long index, bool notify) {
   EVENT_ARRAY& events = m_parts.events;
   if (index < 0 || index >= events.Length()) return;
   cEVENT& stored = events[static_cast<int>(index)];
+  const bool datesChanged = value.start_date() != stored.start_date() || value.end_date() != stored.end_date();
   const std::string category = value.GetCategory().GetName();
   const bool categoryChanged = value.GetCategory() != stored.GetCategory();
   const std::string previousCategory = stored.GetCategory().GetName();
   if (!category.empty() && !events.GetCategoryID(category.c_str()).IsValid()) events.AddCategory(category.c_str());
   const bool journal = !value.IsJournalingSuppressed();
-  if (journal) JournalEventRecord(index, JOURNAL_OPERATIONS::ChangeBefore);
+  CChartStack& charts = events.Charts();
+  bool chartsAffected = false;
+  if (journal) {
+    JournalEventRecord(index, JOURNAL_OPERATIONS::ChangeBefore);
+    if (datesChanged) {
+      // A chart whose axis the new dates leave will lay out afresh: its
+      // present image goes into the step.
+      for (int i = 0; i < charts.Length(); ++i) {
+        CReportEngine* engine = charts[i].GetActiveChart();
+        if (!engine || !IsEventOutsideChartRange(*engine, value)) continue;
+        charts[i].setAllDirty();
+        charts[i].SetDirty(true);
+        chartsAffected = true;
+      }
+    }
+    if (chartsAffected || categoryChanged) {
+      charts.setJournal(events.getJournal());
+      charts.jwrite(JOURNAL_OPERATIONS::ChangeBefore);
+    }
+  }
   stored.copyEventData(value);
   if (categoryChanged) {
     // Each chart's table follows the categories, and the event takes its
     // new category's colour unless it was recoloured by hand.
-    CChartStack& charts = events.Charts();
     for (int i = 0; i < charts.Length(); ++i) {
       CReportEngine* engine = charts[i].GetActiveChart();
       if (!engine) continue;
@@ -840,10 +859,23 @@ void CVelmarDoc::UpdateEvent(const cEVENT& value, long index, bool notify) {
   if (journal) {
     stored.SetDirty(true);
     events.jwrite(JOURNAL_OPERATIONS::ChangeAfter);
-    events.ClearDirty();
+    if (chartsAffected || categoryChanged) charts.jwrite(JOURNAL_OPERATIONS::ChangeAfter);
   }
   if (notify) Notify(DocumentChange::EventChanged, {index});
+  if (journal) {
+    events.ClearDirty();
+    if (chartsAffected || categoryChanged) charts.setAllChartsDirty(false);
+  }
   m_modified = true;
+}
+
+bool IsEventOutsideChartRange(const CReportEngine& engine, const cEVENT& event) {
+  if (engine.GetUseable(event) == EV_NOT_USEABLE) return false;
+  const tagBIGDATETIME axisStart = engine.GetMainAxis().GetStartDate();
+  const tagBIGDATETIME axisEnd = engine.GetMainAxis().GetEndDate();
+  const tagBIGDATETIME start = engine.IsUserStartDate() ? axisStart : event.start_date();
+  const tagBIGDATETIME end = engine.IsUserEndDate() ? axisEnd : event.end_date();
+  return start < axisStart || end > axisEnd;
 }
 
 void CVelmarDoc::ReplaceEvent(const cEVENT& existing, const cEVENT& value) {

@@ -100,6 +100,10 @@ class CVelmarDoc {
   long AddEvent(const cEVENT& event);
   void DeleteEvents(std::vector<long> indices);
   void DeleteEmptyEvents();
+  // One complete undo step when the value's no-journal mark is clear. A
+  // change of dates that leaves a chart's axis, or a change of category,
+  // also records the charts before and after, so that undoing it gives
+  // back the charts as they were (axis and colours included).
   void UpdateEvent(const cEVENT& value, long index, bool notify);
   void ReplaceEvent(const cEVENT& existing, const cEVENT& value);
   void SetAllEventsChecked(EV_USEABLE value);
@@ -265,5 +269,10 @@ class CVelmarDoc {
   std::string m_title;
   Listeners m_listeners;
 };
+
+// Whether the chart uses the event and its dates lie outside the chart's
+// axis: the start before the axis start (the axis start itself when the
+// user fixed the chart's start), or the end after the axis end (likewise).
+bool IsEventOutsideChartRange(const CReportEngine& engine, const cEVENT& event);
 
 }  // namespace kvn::shell
