@@ -12,6 +12,7 @@
 //     process to see every case's first run)
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include <sys/resource.h>
 
 #include "Penrune/BmpPainter.h"
+#include "Penrune/SlabArena.h"
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/charts/CGTimeLine.h"
 #include "kvnlib/foundation/BIGDATE.h"
@@ -81,6 +83,7 @@ void Layout(benchmark::State& state, bool tenYears, POSITION_EVENT_TYPE position
     return static_cast<double>(use.ru_minflt + use.ru_majflt);
   };
   const double faultsBefore = faults();
+  std::size_t slabs = 0;
   for (auto _ : state) {
     // A fresh chart each time: the first layout of a document.
     CGTimeLine chart(nullptr, nullptr);
@@ -101,8 +104,11 @@ void Layout(benchmark::State& state, bool tenYears, POSITION_EVENT_TYPE position
     Penrune::BmpPainter painter(*queue);
     painter.draw(bitmap, CTRect<double>(0, 0, 10, 7.5));
     benchmark::DoNotOptimize(bitmap.get());
+    slabs = std::max(slabs, Penrune::SlabArena::slabsInUse());
   }
   state.SetItemsProcessed(state.iterations() * n);
+  // 2 MB slabs held from the system at the end of a drawing (arena memory).
+  state.counters["slabs"] = static_cast<double>(slabs);
   state.counters["faults"] = benchmark::Counter((faults() - faultsBefore) / static_cast<double>(state.iterations()));
 }
 

@@ -186,6 +186,8 @@ void CGTimeLine::PostRebuildTimescale() {
 // ---------------------------------------------------------------- create
 
 bool CGTimeLine::Create(bool) {
+  LayoutPass pass(*this);
+  m_passBarsListed = false;
   ResetBrosList();
   PreGatherMetrics();
   RefreshEventZOrder();
@@ -194,6 +196,8 @@ bool CGTimeLine::Create(bool) {
   UpdateChartRect(true);
   PostGatherMetrics();
   ResetVectorCache();
+  m_passBarsListed = false;
+  std::vector<CGEVENT*>().swap(m_passBars);
   return true;
 }
 
@@ -254,12 +258,23 @@ void CGTimeLine::SizeAll() {
 }
 
 void CGTimeLine::GetBarEvents(std::vector<CGEVENT*>& out) {
+  // A layout pass asks for the bars at every step; the usable events stay
+  // as the pass's last reset left them, so they are looked up once.
+  if (InLayoutPass() && m_passBarsListed && m_passBarsResets == BrosResets() && GetUseableEvents().built()) {
+    out = m_passBars;
+    return;
+  }
   std::vector<CGBaseEvent*> events;
   GetGraphicEvents(events);
   out.clear();
   out.reserve(events.size());
   for (CGBaseEvent* e : events)
     if (auto* bar = dynamic_cast<CGEVENT*>(e)) out.push_back(bar);
+  if (InLayoutPass()) {
+    m_passBars = out;
+    m_passBarsResets = BrosResets();
+    m_passBarsListed = true;
+  }
 }
 
 void CGTimeLine::PrepareEventCaption(CGEVENT& ev) {

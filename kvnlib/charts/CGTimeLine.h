@@ -3,6 +3,7 @@
 // events out as bars and milestones between a top and a bottom date axis,
 // under the title and above the legend and the footer, and freezes its
 // first automatic layout so that later passes respect what the user moved.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <vector>
@@ -207,4 +208,9 @@ class CGTimeLine : public CReportEngine {
   bool m_plainSearch = false;
   bool m_firstAxis = true;
   bool m_inSizeAll = false;  // the layout pass has just built every caption
+  // The bars of the usable events as listed during a layout pass, and the
+  // list's reset count they were listed at.
+  std::vector<CGEVENT*> m_passBars;
+  std::uint64_t m_passBarsResets = 0;
+  bool m_passBarsListed = false;
 };

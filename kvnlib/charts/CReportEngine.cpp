@@ -105,6 +105,8 @@ void CReportEngine::Clear() {
   m_pOptions = nullptr;
   m_pEvents = nullptr;
   m_bros.clear();
+  m_bBrosResetInPass = false;
+  ++m_brosResets;
   m_annotations.clear();
   m_images.clear();
   m_background.Clear();
@@ -152,7 +154,28 @@ void CReportEngine::SetEventArray(EVENT_ARRAY* events, bool reset) {
   if (events != nullptr && reset) ResetBrosList();
 }
 
+CReportEngine::BrosInputs CReportEngine::CurrentBrosInputs() const {
+  BrosInputs in;
+  in.events = m_pEvents;
+  in.view = GetViewIndex();
+  in.ignoreEndDates = !UseInclusiveEndDates();
+  in.userStart = m_bUserStartDate;
+  in.userEnd = m_bUserEndDate;
+  in.descending = IsDescendingEventOrder();
+  in.order = getType() == KvnTypes::KVN_PROJECT_CHART || getType() == KvnTypes::KVN_VERTICAL_CHART ? 1 : 0;
+  in.start = m_reqStart;
+  in.end = m_reqEnd;
+  return in;
+}
+
 void CReportEngine::ResetBrosList() {
+  const BrosInputs inputs = CurrentBrosInputs();
+  const bool keep = m_bKeepBros && m_bLayoutPass && m_bBrosResetInPass && m_bros.built() && inputs == m_brosInputs;
+  m_bKeepBros = false;
+  if (keep) return;
+  m_brosInputs = inputs;
+  m_bBrosResetInPass = m_bLayoutPass;
+  ++m_brosResets;
   m_bros.clear();
   m_bros.set_events(m_pEvents);
   m_bros.set_chart_index(GetViewIndex());
@@ -234,13 +257,18 @@ void CReportEngine::SetVisibleEvents(std::vector<long> indices) {
   // listed index, leaving the events after it as they were.
   std::vector<char> wasVisible(static_cast<std::size_t>(GevLength()), 0);
   std::size_t next = 0;
+  bool changed = false;
   for (int k = 0; k < GevLength(); ++k) {
     while (next < indices.size() && indices[next] < k) ++next;
     const bool listed = next < indices.size() && indices[next] == k;
     cEVENT& ev = (*m_pEvents)[k];
     if (CGBaseEvent* gev = GraphicEvent(ev)) wasVisible[k] = gev->isVisible();
-    SetUseable(ev, listed ? EV_IS_USEABLE : EV_NOT_USEABLE);
+    const EV_USEABLE useable = listed ? EV_IS_USEABLE : EV_NOT_USEABLE;
+    if (SetUseable(ev, useable) != useable) changed = true;
   }
+  // Nothing changed: within a layout pass the list built at its start
+  // stands (the reset keeps it when its other inputs are unchanged too).
+  m_bKeepBros = !changed;
   ResetBrosList();
   m_bros.Length();  // builds the list, which shows and hides the events
   for (int k = 0; k < GevLength(); ++k) {

@@ -153,6 +153,10 @@ class CReportEngine : public Chart, public ChartEngine {
   void RefreshVisibleEvents();
   // Every usable graphic event, in usable-event order.
   void GetGraphicEvents(std::vector<CGBaseEvent*>& out);
+  // How many times the usable-event list has been reset: a list derived
+  // from it stays right while the count stays (within a layout pass).
+  std::uint64_t BrosResets() const { return m_brosResets; }
+  bool InLayoutPass() const { return m_bLayoutPass; }
 
   // ---- requested dates ----
   const tagBIGDATETIME& GetReqStartDate() const { return m_reqStart; }
@@ -676,8 +680,44 @@ class CReportEngine : public Chart, public ChartEngine {
   bool m_bWideBars = true;
   bool m_bDescendingOrder = false;
   bool m_bInFullOperation = false;
+  // A layout pass builds the usable-event list once: the reset that
+  // follows the pass's refresh of the visible events keeps the list when
+  // that refresh changed no event's shown-here state and the list's inputs
+  // are those of the pass's first reset.
+  struct BrosInputs {
+    EVENT_ARRAY* events = nullptr;
+    int view = 0;
+    bool ignoreEndDates = false, userStart = false, userEnd = false, descending = false;
+    int order = 0;
+    tagBIGDATETIME start, end;
+    bool operator==(const BrosInputs&) const = default;
+  };
+  BrosInputs CurrentBrosInputs() const;
+  BrosInputs m_brosInputs;
+  bool m_bLayoutPass = false;
+  bool m_bBrosResetInPass = false;  // the list was reset since the pass began
+  bool m_bKeepBros = false;         // the next reset may keep the list
+  std::uint64_t m_brosResets = 0;
 
  protected:
+  // Marks a chart's layout pass (its Create) for as long as it lives.
+  class LayoutPass {
+   public:
+    explicit LayoutPass(CReportEngine& engine) : m_engine(engine), m_outer(engine.m_bLayoutPass) {
+      if (!m_outer) engine.m_bBrosResetInPass = false;
+      engine.m_bLayoutPass = true;
+    }
+    ~LayoutPass() {
+      m_engine.m_bLayoutPass = m_outer;
+      if (!m_outer) m_engine.m_bKeepBros = false;
+    }
+    LayoutPass(const LayoutPass&) = delete;
+    LayoutPass& operator=(const LayoutPass&) = delete;
+
+   private:
+    CReportEngine& m_engine;
+    bool m_outer;
+  };
   void SetInitialChartSize(const CTSize<double>& s) { m_initialSize = s; }
   void SetOptionsPointer(CKvnOptions* options) { m_pOptions = options; }
 };

@@ -20,8 +20,7 @@ CompactRows::CompactRows(double minX, double maxX, bool nodeMeetsCaption, bool c
   m_meets[kNode][kCaption] = nodeMeetsCaption;
   m_meets[kCaption][kNode] = captionMeetsNode;
   m_meets[kCaption][kCaption] = captionMeetsCaption;
-  m_grid[kNode].resize(kCells);
-  m_grid[kCaption].resize(kCells);
+  for (Grid& grid : m_grid) grid.full.assign(kCells, 0);
 }
 
 bool CompactRows::Meets(const std::map<double, double>& set, const Span& s) {
@@ -63,37 +62,36 @@ void CompactRows::Covered(const Span& s, int& first, int& last) const {
   while (last >= first && Edge(last + 1) > s.right) --last;
 }
 
-int CompactRows::Floor(const Probe* probes, int count, int row) const {
-  // The cells to look at: those each span covers wholly, in its kind.
-  struct Range {
-    const std::vector<Cell>* grid;
-    int first, last;
-  };
-  Range ranges[4];
-  int n = 0;
-  std::size_t words = 0, full = 0;
-  for (int i = 0; i < count; ++i) {
-    Range& r = ranges[n];
-    r.grid = &m_grid[probes[i].kind];
-    Covered(*probes[i].span, r.first, r.last);
-    if (r.first > r.last) continue;
-    for (int c = r.first; c <= r.last; ++c) {
-      words = std::max(words, (*r.grid)[c].bits.size());
-      full = std::max(full, (*r.grid)[c].full);  // rows that one cell alone fills
+CompactRows::Probes CompactRows::Prepare(const Span& node, const Span* caption) const {
+  Probes out;
+  for (int placed : {kNode, kCaption}) {
+    for (const Span* span : {&node, caption}) {
+      if (span == nullptr || !m_meets[span == &node ? kNode : kCaption][placed]) continue;
+      Probe& p = out.probe[out.count];
+      p.grid = &m_grid[placed];
+      Covered(*span, p.first, p.last);
+      if (p.first > p.last) continue;
+      out.words = std::max(out.words, p.grid->words);
+      for (int c = p.first; c <= p.last; ++c) out.full = std::max(out.full, p.grid->full[c]);
+      ++out.count;
     }
-    ++n;
   }
+  return out;
+}
+
+int CompactRows::Floor(const Probes& probes, int row) const {
   // Past the last word any cell holds, every row is free.
   std::size_t w = static_cast<std::size_t>(row) / 64;
   std::uint64_t below = (std::uint64_t{1} << (row % 64)) - 1;  // rows before row count as used
-  if (full > w) w = full, below = 0;
-  for (; w < words; ++w, below = 0) {
+  if (probes.full > w) w = probes.full, below = 0;
+  for (; w < probes.words; ++w, below = 0) {
     std::uint64_t used = below;
-    for (int k = 0; k < n && used != ~std::uint64_t{0}; ++k)
-      for (int c = ranges[k].first; c <= ranges[k].last; ++c) {
-        const Cell& cell = (*ranges[k].grid)[c];
-        if (w < cell.bits.size()) used |= cell.bits[w];
-      }
+    for (int k = 0; k < probes.count; ++k) {
+      const Probe& p = probes.probe[k];
+      if (w >= p.grid->words) continue;
+      const std::uint64_t* cells = p.grid->bits.data() + w * kCells;
+      for (int c = p.first; c <= p.last; ++c) used |= cells[c];
+    }
     if (used != ~std::uint64_t{0}) return static_cast<int>(w * 64 + std::countr_one(used));
   }
   return std::max(row, static_cast<int>(w * 64));
@@ -102,12 +100,17 @@ int CompactRows::Floor(const Probe* probes, int count, int row) const {
 void CompactRows::Mark(const Span& s, Kind kind, int row) {
   int first = 0, last = -1;
   Touched(s, first, last);
+  Grid& grid = m_grid[kind];
   const std::size_t w = static_cast<std::size_t>(row) / 64;
+  if (grid.words <= w) {
+    grid.words = w + 1;
+    grid.bits.resize(grid.words * kCells, 0);
+  }
+  std::uint64_t* cells = grid.bits.data() + w * kCells;
   for (int c = first; c <= last; ++c) {
-    Cell& cell = m_grid[kind][c];
-    if (cell.bits.size() <= w) cell.bits.resize(w + 1, 0);
-    cell.bits[w] |= std::uint64_t{1} << (row % 64);
-    while (cell.full < cell.bits.size() && cell.bits[cell.full] == ~std::uint64_t{0}) ++cell.full;
+    cells[c] |= std::uint64_t{1} << (row % 64);
+    std::size_t& full = grid.full[c];
+    while (full < grid.words && grid.bits[full * kCells + c] == ~std::uint64_t{0}) ++full;
   }
 }
 
@@ -168,17 +171,12 @@ int CompactRows::Place(const Span& node, const Span* testedCaption, const Span* 
   if (allMeet && (!testedCaption || (testedCaption->left <= node.right && node.left <= testedCaption->right)))
     width = std::max(node.right, testedCaption ? testedCaption->right : node.right) -
             std::min(node.left, testedCaption ? testedCaption->left : node.left);
+  const Probes probes = Prepare(node, testedCaption);
   int row = 0;
   for (;;) {
     // Past every run of rows in which a wholly covered cell is touched,
     // and past every row without a gap wide enough, until both agree.
-    Probe probes[4];
-    int count = 0;
-    for (int placed : {kNode, kCaption}) {
-      if (m_meets[kNode][placed]) probes[count++] = {&node, static_cast<Kind>(placed)};
-      if (testedCaption && m_meets[kCaption][placed]) probes[count++] = {testedCaption, static_cast<Kind>(placed)};
-    }
-    int next = Floor(probes, count, row);
+    int next = Floor(probes, row);
     if (width > 0 && next < m_leaves) next = FirstWithGap(next, width);
     if (next != row) {
       row = next;

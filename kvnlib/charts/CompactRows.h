@@ -39,11 +39,14 @@ class CompactRows {
   struct Row {
     std::map<double, double> parts[2];  // left → right, merged
   };
-  // The rows in which something touches the cell: bit r of word r / 64;
-  // the words before full have every bit set.
-  struct Cell {
-    std::vector<std::uint64_t> bits;
-    std::size_t full = 0;
+  // Per kind of part, the rows in which something touches each cell: bit
+  // r % 64 of word r / 64, stored word by word with the cells of one word
+  // side by side, so the cells an event covers are read as one run of
+  // memory; the words of a cell before its full count have every bit set.
+  struct Grid {
+    std::vector<std::uint64_t> bits;  // words × cells
+    std::size_t words = 0;
+    std::vector<std::size_t> full;  // per cell
   };
 
   static bool Meets(const std::map<double, double>& set, const Span& s);
@@ -53,13 +56,22 @@ class CompactRows {
   // none).
   void Touched(const Span& s, int& first, int& last) const;
   void Covered(const Span& s, int& first, int& last) const;
-  // The lowest row at or after row where no cell that a span covers
-  // wholly is touched by a placed part of its kind, over the spans given.
+  // The cells a probe looks at: those its span covers wholly, in the grid
+  // of the kind of part it must not meet, and the rows that one of them
+  // alone fills.
   struct Probe {
-    const Span* span;
-    Kind kind;
+    const Grid* grid;
+    int first, last;
   };
-  int Floor(const Probe* probes, int count, int row) const;
+  struct Probes {
+    Probe probe[4];
+    int count = 0;
+    std::size_t words = 0, full = 0;
+  };
+  Probes Prepare(const Span& node, const Span* caption) const;
+  // The lowest row at or after row where no cell a probe looks at is
+  // touched.
+  int Floor(const Probes& probes, int row) const;
   void Mark(const Span& s, Kind kind, int row);
   bool Conflicts(int row, const Span& node, const Span* caption) const;
   // The widest stretch of the domain free of both kinds of parts in the
@@ -75,5 +87,5 @@ class CompactRows {
   int m_cells;
   bool m_meets[2][2];  // [moving part][placed part]
   std::vector<Row> m_rows;
-  std::vector<Cell> m_grid[2];
+  Grid m_grid[2];
 };

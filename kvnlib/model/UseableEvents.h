@@ -59,6 +59,8 @@ class UseableEvents {
   void set_ignore_end_dates(bool ignore) { m_bIgnoreEndDates = ignore; }
 
   int Length();
+  // Whether the list is built now (it is built on first use).
+  bool built() const { return m_pFramed != nullptr; }
   // Unchecked.
   cEVENT* operator[](int index);
   // The built list itself.

@@ -3,6 +3,7 @@
 // journal image, and the drawing as an approved picture.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -189,6 +190,39 @@ TEST_F(BarLayout, ASecondLayoutMovesNothing) {
   Bar().Create(true);
   const auto third = Places();
   for (const auto& [name, rect] : second) EXPECT_EQ(third.at(name), rect) << name;
+}
+
+// A layout lists the usable events once (its refresh of the shown events
+// changes nothing and keeps the list), yet what changes between layouts,
+// or outside one, still shows.
+TEST_F(BarLayout, ALayoutListsTheUsableEventsOnce) {
+  CGTimeLine& chart = LaidOut();
+  EXPECT_EQ(chart.BrosLength(), 9);
+  std::uint64_t resets = chart.BrosResets();
+  chart.Create(true);
+  EXPECT_EQ(chart.BrosResets(), resets + 1);
+  EXPECT_EQ(chart.BrosLength(), 9);
+
+  int holiday = -1;
+  for (int i = 0; i < list_.Length(); ++i)
+    if (list_[i].Get(4) == "Holiday") holiday = i;
+  ASSERT_GE(holiday, 0);
+  list_[holiday].SetUseable(0, EV_NOT_USEABLE);
+  resets = chart.BrosResets();
+  chart.Create(true);
+  EXPECT_EQ(chart.BrosResets(), resets + 1);
+  EXPECT_EQ(chart.BrosLength(), 8);
+  EXPECT_FALSE(BarOf("Holiday")->isVisible());
+  EXPECT_TRUE(BarOf("Design")->isVisible());
+
+  // Outside a layout every refresh lists them again.
+  resets = chart.BrosResets();
+  chart.SetVisibleEvents({0, 1});
+  EXPECT_EQ(chart.BrosResets(), resets + 1);
+  EXPECT_EQ(chart.BrosLength(), 2);
+  chart.RefreshVisibleEvents();
+  EXPECT_EQ(chart.BrosResets(), resets + 2);
+  EXPECT_EQ(chart.BrosLength(), 2);
 }
 
 // The layout gives every look left unset the engine's default and keeps
