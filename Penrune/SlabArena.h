@@ -84,6 +84,11 @@ struct SlabAllocated {
     else
       SlabArena::release(p);
   }
+  // Null when no memory is left. (A constructor that throws after this
+  // form leaves its block allocated: the block's size is not known then.)
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return size > SlabArena::kLargestBlock ? ::operator new(size, std::nothrow) : SlabArena::tryAllocate(K, size);
+  }
 };
 
 // A new command (or queue) held by a shared pointer, its object and count

@@ -3,6 +3,8 @@
 // file functions. Reports events per second and bytes per second, the peak
 // heap bytes per event of a write (beyond the document) and of a read (the
 // document read included), and the bytes of the events' texts per event.
+// Saves go to a new file (as "Save As" does) and, separately, over the file
+// of the previous save.
 // The same for a document of 100,000 events shown in four charts (bar,
 // flag, project, chronology) besides the working chart, not laid out, so
 // that every event has graphic events of four kinds to save and read.
@@ -99,10 +101,19 @@ double TextBytesPerEvent(const Document& source) {
   return total / kEvents;
 }
 
-void WriteDocument(benchmark::State& state, Document& d, const std::string& path) {
+// A save to a new file, as "Save As" makes one, or (overwrite) over the
+// file of the last save, which adds the release of the old file's blocks
+// to the final rename and sync.
+void WriteDocument(benchmark::State& state, Document& d, const std::string& path, bool overwrite = false) {
   StartUp("");
   long long peak = 0;
+  if (overwrite && d.Write(path) != 0) state.SkipWithError("the write failed");
   for (auto _ : state) {
+    if (!overwrite) {
+      state.PauseTiming();
+      std::filesystem::remove(path);
+      state.ResumeTiming();
+    }
     HeapPeak::Reset();
     if (d.Write(path) != 0) state.SkipWithError("the write failed");
     peak = HeapPeak::Peak();
@@ -144,6 +155,9 @@ void ReadDocument(benchmark::State& state, Document& source, const std::string& 
 
 void BM_WriteDocument(benchmark::State& state) { WriteDocument(state, Source(), BenchPath()); }
 BENCHMARK(BM_WriteDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OverwriteDocument(benchmark::State& state) { WriteDocument(state, Source(), BenchPath(), true); }
+BENCHMARK(BM_OverwriteDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadDocument(benchmark::State& state) { ReadDocument(state, Source(), BenchPath()); }
 BENCHMARK(BM_ReadDocument)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -103,3 +103,27 @@ TEST(SlabArena, RequestsLargerThanABlockComeFromTheHeap) {
     SlabArena::release(refused);
   }
 }
+
+namespace {
+
+template <std::size_t N>
+struct SlabObject : SlabAllocated<SlabArena::ChartObjects> {
+  char payload[N] = {};
+};
+
+}  // namespace
+
+// The no-throw form serves small objects from the arena and larger ones
+// (a derived class beyond a block) from the heap, and plain delete gives
+// each back where it came from.
+TEST(SlabArena, NoThrowNewServesSmallAndLargeObjects) {
+  auto* small = new (std::nothrow) SlabObject<64>;
+  auto* large = new (std::nothrow) SlabObject<SlabArena::kLargestBlock + 16>;
+  ASSERT_NE(small, nullptr);
+  ASSERT_NE(large, nullptr);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(small) % 16, 0u);
+  small->payload[63] = 1;
+  large->payload[SlabArena::kLargestBlock] = 1;
+  delete small;
+  delete large;
+}

@@ -21,17 +21,22 @@ class ChartSpaceCompressor;
 
 class CGFlagChart : public CReportEngine {
  public:
-  // The most moves one flag makes while looking for a free place; a flag
-  // still colliding then keeps its last place (an arrangement of obstacles
-  // could otherwise keep it alternating between the sides for ever). Each
-  // move passes one obstacle, so only stacks hundreds of flags deep reach it.
+  // The most moves one flag makes past single obstacles: a flag still
+  // colliding then jumps beyond every flag over its stretch of the axis,
+  // on the side where that is nearer the axis, so stacks of any depth are
+  // passed at once and every flag finds a free place.
   static constexpr int kMaxPlacementSteps = 1024;
-  // All flags of one layout share this many moves: once a chart has used
-  // most of them (thousands of flags stacked deep), each remaining flag
-  // gets its share, but never fewer than kMinPlacementSteps, so the layout
-  // stays linear in the number of flags.
-  static constexpr long long kPlacementBudget = 2000000;
-  static constexpr int kMinPlacementSteps = 64;
+  // All flags of one layout share this many such moves: once a chart has
+  // used most of them (thousands of flags stacked deep), each remaining
+  // flag gets its share, but never fewer than kMinPlacementSteps, before
+  // it jumps, so the layout stays near linear in the number of flags.
+  static constexpr long long kPlacementBudget = 500000;
+  static constexpr int kMinPlacementSteps = 32;
+  // The most jumps of one flag (one that slides along past connector legs
+  // may meet other stacks): a flag still colliding then keeps its last
+  // place, since an arrangement of obstacles could otherwise keep it
+  // moving for ever.
+  static constexpr int kMaxPlacementJumps = 8;
 
   CGFlagChart();
   CGFlagChart(const CGFlagChart& other);
@@ -182,8 +187,10 @@ class CGFlagChart : public CReportEngine {
   bool ChangeBreak(bool insert, const tagBIGDATETIME& date, bool resize, bool quiet);
   // One flag placed against the obstacles (see ShuffleEvents).
   struct PlacementState;
-  // Returns the moves it made: maxSteps when it found no free place.
-  int PlaceFlag(CGFlagEvent& flag, PlacementState& state, int maxSteps);
+  // How a flag's placement ended.
+  enum class FlagPlacement { Free, Jumped, Stuck };
+  // Makes at most maxSteps single moves before each jump; used counts them.
+  FlagPlacement PlaceFlag(CGFlagEvent& flag, PlacementState& state, int maxSteps, long long& used);
 
   CGTimeLineOptions m_queued;
   CGTimeLineOptions m_current;

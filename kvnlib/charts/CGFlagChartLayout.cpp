@@ -8,11 +8,13 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "Penrune/ConvertPix.h"
 #include "kvnlib/axis/OrientedRectAccessors.h"
 #include "kvnlib/charts/CEventArrayMetrics.h"
 #include "kvnlib/charts/CGFlagChart.h"
+#include "kvnlib/charts/CGFlagChartSkyline.h"
 #include "kvnlib/charts/ChartObjects.h"
 #include "kvnlib/charts/ChartSpaceCompressor.h"
 #include "kvnlib/charts/FlagChartRegionMap.h"
@@ -64,9 +66,18 @@ struct CGFlagChart::PlacementState {
   ChartObjectRegionMap fixedMap{0.5};      // B: flags the user placed
   ChartObjectRegionMap placedMap{0.5};     // C: flags placed in this pass
   ChartObjectRegionMap connectorMap{1.0};  // D: connector legs of flags placed in this pass
+  // How far the flags of maps B and C reach across over each stretch.
+  std::optional<CGFlagChartSkyline> skyline;
   CTRect<double> band;
   int above = 0;
   int below = 0;
+
+  // A flag's widened rectangle as an obstacle of map B or C.
+  void AddFlag(ChartObjectRegionMap& map, const CGFlagEvent* flag, const CTRect<double>& widened,
+               const OrientedRectAccessors& o) {
+    map.Add(flag, widened);
+    skyline->Add(o.start(widened), o.end(widened), o.nearEdge(widened), o.farEdge(widened));
+  }
 };
 
 // ---------------------------------------------------------------- create
@@ -563,13 +574,23 @@ bool CGFlagChart::ShuffleEvents() {
   }
   PositionFlagsAgainstTime();
 
+  // The skyline's bins span the flags as they stand on their dates (a
+  // flag sliding past connector legs stays near that).
+  double from = std::numeric_limits<double>::infinity(), to = -from;
+  for (CGFlagEvent* flag : flags) {
+    if (!flag->CanAutoArrange()) continue;
+    const CTRect<double> r = flag->GetBoundingRect();
+    from = std::min(from, o.start(r) - kFlagGap);
+    to = std::max(to, o.end(r) + kFlagGap);
+  }
+  state.skyline.emplace(from, to);
   std::vector<CGFlagEvent*> placing;
   for (CGFlagEvent* flag : flags) {
     if (flag->CanAutoArrange()) {
       placing.push_back(flag);
       continue;
     }
-    state.fixedMap.Add(flag, FlagWidened(flag->GetBoundingRect(), kFlagGap));
+    state.AddFlag(state.fixedMap, flag, FlagWidened(flag->GetBoundingRect(), kFlagGap), o);
     CTRect<double> leg;
     if (FlagLegLength(flag->GetConnector()) > 1.0 && FlagLegRect(flag->GetConnector(), leg))
       state.axisMap.Add(&flag->GetConnector(), leg);
@@ -585,15 +606,19 @@ bool CGFlagChart::ShuffleEvents() {
     CGFlagEvent* flag = placing[i];
     const long long share = budget / static_cast<long long>(placing.size() - i);
     const int steps = static_cast<int>(std::clamp<long long>(share, kMinPlacementSteps, kMaxPlacementSteps));
-    const int used = PlaceFlag(*flag, state, steps);
+    long long used = 0;
+    const FlagPlacement placement = PlaceFlag(*flag, state, steps, used);
     budget -= used;
     BuildConnector(*flag);
     // A flag that found no free place lies on others already: it is no
     // obstacle of its own, so the crowd does not pile up in the index.
-    if (used < steps) {
-      state.placedMap.Add(flag, FlagWidened(flag->GetBoundingRect(), kFlagGap));
+    // The leg of one that jumped past a stack runs behind the stack's
+    // flags: the few places left free there need not keep off it.
+    if (placement != FlagPlacement::Stuck) {
+      state.AddFlag(state.placedMap, flag, FlagWidened(flag->GetBoundingRect(), kFlagGap), o);
       CTRect<double> leg;
-      if (FlagLegRect(flag->GetConnector(), leg)) state.connectorMap.Add(&flag->GetConnector(), leg);
+      if (placement == FlagPlacement::Free && FlagLegRect(flag->GetConnector(), leg))
+        state.connectorMap.Add(&flag->GetConnector(), leg);
     }
     flag->SetAutoArrange(false);
   }
@@ -634,7 +659,8 @@ CTRect<double> CGFlagChart::GetAxisBand() const {
   return band;
 }
 
-int CGFlagChart::PlaceFlag(CGFlagEvent& flag, PlacementState& state, int maxSteps) {
+CGFlagChart::FlagPlacement CGFlagChart::PlaceFlag(CGFlagEvent& flag, PlacementState& state, int maxSteps,
+                                                  long long& used) {
   const OrientedRectAccessors o(m_axis.IsVertical());
   const CTRect<double>& band = state.band;
   // The flag's rectangle is taken once and moved with the flag: each edge
@@ -661,15 +687,35 @@ int CGFlagChart::PlaceFlag(CGFlagEvent& flag, PlacementState& state, int maxStep
   moveAcrossTo(up);
   constexpr double kNone = std::numeric_limits<double>::max();
   double anchor = kNone;
-  int step = 0;
-  for (; step < maxSteps; ++step) {
+  // Past a stack of flags, beyond the farthest flag over the flag's
+  // stretch on each side: the side where that is nearer the axis (above
+  // on a tie). False when neither side has a place to go.
+  auto jump = [&]() {
+    double nearReach = 0, farReach = 0;
+    if (!state.skyline->Reach(o.start(r), o.end(r), nearReach, farReach)) return true;  // nothing to pass
+    up = std::min(up, nearReach - extent - kFlagClear);
+    down = std::max(down, farReach + kFlagClear);
+    const double above = std::isfinite(up) ? o.nearEdge(band) - (up + extent) : kNone;
+    const double below = std::isfinite(down) ? down - o.farEdge(band) : kNone;
+    if (above == kNone && below == kNone) return false;
+    moveAcrossTo(above <= below ? up : down);
+    return true;
+  };
+  used = 0;
+  for (int step = 0, jumps = 0;; ++step, ++used) {
+    if (step == maxSteps) {
+      if (jumps == kMaxPlacementJumps || !jump()) return FlagPlacement::Stuck;
+      ++jumps;
+      step = 0;
+    }
+    const FlagPlacement free = jumps == 0 ? FlagPlacement::Free : FlagPlacement::Jumped;
     if (!tracked) r = flag.GetBoundingRect();
     CTRect<double> hit;
     const bool flagHit = state.fixedMap.FindNearestOverlap(r, hit) || state.placedMap.FindNearestOverlap(r, hit);
     bool axisHit = false;
     if (!flagHit) {
       axisHit = state.axisMap.FindNearestOverlap(r, hit);
-      if (!axisHit && !state.connectorMap.FindNearestOverlap(r, hit)) return step;  // free
+      if (!axisHit && !state.connectorMap.FindNearestOverlap(r, hit)) return free;
     }
     if (flagHit) {
       if (o.centreAcross(r) >= o.centreAcross(band)) {
@@ -692,9 +738,8 @@ int CGFlagChart::PlaceFlag(CGFlagEvent& flag, PlacementState& state, int maxStep
       // the flag past the first leg met.
       const double t = o.end(hit) + kFlagClear;
       if (anchor == kNone) anchor = t;
-      if (o.extent(r) * 0.5 + kFlagClear < t - anchor) return step;
+      if (o.extent(r) * 0.5 + kFlagClear < t - anchor) return free;
       moveAlongTo(t);
     }
   }
-  return step;
 }

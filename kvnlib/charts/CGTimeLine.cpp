@@ -60,6 +60,7 @@ EventCollisionIndex::Parts PartsOf(const CGEVENT& ev) {
   EventCollisionIndex::Parts p;
   p.node = ev.Node();
   if (ev.Caption().HasText()) p.caption = ev.Caption();
+  if (CGTimeLine::IconsWidth(ev) > 0) p.icons = ev.gattachments();
   return p;
 }
 
@@ -85,21 +86,43 @@ int Three(const T& a, const T& b) {
   return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-int CompareAuto(const CGEVENT* a, const CGEVENT* b) {
-  // An event the user placed sorts before the automatically arranged ones.
-  return Three(a->CanAutoArrange() ? 1 : 0, b->CanAutoArrange() ? 1 : 0);
+// The node and the icon row beside it.
+double TotalWidth(const CGEVENT* e) { return e->Node().Width() + CGTimeLine::IconsWidth(*e); }
+
+// What the stacking orders compare, taken once per event: the sorts then
+// compare plain values instead of reading two events' objects each time.
+struct StackKey {
+  int automatic = 0;
+  bool dated = false;
+  tagBIGDATETIME start, end;
+  long long id = 0;
+  double width = 0;
+  CGEVENT* ev = nullptr;
+};
+
+StackKey DateKeyOf(CGEVENT* e) {
+  StackKey k;
+  k.ev = e;
+  k.automatic = e->CanAutoArrange() ? 1 : 0;
+  if (const cEVENT* ev = e->GetEvent()) {
+    k.dated = true;
+    k.start = ev->start_date();
+    k.end = ev->end_date();
+  }
+  return k;
 }
 
-int CompareDates(const CGEVENT* a, const CGEVENT* b) {
-  if (int c = CompareAuto(a, b)) return c;
-  const cEVENT* ea = a->GetEvent();
-  const cEVENT* eb = b->GetEvent();
-  if (ea == nullptr || eb == nullptr) return Three(ea != nullptr, eb != nullptr);
-  if (int c = Three(ea->start_date(), eb->start_date())) return c;
-  return Three(ea->end_date(), eb->end_date());
+// Events the user placed first, then by start and end.
+int CompareDateKeys(const StackKey& a, const StackKey& b) {
+  if (int c = Three(a.automatic, b.automatic)) return c;
+  if (!a.dated || !b.dated) return Three(a.dated, b.dated);
+  if (int c = Three(a.start, b.start)) return c;
+  return Three(a.end, b.end);
 }
 
-double TotalWidth(const CGEVENT* e) { return e->Node().Width(); }
+void TakeOrder(const std::vector<StackKey>& keys, std::vector<CGEVENT*>& group) {
+  for (std::size_t i = 0; i < keys.size(); ++i) group[i] = keys[i].ev;
+}
 
 }  // namespace
 
@@ -231,6 +254,7 @@ void CGTimeLine::SizeAll() {
   SetFooterDefaults(m_footer);
   SetLegendDefaults(m_legend);
   SetAxisDefaults(m_axis);
+  ApplyOptionSwitches();
   PrepareTimescales();
   RefreshVisibleEvents();
   std::vector<CGEVENT*> bars;
@@ -239,7 +263,9 @@ void CGTimeLine::SizeAll() {
   // coloured look their category's style, before the event defaults.
   RefreshCategoryColors(nullptr, true, true);
   SetCategoryDefaults(&GetTheme());
+  ReloadEventIcons();
   SetEventsDefaultStyles(&GetTheme());
+  ChooseDefaultShapes(bars);
   for (CGEVENT* ev : bars) PrepareEventCaption(*ev);
   ShuffleHeaders();
   VerticallyPositionAxis(false);
@@ -285,14 +311,14 @@ void CGTimeLine::PrepareEventCaption(CGEVENT& ev) {
   const bool milestone = DrawsAsMilestone(ev);
   const NODE_TYPE* shape = node.GetNodeType();
   if (shape == nullptr || (!milestone && CDeviceNodeProperties::IsMilestoneType(*shape)))
-    node.SetNodeType(milestone ? NODE_DIAMOND : NODE_BOX);
+    node.SetNodeType(milestone ? m_defaultShapes.milestone : m_defaultShapes.bar);
   if (node.GetFill() == nullptr && ev.GetEvent() != nullptr) {
     const std::string category = ev.GetEvent()->Get(9);
     const CFillStyle* fill = CategoryFillOrDefault(category);
     if (fill != nullptr) node.SetFill(fill);
   }
   SetCaptionModes(ev);
-  SetEventDefaults(ev, NODE_DIAMOND, milestone ? NODE_DIAMOND : NODE_BOX);
+  SetEventDefaults(ev, m_defaultShapes.milestone, milestone ? m_defaultShapes.milestone : m_defaultShapes.bar);
   FinishCaption(ev);
 }
 
@@ -427,10 +453,12 @@ void CGTimeLine::PlaceCaption(CGEVENT& ev, const CTRect<double>& inner, bool ins
   }
   // Outside: right of the node (past a continuation mark) when it fits
   // inside the event zone, else left of it, vertically centred on the node.
+  // The icon row goes after the caption, or between it and the node.
   const double y = node.top + 0.5 * (node.Height() - h);
   const CTRect<double> marked = ev.GetNodeAndTriRect();
+  const double icons = IconsWidth(ev);
   double x = marked.right + kGap;
-  if (x + w > inner.right && marked.left - kGap - w >= inner.left) x = marked.left - kGap - w;
+  if (x + w + icons > inner.right && marked.left - kGap - icons - w >= inner.left) x = marked.left - kGap - icons - w;
   MoveCaptionTo(ev, x, y);
 }
 
@@ -452,6 +480,7 @@ void CGTimeLine::AdjustEventToTime(CGEVENT& ev, const CTRect<double>& inner, con
     node.right = c + 0.5 * needed;
   }
   PlaceCaption(ev, inner, insideAllowed);
+  PlaceIcons(ev, inner);
 }
 
 void CGTimeLine::AdjustEventsToTime() {
@@ -490,7 +519,7 @@ bool CGTimeLine::PrepareNodePosition(CGEVENT& ev) {
     ev.Show(false);
     return false;
   }
-  const double dy = kGap - std::min(ev.Node().top, ev.Caption().HasText() ? ev.Caption().top : ev.Node().top);
+  const double dy = kGap - EventTop(ev);
   OffsetEvent(ev, 0, dy);
   SetNodeHeightToTextHeight(ev);
   return true;
@@ -523,7 +552,7 @@ namespace {
 // Fits the caption to the node during stacking and keeps the event below
 // the event zone's top.
 void AlignTxt2Node(CGEVENT& ev, const CTRect<double>& inner) {
-  const double top = std::min(ev.Node().top, ev.Caption().HasText() ? ev.Caption().top : ev.Node().top);
+  const double top = CGTimeLine::EventTop(ev);
   if (top < inner.top) OffsetEvent(ev, 0, inner.top - top);
 }
 
@@ -540,9 +569,7 @@ void MoveBeneathOffender(CGEVENT& ev, const CTRect<double>& offender) {
 namespace {
 
 // The top of an event as the stacking measures it.
-double StackTop(const CGEVENT& ev) {
-  return std::min(ev.Node().top, ev.Caption().HasText() ? ev.Caption().top : ev.Node().top);
-}
+double StackTop(const CGEVENT& ev) { return CGTimeLine::EventTop(ev); }
 
 // An event's heights relative to its top, and where the compact walk
 // starts it.
@@ -568,6 +595,7 @@ bool CGTimeLine::StackCompactByRows(std::vector<CGEVENT*>& group, const CTRect<d
   double minX = 0, maxX = 0;
   for (const CGEVENT* ev : group) {
     if (!ev->CanAutoArrange() || !ev->isVisible()) return false;
+    if (IconsWidth(*ev) > 0) return false;  // the rows know nodes and captions only
     const double top = StackTop(*ev);
     const CTRect<double> b = ev->bounds();
     if (std::abs(b.top - top) > 1e-9) return false;  // marks or icons above the event
@@ -602,10 +630,17 @@ void CGTimeLine::VerticallyPositionEvents_Compact(std::vector<CGEVENT*>& group) 
   const CTRect<double> inner = GetInnermostRect();
   for (CGEVENT* ev : group)
     if (ev->CanAutoArrange()) AlignTxt2Node(*ev, inner);
-  std::stable_sort(group.begin(), group.end(), [](const CGEVENT* a, const CGEVENT* b) {
-    if (int c = CompareAuto(a, b)) return c < 0;
-    return TotalWidth(a) > TotalWidth(b);  // the widest first
+  std::vector<StackKey> keys(group.size());
+  for (std::size_t i = 0; i < group.size(); ++i) {
+    keys[i].ev = group[i];
+    keys[i].automatic = group[i]->CanAutoArrange() ? 1 : 0;
+    keys[i].width = TotalWidth(group[i]);
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const StackKey& a, const StackKey& b) {
+    if (int c = Three(a.automatic, b.automatic)) return c < 0;
+    return a.width > b.width;  // the widest first
   });
+  TakeOrder(keys, group);
   if (!m_plainSearch && StackCompactByRows(group, inner)) return;
   EventCollisionIndex index(m_plainSearch);
   for (std::size_t i = 0; i < group.size(); ++i) {
@@ -621,6 +656,7 @@ void CGTimeLine::VerticallyPositionEvents_Compact(std::vector<CGEVENT*>& group) 
         const int self = static_cast<int>(i);
         if (index.FirstBlocker(ev.Node(), self, &offender) >= 0) continue;
         if (ev.Caption().HasText() && index.FirstBlocker(caption, self, &offender) >= 0) continue;
+        if (IconsWidth(ev) > 0 && index.FirstBlocker(ev.gattachments(), self, &offender) >= 0) continue;
         break;
       }
     }
@@ -632,20 +668,23 @@ void CGTimeLine::VerticallyPositionEvents_TBLRStairCase(std::vector<CGEVENT*>& g
   const CTRect<double> inner = GetInnermostRect();
   const CEventFieldDesc* idField =
       byIds && GetEventArray() != nullptr ? GetEventArray()->Schema().GetIdField() : nullptr;
-  if (idField != nullptr) {
-    std::vector<std::pair<long long, CGEVENT*>> keyed;
-    keyed.reserve(group.size());
-    for (CGEVENT* e : group) keyed.emplace_back(IdValue(e->GetEvent(), idField), e);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-      if (int c = CompareAuto(a.second, b.second)) return c < 0;
-      if (int c = Three(a.first, b.first)) return c < 0;
-      return CompareDates(a.second, b.second) < 0;
-    });
-    for (std::size_t i = 0; i < keyed.size(); ++i) group[i] = keyed[i].second;
-  } else {
-    std::stable_sort(group.begin(), group.end(),
-                     [](const CGEVENT* a, const CGEVENT* b) { return CompareDates(a, b) < 0; });
+  std::vector<StackKey> keys;
+  keys.reserve(group.size());
+  for (CGEVENT* e : group) {
+    keys.push_back(DateKeyOf(e));
+    if (idField != nullptr) keys.back().id = IdValue(e->GetEvent(), idField);
   }
+  if (idField != nullptr) {
+    std::stable_sort(keys.begin(), keys.end(), [](const StackKey& a, const StackKey& b) {
+      if (int c = Three(a.automatic, b.automatic)) return c < 0;
+      if (int c = Three(a.id, b.id)) return c < 0;
+      return CompareDateKeys(a, b) < 0;
+    });
+  } else {
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const StackKey& a, const StackKey& b) { return CompareDateKeys(a, b) < 0; });
+  }
+  TakeOrder(keys, group);
   EventCollisionIndex index(m_plainSearch);
   for (std::size_t i = 0; i < group.size(); ++i) {
     CGEVENT& ev = *group[i];
@@ -657,6 +696,7 @@ void CGTimeLine::VerticallyPositionEvents_TBLRStairCase(std::vector<CGEVENT*>& g
         MoveBeneathOffender(ev, offender);
         if (index.FirstBlocker(ev.Node(), self, &offender) >= 0) continue;
         if (ev.Caption().HasText() && index.FirstBlocker(ev.Caption(), self, &offender) >= 0) continue;
+        if (IconsWidth(ev) > 0 && index.FirstBlocker(ev.gattachments(), self, &offender) >= 0) continue;
         break;
       }
     }
@@ -994,20 +1034,6 @@ void CGTimeLine::ChangeTimescale(
     GetDataDateRange(start, end, true, true);
     change(start, end, before);
     FollowAxisChange(before, spans);
-  });
-}
-
-void CGTimeLine::AutoBreak() {
-  ChangeTimescale([&](const tagBIGDATETIME& start, const tagBIGDATETIME& end, const CTRect<double>& before) {
-    CEventArrayMetrics* metrics = GetMetrics(true);
-    std::unique_ptr<DateDensityMap> map = metrics ? BuildDensityMap(*metrics, start, end) : nullptr;
-    if (map && m_axis.AutoBreak(*map, true) > 0 && m_axis.GetLength() < before.Width()) {
-      // The breaks take out the empty stretches; the chart keeps its
-      // width, so the stretches that hold events get the room (the scale
-      // is chosen again for the old length, the breaks kept).
-      LayoutTimeline(m_axis, start, end, m_axis.left, before.Width(), before.Width(), m_axis.GetAutomaticTimescale(),
-                     false, true, false, IsUserStartDate(), IsUserEndDate(), false);
-    }
   });
 }
 

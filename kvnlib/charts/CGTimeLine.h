@@ -172,6 +172,53 @@ class CGTimeLine : public CReportEngine {
   static int CompareGEventsData(const CGEVENT* a, const CGEVENT* b);
   static int ComparePointers(const CGEVENT* a, const CGEVENT* b);
 
+  // ---- attachment icons, default shapes, the options' switches ----
+  // (CGTimeLineIcons.cpp, CGTimeLineShapes.cpp, CGTimeLineSwitches.cpp)
+  // While the chart shows attachments, the event's icon row holds one icon
+  // per kind of its attachments, sized for the event zone; otherwise, and
+  // for an event without any, the row is empty and takes no room.
+  void ReloadEventIcons(CGEVENT& ev);
+  void ReloadEventIcons();
+  // The width of the event's visible icon row; 0 without one.
+  static double IconsWidth(const CGEVENT& ev);
+  // The highest of the node, the caption and the icon row: what the
+  // stacking keeps inside the event zone.
+  static double EventTop(const CGEVENT& ev);
+  // The icon row beside its event once the caption is placed: after an
+  // outside caption (between a caption on the left and its node), beside
+  // the node for a caption inside it; centred on the node.
+  static void PlaceIcons(CGEVENT& ev, const CTRect<double>& inner);
+  // The shapes events without one take: a milestone shape and a bar shape.
+  struct DefaultShapes {
+    NODE_TYPE milestone = NODE_DIAMOND;
+    NODE_TYPE bar = NODE_BOX;
+  };
+  // How often each shape occurs among the milestones and among the bars.
+  struct ShapeCounts {
+    int milestones[18] = {};
+    int bars[18] = {};
+  };
+  static ShapeCounts CountShapes(const std::vector<CGEVENT*>& bars);
+  // The most frequent of shapes 10 to 14 among milestones and of 1 to 8
+  // among bars (ties to the lower shape); where none occurs, the shape made
+  // from the theme's most common bar shape (themeBarShape, -1 when the theme
+  // has none: then a diamond and a box).
+  static DefaultShapes PickDefaultShapes(const ShapeCounts& counts, int themeBarShape);
+  // The shapes for this layout, from the chart's events and its theme.
+  const DefaultShapes& GetDefaultShapes() const { return m_defaultShapes; }
+  void ChooseDefaultShapes(const std::vector<CGEVENT*>& bars);
+  // The first layout step's switches: with document options, grid lines
+  // follow the options' grid flag while the chart has no setting of its own
+  // yet (its first layout), and on the chart's first axis (over the data's
+  // date range) the border and the attachment icons follow the options'
+  // flags. Not journaled: part of the layout.
+  void ApplyOptionSwitches();
+
+ private:
+  DefaultShapes m_defaultShapes;
+
+ public:
+
  private:
   friend class EventStack;
   CTRect<double> GetHeaderRect() const;

@@ -62,8 +62,19 @@ void CompactRows::Covered(const Span& s, int& first, int& last) const {
   while (last >= first && Edge(last + 1) > s.right) --last;
 }
 
-CompactRows::Probes CompactRows::Prepare(const Span& node, const Span* caption) const {
+CompactRows::Probes CompactRows::Prepare(const Span& node, const Span* caption, const Span* whole) const {
   Probes out;
+  if (whole != nullptr) {
+    // A cell inside the stretch that anything touches is a collision.
+    Probe& p = out.probe[0];
+    p.grid = &m_grid[kEither];
+    Covered(*whole, p.first, p.last);
+    if (p.first > p.last) return out;
+    out.words = p.grid->words;
+    for (int c = p.first; c <= p.last; ++c) out.full = std::max(out.full, p.grid->full[c]);
+    out.count = 1;
+    return out;
+  }
   for (int placed : {kNode, kCaption}) {
     for (const Span* span : {&node, caption}) {
       if (span == nullptr || !m_meets[span == &node ? kNode : kCaption][placed]) continue;
@@ -171,8 +182,11 @@ int CompactRows::Place(const Span& node, const Span* testedCaption, const Span* 
   if (allMeet && (!testedCaption || (testedCaption->left <= node.right && node.left <= testedCaption->right)))
     width = std::max(node.right, testedCaption ? testedCaption->right : node.right) -
             std::min(node.left, testedCaption ? testedCaption->left : node.left);
-  const Probes probes = Prepare(node, testedCaption);
-  int row = 0;
+  const Span whole{std::min(node.left, testedCaption ? testedCaption->left : node.left),
+                   std::max(node.right, testedCaption ? testedCaption->right : node.right)};
+  const Probes probes = Prepare(node, testedCaption, width > 0 ? &whole : nullptr);
+  // No row above the first with a gap wide enough can take the event.
+  int row = width > 0 ? std::min(FirstWithGap(0, width), m_leaves) : 0;
   for (;;) {
     // Past every run of rows in which a wholly covered cell is touched,
     // and past every row without a gap wide enough, until both agree.
@@ -188,9 +202,11 @@ int CompactRows::Place(const Span& node, const Span* testedCaption, const Span* 
   if (static_cast<int>(m_rows.size()) <= row) m_rows.resize(row + 1);
   Insert(m_rows[row].parts[kNode], node);
   Mark(node, kNode, row);
+  Mark(node, kEither, row);
   if (drawnCaption) {
     Insert(m_rows[row].parts[kCaption], *drawnCaption);
     Mark(*drawnCaption, kCaption, row);
+    Mark(*drawnCaption, kEither, row);
   }
   if (row < m_leaves) SetGap(row, WidestGap(m_rows[row]));
   return row;

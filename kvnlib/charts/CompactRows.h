@@ -35,7 +35,9 @@ class CompactRows {
   int Place(const Span& node, const Span* testedCaption, const Span* drawnCaption);
 
  private:
-  enum Kind { kNode = 0, kCaption = 1 };
+  // kEither: the parts of both kinds, for events whose parts all meet
+  // every part and lie in one stretch.
+  enum Kind { kNode = 0, kCaption = 1, kEither = 2 };
   struct Row {
     std::map<double, double> parts[2];  // left → right, merged
   };
@@ -68,7 +70,9 @@ class CompactRows {
     int count = 0;
     std::size_t words = 0, full = 0;
   };
-  Probes Prepare(const Span& node, const Span* caption) const;
+  // whole: the event's parts as one stretch that must meet nothing (null:
+  // each part by its own rules).
+  Probes Prepare(const Span& node, const Span* caption, const Span* whole) const;
   // The lowest row at or after row where no cell a probe looks at is
   // touched.
   int Floor(const Probes& probes, int row) const;
@@ -87,5 +91,5 @@ class CompactRows {
   int m_cells;
   bool m_meets[2][2];  // [moving part][placed part]
   std::vector<Row> m_rows;
-  Grid m_grid[2];
+  Grid m_grid[3];
 };

@@ -62,7 +62,7 @@ class ChartObjectRegionMap {
   // The most rows one rectangle is listed in and the most rows the index
   // spans: a rectangle beyond either is kept loose.
   static constexpr std::int64_t kMaxRowsPerRect = 4096;
-  static constexpr std::int64_t kMaxRows = 1 << 16;
+  static constexpr std::int64_t kMaxRows = std::int64_t{1} << 20;
 
  private:
   // A row keeps a copy of each rectangle beside its entry, so that a

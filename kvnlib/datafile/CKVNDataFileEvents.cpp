@@ -80,6 +80,7 @@ void EnsureEventCategories(EVENT_ARRAY& events) {
 // replaced.
 void MatchSetsToCharts(cEVENT& event, const CChartStack& stack, EV_USEABLE added = EV_IS_USEABLE) {
   const int charts = stack.Length();
+  event.ReserveGraphicEventSets(charts);
   while (event.GraphicEventSetCount() > charts) event.RemoveGraphicEventSet(event.GraphicEventSetCount() - 1);
   for (int c = 0; c < charts; ++c) {
     const KvnTypes::KVN_REPORT_TYPES kind = stack[c].GetChartType();
@@ -317,6 +318,8 @@ int CKVNDataFile::ReadEvents(EVENT_ARRAY& events) {
     // many events keeps only the values read.
     event.DropDateInterpretations();
   }
+  // The offsets met are needed only while the chain is walked.
+  seen = kvn::records::RecordsMet();
   if (datesDeferred) {
     m_dateTimesRead = true;
     const int given = ApplyEventDateTimes(events);
@@ -332,10 +335,13 @@ int CKVNDataFile::ReadEvents(EVENT_ARRAY& events) {
 
   // 3. What the sub-chains hold, event by event.
   GraphicEventHeads graphic;
+  for (std::vector<std::uint32_t>* list : {&graphic.bar, &graphic.flag, &graphic.chronology, &graphic.project})
+    list->reserve(heads.size());
   for (int i = base; i < events.Length() && static_cast<std::size_t>(i - base) < heads.size(); ++i) {
     cEVENT& event = events[i];
     const EventHeads& h = heads[static_cast<std::size_t>(i - base)];
     if (version >= 339) {
+      event.ReserveGraphicEventSets(events.Charts().Length());
       if (int result = ReadDisplaySettings(event, h.display); result != 0) return result;
       MatchSetsToCharts(event, events.Charts());
     } else {
@@ -346,7 +352,7 @@ int CKVNDataFile::ReadEvents(EVENT_ARRAY& events) {
     guard.Done(i + 1);
     if (version >= 305) {
       if (h.attachments == 0) {
-        event.Attachments().destroy();
+        event.DropAttachments();
       } else if (int result = ReadAttachments(event.Attachments(), h.attachments); result != 0) {
         return result;
       }
@@ -358,6 +364,7 @@ int CKVNDataFile::ReadEvents(EVENT_ARRAY& events) {
     graphic.chronology.push_back(h.chronology);
     graphic.project.push_back(h.project);
   }
+  std::vector<EventHeads>().swap(heads);
   EnsureEventCategories(events);
   return ReadGraphicEvents(events, graphic);
 }

@@ -54,7 +54,7 @@ void ReduceToKind1(EVENT_ARRAY& events) {
     event.set_start_date(start, true);
     event.set_end_date(end, true);
     event.Set(KvnTypes::EVENT_PROP_PLACE, "");
-    event.Attachments().destroy();
+    event.DropAttachments();
   }
 }
 

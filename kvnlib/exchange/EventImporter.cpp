@@ -430,8 +430,13 @@ bool EventImporter::importXML(EVENT_ARRAY* destination) {
   cEVENT aside(&destination->Schema());
   bool full = false;
   int r = -1;
+  // The row's ids, and its values as read: the event takes the values'
+  // strings over, and a row turned away is logged from the copies, whose
+  // storage serves row after row.
+  ARRAY<int> rowIds;
+  std::vector<std::string> asRead;
   m_read = static_cast<std::uint64_t>(EventXmlParser::forEachRow(
-      content, &destination->Schema(), [&](const int* ids, std::string* values, int count) {
+      content, &destination->Schema(), [&](const int* ids, std::vector<std::string>& values, int count) {
         ++r;
         // Past the size limit the entries are only counted.
         if (full) return true;
@@ -460,36 +465,38 @@ bool EventImporter::importXML(EVENT_ARRAY* destination) {
           target = &aside;
         }
         cEVENT& event = *target;
-        const std::string* duration = nullptr;
-        int badId = -1;
-        const std::string* badText = nullptr;
+        rowIds.Clear();
+        rowIds.Insert(ids, count, 0);
+        if (asRead.size() < static_cast<std::size_t>(count)) asRead.resize(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i) {
           noteMinusYear(ids[i], values[i]);
-          if (ids[i] == KvnTypes::EVENT_PROP_DURATION) {
-            duration = &values[i];  // the last one wins
-            continue;
-          }
-          const bool set = event.Set(ids[i], values[i].c_str());
-          if (!set && badId < 0 && EventDelimitedStringProxy::IsDateProperty(ids[i])) {
-            badId = ids[i];
-            badText = &values[i];
-          }
+          asRead[static_cast<std::size_t>(i)].assign(values[i]);
         }
-        // The duration once both dates are known, whatever the order.
-        event.ApplyDuration(duration);
+        // Every value set, the duration last (the last one given wins) once
+        // both dates are known, whatever the order.
+        int badId = -1;
+        event.SetTexts(rowIds, values, &badId);
+        // The text named in the reason is the first value of that date that
+        // does not read (the field may be given more than once).
+        const std::string* badText = nullptr;
+        if (badId >= 0) {
+          cEVENT probe(&destination->Schema());
+          for (int i = 0; i < count && badText == nullptr; ++i)
+            if (ids[i] == badId && !probe.Set(badId, asRead[static_cast<std::size_t>(i)].c_str()))
+              badText = &asRead[static_cast<std::size_t>(i)];
+        }
 
         // Only an entry turned away is written out with its place.
         auto row = [&] {
-          ARRAY<int> idList(ids, count);
-          ARRAY<std::string> valueList(values, count);
+          ARRAY<std::string> valueList(asRead.data(), count);
           std::string text;
-          logLine.toDel(idList, valueList, text);
+          logLine.toDel(rowIds, valueList, text);
           return text;
         };
         auto where = [&] { return Format(loadString(13418).c_str(), static_cast<unsigned long long>(r) + 1); };
         bool accepted = false;
         if (badId >= 0)
-          rejectBadDate(event, row(), where() + ": " + TextReason(badId, *badText));
+          rejectBadDate(event, row(), where() + ": " + TextReason(badId, badText ? *badText : std::string()));
         else if (!acceptDates(event, row, where))
           ;
         else if (!fitsInDataFile(event))

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "kvnlib/foundation/CFuzzyDateInterpretation.h"
 #include "kvnlib/foundation/Calendar.h"
 #include "kvnlib/foundation/DateBytes.h"
 #include "kvnlib/foundation/DateMath.h"
@@ -114,8 +115,8 @@ const CFuzzyDate& CFuzzyDate::GetInterpreted() const {
 bool CFuzzyDate::IsPresent() const { return low_ == PresentValue.low_ && high_ == PresentValue.high_; }
 
 bool CFuzzyDate::IsValid() const {
-  const CFuzzyDate& i = GetInterpreted();
-  return IsValidDate(i.low_.day, i.low_.month, i.low_.year) && IsValidDate(i.high_.day, i.high_.month, i.high_.year);
+  const kvn::fuzzy::InterpretedDates i = kvn::fuzzy::InterpretationOf(*this);
+  return IsValidDate(i.low.day, i.low.month, i.low.year) && IsValidDate(i.high.day, i.high.month, i.high.year);
 }
 
 CFuzzyDate CFuzzyDate::Today() {
@@ -124,18 +125,21 @@ CFuzzyDate CFuzzyDate::Today() {
 }
 
 bool CFuzzyDate::operator==(const CFuzzyDate& other) const {
-  const CFuzzyDate &a = GetInterpreted(), &b = other.GetInterpreted();
-  return a.low_ == b.low_ && a.high_ == b.high_;
+  const kvn::fuzzy::InterpretedDates a = kvn::fuzzy::InterpretationOf(*this);
+  const kvn::fuzzy::InterpretedDates b = kvn::fuzzy::InterpretationOf(other);
+  return a.low == b.low && a.high == b.high;
 }
 
 bool CFuzzyDate::operator>(const CFuzzyDate& other) const {
-  const CFuzzyDate &a = GetInterpreted(), &b = other.GetInterpreted();
-  return a.low_ > b.low_ || a.high_ > b.low_;
+  const kvn::fuzzy::InterpretedDates a = kvn::fuzzy::InterpretationOf(*this);
+  const kvn::fuzzy::InterpretedDates b = kvn::fuzzy::InterpretationOf(other);
+  return a.low > b.low || a.high > b.low;
 }
 
 bool CFuzzyDate::operator<(const CFuzzyDate& other) const {
-  const CFuzzyDate &a = GetInterpreted(), &b = other.GetInterpreted();
-  return a.high_ < b.high_ || a.low_ < b.high_;
+  const kvn::fuzzy::InterpretedDates a = kvn::fuzzy::InterpretationOf(*this);
+  const kvn::fuzzy::InterpretedDates b = kvn::fuzzy::InterpretationOf(other);
+  return a.high < b.high || a.low < b.high;
 }
 
 DATE_ERRORS CFuzzyDate::Validate(const CFuzzyDate& start, const CFuzzyDate& end, bool required, bool checkOrder) {
@@ -143,7 +147,8 @@ DATE_ERRORS CFuzzyDate::Validate(const CFuzzyDate& start, const CFuzzyDate& end,
   if (required && !end.HasDate()) return DATE_END_MISSING;
   if (start.HasDate() && !start.IsValid()) return DATE_START_INVALID;
   if (end.HasDate() && !end.IsValid()) return DATE_END_INVALID;
-  if (checkOrder && start.HasDate() && end.HasDate() && end.GetInterpreted().high_ < start.GetInterpreted().low_)
+  if (checkOrder && start.HasDate() && end.HasDate() &&
+      kvn::fuzzy::InterpretationOf(end).high < kvn::fuzzy::InterpretationOf(start).low)
     return DATE_END_BEFORE_START;
   return DATE_OK;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "kvnlib/foundation/CFuzzyDateInterpretation.h"
 #include "kvnlib/foundation/DateBytes.h"
 #include "kvnlib/foundation/DateParse.h"
 #include "kvnlib/foundation/DateTemplates.h"
@@ -138,31 +139,28 @@ const CFuzzyDateTime& CFuzzyDateTime::GetInterpreted() const {
   return *interpretedDT_;
 }
 
-tagBIGDATETIME CFuzzyDateTime::GetInterpretedLow() const {
-  const CFuzzyDateTime& i = GetInterpreted();
-  return tagBIGDATETIME(i.low_, i.lowTime_);
-}
+tagBIGDATETIME CFuzzyDateTime::GetInterpretedLow() const { return kvn::fuzzy::InterpretationOf(*this).low; }
 
-tagBIGDATETIME CFuzzyDateTime::GetInterpretedHigh() const {
-  const CFuzzyDateTime& i = GetInterpreted();
-  return tagBIGDATETIME(i.high_, i.highTime_);
-}
+tagBIGDATETIME CFuzzyDateTime::GetInterpretedHigh() const { return kvn::fuzzy::InterpretationOf(*this).high; }
 
 bool CFuzzyDateTime::operator==(const CFuzzyDateTime& other) const {
-  const CFuzzyDateTime &a = GetInterpreted(), &b = other.GetInterpreted();
-  return CFuzzyDate::operator==(other) && a.lowTime_ == b.lowTime_ && a.highTime_ == b.highTime_;
+  const kvn::fuzzy::InterpretedInstants a = kvn::fuzzy::InterpretationOf(*this);
+  const kvn::fuzzy::InterpretedInstants b = kvn::fuzzy::InterpretationOf(other);
+  return CFuzzyDate::operator==(other) && a.low.time == b.low.time && a.high.time == b.high.time;
 }
 
 bool CFuzzyDateTime::operator>(const CFuzzyDateTime& other) const {
   if (!CFuzzyDate::operator==(other)) return CFuzzyDate::operator>(other);
-  const CFuzzyDateTime &a = GetInterpreted(), &b = other.GetInterpreted();
-  return a.lowTime_ > b.lowTime_ || a.highTime_ > b.lowTime_;
+  const kvn::fuzzy::InterpretedInstants a = kvn::fuzzy::InterpretationOf(*this);
+  const kvn::fuzzy::InterpretedInstants b = kvn::fuzzy::InterpretationOf(other);
+  return a.low.time > b.low.time || a.high.time > b.low.time;
 }
 
 bool CFuzzyDateTime::operator<(const CFuzzyDateTime& other) const {
   if (!CFuzzyDate::operator==(other)) return CFuzzyDate::operator<(other);
-  const CFuzzyDateTime &a = GetInterpreted(), &b = other.GetInterpreted();
-  return a.highTime_ < b.highTime_ || a.lowTime_ < b.highTime_;
+  const kvn::fuzzy::InterpretedInstants a = kvn::fuzzy::InterpretationOf(*this);
+  const kvn::fuzzy::InterpretedInstants b = kvn::fuzzy::InterpretationOf(other);
+  return a.high.time < b.high.time || a.low.time < b.high.time;
 }
 
 DATE_ERRORS CFuzzyDateTime::Validate(const CFuzzyDateTime& end, bool required, bool checkOrder) const {
@@ -184,8 +182,17 @@ DATE_ERRORS CFuzzyDateTime::Validate(const CFuzzyDateTime& end, bool required, b
     s.SetDates(&b.low_, &b.high_);
     a = s.GetInterpreted();
   } else {
-    a = GetInterpreted();
-    b = end.GetInterpreted();
+    // Both sides have dates: their interpretations need no cached copies.
+    const kvn::fuzzy::InterpretedInstants start = kvn::fuzzy::InterpretationOf(*this);
+    const kvn::fuzzy::InterpretedInstants finish = kvn::fuzzy::InterpretationOf(end);
+    a.low_ = start.low.date;
+    a.lowTime_ = start.low.time;
+    a.high_ = start.high.date;
+    a.highTime_ = start.high.time;
+    b.low_ = finish.low.date;
+    b.lowTime_ = finish.low.time;
+    b.high_ = finish.high.date;
+    b.highTime_ = finish.high.time;
   }
   if (HasTime() && (!a.lowTime_.IsValid() || !a.highTime_.IsValid())) return DATE_START_TIME_INVALID;
   if (end.HasTime() && (!b.lowTime_.IsValid() || !b.highTime_.IsValid())) return DATE_END_TIME_INVALID;
@@ -234,7 +241,10 @@ bool CFuzzyDateTime::Parse(const char* text, const char* endText) {
     high_.Clear();
     SetTimeFields(highTime_, hour, minute, second);
   }
-  Reinterpret();
+  // Interpreted again when first asked for: most readers of a parsed value
+  // work its interpretation out without the cached copies.
+  interpreted_.reset();
+  interpretedDT_.reset();
   return true;
 }
 

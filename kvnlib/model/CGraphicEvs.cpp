@@ -4,6 +4,7 @@
 #include <mutex>
 #include <new>
 #include <set>
+#include <utility>
 
 #include "kvnlib/base/cKVNobject.h"
 #include "kvnlib/model/GraphicEventFactory.h"
@@ -24,6 +25,30 @@ const std::string* KeptDateFormat(const char* format) {
 }  // namespace
 
 CGraphicEvs::CGraphicEvs(const CGraphicEvs& other) { *this = other; }
+
+CGraphicEvs::CGraphicEvs(CGraphicEvs&& other) noexcept
+    : m_pGev(std::exchange(other.m_pGev, nullptr)),
+      m_pendingParent(std::exchange(other.m_pendingParent, nullptr)),
+      m_pendingCleared(std::exchange(other.m_pendingCleared, false)),
+      m_parentAfterClear(std::exchange(other.m_parentAfterClear, false)),
+      m_pendingDateFormat(std::exchange(other.m_pendingDateFormat, nullptr)),
+      m_pendingLook(std::move(other.m_pendingLook)),
+      m_nReportType(std::exchange(other.m_nReportType, KvnTypes::KVN_RT_NONE)),
+      m_eUseable(std::exchange(other.m_eUseable, EV_NOT_USEABLE)) {}
+
+CGraphicEvs& CGraphicEvs::operator=(CGraphicEvs&& other) noexcept {
+  if (&other == this) return *this;
+  Unallocate();
+  m_pGev = std::exchange(other.m_pGev, nullptr);
+  m_pendingParent = std::exchange(other.m_pendingParent, nullptr);
+  m_pendingCleared = std::exchange(other.m_pendingCleared, false);
+  m_parentAfterClear = std::exchange(other.m_parentAfterClear, false);
+  m_pendingDateFormat = std::exchange(other.m_pendingDateFormat, nullptr);
+  m_pendingLook = std::move(other.m_pendingLook);
+  m_nReportType = std::exchange(other.m_nReportType, KvnTypes::KVN_RT_NONE);
+  m_eUseable = std::exchange(other.m_eUseable, EV_NOT_USEABLE);
+  return *this;
+}
 
 CGraphicEvs::~CGraphicEvs() {
   Clear();

@@ -32,6 +32,10 @@ class CGraphicEvs {
   CGraphicEvs(const CGraphicEvs& other);
   // A copy keeps its own parent event and owns its own graphic event.
   const CGraphicEvs& operator=(const CGraphicEvs& other);
+  // Takes the other's graphic event (made or not); the other is left
+  // without a kind. An event's sets move so when its list of sets grows.
+  CGraphicEvs(CGraphicEvs&& other) noexcept;
+  CGraphicEvs& operator=(CGraphicEvs&& other) noexcept;
   ~CGraphicEvs();
 
   // Replaces the graphic event by a new, hidden one of the chart kind (made

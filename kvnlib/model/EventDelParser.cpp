@@ -91,10 +91,17 @@ int EventDelParser::chopUpLine(std::string_view line, std::vector<std::string>& 
   std::string* field = &next();
   bool quoted = false;
   std::size_t i = 0;
+  // The next double quote, found again only once passed.
+  std::size_t nextQuote = line.find('"');
   while (i < line.size()) {
-    // A run of ordinary characters is taken at once.
-    std::size_t run = i;
-    while (run < line.size() && line[run] != '"' && (line[run] != delimiter || delimiter == 0)) ++run;
+    // A run of ordinary characters (up to a quote or the delimiter) is taken
+    // at once.
+    if (nextQuote != std::string_view::npos && nextQuote < i) nextQuote = line.find('"', i);
+    std::size_t run = nextQuote == std::string_view::npos ? line.size() : nextQuote;
+    if (delimiter != 0 && run > i) {
+      const void* at = std::memchr(line.data() + i, delimiter, run - i);
+      if (at != nullptr) run = static_cast<std::size_t>(static_cast<const char*>(at) - line.data());
+    }
     if (run > i) {
       field->append(line.data() + i, run - i);
       i = run;

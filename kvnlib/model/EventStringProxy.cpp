@@ -85,7 +85,7 @@ bool EventStringProxy::fromString(int id, const char* text) {
     case KvnTypes::EVENT_PROP_ATTACHMENTS:
       // The empty text is an event without attachments.
       if (value.empty()) {
-        e.Attachments().Clear();
+        e.DropAttachments();
         return true;
       }
       return AttachmentXmlProxy::fromXml(value.c_str(), &e.Attachments());

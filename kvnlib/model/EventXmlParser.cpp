@@ -474,7 +474,7 @@ int EventXmlParser::forEachEntry(std::string_view text, CEventRecordDesc* schema
                                  const std::function<bool(ARRAY<int>&, ARRAY<std::string>&)>& entry) {
   ARRAY<int> ids;
   ARRAY<std::string> values;
-  return forEachRow(text, schema, [&](const int* rowIds, std::string* rowValues, int count) {
+  return forEachRow(text, schema, [&](const int* rowIds, std::vector<std::string>& rowValues, int count) {
     ids.Clear();
     values.Clear();
     for (int i = 0; i < count; ++i) {
@@ -486,7 +486,7 @@ int EventXmlParser::forEachEntry(std::string_view text, CEventRecordDesc* schema
 }
 
 int EventXmlParser::forEachRow(std::string_view text, CEventRecordDesc* schema,
-                               const std::function<bool(const int*, std::string*, int)>& entry) {
+                               const std::function<bool(const int*, std::vector<std::string>&, int)>& entry) {
   if (schema == nullptr) return 0;
   static constexpr std::string_view kOpen = "<entry>";
   static constexpr std::string_view kClose = "</entry>";
@@ -528,7 +528,7 @@ int EventXmlParser::forEachRow(std::string_view text, CEventRecordDesc* schema,
     std::size_t count = 0;
     if (ReadBodyInto(text.substr(start, close - start), *schema, resolve, &names, ids, values, count)) {
       ++rows;
-      if (!entry(ids.data(), values.data(), static_cast<int>(count))) break;
+      if (!entry(ids.data(), values, static_cast<int>(count))) break;
     }
     pos = close + kClose.size();
   }

@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kvnlib/foundation/ARRAY.h"
 
@@ -81,11 +82,12 @@ class EventXmlParser {
   // and values (its to take) and answers whether to go on. The rows read.
   static int forEachEntry(std::string_view text, CEventRecordDesc* schema,
                           const std::function<bool(ARRAY<int>&, ARRAY<std::string>&)>& entry);
-  // The same with each row as count ids and values in storage the reading
-  // reuses from entry to entry (the values may be moved from). Element
-  // names are resolved once per distinct spelling.
-  static int forEachRow(std::string_view text, CEventRecordDesc* schema,
-                        const std::function<bool(const int* ids, std::string* values, int count)>& entry);
+  // The same with each row as count ids and the first count strings of
+  // values, storage the reading reuses from entry to entry (the strings may
+  // be taken over). Element names are resolved once per distinct spelling.
+  static int forEachRow(
+      std::string_view text, CEventRecordDesc* schema,
+      const std::function<bool(const int* ids, std::vector<std::string>& values, int count)>& entry);
   // One entry of the pairs whose ids the schema holds; false (out left
   // alone) for a null schema.
   static bool toXML(const CEventRecordDesc* schema, const ARRAY<int>& ids, const ARRAY<std::string>& values,

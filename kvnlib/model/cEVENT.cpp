@@ -149,7 +149,7 @@ cEVENT::cEVENT(CEventRecordDesc* desc, const cEVENT& other, const CChartStack& s
   ResetGraphicEventSets(stack);
 }
 
-cEVENT::~cEVENT() { m_sets.destroy(); }
+cEVENT::~cEVENT() = default;
 
 void cEVENT::destroy() {
   m_userStart.Clear();
@@ -159,7 +159,7 @@ void cEVENT::destroy() {
   m_state = 0;
   m_highlight = 0;
   m_spare = 2147483647;
-  m_sets.destroy();
+  std::vector<CGraphicEvs>().swap(m_sets);
   m_fields.Clear();
 }
 
@@ -172,8 +172,8 @@ void cEVENT::Renew(CEventRecordDesc* desc) {
   m_state = 0;
   m_highlight = 0;
   m_spare = 2147483647;
-  m_attachments.Clear();
-  m_sets.destroy();
+  m_attachments.reset();
+  std::vector<CGraphicEvs>().swap(m_sets);
   m_fields.Init(desc);
   m_fields.Clear();
 }
@@ -189,22 +189,28 @@ cEVENT& cEVENT::copyEventData(const cEVENT& other) {
   m_duration = other.m_duration;
   m_state = other.m_state;
   m_spare = other.m_spare;
-  m_attachments.Clear();
-  for (int i = 0; i < other.m_attachments.Length(); ++i) m_attachments.Insert(other.m_attachments[i], -1);
-  if (m_sets.Length() != 0 && m_sets.Length() == other.m_sets.Length())
-    for (int i = 0; i < m_sets.Length(); ++i) m_sets[i].SetUseable(other.m_sets[i].GetUseable());
+  if (other.AttachmentCount() == 0) {
+    if (m_attachments) m_attachments->Clear();
+  } else {
+    ARRAY<CAttachment>& own = Attachments();
+    own.Clear();
+    for (int i = 0; i < other.m_attachments->Length(); ++i) own.Insert((*other.m_attachments)[i], -1);
+  }
+  if (!m_sets.empty() && m_sets.size() == other.m_sets.size())
+    for (std::size_t i = 0; i < m_sets.size(); ++i) m_sets[static_cast<std::size_t>(i)].SetUseable(other.m_sets[static_cast<std::size_t>(i)].GetUseable());
   return *this;
 }
 
 cEVENT& cEVENT::operator=(const cEVENT& other) {
   if (&other == this) return *this;
   cKVNobject::operator=(other);
-  m_sets.destroy();
+  m_sets.clear();
   copyEventData(other);
   m_highlight = other.m_highlight;
-  for (int i = 0; i < other.m_sets.Length(); ++i) {
-    int at = AddGraphicEventSet(other.m_sets[i].GetReportType(), -1);
-    if (at >= 0) m_sets[at] = other.m_sets[i];
+  ReserveGraphicEventSets(static_cast<int>(other.m_sets.size()));
+  for (int i = 0; i < other.GraphicEventSetCount(); ++i) {
+    int at = AddGraphicEventSet(other.m_sets[static_cast<std::size_t>(i)].GetReportType(), -1);
+    if (at >= 0) m_sets[at] = other.m_sets[static_cast<std::size_t>(i)];
   }
   return *this;
 }
@@ -434,49 +440,66 @@ void cEVENT::RebindFields(CEventRecordDesc* desc) { m_fields.Rebind(desc); }
 
 long cEVENT::GetAttachmentsOfType(CGDocList::DOC_TYPE type, ARRAY<const CAttachment*>& out) const {
   out.destroy();
-  for (int i = 0; i < m_attachments.Length(); ++i)
-    if (m_attachments[i].DocType() == type) out.Insert(&m_attachments[i], -1);
+  const ARRAY<CAttachment>& attachments = Attachments();
+  for (int i = 0; i < attachments.Length(); ++i)
+    if (attachments[i].DocType() == type) out.Insert(&attachments[i], -1);
   return out.Length();
 }
 
 // ---------------------------------------------------------------- graphic event sets
 
+ARRAY<CAttachment>& cEVENT::Attachments() {
+  if (!m_attachments) m_attachments = std::make_unique<ARRAY<CAttachment>>();
+  return *m_attachments;
+}
+
+const ARRAY<CAttachment>& cEVENT::Attachments() const {
+  static const ARRAY<CAttachment> none;
+  return m_attachments ? *m_attachments : none;
+}
+
 CGraphicEvs* cEVENT::GetGraphicEventSet(int chart) {
-  return chart >= 0 && chart < m_sets.Length() ? &m_sets[chart] : nullptr;
+  return chart >= 0 && chart < GraphicEventSetCount() ? &m_sets[static_cast<std::size_t>(chart)] : nullptr;
 }
 
 const CGraphicEvs* cEVENT::GetGraphicEventSet(int chart) const {
-  return chart >= 0 && chart < m_sets.Length() ? &m_sets[chart] : nullptr;
+  return chart >= 0 && chart < GraphicEventSetCount() ? &m_sets[static_cast<std::size_t>(chart)] : nullptr;
+}
+
+void cEVENT::ReserveGraphicEventSets(int count) {
+  if (count > 0) m_sets.reserve(static_cast<std::size_t>(count));
 }
 
 int cEVENT::AddGraphicEventSet(KvnTypes::KVN_REPORT_TYPES kind, long index) {
-  // An event holds one set per chart: the first set makes room for a few,
-  // rather than one block (and a longer slot list) per set.
-  constexpr int kSetsAtOnce = 4;
-  if (m_sets.MemAllocated() == 0) m_sets.init(nullptr, 100, kSetsAtOnce, false);
-  int at = m_sets.Insert(CGraphicEvs(), index < 0 ? -1 : static_cast<int>(std::min<long>(index, 2147483647L)));
-  if (at < 0) return at;
-  m_sets[at].Allocate(kind);
-  m_sets[at].SetParent(this);
-  return at;
+  const int count = GraphicEventSetCount();
+  if (count >= 2147483647) return -1;
+  const auto at = static_cast<std::size_t>(index < 0 || index > count ? count : index);
+  try {
+    // An event holds one set per chart: the first set makes room for a few
+    // rather than growing one set at a time.
+    constexpr std::size_t kSetsAtOnce = 4;
+    if (m_sets.capacity() == 0) m_sets.reserve(kSetsAtOnce);
+    CGraphicEvs& set = *m_sets.emplace(m_sets.begin() + static_cast<std::ptrdiff_t>(at));
+    set.Allocate(kind);
+    set.SetParent(this);
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  return static_cast<int>(at);
 }
 
 int cEVENT::RemoveGraphicEventSet(int index) {
-  if (index < 0 || index >= m_sets.Length()) return -1;
-  m_sets[index].Clear();
-  m_sets.Remove(index);
+  if (index < 0 || index >= GraphicEventSetCount()) return -1;
+  m_sets.erase(m_sets.begin() + index);
   return index;
 }
 
-void cEVENT::DropGraphicEventSets() {
-  for (int i = 0; i < m_sets.Length(); ++i) m_sets[i].Clear();
-  m_sets.Clear();
-}
+void cEVENT::DropGraphicEventSets() { m_sets.clear(); }
 
 void cEVENT::ResetGraphicEventSets(const CChartStack& stack) {
-  m_sets.destroy();
-  // Room for every chart's set at once: one block instead of one per set.
-  if (stack.Length() > 0) m_sets.init(nullptr, 100, stack.Length(), false);
+  m_sets.clear();
+  // Room for every chart's set at once: one block.
+  ReserveGraphicEventSets(stack.Length());
   for (int i = 0; i < stack.Length(); ++i) AddGraphicEventSet(stack[i].GetChartType(), -1);
 }
 
@@ -495,7 +518,7 @@ void cEVENT::SetUseable(int chart, EV_USEABLE useable) {
 }
 
 void cEVENT::ResetUseabilityFlags() {
-  for (int i = 0; i < m_sets.Length(); ++i) SetUseable(i, GetUseable(i));
+  for (int i = 0; i < GraphicEventSetCount(); ++i) SetUseable(i, GetUseable(i));
 }
 
 void cEVENT::SetVisible(int chart, bool show) {
@@ -509,16 +532,16 @@ void cEVENT::SetVisible(int chart, bool show) {
 }
 
 void cEVENT::SetAutoArrange(bool on, long chart) {
-  if (chart < 0 || chart >= m_sets.Length()) return;
-  if (CGBaseEvent* gev = m_sets[static_cast<int>(chart)].Gev()) gev->SetAutoArrange(on);
+  if (chart < 0 || chart >= GraphicEventSetCount()) return;
+  if (CGBaseEvent* gev = m_sets[static_cast<std::size_t>(chart)].Gev()) gev->SetAutoArrange(on);
 }
 
 void cEVENT::SetAllAutoArrange(bool on) {
-  for (int i = 0; i < m_sets.Length(); ++i) SetAutoArrange(on, i);
+  for (int i = 0; i < GraphicEventSetCount(); ++i) SetAutoArrange(on, i);
 }
 
 bool cEVENT::CanAutoArrange() const {
-  if (m_sets.Length() == 0) return false;
+  if (m_sets.empty()) return false;
   // Bar timelines, flag and vertical charts arrange their events.
   const CGraphicEvs& set = m_sets[0];
   switch (set.GetReportType()) {
@@ -532,17 +555,17 @@ bool cEVENT::CanAutoArrange() const {
 }
 
 void cEVENT::GetColors(ARRAY<unsigned long>& colors) {
-  for (int i = 0; i < m_sets.Length(); ++i) m_sets[i].GetColors(colors);
+  for (int i = 0; i < GraphicEventSetCount(); ++i) m_sets[static_cast<std::size_t>(i)].GetColors(colors);
 }
 
 int cEVENT::SetColors(const ARRAY<unsigned long>& colors, int index) {
-  for (int i = 0; i < m_sets.Length(); ++i) index = m_sets[i].SetColors(colors, index);
+  for (int i = 0; i < GraphicEventSetCount(); ++i) index = m_sets[static_cast<std::size_t>(i)].SetColors(colors, index);
   return index;
 }
 
 bool cEVENT::IsAnyDirty() const {
   if (IsDirty()) return true;
-  for (int i = 0; i < m_sets.Length(); ++i)
-    if (m_sets[i].IsAnyDirty()) return true;
+  for (int i = 0; i < GraphicEventSetCount(); ++i)
+    if (m_sets[static_cast<std::size_t>(i)].IsAnyDirty()) return true;
   return false;
 }

@@ -10,7 +10,9 @@
 // rebuilt after every change and after every journal read.
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "kvnlib/foundation/ARRAY.h"
 #include "kvnlib/foundation/CDateTimeDelta.h"
@@ -126,8 +128,13 @@ class cEVENT : public cKVNobject {
   CEventRecord& Fields() { return m_fields; }
   const CEventRecord& Fields() const { return m_fields; }
   CEventRecordDesc* GetEventRecordDesc() const { return m_fields.GetEventRecordDesc(); }
-  ARRAY<CAttachment>& Attachments() { return m_attachments; }
-  const ARRAY<CAttachment>& Attachments() const { return m_attachments; }
+  // The attachment list is made when first asked for to change; an event
+  // without attachments holds none (most events of a large list).
+  ARRAY<CAttachment>& Attachments();
+  const ARRAY<CAttachment>& Attachments() const;
+  int AttachmentCount() const { return m_attachments ? m_attachments->Length() : 0; }
+  // No attachments, and no list kept for them.
+  void DropAttachments() { m_attachments.reset(); }
   // Binds the field values to another schema, keeping the texts of the
   // fields both schemas hold.
   void RebindFields(CEventRecordDesc* desc);
@@ -135,7 +142,11 @@ class cEVENT : public cKVNobject {
   long GetAttachmentsOfType(CGDocList::DOC_TYPE type, ARRAY<const CAttachment*>& out) const;
 
   // ---- graphic event sets (the chart index is the set's index) ----
-  int GraphicEventSetCount() const { return m_sets.Length(); }
+  // Adding or removing a set may move the others: a pointer to a set is
+  // good until the next change of the sets.
+  int GraphicEventSetCount() const { return static_cast<int>(m_sets.size()); }
+  // Room for that many sets in one block (nothing when there is room).
+  void ReserveGraphicEventSets(int count);
   CGraphicEvs* GetGraphicEventSet(int chart);
   const CGraphicEvs* GetGraphicEventSet(int chart) const;
   // A new set of the chart kind at the index (negative or past the end:
@@ -203,6 +214,10 @@ class cEVENT : public cKVNobject {
   // end date, time or date-time did not take its text (its id goes to
   // *failedId), the other texts still set.
   IMPORT_CODE SetDelStr(const ARRAY<int>& ids, const char* line, int* failedId = nullptr);
+  // Sets text i on id i as SetDelStr does once the line is split: a text
+  // may be taken over (left cleaned or emptied), the duration is set last,
+  // the duration and instants are worked out once.
+  IMPORT_CODE SetTexts(const ARRAY<int>& ids, std::vector<std::string>& texts, int* failedId = nullptr);
   // Clears the dates and field values, then reads one record (a line, or
   // several while a quoted text runs on) of any length and sets it as
   // SetDelStr does. Text that is not UTF-8 is read as Windows-1252. The
@@ -282,9 +297,11 @@ class cEVENT : public cKVNobject {
   std::uint32_t m_state = 0;
   std::int32_t m_spare = 2147483647;
   COLORREF m_highlight = 0;
-  ARRAY<CAttachment> m_attachments;
   std::uint32_t m_journalWord = 0;
-  ARRAY<CGraphicEvs> m_sets{nullptr, 100, 0, false};
+  // Made on first change (see Attachments()).
+  std::unique_ptr<ARRAY<CAttachment>> m_attachments;
+  // Exactly the sets of the charts, side by side.
+  std::vector<CGraphicEvs> m_sets;
   CFuzzyDateTime m_userStart;
   CFuzzyDateTime m_userEnd;
   tagBIGDATETIME m_start;

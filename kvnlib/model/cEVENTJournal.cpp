@@ -12,18 +12,21 @@
 
 bool cEVENT::jwrite(JOURNAL_OPERATIONS op) {
   if (!startWrite(op, 0xFFFF)) return false;
+  // An event without attachments writes an empty list without making one.
+  ARRAY<CAttachment> none;
+  ARRAY<CAttachment>& attachments = m_attachments ? *m_attachments : none;
   bool ok = writeU32(m_journalWord) && m_fields.jwrite(op) && kvn::journal::WriteFuzzy(m_userStart) &&
             kvn::journal::WriteFuzzy(m_userEnd) && kvn::journal::WriteDelta(m_duration) && writeU32(m_state) &&
-            writeI32(m_spare) && writeU32(m_highlight) && writeI32(m_attachments.Length());
-  for (int i = 0; ok && i < m_attachments.Length(); ++i) ok = writeMember(m_attachments[i], op);
+            writeI32(m_spare) && writeU32(m_highlight) && writeI32(attachments.Length());
+  for (int i = 0; ok && i < attachments.Length(); ++i) ok = writeMember(attachments[i], op);
   std::vector<std::int32_t> dirty;
-  for (int i = 0; i < m_attachments.Length(); ++i)
-    if (m_attachments[i].IsDirty()) dirty.push_back(i);
+  for (int i = 0; i < attachments.Length(); ++i)
+    if (attachments[i].IsDirty()) dirty.push_back(i);
   ok = ok && writeI32(static_cast<std::int32_t>(dirty.size()));
   for (std::size_t k = 0; ok && k < dirty.size(); ++k) ok = writeI32(dirty[k]);
-  for (std::size_t k = 0; ok && k < dirty.size(); ++k) ok = writeMember(m_attachments[dirty[k]], op);
-  ok = ok && writeI32(m_sets.Length());
-  for (int i = 0; ok && i < m_sets.Length(); ++i) ok = m_sets[i].jwrite(*this, op);
+  for (std::size_t k = 0; ok && k < dirty.size(); ++k) ok = writeMember(attachments[dirty[k]], op);
+  ok = ok && writeI32(GraphicEventSetCount());
+  for (int i = 0; ok && i < GraphicEventSetCount(); ++i) ok = m_sets[static_cast<std::size_t>(i)].jwrite(*this, op);
   if (!ok) {
     abandonWrite();
     return false;
@@ -67,10 +70,11 @@ bool cEVENT::ReadPayload(JOURNAL_OPERATIONS op) {
   std::int32_t n = 0;
   // An attachment record takes at least 30 + 12 bytes.
   if (!readI32(n) || n < 0 || static_cast<std::uint64_t>(n) > RemainingPayload() / 42) return false;
-  m_attachments.Clear();
+  ARRAY<CAttachment>& attachments = Attachments();
+  attachments.Clear();
   for (std::int32_t i = 0; i < n; ++i) {
-    int at = m_attachments.Insert(CAttachment(), i);
-    if (at < 0 || !readMember(m_attachments[at], op)) return false;
+    int at = attachments.Insert(CAttachment(), i);
+    if (at < 0 || !readMember(attachments[at], op)) return false;
   }
 
   // The dirty ones again, to which the operation applies.
@@ -79,7 +83,7 @@ bool cEVENT::ReadPayload(JOURNAL_OPERATIONS op) {
   std::vector<std::int32_t> indices(static_cast<std::size_t>(d));
   for (std::int32_t& k : indices)
     if (!readI32(k)) return false;
-  const int count = m_attachments.Length();
+  const int count = attachments.Length();
   for (std::size_t j = 0; j < indices.size(); ++j) {
     std::int32_t k = indices[j];
     if (j > 0 && k <= indices[j - 1]) return false;  // ascending, as written
@@ -92,29 +96,29 @@ bool cEVENT::ReadPayload(JOURNAL_OPERATIONS op) {
       if (!readMember(scratch, op)) return false;
       continue;
     }
-    if (op == JOURNAL_OPERATIONS::Add && k == m_attachments.Length() && m_attachments.Insert(CAttachment(), -1) < 0) return false;
-    if (!readMember(m_attachments[k], op)) return false;
+    if (op == JOURNAL_OPERATIONS::Add && k == attachments.Length() && attachments.Insert(CAttachment(), -1) < 0) return false;
+    if (!readMember(attachments[k], op)) return false;
   }
   // Deletions from the last index to the first, so that each hits its own.
   if (op == JOURNAL_OPERATIONS::Delete)
-    for (std::size_t j = indices.size(); j-- > 0;) m_attachments.Remove(indices[j]);
+    for (std::size_t j = indices.size(); j-- > 0;) attachments.Remove(indices[j]);
 
   // Graphic event sets: one image per chart.
   std::int32_t g = 0;
   if (!readI32(g) || g < 0 || static_cast<std::uint64_t>(g) > RemainingPayload() / 9) return false;
   for (std::int32_t i = 0; i < g; ++i) {
-    if (i < m_sets.Length()) {
-      if (!m_sets[i].jread(*this, op)) return false;
+    if (i < GraphicEventSetCount()) {
+      if (!m_sets[static_cast<std::size_t>(i)].jread(*this, op)) return false;
     } else {
       CGraphicEvs scratch;
       if (!scratch.jread(*this, op)) return false;
       int at = AddGraphicEventSet(scratch.GetReportType(), -1);
       if (at < 0) return false;
-      m_sets[at] = scratch;
+      m_sets[static_cast<std::size_t>(at)] = scratch;
     }
-    CGraphicEvs& set = m_sets[i];
+    CGraphicEvs& set = m_sets[static_cast<std::size_t>(i)];
     if (set.Gev() && set.Gev()->GetEvent() == nullptr) set.SetParent(this);
   }
-  while (m_sets.Length() > g) RemoveGraphicEventSet(m_sets.Length() - 1);
+  while (GraphicEventSetCount() > g) RemoveGraphicEventSet(GraphicEventSetCount() - 1);
   return endRead();
 }

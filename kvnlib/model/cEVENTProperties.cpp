@@ -106,7 +106,7 @@ bool cEVENT::Get(int id, std::string& out, int flags) const {
       out = IsUseable(0) ? "1" : "0";
       break;
     case KvnTypes::EVENT_PROP_ATTACHMENTS:
-      out = AttachmentXmlProxy::toXml(&m_attachments);
+      out = AttachmentXmlProxy::toXml(&Attachments());
       break;
     case KvnTypes::EVENT_PROP_START:
       out = m_userStart.FormatString(g_dateTimeFormat.c_str(), presentAsWord);
@@ -179,7 +179,7 @@ bool cEVENT::SetText(int id, std::string& value, bool& datesPending) {
       return true;
     case KvnTypes::EVENT_PROP_ATTACHMENTS:
       // The text replaces the attachments.
-      m_attachments.Clear();
+      if (m_attachments) m_attachments->Clear();
       AddXmlAttachment(value.c_str());
       return true;
     default:
@@ -191,7 +191,7 @@ bool cEVENT::SetText(int id, std::string& value, bool& datesPending) {
 bool cEVENT::IsEmpty(int id) const {
   if (IsStartProperty(id)) return m_userStart.IsWhollyEmpty();
   if (IsEndProperty(id)) return m_userEnd.IsWhollyEmpty();
-  if (id == KvnTypes::EVENT_PROP_ATTACHMENTS) return m_attachments.Length() == 0;
+  if (id == KvnTypes::EVENT_PROP_ATTACHMENTS) return AttachmentCount() == 0;
   if (id == KvnTypes::EVENT_PROP_DURATION) return m_duration.IsZero();
   return id < 0 || m_fields.IsEmpty(static_cast<std::uint32_t>(id));
 }
@@ -260,7 +260,7 @@ int cEVENT::Compare(const cEVENT& other, int id, int mode) const {
   }
   switch (id) {
     case KvnTypes::EVENT_PROP_ATTACHMENTS:
-      return m_attachments.Length() - other.m_attachments.Length();
+      return AttachmentCount() - other.AttachmentCount();
     case KvnTypes::EVENT_PROP_DURATION:
       return CDateTimeDelta::Compare(m_duration, other.m_duration);
     case KvnTypes::EVENT_PROP_GRID_POS:
@@ -326,7 +326,7 @@ unsigned long cEVENT::DuplicateKey() const {
     } else if (IsEndProperty(id)) {
       end = true;
     } else if (id == KvnTypes::EVENT_PROP_ATTACHMENTS) {
-      const std::int32_t count = m_attachments.Length();
+      const std::int32_t count = AttachmentCount();
       crc = CrcUpdate(crc, &count, sizeof count);
     } else if (id != KvnTypes::EVENT_PROP_DURATION) {
       // The text Get() answers for a plain field, without the copy; an

@@ -67,6 +67,11 @@ IMPORT_CODE cEVENT::SetDelStr(const ARRAY<int>& ids, const char* line, int* fail
   // Kept from row to row: the texts' storage serves the next row.
   thread_local std::vector<std::string> texts;
   if (!EventDelParser(kReadDelimiters, true).fromDel(line, ids, texts)) return IMPORT_NO_FIELDS;
+  return SetTexts(ids, texts, failedId);
+}
+
+IMPORT_CODE cEVENT::SetTexts(const ARRAY<int>& ids, std::vector<std::string>& texts, int* failedId) {
+  if (failedId != nullptr) *failedId = -1;
   IMPORT_CODE result = IMPORT_OK;
   const std::string* duration = nullptr;
   // Both entered ends are read before the duration and the instants are
@@ -134,5 +139,7 @@ void cEVENT::GetXml(const ARRAY<int>& ids, std::string& out) const {
 }
 
 int cEVENT::AddXmlAttachment(const char* xml) {
-  return AttachmentXmlProxy::appendLinks(xml ? xml : "", m_attachments);
+  // An empty text adds nothing, and makes no list.
+  if (xml == nullptr || *xml == '\0') return 0;
+  return AttachmentXmlProxy::appendLinks(xml, Attachments());
 }

@@ -6,9 +6,22 @@
 #include <string>
 
 #include "Penrune/ConvertPix.h"
+#include "Penrune/SlabArena.h"
 #include "Penrune/TextOut.h"
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/primitives/ObjectDrawing.h"
+
+void* CGAnnotation::operator new[](std::size_t size) {
+  if (size > Penrune::SlabArena::kLargestBlock) return ::operator new[](size);
+  return Penrune::SlabArena::allocate(Penrune::SlabArena::ChartObjects, size);
+}
+
+void CGAnnotation::operator delete[](void* p, std::size_t size) noexcept {
+  if (size > Penrune::SlabArena::kLargestBlock)
+    ::operator delete[](p);
+  else
+    Penrune::SlabArena::release(p);
+}
 
 CGAnnotation::CGAnnotation(bool expandMacros, std::uint16_t type)
     : CChartObject(type), m_text(expandMacros, true), m_node(KvnTypes::KVN_DEVICE_NODE) {

@@ -8,6 +8,7 @@
 // to the box before every use) and the text's (the extent of the wrapped
 // text placed inside the node's inner text area, or inside the box when
 // the box has no visible back).
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -25,6 +26,12 @@ class DeviceContext;
 
 class CGAnnotation : public CGAnnotationProperties, public CChartObject, public BINDING_OBJ {
  public:
+  // Arrays of boxes (a table row's cells) come from the chart objects'
+  // arena, so that a table's rows sit together in few fresh pages; larger
+  // arrays from the general heap.
+  static void* operator new[](std::size_t size);
+  static void operator delete[](void* p, std::size_t size) noexcept;
+
   // expandMacros is handed to the text; type is the journal class type
   // (33 a text box, 51 a title, 52 a footer).
   explicit CGAnnotation(bool expandMacros = true, std::uint16_t type = KvnTypes::KVN_ANNOTATION);

@@ -1,5 +1,6 @@
 #include "kvnlib/objects/CGGridColumn.h"
 
+#include "Penrune/SlabArena.h"
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/objects/CGGridRow.h"
 #include "kvnlib/objects/CGGridRowCellLayout.h"
@@ -109,7 +110,7 @@ void CGGridColumn::SetSize(const double& width, const double&, bool) {
 
 std::shared_ptr<Penrune::VectorQueue> CGGridColumn::asVector() {
   if (m_pEvents == nullptr || m_pEvents->empty()) return nullptr;
-  auto queue = std::make_shared<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
+  auto queue = Penrune::makeCommand<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
   std::vector<CGAnnotation*> cells;
   cells.reserve(m_pEvents->size());
   ForEachEventCell([&cells](CGAnnotation& cell) {

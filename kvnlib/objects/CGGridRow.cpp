@@ -290,7 +290,7 @@ bool CGGridRow::AddTextsTo(kvn::objects::CellTextRun& run) {
 }
 
 std::shared_ptr<Penrune::VectorQueue> CGGridRow::asVector() {
-  auto queue = std::make_shared<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
+  auto queue = Penrune::makeCommand<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
   {
     // A list's row: texts only, drawn as one run.
     kvn::objects::CellTextRun texts(*queue);
@@ -309,15 +309,15 @@ std::shared_ptr<Penrune::VectorQueue> CGGridRow::asVector() {
     if (!sorted) continue;
     const CTRect<double> mark = SortMarkRect(cell, m_sortOrder);
     if (mark.Width() == 0) continue;
-    auto triangle = std::make_shared<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
-    triangle->insert(std::make_shared<Penrune::SetARGB>(1, 0, 0, 0), -1);
-    triangle->insert(std::make_shared<Penrune::SetLineStyle>(0), -1);
-    triangle->insert(std::make_shared<Penrune::SetLineWidth>(0.01), -1);
-    triangle->insert(std::make_shared<Penrune::MoveTo>(mark.left, mark.bottom), -1);
-    triangle->insert(std::make_shared<Penrune::LineTo>(mark.right, mark.bottom), -1);
-    triangle->insert(std::make_shared<Penrune::LineTo>(mark.right - mark.Width() * 0.5, mark.top), -1);
-    triangle->insert(std::make_shared<Penrune::LineTo>(mark.left, mark.bottom), -1);
-    triangle->insert(std::make_shared<Penrune::Stroke>(), -1);
+    auto triangle = Penrune::makeCommand<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
+    triangle->insert(Penrune::makeCommand<Penrune::SetARGB>(1, 0, 0, 0), -1);
+    triangle->insert(Penrune::makeCommand<Penrune::SetLineStyle>(0), -1);
+    triangle->insert(Penrune::makeCommand<Penrune::SetLineWidth>(0.01), -1);
+    triangle->insert(Penrune::makeCommand<Penrune::MoveTo>(mark.left, mark.bottom), -1);
+    triangle->insert(Penrune::makeCommand<Penrune::LineTo>(mark.right, mark.bottom), -1);
+    triangle->insert(Penrune::makeCommand<Penrune::LineTo>(mark.right - mark.Width() * 0.5, mark.top), -1);
+    triangle->insert(Penrune::makeCommand<Penrune::LineTo>(mark.left, mark.bottom), -1);
+    triangle->insert(Penrune::makeCommand<Penrune::Stroke>(), -1);
     queue->insert(triangle, -1);
   }
   queue->bounds();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Penrune/SlabArena.h"
 #include "Penrune/ColorCommands.h"
 #include "Penrune/ConvertPix.h"
 #include "Penrune/FontCommands.h"
@@ -114,7 +115,7 @@ bool CellLayout::DrawsTextsOnly(ARRAY<CGAnnotation>& cells) {
 }
 
 std::shared_ptr<Penrune::VectorQueue> CellLayout::Draw(CGAnnotation& cell) {
-  auto queue = std::make_shared<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
+  auto queue = Penrune::makeCommand<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
   // Rows of a list without cell boxes (the chronology's) spend nothing on them.
   if (!CellBoxIsEmpty(cell.Node())) cell.Node().asVector(queue, cell.Text().GetLines().Length());
   queue->bounds();
@@ -196,18 +197,18 @@ void CellTextRun::SetLook(const CDeviceText& t) {
   const bool sameFont = m_hasFont == (font != nullptr) && (font == nullptr || std::memcmp(font, &m_font, sizeof m_font) == 0);
   if (m_lookSet && sameColour && sameFont) return;
   // As the text draws them itself: the colour, then every font field.
-  if (colour) m_block->insert(std::make_shared<Penrune::SetRGB>(*colour), -1);
+  if (colour) m_block->insert(Penrune::makeCommand<Penrune::SetRGB>(*colour), -1);
   if (font) {
     const std::string face(font->lfFaceName, strnlen(font->lfFaceName, sizeof(font->lfFaceName)));
-    m_block->insert(std::make_shared<Penrune::SetFontFace>(face.empty() ? "Arial" : face.c_str()), -1);
-    m_block->insert(std::make_shared<Penrune::SetFontEscapement>(static_cast<double>(font->lfEscapement)), -1);
-    m_block->insert(std::make_shared<Penrune::SetFontHeight>(static_cast<double>(font->lfHeight)), -1);
-    m_block->insert(std::make_shared<Penrune::SetFontItalic>(static_cast<double>(font->lfItalic)), -1);
-    m_block->insert(std::make_shared<Penrune::SetFontOrientation>(static_cast<double>(font->lfOrientation)), -1);
-    m_block->insert(std::make_shared<Penrune::SetFontStrikeOut>(static_cast<double>(font->lfStrikeOut)), -1);
-    m_block->insert(std::make_shared<Penrune::SetFontUnderline>(static_cast<double>(font->lfUnderline)), -1);
-    m_block->insert(std::make_shared<Penrune::SetFontWeight>(static_cast<double>(font->lfWeight)), -1);
-    m_block->insert(std::make_shared<Penrune::SetFontWidth>(static_cast<double>(font->lfWidth)), -1);
+    m_block->insert(Penrune::makeCommand<Penrune::SetFontFace>(face.empty() ? "Arial" : face.c_str()), -1);
+    m_block->insert(Penrune::makeCommand<Penrune::SetFontEscapement>(static_cast<double>(font->lfEscapement)), -1);
+    m_block->insert(Penrune::makeCommand<Penrune::SetFontHeight>(static_cast<double>(font->lfHeight)), -1);
+    m_block->insert(Penrune::makeCommand<Penrune::SetFontItalic>(static_cast<double>(font->lfItalic)), -1);
+    m_block->insert(Penrune::makeCommand<Penrune::SetFontOrientation>(static_cast<double>(font->lfOrientation)), -1);
+    m_block->insert(Penrune::makeCommand<Penrune::SetFontStrikeOut>(static_cast<double>(font->lfStrikeOut)), -1);
+    m_block->insert(Penrune::makeCommand<Penrune::SetFontUnderline>(static_cast<double>(font->lfUnderline)), -1);
+    m_block->insert(Penrune::makeCommand<Penrune::SetFontWeight>(static_cast<double>(font->lfWeight)), -1);
+    m_block->insert(Penrune::makeCommand<Penrune::SetFontWidth>(static_cast<double>(font->lfWidth)), -1);
   }
   m_lookSet = true;
   m_hasColour = colour != nullptr;
@@ -220,7 +221,7 @@ void CellTextRun::Add(CGAnnotation& cell) {
   CDeviceText& t = cell.Text();
   if (!t.HasText()) return;
   if (!m_block) {
-    m_block = std::make_shared<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
+    m_block = Penrune::makeCommand<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
     m_count = 0;
     m_lookSet = false;
   }
@@ -246,13 +247,13 @@ void CellTextRun::Add(CGAnnotation& cell) {
       if (last < first) continue;
       const double w = Penrune::ConvertPix::PixToInch(line.Width(), Penrune::AXIS_X);
       const double x = L + CellTextAlignedOffset(t.GetAlignment(), R - L, w);
-      m_block->insert(std::make_shared<Penrune::MoveTo>(x, y0 + i * h), -1);
+      m_block->insert(Penrune::makeCommand<Penrune::MoveTo>(x, y0 + i * h), -1);
       m_block->insert(
-          std::make_shared<Penrune::Text>(wide.substr(static_cast<std::size_t>(first),
+          Penrune::makeCommand<Penrune::Text>(wide.substr(static_cast<std::size_t>(first),
                                                       static_cast<std::size_t>(last - first + 1)).c_str()),
           -1);
     }
-    m_block->insert(std::make_shared<Penrune::ClearPath>(), -1);
+    m_block->insert(Penrune::makeCommand<Penrune::ClearPath>(), -1);
   }
   if (++m_count >= kCellsPerBlock) Flush();
 }
@@ -261,9 +262,9 @@ void CellTextRun::Flush() {
   if (!m_block) return;
   if (m_count > 0) {
     // Two moves span the block's extent for its bounds; no path is drawn.
-    m_block->insert(std::make_shared<Penrune::MoveTo>(m_extent.left, m_extent.top), 0);
-    m_block->insert(std::make_shared<Penrune::MoveTo>(m_extent.right, m_extent.bottom), 1);
-    m_block->insert(std::make_shared<Penrune::ClearPath>(), 2);
+    m_block->insert(Penrune::makeCommand<Penrune::MoveTo>(m_extent.left, m_extent.top), 0);
+    m_block->insert(Penrune::makeCommand<Penrune::MoveTo>(m_extent.right, m_extent.bottom), 1);
+    m_block->insert(Penrune::makeCommand<Penrune::ClearPath>(), 2);
     m_block->bounds();
     m_target.insert(m_block, -1);
   }

@@ -1,6 +1,8 @@
 #include "kvnlib/objects/CGLegend.h"
 
 #include <algorithm>
+#include <map>
+#include <string_view>
 #include <vector>
 
 #include "Penrune/ColorCommands.h"
@@ -65,6 +67,10 @@ bool CGLegendItem::jread(cKVNobject& owner, JOURNAL_OPERATIONS& op) {
 
 namespace {
 
+struct NoCaseLess {
+  bool operator()(std::string_view a, std::string_view b) const { return kvn::styles::CompareNoCase(a, b) < 0; }
+};
+
 bool IsUnassigned(const std::string& text) { return kvn::styles::CompareNoCase(text, CGLegend::kUnassigned) == 0; }
 
 int CompareItems(const CGLegendItem** a, const CGLegendItem** b) { return CGLegendItem::Compare(**a, **b); }
@@ -109,14 +115,22 @@ void CGLegend::BuildItems(UseableEvents& events, const HeadFill& headFill) {
 
 void CGLegend::BuildItems(const std::map<std::string, std::vector<cEVENT*>>& categories, const HeadFill& headFill) {
   m_items.Clear();
+  // The document treats category names alike whatever their case ("Work"
+  // and "work" are one category), so the legend shows one item for them,
+  // under the spelling that sorts first, with the swatches of both.
+  std::map<std::string_view, int, NoCaseLess> itemOf;
   for (const auto& [name, members] : categories) {
     if (members.empty()) continue;
-    CGLegendItem item;
-    item.SetText(name.empty() ? std::string(kUnassigned) : name);
+    const auto [at, added] = itemOf.emplace(name, m_items.Length());
+    if (added) {
+      CGLegendItem item;
+      item.SetText(name.empty() ? std::string(kUnassigned) : name);
+      m_items.Insert(item, -1);
+    }
+    CGLegendItem& item = m_items[at->second];
     if (headFill)
       for (cEVENT* event : members)
         if (const CFillStyle* fill = headFill(event)) item.AddSwatch(fill);
-    m_items.Insert(item, -1);
   }
   m_items.Sort();
   SetItemsFont(GetFont());

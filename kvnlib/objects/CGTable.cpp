@@ -4,6 +4,7 @@
 #include <iterator>
 
 
+#include "Penrune/SlabArena.h"
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/objects/GGridLine.h"
 
@@ -168,7 +169,7 @@ std::shared_ptr<Penrune::VectorQueue> LineQueue(const CGTable::Line& l, const CP
 }  // namespace
 
 std::shared_ptr<Penrune::VectorQueue> CGTable::asVector() {
-  auto queue = std::make_shared<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
+  auto queue = Penrune::makeCommand<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
   queue->insert(m_header.asVector(), -1);
   const std::vector<Line> lines = GridLines();
   std::size_t next = 0;

@@ -1,5 +1,6 @@
 #include "kvnlib/objects/GGridLine.h"
 
+#include "Penrune/SlabArena.h"
 #include "Penrune/ColorCommands.h"
 #include "Penrune/ConvertPix.h"
 #include "Penrune/PaintCommands.h"
@@ -45,28 +46,28 @@ void GGridLine::setColor(int r, int g, int b) {
 }
 
 std::shared_ptr<Penrune::VectorQueue> GGridLine::asVector() {
-  auto q = std::make_shared<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
+  auto q = Penrune::makeCommand<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
   AddTo(*q);
   return q;
 }
 
 void GGridLine::AddTo(Penrune::VectorQueue& q) const {
-  q.insert(std::make_shared<Penrune::MoveTo>(m_x1, m_y1), -1);
-  q.insert(std::make_shared<Penrune::LineTo>(m_x2, m_y2), -1);
-  q.insert(std::make_shared<Penrune::SetLineStyle>(m_style), -1);
-  q.insert(std::make_shared<Penrune::SetLineWidth>(m_width), -1);
-  q.insert(std::make_shared<Penrune::SetRGB>(static_cast<unsigned long>(m_color)), -1);
-  q.insert(std::make_shared<Penrune::Stroke>(), -1);
+  q.insert(Penrune::makeCommand<Penrune::MoveTo>(m_x1, m_y1), -1);
+  q.insert(Penrune::makeCommand<Penrune::LineTo>(m_x2, m_y2), -1);
+  q.insert(Penrune::makeCommand<Penrune::SetLineStyle>(m_style), -1);
+  q.insert(Penrune::makeCommand<Penrune::SetLineWidth>(m_width), -1);
+  q.insert(Penrune::makeCommand<Penrune::SetRGB>(static_cast<unsigned long>(m_color)), -1);
+  q.insert(Penrune::makeCommand<Penrune::Stroke>(), -1);
 }
 
 void GridLineRun::Add(const GGridLine& line) {
   if (!m_block) {
-    m_block = std::make_shared<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
+    m_block = Penrune::makeCommand<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
     m_count = 0;
   }
   line.AddTo(*m_block);
   // A line's own queue ends its path; here the next line starts anew.
-  m_block->insert(std::make_shared<Penrune::ClearPath>(), -1);
+  m_block->insert(Penrune::makeCommand<Penrune::ClearPath>(), -1);
   if (++m_count >= kLinesPerBlock) Flush();
 }
 

@@ -253,7 +253,11 @@ std::shared_ptr<VectorQueue> CDeviceNode::asVectorUncached(int lines) {
   const CTRect<double> rect(left, top, right, bottom);
   // Each part lays the outline down afresh rather than copying one laid
   // down first: the same commands, without a queue made only to be copied.
+  // Room for a plain shape's outline with its fill or stroke, so that
+  // each list grows once (a chart draws a node for every event).
+  constexpr int kPartCommands = 16;
   auto background = NewQueue();
+  background->reserve(kPartCommands);
   BuildPath(rect, background, PEN_ROUND_INSIDE, lines);
   if (background->isEmpty()) return nullptr;
   if (IsImageBackground()) {
@@ -261,11 +265,13 @@ std::shared_ptr<VectorQueue> CDeviceNode::asVectorUncached(int lines) {
     BuildPath(rect, background, PEN_ROUND_INSIDE, lines);
   }
   auto result = NewQueue();
+  result->reserve(2);
   if (addBackground(background)) {
     Add<Penrune::ClearPath>(background);
     result->insert(background, -1);
   }
   auto foreground = NewQueue();
+  foreground->reserve(kPartCommands);
   BuildPath(rect, foreground, PEN_ROUND_INSIDE, lines);
   if (addForeground(foreground)) {
     Add<Penrune::ClearPath>(foreground);

@@ -78,8 +78,7 @@ CDeviceText& CDeviceText::operator=(const CDeviceText& other) {
   cKVNobject::operator=(other);
   m_expandMacros = other.m_expandMacros;
   m_text = other.m_text;
-  m_expanded = other.m_expanded;
-  m_ownExpansion = other.m_ownExpansion;
+  m_expanded = other.m_expanded ? std::make_unique<std::string>(*other.m_expanded) : nullptr;
   m_lines.destroy();
   for (int i = 0; i < other.m_lines.Length(); ++i) m_lines.Add(other.m_lines[i]);
   m_allowBreakWord = other.m_allowBreakWord;
@@ -103,8 +102,7 @@ void CDeviceText::Clear() {
   init();
   m_lines.destroy();
   m_text.clear();
-  m_expanded.clear();
-  m_ownExpansion = false;
+  m_expanded.reset();
   SetFont(nullptr);
   CDeviceTextProperties::SetColor(nullptr);
   m_allowBreakWord = false;
@@ -118,13 +116,11 @@ void CDeviceText::SetText(const char* text) {
 }
 
 void CDeviceText::ExpandString() {
-  m_expanded.clear();
-  m_ownExpansion = false;
+  m_expanded.reset();
   if (!m_expandMacros || m_text.empty()) return;
   std::string expanded = FuncParser.Expand(m_text);
   if (expanded == m_text) return;
-  m_expanded = std::move(expanded);
-  m_ownExpansion = true;
+  m_expanded = std::make_unique<std::string>(std::move(expanded));
 }
 
 COLORREF CDeviceText::GetColor() const {
@@ -227,24 +223,28 @@ int CDeviceText::WordWrap(const char* text, const tagLOGFONTA* font, bool breakW
   key.dpiY = ConvertPix::ScreenDpiY();
   key.breakWords = breakWords;
   key.trimSpaces = trimSpaces;
-  TextWrapCache::Wrap wrap;
-  if (!TextWrapCache::Instance().Find(key, wrap)) {
+  // The lines go straight from the remembered wrap (or the fresh one) into
+  // out, in one block.
+  const auto take = [&](const TextWrapCache::Wrap& wrap) {
+    pixels.right = pixels.left + wrap.right;
+    pixels.bottom = pixels.top + wrap.bottom;
+    out.Assign(wrap.lines.data(), static_cast<int>(wrap.lines.size()));
+  };
+  if (!TextWrapCache::Instance().Visit(key, take)) {
     Penrune::TextInfo info(key.font);
     CTRect<double> origin(0, 0, key.width, 0);
     TEXTOUT::CLineDescArray laid;
     TEXTOUT::word_wrap(info.initializeDC(), s, static_cast<long>(std::strlen(s)), origin, true, breakWords, &laid,
                        trimSpaces);
     info.restoreDC();
+    TextWrapCache::Wrap wrap;
     wrap.lines.reserve(static_cast<std::size_t>(laid.Length()));
     for (int i = 0; i < laid.Length(); ++i) wrap.lines.push_back(laid[i]);
     wrap.right = origin.right;
     wrap.bottom = origin.bottom;
-    TextWrapCache::Instance().Remember(key, wrap);
+    take(wrap);
+    TextWrapCache::Instance().Remember(std::move(key), std::move(wrap));
   }
-  pixels.right = pixels.left + wrap.right;
-  pixels.bottom = pixels.top + wrap.bottom;
-  out.destroy();
-  for (const TEXTOUT::CLineDesc& line : wrap.lines) out.Add(line);
   r.bottom = r.top + ConvertPix::PixToInch(pixels.bottom - pixels.top, Penrune::AXIS_Y);
   r.right = r.left + ConvertPix::PixToInch(pixels.right - pixels.left, Penrune::AXIS_X);
   if (std::fabs(r.Width() - r0.Width()) < kKeepWidthSlack) r.right = r0.right;

@@ -57,7 +57,7 @@ class CDeviceText : public CDeviceTextProperties, public BINDING_OBJ, public cKV
   void SetText(const char* text);
   // The text after macro expansion (the text itself when expansion is off
   // or changed nothing).
-  const std::string& GetExpandedText() const { return m_ownExpansion ? m_expanded : m_text; }
+  const std::string& GetExpandedText() const { return m_expanded ? *m_expanded : m_text; }
   bool HasText() const { return !m_text.empty(); }
   // Expands the text again (a macro's value may have changed).
   void ExpandString();
@@ -156,12 +156,14 @@ class CDeviceText : public CDeviceTextProperties, public BINDING_OBJ, public cKV
   // The kept drawing, made again when the text or its look changed.
   const std::shared_ptr<Penrune::VectorQueue>& CurrentDrawing();
 
-  std::string m_text;
-  std::string m_expanded;       // the expansion when it differs from the text
-  bool m_ownExpansion = false;  // m_expanded holds it
+  // The flags first: they sit in the room the bases leave at their end.
+  // Every table cell holds a text, and five cells of a list row fit one
+  // block of the chart objects' arena only as small as this.
   bool m_expandMacros = false;
   bool m_journalText = true;
   bool m_allowBreakWord = false;
+  std::string m_text;
+  std::unique_ptr<std::string> m_expanded;  // the expansion when it differs from the text
   TEXTOUT::CLineDescCollection m_lines;
   std::shared_ptr<Penrune::VectorQueue> m_drawn;  // never copied with the text
   std::unique_ptr<DrawnFrom> m_drawnFrom;

@@ -31,6 +31,16 @@ int CLineDescCollection::Add(const CLineDesc& line, int index) {
   return Insert(line, index);
 }
 
+bool CLineDescCollection::Assign(const CLineDesc* lines, int n) {
+  destroy();
+  if (n <= 0) return true;
+  if (Insert(lines, n, 0) < 0) return false;
+  m_maxHeight = lines[0].Height();
+  for (int i = 1; i < n; ++i)
+    if (lines[i].Height() > m_maxHeight) m_maxHeight = lines[i].Height();
+  return true;
+}
+
 void CLineDescCollection::destroy() {
   ARRAY<CLineDesc>::destroy();
   m_maxHeight = 0;

@@ -23,6 +23,9 @@ class CLineDescCollection : public ARRAY<CLineDesc>, public cKVNobject {
   // array cannot grow); the first line, or a line taller than all before,
   // sets the tallest height.
   int Add(const CLineDesc& line, int index = -1);
+  // The lines become lines[0..n-1], in one block, with the tallest height
+  // as Add would leave it; false (and no lines) when they cannot be held.
+  bool Assign(const CLineDesc* lines, int n);
   // Empties the lines; the tallest height becomes 0.
   void destroy() override;
   // Pixels of the measuring device.

@@ -22,8 +22,10 @@ std::size_t TextWrapCache::Hash::operator()(const Key& key) const {
 }
 
 TextWrapCache& TextWrapCache::Instance() {
-  static TextWrapCache cache;
-  return cache;
+  // Never destroyed: freeing every remembered wrap one by one at exit only
+  // delays the end of the process.
+  static TextWrapCache* const cache = new TextWrapCache;
+  return *cache;
 }
 
 bool TextWrapCache::Find(const Key& key, Wrap& out) const {

@@ -36,6 +36,17 @@ class TextWrapCache {
 
   // Copies the remembered wrap of key into out; false when there is none.
   bool Find(const Key& key, Wrap& out) const;
+  // Hands the remembered wrap of key to use (under the cache's lock, so
+  // use must not call the cache) without copying it; false when there is
+  // none.
+  template <class Use>
+  bool Visit(const Key& key, Use&& use) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_wraps.find(key);
+    if (it == m_wraps.end()) return false;
+    use(it->second);
+    return true;
+  }
   void Remember(Key key, Wrap wrap);
   void Clear();
   std::size_t Size() const;

@@ -151,6 +151,9 @@ int CDataRecord::Read(BUFF_FILE* stream, std::uint32_t version, const RecordBoun
 
   std::vector<std::uint32_t>& visited = m_visited;  // field offsets of this record
   visited.clear();
+  // Fields mostly follow one another forward: a link past every field read
+  // so far cannot lead back to one of them, and needs no search.
+  std::uint32_t farthest = 0;
   const __CField* before = nullptr;
   auto readField = [&](__CField& field) -> int {
     field.m_prev = field.m_next = 0;
@@ -162,12 +165,13 @@ int CDataRecord::Read(BUFF_FILE* stream, std::uint32_t version, const RecordBoun
                     "the record at " + At(m_ownOffset) + " ends before its field " + std::to_string(field.m_id));
       if (!bounds.Holds(next, kFieldHeaderBytes))
         return Fail(bounds, "the field at " + At(before->m_position) + " links to " + At(next) + ", outside the file");
-      if (std::find(visited.begin(), visited.end(), next) != visited.end())
+      if (next <= farthest && std::find(visited.begin(), visited.end(), next) != visited.end())
         return Fail(bounds, "the field at " + At(before->m_position) + " links back to the field at " + At(next));
       if (!SeekTo(stream, next)) return Fail(bounds, "cannot move to the field at " + At(next));
     }
     field.m_position = static_cast<std::uint32_t>(StreamTell(stream));
     visited.push_back(field.m_position);
+    farthest = std::max(farthest, field.m_position);
     // The field's links, id, flags and value size in one read.
     unsigned char head[kFieldHeaderBytes];
     if (!ReadExact(stream, head, sizeof head))

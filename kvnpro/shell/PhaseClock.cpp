@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace kvn::shell {
@@ -29,7 +30,10 @@ PhaseReading ReadPhaseClocks() {
 }
 
 struct PhaseState {
-  bool enabled = std::getenv("KVN_PHASE_TIMES") != nullptr;
+  bool enabled = [] {
+    const char* v = std::getenv("KVN_PHASE_TIMES");
+    return v && *v && std::strcmp(v, "0") != 0;
+  }();
   bool exitNoted = false;
   PhaseReading last = ReadPhaseClocks();
   // The processor time of the loading, before the first reading.

@@ -1,9 +1,9 @@
 #pragma once
-// Where a run of the program spends its time: when the environment names
-// KVN_PHASE_TIMES, each phase's wall-clock and processor time and its page
-// faults go to stderr as the phase ends, one line each, and the time from
-// the last phase to the end of the process as "exit". Without it a mark
-// costs one test.
+// Where a run of the program spends its time: when the environment sets
+// KVN_PHASE_TIMES (to anything but "" or "0"), each phase's wall-clock and
+// processor time and its page faults go to stderr as the phase ends, one
+// line each, and the time from the last phase to the end of the process as
+// "exit". Without it a mark costs one test.
 
 namespace kvn::shell {
 

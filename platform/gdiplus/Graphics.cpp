@@ -198,7 +198,13 @@ Status Graphics::paintImpl(const std::function<void(cairo_t*)>& draw, bool world
   }
   cairo_identity_matrix(cr_);
   cairo_new_path(cr_);
-  if (deviceBounds && finiteRect(*deviceBounds)) {
+  const cairo_operator_t op =
+      compositing_ == CompositingMode::SourceCopy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER;
+  // Drawing over what is there changes no pixel outside the drawing's own
+  // bounds, so it needs no clip to them (a clip per call is much of the
+  // cost of a small shape); copying replaces everything it reaches and a
+  // mask is made only as large as the clip, so those keep it.
+  if (deviceBounds && finiteRect(*deviceBounds) && (op != CAIRO_OPERATOR_OVER || !masks.empty())) {
     const double l = std::floor(deviceBounds->X) - 1, t = std::floor(deviceBounds->Y) - 1;
     const double r = std::ceil(deviceBounds->GetRight()) + 1, b = std::ceil(deviceBounds->GetBottom()) + 1;
     cairo_rectangle(cr_, l, t, std::max(0.0, r - l), std::max(0.0, b - t));
@@ -206,8 +212,6 @@ Status Graphics::paintImpl(const std::function<void(cairo_t*)>& draw, bool world
   }
   const bool aa = smoothing_ == SmoothingMode::AntiAlias || smoothing_ == SmoothingMode::HighQuality;
   cairo_set_antialias(cr_, aa ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
-  const cairo_operator_t op =
-      compositing_ == CompositingMode::SourceCopy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER;
 
   // Shapes drawn without anti-aliasing take coordinates as pixel centres: a
   // one-pixel line at y = 10 covers the pixel row 10, and whole-pixel

@@ -182,18 +182,34 @@ TEST_F(FlagLayout, CopiesOnlyFromAChartOfItsOwnKind) {
   EXPECT_EQ(copy.GetViewPortListenerKey(), -1);
 }
 
-TEST_F(FlagLayout, AThousandFlagsOnOneDateFinish) {
-  // Without a cap the search of a flag that finds no free place on either
-  // side would never end; the last flags keep the place they reached.
-  for (int i = 0; i < 1000; ++i) Add(("Flag " + std::to_string(i)).c_str(), Date(2024, 3, 1));
+TEST_F(FlagLayout, FifteenHundredFlagsOnOneDateFinishClearOfEachOther) {
+  // Stepping past one flag at a time, the last flags would each pass
+  // hundreds: once the chart's moves are used up they jump past their
+  // stacks at once, and every flag stands clear of every other.
+  for (int i = 0; i < 1500; ++i) Add(("Flag " + std::to_string(i)).c_str(), Date(2024, 3, 1));
   CGFlagChart& chart = LaidOut(Flags());
-  EXPECT_EQ(chart.BrosLength(), 1000);
+  EXPECT_EQ(chart.BrosLength(), 1500);
   int placed = 0;
-  for (int i = 0; i < list_.Length(); ++i) placed += FlagOf(i, kFlag).CanAutoArrange() ? 0 : 1;
-  EXPECT_EQ(placed, 1000);
+  std::vector<CTRect<double>> rects;
+  for (int i = 0; i < list_.Length(); ++i) {
+    placed += FlagOf(i, kFlag).CanAutoArrange() ? 0 : 1;
+    rects.push_back(FlagOf(i, kFlag).GetBoundingRect());
+  }
+  EXPECT_EQ(placed, 1500);
   // The first flags still found their places one above another.
-  const CTRect<double> a = FlagOf(0, kFlag).GetBoundingRect(), b = FlagOf(1, kFlag).GetBoundingRect();
-  EXPECT_NEAR(b.bottom, a.top - 0.225, kFlagEps);
+  EXPECT_NEAR(rects[1].bottom, rects[0].top - 0.225, kFlagEps);
+  // All on one date, so one column: neighbours by height are 0.225 apart
+  // (or the axis band lies between them), and the column reaches far.
+  std::sort(rects.begin(), rects.end(), [](const CTRect<double>& a, const CTRect<double>& b) { return a.top < b.top; });
+  const CTRect<double> band = chart.GetAxisBand();
+  for (std::size_t i = 1; i < rects.size(); ++i) {
+    EXPECT_NEAR(rects[i].left, rects[0].left, kFlagEps) << i;
+    EXPECT_GE(rects[i].top, rects[i - 1].bottom + 0.225 - kFlagEps) << i;
+  }
+  int aboveBand = 0;
+  for (const CTRect<double>& r : rects) aboveBand += r.bottom <= band.top - 0.15 + kFlagEps;
+  EXPECT_GT(aboveBand, 600);
+  EXPECT_LT(aboveBand, 900);
 }
 
 // The region maps' rows only shorten the search: with every flag placed

@@ -180,6 +180,27 @@ TEST_F(Importer, XmlImport) {
   EXPECT_EQ(Read(log).rfind(header, 0), 0u);
 }
 
+TEST_F(Importer, XmlEntryTurnedAwayIsLoggedAsRead) {
+  // The event takes the values over; the log still shows every value as it
+  // was read (a tab inside a value, a field given twice), and the reason
+  // names the value of the date that did not read, wherever it stands.
+  const std::string source = Write("again.xml",
+                                   "<Entry><Event>Twice\tstarted</Event><Start>1 Jan 2000</Start>"
+                                   "<Notes>kept note</Notes><Start>31 Foo 2000</Start></Entry>\n"
+                                   "<Entry><Event>Late</Event><End>31 Foo 2001</End><End>2 Jan 2001</End></Entry>\n"
+                                   "<Entry><Event>Fine</Event><Start>3 Jan 2002</Start></Entry>\n");
+  EventImporter importer(source.c_str(), ErrorPath().c_str());
+  ASSERT_TRUE(importer.import(nullptr, 0, list_.get()));
+  EXPECT_EQ(importer.eventsAccepted(), 1u);
+  ASSERT_EQ(importer.badDateRows().size(), 2u);
+  EXPECT_EQ(importer.badDateRows()[0].row, "\"Twice\tstarted\"\x02" "1 Jan 2000\x02kept note\x02" "31 Foo 2000");
+  EXPECT_EQ(importer.badDateRows()[0].reason, "entry 1: the start \"31 Foo 2000\" could not be read as a date");
+  EXPECT_EQ(importer.badDateRows()[1].row, "Late\x02" "31 Foo 2001\x02" "2 Jan 2001");
+  EXPECT_EQ(importer.badDateRows()[1].reason, "entry 2: the end \"31 Foo 2001\" could not be read as a date");
+  ASSERT_EQ(list_->Length(), 1);
+  EXPECT_EQ((*list_)[0].Get(4, 0), "Fine");
+}
+
 // Rows are read into the list's own storage unless the list sorts its
 // events; both ways give the same events, and rows turned away between
 // accepted ones leave nothing behind. A field first named by a later XML

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DateTestSupport.h"
+#include "kvnlib/foundation/CFuzzyDateInterpretation.h"
 #include "kvnlib/foundation/CFuzzyDateTime.h"
 #include "kvnlib/foundation/DateTemplates.h"
 
@@ -81,6 +82,40 @@ TEST_F(FuzzyDate, AFailedParseLeavesTheValueUnchanged) {
   CFuzzyDateTime v = original;
   EXPECT_FALSE(v.Parse("12 Mar 1866", "junk text"));
   EXPECT_EQ(v.GetLow(), original.GetLow());
+}
+
+TEST_F(FuzzyDate, InterpretationWithoutTheCachedCopyIsTheCachedOne) {
+  // Values of every shape, parsed (which leaves no cached copy) and set
+  // (which builds one): the interpretation worked out from the fields is
+  // the one the cached copy holds, and so are the comparisons built on it.
+  std::vector<CFuzzyDateTime> values;
+  for (const char* text : {"1850", "Mar 1850", "12 Mar 1850", "12 Mar 1850 10:30 AM", "12 Mar 1850 9:15:42 PM",
+                           "1850 BC", "29 Feb 2000", "10:30", "today", "today 10:30 PM", "Dec 31 -4000"})
+    values.push_back(Parsed(text));
+  const BIGDATE low(1700, 2, 0), high(1700, 3, 0);
+  const BIGTIME lowTime = Time(10, 0, 0, 0), highTime = Time(11, 30, 0, 0);
+  values.emplace_back(&low, &lowTime, &high, &highTime);
+  values.emplace_back(&low, nullptr, &high, &highTime);
+  values.emplace_back(&low, &lowTime, &low, nullptr);
+  values.emplace_back(nullptr, nullptr, nullptr, &highTime);
+  values.emplace_back();
+  for (const CFuzzyDateTime& value : values) {
+    CFuzzyDateTime cached = value;
+    const CFuzzyDateTime& copy = cached.GetInterpreted();
+    const kvn::fuzzy::InterpretedInstants direct = kvn::fuzzy::InterpretationOf(value);
+    const std::string name = value.ToDefaultString(true, false);
+    EXPECT_EQ(direct.low, tagBIGDATETIME(copy.GetLow(), copy.GetLowTime())) << name;
+    EXPECT_EQ(direct.high, tagBIGDATETIME(copy.GetHigh(), copy.GetHighTime())) << name;
+    EXPECT_EQ(value.GetInterpretedLow(), direct.low) << name;
+    EXPECT_EQ(value.GetInterpretedHigh(), direct.high) << name;
+    EXPECT_EQ(value.IsValid(), cached.IsValid()) << name;
+    for (const CFuzzyDateTime& other : values) {
+      EXPECT_EQ(value == other, cached == other) << name;
+      EXPECT_EQ(value < other, cached < other) << name;
+      EXPECT_EQ(value > other, cached > other) << name;
+      EXPECT_EQ(value.Validate(other, false, true), cached.Validate(other, false, true)) << name;
+    }
+  }
 }
 
 TEST_F(FuzzyDate, DecemberDatesParse) {

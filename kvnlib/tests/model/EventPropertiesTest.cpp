@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "EventFixture.h"
 
@@ -164,6 +165,76 @@ TEST_F(EventProperties, RowsOfProperties) {
   EXPECT_EQ(out[0], "Title");
   EXPECT_EQ(out[1], "Rome");
   EXPECT_EQ(out[2], "");
+}
+
+}  // namespace
+
+namespace {
+
+// Split texts set at once, as a row's importer gives them: the texts are
+// taken over, a duration waits for both ends and is kept only when an end
+// is missing, and a date that does not parse is named.
+TEST_F(EventProperties, TextsOfARowSetAtOnce) {
+  struct Case {
+    std::vector<std::string> texts;
+    IMPORT_CODE code;
+    int failedId;
+    const char* start;
+    const char* end;
+    const char* duration;
+  };
+  const ARRAY<int> ids = [] {
+    ARRAY<int> list;
+    for (int id : {16, 4, 14, 15}) list.Insert(id, -1);
+    return list;
+  }();
+  const Case cases[] = {
+      {{"", "Treaty", "12 Mar 1865", "14 Mar 1865"}, IMPORT_OK, -1, "12 Mar 1865", "14 Mar 1865", "3 days"},
+      // The duration comes first in the row but is applied last.
+      {{"5 days", "Siege", "12 Mar 1865", ""}, IMPORT_OK, -1, "12 Mar 1865", "16 Mar 1865", "5 days"},
+      {{"5 days", "Siege", "12 Mar 1865", "13 Mar 1865"}, IMPORT_OK, -1, "12 Mar 1865", "13 Mar 1865", "2 days"},
+      {{"", "Bad", "12 Mar 1865", "no date"}, IMPORT_BAD_DATE, 15, "12 Mar 1865", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.texts[1]);
+    cEVENT e(&schema_);
+    std::vector<std::string> texts = c.texts;
+    int failed = 0;
+    EXPECT_EQ(e.SetTexts(ids, texts, &failed), c.code);
+    EXPECT_EQ(failed, c.failedId);
+    EXPECT_EQ(e.Get(4), c.texts[1]);
+    EXPECT_EQ(e.Get(14), c.start);
+    EXPECT_EQ(e.Get(15), c.end);
+    EXPECT_EQ(e.Get(16), c.duration);
+  }
+}
+
+// An event keeps no attachment list until one is wanted: reading, copying
+// and journalling an event without attachments makes none; setting an
+// empty attachment text makes none either.
+TEST_F(EventProperties, AttachmentListsAreMadeOnlyWhenWanted) {
+  cEVENT plain(&schema_);
+  const cEVENT& view = plain;
+  EXPECT_EQ(view.Attachments().Length(), 0);
+  EXPECT_TRUE(plain.IsEmpty(KvnTypes::EVENT_PROP_ATTACHMENTS));
+  ASSERT_TRUE(plain.Set(KvnTypes::EVENT_PROP_ATTACHMENTS, ""));
+  cEVENT copy(plain);
+  EXPECT_EQ(copy.AttachmentCount(), 0);
+
+  CAttachment a;
+  a.SetPath("/home/user/notes.pdf");
+  copy.Attachments().Insert(a, -1);
+  EXPECT_EQ(copy.AttachmentCount(), 1);
+  plain = copy;
+  ASSERT_EQ(plain.AttachmentCount(), 1);
+  EXPECT_EQ(plain.Attachments()[0].Path(), "/home/user/notes.pdf");
+  EXPECT_EQ(plain.Compare(copy, KvnTypes::EVENT_PROP_ATTACHMENTS, 0), 0);
+  copy.DropAttachments();
+  EXPECT_EQ(copy.AttachmentCount(), 0);
+  EXPECT_NE(plain.Compare(copy, KvnTypes::EVENT_PROP_ATTACHMENTS, 0), 0);
+  // Assigning an event without attachments empties the list.
+  plain = copy;
+  EXPECT_EQ(plain.AttachmentCount(), 0);
 }
 
 }  // namespace

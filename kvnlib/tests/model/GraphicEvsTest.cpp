@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "JournalFixture.h"
 #include "kvnlib/model/CGraphicEvs.h"
@@ -71,6 +72,44 @@ TEST(GraphicEvs, ACopyOwnsItsOwnGraphicEvent) {
 // A save looks at every set through stand-ins: a set not yet made shares
 // one per kind and clearing state and stays unmade; a made set answers
 // its own graphic event.
+// An event's sets lie side by side and move when a set is added before
+// them or the list grows: each keeps its graphic event (made or not), its
+// parent and its shown state.
+TEST(GraphicEvs, SetsKeepTheirGraphicEventsWhenTheEventsSetsMove) {
+  CEventRecordDesc schema;
+  cEVENT event(&schema);
+  event.SetUseable(event.AddGraphicEventSet(KvnTypes::KVN_RT_TIMELINE, -1), EV_IS_USEABLE);
+  event.AddGraphicEventSet(KvnTypes::KVN_RT_FLAG_CHART, -1);
+  const CGBaseEvent* made = event.GetGraphicEventSet(0)->Gev();
+  ASSERT_NE(made, nullptr);
+  // More sets than the first block holds, each added in front.
+  for (int i = 0; i < 6; ++i) ASSERT_EQ(event.AddGraphicEventSet(KvnTypes::KVN_RT_PROJECT_CHART, 0), 0);
+  ASSERT_EQ(event.GraphicEventSetCount(), 8);
+  const CGraphicEvs* bar = event.GetGraphicEventSet(6);
+  const CGraphicEvs* flag = event.GetGraphicEventSet(7);
+  EXPECT_EQ(bar->GetReportType(), KvnTypes::KVN_RT_TIMELINE);
+  EXPECT_EQ(bar->Gev(), made);
+  EXPECT_EQ(bar->GetParent(), &event);
+  EXPECT_EQ(bar->GetUseable(), EV_IS_USEABLE);
+  EXPECT_EQ(flag->GetReportType(), KvnTypes::KVN_RT_FLAG_CHART);
+  EXPECT_FALSE(flag->IsGevMade());
+  EXPECT_EQ(flag->GetParent(), &event);
+  // Removing sets in front moves the rest back.
+  for (int i = 0; i < 6; ++i) ASSERT_EQ(event.RemoveGraphicEventSet(0), 0);
+  EXPECT_EQ(event.GetGraphicEventSet(0)->Gev(), made);
+  EXPECT_EQ(event.GetGraphicEventSet(1)->GetParent(), &event);
+  EXPECT_EQ(event.RemoveGraphicEventSet(2), -1);
+
+  // A moved-from set has no kind and no graphic event.
+  CGraphicEvs from;
+  from.Allocate(KvnTypes::KVN_RT_FLAG_CHART);
+  const CGBaseEvent* gev = from.Gev();
+  CGraphicEvs to(std::move(from));
+  EXPECT_EQ(to.Gev(), gev);
+  EXPECT_EQ(from.GetReportType(), KvnTypes::KVN_RT_NONE);  // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(from.Gev(), nullptr);                           // NOLINT(bugprone-use-after-move)
+}
+
 TEST(GraphicEvs, StandInsLookAtUnmadeSetsWithoutMakingThem) {
   const Kind kinds[] = {KvnTypes::KVN_RT_TIMELINE, KvnTypes::KVN_RT_CHRONOLOGY, KvnTypes::KVN_RT_FLAG_CHART,
                         KvnTypes::KVN_RT_PROJECT_CHART, KvnTypes::KVN_RT_VERTICAL_CHART};

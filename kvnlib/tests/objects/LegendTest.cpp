@@ -71,6 +71,28 @@ TEST_F(Legend, UnassignedComesLastAndNamesIgnoreCase) {
             (std::vector<std::string>{"Alpha", "ALPHA", "beta", "delta", "Gamma", "zeta", "Unassigned", "UNASSIGNED"}));
 }
 
+TEST_F(Legend, CategoryNamesThatDifferOnlyInCaseShareOneItem) {
+  cEVENT* upper = NewEvent();
+  cEVENT* lower = NewEvent();
+  cEVENT* shout = NewEvent();
+  categories["Work"] = {upper};
+  categories["work"] = {lower};
+  categories["WORK"] = {shout};
+  categories["Travel"] = {NewEvent()};
+  fills.emplace(upper, CFillStyle(0x0000FF));
+  fills.emplace(lower, CFillStyle(0x00FF00));
+  fills.emplace(shout, CFillStyle(0x0000FF));
+
+  CGLegend legend;
+  legend.BuildItems(categories, HeadFill());
+  // One item under the spelling that sorts first, with each distinct fill once.
+  ASSERT_EQ(Texts(legend), (std::vector<std::string>{"Travel", "WORK"}));
+  const CGLegendItem& work = *legend.Get(1);
+  ASSERT_EQ(work.GetSwatchCount(), 2);
+  EXPECT_EQ(work.GetSwatch(0)->GetColor1(), 0x0000FFu);
+  EXPECT_EQ(work.GetSwatch(1)->GetColor1(), 0x00FF00u);
+}
+
 TEST_F(Legend, OneSwatchPerDistinctHeadFillInEventOrder) {
   cEVENT* a = NewEvent();
   cEVENT* b = NewEvent();

@@ -3,6 +3,7 @@
 // the generic properties with their undo images, and the journal image.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -408,4 +409,18 @@ TEST_F(TextBoxes, ABackgroundDrawsAndJournalsTheFillItIsGiven) {
   ASSERT_TRUE(background.jread(op));
   EXPECT_EQ(background.GetFillStyle(false)->GetColor1(), RGB(0, 0, 200));
   EXPECT_EQ(background.GetProperty(PROP_FILL).AsFill()->color1, RGB(0, 0, 200));
+}
+
+// A table row's boxes are made as one array: small arrays from the chart
+// objects' arena, large ones from the heap; each box starts blank and is
+// destroyed with its array.
+TEST(TextBoxArrays, ArraysOfBoxesAreMadeBlankAndFreedWhole) {
+  for (int n : {1, 4, 12}) {
+    std::unique_ptr<CGAnnotation[]> boxes(new CGAnnotation[static_cast<std::size_t>(n)]);
+    for (int i = 0; i < n; ++i) {
+      EXPECT_TRUE(boxes[static_cast<std::size_t>(i)].Text().GetText().empty()) << n;
+      boxes[static_cast<std::size_t>(i)].Text().SetText("cell");
+    }
+    EXPECT_EQ(boxes[static_cast<std::size_t>(n - 1)].Text().GetText(), "cell");
+  }
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 #include "PrimitivesSupport.h"
 #include "kvnlib/primitives/CDeviceNode.h"
@@ -21,6 +22,25 @@ class LineDescCollectionTest : public JournalTest {
 };
 
 }  // namespace
+
+TEST(LineDescCollection, AssignLeavesWhatAddingOneByOneLeaves) {
+  const std::vector<std::vector<double>> cases = {{}, {7}, {12, 18, 15}, {20, 5, 5}, {3, 3, 9, 1}};
+  for (const auto& heights : cases) {
+    std::vector<CLineDesc> given;
+    for (std::size_t i = 0; i < heights.size(); ++i)
+      given.push_back(Line(heights[i], static_cast<int>(i), static_cast<int>(i)));
+    CLineDescCollection added, assigned;
+    assigned.Add(Line(99));  // what was there goes
+    for (const CLineDesc& l : given) added.Add(l);
+    ASSERT_TRUE(assigned.Assign(given.data(), static_cast<int>(given.size())));
+    ASSERT_EQ(assigned.Length(), added.Length());
+    EXPECT_EQ(assigned.GetMaxHeight(), added.GetMaxHeight());
+    for (int i = 0; i < added.Length(); ++i) {
+      EXPECT_EQ(assigned[i].Height(), added[i].Height());
+      EXPECT_EQ(assigned[i].First(), added[i].First());
+    }
+  }
+}
 
 TEST(LineDescCollection, TallestLineAddedIsKept) {
   CLineDescCollection lines;

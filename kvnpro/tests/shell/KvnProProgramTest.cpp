@@ -18,13 +18,14 @@ struct ProgramRun {
   std::string err;
 };
 
-ProgramRun RunKvnPro(const std::string& arguments) {
+// `variables` are added to the program's environment ("NAME=value ").
+ProgramRun RunKvnPro(const std::string& arguments, const std::string& variables = {}) {
   kvn::test::ScratchFolder dir("run");
   // Under the leak checker, the list of suppressed leaks it prints at exit
   // would add lines to the program's stderr.
   const char* lsan = std::getenv("LSAN_OPTIONS");
-  const std::string environment =
-      "LSAN_OPTIONS='" + std::string(lsan ? lsan : "") + (lsan && *lsan ? ":" : "") + "print_suppressions=0' ";
+  const std::string environment = variables + "LSAN_OPTIONS='" + std::string(lsan ? lsan : "") +
+                                  (lsan && *lsan ? ":" : "") + "print_suppressions=0' ";
   const std::string command = environment + std::string(KVN_BINARY_DIR) + "/bin/kvnpro " + arguments + " >" +
                               dir.file("out") + " 2>" + dir.file("err");
   ProgramRun run;
@@ -115,6 +116,29 @@ TEST_F(KvnProProgram, PublishesTheChartInEachFormat) {
     ASSERT_GE(got, magic.size()) << c.name;
     EXPECT_EQ(std::string(head, magic.size()), magic) << c.name;
   }
+}
+
+// With KVN_PHASE_TIMES set, a publish reports where its time went, one
+// line per phase in the order they ran, the exit and the total last;
+// without it, nothing.
+TEST_F(KvnProProgram, PhaseTimesOnlyWhenAskedFor) {
+  const std::string target = env.Root() + "/phases.png";
+  const ProgramRun quiet = RunKvnPro("-import " + csv + " -publish " + target, "KVN_PHASE_TIMES= ");
+  EXPECT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(quiet.err.find("phase "), std::string::npos) << quiet.err;
+  const ProgramRun timed = RunKvnPro("-import " + csv + " -publish " + target, "KVN_PHASE_TIMES=1 ");
+  ASSERT_EQ(timed.status, 0) << timed.err;
+  EXPECT_EQ(timed.out, target + "\n");
+  std::size_t at = 0;
+  for (const char* phase : {"start-up", "new document", "import", "chart", "layout", "drawing", "painting",
+                            "encoding", "writing", "shut-down", "exit", "total"}) {
+    const std::size_t found = timed.err.find(std::string("phase ") + phase + " ", at);
+    ASSERT_NE(found, std::string::npos) << phase << " missing or out of order in:\n" << timed.err;
+    at = found + 1;
+  }
+  // Nothing but phase lines.
+  for (std::size_t line = 0; line < timed.err.size(); line = timed.err.find('\n', line) + 1)
+    EXPECT_EQ(timed.err.compare(line, 6, "phase "), 0) << timed.err.substr(line);
 }
 
 // A saved timeline packs into a ".kvnz" from the command line.

@@ -1,0 +1,53 @@
+#pragma once
+// CGFlagChartSkyline: how far the obstacles of a flag chart reach across,
+// on either side, over every stretch along the axis. A flag that has
+// stepped past many obstacles one at a time without finding a free place
+// jumps beyond all of them at once: the skyline says where that is, in
+// logarithmic time however deep the stacks are. The along range is cut
+// into a fixed number of bins; an obstacle counts for every bin it
+// touches, so the skyline never lies lower than an obstacle (it may lie a
+// bin's width higher).
+#include <vector>
+
+#include "kvnlib/foundation/CTRect.h"
+
+class CGFlagChartSkyline {
+ public:
+  static constexpr int kBins = 4096;
+
+  // Bins over [from, to] along; anything beyond counts for the end bins.
+  // A range that is empty or not a number keeps a single bin.
+  CGFlagChartSkyline(double from, double to);
+
+  // An obstacle from along0 to along1 reaching across from nearEdge to
+  // farEdge; one that is not a number is left out.
+  void Add(double along0, double along1, double nearEdge, double farEdge);
+  // The least near edge and the greatest far edge of the obstacles over
+  // [along0, along1]; false when there is none.
+  bool Reach(double along0, double along1, double& nearEdge, double& farEdge) const;
+
+ private:
+  // The bins [first, last] of a stretch; false for one that is not a number.
+  bool Bins(double along0, double along1, int& first, int& last) const;
+  // A segment tree of minima with a tag per node: the least value put on
+  // the node's whole range, and the least value anywhere below it.
+  struct MinTree {
+    explicit MinTree(int n);
+    void Put(int first, int last, double v) { Put(1, 0, m_n - 1, first, last, v); }
+    double Least(int first, int last) const { return Least(1, 0, m_n - 1, first, last); }
+
+   private:
+    void Put(int node, int lo, int hi, int first, int last, double v);
+    double Least(int node, int lo, int hi, int first, int last) const;
+    int m_n;
+    std::vector<double> m_whole;  // put on the whole node
+    std::vector<double> m_below;  // least anywhere in the node
+  };
+
+  double m_from;
+  double m_binWidth;
+  int m_bins;
+  MinTree m_near;  // near edges
+  MinTree m_far;   // far edges, negated
+  bool m_any = false;
+};
