@@ -43,6 +43,7 @@ SlabStore& Store() {
   return *store;
 }
 
+#ifndef PENRUNE_SLABS_FROM_HEAP
 void* MapSlab() noexcept {
   SlabStore& store = Store();
   {
@@ -66,6 +67,7 @@ void* MapSlab() noexcept {
   store.inUse.fetch_add(1, std::memory_order_relaxed);
   return slab;
 }
+#endif
 
 void UnmapSlab(void* slab) noexcept {
   SlabStore& store = Store();

@@ -1,5 +1,7 @@
 #include "kvnlib/model/CGBaseEvent.h"
 
+#include <utility>
+
 #include "kvnlib/model/cEVENT.h"
 
 CGBaseEvent::CGBaseEvent(std::uint16_t type) : CChartObject(type) {}
@@ -37,7 +39,9 @@ void CGBaseEvent::LoadEventAttachmentIcons() {
   if (m_pEvent == nullptr) return;
   // A set of kinds: at most one icon per kind, however many attachments.
   bool kinds[CGDocList::kKinds] = {};
-  const ARRAY<CAttachment>& attachments = m_pEvent->Attachments();
+  // Read through the const view: asking the event for its list to change
+  // would make one for every event without attachments.
+  const ARRAY<CAttachment>& attachments = std::as_const(*m_pEvent).Attachments();
   for (int i = 0; i < attachments.Length(); ++i) {
     const int kind = attachments[i].DocType();
     if (kind >= 0 && kind < CGDocList::kKinds) kinds[kind] = true;
