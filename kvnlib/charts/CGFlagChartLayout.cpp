@@ -58,9 +58,11 @@ double FlagLegLength(const CConnector& c) {
 // The obstacles of one ShuffleEvents pass and the side counters that carry
 // over from one flag to the next.
 struct CGFlagChart::PlacementState {
+  // Rows about as tall as a flag for the flags; the legs reach far across
+  // and are looked up only where a flag meets no other flag.
   ChartObjectRegionMap axisMap{1.0};       // A: the axis band, long connector legs of fixed flags
-  ChartObjectRegionMap fixedMap{1.0};      // B: flags the user placed
-  ChartObjectRegionMap placedMap{1.0};     // C: flags placed in this pass
+  ChartObjectRegionMap fixedMap{0.5};      // B: flags the user placed
+  ChartObjectRegionMap placedMap{0.5};     // C: flags placed in this pass
   ChartObjectRegionMap connectorMap{1.0};  // D: connector legs of flags placed in this pass
   CTRect<double> band;
   int above = 0;
@@ -635,16 +637,23 @@ CTRect<double> CGFlagChart::GetAxisBand() const {
 int CGFlagChart::PlaceFlag(CGFlagEvent& flag, PlacementState& state, int maxSteps) {
   const OrientedRectAccessors o(m_axis.IsVertical());
   const CTRect<double>& band = state.band;
-  // The flag's rectangle is taken once after each move: a step makes at
-  // most one move, and each move starts from the rectangle of its step.
+  // The flag's rectangle is taken once and moved with the flag: each edge
+  // of the union of its parts moves by the same sum as the part it comes
+  // from, so it stays exactly the rectangle the flag would report. A flag
+  // without extent reports zeros wherever it lies: it is asked each step.
   CTRect<double> r = flag.GetBoundingRect();
+  const bool tracked = !r.IsRectEmpty();
+  auto move = [&](double dx, double dy) {
+    flag.Offset(dx, dy);
+    if (tracked) r.OffsetRect(dx, dy);
+  };
   auto moveAcrossTo = [&](double v) {
     const double d = v - o.nearEdge(r);
-    flag.Offset(o.vertical ? d : 0, o.vertical ? 0 : d);
+    move(o.vertical ? d : 0, o.vertical ? 0 : d);
   };
   auto moveAlongTo = [&](double v) {
     const double d = v - o.start(r);
-    flag.Offset(o.vertical ? 0 : d, o.vertical ? d : 0);
+    move(o.vertical ? 0 : d, o.vertical ? d : 0);
   };
   const double extent = o.extentAcross(r);
   double up = o.nearEdge(band) - extent - kFlagClear;
@@ -654,7 +663,7 @@ int CGFlagChart::PlaceFlag(CGFlagEvent& flag, PlacementState& state, int maxStep
   double anchor = kNone;
   int step = 0;
   for (; step < maxSteps; ++step) {
-    r = flag.GetBoundingRect();
+    if (!tracked) r = flag.GetBoundingRect();
     CTRect<double> hit;
     const bool flagHit = state.fixedMap.FindNearestOverlap(r, hit) || state.placedMap.FindNearestOverlap(r, hit);
     bool axisHit = false;

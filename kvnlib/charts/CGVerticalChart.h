@@ -88,6 +88,8 @@ class CGVerticalChart : public CGFlagChart {
   // when the event order is descending), then by body text without regard
   // to case, then the automatically arranged first.
   bool EventGoesBefore(const CGBaseEvent* p, const CGBaseEvent* q) const;
+  // The same order between two flags (the event order given).
+  bool FlagGoesBefore(const CGFlagEvent& a, const CGFlagEvent& b, bool descending) const;
 
   // After the flag chart's record: the column width, the previous event
   // area, the spacing and the sort field.

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <unordered_set>
 
 #include "Penrune/ConvertPix.h"
 #include "kvnlib/base/TextCompare.h"
@@ -167,15 +166,19 @@ bool CGVerticalChart::EventGoesBefore(const CGBaseEvent* p, const CGBaseEvent* q
   const auto* a = dynamic_cast<const CGFlagEvent*>(p);
   const auto* b = dynamic_cast<const CGFlagEvent*>(q);
   if (a == nullptr || b == nullptr) return a == nullptr && b != nullptr;
-  const cEVENT* ea = a->GetEvent();
-  const cEVENT* eb = b->GetEvent();
+  return FlagGoesBefore(*a, *b, IsDescendingEventOrder());
+}
+
+bool CGVerticalChart::FlagGoesBefore(const CGFlagEvent& a, const CGFlagEvent& b, bool descending) const {
+  const cEVENT* ea = a.GetEvent();
+  const cEVENT* eb = b.GetEvent();
   if (ea != nullptr && eb != nullptr) {
     const int c = ea->Compare(*eb, m_sortField, 0);
-    if (c != 0) return IsDescendingEventOrder() ? c > 0 : c < 0;
+    if (c != 0) return descending ? c > 0 : c < 0;
   }
-  const int t = kvn::styles::CompareNoCase(a->Body().Text().GetText(), b->Body().Text().GetText());
+  const int t = kvn::styles::CompareNoCase(a.Body().Text().GetText(), b.Body().Text().GetText());
   if (t != 0) return t < 0;
-  return a->CanAutoArrange() && !b->CanAutoArrange();
+  return a.CanAutoArrange() && !b.CanAutoArrange();
 }
 
 // ---------------------------------------------------------------- placing the flags
@@ -196,16 +199,25 @@ bool CGVerticalChart::ShuffleEvents(bool pageAware, bool first) {
   if (!first)
     for (CChartObject* o : fixed) remembered.push_back(o->bounds());
 
+  // The visible flags in EventGoesBefore's order (which puts every other
+  // event before the flags, where the columns leave them out), each cast
+  // once instead of at every comparison.
   std::vector<CGBaseEvent*> events;
   GetGraphicEvents(events);
-  events.erase(std::remove_if(events.begin(), events.end(), [](CGBaseEvent* e) { return !e->isVisible(); }),
-               events.end());
-  std::stable_sort(events.begin(), events.end(),
-                   [this](const CGBaseEvent* p, const CGBaseEvent* q) { return EventGoesBefore(p, q); });
   std::vector<CGFlagEvent*> flags;
   flags.reserve(events.size());
-  for (CGBaseEvent* e : events)
-    if (auto* f = dynamic_cast<CGFlagEvent*>(e)) flags.push_back(f);
+  bool onlyFlags = true;
+  for (CGBaseEvent* e : events) {
+    if (!e->isVisible()) continue;
+    if (auto* f = dynamic_cast<CGFlagEvent*>(e))
+      flags.push_back(f);
+    else
+      onlyFlags = false;
+  }
+  const bool descending = IsDescendingEventOrder();
+  std::stable_sort(flags.begin(), flags.end(), [this, descending](const CGFlagEvent* a, const CGFlagEvent* b) {
+    return FlagGoesBefore(*a, *b, descending);
+  });
 
   CTRect<double> band = m_axis.bounds();
   band.left -= 1.0 / 6;
@@ -241,7 +253,17 @@ bool CGVerticalChart::ShuffleEvents(bool pageAware, bool first) {
   int page = 0;
   double pageTop = GetOuterMargins().top, pageBottom = pageTop + area.cy;
   const double bandCentre = VerticalCentre(band.left, band.right);
-  std::unordered_set<const CGFlagEvent*> aligned;
+  // The last flag of each column, its rectangle as it stands (refreshed
+  // whenever that flag moves) and whether it was already aligned beside
+  // a flag of the same start.
+  struct ColumnEnd {
+    CTRect<double> rect;
+    bool aligned = false;
+  };
+  ColumnEnd leftEnd, rightEnd;
+  auto endOf = [&](const std::vector<CGFlagEvent*>& column) -> ColumnEnd& {
+    return &column == &m_left ? leftEnd : rightEnd;
+  };
 
   for (std::size_t i = 0; i < flags.size(); ++i) {
     CGFlagEvent* f = flags[i];
@@ -260,8 +282,8 @@ bool CGVerticalChart::ShuffleEvents(bool pageAware, bool first) {
       }
       f->Offset(d, 0);
     } else {
-      const double lb = m_left.empty() ? pageTop : m_left.back()->GetBoundingRect().bottom;
-      const double rb = m_right.empty() ? pageTop : m_right.back()->GetBoundingRect().bottom;
+      const double lb = m_left.empty() ? pageTop : leftEnd.rect.bottom;
+      const double rb = m_right.empty() ? pageTop : rightEnd.rect.bottom;
       right = !(lb <= rb);
       if (m_left.empty() && i + 1 < flags.size() && !flags[i + 1]->CanAutoArrange()) {
         const CTRect<double> next = flags[i + 1]->GetBoundingRect();
@@ -275,12 +297,14 @@ bool CGVerticalChart::ShuffleEvents(bool pageAware, bool first) {
     std::vector<CGFlagEvent*>& same = right ? m_right : m_left;
     std::vector<CGFlagEvent*>& other = right ? m_left : m_right;
     CGFlagEvent* o = other.empty() ? nullptr : other.back();
+    const bool sameStart = o != nullptr && VerticalSameStart(o, f);
     if (o != nullptr) {
-      y = std::max(y, o->GetBoundingRect().top);
-      if (!VerticalSameStart(o, f)) y += (g + m) * 0.5;
+      y = std::max(y, endOf(other).rect.top);
+      if (!sameStart) y += (g + m) * 0.5;
     }
-    if (!same.empty()) y = std::max(y, same.back()->GetBoundingRect().bottom + g);
-    const double h = f->GetBoundingRect().Height();
+    if (!same.empty()) y = std::max(y, endOf(same).rect.bottom + g);
+    r = f->GetBoundingRect();
+    const double h = r.Height();
     if (pageAware && h < area.cy && innerHeight > 0) {
       while (y + h > pageBottom) {
         ++page;
@@ -289,19 +313,24 @@ bool CGVerticalChart::ShuffleEvents(bool pageAware, bool first) {
         y = std::max(y, pageTop);
       }
     }
-    f->Offset(0, y - f->GetBoundingRect().top);
-    if (o != nullptr && VerticalSameStart(o, f) && aligned.count(o) == 0) {
-      o->Offset(0, f->GetBoundingRect().top - o->GetBoundingRect().top);
-      aligned.insert(o);
-      aligned.insert(f);
+    f->Offset(0, y - r.top);
+    r = f->GetBoundingRect();
+    bool aligned = false;
+    if (sameStart && !endOf(other).aligned) {
+      ColumnEnd& end = endOf(other);
+      o->Offset(0, r.top - end.rect.top);
+      end.rect = o->GetBoundingRect();
+      end.aligned = aligned = true;
     }
     f->SetAutoArrange(false);
-    (f->GetBoundingRect().left < band.left ? m_left : m_right).push_back(f);
+    std::vector<CGFlagEvent*>& column = r.left < band.left ? m_left : m_right;
+    column.push_back(f);
+    endOf(column) = ColumnEnd{r, aligned};
   }
 
   // The axis spans the flags.
   double length = 1.0;
-  if (!flags.empty() && flags.size() == events.size()) {
+  if (!flags.empty() && onlyFlags) {
     length = flags.back()->GetBoundingRect().top + flags.back()->GetHeadHeight() - flags.front()->GetBoundingRect().top;
   }
   tagBIGDATETIME start, end;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -11,6 +10,9 @@ bool RegionOverlaps(const CTRect<double>& a, const CTRect<double>& b) {
 }
 
 thread_local bool regionPlainSearch = false;
+
+// Rows are numbered within ±2^40, far beyond any chart.
+constexpr double kRegionRowLimit = 1099511627776.0;
 
 // The nearest of the candidates so far: by distance between centres, the
 // earlier stored on ties.
@@ -32,81 +34,113 @@ struct RegionNearest {
   }
 };
 
+// A rectangle the rows can list: finite and not inverted.
+bool RegionRowable(const CTRect<double>& r) {
+  return std::isfinite(r.left) && std::isfinite(r.right) && std::isfinite(r.top) && std::isfinite(r.bottom) &&
+         r.left <= r.right && r.top <= r.bottom;
+}
+
 }  // namespace
 
 ChartObjectRegionMap::PlainSearch::PlainSearch() : m_previous(regionPlainSearch) { regionPlainSearch = true; }
 
 ChartObjectRegionMap::PlainSearch::~PlainSearch() { regionPlainSearch = m_previous; }
 
-ChartObjectRegionMap::ChartObjectRegionMap(double cellSize) : m_cell(cellSize > 0 ? cellSize : 1.0) {}
+ChartObjectRegionMap::ChartObjectRegionMap(double rowHeight)
+    : m_rowHeight(rowHeight > 0 && std::isfinite(rowHeight) ? rowHeight : 1.0) {}
 
-std::int32_t ChartObjectRegionMap::Index(double v) const {
-  const double i = std::trunc(v / m_cell);
-  if (!(i > std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
-  if (!(i < std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(i);
+bool ChartObjectRegionMap::RowOf(double v, std::int64_t& row) const {
+  const double r = std::floor(v / m_rowHeight);
+  if (std::isnan(r)) return false;
+  row = static_cast<std::int64_t>(std::clamp(r, -kRegionRowLimit, kRegionRowLimit));
+  return true;
 }
 
-std::int64_t ChartObjectRegionMap::Key(std::int32_t column, std::int32_t row) {
-  return static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(column)) << 32) |
-                                   static_cast<std::uint32_t>(row));
+bool ChartObjectRegionMap::MakeRows(std::int64_t first, std::int64_t last) {
+  if (m_rows.empty()) {
+    if (last - first + 1 > kMaxRows) return false;
+    m_firstRow = first;
+    m_rows.resize(static_cast<std::size_t>(last - first + 1));
+    return true;
+  }
+  const std::int64_t end = m_firstRow + static_cast<std::int64_t>(m_rows.size());
+  const std::int64_t newFirst = std::min(first, m_firstRow), newEnd = std::max(last + 1, end);
+  if (newEnd - newFirst > kMaxRows) return false;
+  if (newEnd > end) m_rows.resize(static_cast<std::size_t>(newEnd - m_firstRow));
+  if (newFirst < m_firstRow) {
+    // Stacks grow away from the axis a row at a time: rows are added in
+    // front with room to spare, so that each addition does not move them all.
+    const std::int64_t spare = std::min<std::int64_t>(static_cast<std::int64_t>(m_rows.size()) / 2,
+                                                      kMaxRows - (newEnd - newFirst));
+    const std::int64_t add = m_firstRow - newFirst + std::max<std::int64_t>(0, spare);
+    m_rows.insert(m_rows.begin(), static_cast<std::size_t>(add), Row{});
+    m_firstRow -= add;
+  }
+  return true;
 }
 
 void ChartObjectRegionMap::Add(const CChartObject* object, const CTRect<double>& rect) {
   m_entries.push_back(Entry{rect, m_entries.size()});
   const Entry* stored = &m_entries.back();
   m_objects[object].push_back(stored);
-  const std::int64_t c0 = Index(rect.left), c1 = Index(rect.right);
-  const std::int64_t r0 = Index(rect.top), r1 = Index(rect.bottom);
-  for (std::int64_t c = c0; c <= c1; ++c)
-    for (std::int64_t r = r0; r <= r1; ++r)
-      m_grid[Key(static_cast<std::int32_t>(c), static_cast<std::int32_t>(r))].push_back(CellSlot{rect, stored});
+  std::int64_t r0 = 0, r1 = 0;
+  if (!RegionRowable(rect) || !RowOf(rect.top, r0) || !RowOf(rect.bottom, r1) || r1 - r0 + 1 > kMaxRowsPerRect ||
+      !MakeRows(r0, r1)) {
+    m_loose.push_back(Slot{rect, stored});
+    return;
+  }
+  for (std::int64_t r = r0; r <= r1; ++r) {
+    Row& row = m_rows[static_cast<std::size_t>(r - m_firstRow)];
+    const auto at = std::upper_bound(row.slots.begin(), row.slots.end(), rect.left,
+                                     [](double left, const Slot& s) { return left < s.rect.left; });
+    row.slots.insert(at, Slot{rect, stored});
+    row.widest = std::max(row.widest, rect.right - rect.left);
+  }
 }
 
 bool ChartObjectRegionMap::Collect(const CTRect<double>& rect, std::vector<const Entry*>& out) const {
   out.clear();
-  const std::int64_t c0 = Index(rect.left), c1 = Index(rect.right);
-  const std::int64_t r0 = Index(rect.top), r1 = Index(rect.bottom);
-  const double cells = static_cast<double>(c1 - c0 + 1) * static_cast<double>(r1 - r0 + 1);
-  if (cells > static_cast<double>(m_grid.size())) {
-    // A query wider than the whole grid: walk the occupied cells instead.
-    for (const auto& [key, list] : m_grid) {
-      const std::int64_t c = static_cast<std::int32_t>(static_cast<std::uint64_t>(key) >> 32);
-      const std::int64_t r = static_cast<std::int32_t>(static_cast<std::uint32_t>(key));
-      if (c >= c0 && c <= c1 && r >= r0 && r <= r1)
-        for (const CellSlot& slot : list) out.push_back(slot.entry);
-    }
-  } else {
-    for (std::int64_t c = c0; c <= c1; ++c)
-      for (std::int64_t r = r0; r <= r1; ++r) {
-        const auto it = m_grid.find(Key(static_cast<std::int32_t>(c), static_cast<std::int32_t>(r)));
-        if (it != m_grid.end())
-          for (const CellSlot& slot : it->second) out.push_back(slot.entry);
-      }
+  for (const Slot& s : m_loose) out.push_back(s.entry);
+  std::int64_t a = 0, b = 0;
+  if (!m_rows.empty() && RowOf(rect.top, a) && RowOf(rect.bottom, b)) {
+    const std::int64_t last = m_firstRow + static_cast<std::int64_t>(m_rows.size()) - 1;
+    const std::int64_t r0 = std::max(std::min(a, b), m_firstRow), r1 = std::min(std::max(a, b), last);
+    for (std::int64_t r = r0; r <= r1; ++r)
+      for (const Slot& s : m_rows[static_cast<std::size_t>(r - m_firstRow)].slots) out.push_back(s.entry);
   }
-  std::sort(out.begin(), out.end(), [](const Entry* a, const Entry* b) { return a->order < b->order; });
+  std::sort(out.begin(), out.end(), [](const Entry* x, const Entry* y) { return x->order < y->order; });
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return !out.empty();
 }
 
 bool ChartObjectRegionMap::FindNearestOverlap(const CTRect<double>& rect, CTRect<double>& hit) const {
   hit = CTRect<double>(0, 0, 0, 0);
+  if (m_entries.empty()) return false;
   // The nearest overlapping rectangle, the earlier stored on ties: the
   // order in which candidates are met (and meeting one twice, from two
-  // cells) does not matter, so the cells are read as they are.
+  // rows) does not matter.
   RegionNearest nearest{0.5 * (rect.left + rect.right), 0.5 * (rect.top + rect.bottom)};
-  const std::int64_t c0 = Index(rect.left), c1 = Index(rect.right);
-  const std::int64_t r0 = Index(rect.top), r1 = Index(rect.bottom);
-  const double cells = static_cast<double>(c1 - c0 + 1) * static_cast<double>(r1 - r0 + 1);
-  if (regionPlainSearch || cells > static_cast<double>(m_grid.size())) {
+  std::int64_t a = 0, b = 0;
+  const bool rows = !m_rows.empty() && RowOf(rect.top, a) && RowOf(rect.bottom, b);
+  std::int64_t r0 = 0, r1 = -1;
+  if (rows) {
+    const std::int64_t last = m_firstRow + static_cast<std::int64_t>(m_rows.size()) - 1;
+    r0 = std::max(std::min(a, b), m_firstRow);
+    r1 = std::min(std::max(a, b), last);
+  }
+  if (regionPlainSearch || r1 - r0 + 1 > static_cast<std::int64_t>(m_entries.size())) {
     for (const Entry& e : m_entries) nearest.Consider(rect, e.rect, &e);
   } else {
-    for (std::int64_t c = c0; c <= c1; ++c)
-      for (std::int64_t r = r0; r <= r1; ++r) {
-        const auto it = m_grid.find(Key(static_cast<std::int32_t>(c), static_cast<std::int32_t>(r)));
-        if (it != m_grid.end())
-          for (const CellSlot& slot : it->second) nearest.Consider(rect, slot.rect, slot.entry);
-      }
+    for (std::int64_t r = r0; r <= r1; ++r) {
+      const Row& row = m_rows[static_cast<std::size_t>(r - m_firstRow)];
+      // A rectangle reaching the query's left edge starts at most the
+      // row's widest rectangle before it (with room for rounding).
+      const double from = rect.left - row.widest * (1 + 1e-9) - 1e-9;
+      auto it = std::lower_bound(row.slots.begin(), row.slots.end(), from,
+                                 [](const Slot& s, double left) { return s.rect.left < left; });
+      for (; it != row.slots.end() && !(it->rect.left > rect.right); ++it) nearest.Consider(rect, it->rect, it->entry);
+    }
+    for (const Slot& s : m_loose) nearest.Consider(rect, s.rect, s.entry);
   }
   if (nearest.best == nullptr) return false;
   hit = nearest.best->rect;

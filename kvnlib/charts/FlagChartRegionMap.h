@@ -1,14 +1,15 @@
 #pragma once
 // ChartObjectRegionMap: rectangles stored per chart object and indexed by
-// the square cells of a grid they touch, so that finding what a moving
-// flag meets looks only at the rectangles near it. The flag and vertical
-// charts keep their obstacles (the axis band, placed flags, connector
-// legs) in maps of this kind while they place flags.
+// horizontal rows of a fixed height, each row listing the rectangles that
+// reach into it in the order of their left edges, so that finding what a
+// moving flag meets looks only at the few rectangles beside it. The flag
+// chart keeps its obstacles (the axis band, placed flags, connector legs)
+// in maps of this kind while it places flags; a placement makes millions
+// of these searches, so a search reads a handful of rows of plain copies.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
-#include <unordered_map>
 #include <vector>
 
 #include "kvnlib/foundation/CTRect.h"
@@ -23,14 +24,15 @@ class ChartObjectRegionMap {
     std::size_t order = 0;
   };
 
-  explicit ChartObjectRegionMap(double cellSize = 1.0);
+  // rowHeight: the height of one row (1 inch when not positive).
+  explicit ChartObjectRegionMap(double rowHeight = 1.0);
   ChartObjectRegionMap(const ChartObjectRegionMap&) = delete;
   ChartObjectRegionMap& operator=(const ChartObjectRegionMap&) = delete;
 
   // Stores a copy of the rectangle for the object and adds it to every
-  // cell it touches (both ends included).
+  // row it reaches (both ends included).
   void Add(const CChartObject* object, const CTRect<double>& rect);
-  // The stored rectangles of every cell the rectangle touches, in the order
+  // The stored rectangles of every row the rectangle reaches, in the order
   // they were stored, each once; true when there is any.
   bool Collect(const CTRect<double>& rect, std::vector<const Entry*>& out) const;
   // Among the stored rectangles that overlap the rectangle (touching
@@ -38,7 +40,7 @@ class ChartObjectRegionMap {
   // stored on ties) goes to hit; hit is all zeros when none overlaps.
   bool FindNearestOverlap(const CTRect<double>& rect, CTRect<double>& hit) const;
   // While one lives on a thread, FindNearestOverlap on that thread looks
-  // at every stored rectangle instead of the cells' (the plain search the
+  // at every stored rectangle instead of the rows' (the plain search the
   // index must agree with; for tests).
   class PlainSearch {
    public:
@@ -53,23 +55,37 @@ class ChartObjectRegionMap {
   // The rectangles stored for the object.
   const std::vector<const Entry*>* Find(const CChartObject* object) const;
   std::size_t Count() const { return m_entries.size(); }
-  // The cell key: column index in the high 32 bits, row in the low 32.
-  std::int64_t Key(double x, double y) const { return Key(Index(x), Index(y)); }
-  static std::int64_t Key(std::int32_t column, std::int32_t row);
+  // Rectangles kept outside the rows (too tall, too far out or not a
+  // number), which every search looks at; for tests.
+  std::size_t LooseCount() const { return m_loose.size(); }
+
+  // The most rows one rectangle is listed in and the most rows the index
+  // spans: a rectangle beyond either is kept loose.
+  static constexpr std::int64_t kMaxRowsPerRect = 4096;
+  static constexpr std::int64_t kMaxRows = 1 << 16;
 
  private:
-  // The cell index of a coordinate, truncated toward zero and held to
-  // the 32-bit range.
-  std::int32_t Index(double v) const;
-
-  double m_cell;
-  std::deque<Entry> m_entries;  // stable addresses
-  std::map<const CChartObject*, std::vector<const Entry*>> m_objects;
-  // A cell keeps a copy of each rectangle beside its entry, so that a
+  // A row keeps a copy of each rectangle beside its entry, so that a
   // search reads its candidates in a row instead of chasing pointers.
-  struct CellSlot {
+  struct Slot {
     CTRect<double> rect;
     const Entry* entry;
   };
-  std::unordered_map<std::int64_t, std::vector<CellSlot>> m_grid;
+  struct Row {
+    std::vector<Slot> slots;  // by left edge
+    double widest = 0;        // the widest rectangle listed
+  };
+  // The row of a coordinate (floor of v / row height), held to ±2^40; a
+  // coordinate that is not a number has none.
+  bool RowOf(double v, std::int64_t& row) const;
+  // The rows [first, last] listed in m_rows, made room for; false when the
+  // index would span too many.
+  bool MakeRows(std::int64_t first, std::int64_t last);
+
+  double m_rowHeight;
+  std::deque<Entry> m_entries;  // stable addresses
+  std::map<const CChartObject*, std::vector<const Entry*>> m_objects;
+  std::vector<Row> m_rows;  // rows m_firstRow, m_firstRow + 1, …
+  std::int64_t m_firstRow = 0;
+  std::vector<Slot> m_loose;
 };

@@ -267,6 +267,7 @@ class CKVNDataFile {
   // The user dates and durations (record type 1034, chain head in the
   // footer map).
   int WriteEventDateTimes(const EVENT_ARRAY& events);
+  // Nothing once the event reader has applied them.
   int ReadEventDateTimes(EVENT_ARRAY& events);
 
   // ---- themes (record type 44) and their style pools ----
@@ -406,6 +407,14 @@ class CKVNDataFile {
   bool HasFooterChain(std::uint32_t typeVersion) const;
   // Releases every id of the ten maps, in member order.
   void ReleaseMaps();
+  // Sets the event's dates from its event record, as files without
+  // date-time records (or whose date-time records end early) hold them.
+  void SetRecordDates(cEVENT& event, const CDataRecord& r, bool datesFollow);
+  // The head of the date-time chain; 0 when the file has none.
+  std::uint32_t DateTimeChainHead() const;
+  // Gives events from the first on the dates of the date-time records, in
+  // list order; the number of events given dates.
+  int ApplyEventDateTimes(EVENT_ARRAY& events);
 
   int m_kind;
   std::unique_ptr<CDataPool> m_pool;
@@ -414,6 +423,8 @@ class CKVNDataFile {
   kvn::datafile::SaveNumbering m_numbering;
   // Fields a read added for values of fields its schema lacked.
   int m_addedFields = 0;
+  // The event reader has given the events their date-time records.
+  bool m_dateTimesRead = false;
   std::string m_lastError;
   std::string m_filePath;
 };

@@ -38,21 +38,35 @@ int CKVNDataFile::WriteEventDateTimes(const EVENT_ARRAY& events) {
   return 0;
 }
 
-int CKVNDataFile::ReadEventDateTimes(EVENT_ARRAY& events) {
+std::uint32_t CKVNDataFile::DateTimeChainHead() const {
   if (!m_pool || !HasFooterChain(kDateTimeVersion)) return 0;
   const auto& heads = m_pool->ChainHeads();
   const auto found = heads.find(kDateTimeType);
-  if (found == heads.end() || found->second == 0 || found->second == kNoChain) return 0;
+  if (found == heads.end() || found->second == kNoChain) return 0;
+  return found->second;
+}
+
+int CKVNDataFile::ApplyEventDateTimes(EVENT_ARRAY& events) {
+  const std::uint32_t head = DateTimeChainHead();
+  if (head == 0) return 0;
   int k = 0;
   // Records beyond the last event have no event to give their dates to:
   // they are passed over.
-  m_pool->ForEachInChain(found->second, kDateTimeType, [&](CDataRecord& r) {
+  m_pool->ForEachInChain(head, kDateTimeType, [&](CDataRecord& r) {
     if (k >= events.Length()) return false;
     cEVENT& event = events[k++];
     event.set_start_date(GetDateTime(r, 181), false);
     event.set_duration(GetText(r, 660).c_str(), false, true);
     event.set_end_date(GetDateTime(r, 182), event.duration().IsZero());
+    // A list of many events keeps only the values read.
+    event.DropDateInterpretations();
     return true;
   });
+  return k;
+}
+
+int CKVNDataFile::ReadEventDateTimes(EVENT_ARRAY& events) {
+  if (m_dateTimesRead) return 0;
+  ApplyEventDateTimes(events);
   return 0;
 }

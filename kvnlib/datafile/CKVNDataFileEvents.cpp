@@ -173,11 +173,45 @@ int CKVNDataFile::WriteEvents(EVENT_ARRAY& events) {
   return 0;
 }
 
+void CKVNDataFile::SetRecordDates(cEVENT& event, const CDataRecord& r, bool datesFollow) {
+  const std::uint32_t version = GetFileVersion();
+  const std::uint32_t subversion = GetSubversion();
+  CFuzzyDateTime start, end;
+  ReadRecordDates(r, version, start, end);
+  if (datesFollow && start.GetLow() == BIGDATE::GetMaxValue() && !end.HasDate()) start = CFuzzyDateTime();
+  if (version >= 373) {
+    const std::string duration = GetText(r, 660);
+    event.set_start_date(start, false);
+    event.set_duration(duration.c_str(), false, true);
+    event.set_end_date(end, event.duration().IsZero());
+    if ((version < 399 || (version == 399 && subversion < 3)) && !event.duration().IsZero() &&
+        event.start_date().date.year < 0) {
+      // Files of that time could store a duration that does not lead from
+      // such a start to its end: then the dates decide.
+      cEVENT check(event);
+      check.set_duration(duration.c_str(), true, true);
+      if (check.end_date() != event.user_end_date().GetLowValue()) event.set_end_date(end, true);
+    }
+  } else {
+    event.set_start_date(start, true);
+    event.set_end_date(end, true);
+    if (m_secondConversion && event.duration().IsZero()) {
+      CFuzzyDateTime t(event.user_start_date());
+      if (t.IsWhollyEmpty()) t = event.user_end_date();
+      if (!t.HasDate()) t.SetDates(&event.user_end_date().GetLow(), nullptr);
+      if (t.HasDate()) {
+        event.set_start_date(t, false);
+        const auto unit = t.GetLowValue().GetPrecision();
+        event.set_duration(CDateTimeDelta(CBigNumber(1), unit), true);
+      }
+    }
+  }
+}
+
 int CKVNDataFile::ReadEvents(EVENT_ARRAY& events) {
   if (!m_pool) return -1;
   CDataRecord* header = GetHeaderRecord();
   const std::uint32_t version = GetFileVersion();
-  const std::uint32_t subversion = GetSubversion();
   CEventRecordDesc& schema = events.Schema();
   m_addedFields = 0;
 
@@ -220,6 +254,11 @@ int CKVNDataFile::ReadEvents(EVENT_ARRAY& events) {
   // end of the read; an event without dates is stored with the open-end
   // marker as its start, which then need not be taken first.
   const bool datesFollow = HasFooterChain(402) && m_pool->ChainHeads().count(1034) != 0;
+  // When the date-time records are there, the events take their dates from
+  // them alone, once the event records are read; an event they do not
+  // reach takes its record's dates then (its record is read again).
+  const bool datesDeferred = datesFollow && DateTimeChainHead() != 0;
+  std::vector<std::uint32_t> recordOffsets;
   // Each event is appended empty, without graphic event sets, and filled
   // where it stands; its sets are made once, from its display settings. A
   // list that does not sort hands out its spare storage to be renewed; a
@@ -230,46 +269,24 @@ int CKVNDataFile::ReadEvents(EVENT_ARRAY& events) {
   const int base = events.Length();
   SetsGuard guard(events);
   guard.Done(base);
-  for (CDataRecord* r = nextEvent(); r; r = nextEvent()) {
+  for (std::uint32_t at = offset; CDataRecord* r = nextEvent(); at = offset) {
+    // The list grows by blocks in proportion to its length: a long file
+    // needs few, and few spare events wait behind the last.
+    if (events.Length() >= events.MemAllocated())
+      events.Reserve(std::clamp(events.Length() / 32, 64, 4096));
     cEVENT* appended = events.BeginAppend();
     if (appended) {
       appended->TakeIdentity(blank);
     } else {
-      const long at = events.ARRAY<cEVENT>::Insert(blank, -1);
-      if (at < 0) return -1;
-      appended = &events[static_cast<int>(at)];
+      const long added = events.ARRAY<cEVENT>::Insert(blank, -1);
+      if (added < 0) return -1;
+      appended = &events[static_cast<int>(added)];
     }
     cEVENT& event = *appended;
-    CFuzzyDateTime start, end;
-    ReadRecordDates(*r, version, start, end);
-    if (datesFollow && start.GetLow() == BIGDATE::GetMaxValue() && !end.HasDate()) start = CFuzzyDateTime();
-    if (version >= 373) {
-      const std::string duration = GetText(*r, 660);
-      event.set_start_date(start, false);
-      event.set_duration(duration.c_str(), false, true);
-      event.set_end_date(end, event.duration().IsZero());
-      if ((version < 399 || (version == 399 && subversion < 3)) && !event.duration().IsZero() &&
-          event.start_date().date.year < 0) {
-        // Files of that time could store a duration that does not lead from
-        // such a start to its end: then the dates decide.
-        cEVENT check(event);
-        check.set_duration(duration.c_str(), true, true);
-        if (check.end_date() != event.user_end_date().GetLowValue()) event.set_end_date(end, true);
-      }
-    } else {
-      event.set_start_date(start, true);
-      event.set_end_date(end, true);
-      if (m_secondConversion && event.duration().IsZero()) {
-        CFuzzyDateTime t(event.user_start_date());
-        if (t.IsWhollyEmpty()) t = event.user_end_date();
-        if (!t.HasDate()) t.SetDates(&event.user_end_date().GetLow(), nullptr);
-        if (t.HasDate()) {
-          event.set_start_date(t, false);
-          const auto unit = t.GetLowValue().GetPrecision();
-          event.set_duration(CDateTimeDelta(CBigNumber(1), unit), true);
-        }
-      }
-    }
+    if (datesDeferred)
+      recordOffsets.push_back(at);
+    else
+      SetRecordDates(event, *r, datesFollow);
     EventHeads h;
     if (version < 370) {
       for (std::uint32_t field = 1; field <= 4; ++field)
@@ -299,6 +316,18 @@ int CKVNDataFile::ReadEvents(EVENT_ARRAY& events) {
     // The interpreted dates are made again when first asked for: a list of
     // many events keeps only the values read.
     event.DropDateInterpretations();
+  }
+  if (datesDeferred) {
+    m_dateTimesRead = true;
+    const int given = ApplyEventDateTimes(events);
+    for (int i = std::max(given, base); i < events.Length(); ++i) {
+      const auto k = static_cast<std::size_t>(i - base);
+      CDataRecord* r = k < recordOffsets.size() ? m_pool->ReadAt(recordOffsets[k]) : nullptr;
+      if (!r || r->GetType() != kEventType) return -1;
+      SetRecordDates(events[i], *r, datesFollow);
+      events[i].DropDateInterpretations();
+    }
+    std::vector<std::uint32_t>().swap(recordOffsets);
   }
 
   // 3. What the sub-chains hold, event by event.

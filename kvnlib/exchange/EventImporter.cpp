@@ -108,8 +108,12 @@ std::string TextReason(int id, const std::string& text) {
 bool ReadAll(std::FILE* file, std::string& out) {
   // Room for the whole file at once, when its size is known.
   struct stat status {};
-  if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
-    out.reserve(out.size() + static_cast<std::size_t>(status.st_size));
+  if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+    // Read straight into place; what the file grew by since comes below.
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(status.st_size));
+    out.resize(at + std::fread(out.data() + at, 1, static_cast<std::size_t>(status.st_size), file));
+  }
   char buffer[65536];
   std::size_t got;
   while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.append(buffer, got);
@@ -408,7 +412,14 @@ bool EventImporter::importXML(EVENT_ARRAY* destination) {
     if (!first.empty()) m_displayName = kvn::utf8::FromFileText(first);
     text = lineEnd == std::string_view::npos ? std::string_view() : text.substr(lineEnd + 1);
   }
-  std::string content = kvn::utf8::FromFileText(text);
+  // Valid UTF-8 is read where it lies: the file's bytes are not copied.
+  std::string content;
+  if (kvn::utf8::IsValid(text)) {
+    raw.erase(0, static_cast<std::size_t>(text.data() - raw.data()));
+    content.swap(raw);
+  } else {
+    content = kvn::utf8::FromFileText(text);
+  }
   std::string().swap(raw);
   EventXmlParser::stripComments(content);
   EventXmlParser::stripWhitespace(content);
@@ -419,13 +430,13 @@ bool EventImporter::importXML(EVENT_ARRAY* destination) {
   cEVENT aside(&destination->Schema());
   bool full = false;
   int r = -1;
-  m_read = static_cast<std::uint64_t>(EventXmlParser::forEachEntry(
-      content, &destination->Schema(), [&](ARRAY<int>& ids, ARRAY<std::string>& values) {
+  m_read = static_cast<std::uint64_t>(EventXmlParser::forEachRow(
+      content, &destination->Schema(), [&](const int* ids, std::string* values, int count) {
         ++r;
         // Past the size limit the entries are only counted.
         if (full) return true;
         std::string nulReason;
-        for (int i = 0; i < ids.Length() && i < values.Length() && nulReason.empty(); ++i) {
+        for (int i = 0; i < count && nulReason.empty(); ++i) {
           if (ids[i] == EventXmlParser::kNulNamedElement) {
             nulReason = loadString(13421);
           } else if (values[i].find('\0') != std::string::npos) {
@@ -435,7 +446,7 @@ bool EventImporter::importXML(EVENT_ARRAY* destination) {
         }
         if (!nulReason.empty()) {
           std::string row;
-          for (int i = 0; i < ids.Length() && i < values.Length(); ++i)
+          for (int i = 0; i < count; ++i)
             row += (i ? std::string(1, static_cast<char>(kLogSeparator)) : std::string()) + values[i];
           rejectBadText(row,
                         Format(loadString(13418).c_str(), static_cast<unsigned long long>(r) + 1) + ": " + nulReason);
@@ -452,7 +463,7 @@ bool EventImporter::importXML(EVENT_ARRAY* destination) {
         const std::string* duration = nullptr;
         int badId = -1;
         const std::string* badText = nullptr;
-        for (int i = 0; i < ids.Length() && i < values.Length(); ++i) {
+        for (int i = 0; i < count; ++i) {
           noteMinusYear(ids[i], values[i]);
           if (ids[i] == KvnTypes::EVENT_PROP_DURATION) {
             duration = &values[i];  // the last one wins
@@ -469,8 +480,10 @@ bool EventImporter::importXML(EVENT_ARRAY* destination) {
 
         // Only an entry turned away is written out with its place.
         auto row = [&] {
+          ARRAY<int> idList(ids, count);
+          ARRAY<std::string> valueList(values, count);
           std::string text;
-          logLine.toDel(ids, values, text);
+          logLine.toDel(idList, valueList, text);
           return text;
         };
         auto where = [&] { return Format(loadString(13418).c_str(), static_cast<unsigned long long>(r) + 1); };

@@ -169,16 +169,22 @@ CDateTimeDelta CDateTimeDelta::Normalize(const tagBIGDATETIME& start) const {
     a = tagBIGDATETIME::AddCalendarDelta(start, *this);
   else
     b = tagBIGDATETIME::AddCalendarDelta(start, *this);
+  // Each step moves by a whole positive count of one unit (the difference's
+  // whole part), added straight to the date and to the result: what adding
+  // a delta of that one unit with AddCalendarDelta would do, without
+  // building the delta.
   CDateTimeDelta result;
   static constexpr int kUnits[] = {DTU_YEARS, DTU_MONTHS, DTU_DAYS, DTU_HOURS, DTU_MINUTES, DTU_SECONDS};
   for (int unit : kUnits) {
     if (!(a < b)) break;
-    CDateTimeDelta d = b.Difference(a, unit);
-    d.DropFractions();
-    if (d.Get(unit).Trunc() > 0) {
-      a = tagBIGDATETIME::AddCalendarDelta(a, d);
-      result += d;
+    const std::int64_t whole = (b.ToUnits(unit) - a.ToUnits(unit)).Trunc();
+    if (whole <= 0) continue;
+    switch (unit) {
+      case DTU_YEARS: a.AddYears(whole); break;
+      case DTU_MONTHS: a.AddMonths(whole); break;
+      default: a.AddUnits(CBigNumber(whole), unit); break;
     }
+    result.Set(unit, CBigNumber(whole));
   }
   if (negative) result.Negate();
   return result;

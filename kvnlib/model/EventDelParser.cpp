@@ -237,6 +237,13 @@ int EventDelParser::readRecord(std::FILE* stream, std::string& record) const {
     // Between two quotes the quoting cannot change: each stretch is
     // searched for the delimiter at once, and only while it matters.
     const std::string_view added = std::string_view(record).substr(from);
+    // Without a double quote no walk's quoting changes: a record that is
+    // not inside quotes ends here whichever delimiter the line uses.
+    if (added.find('"') == std::string_view::npos) {
+      bool open = false;
+      for (const Walk& walk : walks) open = open || walk.quoted;
+      if (!open) break;
+    }
     for (Walk& walk : walks) {
       for (std::size_t i = 0; i < added.size();) {
         const std::size_t quote = added.find('"', i);

@@ -6,6 +6,9 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "kvnlib/model/CAttachment.h"
 #include "kvnlib/model/CEventRecordDesc.h"
@@ -40,12 +43,6 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-std::string DecodeTrim(std::string_view text) {
-  // Without an ampersand there is nothing to decode.
-  if (text.find('&') == std::string_view::npos) return std::string(Trim(text));
-  return std::string(Trim(EventXmlParser::decodeEntities(text)));
-}
-
 std::string ClosingTag(std::string_view name) {
   std::string tag;
   tag.reserve(name.size() + 3);
@@ -53,6 +50,19 @@ std::string ClosingTag(std::string_view name) {
   tag += name;
   tag += '>';
   return tag;
+}
+
+// Where "</name>" first stands from a position on (the name without regard
+// to ASCII case), without building the tag; npos when absent.
+std::size_t FindClosingTag(std::string_view text, std::string_view name, std::size_t from) {
+  const std::size_t length = name.size() + 3;
+  for (std::size_t i = text.find('<', from); i != std::string_view::npos && length <= text.size() - i;
+       i = text.find('<', i + 1)) {
+    if (text[i + 1] == '/' && text[i + length - 1] == '>' &&
+        EventXmlParser::equalsNoCase(text.substr(i + 2, name.size()), name))
+      return i;
+  }
+  return std::string_view::npos;
 }
 
 // The field id named by an id-prefix name ("__ id=\"21\""), or -1 when the
@@ -132,20 +142,88 @@ int ResolveName(const std::string& name, CEventRecordDesc& schema, EventXmlParse
   return static_cast<int>(uid);
 }
 
-// The field elements of an entry's body; false when it holds no element.
-bool ReadBody(std::string_view body, CEventRecordDesc& schema, EventXmlParser::Resolve& resolve, ARRAY<int>& ids,
-              ARRAY<std::string>& values) {
-  std::string first;
-  if (!EventXmlParser::getNextFieldName(body, first)) return false;
+// The trimmed, decoded text of a raw name or value into out, whose storage
+// is reused. The entities decode to no white space and hold none, so
+// trimming before decoding gives what trimming afterwards would.
+void AssignDecodedTrim(std::string& out, std::string_view raw) {
+  const std::string_view text = Trim(raw);
+  if (text.find('&') == std::string_view::npos)
+    out.assign(text);
+  else
+    EventXmlParser::decodeEntitiesInto(text, out);
+}
+
+// The ids that the element names of one reading resolved to, by their bytes
+// as written. Entries name their fields alike and mostly in the same order,
+// so the name after the last one found is tried first.
+class XmlNameCache {
+ public:
+  // The id cached for the raw name; false when the name is not cached.
+  bool Find(std::string_view raw, int& id) {
+    if (m_next < m_names.size() && m_names[m_next].first == raw) {
+      id = m_names[m_next++].second;
+      return true;
+    }
+    const auto it = m_index.find(raw);
+    if (it == m_index.end()) return false;
+    id = m_names[it->second].second;
+    m_next = it->second + 1;
+    return true;
+  }
+  void Add(std::string_view raw, int id) {
+    const auto [it, added] = m_index.emplace(raw, m_names.size());
+    if (!added) return;
+    m_names.emplace_back(raw, id);
+    m_next = m_names.size();
+  }
+
+ private:
+  std::vector<std::pair<std::string_view, int>> m_names;
+  std::unordered_map<std::string_view, std::size_t> m_index;
+  std::size_t m_next = 0;
+};
+
+// The field elements of an entry's body, appended to ids and values from
+// count on (strings of values past count are reused); false when the body
+// holds no element. The cache, when given, must serve only this reading
+// of one text, whose views it keeps.
+bool ReadBodyInto(std::string_view body, CEventRecordDesc& schema, EventXmlParser::Resolve& resolve,
+                  XmlNameCache* cache, std::vector<int>& ids, std::vector<std::string>& values, std::size_t& count) {
+  if (body.find('<') == std::string_view::npos || body.find('>', body.find('<') + 1) == std::string_view::npos)
+    return false;
   std::size_t pos = 0;
   EventXmlParser::Element element;
+  std::string name;
   while (EventXmlParser::walkElement(body, pos, element)) {
-    const std::string name = DecodeTrim(element.name);
-    const int id = name.find('\0') != std::string::npos ? EventXmlParser::kNulNamedElement
-                                                         : ResolveName(name, schema, resolve);
+    int id = -1;
+    if (cache == nullptr || !cache->Find(element.name, id)) {
+      AssignDecodedTrim(name, element.name);
+      id = name.find('\0') != std::string::npos ? EventXmlParser::kNulNamedElement
+                                                  : ResolveName(name, schema, resolve);
+      // A name that was skipped may still become a field later (it could
+      // not be added this time): only resolved names are kept.
+      if (cache != nullptr && id != -1) cache->Add(element.name, id);
+    }
     if (id == -1) continue;
-    ids.Insert(id, -1);
-    values.Insert(DecodeTrim(element.value), -1);
+    if (count == values.size()) values.emplace_back();
+    if (count == ids.size()) ids.push_back(id);
+    ids[count] = id;
+    AssignDecodedTrim(values[count], element.value);
+    ++count;
+  }
+  return true;
+}
+
+// The same into the lists.
+bool ReadBody(std::string_view body, CEventRecordDesc& schema, EventXmlParser::Resolve& resolve, ARRAY<int>& ids,
+              ARRAY<std::string>& values) {
+  std::vector<int> idRow;
+  std::vector<std::string> valueRow;
+  std::size_t count = 0;
+  if (!ReadBodyInto(body, schema, resolve, nullptr, idRow, valueRow, count)) return false;
+  for (std::size_t i = 0; i < count; ++i) {
+    ids.Insert(idRow[i], -1);
+    values.Insert(valueRow[i], -1);
   }
   return true;
 }
@@ -216,24 +294,29 @@ void EventXmlParser::stripComments(std::string& text) {
 }
 
 void EventXmlParser::stripWhitespace(std::string& text) {
-  std::string_view trimmed = Trim(text);
-  std::string out;
-  out.reserve(trimmed.size());
-  std::size_t i = 0;
-  while (i < trimmed.size()) {
-    if (!IsSpace(trimmed[i])) {
-      const std::size_t runStart = i;
-      while (i < trimmed.size() && !IsSpace(trimmed[i])) ++i;
-      out.append(trimmed, runStart, i - runStart);
-      continue;
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && IsSpace(text[begin])) ++begin;
+  while (end > begin && IsSpace(text[end - 1])) --end;
+  // Only a run right after a ">" can go: the text is searched from one
+  // ">" to the next and compacted in place, what stays moving left in
+  // pieces.
+  char* const data = text.data();
+  const std::string_view view(data, end);
+  std::size_t out = 0;
+  std::size_t kept = begin;  // the start of the piece not copied yet
+  for (std::size_t gt = view.find('>', begin); gt != std::string_view::npos;) {
+    std::size_t runEnd = gt + 1;
+    while (runEnd < end && IsSpace(data[runEnd])) ++runEnd;
+    if (runEnd > gt + 1 && runEnd < end && data[runEnd] == '<') {
+      if (out != kept) std::memmove(data + out, data + kept, gt + 1 - kept);
+      out += gt + 1 - kept;
+      kept = runEnd;
     }
-    std::size_t runEnd = i;
-    while (runEnd < trimmed.size() && IsSpace(trimmed[runEnd])) ++runEnd;
-    const bool betweenTags = i > 0 && trimmed[i - 1] == '>' && runEnd < trimmed.size() && trimmed[runEnd] == '<';
-    if (!betweenTags) out.append(trimmed, i, runEnd - i);
-    i = runEnd;
+    gt = view.find('>', std::max(runEnd, gt + 1));
   }
-  text.swap(out);
+  if (out != kept) std::memmove(data + out, data + kept, end - kept);
+  out += end - kept;
+  text.resize(out);
 }
 
 void EventXmlParser::uppercaseEntities(std::string& text) {
@@ -285,11 +368,17 @@ std::string EventXmlParser::encodeEntities(std::string_view text) {
 }
 
 std::string EventXmlParser::decodeEntities(std::string_view text) {
+  std::string out;
+  decodeEntitiesInto(text, out);
+  return out;
+}
+
+void EventXmlParser::decodeEntitiesInto(std::string_view text, std::string& out) {
   static constexpr struct {
     std::string_view entity;
     char c;
   } kEntities[] = {{"&quot;", '"'}, {"&apos;", '\''}, {"&gt;", '>'}, {"&lt;", '<'}, {"&amp;", '&'}};
-  std::string out;
+  out.clear();
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
@@ -312,7 +401,6 @@ std::string EventXmlParser::decodeEntities(std::string_view text) {
     }
     out += text[i++];
   }
-  return out;
 }
 
 bool EventXmlParser::walkElement(std::string_view text, std::size_t& pos, Element& element) {
@@ -328,12 +416,11 @@ bool EventXmlParser::walkElement(std::string_view text, std::size_t& pos, Elemen
       continue;
     }
     if (name.size() > kMaxNameLength) return false;
-    const std::string closing = ClosingTag(name);
-    std::size_t close = findNoCase(text, closing, gt + 1);
+    const std::size_t close = FindClosingTag(text, name, gt + 1);
     if (close == std::string_view::npos) return false;
     element.name = name;
     element.value = text.substr(gt + 1, close - gt - 1);
-    pos = close + closing.size();
+    pos = close + name.size() + 3;
     return true;
   }
 }
@@ -385,33 +472,63 @@ bool EventXmlParser::fromXML(std::string_view text, CEventRecordDesc* schema, AR
 
 int EventXmlParser::forEachEntry(std::string_view text, CEventRecordDesc* schema,
                                  const std::function<bool(ARRAY<int>&, ARRAY<std::string>&)>& entry) {
+  ARRAY<int> ids;
+  ARRAY<std::string> values;
+  return forEachRow(text, schema, [&](const int* rowIds, std::string* rowValues, int count) {
+    ids.Clear();
+    values.Clear();
+    for (int i = 0; i < count; ++i) {
+      ids.Insert(rowIds[i], -1);
+      values.Insert(rowValues[i], -1);
+    }
+    return entry(ids, values);
+  });
+}
+
+int EventXmlParser::forEachRow(std::string_view text, CEventRecordDesc* schema,
+                               const std::function<bool(const int*, std::string*, int)>& entry) {
   if (schema == nullptr) return 0;
   static constexpr std::string_view kOpen = "<entry>";
   static constexpr std::string_view kClose = "</entry>";
   ForwardFinder opens(text, kOpen);
   ForwardFinder closes(text, kClose);
   Resolve resolve;
+  XmlNameCache names;
   std::size_t pos = 0;
   int rows = 0;
-  ARRAY<int> ids;
-  ARRAY<std::string> values;
+  std::vector<int> ids;
+  std::vector<std::string> values;
   for (;;) {
     std::size_t open = opens.From(pos);
     if (open == std::string_view::npos) break;
     std::size_t start = open + kOpen.size();
-    std::size_t close = closes.From(start);
-    if (close == std::string_view::npos) break;
-    std::size_t next = opens.From(start);
-    if (next != std::string_view::npos && next < close) {
-      // This entry has no closing tag of its own.
+    // One walk over the tags finds the entry's end or a new entry before it.
+    std::size_t close = std::string_view::npos, next = std::string_view::npos;
+    for (std::size_t lt = text.find('<', start); lt != std::string_view::npos; lt = text.find('<', lt + 1)) {
+      // Most tags are told apart by the letter after the "<" or "</".
+      const char second = lt + 1 < text.size() ? LowerAscii(text[lt + 1]) : '\0';
+      const char third = lt + 2 < text.size() ? LowerAscii(text[lt + 2]) : '\0';
+      if (second != 'e' && !(second == '/' && third == 'e')) continue;
+      if (equalsNoCase(text.substr(lt, kClose.size()), kClose)) {
+        close = lt;
+        break;
+      }
+      if (equalsNoCase(text.substr(lt, kOpen.size()), kOpen)) {
+        next = lt;
+        break;
+      }
+    }
+    if (close == std::string_view::npos) {
+      // This entry has no closing tag of its own; without any closing tag
+      // further on, no later entry has one either.
+      if (next == std::string_view::npos || closes.From(next) == std::string_view::npos) break;
       pos = next;
       continue;
     }
-    ids.Clear();
-    values.Clear();
-    if (ReadBody(text.substr(start, close - start), *schema, resolve, ids, values)) {
+    std::size_t count = 0;
+    if (ReadBodyInto(text.substr(start, close - start), *schema, resolve, &names, ids, values, count)) {
       ++rows;
-      if (!entry(ids, values)) break;
+      if (!entry(ids.data(), values.data(), static_cast<int>(count))) break;
     }
     pos = close + kClose.size();
   }

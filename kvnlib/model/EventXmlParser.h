@@ -58,6 +58,8 @@ class EventXmlParser {
   static std::string encodeEntities(std::string_view text);
   // Decodes the five named entities (only those).
   static std::string decodeEntities(std::string_view text);
+  // The same into out (its storage reused).
+  static void decodeEntitiesInto(std::string_view text, std::string& out);
 
   // The id given to an element whose name holds a NUL byte: it names no
   // field, and the reader turns its entry away instead of dropping the
@@ -79,6 +81,11 @@ class EventXmlParser {
   // and values (its to take) and answers whether to go on. The rows read.
   static int forEachEntry(std::string_view text, CEventRecordDesc* schema,
                           const std::function<bool(ARRAY<int>&, ARRAY<std::string>&)>& entry);
+  // The same with each row as count ids and values in storage the reading
+  // reuses from entry to entry (the values may be moved from). Element
+  // names are resolved once per distinct spelling.
+  static int forEachRow(std::string_view text, CEventRecordDesc* schema,
+                        const std::function<bool(const int* ids, std::string* values, int count)>& entry);
   // One entry of the pairs whose ids the schema holds; false (out left
   // alone) for a null schema.
   static bool toXML(const CEventRecordDesc* schema, const ARRAY<int>& ids, const ARRAY<std::string>& values,

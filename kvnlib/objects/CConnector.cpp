@@ -23,7 +23,7 @@ constexpr int kUp = 1, kDown = 2, kLeft = 4, kRight = 8;
 
 template <class Command, class... Args>
 void Add(Penrune::VectorQueue& queue, Args&&... args) {
-  queue.insert(std::make_shared<Command>(std::forward<Args>(args)...), -1);
+  queue.insert(Penrune::makeCommand<Command>(std::forward<Args>(args)...), -1);
 }
 
 bool Usable(const CPenStyle* pen) { return pen != nullptr && pen->Style() != kNullPen; }
@@ -329,7 +329,7 @@ void CConnector::AsRect(CTRect<double>& r) const {
 // ---------------------------------------------------------------- drawing
 
 std::shared_ptr<Penrune::VectorQueue> CConnector::asVector() {
-  auto queue = std::make_shared<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
+  auto queue = Penrune::makeCommand<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
   buildVector(*queue, GetOuterPenWidth(), GetOuterGdiPenColor(), GetOuterGdiPenStyle());
   buildVector(*queue, GetInnerPenWidth(), GetInnerGdiPenColor(), GetInnerGdiPenStyle());
   return queue;
@@ -360,7 +360,9 @@ void CConnector::buildConnectorPath(Penrune::VectorQueue& queue, double width, s
   if (!current.empty()) polylines.push_back(std::move(current));
 
   for (const auto& line : polylines) {
-    auto child = std::make_shared<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
+    auto child = Penrune::makeCommand<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
+    // One command per point of the path, then the five of the stroke.
+    child->reserve(line.size() + 5);
     if (!addPath(*child, line)) continue;
     Add<Penrune::SetLineWidth>(*child, width);
     Add<Penrune::SetLineStyle>(*child, static_cast<double>(style));
@@ -444,7 +446,7 @@ void CConnector::BuildArrow(Penrune::VectorQueue& queue, const std::optional<CTP
 
   // The mark is drawn pointing down (+y) with its tip on the point, then
   // turned to its direction.
-  auto mark = std::make_shared<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
+  auto mark = Penrune::makeCommand<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
   switch (shape->GetStdShape()) {
     case 7:
     case 8: {

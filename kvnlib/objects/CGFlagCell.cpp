@@ -48,10 +48,10 @@ bool CGFlagCell::IsTextVisible() const {
 void CGFlagCell::asVector(std::shared_ptr<Penrune::VectorQueue>& queue) {
   if (!queue) return;
   // A queue of its own, so that the text's clip ends with the cell.
-  auto cell = std::make_shared<Penrune::VectorQueue>();
+  auto cell = Penrune::makeCommand<Penrune::VectorQueue>();
   m_node.asVector(cell);
   if (IsTextVisible()) m_text.asVector(cell);
-  cell->insert(std::make_shared<Penrune::ClearPath>(), -1);
+  cell->insert(Penrune::makeCommand<Penrune::ClearPath>(), -1);
   queue->insert(cell, -1);
 }
 

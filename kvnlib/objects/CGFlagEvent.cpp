@@ -1,5 +1,6 @@
 #include "kvnlib/objects/CGFlagEvent.h"
 
+#include "Penrune/SlabArena.h"
 #include "kvnlib/model/cEVENT.h"
 #include "kvnlib/objects/CaptionJournal.h"
 
@@ -7,7 +8,21 @@ namespace {
 
 CTRect<double> FlagRect(const CTRect<double>& r) { return CTRect<double>(r.left, r.top, r.right, r.bottom); }
 
+static_assert(sizeof(CGFlagEvent) <= Penrune::SlabArena::kLargestBlock, "a flag fits a slab block");
+
 }  // namespace
+
+void* CGFlagEvent::operator new(std::size_t size) {
+  return Penrune::SlabArena::allocate(Penrune::SlabArena::ChartObjects, size);
+}
+
+void* CGFlagEvent::operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return Penrune::SlabArena::tryAllocate(Penrune::SlabArena::ChartObjects, size);
+}
+
+void CGFlagEvent::operator delete(void* p) noexcept { Penrune::SlabArena::release(p); }
+
+void CGFlagEvent::operator delete(void* p, const std::nothrow_t&) noexcept { Penrune::SlabArena::release(p); }
 
 CGFlagEvent::CGFlagEvent(cEVENT* event) : CGBaseEvent(KvnTypes::KVN_FLAG_EVENT) {
   // Cleared first: clearing detaches the event.

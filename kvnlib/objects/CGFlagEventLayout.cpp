@@ -257,7 +257,7 @@ void CGFlagEvent::SetSize(const double& width, const double& height, bool rewrap
 double CGFlagEvent::IconRowMinHeight(double height) const { return gattachments().GetMinHeight(height); }
 
 std::shared_ptr<Penrune::VectorQueue> CGFlagEvent::asVector() {
-  auto queue = std::make_shared<Penrune::VectorQueue>();
+  auto queue = Penrune::makeCommand<Penrune::VectorQueue>();
   m_head.asVector(queue);
   m_body.asVector(queue);
   gattachments().asVector(DIRECTION(8), *queue);

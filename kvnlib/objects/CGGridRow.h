@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Penrune/SlabArena.h"
 #include "kvnlib/foundation/ARRAY.h"
 #include "kvnlib/model/CChartObject.h"
 #include "kvnlib/objects/CGAnnotation.h"
@@ -64,7 +65,9 @@ struct GGridColumn {
   bool autoWidth = true;    // the width is still to be fitted
 };
 
-class CGGridRow : public CChartObject {
+// Rows made one by one (a list's rows, one per event) come from the chart
+// objects' arena.
+class CGGridRow : public CChartObject, public Penrune::SlabAllocated<Penrune::SlabArena::ChartObjects> {
  public:
   CGGridRow();
   CGGridRow(const CGGridRow& other) : CChartObject(KvnTypes::KVN_GRID_ROW) { *this = other; }

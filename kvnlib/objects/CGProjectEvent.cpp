@@ -2,6 +2,30 @@
 
 #include "kvnlib/model/cEVENT.h"
 
+void* CGProjectEvent::operator new(std::size_t size) {
+  return size > Penrune::SlabArena::kLargestBlock ? ::operator new(size)
+                                                  : Penrune::SlabArena::allocate(Penrune::SlabArena::ChartObjects, size);
+}
+
+void* CGProjectEvent::operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return size > Penrune::SlabArena::kLargestBlock
+             ? ::operator new(size, std::nothrow)
+             : Penrune::SlabArena::tryAllocate(Penrune::SlabArena::ChartObjects, size);
+}
+
+void CGProjectEvent::operator delete(void* p, std::size_t size) noexcept {
+  if (size > Penrune::SlabArena::kLargestBlock)
+    ::operator delete(p);
+  else
+    Penrune::SlabArena::release(p);
+}
+
+void CGProjectEvent::operator delete(void* p, const std::nothrow_t&) noexcept {
+  // Only when a constructor throws after the nothrow form: the size is
+  // this class's own.
+  CGProjectEvent::operator delete(p, sizeof(CGProjectEvent));
+}
+
 CGProjectEvent::CGProjectEvent() : CGBaseEvent(KvnTypes::KVN_PROJECT_EVENT) {}
 
 CGProjectEvent::CGProjectEvent(const CGProjectEvent& other) : CGProjectEvent() { Copy(&other); }

@@ -1,6 +1,10 @@
 #pragma once
 // The graphic event of the project chart: a bar (or milestone) part on the
 // time axis and the task's row of the chart's table.
+#include <cstddef>
+#include <new>
+
+#include "Penrune/SlabArena.h"
 #include "kvnlib/model/CGBaseEvent.h"
 #include "kvnlib/objects/CGEVENT.h"
 #include "kvnlib/objects/CGGridRow.h"
@@ -14,6 +18,14 @@ class CGProjectEvent : public CGBaseEvent {
   ~CGProjectEvent() override = default;
 
   const char* whoAmI() const override { return "CGProjectEvent"; }
+
+  // Every task of a chart is one of these, made together at the first
+  // layout and kept with the chart: they come from the chart objects' arena
+  // (a few large pages) rather than one heap block each.
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+  static void operator delete(void* p, std::size_t size) noexcept;
+  static void operator delete(void* p, const std::nothrow_t&) noexcept;
   // The look of the bar as a task style (new, owned by the caller).
   // SetStyle takes a task style, or a flag or bar style converted against
   // the current look; against a template (a task style, or a project

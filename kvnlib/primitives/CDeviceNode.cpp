@@ -35,13 +35,26 @@ CTSize<double> OnePixel() { return ConvertPix::PixelAsInches(); }
 CDeviceNode::CDeviceNode(KvnTypes::KVN_CLASS_TYPES type) : cKVNobject(static_cast<std::uint16_t>(type), true) {}
 
 CDeviceNode::CDeviceNode(const CDeviceNode& other)
-    : BINDING_OBJ(other), CDeviceNodePropertiesEx(other), cKVNobject(other), m_bgImage(other.m_bgImage), m_pictureNatural(other.m_pictureNatural) {
+    : BINDING_OBJ(other), CDeviceNodePropertiesEx(other), cKVNobject(other), m_pictureNatural(other.m_pictureNatural) {
   m_reserved = other.m_reserved;
   m_mirrored = other.m_mirrored;
   m_imageFailed = other.m_imageFailed;
+  if (other.m_bgImage) m_bgImage = std::make_unique<CDeviceImage>(*other.m_bgImage);
 }
 
 CDeviceNode::~CDeviceNode() = default;
+
+CDeviceImage& CDeviceNode::Image() {
+  if (!m_bgImage) m_bgImage = std::make_unique<CDeviceImage>();
+  return *m_bgImage;
+}
+
+const CDeviceImage& CDeviceNode::GetBgImage() const {
+  if (m_bgImage) return *m_bgImage;
+  // What a node without a picture shows: an empty image, never changed.
+  static const CDeviceImage* const kNone = new CDeviceImage();
+  return *kNone;
+}
 
 CDeviceNode& CDeviceNode::operator=(const CDeviceNode& other) {
   if (&other == this) return *this;
@@ -49,7 +62,12 @@ CDeviceNode& CDeviceNode::operator=(const CDeviceNode& other) {
   BINDING_OBJ::operator=(other);
   cKVNobject::operator=(other);
   m_reserved = other.m_reserved;
-  m_bgImage = other.m_bgImage;
+  if (!other.m_bgImage)
+    m_bgImage.reset();
+  else if (m_bgImage)
+    *m_bgImage = *other.m_bgImage;
+  else
+    m_bgImage = std::make_unique<CDeviceImage>(*other.m_bgImage);
   m_pictureNatural = other.m_pictureNatural;
   m_imageFailed = other.m_imageFailed;
   m_mirrored = other.m_mirrored;
@@ -100,35 +118,36 @@ void CDeviceNode::ReloadImage() {
   if (m_imageFailed) return;
   const CFillStyle* fill = GetFill();
   if (!IsPictureFill(fill)) {
-    m_bgImage.CloseFile();
+    if (m_bgImage) m_bgImage->CloseFile();
     return;
   }
+  CDeviceImage& image = Image();
   const CFillStyle wanted = *fill;  // loading may change the pooled fill
   const ImagePath& path = wanted.GetImagePath();
-  const LeadImagePath* held = m_bgImage.GetImage();
+  const LeadImagePath* held = image.GetImage();
   try {
-    if (!held || !m_bgImage.IsOpen() || held->compareLocations(path) != 0) {
-      m_bgImage.Load(path);
-      m_pictureNatural = BitmapSize(m_bgImage);
+    if (!held || !image.IsOpen() || held->compareLocations(path) != 0) {
+      image.Load(path);
+      m_pictureNatural = BitmapSize(image);
     } else {
       const CRect pixels = ConvertPix::InchToPix(CTRect<double>(left, top, right, bottom));
       const CSize node(pixels.right - pixels.left, pixels.bottom - pixels.top);
       const CSize size = PictureLoadSize(node, CSize(path.width, path.height), m_pictureNatural, wanted.GetTileMode());
-      const CSize now = BitmapSize(m_bgImage);
+      const CSize now = BitmapSize(image);
       if (size.cx != now.cx || size.cy != now.cy)
-        m_bgImage.Load(path.file_path(), path.offset, path.size, static_cast<std::uint32_t>(size.cx),
+        image.Load(path.file_path(), path.offset, path.size, static_cast<std::uint32_t>(size.cx),
                        static_cast<std::uint32_t>(size.cy));
     }
-    m_bgImage.SetWhiteLevel(wanted.GetWhiteLevel());
+    image.SetWhiteLevel(wanted.GetWhiteLevel());
   } catch (const std::exception&) {
     // Whatever failed (file, decoder, resource), the node shows no picture.
     m_imageFailed = true;
-    m_bgImage.CloseFile();
+    image.CloseFile();
     return;
   }
   // Where the picture really came from, when that is not what the fill
   // says, goes back into the pooled fill.
-  if (const LeadImagePath* loaded = m_bgImage.GetImage()) {
+  if (const LeadImagePath* loaded = image.GetImage()) {
     if (loaded->compareLocations(path) != 0) {
       CFillStyle corrected = wanted;
       ImagePath where = *loaded;
@@ -143,14 +162,14 @@ void CDeviceNode::ReloadImage() {
 CDeviceImage& CDeviceNode::GetBackgroundImage() {
   ReloadImage();
   const CFillStyle* fill = GetFill();
-  if (!fill) return m_bgImage;
-  m_bgImage.SetTileMode(static_cast<std::uint32_t>(fill->GetTileMode()));
+  if (!fill) return Image();
+  Image().SetTileMode(static_cast<std::uint32_t>(fill->GetTileMode()));
   if (IsPictureFill(fill)) {
     const CPenStyle* pen = GetFgStyle();
     const double grow = pen ? pen->Width() : 0.0;
-    m_bgImage.SetRect(left - grow, top - grow, right + grow, bottom + grow);
+    Image().SetRect(left - grow, top - grow, right + grow, bottom + grow);
   }
-  return m_bgImage;
+  return Image();
 }
 
 COLORREF CDeviceNode::GetLineColor() const {
@@ -429,7 +448,7 @@ void CDeviceNode::SetRectWidth(double width, bool, bool, const CTRect<double>* r
 bool CDeviceNode::jwrite(JOURNAL_OPERATIONS op) {
   if (!startWrite(op, 0xFFFF)) return false;
   if (!writeU8(m_reserved) || !writeBool(m_mirrored) || !CDeviceNodePropertiesEx::jwrite(*this, op) ||
-      !BINDING_OBJ::jwrite(*this, op) || !writeMember(m_bgImage, op)) {
+      !BINDING_OBJ::jwrite(*this, op) || !writeMember(Image(), op)) {
     abandonWrite();
     return false;
   }
@@ -441,12 +460,12 @@ bool CDeviceNode::jread(JOURNAL_OPERATIONS& op) {
   bool mirrored = false;
   CDeviceNodePropertiesEx look;
   BINDING_OBJ binding;
-  CDeviceImage image(m_bgImage);
+  CDeviceImage image(GetBgImage());
   if (!readU8(reserved) || !readBool(mirrored) || !look.jread(*this, op) || !binding.jread(*this, op) ||
       !readMember(image, op) || !endRead())
     return false;
   m_reserved = reserved;
-  m_bgImage = image;
+  Image() = image;
   m_mirrored = mirrored;
   CDeviceNodePropertiesEx::operator=(look);
   BINDING_OBJ::operator=(binding);

@@ -51,8 +51,8 @@ class CDeviceNode : public BINDING_OBJ, public CDeviceNodePropertiesEx, public c
   using CDeviceNodePropertiesEx::SetFill;
   // The picture of a picture fill as it stands, and as it is after loading
   // what the fill names (placed over the node grown by the pen width).
-  CDeviceImage& GetBgImage() { return m_bgImage; }
-  const CDeviceImage& GetBgImage() const { return m_bgImage; }
+  CDeviceImage& GetBgImage() { return Image(); }
+  const CDeviceImage& GetBgImage() const;
   CDeviceImage& GetBackgroundImage();
   // Loads the fill's picture at the size the node and the fill's placement
   // ask for (closes it for a fill without picture). A picture that cannot
@@ -143,10 +143,13 @@ class CDeviceNode : public BINDING_OBJ, public CDeviceNodePropertiesEx, public c
   void addGradientFill(std::shared_ptr<Penrune::VectorQueue>& queue, const CFillStyle& fill) const;
   void addBevelEdges(std::shared_ptr<Penrune::VectorQueue>& queue) const;
 
+  // The picture, made when first asked for: most nodes never hold one.
+  CDeviceImage& Image();
+
   std::uint8_t m_reserved = 0;
   bool m_mirrored = false;
   bool m_imageFailed = false;
-  CDeviceImage m_bgImage;
+  std::unique_ptr<CDeviceImage> m_bgImage;
   CSize m_pictureNatural{0, 0};  // the picture's own size, once loaded as it is
   // What the kept drawing was made from: the rectangle, the mirroring,
   // the look and the caption's line count (arrows narrow for several

@@ -123,8 +123,10 @@ void CDeviceNodePropertiesEx::SetFill(const CFillStyle* fill) { GetPools()->fill
 void CDeviceNodePropertiesEx::SetFillEx(const CFillStyle* fill) {
   SetFill(fill);
   if (!fill) return;
-  m_fillEx = *fill;
-  m_fillExSet = true;
+  if (m_fillEx)
+    *m_fillEx = *fill;
+  else
+    m_fillEx = std::make_unique<CFillStyle>(*fill);
 }
 
 void CDeviceNodePropertiesEx::UpdateFill(const CFillStyle* fill) {
@@ -137,7 +139,7 @@ void CDeviceNodePropertiesEx::UpdateFill(const CFillStyle* fill) {
 }
 
 const CFillStyle& CDeviceNodePropertiesEx::GetFillEx() const {
-  if (m_fillExSet) return m_fillEx;
+  if (m_fillEx) return *m_fillEx;
   if (const CFillStyle* fill = GetFill()) return *fill;
   return DefaultNodeFill();
 }

@@ -13,6 +13,7 @@
 //   fill           fill record (extension only; the override is not stored)
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "kvnlib/foundation/ARRAY.h"
 #include "kvnlib/base/KvnTypes.h"
@@ -136,8 +137,9 @@ class CDeviceNodePropertiesEx : public CDeviceNodeProperties {
 
  private:
   CAttributeID<CFillStyle> m_fill;
-  CFillStyle m_fillEx;
-  bool m_fillExSet = false;
+  // The override, held apart: almost no look sets one, and every box of a
+  // chart (thousands of table cells) carries a look.
+  std::unique_ptr<CFillStyle> m_fillEx;
 };
 
 // The colours of a fill for the colour arrays, and a fill rebuilt from two

@@ -15,6 +15,7 @@
 #include "kvnlib/foundation/CReadWriteException.h"
 #include "kvnpro/shell/FileBeside.h"
 #include "kvnpro/shell/FolariumLibrary.h"
+#include "kvnpro/shell/PhaseClock.h"
 #include "platform/gdiplus/Bitmap.h"
 
 namespace kvn::shell {
@@ -105,14 +106,17 @@ int PublishDrawingPicture(const ChartDrawing& drawing, const std::string& path, 
   if (!IsPublishPictureExtension(path)) return kPublishCannotWrite;
   std::unique_ptr<kvn::gdi::Bitmap> bitmap;
   const int code = RenderDrawingToBitmap(drawing, scale, bitmap);
+  MarkPhase("painting");
   if (code != kPublishOk) return code;
   auto encoded = Penrune::CGdiPlus::SaveImageToMemory(*bitmap, ExtensionOf(path));
+  MarkPhase("encoding");
   if (!encoded) return kPublishCannotWrite;
   try {
     WriteFileBeside(path, std::string_view(reinterpret_cast<const char*>(encoded->data()), encoded->size()));
   } catch (const CReadWriteException&) {
     return kPublishCannotWrite;
   }
+  MarkPhase("writing");
   return kPublishOk;
 }
 

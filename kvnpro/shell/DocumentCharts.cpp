@@ -9,6 +9,7 @@
 #include "kvnpro/shell/AppFolders.h"
 #include "kvnpro/shell/CAppOptions.h"
 #include "kvnpro/shell/CVelmarDoc.h"
+#include "kvnpro/shell/PhaseClock.h"
 #include "kvnpro/shell/ChartThemes.h"
 #include "kvnpro/shell/DocumentServices.h"
 
@@ -65,7 +66,9 @@ CReportEngine* CVelmarDoc::PrepareChart(int n, bool& laidOut) {
     engine->MergeDefaultTheme(theme.get(), &defaultFills);
   PrepareEngineLayout(chart, options, m_parts.columns);
   engine->SetBrosDateTimeFormat(engine->GetBrosDateTimeFormat(), false);
+  MarkPhase("chart");
   laidOut = engine->Create(engine->GetPageGridlines());
+  MarkPhase("layout");
   return engine;
 }
 

@@ -5,6 +5,7 @@
 #include "kvnlib/model/CChartStack.h"
 #include "kvnpro/shell/CVelmarDoc.h"
 #include "kvnpro/shell/ChartRendering.h"
+#include "kvnpro/shell/PhaseClock.h"
 
 namespace kvn::shell {
 
@@ -39,6 +40,7 @@ bool CVelmarDoc::PublishChart(int n, const std::string& path, std::string& error
   ChartDrawing drawing;
   // A document made to be printed gets the high-quality shadows.
   drawing.queue = kind == PublishKind::Pdf ? RenderChartForOutput(*engine) : engine->asVector();
+  MarkPhase("drawing");
   if (!drawing.queue) {
     error = "the chart has nothing to draw";
     return false;

@@ -20,6 +20,7 @@
 #include "kvnpro/shell/CVelmarDoc.h"
 #include "kvnpro/shell/ChartPublishing.h"
 #include "kvnpro/shell/KvnCommandLine.h"
+#include "kvnpro/shell/PhaseClock.h"
 #include "kvnpro/shell/ProcessHeap.h"
 #include "kvnpro/shell/ProductServices.h"
 #include "kvnpro/shell/ShellSession.h"
@@ -159,7 +160,9 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
       if (leave) g_documentLeftToTheProcess = doc.release();
     }
   } atExit{doc, processEnds};
+  MarkPhase("start-up");
   doc->OnNewDocument();
+  MarkPhase("new document");
   bool opened = false;
   if (!importPath.empty()) {
     if (EventImporter::extensionToFileType(importPath.c_str()) == EventImporter::IMPORT_UNKNOWN) {
@@ -170,9 +173,11 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
       err << "kvnpro: " << importPath << ": the events could not be imported (see " << GetImportLogPath() << ")\n";
       return 1;
     }
+    MarkPhase("import");
     opened = true;
   } else if (!filePath.empty()) {
     if (doc->OnOpenDocument(filePath) != 1) return 1;  // the reason is already on stderr
+    MarkPhase("open");
     opened = true;
   }
   if (doc->Options().ChartSettingsOutdated) doc->WriteDocumentChartSettings();
@@ -239,6 +244,10 @@ int RunKvnPro(int argc, const char* const* argv, std::ostream& out, std::ostream
   return RunProgram(argc, argv, out, err, false);
 }
 
-int RunKvnPro(int argc, char** argv) { return RunProgram(argc, argv, std::cout, std::cerr, true); }
+int RunKvnPro(int argc, char** argv) {
+  const int status = RunProgram(argc, argv, std::cout, std::cerr, true);
+  MarkPhase("shut-down");
+  return status;
+}
 
 }  // namespace kvn::shell

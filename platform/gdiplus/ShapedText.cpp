@@ -1,10 +1,13 @@
 #include "platform/gdiplus/ShapedText.h"
 
 #include <cairo.h>
+#include <hb.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 
 #include "platform/gdiplus/TextEngine.h"
 #include "platform/win/Utf8.h"
@@ -33,6 +36,64 @@ bool blank(wchar_t wc) {
   return (c >= 9 && c <= 13) || c == 0x20 || c == 0x85 || c == 0x1680 || (c >= 0x2000 && c <= 0x2006) ||
          (c >= 0x2008 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x205F || c == 0x3000;
 }
+
+// What drawing a line of simple text needs of its font without laying it
+// out: the font as the engine loads it, its glyph table and scaled font,
+// and the baseline of a line in it. Fonts made by Font::Create live long,
+// so one entry per font and thread serves every line drawn in it.
+struct DirectFace {
+  std::weak_ptr<const Font> owner;
+  PangoFont* font = nullptr;  // a reference of our own
+  hb_font_t* glyphs = nullptr;
+  cairo_scaled_font_t* scaled = nullptr;
+  double baseline = 0;
+  bool usable = false;
+
+  DirectFace() = default;
+  DirectFace(const DirectFace&) = delete;
+  DirectFace& operator=(const DirectFace&) = delete;
+  ~DirectFace() {
+    if (font) g_object_unref(font);
+  }
+};
+
+// The face of `font`, or null when its lines must be laid out: the engine
+// must place a line of the font's own simple characters in one run of that
+// very font, in glyph units of 1/1024 pixel (as the measurement assumes).
+const DirectFace* directFaceOf(const FontPtr& font) {
+  thread_local std::unordered_map<const Font*, std::unique_ptr<DirectFace>> faces;
+  auto& slot = faces[font.get()];
+  if (slot && slot->owner.lock() == font) return slot->usable ? slot.get() : nullptr;
+  if (faces.size() > 512) {
+    faces.clear();
+    return directFaceOf(font);
+  }
+  slot = std::make_unique<DirectFace>();
+  DirectFace& face = *slot;
+  face.owner = font;
+  if (font->SimpleAdvance(U'0') < 0) return nullptr;
+  face.font = pango_font_map_load_font(text_engine::FontMap(), text_engine::Context(), font->Description());
+  if (!face.font || !PANGO_IS_CAIRO_FONT(face.font)) return nullptr;
+  face.glyphs = pango_font_get_hb_font(face.font);
+  face.scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(face.font));
+  if (!face.glyphs || !face.scaled || cairo_scaled_font_status(face.scaled) != CAIRO_STATUS_SUCCESS) return nullptr;
+  // The baseline as the engine puts it: every glyph of a font has the
+  // font's own logical height, so one line tells it for all.
+  PangoLayout* layout = text_engine::NewLayout();
+  pango_layout_set_font_description(layout, font->Description());
+  pango_layout_set_text(layout, "0", 1);
+  PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+  const bool oneRun = line && line->runs && !line->runs->next &&
+                      static_cast<PangoGlyphItem*>(line->runs->data)->item->analysis.font == face.font;
+  face.baseline = pango_layout_get_baseline(layout) / double(PANGO_SCALE);
+  g_object_unref(layout);
+  face.usable = oneRun;
+  return face.usable ? &face : nullptr;
+}
+
+// A character the engine draws from the font itself with its own advance,
+// in the run of the surrounding Latin text (no script or font of its own).
+bool directCharacter(char32_t c) { return (c >= 0x20 && c < 0x250) || (c >= 0x2000 && c < 0x20C0); }
 
 }  // namespace
 
@@ -123,16 +184,62 @@ double ShapedText::WidthOf(std::size_t first, std::size_t end, bool trimTrailing
   return starts_[end] - starts_[first];
 }
 
+bool ShapedText::drawDirectly(cairo_t* cr, double advanceFactor, double& pen) const {
+  if (layout_) return false;  // already laid out: draw the layout
+  const DirectFace* face = directFaceOf(font_);
+  if (!face) return false;
+  thread_local std::vector<cairo_glyph_t> glyphs;
+  glyphs.resize(text_.size());
+  // The glyphs where the engine puts a run: from the current point as the
+  // cairo context keeps it, one advance after another, in glyph units.
+  cairo_move_to(cr, 0, face->baseline);
+  double baseX = 0, baseY = 0;
+  cairo_get_current_point(cr, &baseX, &baseY);
+  long position = 0;
+  for (std::size_t i = 0; i < text_.size(); ++i) {
+    const char32_t c = shapeable(text_[i]);
+    hb_codepoint_t glyph = 0;
+    const int advance = font_->SimpleAdvance(c);
+    if (!directCharacter(c) || advance < 0 || !hb_font_get_nominal_glyph(face->glyphs, c, &glyph)) {
+      cairo_new_path(cr);
+      return false;
+    }
+    glyphs[i] = {glyph, baseX + double(position) / PANGO_SCALE, baseY};
+    position += advanceFactor != 1.0 ? std::lround(advance * advanceFactor) : advance;
+  }
+  cairo_save(cr);
+  cairo_set_scaled_font(cr, face->scaled);
+  cairo_show_glyphs(cr, glyphs.data(), int(glyphs.size()));
+  cairo_restore(cr);
+  pen = double(position) / PANGO_SCALE;
+  return true;
+}
+
 void ShapedText::Draw(cairo_t* cr, double x, double y, double scaleX, double scaleY, Color color) const {
   if (!cr || Length() == 0 || !(scaleX > 0) || !(scaleY > 0)) return;
+  const double hscale = font_->HorizontalScale();
+  const double advanceFactor = scaleX / scaleY;
+  if (!layout_) {
+    // Simple text in the font itself goes straight to its glyphs, placed
+    // as the engine would place them: no layout is made for it.
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, scaleY * hscale, scaleY);
+    cairo_set_source_rgba(cr, color.GetR() / 255.0, color.GetG() / 255.0, color.GetB() / 255.0, color.GetA() / 255.0);
+    double pen = 0;
+    if (drawDirectly(cr, advanceFactor, pen)) {
+      drawLines(cr, directFaceOf(font_)->baseline, pen);
+      cairo_restore(cr);
+      return;
+    }
+    cairo_restore(cr);
+  }
   ensureLayout();
   PangoLayoutLine* line = pango_layout_get_line_readonly(layout_, 0);
   if (!line) return;
-  const double hscale = font_->HorizontalScale();
   // Glyphs are drawn in a space scaled by scaleY (and the font's stretch);
   // advances are widened by scaleX / scaleY so that each glyph lands at
   // x + scaleX · X(i).
-  const double advanceFactor = scaleX / scaleY;
   cairo_save(cr);
   cairo_translate(cr, x, y);
   cairo_scale(cr, scaleY * hscale, scaleY);
@@ -157,6 +264,11 @@ void ShapedText::Draw(cairo_t* cr, double x, double y, double scaleX, double sca
     pen += pango_glyph_string_get_width(glyphs) / double(PANGO_SCALE);
     if (stretched) pango_glyph_string_free(stretched);
   }
+  drawLines(cr, baseline, pen);
+  cairo_restore(cr);
+}
+
+void ShapedText::drawLines(cairo_t* cr, double baseline, double pen) const {
   // Underline and strike-out run under the whole line.
   const auto stroke = [&](double offset, double thickness) {
     cairo_rectangle(cr, 0, baseline + offset, pen, thickness);
@@ -164,7 +276,6 @@ void ShapedText::Draw(cairo_t* cr, double x, double y, double scaleX, double sca
   };
   if (font_->Underline()) stroke(font_->UnderlinePosition(), font_->UnderlineThickness());
   if (font_->StrikeOut()) stroke(font_->StrikeOutPosition(), font_->StrikeOutThickness());
-  cairo_restore(cr);
 }
 
 }  // namespace kvn::gdi

@@ -63,6 +63,12 @@ class ShapedText {
   // Measures without shaping; false when the text is not simple.
   bool measureDirectly();
   void ensureLayout() const;
+  // Draws simple text in the font itself from its glyphs, without a
+  // layout, and sets pen to the line's width; false (nothing drawn) when
+  // the text must be laid out.
+  bool drawDirectly(cairo_t* cr, double advanceFactor, double& pen) const;
+  // The underline and strike-out of a line `pen` wide.
+  void drawLines(cairo_t* cr, double baseline, double pen) const;
 
   FontPtr font_;
   std::wstring text_;

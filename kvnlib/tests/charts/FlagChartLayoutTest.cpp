@@ -536,7 +536,51 @@ TEST(FlagChartRegionMap, FindsTheNearestOverlapTouchingIncluded) {
   ASSERT_TRUE(map.Collect(CTRect<double>(-1000, -1000, 1000, 1000), all));
   ASSERT_EQ(all.size(), 4u);
   for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i]->order, i);
-  EXPECT_EQ(ChartObjectRegionMap::Key(2, -1), (std::int64_t{2} << 32) | 0xFFFFFFFFll);
+}
+
+// Rows only shorten the search: over rectangles of every kind (wide,
+// tall, far out, inverted, not a number, beyond the rows' reach) the map
+// answers every query as a look at every stored rectangle does.
+TEST(FlagChartRegionMap, TheRowsAgreeWithLookingAtEveryRectangle) {
+  ChartObjectRegionMap map(0.5);
+  unsigned seed = 12345;
+  auto next = [&seed](double lo, double hi) {
+    seed = seed * 1103515245u + 12345u;
+    return lo + (hi - lo) * static_cast<double>((seed >> 8) & 0xFFFF) / 65535.0;
+  };
+  const double nan = std::nan("");
+  const CTRect<double> odd[] = {
+      CTRect<double>(-50, 2, 50, 2.1),        // wider than everything else
+      CTRect<double>(3, -5000, 3.2, 5000),     // more rows than one rectangle may take
+      CTRect<double>(5, 1e7, 6, 1e7 + 1),      // beyond the rows' span from the rest
+      CTRect<double>(4, 3, 2, 1),              // inverted
+      CTRect<double>(nan, 0, 1, 1),            // not a number
+      CTRect<double>(1, 1, 1, 1),              // a point
+  };
+  for (int i = 0; i < 600; ++i) {
+    if (i % 100 == 0) map.Add(nullptr, odd[i / 100]);
+    const double x = next(-10, 10), y = next(-40, 40);
+    map.Add(nullptr, CTRect<double>(x, y, x + next(0, 2.5), y + next(0, 0.9)));
+  }
+  EXPECT_GE(map.LooseCount(), 4u);
+  int found = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const double x = next(-12, 12), y = next(-45, 45);
+    CTRect<double> q(x, y, x + next(0, 2), y + next(0, 1));
+    if (i % 500 == 0) q = CTRect<double>(q.right, q.bottom, q.left, q.top);  // inverted queries too
+    if (i == 7) q = CTRect<double>(5.5, 1e7 + 0.5, 5.6, 1e7 + 0.6);
+    CTRect<double> fast, plain;
+    const bool a = map.FindNearestOverlap(q, fast);
+    bool b = false;
+    {
+      ChartObjectRegionMap::PlainSearch scope;
+      b = map.FindNearestOverlap(q, plain);
+    }
+    ASSERT_EQ(a, b) << i;
+    ASSERT_EQ(fast, plain) << i;
+    found += a;
+  }
+  EXPECT_GT(found, 1000);
 }
 
 }  // namespace

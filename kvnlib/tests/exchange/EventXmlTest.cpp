@@ -82,6 +82,66 @@ TEST_F(EventXml, TextOperations) {
   EXPECT_TRUE(rest.empty());
 }
 
+TEST_F(EventXml, WhiteSpaceBetweenTagsGoesAndTheRestStays) {
+  // Stripped in place: every case leaves text that moved left past what
+  // went, in order.
+  const struct {
+    const char* text;
+    const char* stripped;
+  } kCases[] = {
+      {"", ""},
+      {" \t\r\n ", ""},
+      {"  one  two  ", "one  two"},
+      {"<a> </a>", "<a></a>"},
+      {"<a>\n\t<b> c </b>\n</a>", "<a><b> c </b></a>"},
+      {"<a> x <b>", "<a> x <b>"},
+      {"x> <y> <", "x><y><"},
+      {"> <", "><"},
+      {"<a>  </a>  <b>\r\n</b>", "<a></a><b></b>"},
+      {"<a> <b> <c>", "<a><b><c>"},
+      {"a >  < b", "a >< b"},
+      {"a > b < c", "a > b < c"},
+  };
+  for (const auto& c : kCases) {
+    std::string text = c.text;
+    EventXmlParser::stripWhitespace(text);
+    EXPECT_EQ(text, c.stripped) << '"' << c.text << '"';
+  }
+}
+
+TEST_F(EventXml, EveryEntryResolvesItsNamesAsWhenReadAlone) {
+  // Names repeat from entry to entry in other orders and spellings (case,
+  // entities, spaces, id prefixes, skipped columns, a new field): a reading
+  // of all entries gives each entry's row that reading it alone gives.
+  const std::vector<std::string> entries = {
+      "<Entry><Event>A</Event><Place>Rome</Place><Notes>n1</Notes></Entry>",
+      "<Entry><Notes>n2</Notes><Event>B</Event><PLACE>Paris</PLACE></Entry>",
+      "<Entry><Event>C</Event><Colour>red</Colour><IGNORE THIS COLUMN>x</IGNORE THIS COLUMN></Entry>",
+      "<Entry><colour>blue</colour><Event> D </Event><Event>E</Event></Entry>",
+      "<Entry><R&amp;D>yes</R&amp;D><Event>F &amp; G</Event></Entry>",
+      "<Entry><__ id=\"4\">H</__ id=\"4\"><Colour>green</Colour><R&amp;D>no</R&amp;D></Entry>",
+      "<Entry><Place>Oslo</Place><Event>I</Event><Place>Bergen</Place></Entry>",
+  };
+  std::string all;
+  for (const std::string& entry : entries) all += entry;
+  const std::vector<Pairs> rows = ReadAll(all, Schema());
+  ASSERT_EQ(rows.size(), entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(rows[i], ReadEntry(entries[i], Schema())) << i;
+  // The rows hold what was written; a spelling names one field throughout,
+  // names differing in case name different fields.
+  EXPECT_EQ(rows[1][2].second, "Paris");
+  EXPECT_EQ(rows[2].size(), 2u);
+  EXPECT_EQ(rows[5][1].first, rows[2][1].first);
+  EXPECT_NE(rows[3][0].first, rows[2][1].first);
+  EXPECT_EQ(rows[5][2].first, rows[4][0].first);
+  EXPECT_EQ(rows[4][0].second, "yes");
+  EXPECT_EQ(rows[4][1], (Pairs::value_type{4, "F & G"}));
+  EXPECT_EQ(rows[5][0], (Pairs::value_type{4, "H"}));
+  EXPECT_EQ(rows[3][1], (Pairs::value_type{4, "D"}));
+  EXPECT_EQ(rows[6][0].first, rows[0][1].first);
+  EXPECT_EQ(rows[6][2], (Pairs::value_type{rows[0][1].first, "Bergen"}));
+}
+
 TEST_F(EventXml, ReadsNamedFieldsAndAddsUnknownOnes) {
   Pairs pairs = ReadEntry("<Entry><Event>Moon landing</Event><Start>20 Jul 1969</Start></Entry>", Schema());
   EXPECT_EQ(pairs, (Pairs{{4, "Moon landing"}, {14, "20 Jul 1969"}}));

@@ -157,6 +157,70 @@ TEST_F(Duration, NormalizeInWholeUnits) {
   EXPECT_EQ(same.Get(DTU_WEEKS), CBigNumber(2.5));
 }
 
+// The general steps of normalising: a one-unit delta of the difference's
+// whole part added with AddCalendarDelta, unit by unit.
+CDateTimeDelta NormalizeByDeltas(const CDateTimeDelta& delta, const tagBIGDATETIME& start) {
+  const DATETIME_UNIT_TYPES finest = delta.GetFinestUnit();
+  if (finest == DTU_QUARTERS || finest == DTU_WEEKS) return delta;
+  const bool negative = delta.IsNegative();
+  tagBIGDATETIME a = start, b = start;
+  if (negative)
+    a = tagBIGDATETIME::AddCalendarDelta(start, delta);
+  else
+    b = tagBIGDATETIME::AddCalendarDelta(start, delta);
+  CDateTimeDelta result;
+  for (int unit : {DTU_YEARS, DTU_MONTHS, DTU_DAYS, DTU_HOURS, DTU_MINUTES, DTU_SECONDS}) {
+    if (!(a < b)) break;
+    CDateTimeDelta d = b.Difference(a, unit);
+    d.DropFractions();
+    if (d.Get(unit).Trunc() > 0) {
+      a = tagBIGDATETIME::AddCalendarDelta(a, d);
+      result += d;
+    }
+  }
+  if (negative) result.Negate();
+  return result;
+}
+
+TEST_F(Duration, NormalizeGivesWhatTheGeneralStepsGive) {
+  // Starts of every shape (month ends, leap days, before the common era,
+  // with and without times) and deltas of every unit, whole, fractional,
+  // negative and mixed, as events' durations come out.
+  std::vector<tagBIGDATETIME> starts = {At(2000, 1, 1),          At(2000, 2, 29),        At(1999, 1, 31, 23, 59, 59),
+                                        At(-44, 3, 15, 12, 0, 0), At(1, 1, 1),            At(1600, 12, 31),
+                                        At(2023, 10, 29, 1, 30, 0), At(-4000, 2, 28, 0, 0, 1)};
+  for (int i = 0; i < 40; ++i)
+    starts.push_back(At(-3000 + i * 157, 1 + i % 12, 1 + (i * 7) % 31 % 28, i % 24, (i * 13) % 60, (i * 29) % 60));
+  std::vector<CDateTimeDelta> deltas;
+  for (DATETIME_UNIT_TYPES unit : {DTU_YEARS, DTU_MONTHS, DTU_DAYS, DTU_HOURS, DTU_MINUTES, DTU_SECONDS})
+    for (double count : {1.0, 2.5, 11.0, 13.0, 29.0, 59.75, 365.0, 1461.0, 100000.0, -1.0, -2.5, -400.0, -99999.0})
+      deltas.push_back(Delta(count, unit));
+  CDateTimeDelta mixed = Delta(3, DTU_YEARS);
+  mixed += Delta(14, DTU_MONTHS);
+  mixed += Delta(45.5, DTU_DAYS);
+  mixed += Delta(30, DTU_HOURS);
+  deltas.push_back(mixed);
+  mixed.Negate();
+  deltas.push_back(mixed);
+  for (const tagBIGDATETIME& start : starts) {
+    // A duration as an event's dates make it: the span of the two at day
+    // and at second precision.
+    const tagBIGDATETIME end = tagBIGDATETIME::AddCalendarDelta(start, Delta(1234.25, DTU_DAYS));
+    deltas.push_back(end.Difference(start, DTU_DAYS));
+    deltas.push_back(end.Difference(start, DTU_SECONDS));
+  }
+  for (const tagBIGDATETIME& start : starts) {
+    for (const CDateTimeDelta& delta : deltas) {
+      const CDateTimeDelta fast = delta.Normalize(start);
+      const CDateTimeDelta general = NormalizeByDeltas(delta, start);
+      for (int unit = DTU_YEARS; unit <= DTU_SECONDS; ++unit) {
+        ASSERT_EQ(fast.Has(unit), general.Has(unit)) << delta.Format() << " from year " << start.date.year;
+        ASSERT_EQ(fast.Get(unit), general.Get(unit)) << delta.Format() << " from year " << start.date.year;
+      }
+    }
+  }
+}
+
 TEST_F(Duration, SubUnitCounts) {
   const tagBIGDATETIME feb = At(2000, 2, 10);
   EXPECT_EQ(GetSubUnitCount(feb, DTU_QUARTERS, DTU_MONTHS), 3);

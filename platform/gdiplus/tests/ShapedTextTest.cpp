@@ -1,7 +1,10 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/gdiplus/Bitmap.h"
 #include "platform/gdiplus/ShapedText.h"
@@ -128,4 +131,62 @@ TEST(ShapedText, UnderlineRunsBelowTheBaseline) {
   EXPECT_GT(u.bottom, baseline + 0.5);
   EXPECT_LE(u.bottom, baseline + plain->Descent());
   EXPECT_LE(u.left, 5);
+}
+
+namespace {
+
+// The pixels of a line drawn into a fresh white picture under a world
+// transform (scale, then a fractional offset), as the painter draws it.
+std::vector<std::uint32_t> pixelsOf(const ShapedText& t, double world, double x, double y, double sx, double sy) {
+  Bitmap b(240, 80, PixelFormat::RGB32);
+  b.Clear(Color(255, 255, 255));
+  cairo_t* cr = cairo_create(b.Surface());
+  cairo_translate(cr, 0.37, 0.61);
+  cairo_scale(cr, world, world);
+  t.Draw(cr, x, y, sx, sy, Color(20, 40, 200));
+  cairo_destroy(cr);
+  b.MarkDirty();
+  std::vector<std::uint32_t> pixels;
+  for (int row = 0; row < b.GetHeight(); ++row)
+    for (int col = 0; col < b.GetWidth(); ++col) pixels.push_back(b.GetPixel(col, row).GetValue());
+  return pixels;
+}
+
+}  // namespace
+
+TEST(ShapedText, SimpleTextDrawsExactlyAsItsLayout) {
+  // Simple text is drawn from the font's glyphs without a layout; the
+  // pixels must be those of the laid-out line (Full shaping keeps the
+  // layout path), whatever the scales, offsets, stretch and decorations.
+  struct Case {
+    const char* face;
+    LONG height, width, weight;
+    bool italic, underline, strike;
+    const wchar_t* text;
+    double world, x, y, sx, sy;
+  };
+  const Case cases[] = {
+      {"Arial", -13, 0, 400, false, false, false, L"Event 26795", 1.0, 3.0, 2.0, 1.0, 1.0},
+      {"Arial", -13, 0, 400, false, false, false, L"Feb 15 1800", 1.0, 3.25, 2.7, 1.0, 1.0},
+      {"Arial", -16, 0, 700, false, true, false, L"Caf\u00e9 \u2013 \u20ac12,50 \u201cquoted\u201d", 0.75, 1.3, 4.1, 1.0, 1.0},
+      {"Times New Roman", -20, 0, 400, true, false, true, L"Wexmoor & Sons (1901)", 1.0, 0.5, 0.5, 1.2, 1.0},
+      {"Courier New", -11, 0, 400, false, false, false, L"a  b\u00a0c", 1.5, 2.0, 1.0, 1.0, 1.3},
+      {"Calibri", -14, 9, 400, false, false, false, L"Stretched text", 1.0, 1.0, 1.0, 0.8, 1.1},
+      // Not simple: drawn from the layout either way.
+      {"Arial", -13, 0, 400, false, false, false, L"\u0391\u03b8\u03ae\u03bd\u03b1 \u4e2d", 1.0, 2.0, 2.0, 1.0, 1.0},
+      {"Arial", -13, 0, 400, false, false, false, L"e\u0301t\u00e9", 1.0, 2.0, 2.0, 1.0, 1.0},
+  };
+  for (const Case& c : cases) {
+    LOGFONTA lf;
+    std::strncpy(lf.lfFaceName, c.face, LF_FACESIZE - 1);
+    lf.lfHeight = c.height, lf.lfWidth = c.width, lf.lfWeight = c.weight;
+    lf.lfItalic = c.italic, lf.lfUnderline = c.underline, lf.lfStrikeOut = c.strike;
+    const FontPtr f = Font::Create(lf);
+    ASSERT_TRUE(f) << c.face;
+    const ShapedText direct(f, c.text), laidOut(f, c.text, ShapedText::Shaping::Full);
+    const auto want = pixelsOf(laidOut, c.world, c.x, c.y, c.sx, c.sy);
+    const auto got = pixelsOf(direct, c.world, c.x, c.y, c.sx, c.sy);
+    EXPECT_NE(std::count(want.begin(), want.end(), 0xFFFFFFFFu), std::ptrdiff_t(want.size())) << c.face;
+    EXPECT_TRUE(got == want) << c.face << " " << c.height << ": the direct drawing differs from the layout's";
+  }
 }
