@@ -17,6 +17,9 @@ namespace {
 
 constexpr double kVerticalLayoutGap = 0.075;
 constexpr double kVerticalClear = 0.15;  // between a column and the axis band
+// Heights closer than this are one size (far below a pixel, far above the
+// rounding of sums of positions).
+constexpr double kVerticalSameSize = 1e-6;
 
 bool VerticalSameStart(const CGFlagEvent* a, const CGFlagEvent* b) {
   const cEVENT* ea = a->GetEvent();
@@ -26,6 +29,21 @@ bool VerticalSameStart(const CGFlagEvent* a, const CGFlagEvent* b) {
 }
 
 double VerticalCentre(double a, double b) { return a + 0.5 * (b - a); }
+
+// A placed flag's rectangle read back for the next placement, on a grid of
+// 1/65,536 inch (far below a pixel). Every placement moves and resizes a
+// flag by sums whose last bits depend on where it stood before: read back
+// as it stands, a flag would come out a few units in the last place away
+// from where the previous layout put it, and those differences would
+// build up down the columns, so that laying an unchanged chart out again
+// moved flags. On the grid the same flag gives the same rectangle, and the
+// same rectangle the same placement.
+CTRect<double> VerticalSnapped(const CTRect<double>& r) {
+  constexpr double kGrid = 65536.0;
+  auto snap = [](double v) { return std::round(v * kGrid) / kGrid; };
+  const double left = snap(r.left), top = snap(r.top);
+  return CTRect<double>(left, top, left + snap(r.Width()), top + snap(r.Height()));
+}
 
 }  // namespace
 
@@ -270,18 +288,40 @@ bool CGVerticalChart::ShuffleEvents(bool pageAware, bool first) {
   const double w = std::max(kMinColumnWidth, (area.cx - m_axis.GetWidth() - 1.0) * 0.5);
 
   const DATETIME_UNIT_TYPES unit = std::max(m_axis.GetMaxUnitResolution(), DTU_MINUTES);
+  const double bandCentre = VerticalCentre(band.left, band.right);
+  // A flag the chart shaped itself (the column's width and the height its
+  // text takes there) is shaped afresh from the same rectangle at the
+  // origin every time and then moved into its column, as an automatically
+  // arranged flag is: shaping it where it stands would carry the last bits
+  // of its previous position into the new one. Only a flag of another size
+  // keeps its rectangle. Per flag: its side when it is not arranged
+  // automatically (right when true), and whether it was shaped afresh.
+  std::vector<char> keptRight(flags.size(), 0), fresh(flags.size(), 0);
   double m = 0;
-  for (CGFlagEvent* f : flags) {
+  for (std::size_t i = 0; i < flags.size(); ++i) {
+    CGFlagEvent* f = flags[i];
     f->SetMilitaryTimeMode(GetUse24Hour(), unit);
     f->SetRelativeDateMode(GetRelativeEvents(), m_axis.GetStartDate(), m_axis.GetPrimaryUnitType());
     f->BuildCaptions();
-    const CTRect<double> b = f->GetBoundingRect();
-    const bool left = b.left < band.left;
-    CTRect<double> r = f->CanAutoArrange() ? CTRect<double>(b.left, b.top, b.left + w, b.top) : b;
-    if (!f->CanAutoArrange() && r.Width() >= w - 0.005) r.right = r.left + w;
-    if (left) r.OffsetRect(b.right - r.right, 0);  // a left flag keeps its right edge
     f->Body().Text().set_allow_break_word(true);
-    f->Reshape(&r);
+    const bool automatic = f->CanAutoArrange();
+    const CTRect<double> b = f->GetBoundingRect();
+    const CTRect<double> column(0, 0, w, 0);
+    if (automatic || b.Width() >= w - 0.005) {
+      f->Reshape(&column);
+      fresh[i] = automatic || b.Height() <= f->GetBoundingRect().Height() + kVerticalSameSize;
+      keptRight[i] = VerticalCentre(b.left, b.right) >= bandCentre;
+    }
+    if (!fresh[i]) {
+      // Read back on a grid, so that the same flag gives the same rectangle.
+      const CTRect<double> kept = VerticalSnapped(b);
+      CTRect<double> r = kept;
+      if (r.Width() >= w - 0.005) r.right = r.left + w;
+      if (kept.left < band.left) r.OffsetRect(kept.right - r.right, 0);  // a left flag keeps its right edge
+      f->Reshape(&r);
+      const CTRect<double> now = f->GetBoundingRect();
+      keptRight[i] = VerticalCentre(now.left, now.right) >= bandCentre;
+    }
     const double h = f->GetBoundingRect().Height();
     if (h > 0 && (m == 0 || h < m)) m = h;
   }
@@ -294,7 +334,6 @@ bool CGVerticalChart::ShuffleEvents(bool pageAware, bool first) {
   const double innerHeight = GetPage().inner_page_size().cy;
   int page = 0;
   double pageTop = GetOuterMargins().top, pageBottom = pageTop + area.cy;
-  const double bandCentre = VerticalCentre(band.left, band.right);
   // The last flag of each column, its rectangle as it stands (refreshed
   // whenever that flag moves) and whether it was already aligned beside
   // a flag of the same start.
@@ -312,8 +351,8 @@ bool CGVerticalChart::ShuffleEvents(bool pageAware, bool first) {
     const double g = GapOf(*f);
     CTRect<double> r = f->GetBoundingRect();
     bool right;
-    if (!f->CanAutoArrange()) {
-      right = VerticalCentre(r.left, r.right) >= bandCentre;
+    if (!f->CanAutoArrange() && !fresh[i]) {
+      right = keptRight[i] != 0;
       double d = 0;
       if (right) {
         if (r.left < xr) d = xr - r.left;
@@ -324,12 +363,13 @@ bool CGVerticalChart::ShuffleEvents(bool pageAware, bool first) {
       }
       f->Offset(d, 0);
     } else {
-      const double lb = m_left.empty() ? pageTop : leftEnd.rect.bottom;
-      const double rb = m_right.empty() ? pageTop : rightEnd.rect.bottom;
-      right = !(lb <= rb);
-      if (m_left.empty() && i + 1 < flags.size() && !flags[i + 1]->CanAutoArrange()) {
-        const CTRect<double> next = flags[i + 1]->GetBoundingRect();
-        right = !(VerticalCentre(next.left, next.right) >= bandCentre);
+      if (!f->CanAutoArrange()) {
+        right = keptRight[i] != 0;
+      } else {
+        const double lb = m_left.empty() ? pageTop : leftEnd.rect.bottom;
+        const double rb = m_right.empty() ? pageTop : rightEnd.rect.bottom;
+        right = !(lb <= rb);
+        if (m_left.empty() && i + 1 < flags.size() && !flags[i + 1]->CanAutoArrange()) right = keptRight[i + 1] == 0;
       }
       f->Offset(right ? xr - r.left : rl - r.right, 0);
     }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <map>
 #include <string>
 #include <vector>
@@ -307,5 +308,66 @@ TEST_F(VerticalLayout, TheWholeChartImageRestoresItsLayoutState) {
   ASSERT_EQ(copy.Copy(&chart), &copy);
   EXPECT_EQ(copy.GetSortField(), 4);
 }
+
+// A chart laid out again unchanged moves nothing: generated documents of
+// hundreds to thousands of events over ten years with titles of varied
+// lengths (flags of varied heights, equal starts, equal titles), on pages
+// of different margins, every flag's rectangle compared exactly with the
+// previous layout's, twice over.
+struct RepeatedLayoutCase {
+  int events;
+  bool mixedTitles;  // several words picked at random, else one word and a number
+  double margin;
+};
+
+class VerticalRepeatedLayout : public VerticalLayout, public ::testing::WithParamInterface<RepeatedLayoutCase> {};
+
+TEST_P(VerticalRepeatedLayout, ALayoutOfAnUnchangedChartMovesNoFlag) {
+  const RepeatedLayoutCase c = GetParam();
+  const char* words[] = {"Meeting", "Board review of the quarterly figures", "Trip", "Launch of the new product line",
+                         "Survey", "Inspection", "Report due", "Annual general meeting of all members", "x",
+                         "A much longer title that wraps over several lines of the flag body text"};
+  for (int i = 0; i < c.events; ++i) {
+    const int offset = static_cast<int>((static_cast<long long>(i) * 7919) % 3650);
+    const int year = 2000 + offset / 365, dayOfYear = offset % 365;
+    const int month = 1 + dayOfYear / 31 % 12, day = 1 + dayOfYear % 28;
+    std::string title;
+    if (c.mixedTitles) {
+      const unsigned h = static_cast<unsigned>(i) * 2654435761u;
+      title = words[h % 10];
+      for (unsigned k = 0; k < (h >> 8) % 4; ++k) title += std::string(" ") + words[(h >> (12 + k * 3)) % 10];
+    } else {
+      title = words[i % 10];
+      if (i % 3 == 0) title += " " + std::to_string(i);
+    }
+    const CFuzzyDateTime end = i % 10 != 0 ? Date(year, month, std::min(28, day + 1 + i % 9)) : CFuzzyDateTime();
+    Add(title.c_str(), Date(year, month, day), end, i % 5 == 0 ? "Work" : "Travel");
+  }
+  CGVerticalChart& chart = Vertical();
+  chart.GetPage().set_margins(CTRect<double>(c.margin, c.margin, c.margin, c.margin));
+  LaidOut(chart);
+  for (int again = 1; again <= 2; ++again) {
+    std::vector<CTRect<double>> before;
+    for (int i = 0; i < c.events; ++i) before.push_back(Place(i));
+    chart.Create(true);
+    int moved = 0;
+    for (int i = 0; i < c.events; ++i) {
+      const CTRect<double> r = Place(i), &was = before[static_cast<std::size_t>(i)];
+      if (r == was || ++moved > 3) continue;
+      ADD_FAILURE() << std::setprecision(17) << "layout " << again + 1 << ": event " << i << " moved from (" << was.left << ", " << was.top
+                    << ", " << was.right << ", " << was.bottom << ") to (" << r.left << ", " << r.top << ", "
+                    << r.right << ", " << r.bottom << ")";
+    }
+    EXPECT_EQ(moved, 0) << "layout " << again + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, VerticalRepeatedLayout,
+                         ::testing::Values(RepeatedLayoutCase{300, true, 1.0}, RepeatedLayoutCase{1000, false, 1.0},
+                                           RepeatedLayoutCase{3000, true, 0.5}, RepeatedLayoutCase{3000, false, 1.0}),
+                         [](const ::testing::TestParamInfo<RepeatedLayoutCase>& info) {
+                           return std::to_string(info.param.events) + (info.param.mixedTitles ? "Mixed" : "Numbered") +
+                                  "Margin" + std::to_string(static_cast<int>(info.param.margin * 10));
+                         });
 
 }  // namespace
