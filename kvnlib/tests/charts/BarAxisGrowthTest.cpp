@@ -48,15 +48,24 @@ struct Command {
   const char* name;
   std::function<void(CGTimeLine&)> prepare;  // unjournalled
   std::function<bool(CGTimeLine&)> run;
-  bool rowsChange;  // the new scale labels the axis in another number of rows
+  bool rowsChange;     // the new scale labels the axis in another number of rows
+  bool keepsTicSpan;   // the plain stretches keep their scale
 };
 
+// In this order: each case starts from the axis the one before left after
+// its undo, with any break taken out (a layout keeps the axis's length).
 const Command kCommands[] = {
-    {"insert a break", [](CGTimeLine&) {}, [](CGTimeLine& c) { return c.InsertBreak(kGap, false, false); }, false},
-    {"delete a break", [](CGTimeLine& c) { c.InsertBreak(kGap, false, false); },
-     [](CGTimeLine& c) { return c.DeleteBreak(kGap, false, false); }, false},
     // Twice the length: a finer unit, labelled in two rows.
-    {"expand", [](CGTimeLine&) {}, [](CGTimeLine& c) { c.Expand(10.0); return true; }, true},
+    {"expand", [](CGTimeLine&) {}, [](CGTimeLine& c) { c.Expand(10.0); return true; }, true, false},
+    {"insert a break", [](CGTimeLine&) {}, [](CGTimeLine& c) { return c.InsertBreak(kGap, false, false); }, false,
+     false},
+    {"delete a break", [](CGTimeLine& c) { c.InsertBreak(kGap, false, false); },
+     [](CGTimeLine& c) { return c.DeleteBreak(kGap, false, false); }, false, false},
+    // Shortening the axis by the span cut out: the rest keeps its scale.
+    {"insert a break, shortening", [](CGTimeLine&) {}, [](CGTimeLine& c) { return c.InsertBreak(kGap, true, false); },
+     false, true},
+    {"delete a break, lengthening", [](CGTimeLine& c) { c.InsertBreak(kGap, true, false); },
+     [](CGTimeLine& c) { return c.DeleteBreak(kGap, true, false); }, false, true},
 };
 
 TEST_F(BarAxisGrowth, WhatLiesBelowTheAxisFollowsItsHeightAndUndoPutsItBack) {
@@ -65,14 +74,21 @@ TEST_F(BarAxisGrowth, WhatLiesBelowTheAxisFollowsItsHeightAndUndoPutsItBack) {
   for (const Command& command : kCommands) {
     SCOPED_TRACE(command.name);
     {
+      // From the plain axis again (an undone deletion put its break back).
       cKVNobjectDisableJournal quiet;
+      chart.DeleteBreak(kGap, false, false);
       chart.Create(true);
       command.prepare(chart);
     }
     const auto before = BarPlaces();
     const double gapBelowAxis = chart.GetLegend().top - chart.GetSecondAxis().bottom;
     const int records = Records();
+    const double ticSpan = axis.GetTicSpanLength();
     ASSERT_TRUE(command.run(chart));
+    EXPECT_GT(axis.GetLength(), 1.0);
+    if (command.keepsTicSpan) {
+      EXPECT_NEAR(axis.GetTicSpanLength(), ticSpan, 1e-6);
+    }
     // The rectangle the axis's label rows take now.
     const double labelled = axis.top + axis.GetWidth();
     EXPECT_NEAR(axis.bottom, labelled, kEps);
