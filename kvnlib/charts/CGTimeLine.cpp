@@ -988,11 +988,21 @@ void CGTimeLine::CompressEmptySpace() { CReportEngine::CompressEmptySpace(m_axis
 // ---------------------------------------------------------------- timescale changes
 
 void CGTimeLine::FollowAxisChange(const CTRect<double>& oldAxis, const std::map<CChartObject*, TimescaleSpan>& spans) {
+  // A new scale may label the axis in more (or fewer) rows: what lies below
+  // it moves by the difference, as in a layout, so no bar or caption is left
+  // under the labels.
+  const double oldHeight = m_axis.Height();
+  m_axis.bottom = m_axis.top + m_axis.GetWidth();
+  if (m_axis.Height() != oldHeight)
+    VerticallyOffsetLowerChartObjects(m_axis.top, m_axis.Height() - oldHeight, ObjectList{&m_axis});
   m_axis2.CopyTimescale(m_axis);
   ApplyOptions();
   UpdateChartRect(true);
   RedistributeChartObjects(oldAxis, m_axis.bounds(), spans, false);
   AdjustEventsToTime();
+  // The bottom axis took the same scale: it stands below the events again
+  // and what lies below it follows.
+  VerticallyPositionAxis(false);
   BuildGrid();
   ShuffleTodayLine();
   UpdateChartRect(true);

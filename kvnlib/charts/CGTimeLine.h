@@ -232,8 +232,10 @@ class CGTimeLine : public CReportEngine {
   void SetNodeHeightToTextHeight(CGEVENT& ev);
   bool PrepareNodePosition(CGEVENT& ev);
   void VerticallyPositionGroups(std::vector<std::vector<CGEVENT*>>& groups, bool keyById);
-  // After the top axis changed: the bottom axis copies it, the options
-  // apply, and the objects return to their dates (bars by their own dates).
+  // After the top axis changed: what lies below it moves by its change of
+  // height, the bottom axis copies it, the options apply, the objects return
+  // to their dates (bars by their own dates) and the bottom axis stands below
+  // the events again.
   // One undo step: the change gets the data's date range and the axis's
   // rectangle before it; then the objects follow the axis.
   void ChangeTimescale(

@@ -4,29 +4,14 @@
 #include "kvnlib/charts/CGTimeLine.h"
 
 void CGTimeLine::AutoBreak() {
-  // One undo step for the timescale change and the axes' new heights.
-  FullJournalOperation([&] {
-    ChangeTimescale([&](const tagBIGDATETIME& start, const tagBIGDATETIME& end, const CTRect<double>& before) {
-      // The scale is chosen as the breaks will leave the axis, on the
-      // length it has now, exactly as the automatic-breaks setting does on
-      // every layout: measured over the whole range, a range of billions of
-      // years would get billion-year tics, no gap between the dates would
-      // be three of them long, and nothing would be cut.
-      LayoutTimeline(m_axis, start, end, m_axis.left, before.Width(), before.Width(), m_axis.GetAutomaticTimescale(),
-                     true, true, false, IsUserStartDate(), IsUserEndDate(), false);
-      // A finer scale may label the axis in more rows: what lies below it
-      // moves down by the growth, as in a layout.
-      const double oldHeight = m_axis.Height();
-      m_axis.bottom = m_axis.top + m_axis.GetWidth();
-      if (m_axis.Height() != oldHeight)
-        VerticallyOffsetLowerChartObjects(m_axis.top, m_axis.Height() - oldHeight, ObjectList{&m_axis});
-    });
-    // The bottom axis took the same scale: it stands below the events again
-    // and what lies below it follows.
-    VerticallyPositionAxis(false);
-    BuildGrid();
-    ShuffleTodayLine();
-    UpdateChartRect(true);
-    ResetVectorCache();
+  // One undo step; the axes' new heights follow in the shared path.
+  ChangeTimescale([&](const tagBIGDATETIME& start, const tagBIGDATETIME& end, const CTRect<double>& before) {
+    // The scale is chosen as the breaks will leave the axis, on the length
+    // it has now, exactly as the automatic-breaks setting does on every
+    // layout: measured over the whole range, a range of billions of years
+    // would get billion-year tics, no gap between the dates would be three
+    // of them long, and nothing would be cut.
+    LayoutTimeline(m_axis, start, end, m_axis.left, before.Width(), before.Width(), m_axis.GetAutomaticTimescale(),
+                   true, true, false, IsUserStartDate(), IsUserEndDate(), false);
   });
 }

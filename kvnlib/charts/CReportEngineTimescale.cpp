@@ -314,8 +314,11 @@ bool CReportEngine::InsertBreak(const tagBIGDATETIME& date, bool resize, bool dr
   double t0 = 0, t1 = 0;
   CBreak(&m_axis, from, to).GetRangeAsWhole(t0, t1);
   const tagBIGDATETIME a = m_axis.TicToDate(t0), b = m_axis.TicToDate(t1);
+  // The span's length on the axis as it was: once the break is in, the
+  // tics around it no longer measure the plain scale.
+  const double before = m_axis.GetLength(), cut = m_axis.GetTicSpanLength() * (t1 - t0);
   const double length = m_axis.AddBreak(&a, &b, true);
-  if (resize) m_axis.SetLength(m_axis.GetLength() - m_axis.GetTicSpanLength() * (t1 - t0) + length);
+  if (resize) m_axis.SetLength(before - cut + length);
   m_axis2.CopyTimescale(m_axis);
   m_vector.reset();
   return true;

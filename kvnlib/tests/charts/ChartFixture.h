@@ -4,15 +4,18 @@
 // journal), an event list with its default schema and one bar timeline.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
 #include "kvnlib/charts/CGTimeLine.h"
 #include "kvnlib/exchange/EventImporter.h"
 #include "kvnlib/model/CEventRecordDesc.h"
+#include "kvnlib/model/CGraphicEvs.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/model/cEVENT.h"
 #include "kvnlib/objects/CGAnnotation.h"
+#include "kvnlib/objects/CGEVENT.h"
 #include "platform/win/LogFont.h"
 #include "testsupport/LibraryFixture.h"
 #include "testsupport/ScratchFolder.h"
@@ -76,6 +79,10 @@ class ChartTest : public kvn::test::LibraryFixture {
     return chart;
   }
 
+  // Every bar's node and caption (by title) and the bar timeline's fixed
+  // objects, by name: what a layout or an undo step is checked against.
+  std::map<std::string, CTRect<double>> BarPlaces();
+
   // The number of records the journal holds now (rewinding a scratch
   // object over all of them): one undo step of a chart adds two.
   static int Records() {
@@ -110,3 +117,20 @@ class ChartTest : public kvn::test::LibraryFixture {
 
   EVENT_ARRAY list_{10, 10};
 };
+
+inline std::map<std::string, CTRect<double>> ChartTest::BarPlaces() {
+  std::map<std::string, CTRect<double>> out;
+  for (int i = 0; i < list_.Length(); ++i) {
+    CGEVENT* bar = list_[i].GetGraphicEventSet(0)->BarEv();
+    out[list_[i].Get(4) + " node"] = bar->Node();
+    out[list_[i].Get(4) + " caption"] = bar->Caption();
+  }
+  CGTimeLine& chart = Bar();
+  out["axis"] = chart.GetMainAxis().bounds();
+  out["bottom axis"] = chart.GetSecondAxis().bounds();
+  out["title"] = chart.GetTitle().bounds();
+  out["footer"] = chart.GetFooter().bounds();
+  out["legend"] = chart.GetLegend().bounds();
+  out["chart"] = chart.bounds();
+  return out;
+}
