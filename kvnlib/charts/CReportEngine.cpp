@@ -783,7 +783,7 @@ bool CReportEngine::SubJournalWrite(JOURNAL_OPERATIONS op) {
   list(m_annotations);
   part(m_title.IsAnyDirty(), m_title);
   part(m_footer.IsAnyDirty(), m_footer);
-  ok = ok && writeU8(0);  // the legend's record comes with the legend's drawing
+  part(m_legend.IsDirty(), m_legend);
   const bool axes = m_axis.IsDirty() || m_axis2.IsDirty();
   ok = ok && writeU8(axes ? 1 : 0) && (!axes || (writeMember(m_axis2, op) && writeMember(m_axis, op)));
   ok = ok && writeU64(m_categoryFills.size());
@@ -865,6 +865,7 @@ bool CReportEngine::SubJournalRead(JOURNAL_OPERATIONS op) {
     if (marker == 1 && !readMember(*partObject, op)) return false;
   }
   if (!readU8(marker)) return false;  // legend
+  if (marker == 1 && !readMember(m_legend, op)) return false;
   if (!readU8(marker)) return false;  // axes
   if (marker == 1 && (!readMember(m_axis2, op) || !readMember(m_axis, op))) return false;
   std::uint64_t count = 0;

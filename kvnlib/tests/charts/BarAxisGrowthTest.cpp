@@ -110,9 +110,6 @@ TEST_F(BarAxisGrowth, WhatLiesBelowTheAxisFollowsItsHeightAndUndoPutsItBack) {
     EXPECT_FALSE(chart.advance());
     EXPECT_EQ(Records(), records + 2);
     for (const auto& [name, rect] : BarPlaces()) {
-      // The whole-chart image does not carry the legend's place yet (it
-      // comes with the legend's own record).
-      if (name == "legend") continue;
       const CTRect<double>& old = before.at(name);
       EXPECT_NEAR(rect.left, old.left, kEps) << name;
       EXPECT_NEAR(rect.top, old.top, kEps) << name;
