@@ -59,23 +59,6 @@ class BarLayout : public ChartTest {
       if (list_[i].Get(4) == title) return list_[i].GetGraphicEventSet(0)->BarEv();
     return nullptr;
   }
-
-  std::map<std::string, CTRect<double>> Places() {
-    std::map<std::string, CTRect<double>> out;
-    for (int i = 0; i < list_.Length(); ++i) {
-      CGEVENT* bar = list_[i].GetGraphicEventSet(0)->BarEv();
-      out[list_[i].Get(4) + " node"] = bar->Node();
-      out[list_[i].Get(4) + " caption"] = bar->Caption();
-    }
-    CGTimeLine& chart = Bar();
-    out["axis"] = chart.GetMainAxis().bounds();
-    out["bottom axis"] = chart.GetSecondAxis().bounds();
-    out["title"] = chart.GetTitle().bounds();
-    out["footer"] = chart.GetFooter().bounds();
-    out["legend"] = chart.GetLegend().bounds();
-    out["chart"] = chart.bounds();
-    return out;
-  }
 };
 
 TEST_F(BarLayout, EveryPartSitsWhereTheLayoutRulesPutIt) {
@@ -174,9 +157,9 @@ TEST_F(BarLayout, CategoryZonesKeepASixteenthOfAnInchApart) {
 
 TEST_F(BarLayout, ASecondLayoutMovesNothing) {
   LaidOut();
-  const auto first = Places();
+  const auto first = BarPlaces();
   Bar().Create(true);
-  const auto second = Places();
+  const auto second = BarPlaces();
   for (const auto& [name, rect] : first) {
     const CTRect<double>& again = second.at(name);
     EXPECT_NEAR(again.left, rect.left, kEps) << name;
@@ -188,7 +171,7 @@ TEST_F(BarLayout, ASecondLayoutMovesNothing) {
   // however often the chart is laid out.
   Bar().Create(true);
   Bar().Create(true);
-  const auto third = Places();
+  const auto third = BarPlaces();
   for (const auto& [name, rect] : second) EXPECT_EQ(third.at(name), rect) << name;
 }
 
@@ -287,7 +270,7 @@ TEST_F(BarLayout, UnsetLooksTakeTheDefaultsAndSetLooksSurvive) {
 
 TEST_F(BarLayout, TheWholeChartImageRestoresEveryPlace) {
   CGTimeLine& chart = LaidOut();
-  const auto before = Places();
+  const auto before = BarPlaces();
   chart.SetAllDirty();
   chart.jstartTransaction();
   ASSERT_TRUE(chart.jwrite(JOURNAL_OPERATIONS::ChangeBefore));
@@ -300,7 +283,7 @@ TEST_F(BarLayout, TheWholeChartImageRestoresEveryPlace) {
   std::uint16_t type;
   ASSERT_TRUE(chart.startRead(op, type));
   ASSERT_TRUE(chart.jread(op));
-  const auto after = Places();
+  const auto after = BarPlaces();
   for (const auto& [name, rect] : before) {
     if (name == "legend" || name == "footer") continue;  // not changed above
     EXPECT_EQ(after.at(name), rect) << name;
@@ -329,21 +312,21 @@ TEST_F(BarLayout, TheTodayLineStandsOnTodayBetweenTheAxesOrCollapsesOutsideThem)
 
 TEST_F(BarLayout, HidingTheBottomAxisMovesWhatLiesBelowItButNoBar) {
   CGTimeLine& chart = LaidOut();
-  const auto before = Places();
+  const auto before = BarPlaces();
   const double height = chart.GetSecondAxis().Height();
   ASSERT_GT(height, 0);
   chart.ShowBottomAxis(false, true);
   EXPECT_FALSE(chart.IsBottomAxisVisible());
   EXPECT_FALSE(chart.GetSecondAxis().isVisible());
-  auto after = Places();
+  auto after = BarPlaces();
   EXPECT_NEAR(after["legend"].top, before.at("legend").top - height, kEps);
   EXPECT_NEAR(after["footer"].top, before.at("footer").top - height, kEps);
   EXPECT_EQ(after["Photos node"], before.at("Photos node"));
   EXPECT_EQ(after["title"], before.at("title"));
   chart.ShowBottomAxis(false, true);  // no change: nothing moves
-  EXPECT_NEAR(Places()["legend"].top, after["legend"].top, kEps);
+  EXPECT_NEAR(BarPlaces()["legend"].top, after["legend"].top, kEps);
   chart.ShowBottomAxis(true, true);
-  after = Places();
+  after = BarPlaces();
   EXPECT_NEAR(after["legend"].top, before.at("legend").top, kEps);
   EXPECT_NEAR(after["footer"].top, before.at("footer").top, kEps);
 }
