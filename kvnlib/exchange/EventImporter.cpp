@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 #include <utility>
 
 #include "kvnlib/model/EventDelParser.h"
 #include "kvnlib/exchange/EventDelimitedStringProxy.h"
 #include "kvnlib/exchange/SourceFileView.h"
+#include "kvnlib/exchange/SourceLines.h"
 #include "kvnlib/model/EventXmlParser.h"
 #include "platform/win/Utf8.h"
 
@@ -284,22 +286,45 @@ bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destinatio
   }
   ARRAY<int> idList(ids, count);
   const EventDelParser splitter("\t,", true);
+  // A list that sorts its events takes each row from the work event, which
+  // reads it from the stream itself. Any other list is filled where its
+  // events stay, a row at a time from one buffer over the file: each event
+  // is new (nothing to clear) and the row's texts' storage is reused.
+  const bool inPlace = !destination->GetCompareFunction();
+  SourceLines lines(source);
+  const EventDelParser::NextLine nextLine = [&lines](std::string_view& text) { return lines.Next(text); };
+  std::vector<std::string> texts;
+  auto readRow = [&](cEVENT& event, std::string& record, int* failedId) {
+    if (!inPlace) return event.Import(source, idList, record, failedId);
+    try {
+      const int got = splitter.readRecord(nextLine, record);
+      if (got <= 0) return got < 0 ? IMPORT_READ_ERROR : IMPORT_EOF;
+      // Files made on Windows may hold Windows-1252 text.
+      if (!kvn::utf8::IsValid(record)) record = kvn::utf8::FromFileText(record);
+      // Read as a C string: a NUL byte ends the row (which is turned away).
+      if (!splitter.fromDel(record.c_str(), idList, texts)) return IMPORT_NO_FIELDS;
+      return event.SetTexts(idList, texts, failedId);
+    } catch (const std::bad_alloc&) {
+      return IMPORT_NO_MEMORY;
+    }
+  };
   std::uint64_t line = 1;
   IMPORT_CODE code = IMPORT_OK;
   std::string record;
-  while (!std::feof(source) && !std::ferror(source) && code != IMPORT_READ_ERROR) {
+  while ((inPlace || (!std::feof(source) && !std::ferror(source))) && code != IMPORT_READ_ERROR) {
     const std::uint64_t startLine = line;
     int failedId = -1;
     // The row is read into the list's next event where it will stay; a
     // list that sorts its events takes it from the work event instead.
-    cEVENT* target = destination->BeginAppend();
-    const bool inPlace = target != nullptr;
-    if (inPlace)
-      target->TakeIdentity(work);  // the identity the moved events had
-    else
-      target = &work;
+    cEVENT* target = inPlace ? destination->BeginAppend() : &work;
+    if (target == nullptr) {
+      // The list cannot grow.
+      writeMessage(13393);
+      break;
+    }
+    if (inPlace) target->TakeIdentity(work);  // the identity the moved events had
     cEVENT& event = *target;
-    code = event.Import(source, idList, record, &failedId);
+    code = readRow(event, record, &failedId);
     line += 1 + static_cast<std::uint64_t>(std::count(record.begin(), record.end(), '\n'));
     // Only a row turned away names its line.
     auto where = [&] { return Format(loadString(13417).c_str(), static_cast<unsigned long long>(startLine)); };

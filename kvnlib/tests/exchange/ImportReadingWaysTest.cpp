@@ -2,7 +2,9 @@
 // into an ordinary string; both ways give the same events, counts and log
 // on a few hundred varied entries (comments, white space between and
 // inside elements, values that hold elements, entities, a byte order mark
-// and a source line, Windows-1252 text, entries turned away).
+// and a source line, Windows-1252 text, entries turned away). Delimited
+// rows are read through one buffer into a list's own events, or from the
+// stream into a work event for a list that sorts: both give the same.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -56,6 +58,33 @@ std::string VariedEntries(int n, bool windowsText) {
   return out;
 }
 
+std::string QuotedField(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+// Rows of many shapes: quoted values with commas, quotes and line breaks,
+// tab-delimited rows, Windows-1252 bytes, blank lines, NUL bytes, bad
+// dates, a line longer than the reading buffer, no final line feed.
+std::string VariedRows(int n) {
+  std::string out;
+  using namespace std::string_literals;
+  for (int i = 0; i < n; ++i) {
+    const std::string title = "Row " + std::to_string(i) + (i % 4 == 0 ? ", with a comma" : "");
+    std::string notes = i % 3 == 0 ? "says \"hi\",\nand goes on\r\nthree lines" : "plain";
+    if (i == 78) notes = std::string(300000, 'n');
+    if (i % 17 == 5) notes = "Caf\xE9 cr\xE8me";
+    if (i % 29 == 7) notes = "cut\0short"s;
+    const char d = i % 10 == 9 ? '\t' : ',';
+    out += (i % 4 == 0 ? QuotedField(title) : title) + d + ReadingDate(i) + d + ReadingDate(i + 3) + d +
+           (i % 3 == 0 ? QuotedField(notes) : notes) + (i % 6 == 1 ? "\r\n" : "\n");
+    if (i % 23 == 11) out += "\n";
+    if (i % 31 == 3) out += "12\" ruler,1999,,\"x\n";
+  }
+  return out + "Last row,1 Jan 2000,,no line feed";
+}
+
 class ImportReadingWays : public ImportExportTest {
  protected:
   void TearDown() override {
@@ -66,10 +95,12 @@ class ImportReadingWays : public ImportExportTest {
 
   // Everything an import leaves: the counts, every event's texts, dates,
   // duration and state, and the log.
-  std::string ImportAndDescribe(const std::string& path, const int* ids, int count) {
+  std::string ImportAndDescribe(const std::string& path, const int* ids, int count, bool sorted = false) {
     cKVNobjectDisableJournal quiet;
     CEventFieldDesc::reset_NextUid(0);
     EVENT_ARRAY list(100, 10);
+    // Every event compares equal: the sorting list keeps the file's order.
+    if (sorted) list.SetCompareFunction([](const void*, const void*) { return 0; });
     EventImporter importer(path.c_str(), Path("errors.txt").c_str());
     importer.import(ids, count, &list);
     std::string out = "read " + std::to_string(importer.eventsRead()) + " accepted " +
@@ -102,6 +133,19 @@ TEST_F(ImportReadingWays, XmlTheSameFromOwnMemoryAndFromAString) {
     EXPECT_NE(fromString.find("6=<b> bold </b><i>x</i> 7="), std::string::npos);
     EXPECT_NE(fromString.find("name source line of the entries"), std::string::npos);
   }
+}
+
+TEST_F(ImportReadingWays, DelimitedTheSameInPlaceAndFromTheStream) {
+  const std::string path = Write("rows.csv", VariedRows(400));
+  const int ids[] = {4, 14, 15, 6};
+  const std::string inPlace = ImportAndDescribe(path, ids, 4, false);
+  const std::string fromStream = ImportAndDescribe(path, ids, 4, true);
+  EXPECT_EQ(inPlace, fromStream);
+  EXPECT_NE(inPlace.find("6=" + std::string(300000, 'n') + " 7="), std::string::npos);
+  EXPECT_NE(inPlace.find("4=Last row"), std::string::npos);
+  EXPECT_NE(inPlace.find("6=says \"hi\",\nand goes on\r\nthree lines"), std::string::npos);
+  EXPECT_NE(inPlace.find("6=Caf\xC3\xA9 cr\xC3\xA8me"), std::string::npos);
+  EXPECT_NE(inPlace.find("NUL byte"), std::string::npos);
 }
 
 // A file read into memory of its own holds exactly the file's bytes.
