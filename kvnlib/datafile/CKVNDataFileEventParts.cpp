@@ -124,11 +124,13 @@ int CKVNDataFile::ReadAttachments(ARRAY<CAttachment>& attachments, std::uint32_t
   std::vector<CAttachment> read;
   read.reserve(4);
   m_pool->ForEachInChain(head, kAttachmentType, [&](CDataRecord& r) {
-    CAttachment attachment;
-    attachment.SetPath(GetText(r, 189).c_str());
-    attachment.SetNickname(GetText(r, 190).c_str());
+    CAttachment& attachment = read.emplace_back();
+    // The texts are copied from the record's values, without a copy between.
+    const auto* path = r.GetValue<CMemoField>(189);
+    const auto* nickname = r.GetValue<CMemoField>(190);
+    attachment.SetPath(path ? path->m_text.c_str() : "");
+    attachment.SetNickname(nickname ? nickname->m_text.c_str() : "");
     attachment.SetDocType(static_cast<CGDocList::DOC_TYPE>(GetStoredNumber<std::int32_t>(r, 191, 0)));
-    read.push_back(std::move(attachment));
     return true;
   });
   const auto compare = attachments.GetCompareFunction();

@@ -231,6 +231,9 @@ int CDataPool::Refuse(std::string reason) {
 }
 
 CDataRecord* CDataPool::FindRecord(std::uint16_t type) {
+  // Chains are read record after record of one type; the current record
+  // is always the type's first record object (see ReadChainFrom).
+  if (m_current && m_current->GetType() == type) return m_current;
   auto it = m_byType.find(type);
   return it == m_byType.end() ? nullptr : it->second;
 }
