@@ -28,8 +28,12 @@ int CKVNDataFile::WriteEventDateTimes(const EVENT_ARRAY& events) {
   std::uint32_t first = 0;
   for (int i = 0; i < events.Length(); ++i) {
     const cEVENT& event = events[i];
-    start->m_value = event.user_start_date();
-    end->m_value = event.user_end_date();
+    // The stored dates and times only, without copying the values'
+    // interpretations.
+    const CFuzzyDateTime& userStart = event.user_start_date();
+    const CFuzzyDateTime& userEnd = event.user_end_date();
+    start->m_value.Set(&userStart.GetLow(), &userStart.GetLowTime(), &userStart.GetHigh(), &userStart.GetHighTime());
+    end->m_value.Set(&userEnd.GetLow(), &userEnd.GetLowTime(), &userEnd.GetHigh(), &userEnd.GetHighTime());
     duration->m_text = event.duration().Format(true);
     const int result = first == 0 ? m_pool->WriteFirst(record, &first) : m_pool->WriteNext(record);
     if (result != 0) return result;

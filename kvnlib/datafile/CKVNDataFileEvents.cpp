@@ -148,6 +148,7 @@ int CKVNDataFile::WriteEvents(EVENT_ARRAY& events) {
       std::any_of(std::begin(numbers), std::end(numbers), [](const Number* number) { return number == nullptr; }))
     return -1;
   record->ResetLinks();
+  const BIGDATE kNoDate{};
   for (int i = 0; i < count; ++i) {
     const cEVENT& event = events[i];
     const auto k = static_cast<std::size_t>(i);
@@ -155,8 +156,9 @@ int CKVNDataFile::WriteEvents(EVENT_ARRAY& events) {
     const tagBIGDATETIME userEnd = event.user_end_date().GetLowValue();
     const tagBIGDATETIME start = EventRecordStartDate(userStart, userEnd, event.start_date(), event.end_date());
     const tagBIGDATETIME end = EventRecordEndDate(userStart, userEnd, event.start_date(), event.end_date());
-    startValue->m_value = CFuzzyDateTime(&start, nullptr);
-    endValue->m_value = CFuzzyDateTime(&end, nullptr);
+    // As a value made of the date alone would store it (no high end).
+    startValue->m_value.Set(&start.date, &start.time, &kNoDate, nullptr);
+    endValue->m_value.Set(&end.date, &end.time, &kNoDate, nullptr);
     durationValue->m_text = event.duration().Format(true);
     numbers[0]->m_value = event.GetState();
     numbers[1]->m_value = attachments[k];

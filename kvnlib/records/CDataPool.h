@@ -23,6 +23,7 @@
 
 #include "kvnlib/records/CDataHeader.h"
 #include "kvnlib/records/CDataRecord.h"
+#include "kvnlib/records/RecordImageWriter.h"
 #include "kvnlib/records/RecordsMet.h"
 
 struct BUFF_FILE;
@@ -39,6 +40,9 @@ class CDataPool {
   static constexpr std::int32_t kReadBlockSize = 0x40000;
   static constexpr std::int32_t kSmallestReadBlock = 0x1000;
   static constexpr std::size_t kReadBlocksKept = 15;
+  // While a file is written, its data is handed to the disk in steps of
+  // this many bytes.
+  static constexpr std::int64_t kWritebackStep = 0x800000;
   // No stored offset may pass this.
   static constexpr std::uint32_t kMaxOffset = 0x7FFFFFFF;
 
@@ -143,6 +147,7 @@ class CDataPool {
   bool ReadLinksAt(std::uint32_t offset, std::uint32_t& prev, std::uint32_t& next);
   std::uint16_t PeekType(bool first);
   int WriteRecord(const CDataRecord* record, bool first, std::uint32_t* offset);
+  void StartWriteback();
   RecordBounds Bounds(std::uint32_t minOffset);
   int Refuse(std::string reason);
   void ResetRecords();
@@ -178,4 +183,7 @@ class CDataPool {
   bool m_failed = false;
   std::uint32_t m_maxOffset = kMaxOffset;
   RecordBodyWriter m_bodyWriter;
+  kvn::records::RecordImageWriter m_imageWriter;
+  // Where the data not yet handed to the disk begins.
+  std::int64_t m_writebackFrom = 0;
 };
