@@ -91,16 +91,17 @@ int CKVNDataFile::ReadFieldValues(CEventRecord& values, std::uint32_t head) {
     const std::int32_t stored = GetStoredNumber<std::int32_t>(r, 615, 0);
     const auto uid = static_cast<std::uint32_t>(stored);
     if (stored <= 0) return true;
-    if (!values.Exists(uid)) {
-      // A value of a field the schema lacks is kept under a field made
-      // for it, rather than refusing the whole file.
-      if (!schema || m_addedFields >= kMostAddedFields) return true;
-      char name[32];
-      std::snprintf(name, sizeof name, "Field %u", uid);
-      if (!schema->Add(CEventFieldDesc(name, uid)) || !values.Exists(uid)) return true;
-      ++m_addedFields;
-    }
-    values.SetValue(uid, GetText(r, 616));
+    const auto* text = r.GetValue<CMemoField>(616);
+    const char* value = text ? text->m_text.c_str() : "";
+    if (values.SetValue(uid, value)) return true;
+    // A value of a field the schema lacks is kept under a field made for
+    // it, rather than refusing the whole file.
+    if (!schema || m_addedFields >= kMostAddedFields) return true;
+    char name[32];
+    std::snprintf(name, sizeof name, "Field %u", uid);
+    if (!schema->Add(CEventFieldDesc(name, uid)) || !values.Exists(uid)) return true;
+    ++m_addedFields;
+    values.SetValue(uid, value);
     return true;
   });
   return 0;
