@@ -174,12 +174,16 @@ int CDataRecord::Read(BUFF_FILE* stream, std::uint32_t version, const RecordBoun
       return Fail(bounds, "the record at " + At(m_ownOffset) + " is cut short");
   }
   std::uint32_t size = 0;
-  if (!ReadU32(stream, m_reserved) || !ReadU32(stream, size))
-    return Fail(bounds, "the record at " + At(m_ownOffset) + " is cut short");
   const bool typed = version >= kTypeWordVersion;
+  // The reserved word, the size and the type, in one read.
+  unsigned char start[10];
+  const std::size_t startBytes = typed ? 10 : 8;
+  if (!ReadExact(stream, start, startBytes))
+    return Fail(bounds, "the record at " + At(m_ownOffset) + " is cut short");
+  m_reserved = DecodeLE<std::uint32_t>(start);
+  size = DecodeLE<std::uint32_t>(start + 4);
   if (typed) {
-    std::uint16_t type = 0;
-    if (!ReadLE(stream, type)) return Fail(bounds, "the record at " + At(m_ownOffset) + " is cut short");
+    const auto type = DecodeLE<std::uint16_t>(start + 8);
     if (type != m_work.m_type)
       return Fail(bounds, "the record at " + At(m_ownOffset) + " is of type " + std::to_string(type) + ", not " +
                               std::to_string(m_work.m_type));
