@@ -354,6 +354,27 @@ TEST_F(VerticalLayout, AFirstLayoutShapesTheFlagsForTheColumnsOfItsFinalAxis) {
   EXPECT_EQ(wrong, 0);
 }
 
+// The length a layout judges its flags will give the axis, before placing
+// them, is near the one they give it: flags of varied heights, same starts,
+// page breaks.
+TEST_F(VerticalLayout, TheJudgedLengthOfTheFlagsIsNearTheLaidOutOne) {
+  AddGeneratedEvents(300, true);
+  CGVerticalChart& chart = Vertical();
+  chart.GetPage().set_margins(CTRect<double>(1, 1, 1, 1));
+  LaidOut(chart);
+  std::vector<CGFlagEvent*> flags;
+  for (int i = 0; i < list_.Length(); ++i) flags.push_back(&FlagOf(i, kVertical));
+  chart.OrderFlags(flags);
+  const double laidOut = flags.back()->GetBoundingRect().top + flags.back()->GetHeadHeight() -
+                         flags.front()->GetBoundingRect().top;
+  ASSERT_GT(laidOut, 50);
+  // Flags placed by hand give nothing to judge by.
+  EXPECT_EQ(chart.EstimateFlagsLength(flags, true), 0);
+  chart.ResetEventsAutoArrange();
+  const double judged = chart.EstimateFlagsLength(flags, true);
+  EXPECT_NEAR(judged, laidOut, 0.1 * laidOut);
+}
+
 // A chart laid out again unchanged moves nothing: generated documents of
 // hundreds to thousands of events over ten years with titles of varied
 // lengths (flags of varied heights, equal starts, equal titles), on pages
