@@ -6,6 +6,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "Penrune/BandPlayback.h"
 #include "Penrune/CGdiPlus.h"
 #include "Penrune/ConvertPix.h"
 #include "Penrune/DrawStack.h"
@@ -93,8 +94,11 @@ bool BmpPainter::paintsInBands(const VectorQueue& queue) {
         todo.push_back(nested);
         continue;
       }
-      const std::type_info& kind = typeid(*c);
-      if (kind == typeid(RadialGradientFill) || kind == typeid(ImageFill) || kind == typeid(TiledImageFill))
+      // Path commands (most of a chart) are none of them; the others are
+      // told by their type's identity (each defined once, in this library).
+      if (const_cast<VectorCommand*>(c)->asPathCommand()) continue;
+      const std::type_info* kind = &typeid(*c);
+      if (kind == &typeid(RadialGradientFill) || kind == &typeid(ImageFill) || kind == &typeid(TiledImageFill))
         return false;
     }
   }
@@ -123,6 +127,7 @@ int BmpPainter::drawBands(const CTRect<double>& part, int bandRows, const BandRe
     }
     return 1;
   }
+  BandPlayback playback;
   for (int top = 0; top < h; top += rowsPerBand) {
     const int rows = int(std::min<long long>(rowsPerBand, h - top));
     if (!window->MoveWindow(top, rows, Color(255, 255, 255))) return -1;
