@@ -219,7 +219,7 @@ bool VectorQueue::hasChildWithComplexRop() const {
 
 // ---- bounds and geometry ----------------------------------------------------
 
-CTRect<double>& VectorQueue::bounds() {
+CTRect<double> VectorQueue::bounds() {
   if (m_bounds.left < m_bounds.right || m_bounds.top < m_bounds.bottom) return m_bounds;
   bool any = false;
   CTRect<double> result(0, 0, 0, 0);
