@@ -20,23 +20,19 @@ double VectorPathCommand::snap(double v) {
   return r == 0 ? 0.0 : r;  // no negative zero
 }
 
-CTRect<double>& VectorPathCommand::bounds() {
+CTRect<double> VectorPathCommand::bounds() {
   CTPoint<double>* p = firstPoint();
-  if (!p) {
-    m_bounds = CTRect<double>(0, 0, 0, 0);
-    return m_bounds;
-  }
+  if (!p) return CTRect<double>(0, 0, 0, 0);
   double l = DBL_MAX, t = DBL_MAX, r = -DBL_MAX, b = -DBL_MAX;
   for (; p; p = nextPoint()) {
     l = std::min(l, p->x), t = std::min(t, p->y);
     r = std::max(r, p->x), b = std::max(b, p->y);
   }
-  m_bounds = CTRect<double>(l, t, r, b);
-  return m_bounds;
+  return CTRect<double>(l, t, r, b);
 }
 
 CTPoint<double> VectorPathCommand::offset() {
-  const CTRect<double>& b = bounds();
+  const CTRect<double> b = bounds();
   return CTPoint<double>(b.left, b.top);
 }
 

@@ -78,8 +78,10 @@ class VectorScalableCommand {
 class VectorPathCommand : public VectorTransformableCommand {
  public:
   // The rectangle holding the command's points (control points included);
-  // (0, 0, 0, 0) without points.
-  virtual CTRect<double>& bounds();
+  // (0, 0, 0, 0) without points. Worked out when asked: a drawing holds
+  // millions of single-point commands, for which a stored rectangle would
+  // be most of their size.
+  virtual CTRect<double> bounds();
   // The top-left corner of the bounds.
   virtual CTPoint<double> offset();
   void translate(double dx, double dy) override;
@@ -108,9 +110,6 @@ class VectorPathCommand : public VectorTransformableCommand {
   // v snapped to the nearest multiple of 0.0001 (values too large to have
   // such a fraction, and values that are not finite, are kept).
   static double snap(double v);
-
- protected:
-  CTRect<double> m_bounds;
 };
 
 // Colour state commands.

@@ -1,5 +1,7 @@
 #include "Penrune/VectorQueue.h"
 
+#include "Penrune/SharedFontCommands.h"
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
@@ -219,7 +221,7 @@ bool VectorQueue::hasChildWithComplexRop() const {
 
 // ---- bounds and geometry ----------------------------------------------------
 
-CTRect<double>& VectorQueue::bounds() {
+CTRect<double> VectorQueue::bounds() {
   if (m_bounds.left < m_bounds.right || m_bounds.top < m_bounds.bottom) return m_bounds;
   bool any = false;
   CTRect<double> result(0, 0, 0, 0);
@@ -265,7 +267,11 @@ void VectorQueue::translate(double dx, double dy) {
 void VectorQueue::scale(double sx, double sy) {
   if (sx == 1 && sy == 1) return;
   for (auto& c : m_commands) {
-    if (VectorScalableCommand* s = c ? c->asScalable() : nullptr) s->scale(sx, sy);
+    if (!c || !c->asScalable()) continue;
+    // A font command shared between drawings is scaled as a copy of this
+    // queue's own.
+    if (c.use_count() > 1 && SharedFontCommands::holds(c.get())) c = c->copy();
+    c->asScalable()->scale(sx, sy);
   }
   clearCaches();
 }

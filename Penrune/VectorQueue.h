@@ -101,7 +101,7 @@ class VectorQueue : public VectorPathCommand, public VectorScalableCommand {
   // ---- bounds and geometry (inches) ----
   // The union of the bounds of the path children (children whose bounds are
   // all zero are skipped); cached while it has an area.
-  CTRect<double>& bounds() override;
+  CTRect<double> bounds() override;
   void refreshBounds();
   void setBounds(const CTRect<double>& r);
   void translate(double dx, double dy) override;
@@ -175,6 +175,7 @@ class VectorQueue : public VectorPathCommand, public VectorScalableCommand {
   using CommandList = std::vector<VectorCommandPtr>;
 
   CommandList m_commands;
+  CTRect<double> m_bounds;
   ROP_TYPE m_rop = ROP_COPY;
   float m_opacity = 1.0f;
   int m_walkIndex = 0;

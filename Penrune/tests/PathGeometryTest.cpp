@@ -24,14 +24,15 @@ void expectPoint(const CTPoint<double>& p, double x, double y) {
 TEST(PathGeometry, NeutralMovesChangeNothingNotEvenCaches) {
   VectorQueue q;
   q.insert(std::make_shared<LineTo>(1, 2), -1);
-  q.insert(std::make_shared<LineTo>(3, 4), -1);
-  CTRect<double>& cached = q.bounds();
-  cached.right = 99;  // a marker in the cache
+  const auto second = std::make_shared<LineTo>(3, 4);
+  q.insert(second, -1);
+  EXPECT_DOUBLE_EQ(q.bounds().right, 3);  // now cached
+  second->translate(96, 0);               // behind the queue's back: a marker the cache does not see
   q.translate(0, 0);
   q.scale(1, 1);
-  EXPECT_DOUBLE_EQ(q.bounds().right, 99);
+  EXPECT_DOUBLE_EQ(q.bounds().right, 3);
   q.translate(1, 0);
-  EXPECT_DOUBLE_EQ(q.bounds().right, 4);
+  EXPECT_DOUBLE_EQ(q.bounds().right, 100);
 }
 
 TEST(PathGeometry, TransformsSnapToTheNearestTenThousandth) {

@@ -13,6 +13,7 @@
 #include "Penrune/FontCommands.h"
 #include "Penrune/PaintCommands.h"
 #include "Penrune/PathCommands.h"
+#include "Penrune/SharedFontCommands.h"
 #include "Penrune/TextCommand.h"
 #include "Penrune/TextInfo.h"
 #include "Penrune/TextOut.h"
@@ -377,16 +378,18 @@ void CDeviceText::getFontProperties(std::shared_ptr<VectorQueue>& queue) const {
   if (color) AddTextCommand<Penrune::SetRGB>(queue, *color);
   const tagLOGFONTA* font = GetFont();
   if (!font) return;
-  const std::string face(font->lfFaceName, strnlen(font->lfFaceName, sizeof(font->lfFaceName)));
-  queue->insert(Penrune::makeCommand<Penrune::SetFontFace>(face.empty() ? "Arial" : face.c_str()), -1);
-  AddTextCommand<Penrune::SetFontEscapement>(queue, static_cast<double>(font->lfEscapement));
-  AddTextCommand<Penrune::SetFontHeight>(queue, static_cast<double>(font->lfHeight));
-  AddTextCommand<Penrune::SetFontItalic>(queue, static_cast<double>(font->lfItalic));
-  AddTextCommand<Penrune::SetFontOrientation>(queue, static_cast<double>(font->lfOrientation));
-  AddTextCommand<Penrune::SetFontStrikeOut>(queue, static_cast<double>(font->lfStrikeOut));
-  AddTextCommand<Penrune::SetFontUnderline>(queue, static_cast<double>(font->lfUnderline));
-  AddTextCommand<Penrune::SetFontWeight>(queue, static_cast<double>(font->lfWeight));
-  AddTextCommand<Penrune::SetFontWidth>(queue, static_cast<double>(font->lfWidth));
+  // Shared with every caption of the same font rather than made afresh.
+  using Shared = Penrune::SharedFontCommands;
+  const std::string_view face(font->lfFaceName, strnlen(font->lfFaceName, sizeof(font->lfFaceName)));
+  queue->insert(Shared::face(face.empty() ? std::string_view("Arial") : face), -1);
+  queue->insert(Shared::value(Shared::Escapement, static_cast<double>(font->lfEscapement)), -1);
+  queue->insert(Shared::value(Shared::Height, static_cast<double>(font->lfHeight)), -1);
+  queue->insert(Shared::value(Shared::Italic, static_cast<double>(font->lfItalic)), -1);
+  queue->insert(Shared::value(Shared::Orientation, static_cast<double>(font->lfOrientation)), -1);
+  queue->insert(Shared::value(Shared::StrikeOut, static_cast<double>(font->lfStrikeOut)), -1);
+  queue->insert(Shared::value(Shared::Underline, static_cast<double>(font->lfUnderline)), -1);
+  queue->insert(Shared::value(Shared::Weight, static_cast<double>(font->lfWeight)), -1);
+  queue->insert(Shared::value(Shared::Width, static_cast<double>(font->lfWidth)), -1);
 }
 
 void CDeviceText::addText(std::shared_ptr<VectorQueue>& queue) const {
