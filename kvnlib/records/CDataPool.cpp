@@ -33,6 +33,9 @@ CDataPool::CDataPool(const CDataRecordTemplate* headerTemplate,
     if (!tmpl) continue;
     m_records.push_back(std::make_unique<CDataRecord>(*tmpl));
     m_byType.emplace(tmpl->m_type, m_records.back().get());
+    // Writes find the record object of a type by position.
+    if (m_writeByType.size() <= tmpl->m_type) m_writeByType.resize(std::size_t(tmpl->m_type) + 1, nullptr);
+    if (!m_writeByType[tmpl->m_type]) m_writeByType[tmpl->m_type] = m_records.back().get();
   }
   if (headerTemplate) m_header.m_record = std::make_unique<CDataRecord>(*headerTemplate);
   m_current = m_records.empty() ? nullptr : m_records.front().get();
@@ -368,7 +371,8 @@ int CDataPool::WriteNext(const CDataRecord* record) { return WriteRecord(record,
 
 int CDataPool::WriteRecord(const CDataRecord* source, bool first, std::uint32_t* offset) {
   if (m_mode != kCreate || !m_stream || !source) return Refuse("no file is open for creating");
-  CDataRecord* record = FindRecord(source->GetType());
+  const std::uint16_t type = source->GetType();
+  CDataRecord* record = type < m_writeByType.size() ? m_writeByType[type] : nullptr;
   if (!record) {
     m_failed = true;
     return Refuse("the pool has no record type " + Num(source->GetType()));
@@ -378,7 +382,8 @@ int CDataPool::WriteRecord(const CDataRecord* source, bool first, std::uint32_t*
     // The caller's record is written as it stands; the pool's record of the
     // type keeps where its chain ends in this file.
     const std::uint32_t version = m_header.m_version;
-    const std::int64_t at = StreamTell(m_stream);
+    // A dirty buffer begins at the file position.
+    const std::int64_t at = m_stream->dirty ? m_stream->filePos + m_stream->position : StreamTell(m_stream);
     const std::uint32_t last = first ? 0 : record->m_prevLink;
     // Straight into the stream's buffer when it can take the record, else
     // through the stream item by item.
