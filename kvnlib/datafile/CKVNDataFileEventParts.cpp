@@ -91,9 +91,10 @@ int CKVNDataFile::ReadFieldValues(CEventRecord& values, std::uint32_t head) {
     const std::int32_t stored = GetStoredNumber<std::int32_t>(r, 615, 0);
     const auto uid = static_cast<std::uint32_t>(stored);
     if (stored <= 0) return true;
+    // A copy sized to the text (an assignment would leave room to grow).
     const auto* text = r.GetValue<CMemoField>(616);
-    const char* value = text ? text->m_text.c_str() : "";
-    if (values.SetValue(uid, value)) return true;
+    std::string value = text ? text->m_text : std::string();
+    if (values.SetValue(uid, std::move(value))) return true;
     // A value of a field the schema lacks is kept under a field made for
     // it, rather than refusing the whole file.
     if (!schema || m_addedFields >= kMostAddedFields) return true;
@@ -101,7 +102,7 @@ int CKVNDataFile::ReadFieldValues(CEventRecord& values, std::uint32_t head) {
     std::snprintf(name, sizeof name, "Field %u", uid);
     if (!schema->Add(CEventFieldDesc(name, uid)) || !values.Exists(uid)) return true;
     ++m_addedFields;
-    values.SetValue(uid, value);
+    values.SetValue(uid, std::move(value));
     return true;
   });
   return 0;
