@@ -60,7 +60,8 @@ int CKVNDataFile::ApplyEventDateTimes(EVENT_ARRAY& events) {
     if (k >= events.Length()) return false;
     cEVENT& event = events[k++];
     event.set_start_date(GetDateTime(r, 181), false);
-    event.set_duration(GetText(r, 660).c_str(), false, true);
+    const auto* duration = r.GetValue<CMemoField>(660);
+    event.set_duration(duration ? duration->m_text.c_str() : "", false, true);
     event.set_end_date(GetDateTime(r, 182), event.duration().IsZero());
     // A list of many events keeps only the values read.
     event.DropDateInterpretations();

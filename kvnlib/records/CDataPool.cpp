@@ -236,6 +236,9 @@ int CDataPool::Refuse(std::string reason) {
 }
 
 CDataRecord* CDataPool::FindRecord(std::uint16_t type) {
+  // Chains are read record after record of one type; the current record
+  // is always the type's first record object (see ReadChainFrom).
+  if (m_current && m_current->GetType() == type) return m_current;
   auto it = m_byType.find(type);
   return it == m_byType.end() ? nullptr : it->second;
 }
@@ -246,7 +249,14 @@ bool CDataPool::IsChain(std::uint32_t offset) const {
 }
 
 bool CDataPool::ReadLinksAt(std::uint32_t offset, std::uint32_t& prev, std::uint32_t& next) {
-  return SeekTo(m_stream, offset) && ReadU32(m_stream, prev) && ReadU32(m_stream, next);
+  if (!SeekTo(m_stream, offset)) return false;
+  if (const unsigned char* held = BufferedBytes(m_stream, 8)) {
+    prev = DecodeLE<std::uint32_t>(held);
+    next = DecodeLE<std::uint32_t>(held + 4);
+    ConsumeBuffered(m_stream, 8);
+    return true;
+  }
+  return ReadU32(m_stream, prev) && ReadU32(m_stream, next);
 }
 
 std::uint16_t CDataPool::PeekType(bool first) {

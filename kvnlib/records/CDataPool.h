@@ -36,8 +36,11 @@ class CDataPool {
   // system copies it out.
   static constexpr std::int32_t kBufferSize = 0x40000;
   // Reading: the largest and smallest block read at once, and how many
-  // blocks read before the stream keeps besides the current one.
-  static constexpr std::int32_t kReadBlockSize = 0x40000;
+  // blocks read before the stream keeps besides the current one. A read
+  // follows a handful of chains at once, each forward through its own part
+  // of the file: small blocks serve them as well as large ones, and all the
+  // blocks together stay a small part of what the read builds.
+  static constexpr std::int32_t kReadBlockSize = 0x10000;
   static constexpr std::int32_t kSmallestReadBlock = 0x1000;
   static constexpr std::size_t kReadBlocksKept = 15;
   // While a file is written, its data is handed to the disk in steps of
