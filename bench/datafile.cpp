@@ -8,11 +8,20 @@
 // The same for a document of 100,000 events shown in four charts (bar,
 // flag, project, chronology) besides the working chart, not laid out, so
 // that every event has graphic events of four kinds to save and read.
+// BM_DiskFloor writes as many bytes as the two-chart save makes, in blocks
+// of the save's buffer size, syncs and renames them the way a save does:
+// what the disk alone costs for a file of that size, beside which the
+// saves' real times can be read.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kvnlib/datafile/DocumentFileParts.h"
 #include "kvnlib/datafile/KvnLibInterface.h"
@@ -158,6 +167,43 @@ BENCHMARK(BM_WriteDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OverwriteDocument(benchmark::State& state) { WriteDocument(state, Source(), BenchPath(), true); }
 BENCHMARK(BM_OverwriteDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DiskFloor(benchmark::State& state) {
+  // The size of the two-chart save, measured once.
+  static const std::uint64_t size = [] {
+    StartUp("");
+    const std::string probe = BenchPath();
+    const bool written = Source().Write(probe) == 0;
+    const std::uint64_t bytes = written ? std::filesystem::file_size(probe) : 0;
+    std::filesystem::remove(probe);
+    ShutDown();
+    return bytes;
+  }();
+  if (size == 0) {
+    state.SkipWithError("the document could not be written");
+    return;
+  }
+  const std::string path = BenchPath() + ".floor", beside = path + ".new";
+  std::vector<unsigned char> block(0x40000);
+  for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<unsigned char>(i * 131);
+  for (auto _ : state) {
+    const int fd = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    bool ok = fd >= 0;
+    for (std::uint64_t done = 0; ok && done < size;) {
+      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), size - done));
+      ok = ::write(fd, block.data(), n) == static_cast<ssize_t>(n);
+      done += n;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    ok = ok && std::rename(beside.c_str(), path.c_str()) == 0;
+    if (!ok) state.SkipWithError("the bytes could not be written");
+  }
+  std::filesystem::remove(path);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
+  state.counters["file_MB"] = static_cast<double>(size) / 1e6;
+}
+BENCHMARK(BM_DiskFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadDocument(benchmark::State& state) { ReadDocument(state, Source(), BenchPath()); }
 BENCHMARK(BM_ReadDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
