@@ -104,7 +104,7 @@ int BmpPainter::drawBands(const CTRect<double>& part, int bandRows, const BandRe
   const int areaDependent = playback.AreaDependentFills();
   for (int top = 0; top < h; top += rowsPerBand) {
     const int rows = int(std::min<long long>(rowsPerBand, h - top));
-    if (!window.MoveWindow(top, rows, Color(255, 255, 255))) return -1;
+    if (!window.MoveWindow(top, rows, Color(255, 255, 255))) return handOutWhole(top);
     Bitmap& picture = window.Picture();
     picture.SetResolution(float(ConvertPix::ScreenDpiX()), float(ConvertPix::ScreenDpiY()));
     PaintPictureRows(picture, m_queue, rect, top, rows, true);
