@@ -6,6 +6,11 @@
 // instead of asking every child for its bounds again. What is drawn is
 // exactly what plain playback draws: a child left out is one that plain
 // playback would have culled.
+//
+// Fills whose pixels depend on the area being painted (path gradients are
+// rasterised over it, image fills resampled over what is visible) tell it
+// when they are played: a picture that has one is painted whole from the
+// band that first meets one.
 namespace Penrune {
 
 class BandPlayback {
@@ -17,6 +22,10 @@ class BandPlayback {
 
   // The tables kept (for tests).
   int Tables() const;
+  // How many area-dependent fills were played while it was alive.
+  int AreaDependentFills() const;
+  // Called by such a fill when it is played (nothing without a BandPlayback).
+  static void NoteAreaDependentFill();
 
  private:
   bool owner_;  // the outermost one on its thread; inner ones change nothing

@@ -2,16 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
-#include <typeinfo>
 #include <vector>
 
 #include "Penrune/BandPlayback.h"
 #include "Penrune/CGdiPlus.h"
 #include "Penrune/ConvertPix.h"
 #include "Penrune/DrawStack.h"
-#include "Penrune/GradientFills.h"
-#include "Penrune/ImageFill.h"
 #include "platform/gdiplus/RowWindowBitmap.h"
 
 namespace Penrune {
@@ -82,29 +78,6 @@ int BmpPainter::draw(std::unique_ptr<Bitmap>& bitmap, const CTRect<double>& part
   return 1;
 }
 
-bool BmpPainter::paintsInBands(const VectorQueue& queue) {
-  std::vector<const VectorQueue*> todo{&queue};
-  while (!todo.empty()) {
-    const VectorQueue* q = todo.back();
-    todo.pop_back();
-    for (int i = 0; i < q->num_commands(); ++i) {
-      const VectorCommand* c = q->command(i).get();
-      if (!c) continue;
-      if (const VectorQueue* nested = const_cast<VectorCommand*>(c)->asQueue()) {
-        todo.push_back(nested);
-        continue;
-      }
-      // Path commands (most of a chart) are none of them; the others are
-      // told by their type's identity (each defined once, in this library).
-      if (const_cast<VectorCommand*>(c)->asPathCommand()) continue;
-      const std::type_info* kind = &typeid(*c);
-      if (kind == &typeid(RadialGradientFill) || kind == &typeid(ImageFill) || kind == &typeid(TiledImageFill))
-        return false;
-    }
-  }
-  return true;
-}
-
 int BmpPainter::drawBands(const CTRect<double>& part, int bandRows, const BandReceiver& take) {
   CRect rect;
   if (!pictureRect(part, rect)) return -1;
@@ -112,28 +85,32 @@ int BmpPainter::drawBands(const CTRect<double>& part, int bandRows, const BandRe
   if (w * h > kMaxPixels) return kTooBig;
   if (w > Bitmap::kMaxSide || h > Bitmap::kMaxSide) return -1;
   const int rowsPerBand = int(std::clamp<long long>(bandRows, 1, h));
-  // The picture's bitmap with memory for one band's rows at a time: each
-  // band is painted with the coordinates of the whole picture, so its
-  // pixels are those of draw().
-  std::optional<RowWindowBitmap> window;
-  if (paintsInBands(m_queue)) window.emplace(int(w), int(h), rowsPerBand);
-  if (!window || !window->Ok()) {
-    // The whole picture, handed out in bands.
+  // The whole picture, handed out in bands from the row `from` on.
+  const auto handOutWhole = [&](int from) {
     std::unique_ptr<Bitmap> whole;
     const int code = draw(whole, part);
     if (code != 1) return code;
-    for (int top = 0; top < h; top += rowsPerBand) {
+    for (int top = from; top < h; top += rowsPerBand) {
       if (!take(*whole, top, int(std::min<long long>(rowsPerBand, h - top)))) return 0;
     }
     return 1;
-  }
+  };
+  // The picture's bitmap with memory for one band's rows at a time: each
+  // band is painted with the coordinates of the whole picture, so its
+  // pixels are those of draw().
+  RowWindowBitmap window(int(w), int(h), rowsPerBand);
+  if (!window.Ok()) return handOutWhole(0);
   BandPlayback playback;
+  const int areaDependent = playback.AreaDependentFills();
   for (int top = 0; top < h; top += rowsPerBand) {
     const int rows = int(std::min<long long>(rowsPerBand, h - top));
-    if (!window->MoveWindow(top, rows, Color(255, 255, 255))) return -1;
-    Bitmap& picture = window->Picture();
+    if (!window.MoveWindow(top, rows, Color(255, 255, 255))) return handOutWhole(top);
+    Bitmap& picture = window.Picture();
     picture.SetResolution(float(ConvertPix::ScreenDpiX()), float(ConvertPix::ScreenDpiY()));
     PaintPictureRows(picture, m_queue, rect, top, rows, true);
+    // A fill that depends on the painted area reaches this band: the
+    // bands above it had none, the rest comes from the whole picture.
+    if (playback.AreaDependentFills() != areaDependent) return handOutWhole(top);
     if (!take(picture, top, rows)) return 0;
   }
   return 1;

@@ -33,14 +33,12 @@ class BmpPainter {
   // The picture draw() makes, painted in horizontal bands of at most
   // bandRows rows (top to bottom, into memory for one band), each handed
   // to take as soon as it is painted: a tall picture never takes the
-  // memory of the whole. Pixel for pixel the same as draw(). 1; kTooBig
-  // or -1 as draw(); 0 when the receiver stopped the painting.
+  // memory of the whole. Pixel for pixel the same as draw(): from the
+  // first band that meets a fill whose pixels depend on the painted area
+  // (a path gradient, an image fill) on, the bands come from the whole
+  // picture. 1; kTooBig or -1 as draw(); 0 when the receiver stopped the
+  // painting.
   int drawBands(const CTRect<double>& part, int bandRows, const BandReceiver& take);
-  // Whether every pixel of a band is that of the whole picture whatever the
-  // band's rows: not for a queue with path gradients (rasterised over the
-  // area being painted) or image fills (resampled over what is visible),
-  // which drawBands paints whole and hands out in bands.
-  static bool paintsInBands(const VectorQueue& queue);
   // The size in pixels of the picture of the part (as for draw); false
   // when it has no pixels.
   bool pictureSize(const CTRect<double>& part, long long& width, long long& height) const;

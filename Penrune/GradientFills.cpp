@@ -1,5 +1,6 @@
 #include "Penrune/GradientFills.h"
 
+#include "Penrune/BandPlayback.h"
 #include "Penrune/CGdiPlus.h"
 #include "Penrune/ConvertPix.h"
 #include "Penrune/VectorCanvas.h"
@@ -67,6 +68,7 @@ void LinearGradientFill::scale(double sx, double sy) {
 
 int RadialGradientFill::applyToCanvas(VectorCanvas* canvas) {
   if (!canvas) return 0;
+  BandPlayback::NoteAreaDependentFill();
   CTPoint<double> centre;
   ConvertPix::InchToPix(m_centre, centre);
   const double a = canvas->Aspect();

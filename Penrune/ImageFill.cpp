@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Penrune/BandPlayback.h"
 #include "Penrune/ConvertPix.h"
 #include "Penrune/TileInfo.h"
 #include "Penrune/VBitmap.h"
@@ -102,7 +103,11 @@ VectorCommandPtr ImageFill::copy() const {
   return fill;
 }
 
-int ImageFill::applyToCanvas(VectorCanvas* canvas) { return canvas ? paintOnce(canvas) : -1; }
+int ImageFill::applyToCanvas(VectorCanvas* canvas) {
+  if (!canvas) return -1;
+  BandPlayback::NoteAreaDependentFill();
+  return paintOnce(canvas);
+}
 
 int ImageFill::paintOnce(VectorCanvas* canvas) {
   if (!loadImage()) return -1;
@@ -213,6 +218,7 @@ void TiledImageFill::scale(double sx, double sy) {
 }
 
 int TiledImageFill::applyToCanvas(VectorCanvas* canvas) {
+  if (canvas) BandPlayback::NoteAreaDependentFill();
   if (!canvas) return -1;
   if (!m_tileHorizontally && !m_tileVertically) return paintOnce(canvas);
   CRect source, tile;

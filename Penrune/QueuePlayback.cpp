@@ -88,6 +88,7 @@ struct BandChildTable {
 
 struct BandPlaybackState {
   std::unordered_map<const VectorQueue*, BandChildTable> tables;
+  int areaDependentFills = 0;
 };
 
 thread_local BandPlaybackState* g_bandPlayback = nullptr;
@@ -105,6 +106,12 @@ BandPlayback::~BandPlayback() {
 }
 
 int BandPlayback::Tables() const { return g_bandPlayback ? int(g_bandPlayback->tables.size()) : 0; }
+
+int BandPlayback::AreaDependentFills() const { return g_bandPlayback ? g_bandPlayback->areaDependentFills : 0; }
+
+void BandPlayback::NoteAreaDependentFill() {
+  if (g_bandPlayback) ++g_bandPlayback->areaDependentFills;
+}
 
 int VectorQueue::applyStackItemToCanvas(VectorCommand* command, VectorCanvas* canvas) {
   const int r = command ? command->applyToCanvas(canvas) : 0;

@@ -124,10 +124,10 @@ TEST(BmpPainter, BandsPassOverFarChildrenAndPaintTheSame) {
             " \nLineTo x 0.2 y " + y2 + " \nClosePath \nLinearGradientFill x1 0 y1 0 x2 1.6 y2 0 \nClearPath \n";
   }
   auto q = penrune_test::queueFromText(text);
-  ASSERT_TRUE(BmpPainter::paintsInBands(*q));
   BandPlayback outer;  // keeps the tables the painting makes
   penrune_test::ExpectBandsPaintAsWhole(*q);
   EXPECT_EQ(outer.Tables(), 1);
+  EXPECT_EQ(outer.AreaDependentFills(), 0);
   // The gradient boxes have their one colour (blue), not red to blue.
   std::unique_ptr<Bitmap> bmp;
   ASSERT_EQ(BmpPainter(*q).draw(bmp, CTRect<double>()), 1);

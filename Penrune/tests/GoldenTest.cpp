@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Penrune/BandPlayback.h"
 #include "Penrune/BmpPainter.h"
 #include "Penrune/CGdiPlus.h"
 #include "BandPainting.h"
@@ -68,18 +69,26 @@ TEST_P(Golden, PaintsInBandsAsWhole) {
 INSTANTIATE_TEST_SUITE_P(Queues, Golden, testing::ValuesIn(goldenNames()),
                          [](const testing::TestParamInfo<std::string>& i) { return i.param; });
 
-// Path gradients and image fills depend on the area being painted: a
-// queue with one is painted whole; every other queue in bands.
-TEST(GoldenSet, PaintsInBandsUnlessAreaDependentFillsAreUsed) {
+// Path gradients and image fills depend on the area being painted: they
+// say so when played in bands, and the painter then takes the whole
+// picture's pixels from that band on.
+TEST(GoldenSet, AreaDependentFillsAreNotedWhenPlayedInBands) {
+  const auto playInBands = [](VectorQueue& q) {
+    BandPlayback outer;
+    EXPECT_EQ(BmpPainter(q).drawBands(CTRect<double>(), 16, [](const kvn::gdi::Bitmap&, int, int) { return true; }),
+              1);
+    return outer.AreaDependentFills();
+  };
   for (const auto& name : goldenNames()) {
     auto q = penrune_test::queueFromText(readFile(goldenDir() / (name + ".txt")));
-    EXPECT_EQ(BmpPainter::paintsInBands(*q), name != "gradients") << name;
+    EXPECT_EQ(playInBands(*q) > 0, name == "gradients") << name;
   }
   auto nested = penrune_test::queueFromText(
-      "MoveTo x 0 y 0 \nLineTo x 1 y 1 \nStroke \nVectorQueue rop 0 opacity 1 \n\tVectorQueue rop 0 opacity 1 \n"
+      "MoveTo x 0 y 0 \nLineTo x 2 y 0 \nLineTo x 2 y 1 \nLineTo x 0 y 1 \nClearPath \n"
+      "VectorQueue rop 0 opacity 1 \n\tVectorQueue rop 0 opacity 1 \n"
       "\t\tMoveTo x 0 y 0 \n\t\tLineTo x 1 y 0 \n\t\tLineTo x 1 y 1 \n\t\tClosePath \n"
       "\t\tImageFill left 0 top 0 right 1 bottom 1 width 0 height 0 bicubic false maintain_aspect false \n");
-  EXPECT_FALSE(BmpPainter::paintsInBands(*nested));
+  EXPECT_GT(playInBands(*nested), 0);
 }
 
 TEST(GoldenSet, CoversTheRequiredScenes) {
