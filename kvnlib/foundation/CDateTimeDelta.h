@@ -58,6 +58,10 @@ class CDateTimeDelta {
   // minutes and seconds from the start (unchanged when its finest unit is
   // quarters or weeks).
   CDateTimeDelta Normalize(const tagBIGDATETIME& start) const;
+  // The same with every unit's count taken through tagBIGDATETIME::ToUnits
+  // (Normalize counts days and finer units in whole numbers where that
+  // gives the same); kept to check the two agree.
+  CDateTimeDelta NormalizeByUnitCounts(const tagBIGDATETIME& start) const;
 
   // "2 yrs 3 days", "1.5 days", "-3 days": short unit words.
   std::string Format(bool builtInWords = false) const;
@@ -87,6 +91,7 @@ class CDateTimeDelta {
   bool jread(int& operation, std::FILE* journal);
 
  private:
+  CDateTimeDelta Normalize(const tagBIGDATETIME& start, bool wholeCounts) const;
   // The count of a unit 1..8 (no slot for the absent unit 0: every event
   // holds a delta).
   CBigNumber& Count(int unit) { return counts_[unit - 1]; }

@@ -191,6 +191,16 @@ TEST_F(Duration, NormalizeGivesWhatTheGeneralStepsGive) {
                                         At(2023, 10, 29, 1, 30, 0), At(-4000, 2, 28, 0, 0, 1)};
   for (int i = 0; i < 40; ++i)
     starts.push_back(At(-3000 + i * 157, 1 + i % 12, 1 + (i * 7) % 31 % 28, i % 24, (i * 13) % 60, (i * 29) % 60));
+  // Values as entered: a year or a month alone, no time or part of one, the
+  // end of a day, a day past the month's end, a time with a day carry.
+  for (int i = 0; i < 12; ++i) {
+    tagBIGDATETIME partial(BIGDATE(-700 + i * 251, static_cast<std::uint8_t>(i % 3 ? 1 + i : 0),
+                                   static_cast<std::uint8_t>(i % 4 ? 1 + i * 2 : 0)));
+    if (i % 3 == 1) partial.time.SetHour(1 + i);
+    if (i % 5 == 2) partial.time.Set(24, 60, 60, 0);
+    if (i % 6 == 5) partial.time.dayCarry = 2;
+    starts.push_back(partial);
+  }
   std::vector<CDateTimeDelta> deltas;
   for (DATETIME_UNIT_TYPES unit : {DTU_YEARS, DTU_MONTHS, DTU_DAYS, DTU_HOURS, DTU_MINUTES, DTU_SECONDS})
     for (double count : {1.0, 2.5, 11.0, 13.0, 29.0, 59.75, 365.0, 1461.0, 100000.0, -1.0, -2.5, -400.0, -99999.0})
@@ -213,9 +223,12 @@ TEST_F(Duration, NormalizeGivesWhatTheGeneralStepsGive) {
     for (const CDateTimeDelta& delta : deltas) {
       const CDateTimeDelta fast = delta.Normalize(start);
       const CDateTimeDelta general = NormalizeByDeltas(delta, start);
+      const CDateTimeDelta byUnitCounts = delta.NormalizeByUnitCounts(start);
       for (int unit = DTU_YEARS; unit <= DTU_SECONDS; ++unit) {
         ASSERT_EQ(fast.Has(unit), general.Has(unit)) << delta.Format() << " from year " << start.date.year;
         ASSERT_EQ(fast.Get(unit), general.Get(unit)) << delta.Format() << " from year " << start.date.year;
+        ASSERT_EQ(fast.Has(unit), byUnitCounts.Has(unit)) << delta.Format() << " from year " << start.date.year;
+        ASSERT_EQ(fast.Get(unit), byUnitCounts.Get(unit)) << delta.Format() << " from year " << start.date.year;
       }
     }
   }
