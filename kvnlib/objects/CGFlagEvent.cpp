@@ -24,7 +24,10 @@ void CGFlagEvent::operator delete(void* p) noexcept { Penrune::SlabArena::releas
 
 void CGFlagEvent::operator delete(void* p, const std::nothrow_t&) noexcept { Penrune::SlabArena::release(p); }
 
-CGFlagEvent::CGFlagEvent(cEVENT* event) : CGBaseEvent(KvnTypes::KVN_FLAG_EVENT) {
+// The body's caption takes the head's date template: the program's
+// template is put together once for each flag instead of twice.
+CGFlagEvent::CGFlagEvent(cEVENT* event)
+    : CGBaseEvent(KvnTypes::KVN_FLAG_EVENT), m_bodyCaption(m_headCaption.date_format().c_str()) {
   // Cleared first: clearing detaches the event.
   CGFlagEvent::Clear();
   if (event) SetParent(event);

@@ -308,6 +308,30 @@ TEST_F(Connector, PenWidthsStylesAndBounds) {
   EXPECT_EQ(CConnector().GetInnerGdiPenColor(), 0xFFFFFFFFu);
 }
 
+// Connectors of one look share the commands that nothing changes, but a
+// drawing scaled or moved in place (as a published picture's is) scales
+// each width and point once and leaves every other drawing as it was.
+TEST_F(Connector, ADrawingScaledInPlaceLeavesOthersAsTheyWere) {
+  CConnector a, b;
+  Look(a, 2);
+  Look(b, 2);
+  a.Build(CTPoint<double>(2, 5), CTPoint<double>(1, 3), CTPoint<double>(3, 3), 1, 7, false, 0.5, true);
+  b.Build(CTPoint<double>(2, 5), CTPoint<double>(1, 3), CTPoint<double>(3, 3), 1, 7, false, 0.5, true);
+  auto qa = a.asVector();
+  const std::string before = Text(*qa);
+  auto qb = b.asVector();
+  ASSERT_EQ(Text(*qb), before);
+  auto scaled = std::make_shared<Penrune::VectorQueue>(*qa);
+  scaled->scale(0.5, 0.5);
+  scaled->translate(1, 1);
+  qa->scale(0.5, 0.5);
+  qa->translate(1, 1);
+  EXPECT_EQ(Text(*qa), Text(*scaled)) << "a command sits twice in one drawing";
+  EXPECT_NE(Text(*qa), before);
+  EXPECT_EQ(Text(*qb), before);
+  EXPECT_EQ(Text(*b.asVector()), before);
+}
+
 TEST_F(Connector, OddPolylinesAreSkipped) {
   Probe con;
   Look(con, 6);
