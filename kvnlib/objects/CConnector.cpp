@@ -13,6 +13,7 @@
 #include "kvnlib/axis/CDeviceAxis.h"
 #include "kvnlib/axis/OrientedRectAccessors.h"
 #include "kvnlib/objects/CGFlagEvent.h"
+#include "kvnlib/objects/ConnectorMarkTurn.h"
 
 namespace {
 
@@ -30,7 +31,13 @@ void Add(Penrune::VectorQueue& queue, Args&&... args) {
 
 bool Usable(const CPenStyle* pen) { return pen != nullptr && pen->Style() != kNullPen; }
 
+thread_local bool connectorPlainMarkTurn = false;
+
 }  // namespace
+
+ConnectorPlainMarkTurn::ConnectorPlainMarkTurn() : m_previous(connectorPlainMarkTurn) { connectorPlainMarkTurn = true; }
+
+ConnectorPlainMarkTurn::~ConnectorPlainMarkTurn() { connectorPlainMarkTurn = m_previous; }
 
 CConnector::CConnector(double radius)
     : CChartObject(KvnTypes::KVN_CONNECTOR), m_arcRadius(radius > 0 ? radius : kDefaultRadius) {}
@@ -481,8 +488,27 @@ void CConnector::BuildArrow(Penrune::VectorQueue& queue, const std::optional<CTP
   const double x = point->x, y = point->y;
   const double w = shape->GetSize().cx, l = shape->GetSize().cy, o = shape->GetOffset();
 
-  // The mark is drawn pointing down (+y) with its tip on the point, then
-  // turned to its direction.
+  // The mark is drawn pointing down (+y) with its tip on the point, turned
+  // to its direction about the point. Each point is turned as it is made,
+  // by the very sums (and the snap to 0.0001) of a path command's turn,
+  // instead of turning the finished queue: that gathers and scatters the
+  // points through lists made for each mark of every flag.
+  double angle = 0;
+  switch (direction) {
+    case kUp: angle = 3.14159265; break;
+    case kLeft: angle = -kHalfPi; break;
+    case kRight: angle = kHalfPi; break;
+    default: break;
+  }
+  const double ca = std::cos(angle), sa = std::sin(angle), na = -std::sin(angle);
+  const double tx = x - Penrune::VectorPathCommand::snap(ca * x + sa * y);
+  const double ty = y - Penrune::VectorPathCommand::snap(na * x + ca * y);
+  const bool plain = connectorPlainMarkTurn;
+  auto P = [&](double px, double py) {
+    if (angle == 0 || plain) return CTPoint<double>(px, py);
+    return CTPoint<double>(Penrune::VectorPathCommand::snap(ca * px + sa * py + tx),
+                           Penrune::VectorPathCommand::snap(na * px + ca * py + ty));
+  };
   auto mark = Penrune::makeCommand<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
   // At most five commands of outline and six of paint: the list is made
   // once instead of growing four times for every mark of every flag.
@@ -491,20 +517,20 @@ void CConnector::BuildArrow(Penrune::VectorQueue& queue, const std::optional<CTP
     case 7:
     case 8: {
       const double c = 4.0 / 3.0 * (std::sqrt(2.0) - 1) * w / 2;
-      Add<Penrune::MoveTo>(*mark, x, y - l);
-      Add<Penrune::CurveTo>(*mark, x + c, y - l, x + w / 2, y - l / 2 - c, x + w / 2, y - l / 2);
-      Add<Penrune::CurveTo>(*mark, x + w / 2, y - l / 2 + c, x + c, y, x, y);
-      Add<Penrune::CurveTo>(*mark, x - c, y, x - w / 2, y - l / 2 + c, x - w / 2, y - l / 2);
-      Add<Penrune::CurveTo>(*mark, x - w / 2, y - l / 2 - c, x - c, y - l, x, y - l);
+      Add<Penrune::MoveTo>(*mark, P(x, y - l));
+      Add<Penrune::CurveTo>(*mark, P(x + c, y - l), P(x + w / 2, y - l / 2 - c), P(x + w / 2, y - l / 2));
+      Add<Penrune::CurveTo>(*mark, P(x + w / 2, y - l / 2 + c), P(x + c, y), P(x, y));
+      Add<Penrune::CurveTo>(*mark, P(x - c, y), P(x - w / 2, y - l / 2 + c), P(x - w / 2, y - l / 2));
+      Add<Penrune::CurveTo>(*mark, P(x - w / 2, y - l / 2 - c), P(x - c, y - l), P(x, y - l));
       break;
     }
     case 9:
     case 10:
-      Add<Penrune::MoveTo>(*mark, x - w / 2, y - l);
-      Add<Penrune::LineTo>(*mark, x + w / 2, y - l);
-      Add<Penrune::LineTo>(*mark, x + w / 2, y);
-      Add<Penrune::LineTo>(*mark, x - w / 2, y);
-      Add<Penrune::LineTo>(*mark, x - w / 2, y - l);
+      Add<Penrune::MoveTo>(*mark, P(x - w / 2, y - l));
+      Add<Penrune::LineTo>(*mark, P(x + w / 2, y - l));
+      Add<Penrune::LineTo>(*mark, P(x + w / 2, y));
+      Add<Penrune::LineTo>(*mark, P(x - w / 2, y));
+      Add<Penrune::LineTo>(*mark, P(x - w / 2, y - l));
       break;
     case 11:
     case 12:
@@ -512,26 +538,19 @@ void CConnector::BuildArrow(Penrune::VectorQueue& queue, const std::optional<CTP
     default: {
       const double b = y - l;
       if (shape->IsFilled()) {
-        Add<Penrune::MoveTo>(*mark, x, b);
-        Add<Penrune::LineTo>(*mark, x + w / 2, b - o);
-        Add<Penrune::LineTo>(*mark, x, y);
-        Add<Penrune::LineTo>(*mark, x - w / 2, b - o);
-        Add<Penrune::LineTo>(*mark, x, b);
+        Add<Penrune::MoveTo>(*mark, P(x, b));
+        Add<Penrune::LineTo>(*mark, P(x + w / 2, b - o));
+        Add<Penrune::LineTo>(*mark, P(x, y));
+        Add<Penrune::LineTo>(*mark, P(x - w / 2, b - o));
+        Add<Penrune::LineTo>(*mark, P(x, b));
       } else {
-        Add<Penrune::MoveTo>(*mark, x + w / 2, b - o);
-        Add<Penrune::LineTo>(*mark, x, y);
-        Add<Penrune::LineTo>(*mark, x - w / 2, b - o);
+        Add<Penrune::MoveTo>(*mark, P(x + w / 2, b - o));
+        Add<Penrune::LineTo>(*mark, P(x, y));
+        Add<Penrune::LineTo>(*mark, P(x - w / 2, b - o));
       }
     }
   }
-  double angle = 0;
-  switch (direction) {
-    case kUp: angle = 3.14159265; break;
-    case kLeft: angle = -kHalfPi; break;
-    case kRight: angle = kHalfPi; break;
-    default: break;
-  }
-  if (angle != 0) mark->rotateAt(angle, *point);
+  if (plain && angle != 0) mark->rotateAt(angle, *point);
   // A queue's path ends with its playback, so the mark is painted inside
   // its own queue, after the turn.
   PaintOf(colour, style).Add(*mark, width, shape->IsFilled());
