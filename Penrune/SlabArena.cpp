@@ -34,6 +34,7 @@ struct SlabHead {
 struct SlabStore {
   std::mutex lock;
   std::vector<void*> free;
+  std::vector<void*> mapped;  // every slab held from the system, free ones too
   std::atomic<std::size_t> inUse{0};
 };
 
@@ -64,6 +65,10 @@ void* MapSlab() noexcept {
     munmap(reinterpret_cast<void*>(aligned + kSlabSize), tail);
   void* slab = reinterpret_cast<void*>(aligned);
   madvise(slab, kSlabSize, MADV_HUGEPAGE);  // a hint: fewer, larger page faults
+  {
+    std::lock_guard<std::mutex> hold(store.lock);
+    store.mapped.push_back(slab);
+  }
   store.inUse.fetch_add(1, std::memory_order_relaxed);
   return slab;
 }
@@ -77,6 +82,7 @@ void UnmapSlab(void* slab) noexcept {
       store.free.push_back(slab);
       return;
     }
+    store.mapped.erase(std::find(store.mapped.begin(), store.mapped.end(), slab));
   }
   munmap(slab, kSlabSize);
   store.inUse.fetch_sub(1, std::memory_order_relaxed);
@@ -137,6 +143,24 @@ void SlabArena::release(void* block) noexcept {
 #else
   Drop(reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(block) & ~(kSlabSize - 1)));
 #endif
+}
+
+void SlabArena::releaseSlabOrHeap(void* block) noexcept {
+  if (!block) return;
+#ifndef PENRUNE_SLABS_FROM_HEAP
+  void* slab = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(block) & ~(kSlabSize - 1));
+  bool fromSlab = false;
+  {
+    SlabStore& store = Store();
+    std::lock_guard<std::mutex> hold(store.lock);
+    fromSlab = std::find(store.mapped.begin(), store.mapped.end(), slab) != store.mapped.end();
+  }
+  if (fromSlab) {
+    release(block);
+    return;
+  }
+#endif
+  ::operator delete(block);
 }
 
 std::size_t SlabArena::slabsInUse() noexcept { return Store().inUse.load(std::memory_order_relaxed); }

@@ -34,6 +34,9 @@ class SlabArena {
   static void* tryAllocate(Kind kind, std::size_t size) noexcept;
   // Releases a block from allocate or tryAllocate (of any arena).
   static void release(void* block) noexcept;
+  // Releases a block that came either from an arena or from the general
+  // heap's ::operator new, when the caller no longer knows which.
+  static void releaseSlabOrHeap(void* block) noexcept;
 
   // The slabs now held from the system (kept free ones included), for tests
   // and measurements; false from usesSlabs when blocks come from the heap.
@@ -84,11 +87,13 @@ struct SlabAllocated {
     else
       SlabArena::release(p);
   }
-  // Null when no memory is left. (A constructor that throws after this
-  // form leaves its block allocated: the block's size is not known then.)
+  // Null when no memory is left.
   static void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     return size > SlabArena::kLargestBlock ? ::operator new(size, std::nothrow) : SlabArena::tryAllocate(K, size);
   }
+  // Gives the block back when a constructor throws after the no-throw form
+  // (the size is not passed then, so the block's origin is looked up).
+  static void operator delete(void* p, const std::nothrow_t&) noexcept { SlabArena::releaseSlabOrHeap(p); }
 };
 
 // A new command (or queue) held by a shared pointer, its object and count

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -126,4 +127,26 @@ TEST(SlabArena, NoThrowNewServesSmallAndLargeObjects) {
   large->payload[SlabArena::kLargestBlock] = 1;
   delete small;
   delete large;
+}
+
+namespace {
+
+template <std::size_t N>
+struct ThrowingSlabObject : SlabAllocated<SlabArena::ChartObjects> {
+  ThrowingSlabObject() { throw std::runtime_error("refused"); }
+  char payload[N] = {};
+};
+
+}  // namespace
+
+// A constructor that throws after the no-throw form gives its block back,
+// small or large (the leak checker of the sanitizer build sees a block
+// that stays).
+TEST(SlabArena, NoThrowNewReleasesTheBlockWhenTheConstructorThrows) {
+  const std::size_t before = SlabArena::slabsInUse();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_THROW((void)new (std::nothrow) ThrowingSlabObject<64>, std::runtime_error);
+    EXPECT_THROW((void)new (std::nothrow) ThrowingSlabObject<SlabArena::kLargestBlock + 16>, std::runtime_error);
+  }
+  EXPECT_LE(SlabArena::slabsInUse(), before + 1);
 }

@@ -37,18 +37,6 @@ CTRect<double> ContinuationTriangle::Rect(double x, double top, double bottom, d
 
 static_assert(sizeof(CGEVENT) <= Penrune::SlabArena::kLargestBlock, "a bar event fits a slab block");
 
-void* CGEVENT::operator new(std::size_t size) {
-  return Penrune::SlabArena::allocate(Penrune::SlabArena::ChartObjects, size);
-}
-
-void* CGEVENT::operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  return Penrune::SlabArena::tryAllocate(Penrune::SlabArena::ChartObjects, size);
-}
-
-void CGEVENT::operator delete(void* p) noexcept { Penrune::SlabArena::release(p); }
-
-void CGEVENT::operator delete(void* p, const std::nothrow_t&) noexcept { Penrune::SlabArena::release(p); }
-
 CGEVENT::CGEVENT(cEVENT* event) : CGBaseEvent(KvnTypes::KVN_GEVENT) {
   m_captionParts.emplace_back(" ", KvnTypes::EVENT_PROP_TITLE, 0);
   if (event) SetParent(event);

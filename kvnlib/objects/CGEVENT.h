@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "Penrune/SlabArena.h"
 #include "kvnlib/foundation/ARRAY.h"
 #include "kvnlib/foundation/CDateTimeDelta.h"
 #include "kvnlib/model/CCaption.h"
@@ -38,20 +39,17 @@ struct ContinuationTriangle {
   CTRect<double> Rect(double x, double top, double bottom, double gap, bool right) const;
 };
 
-class CGEVENT : public CGBaseEvent, public CGEventProperties {
+// A chart makes one bar event per event, all at once: they come from slabs
+// of their own, side by side, rather than scattered over the heap.
+class CGEVENT : public CGBaseEvent,
+                public CGEventProperties,
+                public Penrune::SlabAllocated<Penrune::SlabArena::ChartObjects> {
  public:
   // Attached to the event when it is not null.
   explicit CGEVENT(cEVENT* event = nullptr);
   CGEVENT(const CGEVENT& other);
   CGEVENT& operator=(const CGEVENT& other);
   ~CGEVENT() override = default;
-
-  // A chart makes one bar event per event, all at once: they come from
-  // slabs of their own, side by side, rather than scattered over the heap.
-  static void* operator new(std::size_t size);
-  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
-  static void operator delete(void* p) noexcept;
-  static void operator delete(void* p, const std::nothrow_t&) noexcept;
 
   const char* whoAmI() const override { return "CGEVENT"; }
   // The look as a bar style (new, owned by the caller). SetStyle takes a

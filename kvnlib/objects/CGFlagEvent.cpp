@@ -12,18 +12,6 @@ static_assert(sizeof(CGFlagEvent) <= Penrune::SlabArena::kLargestBlock, "a flag 
 
 }  // namespace
 
-void* CGFlagEvent::operator new(std::size_t size) {
-  return Penrune::SlabArena::allocate(Penrune::SlabArena::ChartObjects, size);
-}
-
-void* CGFlagEvent::operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  return Penrune::SlabArena::tryAllocate(Penrune::SlabArena::ChartObjects, size);
-}
-
-void CGFlagEvent::operator delete(void* p) noexcept { Penrune::SlabArena::release(p); }
-
-void CGFlagEvent::operator delete(void* p, const std::nothrow_t&) noexcept { Penrune::SlabArena::release(p); }
-
 // The body's caption takes the head's date template: the program's
 // template is put together once for each flag instead of twice.
 CGFlagEvent::CGFlagEvent(cEVENT* event)

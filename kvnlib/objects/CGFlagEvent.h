@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <new>
 
+#include "Penrune/SlabArena.h"
 #include "kvnlib/foundation/ARRAY.h"
 #include "kvnlib/model/CCaption.h"
 #include "kvnlib/model/CGBaseEvent.h"
@@ -19,15 +20,12 @@
 #include "kvnlib/primitives/ObjectStyleBridge.h"
 #include "kvnlib/styles/CGFlagEventProperties.h"
 
-class CGFlagEvent : public CGBaseEvent, public CGFlagEventProperties {
+// A chart makes one flag per event, all at once: they come from slabs of
+// their own, side by side, rather than one fresh page each.
+class CGFlagEvent : public CGBaseEvent,
+                    public CGFlagEventProperties,
+                    public Penrune::SlabAllocated<Penrune::SlabArena::ChartObjects> {
  public:
-  // A chart makes one flag per event, all at once: they come from slabs of
-  // their own, side by side, rather than one fresh page each.
-  static void* operator new(std::size_t size);
-  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
-  static void operator delete(void* p) noexcept;
-  static void operator delete(void* p, const std::nothrow_t&) noexcept;
-
   // The default captions: start and end date in the head, title in the body.
   explicit CGFlagEvent(cEVENT* event = nullptr);
   // Copies the graphic-event base part only.

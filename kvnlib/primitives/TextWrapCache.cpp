@@ -1,5 +1,6 @@
 #include "kvnlib/primitives/TextWrapCache.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <functional>
@@ -29,25 +30,59 @@ TextWrapCache& TextWrapCache::Instance() {
 }
 
 bool TextWrapCache::Find(const Key& key, Wrap& out) const {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  const auto it = m_wraps.find(key);
-  if (it == m_wraps.end()) return false;
-  out = it->second;
-  return true;
+  return Visit(key, [&out](const Wrap& wrap) { out = wrap; });
+}
+
+void TextWrapCache::TurnIfFull() const {
+  if (m_newer.size() < m_limit / 2) return;
+  // Clearing keeps the older map's buckets for its next turn as the newer.
+  m_older.clear();
+  m_older.swap(m_newer);
+}
+
+const TextWrapCache::Wrap* TextWrapCache::Locate(const Key& key) const {
+  if (const auto it = m_newer.find(key); it != m_newer.end()) return &it->second;
+  const auto it = m_older.find(key);
+  if (it == m_older.end()) return nullptr;
+  // The entry itself moves (no copy, no allocation) into the newer
+  // generation, which may turn first.
+  auto node = m_older.extract(it);
+  TurnIfFull();
+  return &m_newer.insert(std::move(node)).position->second;
 }
 
 void TextWrapCache::Remember(Key key, Wrap wrap) {
   std::lock_guard<std::mutex> lock(m_mutex);
-  if (m_wraps.size() >= kLimit) m_wraps.clear();
-  m_wraps.insert_or_assign(std::move(key), std::move(wrap));
+  // A wrap already held in the older generation is replaced there, so that
+  // a key is never held twice.
+  if (const auto it = m_older.find(key); it != m_older.end()) m_older.erase(it);
+  if (const auto it = m_newer.find(key); it != m_newer.end()) {
+    it->second = std::move(wrap);
+    return;
+  }
+  TurnIfFull();
+  m_newer.emplace(std::move(key), std::move(wrap));
 }
 
 void TextWrapCache::Clear() {
   std::lock_guard<std::mutex> lock(m_mutex);
-  m_wraps.clear();
+  m_newer.clear();
+  m_older.clear();
 }
 
 std::size_t TextWrapCache::Size() const {
   std::lock_guard<std::mutex> lock(m_mutex);
-  return m_wraps.size();
+  return m_newer.size() + m_older.size();
+}
+
+std::size_t TextWrapCache::SetLimit(std::size_t limit) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  const std::size_t before = m_limit;
+  m_limit = std::max<std::size_t>(limit, 2);
+  // A smaller limit holds at once.
+  if (m_newer.size() + m_older.size() > m_limit) {
+    m_newer.clear();
+    m_older.clear();
+  }
+  return before;
 }

@@ -3,8 +3,13 @@
 // the width to wrap into (device pixels), the resolution and the breaking
 // rules. A chart lays its captions out again on every layout, mostly
 // unchanged; a remembered wrap answers without measuring anything.
-// Process-wide and thread-safe; it forgets everything when it grows past
-// its limit.
+// Process-wide and thread-safe. It holds at most its limit of wraps, in two
+// generations: the wraps remembered or found since the last turn, and the
+// generation before. A wrap found in the older generation moves into the
+// newer; when the newer holds half the limit the older is dropped and the
+// newer becomes the older. The wraps used last (at least half the limit)
+// therefore always stay, and a layout of more texts than the limit never
+// forgets the whole cache at once.
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -42,9 +47,9 @@ class TextWrapCache {
   template <class Use>
   bool Visit(const Key& key, Use&& use) const {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const auto it = m_wraps.find(key);
-    if (it == m_wraps.end()) return false;
-    use(it->second);
+    const Wrap* wrap = Locate(key);
+    if (wrap == nullptr) return false;
+    use(*wrap);
     return true;
   }
   void Remember(Key key, Wrap wrap);
@@ -52,11 +57,26 @@ class TextWrapCache {
   std::size_t Size() const;
 
   static constexpr std::size_t kLimit = 1 << 18;
+  // The most wraps held (at least 2); answers the limit before. Tests
+  // use a small one.
+  std::size_t SetLimit(std::size_t limit);
 
  private:
   struct Hash {
     std::size_t operator()(const Key& key) const;
   };
+  using Map = std::unordered_map<Key, Wrap, Hash>;
+  // The wrap of key (moved into the newer generation when found in the
+  // older), or null. Under the lock.
+  const Wrap* Locate(const Key& key) const;
+  // Drops the older generation when the newer is full and makes the newer
+  // the older. Under the lock.
+  void TurnIfFull() const;
+
   mutable std::mutex m_mutex;
-  std::unordered_map<Key, Wrap, Hash> m_wraps;
+  // Finding a wrap moves it between generations: the maps change under
+  // the lock, the wraps they answer do not.
+  mutable Map m_newer;
+  mutable Map m_older;
+  std::size_t m_limit = kLimit;
 };

@@ -247,6 +247,7 @@ bool CDataPool::ReadLinksAt(std::uint32_t offset, std::uint32_t& prev, std::uint
 std::uint16_t CDataPool::PeekType(bool first) {
   if (m_header.m_version < kTypeWordVersion) return first ? 1 : 0;
   unsigned char bytes[10];
+  if (const unsigned char* held = BufferedBytes(m_stream, sizeof bytes)) return DecodeLE<std::uint16_t>(held + 8);
   const std::int64_t here = StreamTell(m_stream);
   if (!ReadExact(m_stream, bytes, sizeof bytes)) return 0;
   if (!SeekTo(m_stream, here)) return 0;

@@ -120,7 +120,7 @@ int CDataRecord::LearnFieldOrder(BUFF_FILE* stream, const RecordBounds& bounds) 
 }
 
 int CDataRecord::Read(BUFF_FILE* stream, std::uint32_t version, const RecordBounds& bounds) {
-  if (StreamTell(stream) != std::int64_t(m_ownOffset) + kLinkBytes) {
+  if (ReadPosition(stream) != std::int64_t(m_ownOffset) + kLinkBytes) {
     if (!SeekTo(stream, m_ownOffset) || !ReadU32(stream, m_prevLink) || !ReadU32(stream, m_nextLink))
       return Fail(bounds, "the record at " + At(m_ownOffset) + " is cut short");
   }
@@ -169,7 +169,7 @@ int CDataRecord::Read(BUFF_FILE* stream, std::uint32_t version, const RecordBoun
         return Fail(bounds, "the field at " + At(before->m_position) + " links back to the field at " + At(next));
       if (!SeekTo(stream, next)) return Fail(bounds, "cannot move to the field at " + At(next));
     }
-    field.m_position = static_cast<std::uint32_t>(StreamTell(stream));
+    field.m_position = static_cast<std::uint32_t>(ReadPosition(stream));
     visited.push_back(field.m_position);
     farthest = std::max(farthest, field.m_position);
     // The field's links, id, flags and value size in one read.

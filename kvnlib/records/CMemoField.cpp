@@ -4,6 +4,18 @@
 #include "platform/win/Utf8.h"
 
 int CMemoField::Read(BUFF_FILE* stream, std::uint32_t size, std::uint32_t) {
+  // A text the stream's buffer holds whole is taken from it in place, into
+  // the storage the value already has.
+  if (const unsigned char* held = kvn::records::BufferedBytes(stream, size)) {
+    std::string_view text(reinterpret_cast<const char*>(held), size);
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
+    if (kvn::utf8::IsValid(text))
+      m_text.assign(text.data(), text.size());
+    else
+      m_text = kvn::utf8::FromCp1252(text);
+    kvn::records::ConsumeBuffered(stream, size);
+    return 0;
+  }
   try {
     std::string bytes;
     if (!kvn::records::ReadBoundedBytes(stream, size, bytes)) return -1;

@@ -18,7 +18,7 @@ bool ReadBoundedBytes(BUFF_FILE* stream, std::uint64_t n, std::string& text) {
   return true;
 }
 
-bool SeekTo(BUFF_FILE* stream, std::int64_t offset) {
+bool SeekToOutside(BUFF_FILE* stream, std::int64_t offset) {
   if (offset < 0) return false;
   if (StreamTell(stream) == offset) return true;
   return StreamSeek(stream, offset, 0) == offset && StreamTell(stream) == offset;

@@ -14,8 +14,37 @@
 
 namespace kvn::records {
 
+// The n bytes at the stream's read position when its buffer already holds
+// them all (a buffer being read, not one being filled), else null. Records
+// are read as many small items that nearly always lie in the buffer: they
+// are taken from it in place, and the stream is called only to move to
+// bytes it does not hold.
+inline const unsigned char* BufferedBytes(const BUFF_FILE* stream, std::size_t n) {
+  if (!stream || stream->dirty || !stream->buffer) return nullptr;
+  const std::int64_t held = std::int64_t{stream->count} - stream->position;
+  if (stream->position < 0 || held < 0 || n > static_cast<std::uint64_t>(held)) return nullptr;
+  return stream->buffer.get() + stream->position;
+}
+
+// Moves the read position on by n bytes that BufferedBytes handed out.
+inline void ConsumeBuffered(BUFF_FILE* stream, std::size_t n) { stream->position += static_cast<std::int32_t>(n); }
+
+// The logical position of a stream, as StreamTell gives it, without the
+// call while a buffer is being read.
+inline std::int64_t ReadPosition(const BUFF_FILE* stream) {
+  if (!stream || stream->dirty) return StreamTell(stream);
+  const std::int64_t start = stream->filePos - stream->count;
+  return (start > 0 ? start : 0) + stream->position;
+}
+
 inline bool ReadExact(BUFF_FILE* stream, void* buffer, std::size_t n) {
-  return n == 0 || StreamRead(buffer, 1, n, stream) == n;
+  if (n == 0) return true;
+  if (const unsigned char* bytes = BufferedBytes(stream, n)) {
+    std::memcpy(buffer, bytes, n);
+    ConsumeBuffered(stream, n);
+    return true;
+  }
+  return StreamRead(buffer, 1, n, stream) == n;
 }
 
 // Records are written as many small items; while the stream's buffer is
@@ -89,7 +118,18 @@ inline bool WriteU32(BUFF_FILE* stream, std::uint32_t value) { return WriteLE(st
 bool ReadBoundedBytes(BUFF_FILE* stream, std::uint64_t n, std::string& text);
 
 // Seeks to an absolute offset; false when the stream did not land there.
-bool SeekTo(BUFF_FILE* stream, std::int64_t offset);
+// A target inside the buffer being read is reached in place.
+bool SeekToOutside(BUFF_FILE* stream, std::int64_t offset);
+inline bool SeekTo(BUFF_FILE* stream, std::int64_t offset) {
+  if (stream && offset >= 0 && !stream->dirty && stream->buffer) {
+    const std::int64_t start = stream->filePos - stream->count;
+    if (offset >= start && offset < start + stream->count) {
+      stream->position = static_cast<std::int32_t>(offset - start);
+      return true;
+    }
+  }
+  return SeekToOutside(stream, offset);
+}
 
 // Overwrites the u32 at `offset`, already written, and leaves the stream
 // where it was. A link that still lies in the stream's unwritten buffer is

@@ -61,3 +61,36 @@ TEST(GraphicEvents, ASetReachesItsEventThroughTheBaseClass) {
 }
 
 }  // namespace
+
+namespace {
+
+// Classes derived from the slab-allocated events, larger than an arena's
+// block, which must then come from and go back to the general heap.
+template <class Base>
+struct OversizedEvent : Base {
+  char extra[Penrune::SlabArena::kLargestBlock] = {};
+};
+
+template <class Event>
+void ExpectEventsOfEverySizeAllocateAndFree() {
+  for (bool noThrow : {false, true}) {
+    Event* small = noThrow ? new (std::nothrow) Event(nullptr) : new Event(nullptr);
+    OversizedEvent<Event>* large = noThrow ? new (std::nothrow) OversizedEvent<Event>() : new OversizedEvent<Event>();
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(large, nullptr);
+    EXPECT_GT(sizeof(*large), Penrune::SlabArena::kLargestBlock);
+    large->extra[sizeof large->extra - 1] = 1;  // the whole object is writable
+    EXPECT_EQ(small->getType(), large->getType());
+    // Freed through the base class, as the events' sets do.
+    std::unique_ptr<CGBaseEvent> asBase(large);
+    asBase.reset();
+    delete small;
+  }
+}
+
+}  // namespace
+
+TEST(GraphicEvents, BarAndFlagEventsOfEverySizeAllocateAndFree) {
+  ExpectEventsOfEverySizeAllocateAndFree<CGEVENT>();
+  ExpectEventsOfEverySizeAllocateAndFree<CGFlagEvent>();
+}

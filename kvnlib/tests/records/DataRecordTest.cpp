@@ -1,6 +1,7 @@
 // Templates, records and the field-by-field reading of stored records.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <iterator>
 #include <string>
 
@@ -246,6 +247,68 @@ TEST_F(StoredRecordTest, BodiesWriteTheSameBytesWhateverTheBufferSize) {
       StreamCloseFile(stream.release());
     }
     EXPECT_EQ(ReadFile(file), expected.Get());
+  }
+}
+
+// Record reads take small items straight from the stream's buffer when it
+// holds them and go through the stream when an item crosses the buffer's
+// end: whatever the buffer's size, the same values come back, texts cut at
+// a zero byte and non-UTF-8 texts decoded alike, and a record cut short
+// fails either way.
+TEST_F(StoredRecordTest, RecordsReadTheSameWhateverTheBufferSize) {
+  const std::string texts[] = {"", "abc", std::string(300, 'x'), std::string("ab\0cd", 5), "caf\xE9"};
+  std::vector<std::uint32_t> offsets;
+  {
+    CDataPool pool(&header, {&five});
+    ASSERT_EQ(pool.Open(file.c_str(), "T", 408, CDataPool::kCreate), 0);
+    CDataRecord r(five);
+    for (std::size_t k = 0; k < std::size(texts); ++k) {
+      ASSERT_TRUE(r.SetFieldValue(9, U32Field(static_cast<std::uint32_t>(k) + 7)));
+      ASSERT_TRUE(r.SetFieldValue(216, CMemoField(texts[k])));
+      std::uint32_t at = 0;
+      ASSERT_EQ(k == 0 ? pool.WriteFirst(&r, &at) : pool.WriteNext(&r), 0);
+      offsets.push_back(k == 0 ? at : 0);
+    }
+    ASSERT_EQ(pool.Close(), 0);
+  }
+  const Bytes whole = ReadFile(file);
+  // Every record's offset, by its links.
+  for (std::size_t k = 1; k < offsets.size(); ++k) {
+    const std::uint32_t previous = offsets[k - 1];
+    offsets[k] = static_cast<std::uint32_t>(whole[previous + 4] | whole[previous + 5] << 8 |
+                                            whole[previous + 6] << 16 | whole[previous + 7] << 24);
+  }
+  const std::string expected[] = {"", "abc", std::string(300, 'x'), "ab", "caf\xC3\xA9"};
+  for (const std::int32_t capacity : {1, 5, 24, 64, 4096, BUFF_FILE_DATA_CAPACITY}) {
+    SCOPED_TRACE(capacity);
+    BuffFilePtr stream(StreamOpenFile(file.c_str(), "rb", 0, capacity));
+    ASSERT_TRUE(stream);
+    std::string error;
+    const RecordBounds bounds{whole.size(), 0, &error};
+    CDataRecord r(five);
+    // Backwards, so that every read starts with a move.
+    for (std::size_t k = std::size(texts); k-- > 0;) {
+      r.m_ownOffset = offsets[k];
+      ASSERT_EQ(r.Read(stream.get(), 408, bounds), 0) << error;
+      EXPECT_EQ(U32(&r, 9), k + 7);
+      EXPECT_EQ(r.GetValue<CMemoField>(216)->m_text, expected[k]);
+    }
+  }
+  // The last text loses two of its bytes.
+  const auto cutFile = dir / "cut.kvn";
+  {
+    std::ofstream out(cutFile, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(whole.data()), static_cast<std::streamsize>(whole.size() - 2));
+  }
+  for (const std::int32_t capacity : {1, 5, 4096}) {
+    SCOPED_TRACE(capacity);
+    BuffFilePtr stream(StreamOpenFile(cutFile.c_str(), "rb", 0, capacity));
+    ASSERT_TRUE(stream);
+    std::string error;
+    CDataRecord r(five);
+    r.m_ownOffset = offsets.back();
+    EXPECT_EQ(r.Read(stream.get(), 408, RecordBounds{whole.size() - 2, 0, &error}), -1);
+    EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
   }
 }
 
