@@ -2,45 +2,140 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <typeinfo>
+#include <vector>
 
+#include "Penrune/BandPlayback.h"
 #include "Penrune/CGdiPlus.h"
 #include "Penrune/ConvertPix.h"
 #include "Penrune/DrawStack.h"
+#include "Penrune/GradientFills.h"
+#include "Penrune/ImageFill.h"
+#include "platform/gdiplus/RowWindowBitmap.h"
 
 namespace Penrune {
 
 using namespace kvn::gdi;
 
-int BmpPainter::draw(std::unique_ptr<Bitmap>& bitmap, const CTRect<double>& part) {
-  bitmap.reset();
-  const CTRect<double> b = m_queue.bounds();
+bool BmpPainter::pictureRect(const CTRect<double>& part, CRect& rect) const {
   CTRect<double> p = part;
-  if (p.left >= p.right && p.top >= p.bottom) p = b;
+  if (p.left >= p.right && p.top >= p.bottom) p = m_queue.bounds();
   CTRect<double> px;
   ConvertPix::InchToPix(p, px);
   auto whole = [](double v) { return std::isfinite(v) ? LONG(std::clamp(v, -1e9, 1e9)) : 0; };
   // (Each edge within ±10^9, so the size below cannot overflow.)
-  const CRect rect(whole(px.left), whole(px.top), whole(px.right + 0.5), whole(px.bottom + 0.5));
+  rect = CRect(whole(px.left), whole(px.top), whole(px.right + 0.5), whole(px.bottom + 0.5));
+  return (long long)rect.right - rect.left > 0 && (long long)rect.bottom - rect.top > 0;
+}
+
+bool BmpPainter::pictureSize(const CTRect<double>& part, long long& width, long long& height) const {
+  CRect rect;
+  width = height = 0;
+  if (!pictureRect(part, rect)) return false;
+  width = (long long)rect.right - rect.left, height = (long long)rect.bottom - rect.top;
+  return true;
+}
+
+namespace {
+
+// Paints the queue's picture of rect (pixels) into the target, whose
+// pixels must be white: all of it, or only its rows [top, top + rows) when
+// band is set.
+void PaintPictureRows(Bitmap& target, VectorQueue& queue, const CRect& rect, int top, int rows, bool band) {
+  std::unique_ptr<DeviceContext> dc = CGdiPlus::CreateBitmapDC(target);
+  dc->SetViewportOrg(0, 0);
+  Region clip(RectF(0, float(top), float(rect.Width()), float(rows)));
+  dc->SelectClipRgn(&clip);
+  // Lines that lie on top of each other (a flag chart's poles) are
+  // painted once per pixel.
+  dc->BeginBoxBatch();
+  const CTRect<double> b = queue.bounds();
+  if (band) {
+    // What a band plays: anything whose bounds come near it, with room for
+    // strokes, shadows and text that reach out of their bounds.
+    constexpr int kBandReachMargin = 64;
+    const CRect reach(-kBandReachMargin, top - kBandReachMargin, rect.Width() + kBandReachMargin,
+                      top + rows + kBandReachMargin);
+    drawStackPart(dc.get(), b, ConvertPix::PixToInch(rect), reach, queue);
+  } else {
+    drawStack(dc.get(), b, ConvertPix::PixToInch(rect), queue);
+  }
+  dc->EndBoxBatch();
+}
+
+}  // namespace
+
+int BmpPainter::draw(std::unique_ptr<Bitmap>& bitmap, const CTRect<double>& part) {
+  bitmap.reset();
+  CRect rect;
+  if (!pictureRect(part, rect)) return -1;
   const long long w = (long long)rect.right - rect.left, h = (long long)rect.bottom - rect.top;
-  if (w <= 0 || h <= 0) return -1;
   if (w * h > kMaxPixels) return kTooBig;
   if (w > Bitmap::kMaxSide || h > Bitmap::kMaxSide) return -1;
   auto out = std::make_unique<Bitmap>(int(w), int(h), PixelFormat::RGB32);
   if (out->GetLastStatus() != Status::Ok) return -1;
   out->SetResolution(float(ConvertPix::ScreenDpiX()), float(ConvertPix::ScreenDpiY()));
   out->Clear(Color(255, 255, 255));
-  {
-    std::unique_ptr<DeviceContext> dc = CGdiPlus::CreateBitmapDC(*out);
-    dc->SetViewportOrg(0, 0);
-    Region clip(RectF(0, 0, float(rect.Width()), float(rect.Height())));
-    dc->SelectClipRgn(&clip);
-    // Lines that lie on top of each other (a flag chart's poles) are
-    // painted once per pixel.
-    dc->BeginBoxBatch();
-    drawStack(dc.get(), b, ConvertPix::PixToInch(rect), m_queue);
-    dc->EndBoxBatch();
-  }
+  PaintPictureRows(*out, m_queue, rect, 0, int(h), false);
   bitmap = std::move(out);
+  return 1;
+}
+
+bool BmpPainter::paintsInBands(const VectorQueue& queue) {
+  std::vector<const VectorQueue*> todo{&queue};
+  while (!todo.empty()) {
+    const VectorQueue* q = todo.back();
+    todo.pop_back();
+    for (int i = 0; i < q->num_commands(); ++i) {
+      const VectorCommand* c = q->command(i).get();
+      if (!c) continue;
+      if (const VectorQueue* nested = const_cast<VectorCommand*>(c)->asQueue()) {
+        todo.push_back(nested);
+        continue;
+      }
+      // Path commands (most of a chart) are none of them; the others are
+      // told by their type's identity (each defined once, in this library).
+      if (const_cast<VectorCommand*>(c)->asPathCommand()) continue;
+      const std::type_info* kind = &typeid(*c);
+      if (kind == &typeid(RadialGradientFill) || kind == &typeid(ImageFill) || kind == &typeid(TiledImageFill))
+        return false;
+    }
+  }
+  return true;
+}
+
+int BmpPainter::drawBands(const CTRect<double>& part, int bandRows, const BandReceiver& take) {
+  CRect rect;
+  if (!pictureRect(part, rect)) return -1;
+  const long long w = (long long)rect.right - rect.left, h = (long long)rect.bottom - rect.top;
+  if (w * h > kMaxPixels) return kTooBig;
+  if (w > Bitmap::kMaxSide || h > Bitmap::kMaxSide) return -1;
+  const int rowsPerBand = int(std::clamp<long long>(bandRows, 1, h));
+  // The picture's bitmap with memory for one band's rows at a time: each
+  // band is painted with the coordinates of the whole picture, so its
+  // pixels are those of draw().
+  std::optional<RowWindowBitmap> window;
+  if (paintsInBands(m_queue)) window.emplace(int(w), int(h), rowsPerBand);
+  if (!window || !window->Ok()) {
+    // The whole picture, handed out in bands.
+    std::unique_ptr<Bitmap> whole;
+    const int code = draw(whole, part);
+    if (code != 1) return code;
+    for (int top = 0; top < h; top += rowsPerBand) {
+      if (!take(*whole, top, int(std::min<long long>(rowsPerBand, h - top)))) return 0;
+    }
+    return 1;
+  }
+  BandPlayback playback;
+  for (int top = 0; top < h; top += rowsPerBand) {
+    const int rows = int(std::min<long long>(rowsPerBand, h - top));
+    if (!window->MoveWindow(top, rows, Color(255, 255, 255))) return -1;
+    Bitmap& picture = window->Picture();
+    picture.SetResolution(float(ConvertPix::ScreenDpiX()), float(ConvertPix::ScreenDpiY()));
+    PaintPictureRows(picture, m_queue, rect, top, rows, true);
+    if (!take(picture, top, rows)) return 0;
+  }
   return 1;
 }
 

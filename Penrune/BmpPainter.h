@@ -1,6 +1,7 @@
 #pragma once
 // Renders a queue into a new bitmap at screen resolution (the whole drawing
 // or a part of it), or into a thumbnail of a given size.
+#include <functional>
 #include <memory>
 
 #include "Penrune/VectorQueue.h"
@@ -25,12 +26,33 @@ class BmpPainter {
   // bitmap null when it would have more than kMaxPixels pixels; -1 with
   // bitmap null when it cannot be made.
   int draw(std::unique_ptr<kvn::gdi::Bitmap>& bitmap, const CTRect<double>& part);
+  // Receives a band of the picture: the picture's rows [top, top + rows)
+  // are painted in the bitmap's rows of the same numbers (the bitmap's
+  // other rows may hold anything); false stops the painting.
+  using BandReceiver = std::function<bool(const kvn::gdi::Bitmap& picture, int top, int rows)>;
+  // The picture draw() makes, painted in horizontal bands of at most
+  // bandRows rows (top to bottom, into memory for one band), each handed
+  // to take as soon as it is painted: a tall picture never takes the
+  // memory of the whole. Pixel for pixel the same as draw(). 1; kTooBig
+  // or -1 as draw(); 0 when the receiver stopped the painting.
+  int drawBands(const CTRect<double>& part, int bandRows, const BandReceiver& take);
+  // Whether every pixel of a band is that of the whole picture whatever the
+  // band's rows: not for a queue with path gradients (rasterised over the
+  // area being painted) or image fills (resampled over what is visible),
+  // which drawBands paints whole and hands out in bands.
+  static bool paintsInBands(const VectorQueue& queue);
+  // The size in pixels of the picture of the part (as for draw); false
+  // when it has no pixels.
+  bool pictureSize(const CTRect<double>& part, long long& width, long long& height) const;
   // Paints the drawing, at most maxWidth × maxHeight inches of it, into the
   // caller's bitmap of the thumbnail size: scaled to fit and centred, or at
   // natural size when the zoom (or, for zoom 0, the fitting scale) is 1.
   bool drawThumbnail(kvn::gdi::Bitmap& bitmap, CSize size, double maxWidth, double maxHeight, float zoom);
 
  private:
+  // The part in pixels (as for draw); false when it has no pixels.
+  bool pictureRect(const CTRect<double>& part, CRect& rect) const;
+
   VectorQueue& m_queue;
 };
 

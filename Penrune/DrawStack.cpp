@@ -31,8 +31,10 @@ void drawStack(DeviceContext* dc, const CTRect<double>& dest, const CTRect<doubl
   drawStack(dc, nullptr, dest, clip, queue);
 }
 
-void drawStack(DeviceContext* dc, const PrintInfo* print, const CTRect<double>& dest, const CTRect<double>& clip,
-               VectorQueue& queue) {
+namespace {
+
+void playStack(DeviceContext* dc, const PrintInfo* print, const CTRect<double>& dest, const CTRect<double>& clip,
+               const CRect* reach, VectorQueue& queue) {
   if (queue.isEmpty()) return;
   const CTRect<double> b = queue.bounds();
   const CRect bp = ConvertPix::InchToPix(b);
@@ -44,7 +46,8 @@ void drawStack(DeviceContext* dc, const PrintInfo* print, const CTRect<double>& 
   };
   const CRect dp(shifted(d0.left, c0.left, bp.left), shifted(d0.top, c0.top, bp.top),
                  shifted(d0.right, c0.left, bp.left), shifted(d0.bottom, c0.top, bp.top));
-  const CRect cp(0, 0, shifted(c0.right, c0.left, 0), shifted(c0.bottom, c0.top, 0));
+  CRect cp(0, 0, shifted(c0.right, c0.left, 0), shifted(c0.bottom, c0.top, 0));
+  if (reach && !cp.IntersectRect(cp, *reach)) return;
 
   VectorCanvas canvas;
   canvas.m_pDC = dc;
@@ -57,6 +60,18 @@ void drawStack(DeviceContext* dc, const PrintInfo* print, const CTRect<double>& 
     if (print->deviceMode) canvas.set_greyscale((print->deviceMode->color & 0xFF & 1) != 0);
   }
   queue.applyToCanvas(&canvas);
+}
+
+}  // namespace
+
+void drawStack(DeviceContext* dc, const PrintInfo* print, const CTRect<double>& dest, const CTRect<double>& clip,
+               VectorQueue& queue) {
+  playStack(dc, print, dest, clip, nullptr, queue);
+}
+
+void drawStackPart(DeviceContext* dc, const CTRect<double>& dest, const CTRect<double>& clip, const CRect& reach,
+                   VectorQueue& queue) {
+  playStack(dc, nullptr, dest, clip, &reach, queue);
 }
 
 void printStack(DeviceContext* dc, const PrintInfo* print, const CTRect<double>& dest, const CTRect<double>& clip,

@@ -35,6 +35,12 @@ struct PrintInfo {
 // destination's top-left; the clip rectangle's corner is the device origin.
 void drawStack(kvn::gdi::DeviceContext* dc, const CTRect<double>& dest, const CTRect<double>& clip,
                VectorQueue& queue);
+// The same, for one part of the destination (a band of a picture painted
+// piece by piece): only what can reach `reach` (logical pixels, in the
+// device's mapping) is played. The pixels within it are those of playing
+// the whole queue.
+void drawStackPart(kvn::gdi::DeviceContext* dc, const CTRect<double>& dest, const CTRect<double>& clip,
+                   const CRect& reach, VectorQueue& queue);
 // The same adapted to a printer: print quality from the printer check and
 // the explicit draft choice, greyscale for a monochrome setting.
 void drawStack(kvn::gdi::DeviceContext* dc, const PrintInfo* print, const CTRect<double>& dest,

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
+#include "Penrune/BandPlayback.h"
 #include "Penrune/CGdiPlus.h"
 #include "Penrune/ConvertPix.h"
 #include "Penrune/DibBlender.h"
@@ -57,7 +60,51 @@ CRect toDevice(const DeviceContext& dc, const CRect& r) {
   return roundOut(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
 }
 
+// The queue's bounds in the canvas's pixels, as the culling of
+// applyToCanvas sees them; false when the bounds are unknown (never culled).
+bool cullExtent(VectorQueue& q, const VectorCanvas& canvas, double& l, double& t, double& r, double& b) {
+  const CTRect<double> bounds = q.bounds();
+  if (bounds.left == 0 && bounds.top == 0 && bounds.right == 0 && bounds.bottom == 0) return false;
+  CTRect<double> px;
+  ConvertPix::InchToPix(bounds, px);
+  const double a = canvas.Aspect();
+  l = px.left / a, t = px.top / a, r = px.right / a, b = px.bottom / a;
+  const CRect& d = canvas.dest_rect();
+  if (!d.IsRectEmpty()) l += d.left, r += d.left, t += d.top, b += d.top;
+  return true;
+}
+
+// Queues with fewer children are played plainly.
+constexpr int kBandIndexMinChildren = 64;
+
+// A queue's children's extents for the canvas mapping they were made for.
+struct BandChildTable {
+  float aspect = 0;
+  CRect dest;
+  // Per child: left, top, right, bottom; a child that is never culled has
+  // an infinite extent.
+  std::vector<double> extents;
+};
+
+struct BandPlaybackState {
+  std::unordered_map<const VectorQueue*, BandChildTable> tables;
+};
+
+thread_local BandPlaybackState* g_bandPlayback = nullptr;
+
 }  // namespace
+
+BandPlayback::BandPlayback() : owner_(g_bandPlayback == nullptr) {
+  if (owner_) g_bandPlayback = new BandPlaybackState;
+}
+
+BandPlayback::~BandPlayback() {
+  if (!owner_) return;
+  delete g_bandPlayback;
+  g_bandPlayback = nullptr;
+}
+
+int BandPlayback::Tables() const { return g_bandPlayback ? int(g_bandPlayback->tables.size()) : 0; }
 
 int VectorQueue::applyStackItemToCanvas(VectorCommand* command, VectorCanvas* canvas) {
   const int r = command ? command->applyToCanvas(canvas) : 0;
@@ -66,6 +113,42 @@ int VectorQueue::applyStackItemToCanvas(VectorCommand* command, VectorCanvas* ca
 }
 
 void VectorQueue::playChildren(VectorCanvas* canvas) {
+  const CRect& clip = canvas->dest_clip_rect();
+  if (g_bandPlayback && m_commands.size() >= std::size_t(kBandIndexMinChildren) && !clip.IsRectEmpty()) {
+    BandChildTable& table = g_bandPlayback->tables[this];
+    if (table.extents.size() != 4 * m_commands.size() || table.aspect != canvas->Aspect() ||
+        !(table.dest == canvas->dest_rect())) {
+      table.aspect = canvas->Aspect();
+      table.dest = canvas->dest_rect();
+      table.extents.assign(4 * m_commands.size(), 0.0);
+      for (std::size_t i = 0; i < m_commands.size(); ++i) {
+        double* e = &table.extents[4 * i];
+        VectorQueue* q = m_commands[i] ? m_commands[i]->asQueue() : nullptr;
+        if (!q || !cullExtent(*q, *canvas, e[0], e[1], e[2], e[3])) {
+          e[0] = e[1] = -HUGE_VAL;
+          e[2] = e[3] = HUGE_VAL;
+        }
+      }
+    }
+    // The children applyToCanvas would cull are passed over without being
+    // touched; the previous command is still the one before each played
+    // child, as in plain playback.
+    const double* e = table.extents.data();
+    VectorCommand* passedOver = nullptr;  // the last child culled since the last one played
+    for (std::size_t i = 0; i < m_commands.size(); ++i, e += 4) {
+      VectorCommand* c = m_commands[i].get();
+      if (!c) continue;
+      if (e[1] > clip.bottom || e[3] < clip.top || e[0] > clip.right || e[2] < clip.left) {
+        passedOver = c;
+        continue;
+      }
+      if (passedOver) canvas->set_previous_cmd(passedOver);
+      passedOver = nullptr;
+      applyStackItemToCanvas(c, canvas);
+    }
+    if (passedOver) canvas->set_previous_cmd(passedOver);
+    return;
+  }
   for (std::size_t i = 0; i < m_commands.size(); ++i) {
     if (VectorCommand* c = m_commands[i].get()) applyStackItemToCanvas(c, canvas);
   }

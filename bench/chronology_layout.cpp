@@ -3,7 +3,7 @@
 // metrics, one row per event with its columns wrapped, rows stacked and
 // split at page ends, separators), the chart's vector queue, and a 96 dpi
 // picture of its first page. Reports events per second and the peak memory
-// per event.
+// per event, and the memory held in the arena's slabs.
 //
 //   build/bin/bench_chronology_layout
 #include <benchmark/benchmark.h>
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "Penrune/BmpPainter.h"
+#include "Penrune/SlabArena.h"
 #include "Penrune/VectorQueue.h"
 #include "bench/HeapPeak.h"
 #include "bench/generated_events.h"
@@ -40,6 +41,7 @@ void BM_ChronologyLayout(benchmark::State& state) {
   EVENT_ARRAY& list = Document(n);
   cKVNobjectDisableJournal quiet;
   long long peak = 0;
+  std::size_t slabs = 0;
   for (auto _ : state) {
     HeapPeak::Reset();
     // A fresh chart each time: the first layout of a document.
@@ -56,10 +58,15 @@ void BM_ChronologyLayout(benchmark::State& state) {
     painter.draw(bitmap, CTRect<double>(0, 0, page.cx, page.cy));
     benchmark::DoNotOptimize(bitmap.get());
     peak = std::max(peak, HeapPeak::Peak());
+    slabs = std::max(slabs, Penrune::SlabArena::slabsInUse());
   }
   state.SetItemsProcessed(state.iterations() * n);
   // The most memory one layout and drawing held at once, per event.
   state.counters["peak_bytes_per_event"] = static_cast<double>(peak) / n;
+  // The arena's slabs held from the system (2 MB each, kept free ones
+  // included) while the chart and its drawing were alive: memory the heap
+  // figure does not count.
+  state.counters["slab_mb"] = 2.0 * static_cast<double>(slabs);
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // columns, header, axis, sorting by id, one table row and one bar per
 // event, fitted column widths, today, grid and section lines), the chart's
 // vector queue, and a 96 dpi picture of its first 10 × 7.5 inches.
-// Reports events per second and the peak memory per event.
+// Reports events per second, the peak memory per event and the memory
+// held in the arena's slabs.
 //
 //   build/bin/bench_project_layout
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "Penrune/BmpPainter.h"
+#include "Penrune/SlabArena.h"
 #include "Penrune/VectorQueue.h"
 #include "bench/HeapPeak.h"
 #include "bench/generated_events.h"
@@ -37,6 +39,7 @@ void BM_ProjectLayout(benchmark::State& state) {
   EVENT_ARRAY& list = Document(n);
   cKVNobjectDisableJournal quiet;
   long long peak = 0;
+  std::size_t slabs = 0;
   for (auto _ : state) {
     HeapPeak::Reset();
     // A fresh chart each time: the first layout of a document.
@@ -51,10 +54,15 @@ void BM_ProjectLayout(benchmark::State& state) {
     painter.draw(bitmap, CTRect<double>(0, 0, 10, 7.5));
     benchmark::DoNotOptimize(bitmap.get());
     peak = std::max(peak, HeapPeak::Peak());
+    slabs = std::max(slabs, Penrune::SlabArena::slabsInUse());
   }
   state.SetItemsProcessed(state.iterations() * n);
   // The most memory one layout and drawing held at once, per event.
   state.counters["peak_bytes_per_event"] = static_cast<double>(peak) / n;
+  // The arena's slabs held from the system (2 MB each, kept free ones
+  // included) while the chart and its drawing were alive: memory the heap
+  // figure does not count.
+  state.counters["slab_mb"] = 2.0 * static_cast<double>(slabs);
 }
 
 }  // namespace

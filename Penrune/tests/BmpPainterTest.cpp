@@ -1,8 +1,10 @@
 #include "Penrune/BmpPainter.h"
+#include "Penrune/BandPlayback.h"
 #include "Penrune/ConvertPix.h"
 
 #include <gtest/gtest.h>
 
+#include "BandPainting.h"
 #include "TestSupport.h"
 
 using namespace Penrune;
@@ -103,4 +105,33 @@ TEST(VectorQueue, ThumbnailsAreKeptUntilTheQueueChanges) {
   EXPECT_NE(q->thumbnail(64, 64, 10, 10), b);
   q->clearThumbnail();
   EXPECT_EQ(q->thumbnail(0, 10, 10, 10), nullptr);
+}
+
+// A queue of many child queues, painted in bands: each band plays only the
+// children that reach it, from a table made once, and the commands after a
+// child that was passed over see it as the previous command, as in plain
+// playback (here a colour after a child starts a new colour list, so a
+// gradient after it has one colour, not two).
+TEST(BmpPainter, BandsPassOverFarChildrenAndPaintTheSame) {
+  std::string text = "MoveTo x 0 y 0 \nLineTo x 2 y 0 \nLineTo x 2 y 25 \nLineTo x 0 y 25 \nClearPath \n";
+  for (int i = 0; i < 100; ++i) {
+    const std::string y = std::to_string(0.2 * i), y2 = std::to_string(0.2 * i + 0.15);
+    const std::string far = std::to_string(20 + 0.04 * i), far2 = std::to_string(20.5 + 0.04 * i);
+    text += "SetRGB r 0.9 g 0.1 b " + std::to_string(i / 100.0) + " \n";
+    text += "VectorQueue rop 0 opacity 1 \n\tMoveTo x 0.1 y " + far + " \n\tLineTo x 1.9 y " + far +
+            " \n\tLineTo x 1.9 y " + far2 + " \n\tClosePath \n\tSetRGB r 0 g 0.5 b 0 \n\tStroke \n\tClearPath \n";
+    text += "SetRGB r 0.1 g 0.2 b 0.8 \nMoveTo x 0.2 y " + y + " \nLineTo x 1.8 y " + y + " \nLineTo x 1.8 y " + y2 +
+            " \nLineTo x 0.2 y " + y2 + " \nClosePath \nLinearGradientFill x1 0 y1 0 x2 1.6 y2 0 \nClearPath \n";
+  }
+  auto q = penrune_test::queueFromText(text);
+  ASSERT_TRUE(BmpPainter::paintsInBands(*q));
+  BandPlayback outer;  // keeps the tables the painting makes
+  penrune_test::ExpectBandsPaintAsWhole(*q);
+  EXPECT_EQ(outer.Tables(), 1);
+  // The gradient boxes have their one colour (blue), not red to blue.
+  std::unique_ptr<Bitmap> bmp;
+  ASSERT_EQ(BmpPainter(*q).draw(bmp, CTRect<double>()), 1);
+  const Color left = bmp->GetPixel(22, 7), right = bmp->GetPixel(170, 7);
+  EXPECT_EQ(left, right);
+  EXPECT_LT(left.GetR(), 60);
 }

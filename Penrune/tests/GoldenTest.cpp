@@ -8,6 +8,7 @@
 
 #include "Penrune/BmpPainter.h"
 #include "Penrune/CGdiPlus.h"
+#include "BandPainting.h"
 #include "TestSupport.h"
 #include "testsupport/GoldenImage.h"
 
@@ -57,8 +58,29 @@ TEST_P(Golden, RendersAsApproved) {
   EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, (goldenDir() / (GetParam() + ".png")).string(), kTolerance));
 }
 
+// A tall picture is painted band by band; every band's pixels are those of
+// the whole picture, whatever the band's height.
+TEST_P(Golden, PaintsInBandsAsWhole) {
+  auto q = penrune_test::queueFromText(readFile(goldenDir() / (GetParam() + ".txt")));
+  penrune_test::ExpectBandsPaintAsWhole(*q);
+}
+
 INSTANTIATE_TEST_SUITE_P(Queues, Golden, testing::ValuesIn(goldenNames()),
                          [](const testing::TestParamInfo<std::string>& i) { return i.param; });
+
+// Path gradients and image fills depend on the area being painted: a
+// queue with one is painted whole; every other queue in bands.
+TEST(GoldenSet, PaintsInBandsUnlessAreaDependentFillsAreUsed) {
+  for (const auto& name : goldenNames()) {
+    auto q = penrune_test::queueFromText(readFile(goldenDir() / (name + ".txt")));
+    EXPECT_EQ(BmpPainter::paintsInBands(*q), name != "gradients") << name;
+  }
+  auto nested = penrune_test::queueFromText(
+      "MoveTo x 0 y 0 \nLineTo x 1 y 1 \nStroke \nVectorQueue rop 0 opacity 1 \n\tVectorQueue rop 0 opacity 1 \n"
+      "\t\tMoveTo x 0 y 0 \n\t\tLineTo x 1 y 0 \n\t\tLineTo x 1 y 1 \n\t\tClosePath \n"
+      "\t\tImageFill left 0 top 0 right 1 bottom 1 width 0 height 0 bicubic false maintain_aspect false \n");
+  EXPECT_FALSE(BmpPainter::paintsInBands(*nested));
+}
 
 TEST(GoldenSet, CoversTheRequiredScenes) {
   const auto names = goldenNames();

@@ -21,6 +21,7 @@
 #include "Penrune/ImageFill.h"
 #include "Penrune/TextInfo.h"
 #include "Penrune/TextOut.h"
+#include "BandPainting.h"
 #include "TestSupport.h"
 #include "platform/gdiplus/DeviceText.h"
 #include "testsupport/GoldenImage.h"
@@ -121,6 +122,9 @@ TEST_P(ImagingQueue, RendersAsApproved) {
   BmpPainter painter(*q);
   ASSERT_EQ(painter.draw(bmp, CTRect<double>()), 1);
   compareWithApproved(*bmp, GetParam());
+  // Painted band by band (as tall pictures are published), text and
+  // pictures come out pixel for pixel the same.
+  penrune_test::ExpectBandsPaintAsWhole(*q);
 }
 
 TEST_P(ImagingParagraph, WrapsAndDrawsAsApproved) {

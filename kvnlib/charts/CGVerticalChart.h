@@ -48,7 +48,19 @@ class CGVerticalChart : public CGFlagChart {
   void ShuffleTitle() override;
   void ShuffleLegend() override;
   void ShuffleAxis() override;
-  bool ShuffleEvents(bool pageAware, bool first);
+  // fitAxis: the axis is first laid out at the length the flags are judged
+  // to give it (FitAxisToFlagsLength), so that the columns beside it mostly
+  // have their final width from the start.
+  bool ShuffleEvents(bool pageAware, bool first, bool fitAxis = false);
+  // The length the flags (in their order down the columns) will give the
+  // axis, judged from a few automatically arranged ones shaped at the
+  // column width and placed as if all were that high (0 when none is
+  // automatically arranged), and the axis laid out at it, centred where it
+  // stands.
+  double EstimateFlagsLength(const std::vector<CGFlagEvent*>& flags, bool pageAware);
+  void FitAxisToFlagsLength(const std::vector<CGFlagEvent*>& flags, bool pageAware);
+  // The width of a flag column beside the axis as it stands.
+  double ColumnWidthBeside();
 
   // The engine's own: the vertical chart lays its flags out anew anyway.
   bool InsertBreak(const tagBIGDATETIME& date, bool resize, bool dryRun) override {
@@ -103,6 +115,12 @@ class CGVerticalChart : public CGFlagChart {
   void KeepWithinPageWidth(CChartObject& object) override { BringObjectInChart(object); }
 
  private:
+  // The visible flag events; onlyFlags tells whether every visible event
+  // is one.
+  void GatherVisibleFlags(std::vector<CGFlagEvent*>& flags, bool& onlyFlags);
+  // The flag's captions and text settings as the chart shows them.
+  void PrepareFlagText(CGFlagEvent& flag);
+
   double m_columnWidth = 0;
   std::vector<CGFlagEvent*> m_left;
   std::vector<CGFlagEvent*> m_right;

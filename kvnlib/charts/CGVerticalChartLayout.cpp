@@ -45,6 +45,27 @@ CTRect<double> VerticalSnapped(const CTRect<double>& r) {
   return CTRect<double>(left, top, left + snap(r.Width()), top + snap(r.Height()));
 }
 
+// The page the placement has reached down the columns: a flag that would
+// cross its working bottom starts at the working top of the next page
+// that holds it.
+struct VerticalPageCursor {
+  VerticalPageCursor(double innerHeight, double marginTop, double workingHeight)
+      : innerHeight(innerHeight), marginTop(marginTop), workingHeight(workingHeight), top(marginTop),
+        bottom(marginTop + workingHeight) {}
+  double Fit(double y, double h) {
+    while (y + h > bottom) {
+      ++page;
+      top = page * innerHeight + marginTop;
+      bottom = top + workingHeight;
+      y = std::max(y, top);
+    }
+    return y;
+  }
+  double innerHeight, marginTop, workingHeight;
+  int page = 0;
+  double top, bottom;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------- create
@@ -112,7 +133,12 @@ bool CGVerticalChart::Create(bool pageAware) {
   RefreshVisibleEvents();
   SetEventDefaults();
   ShuffleTitle();
-  ShuffleEvents(pageAware, first);
+  // A first layout starts from an axis of an inch, whose labels (so its
+  // thickness, so the columns' width) are seldom those of the length the
+  // flags will give it: laid out at that length as judged beforehand, the
+  // axis mostly has its final thickness already and the flags are placed
+  // once.
+  ShuffleEvents(pageAware, first, first);
   // The flags set the axis's length, and the labels it shows there (so its
   // thickness) depend on that length: measured again at it, an axis that
   // changed thickness stays centred and the flags are placed beside it once
@@ -246,7 +272,111 @@ void CGVerticalChart::OrderFlags(std::vector<CGFlagEvent*>& flags) const {
 
 // ---------------------------------------------------------------- placing the flags
 
-bool CGVerticalChart::ShuffleEvents(bool pageAware, bool first) {
+void CGVerticalChart::GatherVisibleFlags(std::vector<CGFlagEvent*>& flags, bool& onlyFlags) {
+  std::vector<CGBaseEvent*> events;
+  GetGraphicEvents(events);
+  flags.clear();
+  flags.reserve(events.size());
+  onlyFlags = true;
+  for (CGBaseEvent* e : events) {
+    if (!e->isVisible()) continue;
+    if (auto* f = dynamic_cast<CGFlagEvent*>(e))
+      flags.push_back(f);
+    else
+      onlyFlags = false;
+  }
+}
+
+double CGVerticalChart::ColumnWidthBeside() {
+  // A page too narrow for two columns beside the axis still gets columns
+  // a flag can be drawn in.
+  return std::max(kMinColumnWidth, (GetWorkingPageArea().cx - m_axis.GetWidth() - 1.0) * 0.5);
+}
+
+void CGVerticalChart::PrepareFlagText(CGFlagEvent& flag) {
+  const DATETIME_UNIT_TYPES unit = std::max(m_axis.GetMaxUnitResolution(), DTU_MINUTES);
+  flag.SetMilitaryTimeMode(GetUse24Hour(), unit);
+  flag.SetRelativeDateMode(GetRelativeEvents(), m_axis.GetStartDate(), m_axis.GetPrimaryUnitType());
+  flag.BuildCaptions();
+  flag.Body().Text().set_allow_break_word(true);
+}
+
+double CGVerticalChart::EstimateFlagsLength(const std::vector<CGFlagEvent*>& flags, bool pageAware) {
+  // A few automatically arranged flags shaped at the column width give a
+  // flag's height: the placement shapes them afresh from the column
+  // anyway, so shaping them here leaves no trace.
+  constexpr std::size_t kSamples = 32;
+  const std::size_t n = flags.size(), samples = std::min(n, kSamples);
+  const CTRect<double> column(0, 0, ColumnWidthBeside(), 0);
+  double heights = 0, heads = 0, smallest = 0;
+  int shaped = 0;
+  for (std::size_t k = 0; k < samples; ++k) {
+    CGFlagEvent* f = flags[k * n / samples];
+    if (!f->CanAutoArrange()) continue;
+    PrepareFlagText(*f);
+    f->Reshape(&column);
+    const double h = f->GetBoundingRect().Height();
+    heights += h;
+    heads += f->GetHeadHeight();
+    if (h > 0 && (smallest == 0 || h < smallest)) smallest = h;
+    ++shaped;
+  }
+  if (shaped == 0) return 0;
+  const double h = heights / shaped, m = smallest > 0 ? smallest : 1.0;
+  // The placement's own steps with every flag of that height: down the
+  // column that ends higher, staggered against the other column, same
+  // starts side by side, kept off page breaks.
+  const CTSize<double> area = GetWorkingPageArea();
+  const double innerHeight = GetPage().inner_page_size().cy;
+  VerticalPageCursor pages(innerHeight, GetOuterMargins().top, area.cy);
+  struct VerticalEnd {
+    const CGFlagEvent* flag = nullptr;
+    double top = 0;
+    bool aligned = false;
+  } left, right;
+  double firstTop = 0, lastTop = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const CGFlagEvent* f = flags[i];
+    const double g = GapOf(*f);
+    const double lb = left.flag == nullptr ? pages.top : left.top + h;
+    const double rb = right.flag == nullptr ? pages.top : right.top + h;
+    const bool toRight = !(lb <= rb);
+    VerticalEnd& same = toRight ? right : left;
+    VerticalEnd& other = toRight ? left : right;
+    double y = m_axis.top;
+    const bool sameStart = other.flag != nullptr && VerticalSameStart(other.flag, f);
+    if (other.flag != nullptr) {
+      y = std::max(y, other.top);
+      if (!sameStart) y += (g + m) * 0.5;
+    }
+    if (same.flag != nullptr) y = std::max(y, same.top + h + g);
+    if (pageAware && h < area.cy && innerHeight > 0) y = pages.Fit(y, h);
+    bool aligned = false;
+    if (sameStart && !other.aligned) {
+      if (other.flag == flags.front()) firstTop = y;
+      other.top = y;
+      other.aligned = aligned = true;
+    }
+    same = VerticalEnd{f, y, aligned};
+    if (i == 0) firstTop = y;
+    lastTop = y;
+  }
+  return std::max(1.0, lastTop + heads / shaped - firstTop);
+}
+
+void CGVerticalChart::FitAxisToFlagsLength(const std::vector<CGFlagEvent*>& flags, bool pageAware) {
+  const double length = EstimateFlagsLength(flags, pageAware);
+  if (length <= 0) return;
+  tagBIGDATETIME start, end;
+  GetDataDateRange(start, end, true, true);
+  const double centre = VerticalCentre(m_axis.left, m_axis.right);
+  LayoutTimeline(m_axis, start, end, m_axis.top, length, length, m_axis.GetAutomaticTimescale(),
+                 GetAutomaticTimescaleBreaks(), true, false, IsUserStartDate(), IsUserEndDate(), false);
+  ShuffleAxis();
+  m_axis.Offset(centre - VerticalCentre(m_axis.left, m_axis.right), 0);
+}
+
+bool CGVerticalChart::ShuffleEvents(bool pageAware, bool first, bool fitAxis) {
   // The objects the chart does not place keep their relation to the events
   // (on a first layout they have none yet: no need to gather them).
   ObjectList fixed;
@@ -265,29 +395,18 @@ bool CGVerticalChart::ShuffleEvents(bool pageAware, bool first) {
   // The visible flags in EventGoesBefore's order (which puts every other
   // event before the flags, where the columns leave them out), each cast
   // once instead of at every comparison.
-  std::vector<CGBaseEvent*> events;
-  GetGraphicEvents(events);
   std::vector<CGFlagEvent*> flags;
-  flags.reserve(events.size());
   bool onlyFlags = true;
-  for (CGBaseEvent* e : events) {
-    if (!e->isVisible()) continue;
-    if (auto* f = dynamic_cast<CGFlagEvent*>(e))
-      flags.push_back(f);
-    else
-      onlyFlags = false;
-  }
+  GatherVisibleFlags(flags, onlyFlags);
   OrderFlags(flags);
+  if (fitAxis && !flags.empty() && onlyFlags) FitAxisToFlagsLength(flags, pageAware);
 
   CTRect<double> band = m_axis.bounds();
   band.left -= 1.0 / 6;
   band.right += 1.0 / 6;
   const CTSize<double> area = GetWorkingPageArea();
-  // A page too narrow for two columns beside the axis still gets columns
-  // a flag can be drawn in.
-  const double w = std::max(kMinColumnWidth, (area.cx - m_axis.GetWidth() - 1.0) * 0.5);
+  const double w = ColumnWidthBeside();
 
-  const DATETIME_UNIT_TYPES unit = std::max(m_axis.GetMaxUnitResolution(), DTU_MINUTES);
   const double bandCentre = VerticalCentre(band.left, band.right);
   // A flag the chart shaped itself (the column's width and the height its
   // text takes there) is shaped afresh from the same rectangle at the
@@ -300,10 +419,7 @@ bool CGVerticalChart::ShuffleEvents(bool pageAware, bool first) {
   double m = 0;
   for (std::size_t i = 0; i < flags.size(); ++i) {
     CGFlagEvent* f = flags[i];
-    f->SetMilitaryTimeMode(GetUse24Hour(), unit);
-    f->SetRelativeDateMode(GetRelativeEvents(), m_axis.GetStartDate(), m_axis.GetPrimaryUnitType());
-    f->BuildCaptions();
-    f->Body().Text().set_allow_break_word(true);
+    PrepareFlagText(*f);
     const bool automatic = f->CanAutoArrange();
     const CTRect<double> b = f->GetBoundingRect();
     const CTRect<double> column(0, 0, w, 0);
@@ -332,8 +448,7 @@ bool CGVerticalChart::ShuffleEvents(bool pageAware, bool first) {
   const double xl = band.left - w - kVerticalClear, rl = band.left - kVerticalClear;
   const double xr = band.right + kVerticalClear;
   const double innerHeight = GetPage().inner_page_size().cy;
-  int page = 0;
-  double pageTop = GetOuterMargins().top, pageBottom = pageTop + area.cy;
+  VerticalPageCursor pages(innerHeight, GetOuterMargins().top, area.cy);
   // The last flag of each column, its rectangle as it stands (refreshed
   // whenever that flag moves) and whether it was already aligned beside
   // a flag of the same start.
@@ -366,8 +481,8 @@ bool CGVerticalChart::ShuffleEvents(bool pageAware, bool first) {
       if (!f->CanAutoArrange()) {
         right = keptRight[i] != 0;
       } else {
-        const double lb = m_left.empty() ? pageTop : leftEnd.rect.bottom;
-        const double rb = m_right.empty() ? pageTop : rightEnd.rect.bottom;
+        const double lb = m_left.empty() ? pages.top : leftEnd.rect.bottom;
+        const double rb = m_right.empty() ? pages.top : rightEnd.rect.bottom;
         right = !(lb <= rb);
         if (m_left.empty() && i + 1 < flags.size() && !flags[i + 1]->CanAutoArrange()) right = keptRight[i + 1] == 0;
       }
@@ -387,14 +502,7 @@ bool CGVerticalChart::ShuffleEvents(bool pageAware, bool first) {
     if (!same.empty()) y = std::max(y, endOf(same).rect.bottom + g);
     r = f->GetBoundingRect();
     const double h = r.Height();
-    if (pageAware && h < area.cy && innerHeight > 0) {
-      while (y + h > pageBottom) {
-        ++page;
-        pageTop = page * innerHeight + GetOuterMargins().top;
-        pageBottom = pageTop + area.cy;
-        y = std::max(y, pageTop);
-      }
-    }
+    if (pageAware && h < area.cy && innerHeight > 0) y = pages.Fit(y, h);
     f->Offset(0, y - r.top);
     r = f->GetBoundingRect();
     bool aligned = false;

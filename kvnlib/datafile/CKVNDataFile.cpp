@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kvnlib/datafile/LookRecordWriteCache.h"
 #include "kvnlib/foundation/CReadWriteException.h"
 #include "kvnlib/foundation/DateTemplates.h"
 #include "kvnlib/records/CMemoField.h"

@@ -27,6 +27,7 @@
 
 class CAttachment;
 namespace kvn::datafile {
+class LookRecordWriteCache;
 class ProjectEventLooks;
 }
 class CCategoryList;
@@ -349,6 +350,10 @@ class CKVNDataFile {
   int WriteFlagConnector(const CConnectorProperties& connector, std::uint32_t& head);
   int ReadFlagConnector(CConnectorProperties& connector, std::uint32_t head);
   int WriteFlagCells(const std::vector<const CGFlagCell*>& cells, std::uint32_t& head);
+  // The connector and the two cells of a flag event, as the two above
+  // write them.
+  int WriteFlagConnectorOf(const CGFlagEvent& flag, std::uint32_t& head);
+  int WriteFlagCellsOf(const CGFlagEvent& flag, std::uint32_t& head);
   int ReadFlagCells(std::vector<CGFlagCell>& cells, std::uint32_t head);
 
   // The path of the file being read (empty while writing).
@@ -418,6 +423,9 @@ class CKVNDataFile {
 
   int m_kind;
   std::unique_ptr<CDataPool> m_pool;
+  // While the graphic events of a save are written: the records of shared
+  // looks, each filled once.
+  std::unique_ptr<kvn::datafile::LookRecordWriteCache> m_lookRecords;
   std::vector<std::unique_ptr<CDataRecord>> m_working;
   std::unordered_map<std::uint16_t, CDataRecord*> m_workingByType;
   kvn::datafile::SaveNumbering m_numbering;

@@ -28,8 +28,12 @@ int CKVNDataFile::WriteEventDateTimes(const EVENT_ARRAY& events) {
   std::uint32_t first = 0;
   for (int i = 0; i < events.Length(); ++i) {
     const cEVENT& event = events[i];
-    start->m_value = event.user_start_date();
-    end->m_value = event.user_end_date();
+    // The stored dates and times only, without copying the values'
+    // interpretations.
+    const CFuzzyDateTime& userStart = event.user_start_date();
+    const CFuzzyDateTime& userEnd = event.user_end_date();
+    start->m_value.Set(&userStart.GetLow(), &userStart.GetLowTime(), &userStart.GetHigh(), &userStart.GetHighTime());
+    end->m_value.Set(&userEnd.GetLow(), &userEnd.GetLowTime(), &userEnd.GetHigh(), &userEnd.GetHighTime());
     duration->m_text = event.duration().Format(true);
     const int result = first == 0 ? m_pool->WriteFirst(record, &first) : m_pool->WriteNext(record);
     if (result != 0) return result;
@@ -56,7 +60,8 @@ int CKVNDataFile::ApplyEventDateTimes(EVENT_ARRAY& events) {
     if (k >= events.Length()) return false;
     cEVENT& event = events[k++];
     event.set_start_date(GetDateTime(r, 181), false);
-    event.set_duration(GetText(r, 660).c_str(), false, true);
+    const auto* duration = r.GetValue<CMemoField>(660);
+    event.set_duration(duration ? duration->m_text.c_str() : "", false, true);
     event.set_end_date(GetDateTime(r, 182), event.duration().IsZero());
     // A list of many events keeps only the values read.
     event.DropDateInterpretations();

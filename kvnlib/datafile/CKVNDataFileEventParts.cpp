@@ -91,16 +91,17 @@ int CKVNDataFile::ReadFieldValues(CEventRecord& values, std::uint32_t head) {
     const std::int32_t stored = GetStoredNumber<std::int32_t>(r, 615, 0);
     const auto uid = static_cast<std::uint32_t>(stored);
     if (stored <= 0) return true;
-    if (!values.Exists(uid)) {
-      // A value of a field the schema lacks is kept under a field made
-      // for it, rather than refusing the whole file.
-      if (!schema || m_addedFields >= kMostAddedFields) return true;
-      char name[32];
-      std::snprintf(name, sizeof name, "Field %u", uid);
-      if (!schema->Add(CEventFieldDesc(name, uid)) || !values.Exists(uid)) return true;
-      ++m_addedFields;
-    }
-    values.SetValue(uid, GetText(r, 616));
+    const auto* text = r.GetValue<CMemoField>(616);
+    const char* value = text ? text->m_text.c_str() : "";
+    if (values.SetValue(uid, value)) return true;
+    // A value of a field the schema lacks is kept under a field made for
+    // it, rather than refusing the whole file.
+    if (!schema || m_addedFields >= kMostAddedFields) return true;
+    char name[32];
+    std::snprintf(name, sizeof name, "Field %u", uid);
+    if (!schema->Add(CEventFieldDesc(name, uid)) || !values.Exists(uid)) return true;
+    ++m_addedFields;
+    values.SetValue(uid, value);
     return true;
   });
   return 0;
@@ -124,11 +125,13 @@ int CKVNDataFile::ReadAttachments(ARRAY<CAttachment>& attachments, std::uint32_t
   std::vector<CAttachment> read;
   read.reserve(4);
   m_pool->ForEachInChain(head, kAttachmentType, [&](CDataRecord& r) {
-    CAttachment attachment;
-    attachment.SetPath(GetText(r, 189).c_str());
-    attachment.SetNickname(GetText(r, 190).c_str());
+    CAttachment& attachment = read.emplace_back();
+    // The texts are copied from the record's values, without a copy between.
+    const auto* path = r.GetValue<CMemoField>(189);
+    const auto* nickname = r.GetValue<CMemoField>(190);
+    attachment.SetPath(path ? path->m_text.c_str() : "");
+    attachment.SetNickname(nickname ? nickname->m_text.c_str() : "");
     attachment.SetDocType(static_cast<CGDocList::DOC_TYPE>(GetStoredNumber<std::int32_t>(r, 191, 0)));
-    read.push_back(std::move(attachment));
     return true;
   });
   const auto compare = attachments.GetCompareFunction();

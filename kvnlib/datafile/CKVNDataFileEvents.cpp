@@ -25,9 +25,10 @@ constexpr std::uint16_t kEventType = 1;
 constexpr std::uint32_t kEventHead = 21;
 constexpr std::uint32_t kSchemaHead = 611;
 
-// The sub-chain heads of one event record.
+// The heads of the sub-chains of one event record that are read with the
+// event (its graphic events' heads are kept apart, for the read after).
 struct EventHeads {
-  std::uint32_t bar = 0, attachments = 0, flag = 0, chronology = 0, project = 0, display = 0, values = 0;
+  std::uint32_t attachments = 0, display = 0, values = 0;
   EV_USEABLE useable = EV_IS_USEABLE;
 };
 
@@ -148,6 +149,7 @@ int CKVNDataFile::WriteEvents(EVENT_ARRAY& events) {
       std::any_of(std::begin(numbers), std::end(numbers), [](const Number* number) { return number == nullptr; }))
     return -1;
   record->ResetLinks();
+  const BIGDATE kNoDate{};
   for (int i = 0; i < count; ++i) {
     const cEVENT& event = events[i];
     const auto k = static_cast<std::size_t>(i);
@@ -155,8 +157,9 @@ int CKVNDataFile::WriteEvents(EVENT_ARRAY& events) {
     const tagBIGDATETIME userEnd = event.user_end_date().GetLowValue();
     const tagBIGDATETIME start = EventRecordStartDate(userStart, userEnd, event.start_date(), event.end_date());
     const tagBIGDATETIME end = EventRecordEndDate(userStart, userEnd, event.start_date(), event.end_date());
-    startValue->m_value = CFuzzyDateTime(&start, nullptr);
-    endValue->m_value = CFuzzyDateTime(&end, nullptr);
+    // As a value made of the date alone would store it (no high end).
+    startValue->m_value.Set(&start.date, &start.time, &kNoDate, nullptr);
+    endValue->m_value.Set(&end.date, &end.time, &kNoDate, nullptr);
     durationValue->m_text = event.duration().Format(true);
     numbers[0]->m_value = event.GetState();
     numbers[1]->m_value = attachments[k];
@@ -231,6 +234,7 @@ int CKVNDataFile::ReadEvents(EVENT_ARRAY& events) {
 
   // 2. The event records, one event each, with their sub-chain heads.
   std::vector<EventHeads> heads;
+  GraphicEventHeads graphic;
   std::uint32_t offset = 0;
   if (header && version >= 261) {
     offset = GetNumber<std::uint32_t>(*header, kEventHead, kNoChain);
@@ -289,6 +293,7 @@ int CKVNDataFile::ReadEvents(EVENT_ARRAY& events) {
     else
       SetRecordDates(event, *r, datesFollow);
     EventHeads h;
+    std::uint32_t bar = 0, flag = 0, chronology = 0, project = 0;
     if (version < 370) {
       for (std::uint32_t field = 1; field <= 4; ++field)
         event.Set(static_cast<int>(field + 3), GetText(*r, field).c_str());
@@ -307,19 +312,27 @@ int CKVNDataFile::ReadEvents(EVENT_ARRAY& events) {
       event.SetState(GetStoredNumber<std::uint32_t>(*r, 97, 0));
       h.useable = (event.GetState() & cEVENT::kStateShown) ? EV_IS_USEABLE : EV_NOT_USEABLE;
     }
-    if (version >= 272) h.bar = GetNumber<std::uint32_t>(*r, 98, 0);
+    if (version >= 272) bar = GetNumber<std::uint32_t>(*r, 98, 0);
     if (version >= 305) h.attachments = GetNumber<std::uint32_t>(*r, 192, 0);
-    if (version >= 329) h.flag = GetNumber<std::uint32_t>(*r, 277, 0);
-    if (version >= 337) h.chronology = GetNumber<std::uint32_t>(*r, 295, 0);
-    if (version >= 372) h.project = GetNumber<std::uint32_t>(*r, 659, 0);
+    if (version >= 329) flag = GetNumber<std::uint32_t>(*r, 277, 0);
+    if (version >= 337) chronology = GetNumber<std::uint32_t>(*r, 295, 0);
+    if (version >= 372) project = GetNumber<std::uint32_t>(*r, 659, 0);
     if (version >= 339) h.display = GetNumber<std::uint32_t>(*r, 309, 0);
     heads.push_back(h);
+    graphic.bar.push_back(bar);
+    graphic.flag.push_back(flag);
+    graphic.chronology.push_back(chronology);
+    graphic.project.push_back(project);
     // The interpreted dates are made again when first asked for: a list of
     // many events keeps only the values read.
     event.DropDateInterpretations();
   }
-  // The offsets met are needed only while the chain is walked.
+  // The offsets met are needed only while the chain is walked, and the
+  // lists of heads are cut to their length before the events grow further.
   seen = kvn::records::RecordsMet();
+  heads.shrink_to_fit();
+  for (std::vector<std::uint32_t>* list : {&graphic.bar, &graphic.flag, &graphic.chronology, &graphic.project})
+    list->shrink_to_fit();
   if (datesDeferred) {
     m_dateTimesRead = true;
     const int given = ApplyEventDateTimes(events);
@@ -334,9 +347,6 @@ int CKVNDataFile::ReadEvents(EVENT_ARRAY& events) {
   }
 
   // 3. What the sub-chains hold, event by event.
-  GraphicEventHeads graphic;
-  for (std::vector<std::uint32_t>* list : {&graphic.bar, &graphic.flag, &graphic.chronology, &graphic.project})
-    list->reserve(heads.size());
   for (int i = base; i < events.Length() && static_cast<std::size_t>(i - base) < heads.size(); ++i) {
     cEVENT& event = events[i];
     const EventHeads& h = heads[static_cast<std::size_t>(i - base)];
@@ -359,10 +369,6 @@ int CKVNDataFile::ReadEvents(EVENT_ARRAY& events) {
     }
     if (version >= 370)
       if (int result = ReadFieldValues(event.Fields(), h.values); result != 0) return result;
-    graphic.bar.push_back(h.bar);
-    graphic.flag.push_back(h.flag);
-    graphic.chronology.push_back(h.chronology);
-    graphic.project.push_back(h.project);
   }
   std::vector<EventHeads>().swap(heads);
   EnsureEventCategories(events);

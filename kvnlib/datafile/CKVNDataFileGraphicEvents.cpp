@@ -11,6 +11,7 @@
 
 #include "kvnlib/datafile/CKVNDataFile.h"
 #include "kvnlib/datafile/CaptionPartText.h"
+#include "kvnlib/datafile/LookRecordWriteCache.h"
 #include "kvnlib/datafile/RecordFieldMap.h"
 #include "kvnlib/datafile/SharedLooks.h"
 #include "kvnlib/model/CGraphicEvs.h"
@@ -18,6 +19,7 @@
 #include "kvnlib/objects/CGEVENT.h"
 #include "kvnlib/objects/CGFlagEvent.h"
 #include "kvnlib/records/CDataPool.h"
+#include "kvnlib/records/RecordImageWriter.h"
 
 using namespace kvn::datafile;
 
@@ -158,6 +160,22 @@ void ReadFlagRecord(CKVNDataFile& file, CDataRecord& r, CGFlagEvent& flag) {
   flag.SetBodyCaption(body);
 }
 
+// The record to write for a graphic event: the record kept for its look
+// and slot when the look is shared (filled and kept the first time), else
+// the working record, filled.
+template <class Fill>
+CDataRecord* FilledFromLook(LookRecordWriteCache* cache, const void* look, int slot, CDataRecord& working,
+                            Fill&& fill) {
+  if (!cache || !cache->IsShared(look)) {
+    fill();
+    return &working;
+  }
+  if (CDataRecord* kept = cache->Find(look, slot)) return kept;
+  fill();
+  CDataRecord* kept = cache->Keep(look, slot, working);
+  return kept ? kept : &working;
+}
+
 }  // namespace
 
 // ---- bar and chronology events ----
@@ -168,8 +186,9 @@ int CKVNDataFile::WriteBarEventChain(const std::vector<CGEVENT*>& events, std::u
   record->ResetLinks();
   int result = 0;
   for (std::size_t i = 0; i < events.size(); ++i) {
-    FillBarRecord(*this, *record, *events[i]);
-    result = i == 0 ? m_pool->WriteFirst(record, &head) : m_pool->WriteNext(record);
+    const CDataRecord* source = FilledFromLook(m_lookRecords.get(), events[i], 0, *record,
+                                               [&] { FillBarRecord(*this, *record, *events[i]); });
+    result = i == 0 ? m_pool->WriteFirst(source, &head) : m_pool->WriteNext(source);
   }
   return result;
 }
@@ -198,6 +217,15 @@ int CKVNDataFile::WriteFlagConnector(const CConnectorProperties& connector, std:
   return m_pool->WriteFirst(record, &head);
 }
 
+int CKVNDataFile::WriteFlagConnectorOf(const CGFlagEvent& flag, std::uint32_t& head) {
+  CDataRecord* record = GetWorkingRecord(kConnectorType);
+  if (!m_pool || !record) return -1;
+  record->ResetLinks();
+  const CDataRecord* source = FilledFromLook(m_lookRecords.get(), &flag, 1, *record,
+                                             [&] { FillConnectorRecord(*this, *record, flag.GetConnector()); });
+  return m_pool->WriteFirst(source, &head);
+}
+
 int CKVNDataFile::ReadFlagConnector(CConnectorProperties& connector, std::uint32_t head) {
   if (!m_pool || GetFileVersion() <= 328 || head == 0 || head == kNoChain) return 0;
   CDataRecord* r = m_pool->ReadAt(head);
@@ -218,6 +246,21 @@ int CKVNDataFile::WriteFlagCells(const std::vector<const CGFlagCell*>& cells, st
   for (std::size_t i = 0; i < cells.size(); ++i) {
     FillCellRecord(*this, *record, const_cast<CGFlagCell&>(*cells[i]));
     const int result = i == 0 ? m_pool->WriteFirst(record, &head) : m_pool->WriteNext(record);
+    if (result != 0) return result;
+  }
+  return 0;
+}
+
+int CKVNDataFile::WriteFlagCellsOf(const CGFlagEvent& flag, std::uint32_t& head) {
+  CDataRecord* record = GetWorkingRecord(kCellType);
+  if (!m_pool || !record) return -1;
+  record->ResetLinks();
+  auto& owner = const_cast<CGFlagEvent&>(flag);
+  CGFlagCell* cells[] = {&owner.Head(), &owner.Body()};
+  for (int i = 0; i < 2; ++i) {
+    const CDataRecord* source = FilledFromLook(m_lookRecords.get(), &flag, 2 + i, *record,
+                                               [&] { FillCellRecord(*this, *record, *cells[i]); });
+    const int result = i == 0 ? m_pool->WriteFirst(source, &head) : m_pool->WriteNext(source);
     if (result != 0) return result;
   }
   return 0;
@@ -257,17 +300,20 @@ int CKVNDataFile::ReadFlagCells(std::vector<CGFlagCell>& cells, std::uint32_t he
 int CKVNDataFile::WriteFlagEvents(const std::vector<CGFlagEvent*>& flags, std::uint32_t& head) {
   std::vector<std::uint32_t> connectors(flags.size(), 0), cells(flags.size(), 0);
   for (std::size_t i = 0; i < flags.size(); ++i)
-    if (int result = WriteFlagConnector(flags[i]->GetConnector(), connectors[i]); result != 0) return result;
+    if (int result = WriteFlagConnectorOf(*flags[i], connectors[i]); result != 0) return result;
   for (std::size_t i = 0; i < flags.size(); ++i)
-    if (int result = WriteFlagCells({&flags[i]->Head(), &flags[i]->Body()}, cells[i]); result != 0) return result;
+    if (int result = WriteFlagCellsOf(*flags[i], cells[i]); result != 0) return result;
   CDataRecord* record = GetWorkingRecord(kFlagEventType);
   if (!m_pool || !record) return -1;
   record->ResetLinks();
   for (std::size_t i = 0; i < flags.size(); ++i) {
-    FillFlagRecord(*this, *record, *flags[i]);
-    SetNumber<std::uint32_t>(*record, 267, cells[i]);
-    SetNumber<std::uint32_t>(*record, 268, connectors[i]);
-    const int result = i == 0 ? m_pool->WriteFirst(record, &head) : m_pool->WriteNext(record);
+    // The chain heads differ from flag to flag: they are set after the
+    // look's fields.
+    CDataRecord* source = FilledFromLook(m_lookRecords.get(), flags[i], 4, *record,
+                                         [&] { FillFlagRecord(*this, *record, *flags[i]); });
+    SetNumber<std::uint32_t>(*source, 267, cells[i]);
+    SetNumber<std::uint32_t>(*source, 268, connectors[i]);
+    const int result = i == 0 ? m_pool->WriteFirst(source, &head) : m_pool->WriteNext(source);
     if (result != 0) return result;
   }
   return 0;
@@ -483,8 +529,15 @@ int CKVNDataFile::WriteGraphicEvents(EVENT_ARRAY& events, GraphicEventHeads& hea
   std::vector<CGFlagEvent*> flags;
   std::vector<CGEVENT*> bars, chronologies;
   // Sets whose graphic event is not made are written as it would be made,
-  // without making it.
-  CGraphicEvs::StandIns standIns;
+  // without making it; the records of such looks, which many events share,
+  // are filled once.
+  struct Scope {
+    std::unique_ptr<LookRecordWriteCache>& cache;
+    ~Scope() { cache.reset(); }
+  } scope{m_lookRecords};
+  m_lookRecords = std::make_unique<LookRecordWriteCache>();
+  const bool keepLooks = !kvn::records::RecordImageWriter::Plain();
+  CGraphicEvs::StandIns& standIns = m_lookRecords->StandIns();
   for (std::size_t i = 0; i < count; ++i) {
     cEVENT& event = events[static_cast<int>(i)];
     flags.clear();
@@ -495,10 +548,14 @@ int CKVNDataFile::WriteGraphicEvents(EVENT_ARRAY& events, GraphicEventHeads& hea
       if (!set) continue;
       CGBaseEvent* look = standIns.For(*set);
       if (!look) continue;
+      const bool shared = keepLooks && !set->IsGevMade();
       const KvnTypes::KVN_REPORT_TYPES kind = set->GetReportType();
       if (IsFlagKind(kind)) flags.push_back(static_cast<CGFlagEvent*>(look));
       if (kind == KvnTypes::KVN_RT_TIMELINE) bars.push_back(static_cast<CGEVENT*>(look));
       if (kind == KvnTypes::KVN_RT_CHRONOLOGY) chronologies.push_back(static_cast<CGEVENT*>(look));
+      if (shared && IsFlagKind(kind)) m_lookRecords->AddShared(flags.back());
+      if (shared && kind == KvnTypes::KVN_RT_TIMELINE) m_lookRecords->AddShared(bars.back());
+      if (shared && kind == KvnTypes::KVN_RT_CHRONOLOGY) m_lookRecords->AddShared(chronologies.back());
     }
     if (int result = WriteFlagEvents(flags, heads.flag[i]); result != 0) return result;
     if (int result = WriteBarEventChain(bars, heads.bar[i]); result != 0) return result;

@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "kvnlib/datafile/CKVNDataFile.h"
+#include "kvnlib/datafile/LookRecordWriteCache.h"
+#include "kvnlib/records/RecordImageWriter.h"
 #include "kvnlib/datafile/GridRowLookFields.h"
 #include "kvnlib/datafile/RecordFieldMap.h"
 #include "kvnlib/datafile/SharedLooks.h"
@@ -65,10 +67,20 @@ int CKVNDataFile::WriteProjectEvents(const std::vector<const CGProjectEvent*>& e
   record->ResetLinks();
   for (std::size_t i = 0; i < events.size(); ++i) {
     auto& event = const_cast<CGProjectEvent&>(*events[i]);
-    RecordFieldMap fields(*this, *record, true);
-    MapProjectEvent(fields, *record, event);
-    fields.WriteValue(651, event.bar().Node().GetNodeType());
-    const int result = i == 0 ? m_pool->WriteFirst(record, &head) : m_pool->WriteNext(record);
+    const CDataRecord* source = record;
+    CDataRecord* kept = nullptr;
+    const bool shared = m_lookRecords && m_lookRecords->IsShared(&event);
+    if (shared) kept = m_lookRecords->Find(&event, 0);
+    if (kept) {
+      source = kept;
+    } else {
+      RecordFieldMap fields(*this, *record, true);
+      MapProjectEvent(fields, *record, event);
+      fields.WriteValue(651, event.bar().Node().GetNodeType());
+      if (shared) kept = m_lookRecords->Keep(&event, 0, *record);
+      if (kept) source = kept;
+    }
+    const int result = i == 0 ? m_pool->WriteFirst(source, &head) : m_pool->WriteNext(source);
     if (result != 0) return result;
   }
   return 0;
@@ -89,21 +101,31 @@ int CKVNDataFile::ReadProjectEvents(std::vector<CGProjectEvent>& events, std::ui
 int CKVNDataFile::WriteEventProjectEvents(cEVENT& event, std::uint32_t& head) {
   // A project event not made yet is stored as a new one would be, without
   // making it in its set; one that shares a look read is stored as that
-  // look.
+  // look. Within a save of all graphic events, the stand-ins and the new
+  // one are those of the whole save, and their records are filled once.
   std::optional<CGProjectEvent> fresh;
-  CGraphicEvs::StandIns standIns;
+  std::optional<CGraphicEvs::StandIns> ownStandIns;
+  CGraphicEvs::StandIns& standIns = m_lookRecords ? m_lookRecords->StandIns() : ownStandIns.emplace();
+  const bool keepLooks = m_lookRecords && !kvn::records::RecordImageWriter::Plain();
   std::vector<const CGProjectEvent*> list;
   for (int c = 1; c < event.GraphicEventSetCount(); ++c) {
     CGraphicEvs* set = event.GetGraphicEventSet(c);
     if (!set || set->GetReportType() != KvnTypes::KVN_RT_PROJECT_CHART) continue;
     if (set->IsGevMade()) {
       if (const CGProjectEvent* project = set->PrjEv()) list.push_back(project);
-    } else if (set->HasSharedLook()) {
-      if (const CGBaseEvent* look = standIns.For(*set)) list.push_back(static_cast<const CGProjectEvent*>(look));
+      continue;
+    }
+    if (set->HasSharedLook()) {
+      const CGBaseEvent* look = standIns.For(*set);
+      if (!look) continue;
+      list.push_back(static_cast<const CGProjectEvent*>(look));
+    } else if (m_lookRecords) {
+      list.push_back(&m_lookRecords->Fresh());
     } else {
       if (!fresh) fresh.emplace();
       list.push_back(&*fresh);
     }
+    if (keepLooks) m_lookRecords->AddShared(list.back());
   }
   return WriteProjectEvents(list, head);
 }

@@ -51,13 +51,6 @@ inline std::string GetText(const CDataRecord& record, std::uint32_t id) {
   return field ? field->m_text : std::string();
 }
 
-// The text held in a record read, without a copy: good until the record
-// is read again.
-inline std::string_view TextView(const CDataRecord& record, std::uint32_t id) {
-  const auto* field = record.GetValue<CMemoField>(id);
-  return field ? std::string_view(field->m_text) : std::string_view();
-}
-
 inline void SetDateTime(CDataRecord& record, std::uint32_t id, const CFuzzyDateTime& value) {
   auto* field = record.GetValue<CDateTimeField>(id);
   assert(field && "the record type stores the field as a date-time");

@@ -1,16 +1,18 @@
 #include "kvnlib/exchange/EventImporter.h"
 
 #include <strings.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 #include <utility>
 
 #include "kvnlib/model/EventDelParser.h"
 #include "kvnlib/exchange/EventDelimitedStringProxy.h"
+#include "kvnlib/exchange/SourceFileView.h"
+#include "kvnlib/exchange/SourceLines.h"
 #include "kvnlib/model/EventXmlParser.h"
 #include "platform/win/Utf8.h"
 
@@ -102,22 +104,6 @@ bool IsEndProperty(int id) {
 
 std::string TextReason(int id, const std::string& text) {
   return Format(EventImporter::loadString(IsEndProperty(id) ? 13411 : 13410).c_str(), text.c_str());
-}
-
-// The file read whole; false on a read error.
-bool ReadAll(std::FILE* file, std::string& out) {
-  // Room for the whole file at once, when its size is known.
-  struct stat status {};
-  if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
-    // Read straight into place; what the file grew by since comes below.
-    const std::size_t at = out.size();
-    out.resize(at + static_cast<std::size_t>(status.st_size));
-    out.resize(at + std::fread(out.data() + at, 1, static_cast<std::size_t>(status.st_size), file));
-  }
-  char buffer[65536];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.append(buffer, got);
-  return std::ferror(file) == 0;
 }
 
 // A text for the log: NUL bytes shown as "\0".
@@ -300,22 +286,45 @@ bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destinatio
   }
   ARRAY<int> idList(ids, count);
   const EventDelParser splitter("\t,", true);
+  // A list that sorts its events takes each row from the work event, which
+  // reads it from the stream itself. Any other list is filled where its
+  // events stay, a row at a time from one buffer over the file: each event
+  // is new (nothing to clear) and the row's texts' storage is reused.
+  const bool inPlace = !destination->GetCompareFunction();
+  SourceLines lines(source);
+  const EventDelParser::NextLine nextLine = [&lines](std::string_view& text) { return lines.Next(text); };
+  std::vector<std::string> texts;
+  auto readRow = [&](cEVENT& event, std::string& record, int* failedId) {
+    if (!inPlace) return event.Import(source, idList, record, failedId);
+    try {
+      const int got = splitter.readRecord(nextLine, record);
+      if (got <= 0) return got < 0 ? IMPORT_READ_ERROR : IMPORT_EOF;
+      // Files made on Windows may hold Windows-1252 text.
+      if (!kvn::utf8::IsValid(record)) record = kvn::utf8::FromFileText(record);
+      // Read as a C string: a NUL byte ends the row (which is turned away).
+      if (!splitter.fromDel(record.c_str(), idList, texts)) return IMPORT_NO_FIELDS;
+      return event.SetTexts(idList, texts, failedId);
+    } catch (const std::bad_alloc&) {
+      return IMPORT_NO_MEMORY;
+    }
+  };
   std::uint64_t line = 1;
   IMPORT_CODE code = IMPORT_OK;
   std::string record;
-  while (!std::feof(source) && !std::ferror(source) && code != IMPORT_READ_ERROR) {
+  while ((inPlace || (!std::feof(source) && !std::ferror(source))) && code != IMPORT_READ_ERROR) {
     const std::uint64_t startLine = line;
     int failedId = -1;
     // The row is read into the list's next event where it will stay; a
     // list that sorts its events takes it from the work event instead.
-    cEVENT* target = destination->BeginAppend();
-    const bool inPlace = target != nullptr;
-    if (inPlace)
-      target->TakeIdentity(work);  // the identity the moved events had
-    else
-      target = &work;
+    cEVENT* target = inPlace ? destination->BeginAppend() : &work;
+    if (target == nullptr) {
+      // The list cannot grow.
+      writeMessage(13393);
+      break;
+    }
+    if (inPlace) target->TakeIdentity(work);  // the identity the moved events had
     cEVENT& event = *target;
-    code = event.Import(source, idList, record, &failedId);
+    code = readRow(event, record, &failedId);
     line += 1 + static_cast<std::uint64_t>(std::count(record.begin(), record.end(), '\n'));
     // Only a row turned away names its line.
     auto where = [&] { return Format(loadString(13417).c_str(), static_cast<unsigned long long>(startLine)); };
@@ -390,18 +399,16 @@ bool EventImporter::importXML(EVENT_ARRAY* destination) {
   if (destination == nullptr) return false;
   destination->Clear();
   openErrFile();
-  std::FILE* source = std::fopen(m_sourcePath.c_str(), "r");
-  if (source == nullptr) {
+  SourceFileView source;
+  bool readFailed = false;
+  if (!source.Open(m_sourcePath.c_str(), readFailed)) {
     writeMessage(13390, m_sourcePath.c_str());
     closeErrFile();
     return false;
   }
-  std::string raw;
-  const bool readWhole = ReadAll(source, raw);
-  std::fclose(source);
-  if (!readWhole) writeMessage(13391);
+  if (readFailed) writeMessage(13391);
 
-  std::string_view text(raw);
+  std::string_view text = source.Text();
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   // The first line names the source the entries came from, unless the file
   // starts with the entries themselves.
@@ -413,16 +420,20 @@ bool EventImporter::importXML(EVENT_ARRAY* destination) {
     text = lineEnd == std::string_view::npos ? std::string_view() : text.substr(lineEnd + 1);
   }
   // Valid UTF-8 is read where it lies: the file's bytes are not copied.
-  std::string content;
+  std::string converted;
+  std::string_view content;
   if (kvn::utf8::IsValid(text)) {
-    raw.erase(0, static_cast<std::size_t>(text.data() - raw.data()));
-    content.swap(raw);
+    source.RemovePrefix(static_cast<std::size_t>(text.data() - source.Text().data()));
+    source.Truncate(EventXmlParser::stripComments(source.Data(), source.Size()));
+    source.Truncate(EventXmlParser::stripWhitespace(source.Data(), source.Size()));
+    content = source.Text();
   } else {
-    content = kvn::utf8::FromFileText(text);
+    converted = kvn::utf8::FromFileText(text);
+    source.Close();
+    EventXmlParser::stripComments(converted);
+    EventXmlParser::stripWhitespace(converted);
+    content = converted;
   }
-  std::string().swap(raw);
-  EventXmlParser::stripComments(content);
-  EventXmlParser::stripWhitespace(content);
 
   // Each entry becomes an event as it is read: the entries' texts are
   // never all held at once beside the events.
@@ -512,7 +523,6 @@ bool EventImporter::importXML(EVENT_ARRAY* destination) {
         if (accepted) ++m_accepted;
         return true;
       }));
-  std::string().swap(content);
   return finishErrFile();
 }
 

@@ -217,6 +217,19 @@ bool EventDelParser::toDel(const ARRAY<int>& ids, const ARRAY<std::string>& text
 int EventDelParser::readRecord(std::FILE* stream, std::string& record) const {
   record.clear();
   if (stream == nullptr) return -1;
+  thread_local LineBuffer buffer;
+  return readRecord(
+      [&](std::string_view& line) {
+        const ssize_t got = getline(&buffer.data, &buffer.capacity, stream);
+        if (got < 0) return std::ferror(stream) ? -1 : 0;
+        line = std::string_view(buffer.data, static_cast<std::size_t>(got));
+        return 1;
+      },
+      record);
+}
+
+int EventDelParser::readRecord(const NextLine& next, std::string& record) const {
+  record.clear();
   // One walk per candidate, carried from line to line.
   struct Walk {
     char delimiter;
@@ -229,17 +242,15 @@ int EventDelParser::readRecord(std::FILE* stream, std::string& record) const {
   walks.clear();
   for (char c : m_delimiters) walks.push_back(Walk{c});
   if (walks.empty()) walks.push_back(Walk{'\0'});
-  thread_local LineBuffer buffer;
   bool any = false;
+  std::string_view line;
   for (;;) {
-    const ssize_t got = getline(&buffer.data, &buffer.capacity, stream);
-    if (got < 0) {
-      if (std::ferror(stream)) return -1;
-      break;
-    }
+    const int got = next(line);
+    if (got < 0) return -1;
+    if (got == 0) break;
     any = true;
     const std::size_t from = record.size();
-    record.append(buffer.data, static_cast<std::size_t>(got));
+    record.append(line);
     if (!m_quotes) break;
     // Between two quotes the quoting cannot change: each stretch is
     // searched for the delimiter at once, and only while it matters.

@@ -15,6 +15,7 @@
 // record that continues on the next line follow the delimiter's own rule.
 // A line may hold any number of fields.
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,11 @@ class EventDelParser {
   // kept; those inside quotes are. 1 when a record was read, 0 at the end
   // of the stream, -1 on a stream error.
   int readRecord(std::FILE* stream, std::string& record) const;
+  // The same from any source of lines: each call gives the next line with
+  // its line feed (the last one may lack it), the view good until the next
+  // call; 1 for a line, 0 at the end, -1 on an error.
+  using NextLine = std::function<int(std::string_view& line)>;
+  int readRecord(const NextLine& next, std::string& record) const;
 
   // The character at pos is a double quote that opens or closes a quoted
   // part under the candidate delimiter.

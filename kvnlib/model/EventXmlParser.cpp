@@ -276,31 +276,35 @@ std::size_t EventXmlParser::findNoCase(std::string_view text, std::string_view w
   return std::string_view::npos;
 }
 
-void EventXmlParser::stripComments(std::string& text) {
-  std::string out;
-  std::size_t kept = 0;
+void EventXmlParser::stripComments(std::string& text) { text.resize(stripComments(text.data(), text.size())); }
+
+std::size_t EventXmlParser::stripComments(char* text, std::size_t size) {
+  const std::string_view view(text, size);
+  std::size_t out = 0;   // the end of what stays, moved left
+  std::size_t kept = 0;  // the start of the piece not placed yet
   for (;;) {
-    std::size_t start = text.find("<!--", kept);
-    if (start == std::string::npos) break;
-    std::size_t end = text.find("-->", start + 1);
+    const std::size_t start = view.find("<!--", kept);
+    if (start == std::string_view::npos) break;
+    const std::size_t end = view.find("-->", start + 1);
     // Without an end no later comment can have one either.
-    if (end == std::string::npos) break;
-    out.append(text, kept, start - kept);
+    if (end == std::string_view::npos) break;
+    if (out != kept) std::memmove(text + out, text + kept, start - kept);
+    out += start - kept;
     kept = end + 3;
   }
-  if (kept == 0) return;
-  out.append(text, kept, std::string::npos);
-  text.swap(out);
+  if (out != kept) std::memmove(text + out, text + kept, size - kept);
+  return out + (size - kept);
 }
 
-void EventXmlParser::stripWhitespace(std::string& text) {
-  std::size_t begin = 0, end = text.size();
-  while (begin < end && IsSpace(text[begin])) ++begin;
-  while (end > begin && IsSpace(text[end - 1])) --end;
+void EventXmlParser::stripWhitespace(std::string& text) { text.resize(stripWhitespace(text.data(), text.size())); }
+
+std::size_t EventXmlParser::stripWhitespace(char* data, std::size_t size) {
+  std::size_t begin = 0, end = size;
+  while (begin < end && IsSpace(data[begin])) ++begin;
+  while (end > begin && IsSpace(data[end - 1])) --end;
   // Only a run right after a ">" can go: the text is searched from one
   // ">" to the next and compacted in place, what stays moving left in
   // pieces.
-  char* const data = text.data();
   const std::string_view view(data, end);
   std::size_t out = 0;
   std::size_t kept = begin;  // the start of the piece not copied yet
@@ -316,7 +320,7 @@ void EventXmlParser::stripWhitespace(std::string& text) {
   }
   if (out != kept) std::memmove(data + out, data + kept, end - kept);
   out += end - kept;
-  text.resize(out);
+  return out;
 }
 
 void EventXmlParser::uppercaseEntities(std::string& text) {

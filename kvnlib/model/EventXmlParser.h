@@ -43,9 +43,14 @@ class EventXmlParser {
   // ---- text operations ----
   // Removes every "<!--" ... "-->"; a "<!--" without an end stays.
   static void stripComments(std::string& text);
+  // The same on size bytes in place; the length that remains.
+  static std::size_t stripComments(char* text, std::size_t size);
   // Trims both ends and drops white space that lies between a ">" and a
   // "<"; white space anywhere else stays.
   static void stripWhitespace(std::string& text);
+  // The same on size bytes in place (what stays moves to the front); the
+  // length that remains.
+  static std::size_t stripWhitespace(char* text, std::size_t size);
   // Upper-cases every character from each "<" up to the next ">".
   static void uppercaseEntities(std::string& text);
   // The text between the first "<" and the first ">" after it.

@@ -54,8 +54,7 @@ void CGEVENT::CopyOwnParts(const CGEVENT& other) {
   m_captionFormatter = other.m_captionFormatter;
   m_node = other.m_node;
   m_caption = other.m_caption;
-  m_overRight = other.m_overRight;
-  m_overLeft = other.m_overLeft;
+  m_overhang = other.m_overhang ? std::make_unique<Overhang>(*other.m_overhang) : nullptr;
   m_textPos = other.m_textPos;
   m_captionParts = other.m_captionParts;
 }
@@ -95,28 +94,39 @@ CTRect<double> CGEVENT::bounds() const {
 
 // ---------------------------------------------------------------- placement
 
+const CDateTimeDelta& CGEVENT::NoOverhang() {
+  static const CDateTimeDelta none;
+  return none;
+}
+
+CGEVENT::Overhang& CGEVENT::HeldOverhang() {
+  if (!m_overhang) m_overhang = std::make_unique<Overhang>();
+  return *m_overhang;
+}
+
 bool CGEVENT::GetOverRight(CDateTimeDelta* out) const {
-  if (out) *out = m_overRight;
-  return !m_overRight.IsZero();
+  if (out) *out = GetOverRight();
+  return m_overhang && !m_overhang->right.IsZero();
 }
 
 bool CGEVENT::GetOverLeft(CDateTimeDelta* out) const {
-  if (out) *out = m_overLeft;
-  return !m_overLeft.IsZero();
+  if (out) *out = GetOverLeft();
+  return m_overhang && !m_overhang->left.IsZero();
 }
 
 void CGEVENT::SetOverhead(const tagBIGDATETIME& chartStart, const tagBIGDATETIME& chartEnd) {
-  m_overLeft = m_overRight = CDateTimeDelta();
+  m_overhang.reset();
   const tagBIGDATETIME& start = GetStartDate();
   const tagBIGDATETIME& end = GetEndDate();
   if (!start.date.IsEmpty() && chartStart > start)
-    m_overLeft = tagBIGDATETIME::DifferenceAtFinerPrecision(chartStart, start);
-  if (!(chartEnd > end) && !end.date.IsEmpty()) m_overRight = tagBIGDATETIME::DifferenceAtFinerPrecision(end, chartEnd);
+    HeldOverhang().left = tagBIGDATETIME::DifferenceAtFinerPrecision(chartStart, start);
+  if (!(chartEnd > end) && !end.date.IsEmpty())
+    HeldOverhang().right = tagBIGDATETIME::DifferenceAtFinerPrecision(end, chartEnd);
 }
 
 void CGEVENT::GetDateRange(tagBIGDATETIME& start, tagBIGDATETIME& end) const {
-  start = GetStartDate() + m_overLeft;
-  end = GetEndDate() - m_overRight;
+  start = GetStartDate() + GetOverLeft();
+  end = GetEndDate() - GetOverRight();
 }
 
 void CGEVENT::PrepareRectWidth(double width) {
@@ -273,8 +283,7 @@ void CGEVENT::BuildCaptions() {
 }
 
 void CGEVENT::SetOverhang(const CDateTimeDelta& left, const CDateTimeDelta& right) {
-  m_overLeft = left;
-  m_overRight = right;
+  HeldOverhang() = Overhang{left, right};
 }
 
 void CGEVENT::GetColors(ARRAY<unsigned long>& colors) const {
@@ -291,7 +300,7 @@ bool CGEVENT::IsAnyDirty() const { return IsDirty() || m_caption.IsDirty() || m_
 
 bool CGEVENT::jwrite(JOURNAL_OPERATIONS op) {
   if (!startWrite(op, 0xFFFF)) return false;
-  bool ok = kvn::journal::WriteDelta(m_overRight) && kvn::journal::WriteDelta(m_overLeft) && writeI32(m_textPos) &&
+  bool ok = kvn::journal::WriteDelta(GetOverRight()) && kvn::journal::WriteDelta(GetOverLeft()) && writeI32(m_textPos) &&
             writeI32(static_cast<std::int32_t>(m_captionParts.size()));
   for (std::size_t i = 0; ok && i < m_captionParts.size(); ++i) ok = m_captionParts[i].jwrite(op);
   ok = ok && writeMember(m_caption, op) && writeMember(m_node, op) && jwriteBasePart(op) &&
@@ -307,9 +316,11 @@ bool CGEVENT::jread(JOURNAL_OPERATIONS& op) {
   CGEVENT read(*this);  // everything is read into a copy first
   read.cKVNobject::copy(*this, KEEP_READ_WRITE);
   std::int32_t parts = 0;
-  if (!kvn::journal::ReadDelta(read.m_overRight) || !kvn::journal::ReadDelta(read.m_overLeft) ||
-      !readI32(read.m_textPos) || !readI32(parts))
+  CDateTimeDelta overRight, overLeft;
+  if (!kvn::journal::ReadDelta(overRight) || !kvn::journal::ReadDelta(overLeft) || !readI32(read.m_textPos) ||
+      !readI32(parts))
     return false;
+  read.SetOverhang(overLeft, overRight);
   // A part takes at least 12 bytes.
   if (parts < 0 || static_cast<std::uint64_t>(parts) > RemainingPayload() / 12) return false;
   read.m_captionParts.assign(static_cast<std::size_t>(parts), FieldPart(" - ", KvnTypes::EVENT_PROP_TITLE, 0));

@@ -101,8 +101,8 @@ class CGEVENT : public CGBaseEvent,
   void SetCaptionParts(const std::vector<FieldPart>& parts) { m_captionParts = parts; }
   int GetTextPos() const { return m_textPos; }
   void SetTextPos(int position) { m_textPos = position; }
-  const CDateTimeDelta& GetOverRight() const { return m_overRight; }
-  const CDateTimeDelta& GetOverLeft() const { return m_overLeft; }
+  const CDateTimeDelta& GetOverRight() const { return m_overhang ? m_overhang->right : NoOverhang(); }
+  const CDateTimeDelta& GetOverLeft() const { return m_overhang ? m_overhang->left : NoOverhang(); }
   // Copy the delta out when asked; whether it is not zero.
   bool GetOverRight(CDateTimeDelta* out) const;
   bool GetOverLeft(CDateTimeDelta* out) const;
@@ -241,8 +241,16 @@ class CGEVENT : public CGBaseEvent,
   CDeviceText m_caption;
   CDeviceNode m_node;
   std::vector<FieldPart> m_captionParts;
-  CDateTimeDelta m_overRight;
-  CDateTimeDelta m_overLeft;
+  // How far the event runs past the chart's ends; held only for the few
+  // events that do (two deltas take 272 bytes, most bars need neither).
+  struct Overhang {
+    CDateTimeDelta left;
+    CDateTimeDelta right;
+  };
+  static const CDateTimeDelta& NoOverhang();
+  Overhang& HeldOverhang();
+
+  std::unique_ptr<Overhang> m_overhang;
   std::int32_t m_textPos = 31;
   CCaption m_captionFormatter;
   mutable CShadow m_arrowShadow;  // what getShadow hands out for arrows

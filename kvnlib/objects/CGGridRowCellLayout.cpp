@@ -220,11 +220,8 @@ void CellTextRun::SetLook(const CDeviceText& t) {
 void CellTextRun::Add(CGAnnotation& cell) {
   CDeviceText& t = cell.Text();
   if (!t.HasText()) return;
-  if (!m_block) {
-    m_block = Penrune::makeCommand<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
-    m_count = 0;
-    m_lookSet = false;
-  }
+  if (!m_block) m_block = Penrune::makeCommand<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
+  if (m_count == 0) m_lookSet = false;
   const double h = m_heights.Of(t);
   const double L = t.left, T = t.top, R = t.right, B = t.bottom;
   // The block's extent is what a text's own clip would cover: pages and
@@ -248,10 +245,8 @@ void CellTextRun::Add(CGAnnotation& cell) {
       const double w = Penrune::ConvertPix::PixToInch(line.Width(), Penrune::AXIS_X);
       const double x = L + CellTextAlignedOffset(t.GetAlignment(), R - L, w);
       m_block->insert(Penrune::makeCommand<Penrune::MoveTo>(x, y0 + i * h), -1);
-      m_block->insert(
-          Penrune::makeCommand<Penrune::Text>(wide.substr(static_cast<std::size_t>(first),
-                                                      static_cast<std::size_t>(last - first + 1)).c_str()),
-          -1);
+      m_line.assign(wide, static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1));
+      m_block->insert(Penrune::makeCommand<Penrune::Text>(m_line.c_str()), -1);
     }
     m_block->insert(Penrune::makeCommand<Penrune::ClearPath>(), -1);
   }
@@ -261,14 +256,18 @@ void CellTextRun::Add(CGAnnotation& cell) {
 void CellTextRun::Flush() {
   if (!m_block) return;
   if (m_count > 0) {
+    auto block = Penrune::makeCommand<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
+    block->reserve(m_block->num_commands() + 3);
     // Two moves span the block's extent for its bounds; no path is drawn.
-    m_block->insert(Penrune::makeCommand<Penrune::MoveTo>(m_extent.left, m_extent.top), 0);
-    m_block->insert(Penrune::makeCommand<Penrune::MoveTo>(m_extent.right, m_extent.bottom), 1);
-    m_block->insert(Penrune::makeCommand<Penrune::ClearPath>(), 2);
-    m_block->bounds();
-    m_target.insert(m_block, -1);
+    block->insert(Penrune::makeCommand<Penrune::MoveTo>(m_extent.left, m_extent.top), -1);
+    block->insert(Penrune::makeCommand<Penrune::MoveTo>(m_extent.right, m_extent.bottom), -1);
+    block->insert(Penrune::makeCommand<Penrune::ClearPath>(), -1);
+    block->insertChildren(m_block, -1);
+    block->bounds();
+    m_target.insert(block, -1);
   }
-  m_block.reset();
+  // The list keeps its room for the next block.
+  m_block->clear();
   m_count = 0;
 }
 

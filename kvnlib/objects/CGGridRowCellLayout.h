@@ -54,7 +54,11 @@ class CellTextRun {
   void SetLook(const CDeviceText& text);
 
   Penrune::VectorQueue& m_target;
+  // The block's commands are laid down here, and the block is made at
+  // Flush holding exactly them: blocks are kept in the chart's drawing, and
+  // one grown command by command would keep up to half its room unused.
   std::shared_ptr<Penrune::VectorQueue> m_block;
+  std::wstring m_line;  // the text of one line, reused
   int m_count = 0;
   CTRect<double> m_extent;
   bool m_lookSet = false;

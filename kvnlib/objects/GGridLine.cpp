@@ -63,6 +63,10 @@ void GGridLine::AddTo(Penrune::VectorQueue& q) const {
 void GridLineRun::Add(const GGridLine& line) {
   if (!m_block) {
     m_block = Penrune::makeCommand<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
+    // A block is kept in the chart's drawing: room for exactly its lines'
+    // commands (six of the line's own and the path's end), not a list
+    // grown by doubling.
+    m_block->reserve(7 * kLinesPerBlock);
     m_count = 0;
   }
   line.AddTo(*m_block);

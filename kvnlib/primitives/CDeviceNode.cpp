@@ -30,6 +30,53 @@ void Add(const std::shared_ptr<VectorQueue>& q, Args... args) {
 
 CTSize<double> OnePixel() { return ConvertPix::PixelAsInches(); }
 
+// A node's drawing has two parts (its fill and its outline) of a few
+// commands each, and a chart draws a node for every event and every table
+// cell, whose drawings it keeps. Each part is laid down in a list the
+// thread keeps for the purpose and handed out in a queue of exactly its
+// size: a list reserved for the largest part would leave most of its room
+// unused in every drawing kept.
+struct NodePartScratch {
+  std::shared_ptr<VectorQueue> queue;
+  bool busy = false;
+};
+thread_local NodePartScratch t_nodePartScratch;
+
+// build(queue) lays the part down and answers whether it is drawn; the part
+// in a queue of its own size, or null when it is not drawn.
+template <class Build>
+std::shared_ptr<VectorQueue> NodePart(Build&& build) {
+  NodePartScratch& scratch = t_nodePartScratch;
+  if (scratch.busy) {
+    // A part drawn while another is laid down (a picture fill drawing a
+    // node): a queue of its own.
+    auto queue = NewQueue();
+    return build(queue) ? queue : nullptr;
+  }
+  if (!scratch.queue) scratch.queue = NewQueue();
+  scratch.busy = true;
+  struct Release {
+    NodePartScratch& s;
+    ~Release() {
+      s.busy = false;
+      if (s.queue) s.queue->clear();
+    }
+  } release{scratch};
+  std::shared_ptr<VectorQueue>& list = scratch.queue;
+  if (!build(list)) return nullptr;
+  if (list.use_count() != 1) {
+    // Kept by what was drawn into it: it is the part, and the thread
+    // takes a fresh list.
+    std::shared_ptr<VectorQueue> part = std::move(list);
+    list = NewQueue();
+    return part;
+  }
+  auto part = NewQueue();
+  part->reserve(list->num_commands());
+  part->insertChildren(list, -1);
+  return part;
+}
+
 }  // namespace
 
 CDeviceNode::CDeviceNode(KvnTypes::KVN_CLASS_TYPES type) : cKVNobject(static_cast<std::uint16_t>(type), true) {}
@@ -253,30 +300,32 @@ std::shared_ptr<VectorQueue> CDeviceNode::asVectorUncached(int lines) {
   const CTRect<double> rect(left, top, right, bottom);
   // Each part lays the outline down afresh rather than copying one laid
   // down first: the same commands, without a queue made only to be copied.
-  // Room for a plain shape's outline with its fill or stroke, so that
-  // each list grows once (a chart draws a node for every event).
-  constexpr int kPartCommands = 16;
-  auto background = NewQueue();
-  background->reserve(kPartCommands);
-  BuildPath(rect, background, PEN_ROUND_INSIDE, lines);
-  if (background->isEmpty()) return nullptr;
-  if (IsImageBackground()) {
-    Add<Penrune::Clip>(background, 1.0);
-    BuildPath(rect, background, PEN_ROUND_INSIDE, lines);
-  }
+  bool hasOutline = true;
+  auto background = NodePart([&](std::shared_ptr<VectorQueue>& part) {
+    BuildPath(rect, part, PEN_ROUND_INSIDE, lines);
+    if (part->isEmpty()) {
+      hasOutline = false;
+      return false;
+    }
+    if (IsImageBackground()) {
+      Add<Penrune::Clip>(part, 1.0);
+      BuildPath(rect, part, PEN_ROUND_INSIDE, lines);
+    }
+    if (!addBackground(part)) return false;
+    Add<Penrune::ClearPath>(part);
+    return true;
+  });
+  if (!hasOutline) return nullptr;
   auto result = NewQueue();
   result->reserve(2);
-  if (addBackground(background)) {
-    Add<Penrune::ClearPath>(background);
-    result->insert(background, -1);
-  }
-  auto foreground = NewQueue();
-  foreground->reserve(kPartCommands);
-  BuildPath(rect, foreground, PEN_ROUND_INSIDE, lines);
-  if (addForeground(foreground)) {
-    Add<Penrune::ClearPath>(foreground);
-    result->insert(foreground, -1);
-  }
+  if (background) result->insert(background, -1);
+  auto foreground = NodePart([&](std::shared_ptr<VectorQueue>& part) {
+    BuildPath(rect, part, PEN_ROUND_INSIDE, lines);
+    if (!addForeground(part)) return false;
+    Add<Penrune::ClearPath>(part);
+    return true;
+  });
+  if (foreground) result->insert(foreground, -1);
   return result;
 }
 

@@ -79,8 +79,12 @@ CDeviceText& CDeviceText::operator=(const CDeviceText& other) {
   m_expandMacros = other.m_expandMacros;
   m_text = other.m_text;
   m_expanded = other.m_expanded ? std::make_unique<std::string>(*other.m_expanded) : nullptr;
-  m_lines.destroy();
-  for (int i = 0; i < other.m_lines.Length(); ++i) m_lines.Add(other.m_lines[i]);
+  // The lines (their tallest height taken afresh), not the collection's
+  // journal identity.
+  if (other.m_lines.Length() > 0)
+    m_lines.Assign(&other.m_lines[0], other.m_lines.Length());
+  else
+    m_lines.destroy();
   m_allowBreakWord = other.m_allowBreakWord;
   return *this;
 }

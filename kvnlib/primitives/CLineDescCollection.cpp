@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <vector>
 
 namespace TEXTOUT {
@@ -14,27 +15,40 @@ constexpr std::int32_t kMaxStoredLines = 1 << 20;
 CLineDescCollection::CLineDescCollection() : cKVNobject(KvnTypes::KVN_LINE_DESC_COLLECTION, true) {}
 
 CLineDescCollection::CLineDescCollection(const CLineDescCollection& other)
-    : ARRAY<CLineDesc>(), cKVNobject(other) {
-  *this = other;
-}
+    : cKVNobject(other), m_lines(other.m_lines), m_maxHeight(other.m_maxHeight) {}
 
 CLineDescCollection& CLineDescCollection::operator=(const CLineDescCollection& other) {
   if (&other == this) return *this;
   cKVNobject::operator=(other);
-  ARRAY<CLineDesc>::operator=(other);
+  // A block of exactly the lines (an assignment of a vector would keep a
+  // larger block).
+  if (m_lines.capacity() > other.m_lines.size()) std::vector<CLineDesc>().swap(m_lines);
+  m_lines = other.m_lines;
   m_maxHeight = other.m_maxHeight;
   return *this;
 }
 
 int CLineDescCollection::Add(const CLineDesc& line, int index) {
-  if (Length() == 0 || line.Height() > m_maxHeight) m_maxHeight = line.Height();
-  return Insert(line, index);
+  const int at = index < 0 || index >= Length() ? Length() : index;
+  try {
+    m_lines.insert(m_lines.begin() + at, line);
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  if (Length() == 1 || line.Height() > m_maxHeight) m_maxHeight = line.Height();
+  return at;
 }
 
 bool CLineDescCollection::Assign(const CLineDesc* lines, int n) {
   destroy();
   if (n <= 0) return true;
-  if (Insert(lines, n, 0) < 0) return false;
+  if (lines == nullptr) return false;
+  try {
+    m_lines.assign(lines, lines + n);
+  } catch (const std::bad_alloc&) {
+    destroy();
+    return false;
+  }
   m_maxHeight = lines[0].Height();
   for (int i = 1; i < n; ++i)
     if (lines[i].Height() > m_maxHeight) m_maxHeight = lines[i].Height();
@@ -42,7 +56,7 @@ bool CLineDescCollection::Assign(const CLineDesc* lines, int n) {
 }
 
 void CLineDescCollection::destroy() {
-  ARRAY<CLineDesc>::destroy();
+  std::vector<CLineDesc>().swap(m_lines);
   m_maxHeight = 0;
 }
 
@@ -82,8 +96,7 @@ bool CLineDescCollection::jread(JOURNAL_OPERATIONS&) {
     lines.emplace_back(dpi, width, height, first, last);
   }
   if (!endRead()) return false;
-  destroy();
-  for (const CLineDesc& l : lines) Insert(l, -1);
+  m_lines.swap(lines);
   m_maxHeight = maxHeight;
   return true;
 }

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <functional>
+#include <string_view>
 
 bool TextWrapCache::Key::operator==(const Key& other) const {
   return width == other.width && dpiX == other.dpiX && dpiY == other.dpiY && breakWords == other.breakWords &&
@@ -16,7 +17,7 @@ std::size_t TextWrapCache::Hash::operator()(const Key& key) const {
   mix(std::bit_cast<std::uint64_t>(key.width));
   mix(static_cast<std::uint64_t>(key.font.lfHeight) * 31 + static_cast<std::uint64_t>(key.font.lfWeight));
   mix(static_cast<std::uint64_t>(key.font.lfItalic) | static_cast<std::uint64_t>(key.font.lfUnderline) << 8);
-  mix(std::hash<std::string>()(std::string(key.font.lfFaceName, strnlen(key.font.lfFaceName, LF_FACESIZE))));
+  mix(std::hash<std::string_view>()(std::string_view(key.font.lfFaceName, strnlen(key.font.lfFaceName, LF_FACESIZE))));
   mix(static_cast<std::uint64_t>(key.dpiX) << 32 | static_cast<std::uint32_t>(key.dpiY));
   mix((key.breakWords ? 1u : 0u) | (key.trimSpaces ? 2u : 0u));
   return h;
@@ -42,6 +43,7 @@ void TextWrapCache::TurnIfFull() const {
 
 const TextWrapCache::Wrap* TextWrapCache::Locate(const Key& key) const {
   if (const auto it = m_newer.find(key); it != m_newer.end()) return &it->second;
+  if (m_older.empty()) return nullptr;
   const auto it = m_older.find(key);
   if (it == m_older.end()) return nullptr;
   // The entry itself moves (no copy, no allocation) into the newer
@@ -55,13 +57,12 @@ void TextWrapCache::Remember(Key key, Wrap wrap) {
   std::lock_guard<std::mutex> lock(m_mutex);
   // A wrap already held in the older generation is replaced there, so that
   // a key is never held twice.
-  if (const auto it = m_older.find(key); it != m_older.end()) m_older.erase(it);
-  if (const auto it = m_newer.find(key); it != m_newer.end()) {
-    it->second = std::move(wrap);
-    return;
-  }
-  TurnIfFull();
-  m_newer.emplace(std::move(key), std::move(wrap));
+  if (!m_older.empty())
+    if (const auto it = m_older.find(key); it != m_older.end()) m_older.erase(it);
+  // Turning only for a new key (a full newer generation is looked into once
+  // per turn): a key held in the newer one is replaced in place.
+  if (m_newer.size() >= m_limit / 2 && m_newer.find(key) == m_newer.end()) TurnIfFull();
+  m_newer.insert_or_assign(std::move(key), std::move(wrap));
 }
 
 void TextWrapCache::Clear() {

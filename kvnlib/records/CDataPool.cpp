@@ -1,5 +1,6 @@
 #include "kvnlib/records/CDataPool.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -32,6 +33,9 @@ CDataPool::CDataPool(const CDataRecordTemplate* headerTemplate,
     if (!tmpl) continue;
     m_records.push_back(std::make_unique<CDataRecord>(*tmpl));
     m_byType.emplace(tmpl->m_type, m_records.back().get());
+    // Writes find the record object of a type by position.
+    if (m_writeByType.size() <= tmpl->m_type) m_writeByType.resize(std::size_t(tmpl->m_type) + 1, nullptr);
+    if (!m_writeByType[tmpl->m_type]) m_writeByType[tmpl->m_type] = m_records.back().get();
   }
   if (headerTemplate) m_header.m_record = std::make_unique<CDataRecord>(*headerTemplate);
   m_current = m_records.empty() ? nullptr : m_records.front().get();
@@ -115,6 +119,7 @@ int CDataPool::Open(const char* path, const char* applicationId, std::uint32_t v
       return result < 0 ? result : -1;
     }
     m_headerLength = StreamTell(m_stream);
+    m_writebackFrom = 0;
   } else {
     // The file is read in blocks of which the stream keeps a few: a read
     // follows the links of several chains at once (an event's record, then
@@ -231,6 +236,9 @@ int CDataPool::Refuse(std::string reason) {
 }
 
 CDataRecord* CDataPool::FindRecord(std::uint16_t type) {
+  // Chains are read record after record of one type; the current record
+  // is always the type's first record object (see ReadChainFrom).
+  if (m_current && m_current->GetType() == type) return m_current;
   auto it = m_byType.find(type);
   return it == m_byType.end() ? nullptr : it->second;
 }
@@ -241,7 +249,14 @@ bool CDataPool::IsChain(std::uint32_t offset) const {
 }
 
 bool CDataPool::ReadLinksAt(std::uint32_t offset, std::uint32_t& prev, std::uint32_t& next) {
-  return SeekTo(m_stream, offset) && ReadU32(m_stream, prev) && ReadU32(m_stream, next);
+  if (!SeekTo(m_stream, offset)) return false;
+  if (const unsigned char* held = BufferedBytes(m_stream, 8)) {
+    prev = DecodeLE<std::uint32_t>(held);
+    next = DecodeLE<std::uint32_t>(held + 4);
+    ConsumeBuffered(m_stream, 8);
+    return true;
+  }
+  return ReadU32(m_stream, prev) && ReadU32(m_stream, next);
 }
 
 std::uint16_t CDataPool::PeekType(bool first) {
@@ -356,7 +371,8 @@ int CDataPool::WriteNext(const CDataRecord* record) { return WriteRecord(record,
 
 int CDataPool::WriteRecord(const CDataRecord* source, bool first, std::uint32_t* offset) {
   if (m_mode != kCreate || !m_stream || !source) return Refuse("no file is open for creating");
-  CDataRecord* record = FindRecord(source->GetType());
+  const std::uint16_t type = source->GetType();
+  CDataRecord* record = type < m_writeByType.size() ? m_writeByType[type] : nullptr;
   if (!record) {
     m_failed = true;
     return Refuse("the pool has no record type " + Num(source->GetType()));
@@ -366,36 +382,59 @@ int CDataPool::WriteRecord(const CDataRecord* source, bool first, std::uint32_t*
     // The caller's record is written as it stands; the pool's record of the
     // type keeps where its chain ends in this file.
     const std::uint32_t version = m_header.m_version;
-    const std::int64_t at = StreamTell(m_stream);
-    const std::int64_t length = m_bodyWriter.Measure(source->m_work, version);
+    // A dirty buffer begins at the file position.
+    const std::int64_t at = m_stream->dirty ? m_stream->filePos + m_stream->position : StreamTell(m_stream);
+    const std::uint32_t last = first ? 0 : record->m_prevLink;
+    // Straight into the stream's buffer when it can take the record, else
+    // through the stream item by item.
+    const std::int64_t direct = m_imageWriter.Measure(m_stream, source->m_work, version);
+    const std::int64_t length =
+        direct == kvn::records::RecordImageWriter::kNotDirect ? m_bodyWriter.Measure(source->m_work, version) : direct;
     if (at < 0 || length < 0 || at + length > std::int64_t(m_maxOffset)) {
       m_failed = true;
       return Refuse("the record would pass the largest offset a file can hold");
     }
     const std::uint32_t own = static_cast<std::uint32_t>(at);
-    const std::uint32_t last = first ? 0 : record->m_prevLink;
     // Link the chain's last record to this one first: it was written not
     // long ago, so the link usually still lies in the stream's buffer.
     if (last != 0 && !PatchU32(m_stream, std::int64_t(last) + 4, own)) {
       m_failed = true;
       return Refuse("the link of the record at " + Num(last) + " could not be written");
     }
-    if (!WriteU32(m_stream, last) || !WriteU32(m_stream, 0)) {
-      m_failed = true;
-      return Refuse("the record's links could not be written");
+    if (direct != kvn::records::RecordImageWriter::kNotDirect) {
+      if (m_imageWriter.Write(m_stream, source->m_work, record->m_reserved, last, version) != 0) {
+        m_failed = true;
+        return Refuse("the record at " + Num(own) + " could not be written");
+      }
+    } else {
+      if (!WriteU32(m_stream, last) || !WriteU32(m_stream, 0)) {
+        m_failed = true;
+        return Refuse("the record's links could not be written");
+      }
+      if (int result = m_bodyWriter.Write(m_stream, source->m_work, record->m_reserved, version, m_maxOffset);
+          result != 0) {
+        m_failed = true;
+        return Refuse("the record at " + Num(own) + " could not be written");
+      }
     }
     record->m_prevLink = own;
-    if (int result = m_bodyWriter.Write(m_stream, source->m_work, record->m_reserved, version, m_maxOffset);
-        result != 0) {
-      m_failed = true;
-      return Refuse("the record at " + Num(own) + " could not be written");
-    }
     if (offset) *offset = own;
+    StartWriteback();
     return 0;
   } catch (...) {
     m_failed = true;
     throw;
   }
+}
+
+void CDataPool::StartWriteback() {
+  // The bytes written so far are handed to the disk while the rest is
+  // being made, so that the sync at the end waits for little more than
+  // the last of them. Only a hint: whatever it does, Close syncs.
+  const std::int64_t flushed = m_stream->dirty ? m_stream->filePos : m_stream->filePos - m_stream->count;
+  if (flushed - m_writebackFrom < kWritebackStep) return;
+  ::sync_file_range(::fileno(m_stream->file), m_writebackFrom, flushed - m_writebackFrom, SYNC_FILE_RANGE_WRITE);
+  m_writebackFrom = flushed;
 }
 
 int CDataPool::WriteFooter() {

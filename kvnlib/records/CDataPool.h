@@ -23,6 +23,7 @@
 
 #include "kvnlib/records/CDataHeader.h"
 #include "kvnlib/records/CDataRecord.h"
+#include "kvnlib/records/RecordImageWriter.h"
 #include "kvnlib/records/RecordsMet.h"
 
 struct BUFF_FILE;
@@ -35,10 +36,16 @@ class CDataPool {
   // system copies it out.
   static constexpr std::int32_t kBufferSize = 0x40000;
   // Reading: the largest and smallest block read at once, and how many
-  // blocks read before the stream keeps besides the current one.
-  static constexpr std::int32_t kReadBlockSize = 0x40000;
+  // blocks read before the stream keeps besides the current one. A read
+  // follows a handful of chains at once, each forward through its own part
+  // of the file: small blocks serve them as well as large ones, and all the
+  // blocks together stay a small part of what the read builds.
+  static constexpr std::int32_t kReadBlockSize = 0x10000;
   static constexpr std::int32_t kSmallestReadBlock = 0x1000;
   static constexpr std::size_t kReadBlocksKept = 15;
+  // While a file is written, its data is handed to the disk in steps of
+  // this many bytes.
+  static constexpr std::int64_t kWritebackStep = 0x800000;
   // No stored offset may pass this.
   static constexpr std::uint32_t kMaxOffset = 0x7FFFFFFF;
 
@@ -143,6 +150,7 @@ class CDataPool {
   bool ReadLinksAt(std::uint32_t offset, std::uint32_t& prev, std::uint32_t& next);
   std::uint16_t PeekType(bool first);
   int WriteRecord(const CDataRecord* record, bool first, std::uint32_t* offset);
+  void StartWriteback();
   RecordBounds Bounds(std::uint32_t minOffset);
   int Refuse(std::string reason);
   void ResetRecords();
@@ -156,6 +164,7 @@ class CDataPool {
   std::uint32_t m_subversion = 0;
   std::vector<std::unique_ptr<CDataRecord>> m_records;
   std::unordered_map<std::uint16_t, CDataRecord*> m_byType;  // the first record object of each type
+  std::vector<CDataRecord*> m_writeByType;                   // the same, by type, for writes
   CDataRecord* m_current = nullptr;
   BUFF_FILE* m_stream = nullptr;
   std::string m_path;
@@ -178,4 +187,7 @@ class CDataPool {
   bool m_failed = false;
   std::uint32_t m_maxOffset = kMaxOffset;
   RecordBodyWriter m_bodyWriter;
+  kvn::records::RecordImageWriter m_imageWriter;
+  // Where the data not yet handed to the disk begins.
+  std::int64_t m_writebackFrom = 0;
 };

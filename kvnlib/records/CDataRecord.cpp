@@ -4,6 +4,8 @@
 #include <typeinfo>
 
 #include "kvnlib/foundation/BUFF_FILE.h"
+#include "kvnlib/records/CMemoField.h"
+#include "kvnlib/records/CNumberField.h"
 #include "kvnlib/records/RecordStream.h"
 
 using namespace kvn::records;
@@ -44,7 +46,54 @@ void CDataRecord::ResetToTemplate() {
   m_work.m_order = m_learnedOrder;
 }
 
-void CDataRecord::ForgetFieldOrder() { m_learnedOrder.clear(); }
+void CDataRecord::ForgetFieldOrder() {
+  m_learnedOrder.clear();
+  m_readCovers.clear();
+}
+
+namespace {
+
+// Value classes whose Read sets the whole value (the word aside) or fails.
+bool ReadSetsWholeValue(const CFieldData& value) {
+  const std::type_info& type = typeid(value);
+  return type == typeid(CMemoField) || type == typeid(CNumberField<std::uint32_t>) ||
+         type == typeid(CNumberField<std::int32_t>) || type == typeid(CNumberField<std::uint16_t>) ||
+         type == typeid(CNumberField<std::int16_t>) || type == typeid(CNumberField<std::uint8_t>) ||
+         type == typeid(CNumberField<bool>) || type == typeid(CNumberField<double>) ||
+         type == typeid(CNumberField<float>);
+}
+
+}  // namespace
+
+void CDataRecord::ResetForRead(std::uint32_t version) {
+  const std::vector<__CField>& unset = m_template->m_fields;
+  std::vector<__CField>& fields = m_work.m_fields;
+  if (fields.size() != unset.size() || m_work.m_type != m_template->m_type) {
+    ResetToTemplate();
+    return;
+  }
+  if (m_readCovers.size() != fields.size() || m_coversVersion != version) {
+    m_readCovers.assign(fields.size(), 0);
+    m_coversVersion = version;
+    for (const std::int32_t index : m_learnedOrder) {
+      const auto k = static_cast<std::size_t>(index);
+      const __CField& field = unset[k];
+      if (k < fields.size() && field.m_first <= version && field.m_value && ReadSetsWholeValue(*field.m_value))
+        m_readCovers[k] = 1;
+    }
+  }
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    __CField& field = fields[k];
+    const __CField& from = unset[k];
+    if (m_readCovers[k] && field.m_value && typeid(*field.m_value) == typeid(*from.m_value)) {
+      // The read sets the links, flags and value; the word is the template's.
+      field.m_value->m_word = from.m_value->m_word;
+      continue;
+    }
+    field.AssignFrom(from);
+  }
+  m_work.m_order = m_learnedOrder;
+}
 
 std::int64_t CDataRecord::Size(std::uint32_t version) const {
   std::int64_t size = 16 + (version >= kTypeWordVersion ? 4 : 0);
@@ -125,12 +174,16 @@ int CDataRecord::Read(BUFF_FILE* stream, std::uint32_t version, const RecordBoun
       return Fail(bounds, "the record at " + At(m_ownOffset) + " is cut short");
   }
   std::uint32_t size = 0;
-  if (!ReadU32(stream, m_reserved) || !ReadU32(stream, size))
-    return Fail(bounds, "the record at " + At(m_ownOffset) + " is cut short");
   const bool typed = version >= kTypeWordVersion;
+  // The reserved word, the size and the type, in one read.
+  unsigned char start[10];
+  const std::size_t startBytes = typed ? 10 : 8;
+  if (!ReadExact(stream, start, startBytes))
+    return Fail(bounds, "the record at " + At(m_ownOffset) + " is cut short");
+  m_reserved = DecodeLE<std::uint32_t>(start);
+  size = DecodeLE<std::uint32_t>(start + 4);
   if (typed) {
-    std::uint16_t type = 0;
-    if (!ReadLE(stream, type)) return Fail(bounds, "the record at " + At(m_ownOffset) + " is cut short");
+    const auto type = DecodeLE<std::uint16_t>(start + 8);
     if (type != m_work.m_type)
       return Fail(bounds, "the record at " + At(m_ownOffset) + " is of type " + std::to_string(type) + ", not " +
                               std::to_string(m_work.m_type));
@@ -138,16 +191,18 @@ int CDataRecord::Read(BUFF_FILE* stream, std::uint32_t version, const RecordBoun
   // A record whose size word counts no field stores none.
   const bool empty = size == 16u + (typed ? 4u : 0u);
   if (!empty && m_learnedOrder.empty()) {
+    m_readCovers.clear();
     if (int result = LearnFieldOrder(stream, bounds); result != 0) {
       m_learnedOrder.clear();
       return result;
     }
   }
-  ResetToTemplate();
   if (empty) {
+    ResetToTemplate();
     m_work.m_order.clear();
     return 0;
   }
+  ResetForRead(version);
 
   std::vector<std::uint32_t>& visited = m_visited;  // field offsets of this record
   visited.clear();
@@ -195,7 +250,7 @@ int CDataRecord::Read(BUFF_FILE* stream, std::uint32_t version, const RecordBoun
     if (int result = readField(field); result != 0) {
       // A record that fails at its first field may be of another layout
       // than the one learned: learn again next time.
-      if (before == nullptr) m_learnedOrder.clear();
+      if (before == nullptr) ForgetFieldOrder();
       return result;
     }
     before = &field;

@@ -128,6 +128,15 @@ class CDataRecord {
 
  private:
   int LearnFieldOrder(BUFF_FILE* stream, const RecordBounds& bounds);
+  // ResetToTemplate before a read: fields that every whole read overwrites
+  // keep their value objects as they are (their word aside).
+  void ResetForRead(std::uint32_t version);
+
+  // Per template field: 1 when a read of the learned order overwrites its
+  // whole value (numbers and texts the file stores); worked out for
+  // m_coversVersion when first needed after the order was learned.
+  std::vector<std::uint8_t> m_readCovers;
+  std::uint32_t m_coversVersion = 0;
 
   // The field offsets of the record being read (kept to reuse their
   // storage: records are read by the hundred thousand).

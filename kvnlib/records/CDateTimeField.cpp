@@ -29,15 +29,19 @@ int CDateTimeField::Read(BUFF_FILE* stream, std::uint32_t, std::uint32_t version
   }
 }
 
+void CDateTimeField::Encode(unsigned char* out, std::uint32_t version) const {
+  m_value.GetLow().ToBytes(out);
+  m_value.GetHigh().ToBytes(out + kDate);
+  m_value.GetLowTime().ToBytes(out + 2 * kDate);
+  m_value.GetHighTime().ToBytes(out + 2 * kDate + kTime);
+  if (version >= kPaddedVersion) out[kStated] = out[kStated + 1] = 0;
+}
+
 int CDateTimeField::Write(BUFF_FILE* stream, std::uint32_t version) const {
   try {
-    unsigned char bytes[kStated + 2] = {};
-    m_value.GetLow().ToBytes(bytes);
-    m_value.GetHigh().ToBytes(bytes + kDate);
-    m_value.GetLowTime().ToBytes(bytes + 2 * kDate);
-    m_value.GetHighTime().ToBytes(bytes + 2 * kDate + kTime);
-    const std::size_t n = version >= kPaddedVersion ? kStated + 2 : kStated;
-    return WriteAll(stream, bytes, n) ? 0 : -1;
+    unsigned char bytes[kStated + 2];
+    Encode(bytes, version);
+    return WriteAll(stream, bytes, StoredBytes(version)) ? 0 : -1;
   } catch (const CReadWriteException&) {
     return -1;
   }
@@ -45,8 +49,6 @@ int CDateTimeField::Write(BUFF_FILE* stream, std::uint32_t version) const {
 
 std::int64_t CDateTimeField::Size(std::uint32_t) const { return static_cast<std::int64_t>(kStated); }
 
-std::int64_t CDateTimeField::StoredSize(std::uint32_t version) const {
-  return static_cast<std::int64_t>(version >= kPaddedVersion ? kStated + 2 : kStated);
-}
+std::int64_t CDateTimeField::StoredSize(std::uint32_t version) const { return StoredBytes(version); }
 
 std::unique_ptr<CFieldData> CDateTimeField::NewCopy() const { return std::make_unique<CDateTimeField>(*this); }

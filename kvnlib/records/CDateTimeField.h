@@ -14,6 +14,12 @@ class CDateTimeField : public CFieldData {
  public:
   // The first version whose values carry the two trailing bytes.
   static constexpr std::uint32_t kPaddedVersion = 408;
+  // The size every version states for the value.
+  static constexpr std::uint32_t kStatedSize = 2 * BIGDATE::STORED_SIZE + 2 * BIGTIME::STORED_SIZE;
+  // The bytes a value occupies in a file of the version.
+  static constexpr std::uint32_t StoredBytes(std::uint32_t version) {
+    return version >= kPaddedVersion ? kStatedSize + 2 : kStatedSize;
+  }
 
   CDateTimeField() = default;
   explicit CDateTimeField(const CFuzzyDateTime& value) : m_value(value) {}
@@ -26,6 +32,8 @@ class CDateTimeField : public CFieldData {
   std::int64_t Size(std::uint32_t version) const override;
   std::int64_t StoredSize(std::uint32_t version) const override;
   std::unique_ptr<CFieldData> NewCopy() const override;
+  // The StoredBytes(version) bytes Write writes.
+  void Encode(unsigned char* out, std::uint32_t version) const;
   bool AssignFrom(const CFieldData& other) override { return AssignWhole(*this, other); }
 
   // The low end as one value.

@@ -83,6 +83,11 @@ T DecodeLE(const unsigned char* in) {
   static_assert(std::is_arithmetic_v<T>);
   if constexpr (std::is_same_v<T, bool>) {
     return in[0] != 0;
+  } else if constexpr (std::endian::native == std::endian::little) {
+    // The stored order is the machine's: one load.
+    T value;
+    std::memcpy(&value, in, sizeof(T));
+    return value;
   } else {
     using U =
         std::make_unsigned_t<std::conditional_t<std::is_floating_point_v<T>,

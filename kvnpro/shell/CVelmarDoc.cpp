@@ -148,7 +148,9 @@ bool CVelmarDoc::OnNewDocument() {
   m_resetChartNames = true;
   m_journaling = false;
   ResetDocument();
-  PrepareCharts(0, 0, 5);
+  // The new document's charts are laid out when one is shown or published,
+  // as an opened file's are: a program started to open or import a file
+  // would otherwise lay out the empty charts it is about to replace.
   ActivateChart(1);
   m_pathName = AbsolutePath("Untitled.kvn4");
   m_title = "[Untitled.kvn4]";

@@ -2,8 +2,12 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +21,7 @@
 #include "kvnpro/shell/FolariumLibrary.h"
 #include "kvnpro/shell/PhaseClock.h"
 #include "platform/gdiplus/Bitmap.h"
+#include "platform/gdiplus/PngStreamWriter.h"
 
 namespace kvn::shell {
 
@@ -61,12 +66,16 @@ bool IsTooBigForPicture(const CTRect<double>& bounds, double scale) {
          h > kvn::gdi::Bitmap::kMaxSide;
 }
 
-int RenderDrawingToBitmap(const ChartDrawing& drawing, double scale, std::unique_ptr<kvn::gdi::Bitmap>& bitmap) {
-  bitmap.reset();
+namespace {
+
+// The queue to paint (a scaled copy when the scale is not 1) and the part
+// of it; kPublishOk, kPublishNothing or kPublishTooBig.
+int PreparePicture(const ChartDrawing& drawing, double scale, std::shared_ptr<Penrune::VectorQueue>& queue,
+                   CTRect<double>& part) {
   if (!drawing.queue || !std::isfinite(scale) || scale <= 0) return kPublishNothing;
-  CTRect<double> part = drawing.bounds;
+  part = drawing.bounds;
   if (!(part.right > part.left) || !(part.bottom > part.top)) return kPublishNothing;
-  std::shared_ptr<Penrune::VectorQueue> queue = drawing.queue;
+  queue = drawing.queue;
   if (scale != 1.0) {
     // The engine keeps drawing from its cached queue: scale a copy. Left and
     // top stay where they are; width and height follow the scale.
@@ -77,12 +86,70 @@ int RenderDrawingToBitmap(const ChartDrawing& drawing, double scale, std::unique
   }
   // A side longer than a picture can be is too big as well, not "nothing".
   if (IsTooBigForPicture(part, 1.0)) return kPublishTooBig;
-  Penrune::BmpPainter painter(*queue);
-  const int code = painter.draw(bitmap, part);
+  return kPublishOk;
+}
+
+int PainterResult(int code) {
   if (code == Penrune::BmpPainter::kTooBig) return kPublishTooBig;
-  if (code != 1 || !bitmap) {
+  return code == 1 ? kPublishOk : kPublishNothing;
+}
+
+bool IsPngPath(const std::string& path) { return ::strcasecmp(ExtensionOf(path).c_str(), "png") == 0; }
+
+// Rows painted at a time for a PNG file: bands of about a megabyte, which
+// stay in the processor's caches while they are encoded.
+int PngBandRows(long long width) { return int(std::clamp<long long>((1 << 20) / (4 * std::max(width, 1LL)), 16, 4096)); }
+
+// A PNG file is painted band by band and each band encoded as soon as it is
+// painted, by several threads: a tall chart's picture is never in memory as
+// a whole, which spares the time of touching that much fresh memory.
+int PublishDrawingPng(const ChartDrawing& drawing, const std::string& path, double scale) {
+  std::shared_ptr<Penrune::VectorQueue> queue;
+  CTRect<double> part;
+  if (const int code = PreparePicture(drawing, scale, queue, part); code != kPublishOk) return code;
+  Penrune::BmpPainter painter(*queue);
+  long long width = 0, height = 0;
+  if (!painter.pictureSize(part, width, height)) return kPublishNothing;
+  int painted = 0;  // (a file that cannot be made is a write failure)
+  try {
+    ReplaceFileBeside(path, [&](std::FILE* out) {
+      std::optional<kvn::gdi::PngStreamWriter> png;
+      painted = painter.drawBands(part, PngBandRows(width), [&](const kvn::gdi::Bitmap& picture, int top, int rows) {
+        if (!png) {
+          png.emplace(int(width), int(height), false, picture.GetHorizontalResolution(),
+                      picture.GetVerticalResolution(),
+                      [out](const std::uint8_t* data, std::size_t size) {
+                        return std::fwrite(data, 1, size, out) == size;
+                      },
+                      kvn::gdi::PngStreamWriter::ThreadsFor(std::uint64_t(width * height * 4)));
+        }
+        errno = 0;
+        return png->AddRows(picture, top, rows);
+      });
+      if (painted != 1) return false;
+      errno = 0;
+      const bool written = png->Finish();
+      MarkPhase("paint+encode");
+      return written;
+    });
+  } catch (const CReadWriteException&) {
+    return painted == 1 || painted == 0 ? kPublishCannotWrite : PainterResult(painted);
+  }
+  return kPublishOk;
+}
+
+}  // namespace
+
+int RenderDrawingToBitmap(const ChartDrawing& drawing, double scale, std::unique_ptr<kvn::gdi::Bitmap>& bitmap) {
+  bitmap.reset();
+  std::shared_ptr<Penrune::VectorQueue> queue;
+  CTRect<double> part;
+  if (const int code = PreparePicture(drawing, scale, queue, part); code != kPublishOk) return code;
+  Penrune::BmpPainter painter(*queue);
+  const int code = PainterResult(painter.draw(bitmap, part));
+  if (code != kPublishOk || !bitmap) {
     bitmap.reset();
-    return kPublishNothing;
+    return code == kPublishTooBig ? code : kPublishNothing;
   }
   return kPublishOk;
 }
@@ -104,6 +171,11 @@ int MeasureEncodedImage(const ChartDrawing& drawing, const std::string& extensio
 
 int PublishDrawingPicture(const ChartDrawing& drawing, const std::string& path, double scale) {
   if (!IsPublishPictureExtension(path)) return kPublishCannotWrite;
+  if (IsPngPath(path)) {
+    const int code = PublishDrawingPng(drawing, path, scale);
+    MarkPhase("writing");
+    return code;
+  }
   std::unique_ptr<kvn::gdi::Bitmap> bitmap;
   const int code = RenderDrawingToBitmap(drawing, scale, bitmap);
   MarkPhase("painting");

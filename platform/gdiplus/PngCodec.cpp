@@ -5,6 +5,9 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
+#include <new>
+
+#include "platform/gdiplus/PngStreamWriter.h"
 
 namespace kvn::gdi {
 
@@ -95,71 +98,6 @@ bool decode(ReadState& s) {
   return true;
 }
 
-struct WriteState {
-  std::vector<std::uint8_t>* out = nullptr;
-  std::vector<std::uint8_t> rows;
-  bool failed = false;
-};
-
-void writeBytes(png_structp png, png_bytep data, png_size_t n) {
-  auto* s = static_cast<WriteState*>(png_get_io_ptr(png));
-  try {
-    s->out->insert(s->out->end(), data, data + n);
-  } catch (const std::bad_alloc&) {
-    s->failed = true;
-  }
-  if (s->failed) png_error(png, "out of memory");
-}
-
-void flushBytes(png_structp) {}
-
-bool encode(const Bitmap& bitmap, WriteState& s, bool alpha) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  const int w = bitmap.GetWidth(), h = bitmap.GetHeight();
-  png_set_write_fn(png, &s, writeBytes, flushBytes);
-  png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  // Charts are flat colour: unfiltered rows at the fastest deflate level
-  // encode about five times faster than the defaults and come out smaller
-  // (measured on published charts of 1,000 and 10,000 events).
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_compression_level(png, 1);
-  const auto perMeter = [](float dpi) { return png_uint_32(std::lround(dpi / 0.0254)); };
-  png_set_pHYs(png, info, perMeter(bitmap.GetHorizontalResolution()), perMeter(bitmap.GetVerticalResolution()),
-               PNG_RESOLUTION_METER);
-  png_write_info(png, info);
-  const std::uint8_t* bits = bitmap.Bits();
-  for (int y = 0; y < h; ++y) {
-    std::uint8_t* row = s.rows.data();
-    if (alpha) {
-      detail::LoadRgbaRow(bitmap, y, row);
-    } else {
-      // Opaque: each pixel word 0x..RRGGBB (alpha 255 when there is one)
-      // gives its three colour bytes.
-      const std::uint8_t* source = bits + std::size_t(y) * std::size_t(bitmap.Stride());
-      for (int x = 0; x < w; ++x, source += 4, row += 3) {
-        std::uint32_t v;
-        std::memcpy(&v, source, 4);
-        row[0] = std::uint8_t(v >> 16), row[1] = std::uint8_t(v >> 8), row[2] = std::uint8_t(v);
-      }
-    }
-    png_write_row(png, s.rows.data());
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
-
 }  // namespace
 
 std::unique_ptr<Bitmap> DecodePng(const std::uint8_t* data, std::size_t size, const ImageLimits& limits,
@@ -178,17 +116,24 @@ std::unique_ptr<Bitmap> DecodePng(const std::uint8_t* data, std::size_t size, co
 
 bool EncodePng(const Bitmap& bitmap, const EncoderParameters&, std::vector<std::uint8_t>& out) {
   if (bitmap.GetLastStatus() != Status::Ok || !bitmap.Bits()) return false;
-  WriteState s;
-  std::vector<std::uint8_t> encoded;
-  s.out = &encoded;
-  try {
-    s.rows.resize(std::size_t(bitmap.GetWidth()) * 4);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  if (!encode(bitmap, s, detail::HasTransparency(bitmap)) || s.failed) return false;
-  out.insert(out.end(), encoded.begin(), encoded.end());
-  return true;
+  // Appended in place; on failure out is cut back to what it held.
+  const std::size_t kept = out.size();
+  const auto pixelBytes = std::uint64_t(bitmap.GetWidth()) * std::uint64_t(bitmap.GetHeight()) * 4;
+  PngStreamWriter writer(
+      bitmap.GetWidth(), bitmap.GetHeight(), detail::HasTransparency(bitmap), bitmap.GetHorizontalResolution(),
+      bitmap.GetVerticalResolution(),
+      [&](const std::uint8_t* data, std::size_t size) {
+        try {
+          out.insert(out.end(), data, data + size);
+        } catch (const std::bad_alloc&) {
+          return false;
+        }
+        return true;
+      },
+      PngStreamWriter::ThreadsFor(pixelBytes));
+  if (writer.AddRows(bitmap, 0, bitmap.GetHeight()) && writer.Finish()) return true;
+  out.resize(kept);
+  return false;
 }
 
 }  // namespace kvn::gdi

@@ -23,6 +23,31 @@ constexpr double kVerticalEps = 1e-6;
 class VerticalLayout : public FlagChartTest {
  protected:
   CTRect<double> Place(int event) { return FlagOf(event, kVertical).GetBoundingRect(); }
+
+  // Generated events over ten years with titles of varied lengths (flags
+  // of varied heights, equal starts, equal titles): several words picked
+  // at random, or one word and a number.
+  void AddGeneratedEvents(int events, bool mixedTitles) {
+    const char* words[] = {"Meeting", "Board review of the quarterly figures", "Trip", "Launch of the new product line",
+                           "Survey", "Inspection", "Report due", "Annual general meeting of all members", "x",
+                           "A much longer title that wraps over several lines of the flag body text"};
+    for (int i = 0; i < events; ++i) {
+      const int offset = static_cast<int>((static_cast<long long>(i) * 7919) % 3650);
+      const int year = 2000 + offset / 365, dayOfYear = offset % 365;
+      const int month = 1 + dayOfYear / 31 % 12, day = 1 + dayOfYear % 28;
+      std::string title;
+      if (mixedTitles) {
+        const unsigned h = static_cast<unsigned>(i) * 2654435761u;
+        title = words[h % 10];
+        for (unsigned k = 0; k < (h >> 8) % 4; ++k) title += std::string(" ") + words[(h >> (12 + k * 3)) % 10];
+      } else {
+        title = words[i % 10];
+        if (i % 3 == 0) title += " " + std::to_string(i);
+      }
+      const CFuzzyDateTime end = i % 10 != 0 ? Date(year, month, std::min(28, day + 1 + i % 9)) : CFuzzyDateTime();
+      Add(title.c_str(), Date(year, month, day), end, i % 5 == 0 ? "Work" : "Travel");
+    }
+  }
 };
 
 TEST_F(VerticalLayout, DrawingAsApproved) {
@@ -309,6 +334,47 @@ TEST_F(VerticalLayout, TheWholeChartImageRestoresItsLayoutState) {
   EXPECT_EQ(copy.GetSortField(), 4);
 }
 
+// A long chart's axis shows other labels, so has another thickness, at the
+// flags' length than at the inch a first layout starts from: the flags are
+// still shaped for the columns beside the axis the layout ends with.
+TEST_F(VerticalLayout, AFirstLayoutShapesTheFlagsForTheColumnsOfItsFinalAxis) {
+  AddGeneratedEvents(300, true);
+  CGVerticalChart& chart = Vertical();
+  chart.GetPage().set_margins(CTRect<double>(1, 1, 1, 1));
+  LaidOut(chart);
+  const double w = chart.GetColumnWidth();
+  EXPECT_NEAR(w, std::max(CGVerticalChart::kMinColumnWidth,
+                          (chart.GetWorkingPageArea().cx - chart.GetMainAxis().GetWidth() - 1.0) * 0.5),
+              kVerticalEps);
+  int wrong = 0;
+  for (int i = 0; i < list_.Length(); ++i) {
+    if (std::fabs(Place(i).Width() - w) > kVerticalEps && ++wrong <= 3)
+      ADD_FAILURE() << "event " << i << " is " << Place(i).Width() << " wide in a column of " << w;
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+// The length a layout judges its flags will give the axis, before placing
+// them, is near the one they give it: flags of varied heights, same starts,
+// page breaks.
+TEST_F(VerticalLayout, TheJudgedLengthOfTheFlagsIsNearTheLaidOutOne) {
+  AddGeneratedEvents(300, true);
+  CGVerticalChart& chart = Vertical();
+  chart.GetPage().set_margins(CTRect<double>(1, 1, 1, 1));
+  LaidOut(chart);
+  std::vector<CGFlagEvent*> flags;
+  for (int i = 0; i < list_.Length(); ++i) flags.push_back(&FlagOf(i, kVertical));
+  chart.OrderFlags(flags);
+  const double laidOut = flags.back()->GetBoundingRect().top + flags.back()->GetHeadHeight() -
+                         flags.front()->GetBoundingRect().top;
+  ASSERT_GT(laidOut, 50);
+  // Flags placed by hand give nothing to judge by.
+  EXPECT_EQ(chart.EstimateFlagsLength(flags, true), 0);
+  chart.ResetEventsAutoArrange();
+  const double judged = chart.EstimateFlagsLength(flags, true);
+  EXPECT_NEAR(judged, laidOut, 0.1 * laidOut);
+}
+
 // A chart laid out again unchanged moves nothing: generated documents of
 // hundreds to thousands of events over ten years with titles of varied
 // lengths (flags of varied heights, equal starts, equal titles), on pages
@@ -324,25 +390,7 @@ class VerticalRepeatedLayout : public VerticalLayout, public ::testing::WithPara
 
 TEST_P(VerticalRepeatedLayout, ALayoutOfAnUnchangedChartMovesNoFlag) {
   const RepeatedLayoutCase c = GetParam();
-  const char* words[] = {"Meeting", "Board review of the quarterly figures", "Trip", "Launch of the new product line",
-                         "Survey", "Inspection", "Report due", "Annual general meeting of all members", "x",
-                         "A much longer title that wraps over several lines of the flag body text"};
-  for (int i = 0; i < c.events; ++i) {
-    const int offset = static_cast<int>((static_cast<long long>(i) * 7919) % 3650);
-    const int year = 2000 + offset / 365, dayOfYear = offset % 365;
-    const int month = 1 + dayOfYear / 31 % 12, day = 1 + dayOfYear % 28;
-    std::string title;
-    if (c.mixedTitles) {
-      const unsigned h = static_cast<unsigned>(i) * 2654435761u;
-      title = words[h % 10];
-      for (unsigned k = 0; k < (h >> 8) % 4; ++k) title += std::string(" ") + words[(h >> (12 + k * 3)) % 10];
-    } else {
-      title = words[i % 10];
-      if (i % 3 == 0) title += " " + std::to_string(i);
-    }
-    const CFuzzyDateTime end = i % 10 != 0 ? Date(year, month, std::min(28, day + 1 + i % 9)) : CFuzzyDateTime();
-    Add(title.c_str(), Date(year, month, day), end, i % 5 == 0 ? "Work" : "Travel");
-  }
+  AddGeneratedEvents(c.events, c.mixedTitles);
   CGVerticalChart& chart = Vertical();
   chart.GetPage().set_margins(CTRect<double>(c.margin, c.margin, c.margin, c.margin));
   LaidOut(chart);

@@ -56,6 +56,18 @@ TEST_F(BarEvent, TheNodeFollowsItsDatesClippedToTheChart) {
     bar.HorizontallyPlaceNode(axis, chartStart, chartEnd, c.minWidth, c.milestone);
     EXPECT_EQ(bar.GetOverLeft(nullptr), c.overLeft);
     EXPECT_EQ(bar.GetOverRight(nullptr), c.overRight);
+    {
+      // A copy runs over the same sides by the same amounts; taking a bar
+      // that runs over neither side clears both.
+      CGEVENT copy(bar);
+      EXPECT_EQ(copy.GetOverLeft(nullptr), c.overLeft);
+      EXPECT_EQ(copy.GetOverRight(nullptr), c.overRight);
+      EXPECT_TRUE(copy.GetOverLeft() == bar.GetOverLeft());
+      EXPECT_TRUE(copy.GetOverRight() == bar.GetOverRight());
+      copy = CGEVENT();
+      EXPECT_FALSE(copy.GetOverLeft(nullptr));
+      EXPECT_FALSE(copy.GetOverRight(nullptr));
+    }
     const double x0 = std::max(axis.min_pos(), axis.GetPosFromDate(event_->start_date()));
     const double x1 = std::min(axis.max_pos(), axis.GetPosFromDate(event_->end_date()));
     const double width = std::max(c.minWidth, x1 - x0);

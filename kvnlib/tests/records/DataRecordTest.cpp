@@ -181,6 +181,34 @@ TEST_F(RawRecordTest, AFieldTheFileDoesNotStoreReadsBackUnsetWhateverAReaderSetI
   EXPECT_FALSE(r->IsFieldStored(216));
 }
 
+// A read keeps the value objects of the fields every read overwrites; a
+// record that stores no field, and one after a record that failed, still
+// read back exactly what they hold.
+TEST_F(RawRecordTest, ValuesOfAnEarlierRecordNeverShowInALaterOne) {
+  const std::uint32_t a = Record({{9, 1}, {216, 2}});
+  const std::uint32_t b = Record({}, a);
+  const std::uint32_t c = Record({{9, 5}, {216, 6}}, b);
+  Record({{9, 7}, {216, 8}}, c);
+  auto pool = OpenPool();
+  CDataRecord* r = pool->ReadAt(a);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(U32(r, 216), 2u);
+  r->GetField(216)->m_value->m_word = 5;
+  r = pool->ReadNext();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(U32(r, 9), 0xFFFFFFFFu) << "a record without fields holds the unset values";
+  EXPECT_EQ(U32(r, 216), 0xFFFFFFFFu);
+  r = pool->ReadNext();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(U32(r, 9), 5u);
+  EXPECT_EQ(U32(r, 216), 6u);
+  EXPECT_EQ(r->GetFieldValue(216)->m_word, 0u) << "the word is the template's";
+  r = pool->ReadNext();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(U32(r, 9), 7u);
+  EXPECT_EQ(U32(r, 216), 8u);
+}
+
 TEST_F(RawRecordTest, FieldLinksThatLoopOrLeaveTheFileFailTheRecord) {
   struct Case {
     const char* name;

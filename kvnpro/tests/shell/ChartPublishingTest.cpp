@@ -177,3 +177,40 @@ TEST(ChartPublishing, PublishesByExtensionAndSaysWhatFailed) {
   EXPECT_FALSE(PublishDrawing(ChartDrawing{}, folder.file("empty.png"), "Chart", error));
   EXPECT_EQ(error, "There is no chart to publish.");
 }
+
+// A tall chart's PNG file is painted and encoded band by band: it holds
+// exactly the pixels of the whole painted picture, at each scale.
+TEST(ChartPublishing, APngFileHoldsThePixelsOfTheWholePicture) {
+  // 3 × 40 inches of slanted strokes, translucent boxes and text, so that
+  // bands cut through lines, fills and letters.
+  std::string text;
+  for (int i = 0; i < 40; ++i) {
+    const std::string y = std::to_string(i), y2 = std::to_string(i + 0.8);
+    text += "MoveTo x 0.2 y " + y + " \nLineTo x 2.7 y " + y2 + " \nSetLineWidth width 0.03 \nSetRGB r 0.1 g 0.3 b " +
+            std::to_string(i / 40.0) + " \nStroke \nClearPath \n";
+    text += "MoveTo x 1 y " + y + ".3 \nLineTo x 2 y " + y + ".3 \nLineTo x 2 y " + y2 + " \nLineTo x 1 y " + y2 +
+            " \nClosePath \nSetARGB a 0.5 r 0.9 g 0.2 b 0.1 \nFill \nClearPath \n";
+    text += "SetFontFace face Arial \nSetFontHeight height 0.4 \nSetRGB r 0 g 0 b 0 \nText x 0.3 y " + y +
+            ".5 text Event_" + y + " \n";
+  }
+  auto q = std::make_shared<Penrune::VectorQueue>();
+  std::istringstream in(text);
+  Penrune::VectorQueueReader reader(q.get());
+  ASSERT_EQ(reader.read(in), 0) << reader.errorText();
+  const ChartDrawing chart{q, CTRect<double>(0, 0, 3, 40)};
+  kvn::test::ScratchFolder folder("publish-bands");
+  for (double scale : {1.0, 0.7}) {
+    std::unique_ptr<Bitmap> whole;
+    ASSERT_EQ(RenderDrawingToBitmap(chart, scale, whole), kPublishOk);
+    const std::string path = folder.file("tall.png");
+    ASSERT_EQ(PublishDrawingPicture(chart, path, scale), kPublishOk);
+    std::unique_ptr<Bitmap> published = kvn::test::LoadPicture(path);
+    ASSERT_TRUE(published);
+    ASSERT_EQ(published->GetWidth(), whole->GetWidth());
+    ASSERT_EQ(published->GetHeight(), whole->GetHeight());
+    int differing = 0;
+    for (int y = 0; y < whole->GetHeight(); ++y)
+      for (int x = 0; x < whole->GetWidth(); ++x) differing += published->GetPixel(x, y) != whole->GetPixel(x, y);
+    EXPECT_EQ(differing, 0) << scale;
+  }
+}

@@ -120,7 +120,8 @@ TEST_F(KvnProProgram, PublishesTheChartInEachFormat) {
 
 // With KVN_PHASE_TIMES set, a publish reports where its time went, one
 // line per phase in the order they ran, the exit and the total last;
-// without it, nothing.
+// without it, nothing. (A PNG file is painted and encoded band by band,
+// one phase.)
 TEST_F(KvnProProgram, PhaseTimesOnlyWhenAskedFor) {
   const std::string target = env.Root() + "/phases.png";
   const ProgramRun quiet = RunKvnPro("-import " + csv + " -publish " + target, "KVN_PHASE_TIMES= ");
@@ -130,8 +131,8 @@ TEST_F(KvnProProgram, PhaseTimesOnlyWhenAskedFor) {
   ASSERT_EQ(timed.status, 0) << timed.err;
   EXPECT_EQ(timed.out, target + "\n");
   std::size_t at = 0;
-  for (const char* phase : {"start-up", "new document", "import", "chart", "layout", "drawing", "painting",
-                            "encoding", "writing", "shut-down", "exit", "total"}) {
+  for (const char* phase : {"start-up", "new document", "import", "chart", "layout", "drawing", "paint+encode",
+                            "writing", "shut-down", "exit", "total"}) {
     const std::size_t found = timed.err.find(std::string("phase ") + phase + " ", at);
     ASSERT_NE(found, std::string::npos) << phase << " missing or out of order in:\n" << timed.err;
     at = found + 1;

@@ -1,0 +1,273 @@
+#include "kvnlib/records/RecordImageWriter.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <typeinfo>
+
+#include "kvnlib/foundation/BUFF_FILE.h"
+#include "kvnlib/records/CBlobField.h"
+#include "kvnlib/records/CDateTimeField.h"
+#include "kvnlib/records/CMemoField.h"
+#include "kvnlib/records/CNumberField.h"
+#include "kvnlib/records/RecordStream.h"
+
+namespace kvn::records {
+
+namespace {
+
+constexpr std::uint32_t kImageTypeWordVersion = 259;
+constexpr std::size_t kImageFieldHeader = 20;
+// Record types above this are written the plain way (the data file's go to
+// 1034).
+constexpr std::size_t kMostImageTypes = 4096;
+
+std::atomic<bool> g_plainRecordWrites{false};
+
+template <class T>
+void PutNumber(const CFieldData& value, unsigned char*& out) {
+  EncodeLE(static_cast<const CNumberField<T>&>(value).m_value, out);
+  out += sizeof(T);
+}
+
+template <std::size_t N>
+void PutBlob(const CFieldData& value, unsigned char*& out) {
+  std::memcpy(out, static_cast<const CBlobField<unsigned char, N>&>(value).m_data.data(), N);
+  out += N;
+}
+
+}  // namespace
+
+void RecordImageWriter::SetPlainForTesting(bool plain) { g_plainRecordWrites.store(plain); }
+
+bool RecordImageWriter::Plain() { return g_plainRecordWrites.load(std::memory_order_relaxed); }
+
+const RecordImageWriter::Layout& RecordImageWriter::LayoutOf(const __CDataRecord& work, std::uint32_t version) {
+  if (m_layouts.size() <= work.m_type) m_layouts.resize(std::size_t(work.m_type) + 1);
+  Layout& layout = m_layouts[work.m_type];
+  if (layout.built && layout.version == version && layout.fieldCount == work.m_fields.size()) return layout;
+  layout = Layout{};
+  layout.type = work.m_type;
+  layout.version = version;
+  layout.fieldCount = work.m_fields.size();
+  for (std::size_t i = 0; i < work.m_fields.size(); ++i) {
+    const __CField& field = work.m_fields[i];
+    if (!field.IsStoredIn(version)) continue;
+    const CFieldData* value = field.m_value.get();
+    Kind kind = Kind::kOther;
+    const std::type_info* type = nullptr;
+    if (!value) {
+      kind = Kind::kNone;
+    } else {
+      const std::type_info& t = typeid(*value);
+      type = &t;
+      if (t == typeid(CNumberField<std::int32_t>)) kind = Kind::kI32;
+      else if (t == typeid(CNumberField<std::uint32_t>)) kind = Kind::kU32;
+      else if (t == typeid(CMemoField)) kind = Kind::kMemo;
+      else if (t == typeid(CDateTimeField)) kind = Kind::kDateTime;
+      else if (t == typeid(CNumberField<bool>)) kind = Kind::kBool;
+      else if (t == typeid(CNumberField<std::uint8_t>)) kind = Kind::kU8;
+      else if (t == typeid(CNumberField<std::int16_t>)) kind = Kind::kI16;
+      else if (t == typeid(CNumberField<std::uint16_t>)) kind = Kind::kU16;
+      else if (t == typeid(CNumberField<float>)) kind = Kind::kF32;
+      else if (t == typeid(CNumberField<std::int64_t>)) kind = Kind::kI64;
+      else if (t == typeid(CNumberField<double>)) kind = Kind::kF64;
+      else if (t == typeid(CBlobField<unsigned char, 32>)) kind = Kind::kBlob32;
+      else if (t == typeid(CBlobField<unsigned char, 128>)) kind = Kind::kBlob128;
+      else if (t == typeid(CBlobField<unsigned char, 256>)) kind = Kind::kBlob256;
+    }
+    layout.stored.push_back({static_cast<std::uint32_t>(i), kind, type});
+  }
+  layout.built = true;
+  return layout;
+}
+
+std::int64_t RecordImageWriter::Measure(const BUFF_FILE* s, const __CDataRecord& work, std::uint32_t version) {
+  if (Plain() || work.m_type >= kMostImageTypes || s->failed) return kNotDirect;
+  // Only a stream whose buffer is being filled at the end of the data, or
+  // an empty one, takes bytes directly.
+  if (!s->dirty && (s->count > 0 || s->position > 0 || s->stdioStale)) return kNotDirect;
+  if (s->dirty && s->position != s->count) return kNotDirect;
+
+  const Layout& layout = LayoutOf(work, version);
+  const bool typed = version >= kImageTypeWordVersion;
+  // The sizes first: the size word leads the record, and the whole record
+  // must fit in the buffer.
+  const std::size_t n = layout.stored.size();
+  m_sizes.resize(n);
+  m_stored.resize(n);
+  m_kinds.resize(n);
+  std::int64_t sizeWord = 16 + (typed ? 4 : 0);
+  std::int64_t length = 16 + (typed ? 2 : 0);
+  for (std::size_t k = 0; k < n; ++k) {
+    const Field& f = layout.stored[k];
+    const CFieldData* value = work.m_fields[f.index].m_value.get();
+    // A value of another class than the layout's writes itself.
+    const Kind kind = !value ? Kind::kNone : (f.type && typeid(*value) == *f.type) ? f.kind : Kind::kOther;
+    m_kinds[k] = kind;
+    std::int64_t stated = 0;
+    std::int64_t stored = 0;
+    switch (kind) {
+      case Kind::kNone:
+        break;
+      case Kind::kBool:
+      case Kind::kU8:
+        stated = stored = 1;
+        break;
+      case Kind::kI16:
+      case Kind::kU16:
+        stated = stored = 2;
+        break;
+      case Kind::kI32:
+      case Kind::kU32:
+      case Kind::kF32:
+        stated = stored = 4;
+        break;
+      case Kind::kI64:
+      case Kind::kF64:
+        stated = stored = 8;
+        break;
+      case Kind::kMemo:
+        stated = stored = static_cast<std::int64_t>(static_cast<const CMemoField*>(value)->m_text.size());
+        break;
+      case Kind::kBlob32:
+        stated = stored = 32;
+        break;
+      case Kind::kBlob128:
+        stated = stored = 128;
+        break;
+      case Kind::kBlob256:
+        stated = stored = 256;
+        break;
+      case Kind::kDateTime:
+        stated = CDateTimeField::kStatedSize;
+        stored = CDateTimeField::StoredBytes(version);
+        break;
+      case Kind::kOther:
+        stated = value->Size(version);
+        stored = value->StoredSize(version);
+        break;
+    }
+    if (stated < 0 || stated > 0xFFFFFFFFll || stored < 0 || stored + 20 > 0xFFFFFFFFll) return -1;
+    m_sizes[k] = static_cast<std::uint32_t>(stated);
+    m_stored[k] = static_cast<std::uint32_t>(stored);
+    sizeWord += kImageFieldHeader + stated;
+    length += kImageFieldHeader + stored;
+    if (length > s->capacity) return kNotDirect;
+  }
+  if (sizeWord > 0xFFFFFFFFll) return -1;
+  m_length = length;
+  m_sizeWord = sizeWord;
+  return length;
+}
+
+int RecordImageWriter::Write(BUFF_FILE* s, const __CDataRecord& work, std::uint32_t reserved, std::uint32_t previous,
+                             std::uint32_t version) {
+  const Layout& layout = m_layouts[work.m_type];
+  const std::size_t n = layout.stored.size();
+  const bool typed = version >= kImageTypeWordVersion;
+  const std::int64_t length = m_length;
+  if (s->dirty && length > s->capacity - s->position) StreamFlush(s);
+  // A dirty buffer begins at filePos, an empty one at the end of the data.
+  const std::int64_t at = s->dirty ? s->filePos + s->position : s->filePos;
+  if (!s->dirty) {
+    s->readBlocks.clear();
+    s->position = 0;
+    s->count = 0;
+    s->dirty = true;
+  }
+  unsigned char* const start = s->buffer.get() + s->position;
+  unsigned char* out = start;
+  EncodeLE(previous, out);
+  EncodeLE(std::uint32_t{0}, out + 4);
+  EncodeLE(reserved, out + 8);
+  EncodeLE(static_cast<std::uint32_t>(m_sizeWord), out + 12);
+  out += 16;
+  if (typed) {
+    EncodeLE(work.m_type, out);
+    out += 2;
+  }
+  std::uint32_t previousField = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const Field& f = layout.stored[k];
+    const __CField& field = work.m_fields[f.index];
+    const CFieldData* value = field.m_value.get();
+    const std::uint32_t here = static_cast<std::uint32_t>(at + (out - start));
+    const std::uint32_t end = here + static_cast<std::uint32_t>(kImageFieldHeader) + m_stored[k];
+    EncodeLE(previousField, out);
+    EncodeLE(k + 1 < n ? end : std::uint32_t{0}, out + 4);
+    EncodeLE(field.m_id, out + 8);
+    EncodeLE(field.m_flags, out + 12);
+    EncodeLE(m_sizes[k], out + 16);
+    out += kImageFieldHeader;
+    switch (m_kinds[k]) {
+      case Kind::kNone:
+        break;
+      case Kind::kBool:
+        PutNumber<bool>(*value, out);
+        break;
+      case Kind::kU8:
+        PutNumber<std::uint8_t>(*value, out);
+        break;
+      case Kind::kI16:
+        PutNumber<std::int16_t>(*value, out);
+        break;
+      case Kind::kU16:
+        PutNumber<std::uint16_t>(*value, out);
+        break;
+      case Kind::kI32:
+        PutNumber<std::int32_t>(*value, out);
+        break;
+      case Kind::kU32:
+        PutNumber<std::uint32_t>(*value, out);
+        break;
+      case Kind::kF32:
+        PutNumber<float>(*value, out);
+        break;
+      case Kind::kI64:
+        PutNumber<std::int64_t>(*value, out);
+        break;
+      case Kind::kF64:
+        PutNumber<double>(*value, out);
+        break;
+      case Kind::kMemo: {
+        const std::string& text = static_cast<const CMemoField*>(value)->m_text;
+        if (!text.empty()) std::memcpy(out, text.data(), text.size());
+        out += text.size();
+        break;
+      }
+      case Kind::kBlob32:
+        PutBlob<32>(*value, out);
+        break;
+      case Kind::kBlob128:
+        PutBlob<128>(*value, out);
+        break;
+      case Kind::kBlob256:
+        PutBlob<256>(*value, out);
+        break;
+      case Kind::kDateTime:
+        static_cast<const CDateTimeField*>(value)->Encode(out, version);
+        out += m_stored[k];
+        break;
+      case Kind::kOther: {
+        // The value writes through the stream into the room set aside.
+        s->position = static_cast<std::int32_t>(out - s->buffer.get());
+        s->count = std::max(s->count, s->position);
+        const int written = value->Write(s, version);
+        const std::int32_t expected = static_cast<std::int32_t>((out - s->buffer.get()) + m_stored[k]);
+        if (written != 0 || !s->dirty || s->position != expected) {
+          // What was written is abandoned with the whole file.
+          return -1;
+        }
+        out += m_stored[k];
+        break;
+      }
+    }
+    previousField = here;
+  }
+  s->position = static_cast<std::int32_t>(out - s->buffer.get());
+  s->count = std::max(s->count, s->position);
+  return out - start == length ? 0 : -1;
+}
+
+}  // namespace kvn::records

@@ -1,0 +1,73 @@
+#pragma once
+// Writes whole records straight into the buffer of the stream a record file
+// is created through: the links, the record's words and every stored field
+// with its header, in one pass over the fields, without a call per item
+// through the stream. Values of the common classes (numbers, texts, byte
+// blocks, date-times) are encoded in place; any other value writes itself
+// into the room set aside for it. The bytes are those RecordBodyWriter
+// writes (which stays the plain way, for records too large for the buffer
+// and for comparison).
+#include <cstdint>
+#include <typeinfo>
+#include <vector>
+
+#include "kvnlib/records/CDataRecordTemplate.h"
+
+struct BUFF_FILE;
+
+namespace kvn::records {
+
+class RecordImageWriter {
+ public:
+  // Measures the record for a direct write at the end of the stream's
+  // data: its length from its links on (as RecordBodyWriter::Measure
+  // gives it), -1 when a value states a size the format cannot hold, or
+  // kNotDirect when the record cannot be written into the buffer (a stream
+  // in another state, a record larger than the buffer); it is then written
+  // the plain way.
+  static constexpr std::int64_t kNotDirect = -2;
+  std::int64_t Measure(const BUFF_FILE* stream, const __CDataRecord& work, std::uint32_t version);
+  // Writes the record measured last at the end of the data, with the given
+  // previous link and next link 0 (the buffer is flushed first when the
+  // record does not fit in what is left of it). 0, or -1 when a value
+  // wrote other than it said. The stream's own failures raise
+  // CReadWriteException.
+  int Write(BUFF_FILE* stream, const __CDataRecord& work, std::uint32_t reserved, std::uint32_t previous,
+            std::uint32_t version);
+
+  // Every record is written the plain way while set (process-wide; for
+  // tests and measurements that compare both ways).
+  static void SetPlainForTesting(bool plain);
+  static bool Plain();
+
+ private:
+  // How a stored field's value is encoded.
+  enum class Kind : std::uint8_t {
+    kNone,  // no value: the header alone
+    kBool, kU8, kI16, kU16, kI32, kU32, kF32, kI64, kF64,
+    kMemo, kDateTime, kBlob32, kBlob128, kBlob256,
+    kOther  // writes itself through the stream
+  };
+  struct Field {
+    std::uint32_t index;  // into the record's fields
+    Kind kind;
+    const std::type_info* type;  // the value's class when the layout was made
+  };
+  struct Layout {
+    std::uint16_t type = 0;
+    std::uint32_t version = 0;
+    std::size_t fieldCount = 0;
+    std::vector<Field> stored;  // in write order
+    bool built = false;
+  };
+  const Layout& LayoutOf(const __CDataRecord& work, std::uint32_t version);
+
+  std::vector<Layout> m_layouts;      // by record type
+  std::vector<std::uint32_t> m_sizes;  // stated value sizes of the record being written
+  std::vector<std::uint32_t> m_stored; // stored value sizes
+  std::vector<Kind> m_kinds;           // how each value is encoded
+  std::int64_t m_length = 0;
+  std::int64_t m_sizeWord = 0;
+};
+
+}  // namespace kvn::records

@@ -1,0 +1,128 @@
+// A save writes the same bytes whichever way its records are made: the
+// plain way (every record filled from its object and written item by item
+// through the stream) and the quick way (records written straight into
+// the stream's buffer, the records of looks that many graphic events share
+// filled once). A few hundred varied events shown in charts of every kind,
+// some laid out (graphic events of their own), the rest not (shared
+// stand-ins), saved both ways; then reopened (looks shared since the read)
+// and saved both ways again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "kvnlib/charts/ChartPublishing.h"
+#include "kvnlib/records/RecordImageWriter.h"
+#include "kvnlib/tests/datafile/DocumentFixture.h"
+#include "testsupport/LibraryFixture.h"
+
+using namespace kvntest;
+
+namespace {
+
+using kvn::records::RecordImageWriter;
+
+constexpr KvnTypes::KVN_REPORT_TYPES kSaveWaysKinds[] = {KvnTypes::KVN_RT_TIMELINE, KvnTypes::KVN_RT_FLAG_CHART,
+                                                         KvnTypes::KVN_RT_VERTICAL_CHART,
+                                                         KvnTypes::KVN_RT_PROJECT_CHART, KvnTypes::KVN_RT_CHRONOLOGY};
+
+std::string SavedBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class SaveWaysTest : public kvn::test::LibraryFixture {
+ protected:
+  void SetUp() override {
+    LibraryFixture::SetUp();
+    StartUp("");
+  }
+  void TearDown() override {
+    RecordImageWriter::SetPlainForTesting(false);
+    ShutDown();
+    LibraryFixture::TearDown();
+  }
+
+  // 300 events of varied dates, texts, field values and attachments, in
+  // three categories, shown or not chart by chart.
+  static void Build(Document& d) {
+    d.AddWorkingChart();
+    for (KvnTypes::KVN_REPORT_TYPES kind : kSaveWaysKinds) d.events.Charts().Add(kind, -1);
+    d.events.Schema().Add(CEventFieldDesc("Cost", 256));
+    d.events.Schema().Add(CEventFieldDesc("Owner", 257));
+    d.events.Categories().Init();
+    for (const char* name : {"War", "Trade", "Art"}) d.events.AddCategory(name);
+    const char* categories[] = {"War", "Trade", "Art"};
+    for (int i = 0; i < 300; ++i) {
+      cEVENT event(&d.events.Schema());
+      const BIGDATE start(-3000 + 17 * i, static_cast<std::uint8_t>(1 + i % 12), static_cast<std::uint8_t>(1 + i % 28));
+      BIGTIME time;
+      time.Set(i % 24, i % 60, 0, 0);
+      event.set_start_date(CFuzzyDateTime(&start, i % 3 == 0 ? &time : nullptr, nullptr, nullptr), true);
+      if (i % 4 != 0) {
+        const BIGDATE end(-3000 + 17 * i + i % 5, 6, 15);
+        event.set_end_date(CFuzzyDateTime(&end, nullptr, nullptr, nullptr), true);
+      }
+      event.Set(4, i % 50 == 0 ? "" : ("Event " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 7) * 40, 'x')).c_str());
+      if (i % 3) event.Set(6, "Notes that say what happened.");
+      for (int a = 0; a < i % 4; ++a) {
+        CAttachment attachment;
+        attachment.SetPath(("/documents/event" + std::to_string(i) + "_" + std::to_string(a) + ".pdf").c_str());
+        attachment.SetNickname(a % 2 ? "Link" : "");
+        event.Attachments().Insert(attachment, -1);
+      }
+      const int at = d.events.Length();
+      d.events.Insert(event, -1);
+      cEVENT& inserted = d.events[at];
+      d.events.SetCategory(inserted, categories[i % 3]);
+      if (i % 5) inserted.Fields().SetValue(256, std::to_string(i * 13).c_str());
+      if (i % 7 == 0) inserted.Fields().SetValue(257, "Team A");
+      for (int c = 1; c < inserted.GraphicEventSetCount(); ++c)
+        inserted.SetUseable(c, (i + c) % 3 ? EV_IS_USEABLE : EV_NOT_USEABLE);
+    }
+  }
+
+  // The document saved the plain way and the quick way: both files.
+  std::pair<std::string, std::string> SaveBothWays(Document& d, const std::string& name) {
+    const std::string plain = Scratch().file(name + "_plain.kvn4"), quick = Scratch().file(name + "_quick.kvn4");
+    RecordImageWriter::SetPlainForTesting(true);
+    EXPECT_EQ(d.Write(plain), 0) << LastError();
+    RecordImageWriter::SetPlainForTesting(false);
+    EXPECT_EQ(d.Write(quick), 0) << LastError();
+    return {SavedBytes(plain), SavedBytes(quick)};
+  }
+};
+
+void ExpectSameBytes(const std::string& a, const std::string& b) {
+  EXPECT_EQ(a.size(), b.size());
+  EXPECT_TRUE(a == b) << "the files differ first at byte "
+                      << std::distance(a.begin(), std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first);
+}
+
+TEST_F(SaveWaysTest, BothWaysWriteTheSameBytesBeforeAndAfterAReopen) {
+  auto built = std::make_unique<Document>();
+  Build(*built);
+  // The bar and project charts laid out: their events have graphic events
+  // of their own; the other charts' are stand-ins.
+  ASSERT_NE(LayoutChartAsVector(built->events, 1), nullptr);
+  ASSERT_NE(LayoutChartAsVector(built->events, 4), nullptr);
+  const auto [plain, quick] = SaveBothWays(*built, "built");
+  // Every event's records are there: several kilobytes each.
+  EXPECT_GT(plain.size(), std::size_t(300) * 2000);
+  ExpectSameBytes(plain, quick);
+  built.reset();
+
+  Document reopened;
+  {
+    std::ofstream(Scratch().file("source.kvn4"), std::ios::binary) << plain;
+  }
+  ASSERT_EQ(reopened.Read(Scratch().file("source.kvn4")), 0) << LastError();
+  ASSERT_EQ(reopened.events.Length(), 300);
+  const auto [plainAgain, quickAgain] = SaveBothWays(reopened, "reopened");
+  ExpectSameBytes(plainAgain, quickAgain);
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// Records written straight into the stream's buffer hold the bytes the
+// plain writer (item by item through the stream) gives: a few hundred
+// records of every value class, of varied lengths (some larger than the
+// stream's buffer), in interleaved chains, written once each way.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include "kvnlib/records/CBindingObjField.h"
+#include "kvnlib/records/CBlobField.h"
+#include "kvnlib/records/CDataPool.h"
+#include "kvnlib/records/CDateField.h"
+#include "kvnlib/records/CDateTimeField.h"
+#include "kvnlib/records/CEmbedFileField.h"
+#include "kvnlib/records/CMemoField.h"
+#include "kvnlib/records/CNumberField.h"
+#include "kvnlib/records/RecordImageWriter.h"
+#include "testsupport/ScratchFolder.h"
+
+namespace {
+
+using kvn::records::RecordImageWriter;
+
+// Type 7 holds one field of every value class, a field the current
+// version no longer stores and one without value; type 8 a number and a
+// text, type 9 an embedded file.
+struct EveryClassSchema {
+  CDataRecordTemplate header{2};
+  CDataRecordTemplate seven{7};
+  CDataRecordTemplate eight{8};
+  CDataRecordTemplate nine{9};
+  EveryClassSchema() {
+    header.AddField(CField<CMemoField, 7, 258, 408>());
+    seven.AddField(CField<CNumberField<bool>, 101, 258, 408>());
+    seven.AddField(CField<CNumberField<std::uint8_t>, 102, 258, 408>());
+    seven.AddField(CField<CNumberField<std::int16_t>, 103, 258, 408>());
+    seven.AddField(CField<CNumberField<std::uint16_t>, 104, 258, 408>());
+    seven.AddField(CField<CNumberField<std::int32_t>, 105, 258, 408>());
+    seven.AddField(CField<CNumberField<std::uint32_t>, 106, 258, 408>());
+    seven.AddField(CField<CNumberField<float>, 107, 258, 408>());
+    seven.AddField(CField<CNumberField<std::int64_t>, 108, 258, 408>());
+    seven.AddField(CField<CNumberField<double>, 109, 258, 408>());
+    seven.AddField(CField<CMemoField, 110, 258, 408>());
+    seven.AddField(CField<CDateTimeField, 111, 258, 408>());
+    seven.AddField(CField<CDateField, 112, 258, 408>());
+    seven.AddField(CField<CBlobField<unsigned char, 32>, 113, 258, 408>());
+    seven.AddField(CField<CBlobField<unsigned char, 128>, 114, 258, 408>());
+    seven.AddField(CField<CBlobField<unsigned char, 256>, 115, 258, 408>());
+    seven.AddField(CField<CBindingObjField, 116, 258, 408>());
+    seven.AddField(CField<CNumberField<std::uint32_t>, 117, 258, 300>());  // retired
+    seven.AddField(__CField(258, 408, 118));                               // no value
+    eight.AddField(CField<CNumberField<std::uint32_t>, 201, 258, 408>());
+    eight.AddField(CField<CMemoField, 202, 258, 408>());
+    nine.AddField(CField<CEmbedFileField, 301, 258, 408>());
+  }
+  std::vector<const CDataRecordTemplate*> Types() const { return {&seven, &eight, &nine}; }
+};
+
+std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class RecordImageWriterTest : public ::testing::Test {
+ protected:
+  void TearDown() override { RecordImageWriter::SetPlainForTesting(false); }
+
+  // Writes the same varied records through a pool, plainly or directly.
+  void WriteRecords(const std::filesystem::path& path, bool plain) {
+    RecordImageWriter::SetPlainForTesting(plain);
+    std::mt19937 random(17);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    CDataPool pool(&schema.header, schema.Types());
+    ASSERT_EQ(pool.Open(path.c_str(), "IMAGES", 408, CDataPool::kCreate), 0);
+    CDataRecord seven(schema.seven), eight(schema.eight), nine(schema.nine);
+    bool firstSeven = true, firstEight = true;
+    for (int i = 0; i < 400; ++i) {
+      switch (pick(7)) {
+        case 0:
+        case 1:
+        case 2: {
+          seven.GetValue<CNumberField<bool>>(101)->m_value = pick(2) == 0;
+          seven.GetValue<CNumberField<std::uint8_t>>(102)->m_value = static_cast<std::uint8_t>(pick(256));
+          seven.GetValue<CNumberField<std::int16_t>>(103)->m_value = static_cast<std::int16_t>(pick(65536) - 32768);
+          seven.GetValue<CNumberField<std::uint16_t>>(104)->m_value = static_cast<std::uint16_t>(pick(65536));
+          seven.GetValue<CNumberField<std::int32_t>>(105)->m_value = static_cast<std::int32_t>(random());
+          seven.GetField(106)->SetValue(CNumberField<std::uint32_t>(static_cast<std::uint32_t>(random())));
+          seven.GetValue<CNumberField<float>>(107)->m_value = static_cast<float>(pick(1000)) / 7.0f;
+          seven.GetValue<CNumberField<std::int64_t>>(108)->m_value = -static_cast<std::int64_t>(random()) << 20;
+          seven.GetValue<CNumberField<double>>(109)->m_value = pick(3) == 0 ? -0.0 : pick(100000) / 3.0;
+          // Texts from empty to longer than the stream's buffer.
+          const int lengths[] = {0, 1, 40, 3000, CDataPool::kBufferSize + 5000};
+          seven.GetValue<CMemoField>(110)->m_text = std::string(static_cast<std::size_t>(lengths[pick(i % 50 ? 4 : 5)]),
+                                                                static_cast<char>('a' + pick(26)));
+          const BIGDATE low(pick(4000) - 2000, static_cast<std::uint8_t>(1 + pick(12)), static_cast<std::uint8_t>(1 + pick(28)));
+          BIGTIME time;
+          time.Set(pick(24), pick(60), pick(60), 0);
+          seven.GetValue<CDateTimeField>(111)->m_value = CFuzzyDateTime(&low, pick(2) ? &time : nullptr, nullptr, nullptr);
+          seven.GetValue<CDateField>(112)->m_extra = pick(1000);
+          for (auto& b : seven.GetValue<CBlobField<unsigned char, 32>>(113)->m_data) b = static_cast<unsigned char>(pick(256));
+          seven.GetValue<CBlobField<unsigned char, 128>>(114)->m_data[static_cast<std::size_t>(pick(128))] = 7;
+          seven.GetValue<CBlobField<unsigned char, 256>>(115)->m_data[static_cast<std::size_t>(pick(256))] = 9;
+          seven.GetValue<CBindingObjField>(116)->m_object = BINDING_OBJ(pick(100), pick(100), 200, 300);
+          // Now and then a value of another class than the template's.
+          if (i % 7 == 0) seven.GetField(106)->SetValue(CMemoField("not a number"));
+          ASSERT_EQ(firstSeven ? pool.WriteFirst(&seven) : pool.WriteNext(&seven), 0) << i;
+          firstSeven = pick(9) == 0;
+          break;
+        }
+        case 6: {
+          nine.GetField(301)->SetValue(CEmbedFileField(embedded.string()));
+          ASSERT_EQ(pool.WriteFirst(&nine), 0) << i;
+          break;
+        }
+        default: {
+          eight.GetValue<CNumberField<std::uint32_t>>(201)->m_value = static_cast<std::uint32_t>(i);
+          eight.GetValue<CMemoField>(202)->m_text = std::string(static_cast<std::size_t>(pick(200)), 'x');
+          ASSERT_EQ(firstEight ? pool.WriteFirst(&eight) : pool.WriteNext(&eight), 0) << i;
+          firstEight = pick(5) == 0;
+          break;
+        }
+      }
+    }
+    ASSERT_EQ(pool.WriteFooter(), 0);
+    ASSERT_EQ(pool.Close(), 0);
+  }
+
+  kvn::test::ScratchFolder scratch;
+  EveryClassSchema schema;
+  std::filesystem::path embedded = std::filesystem::path(scratch.path()) / "embedded.bin";
+};
+
+TEST_F(RecordImageWriterTest, DirectRecordsHoldThePlainBytes) {
+  std::ofstream(embedded, std::ios::binary) << std::string(70000, 'e') << "end";
+  const auto plain = std::filesystem::path(scratch.path()) / "plain.kvn";
+  const auto direct = std::filesystem::path(scratch.path()) / "direct.kvn";
+  WriteRecords(plain, true);
+  if (HasFatalFailure()) return;
+  WriteRecords(direct, false);
+  if (HasFatalFailure()) return;
+  const std::string a = FileBytes(plain), b = FileBytes(direct);
+  // Several buffers' worth, so that records meet the buffer's end.
+  EXPECT_GT(a.size(), std::size_t(8) * CDataPool::kBufferSize);
+  EXPECT_EQ(a.size(), b.size());
+  EXPECT_TRUE(a == b) << "the files differ first at byte "
+                      << std::distance(a.begin(), std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first);
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+// The streaming PNG writer: what it writes is a PNG file that another
+// reader (libpng) decodes to the same pixels, whatever the number of
+// threads and however the rows arrive; and it fails cleanly.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/gdiplus/ImageDecoder.h"
+#include "platform/gdiplus/PngStreamWriter.h"
+#include "platform/gdiplus/RowWindowBitmap.h"
+
+using namespace kvn::gdi;
+
+namespace {
+
+// Many colours in a pattern that repeats badly, so that each run of rows
+// deflates to a different length; alpha (for ARGB) from opaque to clear.
+std::unique_ptr<Bitmap> Pattern(int w, int h, PixelFormat format) {
+  auto b = std::make_unique<Bitmap>(w, h, format);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const BYTE a = format == PixelFormat::ARGB32 ? BYTE((x * 7 + y) % 256) : 255;
+      b->SetPixel(x, y, Color(a, BYTE(x * 31 + y), BYTE(y * 13 + x / 3), BYTE((x ^ y) * 5)));
+    }
+  return b;
+}
+
+struct Written {
+  std::vector<std::uint8_t> bytes;
+  bool added = false, finished = false;
+};
+
+// The bitmap written in pieces of `chunk` rows (0: all at once).
+Written Encode(const Bitmap& b, bool alpha, int threads, int chunk) {
+  Written out;
+  PngStreamWriter writer(
+      b.GetWidth(), b.GetHeight(), alpha, 96, 96,
+      [&](const std::uint8_t* data, std::size_t size) {
+        out.bytes.insert(out.bytes.end(), data, data + size);
+        return true;
+      },
+      threads);
+  out.added = true;
+  const int step = chunk > 0 ? chunk : b.GetHeight();
+  for (int y = 0; y < b.GetHeight(); y += step) out.added &= writer.AddRows(b, y, std::min(step, b.GetHeight() - y));
+  out.finished = writer.Finish();
+  return out;
+}
+
+// Each chunk's type, in order, with its stored CRC checked.
+std::vector<std::string> ChunkTypes(const std::vector<std::uint8_t>& png) {
+  std::vector<std::string> types;
+  std::size_t pos = 8;
+  while (pos + 12 <= png.size()) {
+    const std::uint32_t n = std::uint32_t(png[pos]) << 24 | png[pos + 1] << 16 | png[pos + 2] << 8 | png[pos + 3];
+    if (pos + 12 + n > png.size()) break;
+    const uLong crc = crc32(0, png.data() + pos + 4, uInt(n + 4));
+    const std::uint8_t* c = png.data() + pos + 8 + n;
+    const std::uint32_t stored = std::uint32_t(c[0]) << 24 | c[1] << 16 | c[2] << 8 | c[3];
+    types.emplace_back(reinterpret_cast<const char*>(png.data() + pos + 4), 4);
+    if (crc != stored) types.back() += "(bad crc)";
+    pos += 12 + n;
+  }
+  if (pos != png.size()) types.emplace_back("(trailing bytes)");
+  return types;
+}
+
+bool SamePixels(const Bitmap& a, const Bitmap& b) {
+  if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return false;
+  for (int y = 0; y < a.GetHeight(); ++y)
+    for (int x = 0; x < a.GetWidth(); ++x)
+      if (a.GetPixel(x, y).GetValue() != b.GetPixel(x, y).GetValue()) return false;
+  return true;
+}
+
+}  // namespace
+
+// Sizes that make one run, several runs with a short last one, and rows
+// wider than a run; rows arriving one by one, in odd pieces or all at
+// once; with and without threads. Every file decodes to the pixels given
+// and is byte for byte the file written without threads.
+TEST(PngStreamWriter, WritesWhatLibpngReadsBackTheSameWithAnyThreadsAndPieces) {
+  struct Case {
+    int w, h;
+    PixelFormat format;
+  } cases[] = {{1, 1, PixelFormat::RGB32},      {37, 5, PixelFormat::ARGB32},   {300, 2000, PixelFormat::RGB32},
+               {301, 999, PixelFormat::ARGB32}, {30000, 3, PixelFormat::RGB32}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+    const auto picture = Pattern(c.w, c.h, c.format);
+    const bool alpha = c.format == PixelFormat::ARGB32;
+    const Written plain = Encode(*picture, alpha, 0, 0);
+    ASSERT_TRUE(plain.added && plain.finished);
+    const auto types = ChunkTypes(plain.bytes);
+    ASSERT_GE(types.size(), 4u);
+    EXPECT_EQ(types.front(), "IHDR");
+    EXPECT_EQ(types[1], "pHYs");
+    EXPECT_EQ(types.back(), "IEND");
+    for (std::size_t i = 2; i + 1 < types.size(); ++i) EXPECT_EQ(types[i], "IDAT");
+    ImageError error = ImageError::None;
+    const auto decoded = DecodeImage(plain.bytes.data(), plain.bytes.size(), {}, &error);
+    ASSERT_TRUE(decoded) << int(error);
+    EXPECT_EQ(decoded->GetPixelFormat(), c.format);
+    EXPECT_TRUE(SamePixels(*decoded, *picture));
+    EXPECT_NEAR(decoded->GetHorizontalResolution(), 96, 0.02);  // 3,780 per metre
+    for (auto [threads, chunk] : {std::pair{1, 1}, std::pair{3, 0}, std::pair{3, 7}, std::pair{2, 64}}) {
+      const Written again = Encode(*picture, alpha, threads, chunk);
+      EXPECT_TRUE(again.added && again.finished);
+      EXPECT_EQ(again.bytes, plain.bytes) << threads << " threads, rows by " << chunk;
+    }
+  }
+}
+
+// The rows of the window bitmap are read where the window stands.
+TEST(PngStreamWriter, TakesRowsFromWhereTheyStandInTheBitmap) {
+  const auto picture = Pattern(50, 30, PixelFormat::RGB32);
+  RowWindowBitmap window(50, 30, 8);
+  ASSERT_TRUE(window.Ok());
+  std::vector<std::uint8_t> bytes;
+  PngStreamWriter writer(50, 30, false, 96, 96, [&](const std::uint8_t* data, std::size_t size) {
+    bytes.insert(bytes.end(), data, data + size);
+    return true;
+  });
+  for (int top = 0; top < 30; top += 8) {
+    const int rows = std::min(8, 30 - top);
+    ASSERT_TRUE(window.MoveWindow(top, rows, Color(255, 255, 255)));
+    Bitmap& band = window.Picture();
+    EXPECT_EQ(band.GetPixel(3, top), Color(255, 255, 255));
+    for (int y = top; y < top + rows; ++y)
+      for (int x = 0; x < 50; ++x) band.SetPixel(x, y, picture->GetPixel(x, y));
+    // The rows outside the window read as nothing.
+    if (top > 0) {
+      EXPECT_EQ(band.GetPixel(3, top - 1).GetValue() & 0xFFFFFF, 0u);
+    }
+    ASSERT_TRUE(writer.AddRows(band, top, rows));
+  }
+  ASSERT_TRUE(writer.Finish());
+  const auto decoded = DecodeImage(bytes.data(), bytes.size());
+  ASSERT_TRUE(decoded);
+  EXPECT_TRUE(SamePixels(*decoded, *picture));
+  EXPECT_FALSE(window.MoveWindow(25, 6, Color(255, 255, 255)));  // beyond the bottom
+  EXPECT_FALSE(window.MoveWindow(0, 9, Color(255, 255, 255)));   // taller than the window
+  EXPECT_FALSE(RowWindowBitmap(0, 5, 5).Ok());
+}
+
+// A refusing sink, too many rows, too few rows at the end, a bitmap of
+// another width and an impossible size all fail, and the writer stays
+// failed.
+TEST(PngStreamWriter, FailsCleanly) {
+  const auto picture = Pattern(40, 600, PixelFormat::RGB32);
+  const PngStreamWriter::Sink keep = [](const std::uint8_t*, std::size_t) { return true; };
+  for (int threads : {0, 2}) {
+    SCOPED_TRACE(threads);
+    std::size_t budget = 2000;  // the sink refuses once this much is written
+    PngStreamWriter refused(
+        40, 600, false, 96, 96,
+        [&](const std::uint8_t*, std::size_t size) {
+          if (size > budget) return false;
+          budget -= size;
+          return true;
+        },
+        threads);
+    const bool added = refused.AddRows(*picture, 0, 600);
+    EXPECT_FALSE(added && refused.Finish());
+
+    PngStreamWriter tooMany(40, 500, false, 96, 96, keep, threads);
+    EXPECT_FALSE(tooMany.AddRows(*picture, 0, 501));
+    EXPECT_FALSE(tooMany.Finish());
+
+    PngStreamWriter tooFew(40, 600, false, 96, 96, keep, threads);
+    EXPECT_TRUE(tooFew.AddRows(*picture, 0, 599));
+    EXPECT_FALSE(tooFew.Finish());
+
+    PngStreamWriter otherWidth(41, 600, false, 96, 96, keep, threads);
+    EXPECT_FALSE(otherWidth.AddRows(*picture, 0, 10));
+    EXPECT_FALSE(otherWidth.AddRows(*picture, 0, 0));  // failed for good
+
+    PngStreamWriter outOfBitmap(40, 600, false, 96, 96, keep, threads);
+    EXPECT_FALSE(outOfBitmap.AddRows(*picture, 590, 20));
+  }
+  PngStreamWriter noSize(0, 10, false, 96, 96, keep);
+  EXPECT_FALSE(noSize.AddRows(*picture, 0, 1));
+  EXPECT_FALSE(noSize.Finish());
+  PngStreamWriter tooWide(Bitmap::kMaxSide + 1, 10, false, 96, 96, keep);
+  EXPECT_FALSE(tooWide.Finish());
+}
