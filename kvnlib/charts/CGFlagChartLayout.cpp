@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "Penrune/ConvertPix.h"
 #include "kvnlib/axis/OrientedRectAccessors.h"
@@ -584,10 +586,12 @@ bool CGFlagChart::ShuffleEvents() {
     to = std::max(to, o.end(r) + kFlagGap);
   }
   state.skyline.emplace(from, to);
-  std::vector<CGFlagEvent*> placing;
+  // The flags to place, by start date: each start read once, not twice for
+  // every comparison of the sort.
+  std::vector<std::pair<tagBIGDATETIME, CGFlagEvent*>> byStart;
   for (CGFlagEvent* flag : flags) {
     if (flag->CanAutoArrange()) {
-      placing.push_back(flag);
+      byStart.emplace_back(flag->GetStartDate(), flag);
       continue;
     }
     state.AddFlag(state.fixedMap, flag, FlagWidened(flag->GetBoundingRect(), kFlagGap), o);
@@ -595,12 +599,11 @@ bool CGFlagChart::ShuffleEvents() {
     if (FlagLegLength(flag->GetConnector()) > 1.0 && FlagLegRect(flag->GetConnector(), leg))
       state.axisMap.Add(&flag->GetConnector(), leg);
   }
-  std::stable_sort(placing.begin(), placing.end(), [](const CGFlagEvent* a, const CGFlagEvent* b) {
-    tagBIGDATETIME as, ae, bs, be;
-    a->GetDateRange(as, ae);
-    b->GetDateRange(bs, be);
-    return as < bs;
-  });
+  std::stable_sort(byStart.begin(), byStart.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<CGFlagEvent*> placing(byStart.size());
+  for (std::size_t i = 0; i < byStart.size(); ++i) placing[i] = byStart[i].second;
+  byStart = {};
   long long budget = kPlacementBudget;
   for (std::size_t i = 0; i < placing.size(); ++i) {
     CGFlagEvent* flag = placing[i];

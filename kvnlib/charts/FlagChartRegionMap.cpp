@@ -80,9 +80,8 @@ bool ChartObjectRegionMap::MakeRows(std::int64_t first, std::int64_t last) {
 }
 
 void ChartObjectRegionMap::Add(const CChartObject* object, const CTRect<double>& rect) {
-  m_entries.push_back(Entry{rect, m_entries.size()});
+  m_entries.push_back(Entry{rect, m_entries.size(), object});
   const Entry* stored = &m_entries.back();
-  m_objects[object].push_back(stored);
   std::int64_t r0 = 0, r1 = 0;
   if (!RegionRowable(rect) || !RowOf(rect.top, r0) || !RowOf(rect.bottom, r1) || r1 - r0 + 1 > kMaxRowsPerRect ||
       !MakeRows(r0, r1)) {
@@ -145,9 +144,4 @@ bool ChartObjectRegionMap::FindNearestOverlap(const CTRect<double>& rect, CTRect
   if (nearest.best == nullptr) return false;
   hit = nearest.best->rect;
   return true;
-}
-
-const std::vector<const ChartObjectRegionMap::Entry*>* ChartObjectRegionMap::Find(const CChartObject* object) const {
-  const auto it = m_objects.find(object);
-  return it == m_objects.end() ? nullptr : &it->second;
 }

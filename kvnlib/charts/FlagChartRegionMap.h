@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <vector>
 
 #include "kvnlib/foundation/CTRect.h"
@@ -18,10 +17,12 @@ class CChartObject;
 
 class ChartObjectRegionMap {
  public:
-  // A stored rectangle and the order it was stored in.
+  // A stored rectangle, the object it was stored for and the order it was
+  // stored in.
   struct Entry {
     CTRect<double> rect;
     std::size_t order = 0;
+    const CChartObject* object = nullptr;
   };
 
   // rowHeight: the height of one row (1 inch when not positive).
@@ -30,7 +31,10 @@ class ChartObjectRegionMap {
   ChartObjectRegionMap& operator=(const ChartObjectRegionMap&) = delete;
 
   // Stores a copy of the rectangle for the object and adds it to every
-  // row it reaches (both ends included).
+  // row it reaches (both ends included). Nothing is kept per object beyond
+  // the entry: a placement adds one rectangle or two for each of up to
+  // 100,000 flags, and a map from objects to their entries would cost more
+  // memory than the rows and serve no search.
   void Add(const CChartObject* object, const CTRect<double>& rect);
   // The stored rectangles of every row the rectangle reaches, in the order
   // they were stored, each once; true when there is any.
@@ -52,8 +56,6 @@ class ChartObjectRegionMap {
    private:
     bool m_previous;
   };
-  // The rectangles stored for the object.
-  const std::vector<const Entry*>* Find(const CChartObject* object) const;
   std::size_t Count() const { return m_entries.size(); }
   // Rectangles kept outside the rows (too tall, too far out or not a
   // number), which every search looks at; for tests.
@@ -84,7 +86,6 @@ class ChartObjectRegionMap {
 
   double m_rowHeight;
   std::deque<Entry> m_entries;  // stable addresses
-  std::map<const CChartObject*, std::vector<const Entry*>> m_objects;
   std::vector<Row> m_rows;  // rows m_firstRow, m_firstRow + 1, …
   std::int64_t m_firstRow = 0;
   std::vector<Slot> m_loose;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <memory>
 
 #include "Penrune/ColorCommands.h"
 #include "Penrune/PaintCommands.h"
@@ -11,6 +13,7 @@
 #include "kvnlib/axis/CDeviceAxis.h"
 #include "kvnlib/axis/OrientedRectAccessors.h"
 #include "kvnlib/objects/CGFlagEvent.h"
+#include "kvnlib/objects/ConnectorMarkTurn.h"
 
 namespace {
 
@@ -28,7 +31,13 @@ void Add(Penrune::VectorQueue& queue, Args&&... args) {
 
 bool Usable(const CPenStyle* pen) { return pen != nullptr && pen->Style() != kNullPen; }
 
+thread_local bool connectorPlainMarkTurn = false;
+
 }  // namespace
+
+ConnectorPlainMarkTurn::ConnectorPlainMarkTurn() : m_previous(connectorPlainMarkTurn) { connectorPlainMarkTurn = true; }
+
+ConnectorPlainMarkTurn::~ConnectorPlainMarkTurn() { connectorPlainMarkTurn = m_previous; }
 
 CConnector::CConnector(double radius)
     : CChartObject(KvnTypes::KVN_CONNECTOR), m_arcRadius(radius > 0 ? radius : kDefaultRadius) {}
@@ -108,6 +117,45 @@ std::uint32_t OpaqueArgb(const unsigned long* colorref) {
 unsigned long ArgbToColorref(std::uint32_t argb) {
   const std::uint32_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
   return r | (g << 8) | (b << 16);
+}
+
+// The paint commands of one pen. Every line and mark of a connector ends
+// with them, and so do the connectors of most flags: those that nothing
+// ever changes in a drawing (style, colour, fill, stroke, clear) are made
+// once per pen and shared instead of made again for each line and mark of
+// 100,000 flags. The width is made for each use: scaling a drawing in
+// place scales its widths, and a command must not sit twice in a drawing
+// that is moved or scaled. The last pens' commands stay made, from the
+// general heap so that they hold no slab of a drawing's.
+struct ConnectorPaint {
+  std::uint32_t colour = 0, style = 0;
+  Penrune::VectorCommandPtr setStyle, setColour, fill, stroke, clear;
+
+  void Add(Penrune::VectorQueue& queue, double width, bool filled) const {
+    queue.insert(Penrune::makeCommand<Penrune::SetLineWidth>(width), -1);
+    queue.insert(setStyle, -1);
+    queue.insert(setColour, -1);
+    if (filled) queue.insert(fill, -1);
+    queue.insert(stroke, -1);
+    queue.insert(clear, -1);
+  }
+};
+
+const ConnectorPaint& PaintOf(std::uint32_t colour, std::uint32_t style) {
+  // A connector draws with two pens (outer and inner): a few are kept.
+  thread_local ConnectorPaint kept[4];
+  thread_local std::size_t next = 0;
+  for (const ConnectorPaint& p : kept)
+    if (p.setStyle && p.colour == colour && p.style == style) return p;
+  ConnectorPaint& p = kept[next];
+  next = (next + 1) % std::size(kept);
+  p.colour = colour, p.style = style;
+  p.setStyle = std::make_shared<Penrune::SetLineStyle>(static_cast<double>(style));
+  p.setColour = std::make_shared<Penrune::SetRGB>(ArgbToColorref(colour));
+  p.fill = std::make_shared<Penrune::Fill>();
+  p.stroke = std::make_shared<Penrune::Stroke>();
+  p.clear = std::make_shared<Penrune::ClearPath>();
+  return p;
 }
 }  // namespace
 
@@ -364,11 +412,7 @@ void CConnector::buildConnectorPath(Penrune::VectorQueue& queue, double width, s
     // One command per point of the path, then the five of the stroke.
     child->reserve(line.size() + 5);
     if (!addPath(*child, line)) continue;
-    Add<Penrune::SetLineWidth>(*child, width);
-    Add<Penrune::SetLineStyle>(*child, static_cast<double>(style));
-    Add<Penrune::SetRGB>(*child, ArgbToColorref(colour));
-    Add<Penrune::Stroke>(*child);
-    Add<Penrune::ClearPath>(*child);
+    PaintOf(colour, style).Add(*child, width, false);
     queue.insert(child, -1);
   }
 }
@@ -444,46 +488,11 @@ void CConnector::BuildArrow(Penrune::VectorQueue& queue, const std::optional<CTP
   const double x = point->x, y = point->y;
   const double w = shape->GetSize().cx, l = shape->GetSize().cy, o = shape->GetOffset();
 
-  // The mark is drawn pointing down (+y) with its tip on the point, then
-  // turned to its direction.
-  auto mark = Penrune::makeCommand<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
-  switch (shape->GetStdShape()) {
-    case 7:
-    case 8: {
-      const double c = 4.0 / 3.0 * (std::sqrt(2.0) - 1) * w / 2;
-      Add<Penrune::MoveTo>(*mark, x, y - l);
-      Add<Penrune::CurveTo>(*mark, x + c, y - l, x + w / 2, y - l / 2 - c, x + w / 2, y - l / 2);
-      Add<Penrune::CurveTo>(*mark, x + w / 2, y - l / 2 + c, x + c, y, x, y);
-      Add<Penrune::CurveTo>(*mark, x - c, y, x - w / 2, y - l / 2 + c, x - w / 2, y - l / 2);
-      Add<Penrune::CurveTo>(*mark, x - w / 2, y - l / 2 - c, x - c, y - l, x, y - l);
-      break;
-    }
-    case 9:
-    case 10:
-      Add<Penrune::MoveTo>(*mark, x - w / 2, y - l);
-      Add<Penrune::LineTo>(*mark, x + w / 2, y - l);
-      Add<Penrune::LineTo>(*mark, x + w / 2, y);
-      Add<Penrune::LineTo>(*mark, x - w / 2, y);
-      Add<Penrune::LineTo>(*mark, x - w / 2, y - l);
-      break;
-    case 11:
-    case 12:
-      break;
-    default: {
-      const double b = y - l;
-      if (shape->IsFilled()) {
-        Add<Penrune::MoveTo>(*mark, x, b);
-        Add<Penrune::LineTo>(*mark, x + w / 2, b - o);
-        Add<Penrune::LineTo>(*mark, x, y);
-        Add<Penrune::LineTo>(*mark, x - w / 2, b - o);
-        Add<Penrune::LineTo>(*mark, x, b);
-      } else {
-        Add<Penrune::MoveTo>(*mark, x + w / 2, b - o);
-        Add<Penrune::LineTo>(*mark, x, y);
-        Add<Penrune::LineTo>(*mark, x - w / 2, b - o);
-      }
-    }
-  }
+  // The mark is drawn pointing down (+y) with its tip on the point, turned
+  // to its direction about the point. Each point is turned as it is made,
+  // by the very sums (and the snap to 0.0001) of a path command's turn,
+  // instead of turning the finished queue: that gathers and scatters the
+  // points through lists made for each mark of every flag.
   double angle = 0;
   switch (direction) {
     case kUp: angle = 3.14159265; break;
@@ -491,15 +500,60 @@ void CConnector::BuildArrow(Penrune::VectorQueue& queue, const std::optional<CTP
     case kRight: angle = kHalfPi; break;
     default: break;
   }
-  if (angle != 0) mark->rotateAt(angle, *point);
+  const double ca = std::cos(angle), sa = std::sin(angle), na = -std::sin(angle);
+  const double tx = x - Penrune::VectorPathCommand::snap(ca * x + sa * y);
+  const double ty = y - Penrune::VectorPathCommand::snap(na * x + ca * y);
+  const bool plain = connectorPlainMarkTurn;
+  auto P = [&](double px, double py) {
+    if (angle == 0 || plain) return CTPoint<double>(px, py);
+    return CTPoint<double>(Penrune::VectorPathCommand::snap(ca * px + sa * py + tx),
+                           Penrune::VectorPathCommand::snap(na * px + ca * py + ty));
+  };
+  auto mark = Penrune::makeCommand<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
+  // At most five commands of outline and six of paint: the list is made
+  // once instead of growing four times for every mark of every flag.
+  mark->reserve(11);
+  switch (shape->GetStdShape()) {
+    case 7:
+    case 8: {
+      const double c = 4.0 / 3.0 * (std::sqrt(2.0) - 1) * w / 2;
+      Add<Penrune::MoveTo>(*mark, P(x, y - l));
+      Add<Penrune::CurveTo>(*mark, P(x + c, y - l), P(x + w / 2, y - l / 2 - c), P(x + w / 2, y - l / 2));
+      Add<Penrune::CurveTo>(*mark, P(x + w / 2, y - l / 2 + c), P(x + c, y), P(x, y));
+      Add<Penrune::CurveTo>(*mark, P(x - c, y), P(x - w / 2, y - l / 2 + c), P(x - w / 2, y - l / 2));
+      Add<Penrune::CurveTo>(*mark, P(x - w / 2, y - l / 2 - c), P(x - c, y - l), P(x, y - l));
+      break;
+    }
+    case 9:
+    case 10:
+      Add<Penrune::MoveTo>(*mark, P(x - w / 2, y - l));
+      Add<Penrune::LineTo>(*mark, P(x + w / 2, y - l));
+      Add<Penrune::LineTo>(*mark, P(x + w / 2, y));
+      Add<Penrune::LineTo>(*mark, P(x - w / 2, y));
+      Add<Penrune::LineTo>(*mark, P(x - w / 2, y - l));
+      break;
+    case 11:
+    case 12:
+      break;
+    default: {
+      const double b = y - l;
+      if (shape->IsFilled()) {
+        Add<Penrune::MoveTo>(*mark, P(x, b));
+        Add<Penrune::LineTo>(*mark, P(x + w / 2, b - o));
+        Add<Penrune::LineTo>(*mark, P(x, y));
+        Add<Penrune::LineTo>(*mark, P(x - w / 2, b - o));
+        Add<Penrune::LineTo>(*mark, P(x, b));
+      } else {
+        Add<Penrune::MoveTo>(*mark, P(x + w / 2, b - o));
+        Add<Penrune::LineTo>(*mark, P(x, y));
+        Add<Penrune::LineTo>(*mark, P(x - w / 2, b - o));
+      }
+    }
+  }
+  if (plain && angle != 0) mark->rotateAt(angle, *point);
   // A queue's path ends with its playback, so the mark is painted inside
   // its own queue, after the turn.
-  Add<Penrune::SetLineWidth>(*mark, width);
-  Add<Penrune::SetLineStyle>(*mark, static_cast<double>(style));
-  Add<Penrune::SetRGB>(*mark, ArgbToColorref(colour));
-  if (shape->IsFilled()) Add<Penrune::Fill>(*mark);
-  Add<Penrune::Stroke>(*mark);
-  Add<Penrune::ClearPath>(*mark);
+  PaintOf(colour, style).Add(*mark, width, shape->IsFilled());
   queue.insert(mark, -1);
 }
 

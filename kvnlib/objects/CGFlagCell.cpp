@@ -45,6 +45,17 @@ bool CGFlagCell::IsTextVisible() const {
   return m_text.IsVisible() && m_text.GetLines().Length() > 0 && !m_text.GetExpandedText().empty();
 }
 
+namespace {
+
+// A ClearPath has no values and is never changed in a queue: one serves the
+// cells of every flag.
+const Penrune::VectorCommandPtr& FlagCellClearPath() {
+  static const Penrune::VectorCommandPtr clear = std::make_shared<Penrune::ClearPath>();
+  return clear;
+}
+
+}  // namespace
+
 void CGFlagCell::asVector(std::shared_ptr<Penrune::VectorQueue>& queue) {
   if (!queue) return;
   // A queue of its own, so that the text's clip ends with the cell.
@@ -54,7 +65,7 @@ void CGFlagCell::asVector(std::shared_ptr<Penrune::VectorQueue>& queue) {
   cell->reserve(24);
   m_node.asVector(cell);
   if (IsTextVisible()) m_text.asVector(cell);
-  cell->insert(Penrune::makeCommand<Penrune::ClearPath>(), -1);
+  cell->insert(FlagCellClearPath(), -1);
   queue->insert(cell, -1);
 }
 

@@ -12,7 +12,10 @@ static_assert(sizeof(CGFlagEvent) <= Penrune::SlabArena::kLargestBlock, "a flag 
 
 }  // namespace
 
-CGFlagEvent::CGFlagEvent(cEVENT* event) : CGBaseEvent(KvnTypes::KVN_FLAG_EVENT) {
+// The body's caption takes the head's date template: the program's
+// template is put together once for each flag instead of twice.
+CGFlagEvent::CGFlagEvent(cEVENT* event)
+    : CGBaseEvent(KvnTypes::KVN_FLAG_EVENT), m_bodyCaption(m_headCaption.date_format().c_str()) {
   // Cleared first: clearing detaches the event.
   CGFlagEvent::Clear();
   if (event) SetParent(event);

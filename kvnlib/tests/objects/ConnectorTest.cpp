@@ -11,6 +11,7 @@
 #include "GraphicEventBaseFixture.h"
 #include "kvnlib/objects/CConnector.h"
 #include "kvnlib/objects/CGFlagEvent.h"
+#include "kvnlib/objects/ConnectorMarkTurn.h"
 
 namespace {
 
@@ -306,6 +307,81 @@ TEST_F(Connector, PenWidthsStylesAndBounds) {
   // Colours: opaque ARGB, white when missing.
   EXPECT_EQ(con.GetOuterGdiPenColor(), 0xFF282878u);
   EXPECT_EQ(CConnector().GetInnerGdiPenColor(), 0xFFFFFFFFu);
+}
+
+// Connectors of one look share the commands that nothing changes, but a
+// drawing scaled or moved in place (as a published picture's is) scales
+// each width and point once and leaves every other drawing as it was.
+TEST_F(Connector, ADrawingScaledInPlaceLeavesOthersAsTheyWere) {
+  CConnector a, b;
+  Look(a, 2);
+  Look(b, 2);
+  a.Build(CTPoint<double>(2, 5), CTPoint<double>(1, 3), CTPoint<double>(3, 3), 1, 7, false, 0.5, true);
+  b.Build(CTPoint<double>(2, 5), CTPoint<double>(1, 3), CTPoint<double>(3, 3), 1, 7, false, 0.5, true);
+  auto qa = a.asVector();
+  const std::string before = Text(*qa);
+  auto qb = b.asVector();
+  ASSERT_EQ(Text(*qb), before);
+  auto scaled = std::make_shared<Penrune::VectorQueue>(*qa);
+  scaled->scale(0.5, 0.5);
+  scaled->translate(1, 1);
+  qa->scale(0.5, 0.5);
+  qa->translate(1, 1);
+  EXPECT_EQ(Text(*qa), Text(*scaled)) << "a command sits twice in one drawing";
+  EXPECT_NE(Text(*qa), before);
+  EXPECT_EQ(Text(*qb), before);
+  EXPECT_EQ(Text(*b.asVector()), before);
+}
+
+// The end marks are turned point by point as they are made; turning each
+// finished mark queue must give the very same numbers. Every end shape,
+// above and below a horizontal axis and beside a vertical one, with points,
+// ranges and clipped ends at scattered places.
+TEST_F(Connector, MarksTurnedAsMadeEqualTurnedQueues) {
+  auto points = [](Penrune::VectorQueue& q) {
+    Penrune::PointArray all;
+    q.getPoints(all);
+    std::vector<CTPoint<double>> out;
+    for (int i = 0; i < all.Length(); ++i) out.push_back(all[i]);
+    return out;
+  };
+  unsigned seed = 2024;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+  };
+  int turned = 0, compared = 0;
+  for (int i = 0; i < 240; ++i) {
+    const bool vertical = i % 3 == 0;
+    CDeviceAxis axis;
+    PlaceAxis(axis, Day(2024, 6, 1), Day(2024, 6, 30), vertical);
+    const int from = 1 + next(40) - 8;  // some start before the axis
+    const int to = from + (i % 4 == 0 ? 0 : next(30));
+    auto day = [](int d) { return d < 1 ? Day(2024, 5, 31 + d) : d > 30 ? Day(2024, 7, d - 30) : Day(2024, 6, d); };
+    Event(day(from), day(to));
+    PlaceFlag(*flag_, 0.3 + 0.01 * next(300), vertical ? 0.2 + 0.01 * next(400) : (i % 2 ? 0.6 : 4.3));
+    Probe con;
+    Look(con, 1 + i % 12, 0.005 * (1 + next(6)), 0.005 * (1 + next(3)));
+    con.Build(axis, *flag_, i % 5 == 0);
+    if (!con.isBuilt()) continue;
+    auto made = con.asVector();
+    std::shared_ptr<Penrune::VectorQueue> plain;
+    {
+      ConnectorPlainMarkTurn scope;
+      plain = con.asVector();
+    }
+    const auto a = points(*made), b = points(*plain);
+    ASSERT_EQ(a.size(), b.size()) << i;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+      ASSERT_EQ(a[k].x, b[k].x) << i << " point " << k;
+      ASSERT_EQ(a[k].y, b[k].y) << i << " point " << k;
+    }
+    EXPECT_EQ(Text(*made), Text(*plain)) << i;
+    ++compared;
+    turned += con.FirstMark().has_value() && con.FirstDirection() != kDown;
+  }
+  EXPECT_GT(compared, 150);
+  EXPECT_GT(turned, 60) << "marks turned up, left or right";
 }
 
 TEST_F(Connector, OddPolylinesAreSkipped) {
