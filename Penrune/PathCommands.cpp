@@ -1,8 +1,27 @@
 #include "Penrune/PathCommands.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <initializer_list>
+
 #include "Penrune/VectorCanvas.h"
 
 namespace Penrune {
+
+namespace {
+
+// The bounds of the points as the general walk makes them (a coordinate
+// that is not a number is passed over the same way).
+CTRect<double> PathPointBounds(std::initializer_list<const CTPoint<double>*> points) {
+  double l = DBL_MAX, t = DBL_MAX, r = -DBL_MAX, b = -DBL_MAX;
+  for (const CTPoint<double>* p : points) {
+    l = std::min(l, p->x), t = std::min(t, p->y);
+    r = std::max(r, p->x), b = std::max(b, p->y);
+  }
+  return CTRect<double>(l, t, r, b);
+}
+
+}  // namespace
 
 int MoveTo::applyToCanvas(VectorCanvas* canvas) {
   if (canvas) canvas->current_point() = canvas->devicePoint(m_point);
@@ -31,6 +50,11 @@ CTPoint<double>* MoveTo::nextPoint() {
   m_cursor = 0;
   return &m_point;
 }
+
+// The bounds of the points, as the point walk gives them, but read
+// without moving the walk's cursor: a drawing may be played on several
+// threads at once, and playback asks for bounds.
+CTRect<double> MoveTo::bounds() { return PathPointBounds({&m_point}); }
 
 int LineTo::applyToCanvas(VectorCanvas* canvas) {
   if (!canvas) return 0;
@@ -62,6 +86,8 @@ CTPoint<double>* LineTo::nextPoint() {
   m_cursor = 0;
   return &m_point;
 }
+
+CTRect<double> LineTo::bounds() { return PathPointBounds({&m_point}); }
 
 int CurveTo::applyToCanvas(VectorCanvas* canvas) {
   if (!canvas) return 0;
@@ -103,6 +129,8 @@ CTPoint<double>* CurveTo::nextPoint() {
   if (m_cursor > 2) m_cursor = 2;  // stays past the end
   return p;
 }
+
+CTRect<double> CurveTo::bounds() { return PathPointBounds({&m_c1, &m_c2, &m_end}); }
 
 CTPoint<double> CurveTo::sampleCubicBezier(const CTPoint<double>& start, double t) const {
   const double u = 1 - t;

@@ -25,6 +25,7 @@ class MoveTo : public VectorPathCommand, public VectorScalableCommand {
   int numPoints() override { return 1; }
   CTPoint<double>* firstPoint() override;
   CTPoint<double>* nextPoint() override;
+  CTRect<double> bounds() override;
   virtual CTPoint<double> getValue() const { return m_point; }
 
   void scale(double sx, double sy) override { VectorPathCommand::scale(sx, sy); }
@@ -52,6 +53,7 @@ class LineTo : public VectorPathCommand, public VectorScalableCommand {
   int numPoints() override { return 1; }
   CTPoint<double>* firstPoint() override;
   CTPoint<double>* nextPoint() override;
+  CTRect<double> bounds() override;
 
   void scale(double sx, double sy) override { VectorPathCommand::scale(sx, sy); }
   VectorScalableCommand* asScalable() override { return this; }
@@ -82,6 +84,7 @@ class CurveTo : public VectorPathCommand, public VectorScalableCommand {
   int numPoints() override { return 3; }
   CTPoint<double>* firstPoint() override;
   CTPoint<double>* nextPoint() override;
+  CTRect<double> bounds() override;
 
   void scale(double sx, double sy) override { VectorPathCommand::scale(sx, sy); }
   VectorScalableCommand* asScalable() override { return this; }

@@ -100,9 +100,10 @@ bool IsPngPath(const std::string& path) { return ::strcasecmp(ExtensionOf(path).
 // stay in the processor's caches while they are encoded.
 int PngBandRows(long long width) { return int(std::clamp<long long>((1 << 20) / (4 * std::max(width, 1LL)), 16, 4096)); }
 
-// A PNG file is painted band by band and each band encoded as soon as it is
-// painted, by several threads: a tall chart's picture is never in memory as
-// a whole, which spares the time of touching that much fresh memory.
+// A PNG file is painted band by band (bands on several threads) and each
+// band encoded as soon as it is handed on, by several threads: a tall
+// chart's picture is never in memory as a whole, which spares the time of
+// touching that much fresh memory.
 int PublishDrawingPng(const ChartDrawing& drawing, const std::string& path, double scale) {
   std::shared_ptr<Penrune::VectorQueue> queue;
   CTRect<double> part;
@@ -114,7 +115,8 @@ int PublishDrawingPng(const ChartDrawing& drawing, const std::string& path, doub
   try {
     ReplaceFileBeside(path, [&](std::FILE* out) {
       std::optional<kvn::gdi::PngStreamWriter> png;
-      painted = painter.drawBands(part, PngBandRows(width), [&](const kvn::gdi::Bitmap& picture, int top, int rows) {
+      const int bandRows = PngBandRows(width);
+      const auto encode = [&](const kvn::gdi::Bitmap& picture, int top, int rows) {
         if (!png) {
           png.emplace(int(width), int(height), false, picture.GetHorizontalResolution(),
                       picture.GetVerticalResolution(),
@@ -125,7 +127,9 @@ int PublishDrawingPng(const ChartDrawing& drawing, const std::string& path, doub
         }
         errno = 0;
         return png->AddRows(picture, top, rows);
-      });
+      };
+      painted = painter.drawBands(part, bandRows, encode,
+                                  Penrune::BmpPainter::BandThreadsFor(width, height, bandRows));
       if (painted != 1) return false;
       errno = 0;
       const bool written = png->Finish();
