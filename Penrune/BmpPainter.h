@@ -38,7 +38,7 @@ class BmpPainter {
   // (a path gradient, an image fill) on, the bands come from the whole
   // picture. 1; kTooBig or -1 as draw(); 0 when the receiver stopped the
   // painting. With threads above 1, bands are painted by that many
-  // threads at once (each into memory for two bands of its own) and still
+  // threads at once (each into memory for a few bands of its own) and still
   // handed to take in order, on the calling thread; the pixels are the
   // same for any number of threads. Nobody may change the queue meanwhile.
   int drawBands(const CTRect<double>& part, int bandRows, const BandReceiver& take, int threads = 1);

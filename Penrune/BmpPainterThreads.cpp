@@ -27,9 +27,10 @@ using namespace kvn::gdi;
 
 namespace {
 
-// Row windows per painting thread: one band waits to be handed on while
-// the thread paints the next.
-constexpr int kWindowsPerBandThread = 2;
+// Row windows per painting thread: bands wait to be handed on while the
+// thread paints the next, so that a thread rarely waits for the handing on
+// (which waits for the encoder) when the machine is busy.
+constexpr int kWindowsPerBandThread = 3;
 // Smaller pictures are painted on one thread: starting threads (each sets
 // up its own text engine and fonts) would cost more than it saves.
 constexpr long long kMinThreadedBandPixels = 2'000'000;
