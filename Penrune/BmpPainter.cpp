@@ -92,8 +92,11 @@ int BmpPainter::drawBands(const CTRect<double>& part, int bandRows, const BandRe
     }
     return 1;
   };
-  if (threads > 1 && h > rowsPerBand)
-    return drawBandsOnThreads(rect, int(w), int(h), rowsPerBand, int(std::min<long long>(threads, (h + rowsPerBand - 1) / rowsPerBand)), take, handOutWhole);
+  if (threads > 1 && h > rowsPerBand) {
+    const int bands = int((h + rowsPerBand - 1) / rowsPerBand);
+    const int code = drawBandsOnThreads(rect, int(w), int(h), rowsPerBand, std::min(threads, bands), take, handOutWhole);
+    if (code != kNoBandThreads) return code;
+  }
   // The picture's bitmap with memory for one band's rows at a time: each
   // band is painted with the coordinates of the whole picture, so its
   // pixels are those of draw().

@@ -58,7 +58,9 @@ class BmpPainter {
   bool pictureRect(const CTRect<double>& part, CRect& rect) const;
   // drawBands for a w × h picture of rect (pixels) with bands of
   // rowsPerBand rows on two or more threads; handOutWhole(top) hands out
-  // the bands from the row top on from the whole picture.
+  // the bands from the row top on from the whole picture. kNoBandThreads,
+  // before anything was handed out, when no thread could be started.
+  static constexpr int kNoBandThreads = -2;
   int drawBandsOnThreads(const CRect& rect, int w, int h, int rowsPerBand, int threads, const BandReceiver& take,
                          const std::function<int(int)>& handOutWhole);
 

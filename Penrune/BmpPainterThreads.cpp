@@ -12,6 +12,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -143,7 +144,12 @@ int BmpPainter::drawBandsOnThreads(const CRect& rect, int w, int h, int rowsPerB
   };
 
   BandCrew crew{board, {}};
-  for (int t = 0; t < threads; ++t) crew.threads.emplace_back(paintBands, t);
+  try {
+    for (int t = 0; t < threads; ++t) crew.threads.emplace_back(paintBands, t);
+  } catch (const std::system_error&) {
+    // Fewer threads paint, or none: then the caller paints on one.
+  }
+  if (crew.threads.empty()) return kNoBandThreads;
   for (int band = 0; band < bands; ++band) {
     BandState state;
     int index;
