@@ -35,7 +35,10 @@ constexpr int kWindowsPerBandThread = 3;
 // Smaller pictures are painted on one thread: starting threads (each sets
 // up its own text engine and fonts) would cost more than it saves.
 constexpr long long kMinThreadedBandPixels = 2'000'000;
-constexpr int kMaxBandThreads = 4;
+// Glyphs are composited under one lock for the whole process (the
+// rasteriser's glyph cache), so text does not get faster with threads;
+// the rest of a band does, up to about this many.
+constexpr int kMaxBandThreads = 6;
 
 enum class BandState : unsigned char { Waiting, Painted, AreaDependent, NoWindow, Failed };
 
