@@ -6,6 +6,7 @@
 #include "Penrune/ConvertPix.h"
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/charts/ChartObjects.h"
+#include "kvnlib/charts/EventFieldOrder.h"
 #include "kvnlib/model/CEventRecordDesc.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/model/cEVENT.h"
@@ -167,11 +168,8 @@ void CProjectChart::SortEvents(std::uint32_t id, int order) {
   for (CGBaseEvent* e : graphic)
     if (const cEVENT* ev = e->GetEvent()) events.emplace_back(ev, e);
   const bool descending = order == -1;
-  const int field = static_cast<int>(id);
-  std::stable_sort(events.begin(), events.end(), [&](const auto& a, const auto& b) {
-    const int c = a.first->Compare(*b.first, field, 0);
-    return descending ? c > 0 : c < 0;
-  });
+  kvn::charts::StableSortByEventField(events, static_cast<int>(id), descending,
+                                      [](const std::pair<const cEVENT*, CGBaseEvent*>& e) { return e.first; });
   // The next vertical layout turns these tops into the row order.
   for (std::size_t i = 0; i < events.size(); ++i)
     events[i].second->Offset(0, static_cast<double>(i) - events[i].second->bounds().top);
