@@ -399,6 +399,11 @@ void CProjectChart::foregroundAsVector(std::shared_ptr<Penrune::VectorQueue>& q)
     const bool casts = ProjectRunCastsShadows(group.front()->getType());
     auto shadows = std::make_shared<Penrune::VectorQueue>();
     auto drawings = std::make_shared<Penrune::VectorQueue>();
+    // The run's queues go in while empty: a queue's insertion walks the
+    // inserted queue for cycles, and a full run of 100,000 bars is a long
+    // walk. Filling them afterwards gives the same drawing.
+    q->insert(shadows, -1);
+    q->insert(drawings, -1);
     for (CChartObject* o : group) {
       if (o == nullptr) continue;
       addChartObjectVector(*o, drawings);
@@ -406,8 +411,6 @@ void CProjectChart::foregroundAsVector(std::shared_ptr<Penrune::VectorQueue>& q)
       // Nothing later draws over the table.
       if (o == &m_table) ClipOutRect(drawings->bounds(), drawings);
     }
-    q->insert(shadows, -1);
-    q->insert(drawings, -1);
   }
 }
 
