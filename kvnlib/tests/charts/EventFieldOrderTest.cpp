@@ -46,7 +46,7 @@ TEST_F(EventFieldOrder, MatchesTheComparisonOfWholeEvents) {
   for (int round = 0; round < 8; ++round) {
     std::vector<const cEVENT*> input = all;
     std::shuffle(input.begin(), input.end(), shuffle);
-    // Some rounds sort a part of the list only.
+    // Some rounds sort only the first half of the list and a few more.
     if (round % 3 == 2) input.resize(input.size() / 2 + static_cast<std::size_t>(round));
     for (int id : ids) {
       for (bool descending : {false, true}) {
