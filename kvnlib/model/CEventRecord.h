@@ -95,7 +95,7 @@ class CEventRecord {
   // Binds to the other record's schema and copies its texts when both hold
   // the same number of values.
   const CEventRecord& operator=(const CEventRecord& other);
-  virtual ~CEventRecord();
+  ~CEventRecord();
 
   // Binds to a schema (null: unbound). Binding to the schema already bound
   // keeps every text; any other schema starts with empty texts.
