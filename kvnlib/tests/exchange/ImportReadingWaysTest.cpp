@@ -111,7 +111,7 @@ class ImportReadingWays : public ImportExportTest {
              e.Get(KvnTypes::EVENT_PROP_START, 0) + " end " + e.Get(KvnTypes::EVENT_PROP_END, 0) + " from " +
              std::to_string(e.start_date().date.year) + "-" + std::to_string(e.start_date().date.month) + " to " +
              std::to_string(e.end_date().date.year) + "-" + std::to_string(e.end_date().date.month);
-      for (const CEventFieldValue& v : e.Fields()) out += " " + std::to_string(v.Uid()) + "=" + v.Value();
+      for (const CEventFieldValue& v : e.Fields()) out += " " + std::to_string(v.Uid()) + "=" + std::string(v.Value());
       out += "\n";
     }
     importer.writeStatsToLogFile(Path("log.txt").c_str(), list.Schema(), true);
