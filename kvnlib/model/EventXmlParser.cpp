@@ -263,10 +263,10 @@ class ForwardFinder {
 
 bool EventXmlParser::equalsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  // Names are mostly written as they are looked for.
-  if (a == b) return true;
+  // Names are mostly written as they are looked for: a character is folded
+  // only where the two differ.
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    if (a[i] != b[i] && LowerAscii(a[i]) != LowerAscii(b[i])) return false;
   return true;
 }
 
