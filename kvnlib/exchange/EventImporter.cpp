@@ -274,12 +274,9 @@ void EventImporter::noteMinusYear(int id, const std::string& value) {
     ++m_minusYears;
 }
 
-bool EventImporter::acceptDates(const cEVENT& event, const std::function<std::string()>& row,
-                                const std::function<std::string()>& where) {
-  const DATE_ERRORS error = event.user_start_date().Validate(event.user_end_date(), false, false);
-  if (error == DATE_OK) return true;
-  rejectBadDate(event, row(), where() + ": " + DateReason(error));
-  return false;
+void EventImporter::rejectDates(const cEVENT& event, const std::string& row, const std::string& where,
+                                DATE_ERRORS error) {
+  rejectBadDate(event, row, where + ": " + DateReason(error));
 }
 
 bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destination) {
