@@ -25,6 +25,9 @@ bool EVENT_ARRAY::SetCategory(cEVENT& event, const char* name) {
 
 namespace {
 
+// The most category texts a list remembers as made sure.
+constexpr std::size_t kSeenCategoriesKept = 1024;
+
 // The event's stored category text; empty when the record holds no
 // category field.
 std::string_view StoredCategoryText(const cEVENT& event) {
@@ -62,7 +65,11 @@ void EVENT_ARRAY::MakeCategorySure(cEVENT& event) {
   SetCategory(event, name.c_str());
   if (!settled) return;
   const CAttributeID<CCategory> id = GetCategoryID(name.c_str());
-  if (id.IsValid()) m_seenCategories.insert_or_assign(name, SeenCategory{id.Index(), m_categories[id].GetName()});
+  if (!id.IsValid()) return;
+  // A file of countless categories does not make the memory grow without
+  // bound: past a thousand the texts are remembered afresh.
+  if (m_seenCategories.size() >= kSeenCategoriesKept) m_seenCategories.clear();
+  m_seenCategories.insert_or_assign(name, SeenCategory{id.Index(), m_categories[id].GetName()});
 }
 
 unsigned EVENT_ARRAY::FromString(cEVENT& event, int id, const char* text) {

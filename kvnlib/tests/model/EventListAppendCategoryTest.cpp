@@ -7,6 +7,7 @@
 // between.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,13 +37,14 @@ class EventListAppendCategory : public EventTest {
   // Appends the rows to a list; plain ends each append by searching and
   // setting the category text in full. Every 37th row renames a category and
   // every 53rd removes one, in both lists alike.
-  static void AppendRows(EVENT_ARRAY& list, int rows, bool plain) {
+  static void AppendRows(EVENT_ARRAY& list, int rows, bool plain,
+                         const std::function<std::string(int)>& text = AppendedCategoryText) {
     cKVNobjectDisableJournal quiet;
     list.Categories().Init();
     for (int i = 0; i < rows; ++i) {
       cEVENT* event = list.BeginAppend();
       ASSERT_NE(event, nullptr);
-      event->Fields().SetValue(static_cast<std::uint32_t>(KvnTypes::EVENT_PROP_CATEGORY), AppendedCategoryText(i));
+      event->Fields().SetValue(static_cast<std::uint32_t>(KvnTypes::EVENT_PROP_CATEGORY), text(i));
       event->Set(4, ("Row " + std::to_string(i)).c_str());
       if (plain) {
         // What ending the append does, the category searched and set in full.
@@ -89,6 +91,18 @@ TEST_F(EventListAppendCategory, RememberedCategoriesEndAsSearchedOnes) {
   EXPECT_NE(expected.find(": [Cut]\n"), std::string::npos);
   EXPECT_NE(expected.find(": [WAR]\n"), std::string::npos);
   EXPECT_NE(expected.find("category [Renamed "), std::string::npos);
+}
+
+// More distinct categories than the list remembers at once: what it
+// forgets is searched again.
+TEST_F(EventListAppendCategory, ManyCategoriesEndAsSearchedOnes) {
+  auto text = [](int i) { return (i % 3 ? "Topic " : "TOPIC ") + std::to_string(i * 13 % 1250); };
+  EVENT_ARRAY remembered(100, 1000);
+  EVENT_ARRAY searched(100, 1000);
+  AppendRows(remembered, 1300, false, text);
+  AppendRows(searched, 1300, true, text);
+  EXPECT_EQ(Describe(remembered), Describe(searched));
+  EXPECT_GT(remembered.Categories().Length(), 1024);
 }
 
 // A list emptied and filled again, or whose categories were replaced from
