@@ -245,12 +245,12 @@ TEST_F(EventXml, CommentsRemovedAsTheirWholeOpeningFindsThem) {
     }
     return text;
   };
-  const char* const pieces[] = {"<!--", "-->", "!",   "<!",  "<!-", "--",   "<",    ">",      "x",
+  const char* const fragments[] = {"<!--", "-->", "!",   "<!",  "<!-", "--",   "<",    ">",      "x",
                                 "<a>",  "!--", "<!>", "-",   "<<!", "!!",   "<!---", "--->", "<!--->"};
-  constexpr int kPieces = static_cast<int>(sizeof pieces / sizeof pieces[0]);
+  constexpr int kFragments = static_cast<int>(sizeof fragments / sizeof fragments[0]);
   for (int i = 0; i < 600; ++i) {
     std::string text;
-    for (int k = 0, n = 1 + i % 9; k < n; ++k) text += pieces[(i * 7 + k * (i % 5 + 3)) % kPieces];
+    for (int k = 0, n = 1 + i % 9; k < n; ++k) text += fragments[(i * 7 + k * (i % 5 + 3)) % kFragments];
     std::string stripped = text;
     EventXmlParser::stripComments(stripped);
     EXPECT_EQ(stripped, plain(text)) << text;
