@@ -125,6 +125,15 @@ std::string_view TrimLineEnds(std::string_view text) {
   return text;
 }
 
+// The line feeds of a text, found a block at a time.
+std::uint64_t CountLineFeeds(std::string_view text) {
+  std::uint64_t n = 0;
+  for (const char* at = text.data(), *end = at + text.size();
+       (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)))) != nullptr; ++at)
+    ++n;
+  return n;
+}
+
 struct SizeLimit {
   EventImporter::StoredSizeFloor floor = nullptr;
   std::uint64_t limit = 0;
@@ -265,12 +274,9 @@ void EventImporter::noteMinusYear(int id, const std::string& value) {
     ++m_minusYears;
 }
 
-bool EventImporter::acceptDates(const cEVENT& event, const std::function<std::string()>& row,
-                                const std::function<std::string()>& where) {
-  const DATE_ERRORS error = event.user_start_date().Validate(event.user_end_date(), false, false);
-  if (error == DATE_OK) return true;
-  rejectBadDate(event, row(), where() + ": " + DateReason(error));
-  return false;
+void EventImporter::rejectDates(const cEVENT& event, const std::string& row, const std::string& where,
+                                DATE_ERRORS error) {
+  rejectBadDate(event, row, where + ": " + DateReason(error));
 }
 
 bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destination) {
@@ -325,7 +331,7 @@ bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destinatio
     if (inPlace) target->TakeIdentity(work);  // the identity the moved events had
     cEVENT& event = *target;
     code = readRow(event, record, &failedId);
-    line += 1 + static_cast<std::uint64_t>(std::count(record.begin(), record.end(), '\n'));
+    line += 1 + CountLineFeeds(record);
     // Only a row turned away names its line.
     auto where = [&] { return Format(loadString(13417).c_str(), static_cast<unsigned long long>(startLine)); };
     bool accepted = false;
