@@ -71,7 +71,7 @@ class EventListAppendCategory : public EventTest {
     for (const cEVENT& event : list) {
       out += event.Get(4) + ": ";
       for (const CEventFieldValue& value : event.Fields())
-        if (value.Uid() == static_cast<std::uint32_t>(KvnTypes::EVENT_PROP_CATEGORY)) out += "[" + value.Value() + "]";
+        if (value.Uid() == static_cast<std::uint32_t>(KvnTypes::EVENT_PROP_CATEGORY)) out += "[" + std::string(value.Value()) + "]";
       out += "\n";
     }
     return out;
