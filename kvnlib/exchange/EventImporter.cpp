@@ -134,6 +134,14 @@ std::uint64_t CountLineFeeds(std::string_view text) {
   return n;
 }
 
+// A start or end written with a leading minus before its digits.
+bool IsMinusYear(int id, const std::string& value) {
+  if (!EventDelimitedStringProxy::IsDateProperty(id)) return false;
+  const std::size_t first = value.find_first_not_of(" \t");
+  return first != std::string::npos && value[first] == '-' && first + 1 < value.size() && value[first + 1] >= '0' &&
+         value[first + 1] <= '9';
+}
+
 struct SizeLimit {
   EventImporter::StoredSizeFloor floor = nullptr;
   std::uint64_t limit = 0;
@@ -267,11 +275,7 @@ void EventImporter::rejectBadText(const std::string& row, const std::string& rea
 }
 
 void EventImporter::noteMinusYear(int id, const std::string& value) {
-  if (!EventDelimitedStringProxy::IsDateProperty(id)) return;
-  const std::size_t first = value.find_first_not_of(" \t");
-  if (first != std::string::npos && value[first] == '-' && first + 1 < value.size() && value[first + 1] >= '0' &&
-      value[first + 1] <= '9')
-    ++m_minusYears;
+  if (IsMinusYear(id, value)) ++m_minusYears;
 }
 
 void EventImporter::rejectDates(const cEVENT& event, const std::string& row, const std::string& where,
@@ -300,7 +304,12 @@ bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destinatio
   SourceLines lines(source);
   const EventDelParser::NextLine nextLine = [&lines](std::string_view& text) { return lines.Next(text); };
   std::vector<std::string> texts;
+  // The row's years written with a leading minus, counted while its texts
+  // are at hand (the event takes them over), so that the row is not split
+  // a second time for them.
+  std::uint64_t rowMinusYears = 0;
   auto readRow = [&](cEVENT& event, std::string& record, int* failedId) {
+    rowMinusYears = 0;
     if (!inPlace) return event.Import(source, idList, record, failedId);
     try {
       const int got = splitter.readRecord(nextLine, record);
@@ -309,6 +318,8 @@ bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destinatio
       if (!kvn::utf8::IsValid(record)) record = kvn::utf8::FromFileText(record);
       // Read as a C string: a NUL byte ends the row (which is turned away).
       if (!splitter.fromDel(record.c_str(), idList, texts)) return IMPORT_NO_FIELDS;
+      for (std::size_t i = 0; i < texts.size() && i < static_cast<std::size_t>(idList.Length()); ++i)
+        if (IsMinusYear(idList[static_cast<int>(i)], texts[i])) ++rowMinusYears;
       return event.SetTexts(idList, texts, failedId);
     } catch (const std::bad_alloc&) {
       return IMPORT_NO_MEMORY;
@@ -345,7 +356,9 @@ bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destinatio
       continue;
     }
     if (code == IMPORT_OK || code == IMPORT_BAD_DATE) {
-      if (record.find('-') != std::string::npos) {
+      if (inPlace) {
+        m_minusYears += rowMinusYears;
+      } else if (record.find('-') != std::string::npos) {
         ARRAY<std::string> texts;
         splitter.fromDel(record.c_str(), idList, texts);
         for (int i = 0; i < texts.Length() && i < idList.Length(); ++i) noteMinusYear(idList[i], texts[i]);
