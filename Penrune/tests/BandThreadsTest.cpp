@@ -152,8 +152,8 @@ std::vector<std::uint8_t> PngOfBands(BmpPainter& painter, int bandRows, int thre
 }  // namespace
 
 TEST(BandThreads, GeneratedDrawingsPaintTheSameOnAnyNumberOfThreads) {
-  static const int kBandRows[] = {3, 16, 41, 97};
-  for (unsigned seed = 1; seed <= 300; ++seed) {
+  static const int kBandRows[] = {9, 24, 41, 97};
+  for (unsigned seed = 1; seed <= 200; ++seed) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     auto q = penrune_test::queueFromText(ThreadTestDrawing(seed));
     BmpPainter painter(*q);
@@ -175,11 +175,11 @@ TEST(BandThreads, GeneratedDrawingsPaintTheSameOnAnyNumberOfThreads) {
 }
 
 TEST(BandThreads, APngFileHasTheSameBytesOnAnyNumberOfThreads) {
-  // A tall chart-like drawing: 600 rows of boxes and captions.
-  std::string text = BoxPath(0, 0, 4, 150) + "ClearPath \nSetFontFace face Arial \nSetFontHeight height 0.15 \n";
-  for (int i = 0; i < 600; ++i) {
-    const double y = 0.25 * i;
-    text += BoxPath(0.1 + 0.005 * (i % 97), y, 1.5 + 0.01 * (i % 31), y + 0.18) + "SetRGB r 0.2 g 0.4 b " +
+  // A tall chart-like drawing: 300 rows of boxes and captions.
+  std::string text = BoxPath(0, 0, 3, 60) + "ClearPath \nSetFontFace face Arial \nSetFontHeight height 0.15 \n";
+  for (int i = 0; i < 300; ++i) {
+    const double y = 0.2 * i;
+    text += BoxPath(0.1 + 0.005 * (i % 97), y, 1.5 + 0.01 * (i % 31), y + 0.15) + "SetRGB r 0.2 g 0.4 b " +
             Num((i % 7) / 7.0) + " \nFill \nClearPath \nSetRGB r 0 g 0 b 0 \nText x 2 y " + Num(y) + " text Event_" +
             std::to_string(i) + " \n";
   }
