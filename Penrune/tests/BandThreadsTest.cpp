@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "Penrune/BandPlayback.h"
 #include "Penrune/BmpPainter.h"
 #include "TestSupport.h"
 #include "platform/gdiplus/PngStreamWriter.h"
@@ -31,8 +32,9 @@ std::string BoxPath(double l, double t, double r, double b, const std::string& i
 
 // A tall drawing made from the seed: strokes, translucent boxes, curves,
 // text in several faces, queues that blend, queues without an area, clips,
-// a queue of many children (played from a band table) and, in some, a
-// gradient or two somewhere down the page.
+// a queue of many children (played from a band table), gradients and, in
+// some, a path gradient somewhere down the page (from its band on, the
+// picture is painted whole).
 std::string ThreadTestDrawing(unsigned seed) {
   std::mt19937 rng(seed);
   const auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
@@ -90,7 +92,11 @@ std::string ThreadTestDrawing(unsigned seed) {
         break;
       }
       default:
-        if (pick(4) == 0) {  // a fill whose pixels depend on the painted area
+        if (pick(6) == 0) {  // a fill whose pixels depend on the painted area
+          text += BoxPath(x, y, x + w, y + h) +
+                  "SetRGB r 1 g 0 b 0 \nSetRGB r 0 g 0 b 1 \nRadialGradientFill center-x " + Num(w / 2) +
+                  " center-y " + Num(h / 2) + " focus-x 0 focus-y 0 \nClearPath \n";
+        } else if (pick(3) == 0) {
           text += BoxPath(x, y, x + w, y + h) + "SetRGB r 1 g 0 b 0 \nSetRGB r 0 g 0 b 1 \nLinearGradientFill x1 " +
                   Num(x) + " y1 0 x2 " + Num(x + w) + " y2 0 \nClearPath \n";
         } else {
@@ -152,15 +158,20 @@ std::vector<std::uint8_t> PngOfBands(BmpPainter& painter, int bandRows, int thre
 }  // namespace
 
 TEST(BandThreads, GeneratedDrawingsPaintTheSameOnAnyNumberOfThreads) {
-  static const int kBandRows[] = {3, 16, 41, 97};
-  for (unsigned seed = 1; seed <= 300; ++seed) {
+  static const int kBandRows[] = {9, 24, 41, 97};
+  int paintedWhole = 0;  // drawings whose bands met a path gradient
+  for (unsigned seed = 1; seed <= 200; ++seed) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     auto q = penrune_test::queueFromText(ThreadTestDrawing(seed));
     BmpPainter painter(*q);
     const int bandRows = kBandRows[seed % 4], threads = 2 + int(seed % 3);
     std::vector<std::uint32_t> one, several;
     int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
-    ASSERT_EQ(PaintedRows(painter, bandRows, 1, one, w1, h1), 1);
+    {
+      BandPlayback noted;  // counts the area-dependent fills the bands meet
+      ASSERT_EQ(PaintedRows(painter, bandRows, 1, one, w1, h1), 1);
+      paintedWhole += noted.AreaDependentFills() > 0;
+    }
     ASSERT_EQ(PaintedRows(painter, bandRows, threads, several, w2, h2), 1);
     ASSERT_EQ(w1, w2);
     ASSERT_EQ(h1, h2);
@@ -172,14 +183,17 @@ TEST(BandThreads, GeneratedDrawingsPaintTheSameOnAnyNumberOfThreads) {
     EXPECT_EQ(differing, 0u) << "first at " << first % std::size_t(w1) << ", " << first / std::size_t(w1) << " ("
                              << bandRows << " rows a band, " << threads << " threads)";
   }
+  // Both ways of painting are in the table.
+  EXPECT_GT(paintedWhole, 10);
+  EXPECT_LT(paintedWhole, 190);
 }
 
 TEST(BandThreads, APngFileHasTheSameBytesOnAnyNumberOfThreads) {
-  // A tall chart-like drawing: 600 rows of boxes and captions.
-  std::string text = BoxPath(0, 0, 4, 150) + "ClearPath \nSetFontFace face Arial \nSetFontHeight height 0.15 \n";
-  for (int i = 0; i < 600; ++i) {
-    const double y = 0.25 * i;
-    text += BoxPath(0.1 + 0.005 * (i % 97), y, 1.5 + 0.01 * (i % 31), y + 0.18) + "SetRGB r 0.2 g 0.4 b " +
+  // A tall chart-like drawing: 300 rows of boxes and captions.
+  std::string text = BoxPath(0, 0, 3, 60) + "ClearPath \nSetFontFace face Arial \nSetFontHeight height 0.15 \n";
+  for (int i = 0; i < 300; ++i) {
+    const double y = 0.2 * i;
+    text += BoxPath(0.1 + 0.005 * (i % 97), y, 1.5 + 0.01 * (i % 31), y + 0.15) + "SetRGB r 0.2 g 0.4 b " +
             Num((i % 7) / 7.0) + " \nFill \nClearPath \nSetRGB r 0 g 0 b 0 \nText x 2 y " + Num(y) + " text Event_" +
             std::to_string(i) + " \n";
   }

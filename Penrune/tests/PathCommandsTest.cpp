@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
+#include <limits>
+
 #include "Penrune/VectorCanvas.h"
 #include "TestSupport.h"
 
@@ -113,4 +117,32 @@ TEST(PathCommands, CopyAndScale) {
   line.scale(1, 1);
   line.scale(2, 0.5);
   EXPECT_EQ(*line.firstPoint(), CTPoint<double>(2, 2));
+}
+
+// The segments give their bounds without walking their points: the same
+// rectangles, bit for bit, as the walk over the points gives, for a table of
+// ordinary, huge, infinite and not-a-number coordinates.
+TEST(PathCommands, BoundsAreThoseOfTheWalkOverThePoints) {
+  const double values[] = {0.0, -0.0, 1.5, -2.25, 1e300, -1e300, std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), 7.0};
+  const int n = int(std::size(values));
+  const auto same = [](const CTRect<double>& a, const CTRect<double>& b) {
+    return std::memcmp(&a.left, &b.left, sizeof(double)) == 0 && std::memcmp(&a.top, &b.top, sizeof(double)) == 0 &&
+           std::memcmp(&a.right, &b.right, sizeof(double)) == 0 &&
+           std::memcmp(&a.bottom, &b.bottom, sizeof(double)) == 0;
+  };
+  int cases = 0;
+  for (int i = 0; i < n * n; ++i) {
+    const double x = values[i % n], y = values[i / n];
+    MoveTo m(x, y);
+    LineTo l(x, y);
+    EXPECT_TRUE(same(m.bounds(), m.VectorPathCommand::bounds())) << x << ", " << y;
+    EXPECT_TRUE(same(l.bounds(), l.VectorPathCommand::bounds())) << x << ", " << y;
+    for (int k = 0; k < 4; ++k, ++cases) {
+      const double a = values[(i + k) % n], b = values[(i * 3 + k) % n], c = values[(i * 7 + 2 * k) % n];
+      CurveTo curve(x, a, b, y, c, values[(i + 5 * k) % n]);
+      EXPECT_TRUE(same(curve.bounds(), curve.VectorPathCommand::bounds())) << i << ", " << k;
+    }
+  }
+  EXPECT_EQ(cases, 4 * n * n);
 }
