@@ -8,6 +8,7 @@
 #include "Penrune/PaintCommands.h"
 #include "Penrune/PathCommands.h"
 #include "Penrune/PenCommands.h"
+#include "Penrune/SharedPaintCommands.h"
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/primitives/CDeviceText.h"
 #include "kvnlib/styles/CGradient.h"
@@ -308,11 +309,11 @@ std::shared_ptr<VectorQueue> CDeviceNode::asVectorUncached(int lines) {
       return false;
     }
     if (IsImageBackground()) {
-      Add<Penrune::Clip>(part, 1.0);
+      part->insert(Penrune::SharedPaintCommands::clip(1.0), -1);
       BuildPath(rect, part, PEN_ROUND_INSIDE, lines);
     }
     if (!addBackground(part)) return false;
-    Add<Penrune::ClearPath>(part);
+    part->insert(Penrune::SharedPaintCommands::clearPath(), -1);
     return true;
   });
   if (!hasOutline) return nullptr;
@@ -322,7 +323,7 @@ std::shared_ptr<VectorQueue> CDeviceNode::asVectorUncached(int lines) {
   auto foreground = NodePart([&](std::shared_ptr<VectorQueue>& part) {
     BuildPath(rect, part, PEN_ROUND_INSIDE, lines);
     if (!addForeground(part)) return false;
-    Add<Penrune::ClearPath>(part);
+    part->insert(Penrune::SharedPaintCommands::clearPath(), -1);
     return true;
   });
   if (foreground) result->insert(foreground, -1);
@@ -428,10 +429,13 @@ bool CDeviceNode::addForeground(std::shared_ptr<VectorQueue>& queue) const {
   const CPenStyle* pen = GetFgStyle();
   if (!IsVisible() || !pen || !(pen->Width() > 0) || pen->Style() == CPenStyle::NULL_PEN) return false;
   const unsigned long* color = GetFgColor();
+  // The width is the part's own (scaling a drawing scales it); style,
+  // colour and stroke are shared between drawings.
+  using Shared = Penrune::SharedPaintCommands;
   Add<Penrune::SetLineWidth>(queue, pen->Width());
-  Add<Penrune::SetLineStyle>(queue, static_cast<double>(pen->Style()));
-  Add<Penrune::SetRGB>(queue, static_cast<unsigned long>(color ? *color : kButtonShadowColor));
-  Add<Penrune::Stroke>(queue);
+  queue->insert(Shared::lineStyle(static_cast<double>(pen->Style())), -1);
+  queue->insert(Shared::colour(static_cast<unsigned long>(color ? *color : kButtonShadowColor)), -1);
+  queue->insert(Shared::stroke(), -1);
   return true;
 }
 
