@@ -16,6 +16,7 @@
 #include "kvnlib/primitives/CDeviceNode.h"
 #include "kvnlib/primitives/CDeviceText.h"
 #include "kvnlib/tests/model/JournalFixture.h"
+#include "platform/win/LogFont.h"
 
 using prims_test::NewQueue;
 using prims_test::TextOf;
