@@ -1,15 +1,15 @@
 #pragma once
-// Paint commands shared between drawings: colours, line styles, clips and
-// the commands without values (fill, stroke, clear path). A chart draws
-// every bar with the same few colours and the same handful of these
-// commands; one command per value serves all of its drawings instead of
-// fresh ones in each.
+// The paint commands that carry no geometry (clearing the path, filling,
+// stroking, clipping, a colour, a line style), shared between drawings:
+// every box and caption of a chart ends its parts with the same few of
+// them, and one command per value serves all of them instead of a fresh
+// command per part of each of 100,000 drawings.
 //
-// None of these commands holds a length, a point or a text, so no change
-// of a drawing (moving, scaling, turning) alters one, and one may sit
-// several times in one drawing. Each thread keeps its own table, so
-// making a drawing takes no lock; a command outlives its table as long as
-// a drawing holds it.
+// None of these commands is moved, turned or scaled with a drawing, so a
+// shared one may sit in many drawings (and more than once in one) and a
+// change made to one drawing never reaches another. The commands come from
+// the general heap, not from an arena: they stay for the process's life and
+// would keep a whole slab.
 #include <cstddef>
 
 #include "Penrune/VectorCommand.h"
@@ -18,21 +18,30 @@ namespace Penrune {
 
 class SharedPaintCommands {
  public:
-  // SetRGB of a Windows colour value (its top byte ignored, as SetRGB
-  // ignores it).
-  static VectorCommandPtr colour(unsigned long colorref);
-  // SetLineStyle of the style.
-  static VectorCommandPtr lineStyle(double style);
-  // Clip with the mode.
+  static VectorCommandPtr clearPath();
+  static VectorCommandPtr fill();
+  static VectorCommandPtr stroke();
+  // As the commands' own constructors take their value; a fresh, unshared
+  // command once kLimit values of a kind are held, so that no input grows
+  // the tables without end.
   static VectorCommandPtr clip(double mode);
-  // The thread's one Fill, Stroke and ClearPath.
-  static const VectorCommandPtr& fill();
-  static const VectorCommandPtr& stroke();
-  static const VectorCommandPtr& clearPath();
+  static VectorCommandPtr colour(unsigned long colorref);  // SetRGB
+  static VectorCommandPtr lineStyle(double style);
 
-  // Past kLimit values of one kind a thread hands out fresh, unshared
-  // commands, so that no input grows a table without end.
   static constexpr std::size_t kLimit = 256;
+
+  // While one lives on a thread, that thread gets fresh commands: the plain
+  // drawing that tests compare the shared one with.
+  class FreshOnThisThread {
+   public:
+    FreshOnThisThread();
+    ~FreshOnThisThread();
+    FreshOnThisThread(const FreshOnThisThread&) = delete;
+    FreshOnThisThread& operator=(const FreshOnThisThread&) = delete;
+
+   private:
+    bool m_previous;
+  };
 };
 
 }  // namespace Penrune

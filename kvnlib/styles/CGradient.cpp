@@ -67,8 +67,9 @@ void CGradient::Build(const CRect& rect, unsigned long color1, unsigned long col
 }
 
 void CGradient::addFill(VectorQueue& queue) const {
-  // Colours and the plain fill are shared with every drawing that paints
-  // them; the gradients hold points and are the drawing's own.
+  // Colours and the plain fill are shared between drawings (every box of a
+  // chart fills with one of a few colours); the gradient fills carry points
+  // that move with the drawing and are its own.
   queue.insert(SharedPaintCommands::colour(static_cast<unsigned long>(m_startColor)), -1);
   const bool plain = m_endColor == m_startColor;
   if (!plain) queue.insert(SharedPaintCommands::colour(static_cast<unsigned long>(m_endColor)), -1);
