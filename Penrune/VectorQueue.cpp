@@ -173,6 +173,19 @@ int VectorQueue::insertChildren(const std::shared_ptr<VectorQueue>& queue, int p
   return position + int(children.size()) - 1;
 }
 
+int VectorQueue::insertChildren(std::shared_ptr<VectorQueue>&& queue, int position) {
+  if (!queue || queue.get() == this || queue.use_count() != 1 || !m_commands.empty() || position > 0)
+    return insertChildren(static_cast<const std::shared_ptr<VectorQueue>&>(queue), position);
+  for (const auto& c : queue->m_commands) {
+    if (wouldCycle(c)) return -1;
+  }
+  clearCaches();
+  m_commands.swap(queue->m_commands);
+  for (const auto& c : m_commands) noteInserted(c.get());
+  queue->clear();
+  return num_commands() - 1;
+}
+
 int VectorQueue::remove(int index) {
   if (index < 0 || index > num_commands()) return -1;
   clearCaches();

@@ -74,6 +74,10 @@ class VectorQueue : public VectorPathCommand, public VectorScalableCommand {
   // answers the index of the last one inserted (count − 1 when appending);
   // -1 as for insert.
   int insertChildren(const std::shared_ptr<VectorQueue>& queue, int position);
+  // The same; an empty queue given the children of a queue that nothing
+  // else holds takes its list over instead of copying it (the given queue
+  // is left empty).
+  int insertChildren(std::shared_ptr<VectorQueue>&& queue, int position);
   // Removes the child at index (0..count − 1) and answers the index; an
   // index equal to the count removes nothing; -1 for other indexes.
   int remove(int index);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Penrune/ColorCommands.h"
 #include "Penrune/PaintCommands.h"
 #include "Penrune/PathCommands.h"
@@ -108,6 +110,74 @@ TEST(VectorQueue, InsertChildrenSharesTheChildren) {
   EXPECT_EQ(target->insertChildren(std::make_shared<VectorQueue>(), 3), 2);
   EXPECT_EQ(target->insertChildren(source, -1), 5);
   EXPECT_EQ(target->insertChildren(std::shared_ptr<VectorQueue>(), 0), -1);
+}
+
+// A queue held nowhere else hands its list to an empty queue instead of
+// having it copied: the same children, answers and refusals as the copy,
+// over a table of queues of every size and kind, blending or not.
+TEST(VectorQueue, InsertChildrenTakesOverTheListOfAQueueHeldNowhereElse) {
+  struct Case {
+    int size;
+    bool nested, blending, sharedElsewhere, targetFull;
+    int position;
+  };
+  std::vector<Case> cases;
+  for (int size : {0, 1, 2, 3, 7, 20})
+    for (int bits = 0; bits < 16; ++bits)
+      for (int position : {-1, 0, 1})
+        cases.push_back({size, (bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0, position});
+  ASSERT_GT(cases.size(), 250u);
+  for (const Case& c : cases) {
+    auto make = [&](std::vector<VectorCommandPtr>& children) {
+      auto q = std::make_shared<VectorQueue>();
+      for (int i = 0; i < c.size; ++i) {
+        VectorCommandPtr child;
+        if (c.nested && i % 3 == 1)
+          child = std::make_shared<VectorQueue>(c.blending ? ROP_MULTIPLY : ROP_COPY, c.blending ? 0.5f : 1.0f);
+        else
+          child = std::make_shared<MoveTo>(double(i), double(i * 2));
+        children.push_back(child);
+        q->insert(child, -1);
+      }
+      return q;
+    };
+    std::vector<VectorCommandPtr> children;
+    auto source = make(children);
+    auto copied = std::make_shared<VectorQueue>(), moved = std::make_shared<VectorQueue>();
+    if (c.targetFull) {
+      const VectorCommandPtr fill = std::make_shared<Fill>();
+      for (auto& t : {copied, moved}) t->insert(fill, -1);
+    }
+    const int expected = copied->insertChildren(source, c.position);
+    std::shared_ptr<VectorQueue> keeper = c.sharedElsewhere ? source : nullptr;
+    const int answer = moved->insertChildren(std::move(source), c.position);
+    SCOPED_TRACE(testing::Message() << "size " << c.size << " nested " << c.nested << " blending " << c.blending
+                                    << " shared " << c.sharedElsewhere << " full " << c.targetFull << " at "
+                                    << c.position);
+    EXPECT_EQ(answer, expected);
+    ASSERT_EQ(moved->num_commands(), copied->num_commands());
+    for (int i = 0; i < moved->num_commands(); ++i) EXPECT_EQ(moved->command(i), copied->command(i));
+    EXPECT_EQ(moved->hasChildWithComplexRop(), copied->hasChildWithComplexRop());
+    const CTRect<double> a = moved->bounds(), b = copied->bounds();
+    EXPECT_EQ(a.left, b.left);
+    EXPECT_EQ(a.right, b.right);
+    // A queue still held elsewhere keeps its children.
+    if (keeper) {
+      EXPECT_EQ(keeper->num_commands(), c.size);
+    }
+  }
+}
+
+TEST(VectorQueue, InsertChildrenTakingOverStillRefusesCycles) {
+  auto outer = std::make_shared<VectorQueue>();
+  auto target = std::make_shared<VectorQueue>();
+  outer->insert(target, -1);
+  auto source = std::make_shared<VectorQueue>();
+  source->insert(outer, -1);  // target inside outer inside source's children
+  VectorQueue* given = source.get();
+  EXPECT_EQ(target->insertChildren(std::move(source), -1), -1);
+  EXPECT_EQ(target->num_commands(), 0);
+  EXPECT_EQ(given->num_commands(), 1);
 }
 
 TEST(VectorQueue, ComplexBlendStateFollowsInsertsAndRemovals) {

@@ -335,9 +335,10 @@ bool CReportEngine::addChartObjectVector(CChartObject& object, QueuePtr& q) {
   // The same nested queue, entered empty and then filled: the check that
   // an insertion makes no cycle then looks at one level of the drawing
   // instead of walking all of it, which adds up over thousands of events.
+  // A drawing made for this call alone hands its list over.
   auto nested = Penrune::makeCommand<Penrune::VectorQueue>(drawing->getRop(), drawing->getOpacity());
   q->insert(nested, -1);
-  nested->insertChildren(drawing, -1);
+  nested->insertChildren(std::move(drawing), -1);
   return true;
 }
 

@@ -90,19 +90,27 @@ CompactRows::Probes CompactRows::Prepare(const Span& node, const Span* caption, 
   return out;
 }
 
-int CompactRows::Floor(const Probes& probes, int row) const {
+std::uint64_t CompactRows::UsedRows(Probes& probes, std::size_t w) const {
+  if (w == probes.keptWord) return probes.keptUsed;
+  std::uint64_t used = 0;
+  for (int k = 0; k < probes.count; ++k) {
+    const Probe& p = probes.probe[k];
+    if (w >= p.grid->words) continue;
+    const std::uint64_t* cells = p.grid->bits.data() + w * kCells;
+    for (int c = p.first; c <= p.last; ++c) used |= cells[c];
+  }
+  probes.keptWord = w;
+  probes.keptUsed = used;
+  return used;
+}
+
+int CompactRows::Floor(Probes& probes, int row) const {
   // Past the last word any cell holds, every row is free.
   std::size_t w = static_cast<std::size_t>(row) / 64;
   std::uint64_t below = (std::uint64_t{1} << (row % 64)) - 1;  // rows before row count as used
   if (probes.full > w) w = probes.full, below = 0;
   for (; w < probes.words; ++w, below = 0) {
-    std::uint64_t used = below;
-    for (int k = 0; k < probes.count; ++k) {
-      const Probe& p = probes.probe[k];
-      if (w >= p.grid->words) continue;
-      const std::uint64_t* cells = p.grid->bits.data() + w * kCells;
-      for (int c = p.first; c <= p.last; ++c) used |= cells[c];
-    }
+    const std::uint64_t used = below | UsedRows(probes, w);
     if (used != ~std::uint64_t{0}) return static_cast<int>(w * 64 + std::countr_one(used));
   }
   return std::max(row, static_cast<int>(w * 64));
@@ -184,7 +192,7 @@ int CompactRows::Place(const Span& node, const Span* testedCaption, const Span* 
             std::min(node.left, testedCaption ? testedCaption->left : node.left);
   const Span whole{std::min(node.left, testedCaption ? testedCaption->left : node.left),
                    std::max(node.right, testedCaption ? testedCaption->right : node.right)};
-  const Probes probes = Prepare(node, testedCaption, width > 0 ? &whole : nullptr);
+  Probes probes = Prepare(node, testedCaption, width > 0 ? &whole : nullptr);
   // No row above the first with a gap wide enough can take the event.
   int row = width > 0 ? std::min(FirstWithGap(0, width), m_leaves) : 0;
   for (;;) {

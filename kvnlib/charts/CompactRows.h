@@ -11,6 +11,7 @@
 // past that floor, a tree over the rows' widest free gaps skips every row
 // that has no gap wide enough for the event, so only rows with room
 // somewhere are tested for room where the event lies.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -69,13 +70,21 @@ class CompactRows {
     Probe probe[4];
     int count = 0;
     std::size_t words = 0, full = 0;
+    // The rows of the word last read: an event tested row after row
+    // within one word (its covered cells free, its edges not) reads the
+    // cells once, not once per row. Nothing is marked while an event
+    // searches, so the word stays true.
+    std::size_t keptWord = SIZE_MAX;
+    std::uint64_t keptUsed = 0;
   };
   // whole: the event's parts as one stretch that must meet nothing (null:
   // each part by its own rules).
   Probes Prepare(const Span& node, const Span* caption, const Span* whole) const;
   // The lowest row at or after row where no cell a probe looks at is
   // touched.
-  int Floor(const Probes& probes, int row) const;
+  int Floor(Probes& probes, int row) const;
+  // The rows of word w in which a cell a probe looks at is touched.
+  std::uint64_t UsedRows(Probes& probes, std::size_t w) const;
   void Mark(const Span& s, Kind kind, int row);
   bool Conflicts(int row, const Span& node, const Span* caption) const;
   // The widest stretch of the domain free of both kinds of parts in the

@@ -20,6 +20,7 @@ std::atomic<int> g_localeDateOrder{0};
 std::atomic<int> g_localeTimeFormat{0};
 std::mutex g_templateMutex;
 std::optional<std::string> g_dateTemplate;
+std::atomic<std::uint64_t> g_dateTemplateVersion{0};
 
 // Position of the first of the codes found in the template, or -1.
 long FirstPosition(std::string_view tmpl, std::initializer_list<const char*> codes) {
@@ -60,11 +61,14 @@ std::string GetDllDateFormat() {
   return *g_dateTemplate;
 }
 
+std::uint64_t GetDllDateFormatVersion() { return g_dateTemplateVersion.load(); }
+
 void SetDllDateFormatString(const char* tmpl) {
   const std::string_view t(tmpl != nullptr ? tmpl : "");
   {
     std::lock_guard<std::mutex> lock(g_templateMutex);
     g_dateTemplate = std::string(t);
+    ++g_dateTemplateVersion;
   }
   const long day = FirstPosition(t, {"%d", "%#d"});
   const long month = FirstPosition(t, {"%m", "%b", "%B"});

@@ -3,6 +3,7 @@
 // start-up (through the library's exported functions) and read without
 // locks afterwards: the date order, the era words, the 24-hour flag and the
 // library date template.
+#include <cstdint>
 #include <string>
 
 #include "kvnlib/foundation/Calendar.h"
@@ -28,6 +29,9 @@ void SetDll24HourFlag(unsigned char on);
 // "%B"), a missing code counting as before everything; otherwise 2.
 std::string GetDllDateFormat();
 void SetDllDateFormatString(const char* tmpl);
+// Counts the settings of the library date template: what is worked out
+// from the template stays true while the count stays.
+std::uint64_t GetDllDateFormatVersion();
 
 // The locale's own date order and clock (2 24-hour, 1 12-hour, 0 unknown);
 // the first non-zero answer is kept.

@@ -22,7 +22,25 @@ std::string GetDllTimeFormat(bool allow24Hour) {
 }
 
 std::string GetDllDateTimeFormat(bool allow24Hour) {
-  return JoinDateTimeTemplates(GetDllDateFormat(), GetDllTimeFormat(allow24Hour));
+  // Every caption made starts from this template: joined once per setting
+  // of the date template (and per time template), not once per caption.
+  struct Joined {
+    std::uint64_t version = 0;
+    const char* time = nullptr;
+    std::string text;
+  };
+  thread_local Joined joined[2];
+  const char* time = (allow24Hour && GetDll24HourFlag() != 0) ? TIME_TEMPLATE_24_HOUR : TIME_TEMPLATE_12_HOUR;
+  Joined& kept = joined[time == TIME_TEMPLATE_24_HOUR ? 1 : 0];
+  // The count is read before the template: a setting in between is seen
+  // at the next call.
+  const std::uint64_t version = GetDllDateFormatVersion();
+  if (kept.time == nullptr || kept.version != version) {
+    kept.text = JoinDateTimeTemplates(GetDllDateFormat(), time);
+    kept.version = version;
+    kept.time = time;
+  }
+  return kept.text;
 }
 
 std::string GetSystemDateTemplate() {

@@ -120,7 +120,9 @@ class CCaption {
                                   const std::vector<CaptionLine>& lines, const CFormatItem& item) const;
 
  private:
-  ARRAY<CFormatItem> m_formatMap{nullptr, 0, 1, false};
+  // Empty for nearly every caption (only a journal record fills it): no
+  // room is made until an item comes.
+  ARRAY<CFormatItem> m_formatMap{nullptr, 0, 0, false};
   std::string m_strDateFormat;
   bool m_bDateParenthesis = false;
   bool m_bIdPostfix = false;

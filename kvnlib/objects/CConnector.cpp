@@ -409,8 +409,10 @@ void CConnector::buildConnectorPath(Penrune::VectorQueue& queue, double width, s
 
   for (const auto& line : polylines) {
     auto child = Penrune::makeCommand<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
-    // One command per point of the path, then the five of the stroke.
-    child->reserve(line.size() + 5);
+    // The path (one command per segment, or per point with rounded
+    // corners), then the five of the stroke: the list made at its size.
+    const std::size_t n = line.size();
+    child->reserve(static_cast<int>((isRoundedCorners() && n >= 3 ? n : 1 + n / 2) + 5));
     if (!addPath(*child, line)) continue;
     PaintOf(colour, style).Add(*child, width, false);
     queue.insert(child, -1);
@@ -510,10 +512,15 @@ void CConnector::BuildArrow(Penrune::VectorQueue& queue, const std::optional<CTP
                            Penrune::VectorPathCommand::snap(na * px + ca * py + ty));
   };
   auto mark = Penrune::makeCommand<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
-  // At most five commands of outline and six of paint: the list is made
-  // once instead of growing four times for every mark of every flag.
-  mark->reserve(11);
-  switch (shape->GetStdShape()) {
+  // The outline's commands (five, three for an open arrow, none for the
+  // marks without outline) and five of paint, six when filled: the list is
+  // made once at its size for every mark of every flag.
+  const int stdShape = shape->GetStdShape();
+  int outline = shape->IsFilled() ? 5 : 3;
+  if (stdShape >= 7 && stdShape <= 10) outline = 5;
+  if (stdShape == 11 || stdShape == 12) outline = 0;
+  mark->reserve(outline + 5 + (shape->IsFilled() ? 1 : 0));
+  switch (stdShape) {
     case 7:
     case 8: {
       const double c = 4.0 / 3.0 * (std::sqrt(2.0) - 1) * w / 2;

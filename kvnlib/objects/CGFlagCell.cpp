@@ -60,11 +60,12 @@ void CGFlagCell::asVector(std::shared_ptr<Penrune::VectorQueue>& queue) {
   if (!queue) return;
   // A queue of its own, so that the text's clip ends with the cell.
   auto cell = Penrune::makeCommand<Penrune::VectorQueue>();
-  // A box and a one-line text take about twenty commands: room made once
-  // instead of the list growing three times.
-  cell->reserve(24);
-  m_node.asVector(cell);
-  if (IsTextVisible()) m_text.asVector(cell);
+  // The list made once at its exact size (every flag keeps two cells).
+  const int box = m_node.PrepareDrawing();
+  const std::shared_ptr<Penrune::VectorQueue>* text = IsTextVisible() ? m_text.KeptDrawing() : nullptr;
+  cell->reserve(box + (text ? (*text)->num_commands() : 0) + 1);
+  m_node.AppendDrawing(*cell);
+  if (text) cell->insertChildren(*text, -1);
   cell->insert(FlagCellClearPath(), -1);
   queue->insert(cell, -1);
 }

@@ -258,6 +258,7 @@ double CGFlagEvent::IconRowMinHeight(double height) const { return gattachments(
 
 std::shared_ptr<Penrune::VectorQueue> CGFlagEvent::asVector() {
   auto queue = Penrune::makeCommand<Penrune::VectorQueue>();
+  queue->reserve(2);  // the two cells; icons, when shown, grow it
   m_head.asVector(queue);
   m_body.asVector(queue);
   gattachments().asVector(DIRECTION(8), *queue);

@@ -8,6 +8,7 @@
 #include "Penrune/PaintCommands.h"
 #include "Penrune/PathCommands.h"
 #include "Penrune/PenCommands.h"
+#include "Penrune/SharedPaintCommands.h"
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/primitives/CDeviceText.h"
 #include "kvnlib/styles/CGradient.h"
@@ -273,60 +274,77 @@ std::shared_ptr<VectorQueue> CDeviceNode::asVector(int lines) {
 }
 
 void CDeviceNode::asVector(std::shared_ptr<VectorQueue>& dest, int lines) {
-  if (!m_cache || !m_drawnFrom || !IsDrawnFrom(*m_drawnFrom, lines)) {
+  PrepareDrawing(lines);
+  if (dest) AppendDrawing(*dest);
+}
+
+void CDeviceNode::AppendDrawing(VectorQueue& dest) const {
+  for (const auto& part : m_drawnParts)
+    if (part) dest.insert(part, -1);
+}
+
+int CDeviceNode::PrepareDrawing(int lines) {
+  if (!m_drawnFrom || !IsDrawnFrom(*m_drawnFrom, lines)) {
     m_drawnFrom.reset(new DrawnFrom{{}, left, top, right, bottom, m_mirrored, lines, *this});
-    if (auto drawn = asVectorUncached(lines)) {
-      m_cache = drawn;
-      if (m_mirrored) {
-        const CTPoint<double> corner = m_cache->offset();
-        m_cache->translate(-corner.x, -corner.y);
-        m_cache->mirrorXPlaneAt(CTPoint<double>(0, 0));
-        m_cache->clearCaches();
-        const CTRect<double> now = m_cache->bounds();
-        m_cache->translate(corner.x - now.left, corner.y - now.top);
-      }
-    } else if (m_cache) {
-      m_cache->clear();
-    } else {
-      m_cache = NewQueue();
+    m_drawnParts[0].reset();
+    m_drawnParts[1].reset();
+    if (DrawParts(lines, m_drawnParts[0], m_drawnParts[1]) && m_mirrored) {
+      // Both parts turn over together about the drawing's corner, held for
+      // the purpose in a queue of the moment.
+      VectorQueue both(Penrune::ROP_COPY, 1.0f);
+      for (const auto& part : m_drawnParts)
+        if (part) both.insert(part, -1);
+      const CTPoint<double> corner = both.offset();
+      both.translate(-corner.x, -corner.y);
+      both.mirrorXPlaneAt(CTPoint<double>(0, 0));
+      both.clearCaches();
+      const CTRect<double> now = both.bounds();
+      both.translate(corner.x - now.left, corner.y - now.top);
     }
   }
-  if (dest && !m_cache->isEmpty()) dest->insertChildren(m_cache, -1);
+  return (m_drawnParts[0] ? 1 : 0) + (m_drawnParts[1] ? 1 : 0);
 }
 
 std::shared_ptr<VectorQueue> CDeviceNode::asVectorUncached(int lines) {
+  std::shared_ptr<VectorQueue> background, foreground;
+  if (!DrawParts(lines, background, foreground)) return nullptr;
+  auto result = NewQueue();
+  result->reserve(2);
+  if (background) result->insert(background, -1);
+  if (foreground) result->insert(foreground, -1);
+  return result;
+}
+
+bool CDeviceNode::DrawParts(int lines, std::shared_ptr<VectorQueue>& background,
+                            std::shared_ptr<VectorQueue>& foreground) {
   const NODE_TYPE* type = GetNodeType();
   if (!type || *type == NODE_NONE) SetNodeType(NODE_BOX);
   const CTRect<double> rect(left, top, right, bottom);
   // Each part lays the outline down afresh rather than copying one laid
   // down first: the same commands, without a queue made only to be copied.
   bool hasOutline = true;
-  auto background = NodePart([&](std::shared_ptr<VectorQueue>& part) {
+  background = NodePart([&](std::shared_ptr<VectorQueue>& part) {
     BuildPath(rect, part, PEN_ROUND_INSIDE, lines);
     if (part->isEmpty()) {
       hasOutline = false;
       return false;
     }
     if (IsImageBackground()) {
-      Add<Penrune::Clip>(part, 1.0);
+      part->insert(Penrune::SharedPaintCommands::clip(1.0), -1);
       BuildPath(rect, part, PEN_ROUND_INSIDE, lines);
     }
     if (!addBackground(part)) return false;
-    Add<Penrune::ClearPath>(part);
+    part->insert(Penrune::SharedPaintCommands::clearPath(), -1);
     return true;
   });
-  if (!hasOutline) return nullptr;
-  auto result = NewQueue();
-  result->reserve(2);
-  if (background) result->insert(background, -1);
-  auto foreground = NodePart([&](std::shared_ptr<VectorQueue>& part) {
+  if (!hasOutline) return false;
+  foreground = NodePart([&](std::shared_ptr<VectorQueue>& part) {
     BuildPath(rect, part, PEN_ROUND_INSIDE, lines);
     if (!addForeground(part)) return false;
-    Add<Penrune::ClearPath>(part);
+    part->insert(Penrune::SharedPaintCommands::clearPath(), -1);
     return true;
   });
-  if (foreground) result->insert(foreground, -1);
-  return result;
+  return true;
 }
 
 void CDeviceNode::BuildPath(CTRect<double> rect, std::shared_ptr<VectorQueue>& queue, PEN_ROUNDING_MODE mode,
@@ -364,7 +382,8 @@ bool CDeviceNode::IsVisuallyEqual(const CDeviceNode& other) const {
 }
 
 void CDeviceNode::ClearCache() {
-  if (m_cache) m_cache->clear();
+  m_drawnParts[0].reset();
+  m_drawnParts[1].reset();
   m_drawnFrom.reset();
 }
 
@@ -428,10 +447,13 @@ bool CDeviceNode::addForeground(std::shared_ptr<VectorQueue>& queue) const {
   const CPenStyle* pen = GetFgStyle();
   if (!IsVisible() || !pen || !(pen->Width() > 0) || pen->Style() == CPenStyle::NULL_PEN) return false;
   const unsigned long* color = GetFgColor();
+  // The width is the part's own (scaling a drawing scales it); style,
+  // colour and stroke are shared between drawings.
+  using Shared = Penrune::SharedPaintCommands;
   Add<Penrune::SetLineWidth>(queue, pen->Width());
-  Add<Penrune::SetLineStyle>(queue, static_cast<double>(pen->Style()));
-  Add<Penrune::SetRGB>(queue, static_cast<unsigned long>(color ? *color : kButtonShadowColor));
-  Add<Penrune::Stroke>(queue);
+  queue->insert(Shared::lineStyle(static_cast<double>(pen->Style())), -1);
+  queue->insert(Shared::colour(static_cast<unsigned long>(color ? *color : kButtonShadowColor)), -1);
+  queue->insert(Shared::stroke(), -1);
   return true;
 }
 

@@ -90,6 +90,11 @@ class CDeviceNode : public BINDING_OBJ, public CDeviceNodePropertiesEx, public c
   // outline band).
   std::shared_ptr<Penrune::VectorQueue> asVector(int lines = 0);
   void asVector(std::shared_ptr<Penrune::VectorQueue>& dest, int lines = 0);
+  // The two steps of the second form, for a caller that sizes its list
+  // first: brings the kept drawing up to date and answers how many
+  // commands it appends (0 to 2), then appends them.
+  int PrepareDrawing(int lines = 0);
+  void AppendDrawing(Penrune::VectorQueue& dest) const;
   // A fresh drawing (null when the outline is empty).
   std::shared_ptr<Penrune::VectorQueue> asVectorUncached(int lines = 0);
   // The outline of the node's shape for rect, adjusted by the pen rounding
@@ -162,7 +167,13 @@ class CDeviceNode : public BINDING_OBJ, public CDeviceNodePropertiesEx, public c
     CDeviceNodePropertiesEx look;
   };
   bool IsDrawnFrom(const DrawnFrom& from, int lines) const;
+  // The two parts of a fresh drawing (fill, outline), each null when it is
+  // not drawn; false when the outline is empty.
+  bool DrawParts(int lines, std::shared_ptr<Penrune::VectorQueue>& background,
+                 std::shared_ptr<Penrune::VectorQueue>& foreground);
 
-  std::shared_ptr<Penrune::VectorQueue> m_cache;
+  // The kept drawing's parts themselves, without a queue around them: every
+  // node of a chart keeps its drawing, and only the parts go into drawings.
+  std::shared_ptr<Penrune::VectorQueue> m_drawnParts[2];
   std::unique_ptr<DrawnFrom> m_drawnFrom;
 };

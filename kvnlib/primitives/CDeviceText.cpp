@@ -14,6 +14,7 @@
 #include "Penrune/PaintCommands.h"
 #include "Penrune/PathCommands.h"
 #include "Penrune/SharedFontCommands.h"
+#include "Penrune/SharedPaintCommands.h"
 #include "Penrune/TextCommand.h"
 #include "Penrune/TextInfo.h"
 #include "Penrune/TextOut.h"
@@ -329,7 +330,7 @@ const std::shared_ptr<VectorQueue>& CDeviceText::CurrentDrawing() {
     drawn->reserve(17 + 2 * m_lines.Length());
     getFontProperties(drawn);
     addText(drawn);
-    AddTextCommand<Penrune::ClearPath>(drawn);
+    drawn->insert(Penrune::SharedPaintCommands::clearPath(), -1);
     m_drawn = drawn;
     m_drawnFrom = std::make_unique<DrawnFrom>(DescribeDrawing());
   }
@@ -375,7 +376,7 @@ bool CDeviceText::IsDrawnFromNow() const {
 
 void CDeviceText::getFontProperties(std::shared_ptr<VectorQueue>& queue) const {
   const unsigned long* color = GetAltColor() ? GetAltColor() : CDeviceTextProperties::GetColor();
-  if (color) AddTextCommand<Penrune::SetRGB>(queue, *color);
+  if (color) queue->insert(Penrune::SharedPaintCommands::colour(*color), -1);
   const tagLOGFONTA* font = GetFont();
   if (!font) return;
   // Shared with every caption of the same font rather than made afresh.
@@ -402,7 +403,7 @@ void CDeviceText::addText(std::shared_ptr<VectorQueue>& queue) const {
   AddTextCommand<Penrune::LineTo>(queue, R + h, B + h / 4);
   AddTextCommand<Penrune::LineTo>(queue, L - h, B + h / 4);
   AddTextCommand<Penrune::LineTo>(queue, L - h, T - h / 4);
-  AddTextCommand<Penrune::Clip>(queue, 1.0);
+  queue->insert(Penrune::SharedPaintCommands::clip(1.0), -1);
   const double y0 = std::max(T, T + (B - T - n * h) / 2);
   for (int i = 0; i < n; ++i) {
     const TEXTOUT::CLineDesc& line = m_lines[i];

@@ -120,6 +120,11 @@ class CDeviceText : public CDeviceTextProperties, public BINDING_OBJ, public cKV
   // second form appends the commands to queue.
   std::shared_ptr<Penrune::VectorQueue> asVector(bool unused = false);
   void asVector(std::shared_ptr<Penrune::VectorQueue>& queue, bool unused = false);
+  // The kept drawing whose commands the second form appends (null for an
+  // empty text), for a caller that sizes its list before appending.
+  const std::shared_ptr<Penrune::VectorQueue>* KeptDrawing() {
+    return m_text.empty() ? nullptr : &CurrentDrawing();
+  }
 
   bool IsAnyDirty() const { return IsDirty(); }
 

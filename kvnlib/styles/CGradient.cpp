@@ -6,6 +6,7 @@
 #include "Penrune/GradientFills.h"
 #include "Penrune/PaintCommands.h"
 #include "Penrune/PathCommands.h"
+#include "Penrune/SharedPaintCommands.h"
 #include "Penrune/VectorQueue.h"
 #include "platform/gdiplus/Bitmap.h"
 #include "platform/gdiplus/Brush.h"
@@ -66,13 +67,16 @@ void CGradient::Build(const CRect& rect, unsigned long color1, unsigned long col
 }
 
 void CGradient::addFill(VectorQueue& queue) const {
-  queue.insert(std::make_shared<SetRGB>(static_cast<unsigned long>(m_startColor)), -1);
+  // Colours and the plain fill are shared between drawings (every box of a
+  // chart fills with one of a few colours); the gradient fills carry points
+  // that move with the drawing and are its own.
+  queue.insert(SharedPaintCommands::colour(static_cast<unsigned long>(m_startColor)), -1);
   const bool plain = m_endColor == m_startColor;
-  if (!plain) queue.insert(std::make_shared<SetRGB>(static_cast<unsigned long>(m_endColor)), -1);
+  if (!plain) queue.insert(SharedPaintCommands::colour(static_cast<unsigned long>(m_endColor)), -1);
   const CTPoint<double> start = ConvertPix::PixToInch(m_start);
   const CTPoint<double> end = ConvertPix::PixToInch(m_end);
   if (plain)
-    queue.insert(std::make_shared<Fill>(), -1);
+    queue.insert(SharedPaintCommands::fill(), -1);
   else if (m_radial)
     queue.insert(std::make_shared<RadialGradientFill>(start, CTPoint<double>(0, 0)), -1);
   else

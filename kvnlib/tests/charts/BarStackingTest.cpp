@@ -167,6 +167,64 @@ TEST(CompactRows, EachEventTakesTheFirstRowWhereNothingMeetsIt) {
         << c.node.left << " " << c.node.right;
 }
 
+// The rows against a plain reference (every row's parts tested in turn)
+// over several hundred events of each kind of meeting: many narrow events
+// between wide ones, so that an event often finds its covered cells free
+// but its edges blocked in row after row of one word of rows.
+TEST(CompactRows, PlacesEveryEventWhereThePlainRowTestDoes) {
+  using S = CompactRows::Span;
+  struct Flags {
+    bool nodeCaption, captionNode, captionCaption;
+  };
+  for (const Flags f : {Flags{true, true, true}, Flags{false, false, true}, Flags{true, false, false},
+                        Flags{false, false, false}}) {
+    const int n = 900;
+    const double domain = 4;
+    CompactRows rows(0, domain, f.nodeCaption, f.captionNode, f.captionCaption, n);
+    // Per row, the placed nodes and captions.
+    std::vector<std::vector<S>> nodes, captions;
+    auto meets = [](const std::vector<S>& placed, const S& s) {
+      return std::any_of(placed.begin(), placed.end(), [&](const S& p) { return p.left <= s.right && s.left <= p.right; });
+    };
+    unsigned seed = 12345;
+    auto next = [&seed] {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 8) % 10000 / 10000.0;
+    };
+    int deepest = 0;
+    for (int i = 0; i < n; ++i) {
+      // Wide events first, then narrow ones, some with captions beside
+      // their nodes, some inside, some overlapping them.
+      const double width = i < 60 ? 0.6 + 2 * next() : 0.02 + 0.3 * next();
+      const double left = (domain - width) * next();
+      const S node{left, left + width};
+      const int kind = i % 4;
+      S caption{};
+      if (kind == 1) caption = {node.right + 0.01, std::min(domain, node.right + 0.01 + 0.5 * next())};
+      if (kind == 2) caption = {node.left + width * 0.25, node.right - width * 0.25};
+      if (kind == 3) caption = {std::max(0.0, node.left - 0.4 * next()), node.left + width / 2};
+      const bool hasCaption = kind != 0;
+      int expected = 0;
+      for (;; ++expected) {
+        if (expected >= static_cast<int>(nodes.size())) break;
+        const auto& rn = nodes[expected];
+        const auto& rc = captions[expected];
+        bool blocked = meets(rn, node) || (f.captionNode && hasCaption && meets(rn, caption)) ||
+                       (f.nodeCaption && meets(rc, node)) || (f.captionCaption && hasCaption && meets(rc, caption));
+        if (!blocked) break;
+      }
+      const int row = rows.Place(node, hasCaption ? &caption : nullptr, hasCaption ? &caption : nullptr);
+      ASSERT_EQ(row, expected) << "event " << i << " flags " << f.nodeCaption << f.captionNode << f.captionCaption;
+      if (row >= static_cast<int>(nodes.size())) nodes.resize(row + 1), captions.resize(row + 1);
+      nodes[row].push_back(node);
+      if (hasCaption) captions[row].push_back(caption);
+      deepest = std::max(deepest, row);
+    }
+    // Deep enough that the rows span several words of sixty-four.
+    EXPECT_GT(deepest, 64) << f.nodeCaption << f.captionNode << f.captionCaption;
+  }
+}
+
 TEST(EventCollisionIndex, FirstBlockerIsTheLowestIndexEitherWay) {
   for (bool plain : {true, false}) {
     EventCollisionIndex index(plain);

@@ -54,6 +54,27 @@ TEST_F(DateSettings, TimeTemplatesFollowTheTwentyFourHourFlag) {
   SetDllDateFormatString("%d( )%b( )%Y( )%e");
 }
 
+// The joined template kept between calls is the plain join of the
+// current settings, through a few hundred changes of the date template
+// and the 24-hour flag, asked for in both clock modes, with repeats.
+TEST_F(DateSettings, TheKeptDateTimeTemplateFollowsEverySetting) {
+  const char* dates[] = {"%d( )%b( )%Y( )%e", "%b %Y", "%Y", "", "%#d(.)%#m(.)%Y", "%Y( )%_", "%B", "(%d)"};
+  const std::string before = GetDllDateFormat();
+  int checked = 0;
+  for (int i = 0; i < 300; ++i) {
+    if (i % 3 != 2) SetDllDateFormatString(dates[(i * 5) % std::size(dates)]);
+    SetDll24HourFlag(static_cast<unsigned char>(i % 7 < 3 ? 1 : 0));
+    for (bool allow24 : {true, false, true}) {
+      EXPECT_EQ(GetDllDateTimeFormat(allow24), JoinDateTimeTemplates(GetDllDateFormat(), GetDllTimeFormat(allow24)))
+          << "step " << i << " allow " << allow24;
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 900);
+  SetDll24HourFlag(0);
+  SetDllDateFormatString(before.c_str());
+}
+
 TEST_F(DateSettings, JoiningAndSplittingTemplates) {
   EXPECT_EQ(JoinDateTimeTemplates("%Y", "%H"), "%Y( )%_%H");
   EXPECT_EQ(JoinDateTimeTemplates("%Y( )%_", "%H"), "%Y( )%_%H");
