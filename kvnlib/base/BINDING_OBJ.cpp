@@ -1,5 +1,6 @@
 #include "kvnlib/base/BINDING_OBJ.h"
 
+#include <bit>
 #include <cstring>
 
 #include "kvnlib/foundation/BUFF_FILE.h"
@@ -12,9 +13,13 @@ constexpr std::size_t kShortField = 42;
 constexpr std::size_t kLongField = 115;
 
 void PutF64(unsigned char* out, double v) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &v, 8);
-  for (int i = 0; i < 8; ++i) out[i] = static_cast<unsigned char>(bits >> (8 * i));
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &v, 8);  // the stored order is the machine's
+  } else {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    for (int i = 0; i < 8; ++i) out[i] = static_cast<unsigned char>(bits >> (8 * i));
+  }
 }
 
 double GetF64(const unsigned char* in) {
