@@ -1,5 +1,6 @@
 #include "kvnlib/base/BINDING_OBJ.h"
 
+#include <bit>
 #include <cstring>
 
 #include "kvnlib/foundation/BUFF_FILE.h"
@@ -12,9 +13,13 @@ constexpr std::size_t kShortField = 42;
 constexpr std::size_t kLongField = 115;
 
 void PutF64(unsigned char* out, double v) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &v, 8);
-  for (int i = 0; i < 8; ++i) out[i] = static_cast<unsigned char>(bits >> (8 * i));
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &v, 8);  // the stored order is the machine's
+  } else {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    for (int i = 0; i < 8; ++i) out[i] = static_cast<unsigned char>(bits >> (8 * i));
+  }
 }
 
 double GetF64(const unsigned char* in) {
@@ -153,15 +158,20 @@ std::int64_t BINDING_OBJ::StoredSize(std::uint32_t version) {
   return version < kLongFieldVersion ? static_cast<std::int64_t>(kShortField) : static_cast<std::int64_t>(kLongField);
 }
 
-int BINDING_OBJ::WriteStored(BUFF_FILE* stream, std::uint32_t version) const {
-  unsigned char field[kLongField] = {};
-  field[0] = CanAutoArrange() ? 0 : 1;
-  field[1] = IsVisible() ? 1 : 0;
+void BINDING_OBJ::EncodeStored(unsigned char* out, std::uint32_t version) const {
+  std::memset(out, 0, static_cast<std::size_t>(StoredSize(version)));
+  out[0] = CanAutoArrange() ? 0 : 1;
+  out[1] = IsVisible() ? 1 : 0;
   // bytes 2..9: two reserved 32-bit values, 0
-  PutF64(field + 10, left);
-  PutF64(field + 18, right);
-  PutF64(field + 26, top);
-  PutF64(field + 34, bottom);
+  PutF64(out + 10, left);
+  PutF64(out + 18, right);
+  PutF64(out + 26, top);
+  PutF64(out + 34, bottom);
+}
+
+int BINDING_OBJ::WriteStored(BUFF_FILE* stream, std::uint32_t version) const {
+  unsigned char field[kLongField];
+  EncodeStored(field, version);
   const int size = static_cast<int>(StoredSize(version));
   try {
     if (BUFF_FILE_WriteBytes(field, size, stream) != size) return -1;

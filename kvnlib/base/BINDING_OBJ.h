@@ -72,6 +72,8 @@ class BINDING_OBJ : public CTRect<double> {
   // reserved byte and 72 reserved bytes. 0 on success, -1 on an input or
   // output failure; a field cut short fails and changes nothing.
   static std::int64_t StoredSize(std::uint32_t version);
+  // The field's StoredSize(version) bytes, as WriteStored writes them.
+  void EncodeStored(unsigned char* out, std::uint32_t version) const;
   int WriteStored(BUFF_FILE* stream, std::uint32_t version) const;
   int ReadStored(BUFF_FILE* stream, std::uint32_t version);
 

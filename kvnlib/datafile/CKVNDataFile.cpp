@@ -56,7 +56,9 @@ CKVNDataFile::CKVNDataFile(int kind) : m_kind(kind) {
     } else {
       others.push_back(tmpl.get());
       m_working.push_back(std::make_unique<CDataRecord>(*tmpl));
-      m_workingByType.emplace(tmpl->m_type, m_working.back().get());
+      // The first record of a type is the working one.
+      if (m_workingByType.size() <= tmpl->m_type) m_workingByType.resize(std::size_t(tmpl->m_type) + 1, nullptr);
+      if (!m_workingByType[tmpl->m_type]) m_workingByType[tmpl->m_type] = m_working.back().get();
     }
   }
   m_pool = std::make_unique<CDataPool>(header, others);
@@ -70,8 +72,7 @@ const std::vector<std::unique_ptr<CDataRecordTemplate>>& CKVNDataFile::GetTempla
 }
 
 CDataRecord* CKVNDataFile::GetWorkingRecord(std::uint16_t type) {
-  auto it = m_workingByType.find(type);
-  return it == m_workingByType.end() ? nullptr : it->second;
+  return type < m_workingByType.size() ? m_workingByType[type] : nullptr;
 }
 
 int CKVNDataFile::ReadFileHeader(const char* path, std::uint32_t* version, char* buffer, std::int32_t length) {

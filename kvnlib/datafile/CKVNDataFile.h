@@ -427,7 +427,7 @@ class CKVNDataFile {
   // looks, each filled once.
   std::unique_ptr<kvn::datafile::LookRecordWriteCache> m_lookRecords;
   std::vector<std::unique_ptr<CDataRecord>> m_working;
-  std::unordered_map<std::uint16_t, CDataRecord*> m_workingByType;
+  std::vector<CDataRecord*> m_workingByType;  // by record type; several records are looked up per event
   kvn::datafile::SaveNumbering m_numbering;
   // Fields a read added for values of fields its schema lacked.
   int m_addedFields = 0;

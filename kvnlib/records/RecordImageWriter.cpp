@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "kvnlib/foundation/BUFF_FILE.h"
+#include "kvnlib/records/CBindingObjField.h"
 #include "kvnlib/records/CBlobField.h"
 #include "kvnlib/records/CDateTimeField.h"
 #include "kvnlib/records/CMemoField.h"
@@ -42,10 +43,9 @@ void RecordImageWriter::SetPlainForTesting(bool plain) { g_plainRecordWrites.sto
 
 bool RecordImageWriter::Plain() { return g_plainRecordWrites.load(std::memory_order_relaxed); }
 
-const RecordImageWriter::Layout& RecordImageWriter::LayoutOf(const __CDataRecord& work, std::uint32_t version) {
+const RecordImageWriter::Layout& RecordImageWriter::MakeLayout(const __CDataRecord& work, std::uint32_t version) {
   if (m_layouts.size() <= work.m_type) m_layouts.resize(std::size_t(work.m_type) + 1);
   Layout& layout = m_layouts[work.m_type];
-  if (layout.built && layout.version == version && layout.fieldCount == work.m_fields.size()) return layout;
   layout = Layout{};
   layout.type = work.m_type;
   layout.version = version;
@@ -75,6 +75,7 @@ const RecordImageWriter::Layout& RecordImageWriter::LayoutOf(const __CDataRecord
       else if (t == typeid(CBlobField<unsigned char, 32>)) kind = Kind::kBlob32;
       else if (t == typeid(CBlobField<unsigned char, 128>)) kind = Kind::kBlob128;
       else if (t == typeid(CBlobField<unsigned char, 256>)) kind = Kind::kBlob256;
+      else if (t == typeid(CBindingObjField)) kind = Kind::kBinding;
     }
     layout.stored.push_back({static_cast<std::uint32_t>(i), kind, type});
   }
@@ -94,9 +95,7 @@ std::int64_t RecordImageWriter::Measure(const BUFF_FILE* s, const __CDataRecord&
   // The sizes first: the size word leads the record, and the whole record
   // must fit in the buffer.
   const std::size_t n = layout.stored.size();
-  m_sizes.resize(n);
-  m_stored.resize(n);
-  m_kinds.resize(n);
+  if (m_slots.size() < n) m_slots.resize(n);
   std::int64_t sizeWord = 16 + (typed ? 4 : 0);
   std::int64_t length = 16 + (typed ? 2 : 0);
   for (std::size_t k = 0; k < n; ++k) {
@@ -104,7 +103,6 @@ std::int64_t RecordImageWriter::Measure(const BUFF_FILE* s, const __CDataRecord&
     const CFieldData* value = work.m_fields[f.index].m_value.get();
     // A value of another class than the layout's writes itself.
     const Kind kind = !value ? Kind::kNone : (f.type && typeid(*value) == *f.type) ? f.kind : Kind::kOther;
-    m_kinds[k] = kind;
     std::int64_t stated = 0;
     std::int64_t stored = 0;
     switch (kind) {
@@ -143,14 +141,16 @@ std::int64_t RecordImageWriter::Measure(const BUFF_FILE* s, const __CDataRecord&
         stated = CDateTimeField::kStatedSize;
         stored = CDateTimeField::StoredBytes(version);
         break;
+      case Kind::kBinding:
+        stated = stored = BINDING_OBJ::StoredSize(version);
+        break;
       case Kind::kOther:
         stated = value->Size(version);
         stored = value->StoredSize(version);
         break;
     }
     if (stated < 0 || stated > 0xFFFFFFFFll || stored < 0 || stored + 20 > 0xFFFFFFFFll) return -1;
-    m_sizes[k] = static_cast<std::uint32_t>(stated);
-    m_stored[k] = static_cast<std::uint32_t>(stored);
+    m_slots[k] = {static_cast<std::uint32_t>(stated), static_cast<std::uint32_t>(stored), kind};
     sizeWord += kImageFieldHeader + stated;
     length += kImageFieldHeader + stored;
     if (length > s->capacity) return kNotDirect;
@@ -193,14 +193,15 @@ int RecordImageWriter::Write(BUFF_FILE* s, const __CDataRecord& work, std::uint3
     const __CField& field = work.m_fields[f.index];
     const CFieldData* value = field.m_value.get();
     const std::uint32_t here = static_cast<std::uint32_t>(at + (out - start));
-    const std::uint32_t end = here + static_cast<std::uint32_t>(kImageFieldHeader) + m_stored[k];
+    const Slot& slot = m_slots[k];
+    const std::uint32_t end = here + static_cast<std::uint32_t>(kImageFieldHeader) + slot.stored;
     EncodeLE(previousField, out);
     EncodeLE(k + 1 < n ? end : std::uint32_t{0}, out + 4);
     EncodeLE(field.m_id, out + 8);
     EncodeLE(field.m_flags, out + 12);
-    EncodeLE(m_sizes[k], out + 16);
+    EncodeLE(slot.stated, out + 16);
     out += kImageFieldHeader;
-    switch (m_kinds[k]) {
+    switch (slot.kind) {
       case Kind::kNone:
         break;
       case Kind::kBool:
@@ -247,14 +248,18 @@ int RecordImageWriter::Write(BUFF_FILE* s, const __CDataRecord& work, std::uint3
         break;
       case Kind::kDateTime:
         static_cast<const CDateTimeField*>(value)->Encode(out, version);
-        out += m_stored[k];
+        out += slot.stored;
+        break;
+      case Kind::kBinding:
+        static_cast<const CBindingObjField*>(value)->m_object.EncodeStored(out, version);
+        out += slot.stored;
         break;
       case Kind::kOther: {
         // The value writes through the stream into the room set aside.
         const unsigned char* const buffer = s->buffer.get();
         s->position = static_cast<std::int32_t>(out - buffer);
         s->count = std::max(s->count, s->position);
-        const std::int32_t expected = static_cast<std::int32_t>(s->position + m_stored[k]);
+        const std::int32_t expected = static_cast<std::int32_t>(s->position + slot.stored);
         const int written = value->Write(s, version);
         // A value that wrote more than its room flushed the buffer, which
         // may then be another one.
@@ -262,7 +267,7 @@ int RecordImageWriter::Write(BUFF_FILE* s, const __CDataRecord& work, std::uint3
           // What was written is abandoned with the whole file.
           return -1;
         }
-        out += m_stored[k];
+        out += slot.stored;
         break;
       }
     }

@@ -3,7 +3,7 @@
 // is created through: the links, the record's words and every stored field
 // with its header, in one pass over the fields, without a call per item
 // through the stream. Values of the common classes (numbers, texts, byte
-// blocks, date-times) are encoded in place; any other value writes itself
+// blocks, date-times, placements) are encoded in place; any other value writes itself
 // into the room set aside for it. The bytes are those RecordBodyWriter
 // writes (which stays the plain way, for records too large for the buffer
 // and for comparison).
@@ -45,7 +45,7 @@ class RecordImageWriter {
   enum class Kind : std::uint8_t {
     kNone,  // no value: the header alone
     kBool, kU8, kI16, kU16, kI32, kU32, kF32, kI64, kF64,
-    kMemo, kDateTime, kBlob32, kBlob128, kBlob256,
+    kMemo, kDateTime, kBlob32, kBlob128, kBlob256, kBinding,
     kOther  // writes itself through the stream
   };
   struct Field {
@@ -60,12 +60,25 @@ class RecordImageWriter {
     std::vector<Field> stored;  // in write order
     bool built = false;
   };
-  const Layout& LayoutOf(const __CDataRecord& work, std::uint32_t version);
+  // The layout of the record's type for the version, made when the type
+  // is first met (or its fields or the version changed).
+  const Layout& LayoutOf(const __CDataRecord& work, std::uint32_t version) {
+    if (work.m_type < m_layouts.size()) {
+      const Layout& layout = m_layouts[work.m_type];
+      if (layout.built && layout.version == version && layout.fieldCount == work.m_fields.size()) return layout;
+    }
+    return MakeLayout(work, version);
+  }
+  const Layout& MakeLayout(const __CDataRecord& work, std::uint32_t version);
 
-  std::vector<Layout> m_layouts;      // by record type
-  std::vector<std::uint32_t> m_sizes;  // stated value sizes of the record being written
-  std::vector<std::uint32_t> m_stored; // stored value sizes
-  std::vector<Kind> m_kinds;           // how each value is encoded
+  // One stored value of the record being written.
+  struct Slot {
+    std::uint32_t stated;  // the size its header states
+    std::uint32_t stored;  // the bytes that follow the header
+    Kind kind;             // how it is encoded
+  };
+  std::vector<Layout> m_layouts;  // by record type
+  std::vector<Slot> m_slots;
   std::int64_t m_length = 0;
   std::int64_t m_sizeWord = 0;
 };

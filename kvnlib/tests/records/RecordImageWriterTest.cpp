@@ -70,12 +70,12 @@ class RecordImageWriterTest : public ::testing::Test {
   void TearDown() override { RecordImageWriter::SetPlainForTesting(false); }
 
   // Writes the same varied records through a pool, plainly or directly.
-  void WriteRecords(const std::filesystem::path& path, bool plain) {
+  void WriteRecords(const std::filesystem::path& path, bool plain, std::uint32_t version = 408) {
     RecordImageWriter::SetPlainForTesting(plain);
     std::mt19937 random(17);
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     CDataPool pool(&schema.header, schema.Types());
-    ASSERT_EQ(pool.Open(path.c_str(), "IMAGES", 408, CDataPool::kCreate), 0);
+    ASSERT_EQ(pool.Open(path.c_str(), "IMAGES", version, CDataPool::kCreate), 0);
     CDataRecord seven(schema.seven), eight(schema.eight), nine(schema.nine);
     bool firstSeven = true, firstEight = true;
     for (int i = 0; i < 400; ++i) {
@@ -104,7 +104,10 @@ class RecordImageWriterTest : public ::testing::Test {
           for (auto& b : seven.GetValue<CBlobField<unsigned char, 32>>(113)->m_data) b = static_cast<unsigned char>(pick(256));
           seven.GetValue<CBlobField<unsigned char, 128>>(114)->m_data[static_cast<std::size_t>(pick(128))] = 7;
           seven.GetValue<CBlobField<unsigned char, 256>>(115)->m_data[static_cast<std::size_t>(pick(256))] = 9;
-          seven.GetValue<CBindingObjField>(116)->m_object = BINDING_OBJ(pick(100), pick(100), 200, 300);
+          BINDING_OBJ& placement = seven.GetValue<CBindingObjField>(116)->m_object;
+          placement = BINDING_OBJ(pick(100), pick(3) == 0 ? -0.0 : pick(100), 200.25, -300);
+          placement.Show(pick(2) == 0);
+          placement.SetAutoArrange(pick(2) == 0);
           // Now and then a value of another class than the template's.
           if (i % 7 == 0) seven.GetField(106)->SetValue(CMemoField("not a number"));
           ASSERT_EQ(firstSeven ? pool.WriteFirst(&seven) : pool.WriteNext(&seven), 0) << i;
@@ -141,6 +144,24 @@ TEST_F(RecordImageWriterTest, DirectRecordsHoldThePlainBytes) {
   WriteRecords(plain, true);
   if (HasFatalFailure()) return;
   WriteRecords(direct, false);
+  if (HasFatalFailure()) return;
+  const std::string a = FileBytes(plain), b = FileBytes(direct);
+  // Several buffers' worth, so that records meet the buffer's end.
+  EXPECT_GT(a.size(), std::size_t(8) * CDataPool::kBufferSize);
+  EXPECT_EQ(a.size(), b.size());
+  EXPECT_TRUE(a == b) << "the files differ first at byte "
+                      << std::distance(a.begin(), std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first);
+}
+
+// The same in a version old enough to store the short forms (placements,
+// date-times) and the fields retired since.
+TEST_F(RecordImageWriterTest, DirectRecordsHoldThePlainBytesOfAnOldVersion) {
+  std::ofstream(embedded, std::ios::binary) << std::string(70000, 'e') << "end";
+  const auto plain = std::filesystem::path(scratch.path()) / "plain_old.kvn";
+  const auto direct = std::filesystem::path(scratch.path()) / "direct_old.kvn";
+  WriteRecords(plain, true, 280);
+  if (HasFatalFailure()) return;
+  WriteRecords(direct, false, 280);
   if (HasFatalFailure()) return;
   const std::string a = FileBytes(plain), b = FileBytes(direct);
   // Several buffers' worth, so that records meet the buffer's end.
