@@ -1,8 +1,27 @@
 #include "Penrune/PathCommands.h"
 
+#include <algorithm>
+#include <cfloat>
+
 #include "Penrune/VectorCanvas.h"
 
 namespace Penrune {
+
+namespace {
+
+// The box of points met one by one, with the very comparisons of the walk
+// in VectorPathCommand::bounds (a coordinate that is not a number is
+// passed over alike).
+struct PathPointBox {
+  double l = DBL_MAX, t = DBL_MAX, r = -DBL_MAX, b = -DBL_MAX;
+  void add(const CTPoint<double>& p) {
+    l = std::min(l, p.x), t = std::min(t, p.y);
+    r = std::max(r, p.x), b = std::max(b, p.y);
+  }
+  CTRect<double> rect() const { return CTRect<double>(l, t, r, b); }
+};
+
+}  // namespace
 
 int MoveTo::applyToCanvas(VectorCanvas* canvas) {
   if (canvas) canvas->current_point() = canvas->devicePoint(m_point);
@@ -30,6 +49,13 @@ CTPoint<double>* MoveTo::nextPoint() {
   if (m_cursor != -1) return nullptr;
   m_cursor = 0;
   return &m_point;
+}
+
+CTRect<double> MoveTo::bounds() {
+  m_cursor = 0;  // where a walk over the point ends
+  PathPointBox box;
+  box.add(m_point);
+  return box.rect();
 }
 
 int LineTo::applyToCanvas(VectorCanvas* canvas) {
@@ -61,6 +87,13 @@ CTPoint<double>* LineTo::nextPoint() {
   if (m_cursor != -1) return nullptr;
   m_cursor = 0;
   return &m_point;
+}
+
+CTRect<double> LineTo::bounds() {
+  m_cursor = 0;  // where a walk over the point ends
+  PathPointBox box;
+  box.add(m_point);
+  return box.rect();
 }
 
 int CurveTo::applyToCanvas(VectorCanvas* canvas) {
@@ -102,6 +135,15 @@ CTPoint<double>* CurveTo::nextPoint() {
   ++m_cursor;
   if (m_cursor > 2) m_cursor = 2;  // stays past the end
   return p;
+}
+
+CTRect<double> CurveTo::bounds() {
+  m_cursor = 2;  // where a walk over the points ends
+  PathPointBox box;
+  box.add(m_c1);
+  box.add(m_c2);
+  box.add(m_end);
+  return box.rect();
 }
 
 CTPoint<double> CurveTo::sampleCubicBezier(const CTPoint<double>& start, double t) const {

@@ -25,6 +25,10 @@ class MoveTo : public VectorPathCommand, public VectorScalableCommand {
   int numPoints() override { return 1; }
   CTPoint<double>* firstPoint() override;
   CTPoint<double>* nextPoint() override;
+  // The same box (and the same walk state afterwards) as the walk over the
+  // points, read from the points themselves: a chart's drawing asks it of
+  // millions of path commands.
+  CTRect<double> bounds() override;
   virtual CTPoint<double> getValue() const { return m_point; }
 
   void scale(double sx, double sy) override { VectorPathCommand::scale(sx, sy); }
@@ -52,6 +56,10 @@ class LineTo : public VectorPathCommand, public VectorScalableCommand {
   int numPoints() override { return 1; }
   CTPoint<double>* firstPoint() override;
   CTPoint<double>* nextPoint() override;
+  // The same box (and the same walk state afterwards) as the walk over the
+  // points, read from the points themselves: a chart's drawing asks it of
+  // millions of path commands.
+  CTRect<double> bounds() override;
 
   void scale(double sx, double sy) override { VectorPathCommand::scale(sx, sy); }
   VectorScalableCommand* asScalable() override { return this; }
@@ -82,6 +90,10 @@ class CurveTo : public VectorPathCommand, public VectorScalableCommand {
   int numPoints() override { return 3; }
   CTPoint<double>* firstPoint() override;
   CTPoint<double>* nextPoint() override;
+  // The same box (and the same walk state afterwards) as the walk over the
+  // points, read from the points themselves: a chart's drawing asks it of
+  // millions of path commands.
+  CTRect<double> bounds() override;
 
   void scale(double sx, double sy) override { VectorPathCommand::scale(sx, sy); }
   VectorScalableCommand* asScalable() override { return this; }

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
+
 #include "Penrune/VectorCanvas.h"
+#include "Penrune/VectorQueue.h"
 #include "TestSupport.h"
 
 using namespace Penrune;
@@ -113,4 +119,54 @@ TEST(PathCommands, CopyAndScale) {
   line.scale(1, 1);
   line.scale(2, 0.5);
   EXPECT_EQ(*line.firstPoint(), CTPoint<double>(2, 2));
+}
+
+// MoveTo, LineTo and CurveTo read their box from their points; over a table
+// of points (ordinary, equal, negative, huge, infinite and not a number)
+// it is the box of the walk over the points, and the walk ends in the
+// same place.
+TEST(PathCommandBounds, EqualTheWalkOverThePoints) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  const double values[] = {0, 1, -1, 0.5, 2.25, -3.75, 1e300, -1e300, 7, inf, -inf, nan, 0.0001, 123.456};
+  const int n = static_cast<int>(std::size(values));
+  auto same = [](const CTRect<double>& a, const CTRect<double>& b) {
+    auto eq = [](double x, double y) { return (std::isnan(x) && std::isnan(y)) || x == y; };
+    return eq(a.left, b.left) && eq(a.top, b.top) && eq(a.right, b.right) && eq(a.bottom, b.bottom);
+  };
+  int cases = 0;
+  for (int i = 0; i < 300; ++i) {
+    const double v[6] = {values[i % n],           values[(i * 7 + 3) % n], values[(i * 5 + 1) % n],
+                         values[(i * 3 + 2) % n], values[(i * 11 + 5) % n], values[(i / n + i) % n]};
+    MoveTo m(v[0], v[1]), mPlain(v[0], v[1]);
+    LineTo l(v[2], v[3]), lPlain(v[2], v[3]);
+    CurveTo c(v[0], v[1], v[2], v[3], v[4], v[5]), cPlain(v[0], v[1], v[2], v[3], v[4], v[5]);
+    EXPECT_TRUE(same(m.bounds(), mPlain.VectorPathCommand::bounds())) << i;
+    EXPECT_TRUE(same(l.bounds(), lPlain.VectorPathCommand::bounds())) << i;
+    EXPECT_TRUE(same(c.bounds(), cPlain.VectorPathCommand::bounds())) << i;
+    EXPECT_EQ(m.nextPoint(), nullptr) << i;
+    EXPECT_EQ(l.nextPoint(), nullptr) << i;
+    EXPECT_EQ(c.nextPoint(), nullptr) << i;
+    EXPECT_EQ(mPlain.nextPoint(), nullptr) << i;
+    EXPECT_EQ(cPlain.nextPoint(), nullptr) << i;
+    ++cases;
+  }
+  EXPECT_EQ(cases, 300);
+  // A drawing's box is the same either way.
+  VectorQueue q;
+  for (int i = 0; i < 40; ++i) {
+    q.insert(std::make_shared<MoveTo>(i * 0.1, 5 - i * 0.2), -1);
+    q.insert(std::make_shared<CurveTo>(i * 0.3, -i * 0.1, 2.0, i * 0.05, -1.5 + i, 3.0), -1);
+    q.insert(std::make_shared<LineTo>(-i * 0.25, i * 0.4), -1);
+  }
+  CTRect<double> walked(0, 0, 0, 0);
+  bool any = false;
+  for (int i = 0; i < q.num_commands(); ++i) {
+    const CTRect<double> b = q.command(i)->asPathCommand()->VectorPathCommand::bounds();
+    if (b.left == 0 && b.top == 0 && b.right == 0 && b.bottom == 0) continue;  // as the queue skips them
+    walked = any ? CTRect<double>(std::min(walked.left, b.left), std::min(walked.top, b.top),
+                                  std::max(walked.right, b.right), std::max(walked.bottom, b.bottom))
+                 : b;
+    any = true;
+  }
+  EXPECT_TRUE(same(q.bounds(), walked));
 }
