@@ -24,8 +24,25 @@ class BandPlayback {
   int Tables() const;
   // How many area-dependent fills were played while it was alive.
   int AreaDependentFills() const;
-  // Called by such a fill when it is played (nothing without a BandPlayback).
-  static void NoteAreaDependentFill();
+  // Called by such a fill when it is played (nothing without a
+  // BandPlayback). True when the fill need not paint at all: the band being
+  // painted is thrown away for it (see ThrowawayBand).
+  static bool NoteAreaDependentFill();
+
+  // While alive on a thread with a BandPlayback, the band painted there is
+  // one that is painted again from the whole picture as soon as an
+  // area-dependent fill is played in it, so such fills skip their painting
+  // (which would read state shared with other threads painting bands).
+  class ThrowawayBand {
+   public:
+    ThrowawayBand();
+    ~ThrowawayBand();
+    ThrowawayBand(const ThrowawayBand&) = delete;
+    ThrowawayBand& operator=(const ThrowawayBand&) = delete;
+
+   private:
+    bool previous_;
+  };
 
  private:
   bool owner_;  // the outermost one on its thread; inner ones change nothing

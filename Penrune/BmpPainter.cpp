@@ -8,6 +8,7 @@
 #include "Penrune/CGdiPlus.h"
 #include "Penrune/ConvertPix.h"
 #include "Penrune/DrawStack.h"
+#include "Penrune/PictureRows.h"
 #include "platform/gdiplus/RowWindowBitmap.h"
 
 namespace Penrune {
@@ -33,11 +34,6 @@ bool BmpPainter::pictureSize(const CTRect<double>& part, long long& width, long 
   return true;
 }
 
-namespace {
-
-// Paints the queue's picture of rect (pixels) into the target, whose
-// pixels must be white: all of it, or only its rows [top, top + rows) when
-// band is set.
 void PaintPictureRows(Bitmap& target, VectorQueue& queue, const CRect& rect, int top, int rows, bool band) {
   std::unique_ptr<DeviceContext> dc = CGdiPlus::CreateBitmapDC(target);
   dc->SetViewportOrg(0, 0);
@@ -48,6 +44,9 @@ void PaintPictureRows(Bitmap& target, VectorQueue& queue, const CRect& rect, int
   dc->BeginBoxBatch();
   const CTRect<double> b = queue.bounds();
   if (band) {
+    // A band that meets an area-dependent fill is painted again from the
+    // whole picture.
+    BandPlayback::ThrowawayBand throwaway;
     // What a band plays: anything whose bounds come near it, with room for
     // strokes, shadows and text that reach out of their bounds.
     constexpr int kBandReachMargin = 64;
@@ -59,8 +58,6 @@ void PaintPictureRows(Bitmap& target, VectorQueue& queue, const CRect& rect, int
   }
   dc->EndBoxBatch();
 }
-
-}  // namespace
 
 int BmpPainter::draw(std::unique_ptr<Bitmap>& bitmap, const CTRect<double>& part) {
   bitmap.reset();
@@ -78,7 +75,7 @@ int BmpPainter::draw(std::unique_ptr<Bitmap>& bitmap, const CTRect<double>& part
   return 1;
 }
 
-int BmpPainter::drawBands(const CTRect<double>& part, int bandRows, const BandReceiver& take) {
+int BmpPainter::drawBands(const CTRect<double>& part, int bandRows, const BandReceiver& take, int threads) {
   CRect rect;
   if (!pictureRect(part, rect)) return -1;
   const long long w = (long long)rect.right - rect.left, h = (long long)rect.bottom - rect.top;
@@ -95,6 +92,11 @@ int BmpPainter::drawBands(const CTRect<double>& part, int bandRows, const BandRe
     }
     return 1;
   };
+  if (threads > 1 && h > rowsPerBand) {
+    const int bands = int((h + rowsPerBand - 1) / rowsPerBand);
+    const int code = drawBandsOnThreads(rect, int(w), int(h), rowsPerBand, std::min(threads, bands), take, handOutWhole);
+    if (code != kNoBandThreads) return code;
+  }
   // The picture's bitmap with memory for one band's rows at a time: each
   // band is painted with the coordinates of the whole picture, so its
   // pixels are those of draw().

@@ -37,8 +37,14 @@ class BmpPainter {
   // first band that meets a fill whose pixels depend on the painted area
   // (a path gradient, an image fill) on, the bands come from the whole
   // picture. 1; kTooBig or -1 as draw(); 0 when the receiver stopped the
-  // painting.
-  int drawBands(const CTRect<double>& part, int bandRows, const BandReceiver& take);
+  // painting. With threads above 1, bands are painted by that many
+  // threads at once (each into memory for a few bands of its own) and still
+  // handed to take in order, on the calling thread; the pixels are the
+  // same for any number of threads. Nobody may change the queue meanwhile.
+  int drawBands(const CTRect<double>& part, int bandRows, const BandReceiver& take, int threads = 1);
+  // The painting threads worth starting on this machine for a picture of
+  // this many pixels painted in bands of bandRows rows (1 for small ones).
+  static int BandThreadsFor(long long width, long long height, int bandRows);
   // The size in pixels of the picture of the part (as for draw); false
   // when it has no pixels.
   bool pictureSize(const CTRect<double>& part, long long& width, long long& height) const;
@@ -50,6 +56,13 @@ class BmpPainter {
  private:
   // The part in pixels (as for draw); false when it has no pixels.
   bool pictureRect(const CTRect<double>& part, CRect& rect) const;
+  // drawBands for a w × h picture of rect (pixels) with bands of
+  // rowsPerBand rows on two or more threads; handOutWhole(top) hands out
+  // the bands from the row top on from the whole picture. kNoBandThreads,
+  // before anything was handed out, when no thread could be started.
+  static constexpr int kNoBandThreads = -2;
+  int drawBandsOnThreads(const CRect& rect, int w, int h, int rowsPerBand, int threads, const BandReceiver& take,
+                         const std::function<int(int)>& handOutWhole);
 
   VectorQueue& m_queue;
 };

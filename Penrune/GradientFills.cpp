@@ -68,7 +68,7 @@ void LinearGradientFill::scale(double sx, double sy) {
 
 int RadialGradientFill::applyToCanvas(VectorCanvas* canvas) {
   if (!canvas) return 0;
-  BandPlayback::NoteAreaDependentFill();
+  if (BandPlayback::NoteAreaDependentFill()) return 0;
   CTPoint<double> centre;
   ConvertPix::InchToPix(m_centre, centre);
   const double a = canvas->Aspect();

@@ -105,7 +105,7 @@ VectorCommandPtr ImageFill::copy() const {
 
 int ImageFill::applyToCanvas(VectorCanvas* canvas) {
   if (!canvas) return -1;
-  BandPlayback::NoteAreaDependentFill();
+  if (BandPlayback::NoteAreaDependentFill()) return 0;
   return paintOnce(canvas);
 }
 
@@ -218,8 +218,8 @@ void TiledImageFill::scale(double sx, double sy) {
 }
 
 int TiledImageFill::applyToCanvas(VectorCanvas* canvas) {
-  if (canvas) BandPlayback::NoteAreaDependentFill();
   if (!canvas) return -1;
+  if (BandPlayback::NoteAreaDependentFill()) return 0;
   if (!m_tileHorizontally && !m_tileVertically) return paintOnce(canvas);
   CRect source, tile;
   if (!getRectangles(source, tile)) return -1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <initializer_list>
 
 #include "Penrune/VectorCanvas.h"
 
@@ -9,17 +10,16 @@ namespace Penrune {
 
 namespace {
 
-// The box of points met one by one, with the very comparisons of the walk
-// in VectorPathCommand::bounds (a coordinate that is not a number is
-// passed over alike).
-struct PathPointBox {
+// The bounds of the points as the general walk makes them (a coordinate
+// that is not a number is passed over the same way).
+CTRect<double> PathPointBounds(std::initializer_list<const CTPoint<double>*> points) {
   double l = DBL_MAX, t = DBL_MAX, r = -DBL_MAX, b = -DBL_MAX;
-  void add(const CTPoint<double>& p) {
-    l = std::min(l, p.x), t = std::min(t, p.y);
-    r = std::max(r, p.x), b = std::max(b, p.y);
+  for (const CTPoint<double>* p : points) {
+    l = std::min(l, p->x), t = std::min(t, p->y);
+    r = std::max(r, p->x), b = std::max(b, p->y);
   }
-  CTRect<double> rect() const { return CTRect<double>(l, t, r, b); }
-};
+  return CTRect<double>(l, t, r, b);
+}
 
 }  // namespace
 
@@ -51,12 +51,10 @@ CTPoint<double>* MoveTo::nextPoint() {
   return &m_point;
 }
 
-CTRect<double> MoveTo::bounds() {
-  m_cursor = 0;  // where a walk over the point ends
-  PathPointBox box;
-  box.add(m_point);
-  return box.rect();
-}
+// The bounds of the points, as the point walk gives them, but read
+// without moving the walk's cursor: a drawing may be played on several
+// threads at once, and playback asks for bounds.
+CTRect<double> MoveTo::bounds() { return PathPointBounds({&m_point}); }
 
 int LineTo::applyToCanvas(VectorCanvas* canvas) {
   if (!canvas) return 0;
@@ -89,12 +87,7 @@ CTPoint<double>* LineTo::nextPoint() {
   return &m_point;
 }
 
-CTRect<double> LineTo::bounds() {
-  m_cursor = 0;  // where a walk over the point ends
-  PathPointBox box;
-  box.add(m_point);
-  return box.rect();
-}
+CTRect<double> LineTo::bounds() { return PathPointBounds({&m_point}); }
 
 int CurveTo::applyToCanvas(VectorCanvas* canvas) {
   if (!canvas) return 0;
@@ -137,14 +130,7 @@ CTPoint<double>* CurveTo::nextPoint() {
   return p;
 }
 
-CTRect<double> CurveTo::bounds() {
-  m_cursor = 2;  // where a walk over the points ends
-  PathPointBox box;
-  box.add(m_c1);
-  box.add(m_c2);
-  box.add(m_end);
-  return box.rect();
-}
+CTRect<double> CurveTo::bounds() { return PathPointBounds({&m_c1, &m_c2, &m_end}); }
 
 CTPoint<double> CurveTo::sampleCubicBezier(const CTPoint<double>& start, double t) const {
   const double u = 1 - t;

@@ -25,9 +25,6 @@ class MoveTo : public VectorPathCommand, public VectorScalableCommand {
   int numPoints() override { return 1; }
   CTPoint<double>* firstPoint() override;
   CTPoint<double>* nextPoint() override;
-  // The same box (and the same walk state afterwards) as the walk over the
-  // points, read from the points themselves: a chart's drawing asks it of
-  // millions of path commands.
   CTRect<double> bounds() override;
   virtual CTPoint<double> getValue() const { return m_point; }
 
@@ -56,9 +53,6 @@ class LineTo : public VectorPathCommand, public VectorScalableCommand {
   int numPoints() override { return 1; }
   CTPoint<double>* firstPoint() override;
   CTPoint<double>* nextPoint() override;
-  // The same box (and the same walk state afterwards) as the walk over the
-  // points, read from the points themselves: a chart's drawing asks it of
-  // millions of path commands.
   CTRect<double> bounds() override;
 
   void scale(double sx, double sy) override { VectorPathCommand::scale(sx, sy); }
@@ -90,9 +84,6 @@ class CurveTo : public VectorPathCommand, public VectorScalableCommand {
   int numPoints() override { return 3; }
   CTPoint<double>* firstPoint() override;
   CTPoint<double>* nextPoint() override;
-  // The same box (and the same walk state afterwards) as the walk over the
-  // points, read from the points themselves: a chart's drawing asks it of
-  // millions of path commands.
   CTRect<double> bounds() override;
 
   void scale(double sx, double sy) override { VectorPathCommand::scale(sx, sy); }

@@ -89,6 +89,7 @@ struct BandChildTable {
 struct BandPlaybackState {
   std::unordered_map<const VectorQueue*, BandChildTable> tables;
   int areaDependentFills = 0;
+  bool throwawayBand = false;  // a ThrowawayBand is alive
 };
 
 thread_local BandPlaybackState* g_bandPlayback = nullptr;
@@ -109,8 +110,18 @@ int BandPlayback::Tables() const { return g_bandPlayback ? int(g_bandPlayback->t
 
 int BandPlayback::AreaDependentFills() const { return g_bandPlayback ? g_bandPlayback->areaDependentFills : 0; }
 
-void BandPlayback::NoteAreaDependentFill() {
-  if (g_bandPlayback) ++g_bandPlayback->areaDependentFills;
+bool BandPlayback::NoteAreaDependentFill() {
+  if (!g_bandPlayback) return false;
+  ++g_bandPlayback->areaDependentFills;
+  return g_bandPlayback->throwawayBand;
+}
+
+BandPlayback::ThrowawayBand::ThrowawayBand() : previous_(g_bandPlayback && g_bandPlayback->throwawayBand) {
+  if (g_bandPlayback) g_bandPlayback->throwawayBand = true;
+}
+
+BandPlayback::ThrowawayBand::~ThrowawayBand() {
+  if (g_bandPlayback) g_bandPlayback->throwawayBand = previous_;
 }
 
 int VectorQueue::applyStackItemToCanvas(VectorCommand* command, VectorCanvas* canvas) {

@@ -1,5 +1,8 @@
 #include "Penrune/TextCommand.h"
 
+#include <cstdint>
+#include <mutex>
+
 #include "Penrune/TextOut.h"
 #include "Penrune/VectorCanvas.h"
 #include "platform/gdiplus/DesktopDC.h"
@@ -31,6 +34,14 @@ std::string escapeText(const std::string& text) {
 }
 
 bool sameFont(const LOGFONTA& a, const LOGFONTA& b) { return a == b; }
+
+// A text keeps the measurement of its playback; a drawing may be played on
+// several threads at once, so the measurement is checked, made and read
+// under a lock (one of a few, chosen by the command).
+std::mutex& textMeasurementLock(const void* command) {
+  static std::mutex locks[64];
+  return locks[(reinterpret_cast<std::uintptr_t>(command) >> 4) % 64];
+}
 
 }  // namespace
 
@@ -139,19 +150,26 @@ int Text::applyToCanvas(VectorCanvas* canvas) {
   const COLORREF oldColor = kvn::gdi::SetTextColor(*dc, textColor);
   const int oldMode = kvn::gdi::SetBkMode(*dc, kvn::gdi::kBkTransparent);
 
-  // The measurement belongs to the font it was made in.
-  if (!m_line || !sameFont(m_measuredFont, lf)) initLineDesc(lf);
+  TEXTOUT::CLineDescArray lines;
+  CTRect<double> rect;
+  {
+    std::lock_guard<std::mutex> hold(textMeasurementLock(this));
+    // The measurement belongs to the font it was made in.
+    if (!m_line || !sameFont(m_measuredFont, lf)) initLineDesc(lf);
+    if (m_line && m_line->Count() > 0 && m_rect.right > 0) {
+      lines.Insert(*m_line, -1);
+      rect = m_rect;
+    }
+  }
 
-  if (m_line && m_line->Count() > 0 && m_rect.right > 0) {
+  if (lines.Length() > 0) {
     const kvn::gdi::PointF& at = canvas->current_point();
-    const double w = m_rect.right - m_rect.left, h = m_rect.bottom - m_rect.top;
+    const double w = rect.right - rect.left, h = rect.bottom - rect.top;
     CTRect<double> box;
     box.left = at.X - w * m_anchor.x;
     box.top = at.Y - h * m_anchor.y;
     box.right = box.left + w;
     box.bottom = box.top + h;
-    TEXTOUT::CLineDescArray lines;
-    lines.Insert(*m_line, -1);
     const CRect pathBounds = canvas->getPathBounds();
     TEXTOUT::DrawTextA(*dc, *m_text, box, &pathBounds, DIR_LEFT, lines);
   }

@@ -32,11 +32,13 @@ VectorQueue& VectorQueue::operator=(const VectorQueue& other) {
   for (const auto& c : other.m_commands) copies.push_back(c ? c->copy() : nullptr);
   m_commands.swap(copies);
   m_bounds = other.m_bounds;
+  m_boundsState.store(other.m_boundsState.load(std::memory_order_acquire) == kBoundsKept ? kBoundsKept : kBoundsUnknown,
+                      std::memory_order_relaxed);
   m_pointCount = other.m_pointCount;
   m_rop = other.m_rop;
   m_opacity = other.m_opacity;
   m_walkIndex = other.m_walkIndex;
-  m_complexState = other.m_complexState;
+  m_complexState.store(other.m_complexState.load(std::memory_order_relaxed), std::memory_order_relaxed);
   m_pointWalk.reset();
   return *this;
 }
@@ -63,6 +65,7 @@ VectorQueue::~VectorQueue() {
 
 void VectorQueue::clearCaches() {
   m_bounds = CTRect<double>(0, 0, 0, 0);
+  m_boundsState.store(kBoundsUnknown, std::memory_order_relaxed);
   m_pointCount = -1;
   m_thumbnail.reset();
 }
@@ -127,7 +130,8 @@ bool VectorQueue::hasComplexBlend() const {
 
 void VectorQueue::noteInserted(const VectorCommand* command) {
   const VectorQueue* q = command ? command->asQueue() : nullptr;
-  if (m_complexState != 1 && q && q->hasComplexBlend()) m_complexState = 1;
+  if (q && m_complexState.load(std::memory_order_relaxed) != 1 && q->hasComplexBlend())
+    m_complexState.store(1, std::memory_order_relaxed);
 }
 
 int VectorQueue::insert(const VectorCommandPtr& command, int position) {
@@ -173,7 +177,7 @@ int VectorQueue::remove(int index) {
   if (index < 0 || index > num_commands()) return -1;
   clearCaches();
   if (index < num_commands()) m_commands.erase(m_commands.begin() + index);
-  m_complexState = -1;
+  m_complexState.store(-1, std::memory_order_relaxed);
   return index;
 }
 
@@ -181,7 +185,7 @@ void VectorQueue::clear() {
   m_commands.clear();
   m_pointWalk.reset();
   clearCaches();
-  m_complexState = -1;
+  m_complexState.store(-1, std::memory_order_relaxed);
 }
 
 void VectorQueue::reserve(int count) {
@@ -206,23 +210,26 @@ const VectorCommandPtr& VectorQueue::command(int index) const {
 int VectorQueue::findCommand(const VectorCommandPtr&, int, int) const { return -1; }
 
 bool VectorQueue::hasChildWithComplexRop() const {
-  if (m_complexState == -1) {
-    m_complexState = 0;
+  // (Threads that find it unknown at once all work out the same value.)
+  int state = m_complexState.load(std::memory_order_relaxed);
+  if (state == -1) {
+    state = 0;
     for (const auto& c : m_commands) {
       const VectorQueue* q = c ? c->asQueue() : nullptr;
       if (q && q->hasComplexBlend()) {
-        m_complexState = 1;
+        state = 1;
         break;
       }
     }
+    m_complexState.store(state, std::memory_order_relaxed);
   }
-  return m_complexState == 1;
+  return state == 1;
 }
 
 // ---- bounds and geometry ----------------------------------------------------
 
 CTRect<double> VectorQueue::bounds() {
-  if (m_bounds.left < m_bounds.right || m_bounds.top < m_bounds.bottom) return m_bounds;
+  if (m_boundsState.load(std::memory_order_acquire) == kBoundsKept) return m_bounds;
   bool any = false;
   CTRect<double> result(0, 0, 0, 0);
   // The commands are walked in place (a nested queue's bounds are kept by
@@ -240,8 +247,17 @@ CTRect<double> VectorQueue::bounds() {
       result.right = std::max(result.right, b.right), result.bottom = std::max(result.bottom, b.bottom);
     }
   }
-  m_bounds = result;
-  return m_bounds;
+  // Kept when it has an area. A drawing may be played on several threads
+  // at once: the first thread to work the bounds out keeps them, the others
+  // only read them (or work them out again until they are kept).
+  if (result.left < result.right || result.top < result.bottom) {
+    unsigned char unknown = kBoundsUnknown;
+    if (m_boundsState.compare_exchange_strong(unknown, kBoundsStoring, std::memory_order_acquire)) {
+      m_bounds = result;
+      m_boundsState.store(kBoundsKept, std::memory_order_release);
+    }
+  }
+  return result;
 }
 
 void VectorQueue::refreshBounds() {

@@ -7,6 +7,7 @@
 // Commands are shared, not copied, when inserted; copying a queue duplicates
 // every command. A queue never holds itself, directly or through nested
 // queues: insertions that would make a cycle are refused.
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -175,13 +176,19 @@ class VectorQueue : public VectorPathCommand, public VectorScalableCommand {
   using CommandList = std::vector<VectorCommandPtr>;
 
   CommandList m_commands;
+  // What playback keeps on first use may be worked out by several threads
+  // playing the queue at once: the bounds are stored by one of them
+  // (m_boundsState), the blending of the children is a value all of them
+  // agree on.
+  static constexpr unsigned char kBoundsUnknown = 0, kBoundsStoring = 1, kBoundsKept = 2;
   CTRect<double> m_bounds;
+  std::atomic<unsigned char> m_boundsState{kBoundsUnknown};
   ROP_TYPE m_rop = ROP_COPY;
   float m_opacity = 1.0f;
   int m_walkIndex = 0;
   int m_pointCount = -1;
   std::unique_ptr<PointWalk, PointWalkDeleter> m_pointWalk;
-  mutable int m_complexState = -1;
+  mutable std::atomic<int> m_complexState{-1};
   std::shared_ptr<kvn::gdi::Bitmap> m_thumbnail;
 };
 

@@ -1,10 +1,12 @@
 #pragma once
 // Checks that a queue painted in bands gives the pixels of painting it
-// whole, for bands of one row, of a few rows, and of the whole height.
+// whole, for bands of one row, of a few rows, and of the whole height,
+// painted on one, two and four threads.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Penrune/BmpPainter.h"
@@ -16,8 +18,12 @@ inline void ExpectBandsPaintAsWhole(Penrune::VectorQueue& queue) {
   std::unique_ptr<kvn::gdi::Bitmap> whole;
   ASSERT_EQ(painter.draw(whole, CTRect<double>()), 1);
   const int w = whole->GetWidth(), h = whole->GetHeight();
-  for (int bandRows : {1, 7, 64, h}) {
-    SCOPED_TRACE(bandRows);
+  std::vector<std::pair<int, int>> runs;  // threads, rows a band
+  for (int threads : {1, 2, 4})
+    for (int bandRows : {1, 7, 64, h}) runs.emplace_back(threads, bandRows);
+  for (const std::pair<int, int>& run : runs) {
+    const int threads = run.first, bandRows = run.second;
+    SCOPED_TRACE(testing::Message() << bandRows << " rows a band, " << threads << " threads");
     // The colour bytes of each pixel (the fourth byte of an opaque bitmap
     // means nothing).
     std::vector<std::uint32_t> painted(std::size_t(w) * std::size_t(h), 0x1234567u);
@@ -32,7 +38,7 @@ inline void ExpectBandsPaintAsWhole(Penrune::VectorQueue& queue) {
         std::memcpy(&painted[std::size_t(y) * std::size_t(w)], row, std::size_t(w) * 4);
       }
       return true;
-    });
+    }, threads);
     ASSERT_EQ(code, 1);
     EXPECT_EQ(next, h);
     int differing = 0, firstX = -1, firstY = -1;

@@ -123,8 +123,7 @@ TEST(PathCommands, CopyAndScale) {
 
 // MoveTo, LineTo and CurveTo read their box from their points; over a table
 // of points (ordinary, equal, negative, huge, infinite and not a number)
-// it is the box of the walk over the points, and the walk ends in the
-// same place.
+// it is the box of the walk over the points.
 TEST(PathCommandBounds, EqualTheWalkOverThePoints) {
   const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
   const double values[] = {0, 1, -1, 0.5, 2.25, -3.75, 1e300, -1e300, 7, inf, -inf, nan, 0.0001, 123.456};
@@ -143,11 +142,6 @@ TEST(PathCommandBounds, EqualTheWalkOverThePoints) {
     EXPECT_TRUE(same(m.bounds(), mPlain.VectorPathCommand::bounds())) << i;
     EXPECT_TRUE(same(l.bounds(), lPlain.VectorPathCommand::bounds())) << i;
     EXPECT_TRUE(same(c.bounds(), cPlain.VectorPathCommand::bounds())) << i;
-    EXPECT_EQ(m.nextPoint(), nullptr) << i;
-    EXPECT_EQ(l.nextPoint(), nullptr) << i;
-    EXPECT_EQ(c.nextPoint(), nullptr) << i;
-    EXPECT_EQ(mPlain.nextPoint(), nullptr) << i;
-    EXPECT_EQ(cPlain.nextPoint(), nullptr) << i;
     ++cases;
   }
   EXPECT_EQ(cases, 300);

@@ -193,14 +193,14 @@ const char* OperationName(int op) {
 // ---------------------------------------------------------------- objects
 
 cKVNobject::cKVNobject()
-    : m_id(0xFFFFFFFFu),
+    : m_recordOffset(-1),
+      m_id(0xFFFFFFFFu),
       m_journal(0),
-      m_dirty(false),
-      m_recordOffset(-1),
       m_recordLength(-1),
+      m_type(0),
+      m_dirty(false),
       m_writing(false),
       m_reading(false),
-      m_type(0),
       m_suppressed(false) {}
 
 cKVNobject::cKVNobject(std::uint16_t type, bool assignId) : cKVNobject() {

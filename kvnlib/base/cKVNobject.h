@@ -201,14 +201,16 @@ class cKVNobject {
   cKVNobject& operator=(const cKVNobject& other);
 
  private:
+  // Widest first, the flags last: every event, attachment and graphic
+  // event carries these, and in this order they take 32 bytes, not 40.
+  std::int64_t m_recordOffset;
   std::uint32_t m_id;
   std::uint32_t m_journal;
-  bool m_dirty;
-  std::int64_t m_recordOffset;
   std::int32_t m_recordLength;
+  std::uint16_t m_type;
+  bool m_dirty;
   bool m_writing;
   bool m_reading;
-  std::uint16_t m_type;
   bool m_suppressed;
 };
 

@@ -6,6 +6,7 @@
 #include "Penrune/ConvertPix.h"
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/charts/ChartObjects.h"
+#include "kvnlib/charts/EventFieldOrder.h"
 #include "kvnlib/model/CEventRecordDesc.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/model/cEVENT.h"
@@ -167,11 +168,8 @@ void CProjectChart::SortEvents(std::uint32_t id, int order) {
   for (CGBaseEvent* e : graphic)
     if (const cEVENT* ev = e->GetEvent()) events.emplace_back(ev, e);
   const bool descending = order == -1;
-  const int field = static_cast<int>(id);
-  std::stable_sort(events.begin(), events.end(), [&](const auto& a, const auto& b) {
-    const int c = a.first->Compare(*b.first, field, 0);
-    return descending ? c > 0 : c < 0;
-  });
+  kvn::charts::StableSortByEventField(events, static_cast<int>(id), descending,
+                                      [](const std::pair<const cEVENT*, CGBaseEvent*>& e) { return e.first; });
   // The next vertical layout turns these tops into the row order.
   for (std::size_t i = 0; i < events.size(); ++i)
     events[i].second->Offset(0, static_cast<double>(i) - events[i].second->bounds().top);
@@ -401,6 +399,11 @@ void CProjectChart::foregroundAsVector(std::shared_ptr<Penrune::VectorQueue>& q)
     const bool casts = ProjectRunCastsShadows(group.front()->getType());
     auto shadows = std::make_shared<Penrune::VectorQueue>();
     auto drawings = std::make_shared<Penrune::VectorQueue>();
+    // The run's queues go in while empty: a queue's insertion walks the
+    // inserted queue for cycles, and a full run of 100,000 bars is a long
+    // walk. Filling them afterwards gives the same drawing.
+    q->insert(shadows, -1);
+    q->insert(drawings, -1);
     for (CChartObject* o : group) {
       if (o == nullptr) continue;
       addChartObjectVector(*o, drawings);
@@ -408,8 +411,6 @@ void CProjectChart::foregroundAsVector(std::shared_ptr<Penrune::VectorQueue>& q)
       // Nothing later draws over the table.
       if (o == &m_table) ClipOutRect(drawings->bounds(), drawings);
     }
-    q->insert(shadows, -1);
-    q->insert(drawings, -1);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "Penrune/ConvertPix.h"
 #include "kvnlib/charts/CChronology.h"
+#include "kvnlib/charts/EventFieldOrder.h"
 #include "kvnlib/foundation/DateTemplates.h"
 #include "kvnlib/model/CKvnOptions.h"
 #include "kvnlib/model/cEVENT.h"
@@ -176,12 +177,8 @@ bool CChronology::Create(bool paginate) {
   GetGraphicEvents(events);
   events.erase(std::remove_if(events.begin(), events.end(), [](CGBaseEvent* e) { return e->GetEvent() == nullptr; }),
                events.end());
-  const int property = m_sortProperty;
-  const bool ascending = m_sortAscending;
-  std::stable_sort(events.begin(), events.end(), [&](CGBaseEvent* a, CGBaseEvent* b) {
-    const int c = a->GetEvent()->Compare(*b->GetEvent(), property, 0);
-    return ascending ? c < 0 : c > 0;
-  });
+  kvn::charts::StableSortByEventField(events, m_sortProperty, !m_sortAscending,
+                                      [](CGBaseEvent* e) { return e->GetEvent(); });
   m_rows.reserve(events.size() + 1);
   std::vector<std::string> texts(columns.size());
   for (CGBaseEvent* gev : events) {

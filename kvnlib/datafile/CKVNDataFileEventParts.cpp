@@ -91,10 +91,10 @@ int CKVNDataFile::ReadFieldValues(CEventRecord& values, std::uint32_t head) {
     const std::int32_t stored = GetStoredNumber<std::int32_t>(r, 615, 0);
     const auto uid = static_cast<std::uint32_t>(stored);
     if (stored <= 0) return true;
-    // A copy sized to the text (an assignment would leave room to grow).
+    // The value keeps a copy sized to the text.
     const auto* text = r.GetValue<CMemoField>(616);
-    std::string value = text ? text->m_text : std::string();
-    if (values.SetValue(uid, std::move(value))) return true;
+    const std::string_view value = text ? std::string_view(text->m_text) : std::string_view();
+    if (values.SetValue(uid, value)) return true;
     // A value of a field the schema lacks is kept under a field made for
     // it, rather than refusing the whole file.
     if (!schema || m_addedFields >= kMostAddedFields) return true;
@@ -102,7 +102,7 @@ int CKVNDataFile::ReadFieldValues(CEventRecord& values, std::uint32_t head) {
     std::snprintf(name, sizeof name, "Field %u", uid);
     if (!schema->Add(CEventFieldDesc(name, uid)) || !values.Exists(uid)) return true;
     ++m_addedFields;
-    values.SetValue(uid, std::move(value));
+    values.SetValue(uid, value);
     return true;
   });
   return 0;

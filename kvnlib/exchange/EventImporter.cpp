@@ -125,6 +125,23 @@ std::string_view TrimLineEnds(std::string_view text) {
   return text;
 }
 
+// The line feeds of a text, found a block at a time.
+std::uint64_t CountLineFeeds(std::string_view text) {
+  std::uint64_t n = 0;
+  for (const char* at = text.data(), *end = at + text.size();
+       (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)))) != nullptr; ++at)
+    ++n;
+  return n;
+}
+
+// A start or end written with a leading minus before its digits.
+bool IsMinusYear(int id, const std::string& value) {
+  if (!EventDelimitedStringProxy::IsDateProperty(id)) return false;
+  const std::size_t first = value.find_first_not_of(" \t");
+  return first != std::string::npos && value[first] == '-' && first + 1 < value.size() && value[first + 1] >= '0' &&
+         value[first + 1] <= '9';
+}
+
 struct SizeLimit {
   EventImporter::StoredSizeFloor floor = nullptr;
   std::uint64_t limit = 0;
@@ -258,19 +275,12 @@ void EventImporter::rejectBadText(const std::string& row, const std::string& rea
 }
 
 void EventImporter::noteMinusYear(int id, const std::string& value) {
-  if (!EventDelimitedStringProxy::IsDateProperty(id)) return;
-  const std::size_t first = value.find_first_not_of(" \t");
-  if (first != std::string::npos && value[first] == '-' && first + 1 < value.size() && value[first + 1] >= '0' &&
-      value[first + 1] <= '9')
-    ++m_minusYears;
+  if (IsMinusYear(id, value)) ++m_minusYears;
 }
 
-bool EventImporter::acceptDates(const cEVENT& event, const std::function<std::string()>& row,
-                                const std::function<std::string()>& where) {
-  const DATE_ERRORS error = event.user_start_date().Validate(event.user_end_date(), false, false);
-  if (error == DATE_OK) return true;
-  rejectBadDate(event, row(), where() + ": " + DateReason(error));
-  return false;
+void EventImporter::rejectDates(const cEVENT& event, const std::string& row, const std::string& where,
+                                DATE_ERRORS error) {
+  rejectBadDate(event, row, where + ": " + DateReason(error));
 }
 
 bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destination) {
@@ -294,7 +304,12 @@ bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destinatio
   SourceLines lines(source);
   const EventDelParser::NextLine nextLine = [&lines](std::string_view& text) { return lines.Next(text); };
   std::vector<std::string> texts;
+  // The row's years written with a leading minus, counted while its texts
+  // are at hand (the event takes them over), so that the row is not split
+  // a second time for them.
+  std::uint64_t rowMinusYears = 0;
   auto readRow = [&](cEVENT& event, std::string& record, int* failedId) {
+    rowMinusYears = 0;
     if (!inPlace) return event.Import(source, idList, record, failedId);
     try {
       const int got = splitter.readRecord(nextLine, record);
@@ -303,6 +318,8 @@ bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destinatio
       if (!kvn::utf8::IsValid(record)) record = kvn::utf8::FromFileText(record);
       // Read as a C string: a NUL byte ends the row (which is turned away).
       if (!splitter.fromDel(record.c_str(), idList, texts)) return IMPORT_NO_FIELDS;
+      for (std::size_t i = 0; i < texts.size() && i < static_cast<std::size_t>(idList.Length()); ++i)
+        if (IsMinusYear(idList[static_cast<int>(i)], texts[i])) ++rowMinusYears;
       return event.SetTexts(idList, texts, failedId);
     } catch (const std::bad_alloc&) {
       return IMPORT_NO_MEMORY;
@@ -325,7 +342,7 @@ bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destinatio
     if (inPlace) target->TakeIdentity(work);  // the identity the moved events had
     cEVENT& event = *target;
     code = readRow(event, record, &failedId);
-    line += 1 + static_cast<std::uint64_t>(std::count(record.begin(), record.end(), '\n'));
+    line += 1 + CountLineFeeds(record);
     // Only a row turned away names its line.
     auto where = [&] { return Format(loadString(13417).c_str(), static_cast<unsigned long long>(startLine)); };
     bool accepted = false;
@@ -339,7 +356,9 @@ bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destinatio
       continue;
     }
     if (code == IMPORT_OK || code == IMPORT_BAD_DATE) {
-      if (record.find('-') != std::string::npos) {
+      if (inPlace) {
+        m_minusYears += rowMinusYears;
+      } else if (record.find('-') != std::string::npos) {
         ARRAY<std::string> texts;
         splitter.fromDel(record.c_str(), idList, texts);
         for (int i = 0; i < texts.Length() && i < idList.Length(); ++i) noteMinusYear(idList[i], texts[i]);

@@ -133,9 +133,15 @@ class EventImporter {
 
   // Validates the event's start against its end; on failure the event is
   // kept as rejected with the reason, and false returned. The row's text
-  // and its place are made only then.
-  bool acceptDates(const cEVENT& event, const std::function<std::string()>& row,
-                   const std::function<std::string()>& where);
+  // and its place are made only then (row and where give them as strings).
+  template <class Row, class Where>
+  bool acceptDates(const cEVENT& event, const Row& row, const Where& where) {
+    const DATE_ERRORS error = event.user_start_date().Validate(event.user_end_date(), false, false);
+    if (error == DATE_OK) return true;
+    rejectDates(event, row(), where(), error);
+    return false;
+  }
+  void rejectDates(const cEVENT& event, const std::string& row, const std::string& where, DATE_ERRORS error);
   void rejectBadDate(const cEVENT& event, const std::string& row, const std::string& reason);
   void rejectBadText(const std::string& row, const std::string& reason);
   // Adds the event's least stored size to the running total; false (with

@@ -1,5 +1,6 @@
 #include "kvnlib/foundation/BUFF_FILE.h"
 
+#include <fcntl.h>
 #include <sys/types.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "kvnlib/foundation/FileLayer.h"
 #include "kvnlib/foundation/LittleEndian.h"
+#include "kvnlib/foundation/WriteBehindThread.h"
 
 namespace {
 
@@ -28,8 +30,22 @@ std::size_t CheckedProduct(std::size_t a, std::size_t b) {
 // Where the buffer's first byte lies in the file.
 std::int64_t BufferStart(const BUFF_FILE& s) { return s.dirty ? s.filePos : s.filePos - s.count; }
 
+// Waits until the blocks handed to the stream's write-behind thread are
+// written, so that the stdio stream stands at filePos; a failed one marks
+// the stream failed and is raised.
+void WaitBehind(BUFF_FILE& s) {
+  if (!s.behind) return;
+  try {
+    s.behind->Drain();
+  } catch (...) {
+    s.failed = true;
+    throw;
+  }
+}
+
 // Moves the stdio stream; the buffer must be empty.
 void SeekFile(BUFF_FILE& s, std::int64_t target) {
+  WaitBehind(s);
   CheckedFSeek(s.file, target, 0);
   s.filePos = target;
   s.lastCallWrote = false;
@@ -96,6 +112,7 @@ bool UseReadBlock(BUFF_FILE& s, std::int64_t target) {
 // The length of the file as stdio sees it, or -1 when the stream cannot
 // seek. Leaves the stdio stream where it was.
 std::int64_t TryFileLength(BUFF_FILE& s) {
+  WaitBehind(s);
   if (::fseeko(s.file, 0, SEEK_END) != 0) return -1;
   s.lastCallWrote = false;
   off_t length = ::ftello(s.file);
@@ -137,37 +154,37 @@ void ReadExactly(void* buffer, std::size_t n, BUFF_FILE* s) {
 }
 
 // The verification step of a flush: read the n bytes just written back
-// and compare them with the buffer, which still holds what was written.
-// Comparing the bytes themselves is exact and cheaper than a checksum of
-// each side. The stdio stream ends where the write left it.
-void VerifyWrite(BUFF_FILE& s, std::size_t n) {
-  if (::fseeko(s.file, -static_cast<off_t>(n), SEEK_CUR) != 0) {
-    s.failed = true;
-    ThrowErrno(errno);
-  }
-  s.lastCallWrote = false;
+// and compare them with the bytes written. Comparing the bytes themselves
+// is exact and cheaper than a checksum of each side. The stdio stream ends
+// where the write left it.
+void VerifyWritten(FILE* file, const unsigned char* bytes, std::size_t n) {
+  if (::fseeko(file, -static_cast<off_t>(n), SEEK_CUR) != 0) ThrowErrno(errno);
   constexpr std::size_t kStep = 0x10000;
   const std::unique_ptr<unsigned char[]> back(new unsigned char[std::min(n, kStep)]);
   for (std::size_t done = 0; done < n;) {
     const std::size_t step = std::min(n - done, kStep);
     errno = 0;
-    const std::size_t got = std::fread(back.get(), 1, step, s.file);
+    const std::size_t got = std::fread(back.get(), 1, step, file);
     if (got < step) {
-      s.failed = true;
-      if (std::ferror(s.file)) ThrowErrno(errno);
+      if (std::ferror(file)) ThrowErrno(errno);
       throw CReadWriteException("CRC check failed during write.");
     }
-    if (std::memcmp(back.get(), s.buffer.get() + done, step) != 0) {
-      s.failed = true;
-      throw CReadWriteException("CRC check failed during write.");
-    }
+    if (std::memcmp(back.get(), bytes + done, step) != 0) throw CReadWriteException("CRC check failed during write.");
     done += step;
   }
   // Reading may not be followed by writing without a positioning call.
-  if (::fseeko(s.file, 0, SEEK_CUR) != 0) {
-    s.failed = true;
-    ThrowErrno(errno);
-  }
+  if (::fseeko(file, 0, SEEK_CUR) != 0) ThrowErrno(errno);
+}
+
+// Writes n bytes at the stdio stream's position, then (verify) checks them.
+void WriteBlock(FILE* file, const unsigned char* bytes, std::size_t n, bool verify) {
+  // glibc may report every byte written to an unbuffered stream whose write
+  // failed: the error indicator tells.
+  const bool hadError = std::ferror(file) != 0;
+  errno = 0;
+  const std::size_t put = std::fwrite(bytes, 1, n, file);
+  if (put < n || (!hadError && std::ferror(file))) ThrowErrno(errno);
+  if (verify) VerifyWritten(file, bytes, n);
 }
 
 }  // namespace
@@ -200,7 +217,8 @@ FILE* StreamClose(BUFF_FILE* s) {
   if (!s) return nullptr;
   if (s->dirty) {
     StreamFlush(s);  // on failure it has marked the stream failed
-  } else if (!s->failed) {
+    WaitBehind(*s);
+  } else if (WaitBehind(*s); !s->failed) {
     const std::int64_t logical = BufferStart(*s) + s->position;
     if ((logical != s->filePos || s->stdioStale) && ::fseeko(s->file, logical, SEEK_SET) != 0) {
       s->failed = true;
@@ -232,24 +250,54 @@ std::int64_t StreamFlush(BUFF_FILE* s) {
   if (s->count <= 0 || s->failed) return 0;
 
   const auto n = static_cast<std::size_t>(s->count);
-  // glibc may report every byte written to an unbuffered stream whose write
-  // failed: the error indicator tells.
-  const bool hadError = std::ferror(s->file) != 0;
-  errno = 0;
-  std::size_t put = std::fwrite(s->buffer.get(), 1, n, s->file);
-  s->lastCallWrote = true;
-  if (put < n || (!hadError && std::ferror(s->file))) {
+  try {
+    if (s->behind) {
+      s->behind->Hand(s->buffer, n, s->filePos);
+    } else {
+      s->lastCallWrote = true;
+      WriteBlock(s->file, s->buffer.get(), n, s->verify);
+    }
+  } catch (...) {
     s->failed = true;
-    ThrowErrno(errno);
+    throw;
   }
-  if (s->verify) VerifyWrite(*s, n);
+  // A verified block ends with a positioning call.
+  s->lastCallWrote = !s->verify;
   s->filePos += static_cast<std::int64_t>(n);
   return static_cast<std::int64_t>(n);
+}
+
+bool StreamWriteBehind(BUFF_FILE* s, std::size_t blocks, std::int64_t writebackStep) {
+  Require(s);
+  if (s->behind) return true;
+  FILE* const file = s->file;
+  const bool verify = s->verify;
+  // Where the data not yet handed to the disk begins, and where the
+  // furthest block written ends; only the thread touches them.
+  auto writeback = std::make_shared<std::pair<std::int64_t, std::int64_t>>(-1, 0);
+  auto job = [file, verify, writebackStep, writeback](const unsigned char* bytes, std::size_t n, std::int64_t at) {
+    WriteBlock(file, bytes, n, verify);
+    auto& [from, end] = *writeback;
+    if (from < 0) from = at;
+    end = std::max<std::int64_t>(end, at + static_cast<std::int64_t>(n));
+    if (writebackStep > 0 && end - from >= writebackStep) {
+      // Only a hint: whatever it does, the owner syncs at the end.
+      (void)::sync_file_range(::fileno(file), from, end - from, SYNC_FILE_RANGE_WRITE);
+      from = end;
+    }
+  };
+  try {
+    s->behind = std::make_shared<kvn::WriteBehindThread>(blocks, static_cast<std::size_t>(s->capacity), job);
+  } catch (...) {
+    return false;
+  }
+  return true;
 }
 
 std::int32_t StreamFill(BUFF_FILE* s) {
   Require(s);
   if (s->dirty) StreamFlush(s);
+  WaitBehind(*s);
   if (s->lastCallWrote) {
     if (std::fflush(s->file) != 0) ThrowErrno(errno);
     s->lastCallWrote = false;

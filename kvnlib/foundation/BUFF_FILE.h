@@ -20,6 +20,10 @@
 
 #include "kvnlib/foundation/CReadWriteException.h"
 
+namespace kvn {
+class WriteBehindThread;
+}
+
 // The data file's buffer size.
 constexpr std::int32_t BUFF_FILE_DATA_CAPACITY = 0x100000;
 
@@ -56,6 +60,12 @@ struct BUFF_FILE {
   std::size_t readBlockLimit = 0;
   std::uint64_t readUses = 0;
   bool stdioStale = false;
+
+  // Writing behind (StreamWriteBehind): the thread that writes full
+  // buffers; null when a flush writes its buffer itself. While it is set,
+  // filePos is where the stdio stream stands once the blocks handed to it
+  // are written.
+  std::shared_ptr<kvn::WriteBehindThread> behind;
 };
 
 // A stream over an open stdio stream (which it owns until StreamClose). Null
@@ -71,6 +81,17 @@ BUFF_FILE* StreamOpenFile(const char* path, const char* mode, int shareFlag, std
 // forth through a large file; 0 (the default) keeps none. A write drops
 // them.
 void StreamKeepReadBlocks(BUFF_FILE* stream, std::size_t blocks);
+// From now on a flush hands its full buffer to a thread of the stream's
+// own, which writes (and verifies) it while the caller fills the next one;
+// at most `blocks` buffers wait. Every `writebackStep` bytes (0: never) the
+// thread also asks the system to start writing what it wrote to the disk,
+// so that a final sync has little left to wait for. Every call that needs
+// the stdio stream itself (a seek outside the buffer, a read, the end of
+// the data, a close) first waits for the blocks handed over. A failed
+// write behind is raised as CReadWriteException by the next flush or wait
+// and marks the stream failed; the blocks after it are not written. False,
+// with nothing changed, when the thread or its buffers cannot be had.
+bool StreamWriteBehind(BUFF_FILE* stream, std::size_t blocks, std::int64_t writebackStep);
 // Flushes a dirty buffer, else (unless failed) moves the stdio stream to the
 // logical position; frees the BUFF_FILE and returns the stdio stream. When
 // the flush throws, the BUFF_FILE is left open and marked failed.

@@ -9,6 +9,7 @@
 #include "kvnlib/foundation/DateBytes.h"
 #include "kvnlib/foundation/DateMath.h"
 #include "kvnlib/foundation/UnitWords.h"
+#include "kvnlib/foundation/WholeUnitCounts.h"
 #include "kvnlib/foundation/tagBIGDATETIME.h"
 
 namespace {
@@ -19,62 +20,6 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool IsWordChar(char c) {
   const auto u = static_cast<unsigned char>(c);
   return u >= 0x80 || std::isalpha(u) != 0;
-}
-
-// A value's count of days, hours, minutes or seconds as ToUnits reads it:
-// the whole count, and the seconds of the next unit already passed (which
-// give the fraction, each second a different one).
-struct NormalizeCount {
-  std::int64_t whole = 0;
-  std::int64_t elapsed = 0;
-};
-
-// The days-to-seconds counts in whole numbers, for the values where they
-// equal ToUnits's exactly: fields within a day, no day carry, years far
-// from the ends of the range (no sum saturates). False for any other.
-bool WholeNormalizeCount(const tagBIGDATETIME& v, int unit, NormalizeCount& out) {
-  const BIGTIME& t = v.time;
-  if (t.dayCarry != 0 || t.GetHour() > 24 || t.GetMinute() > 60 || t.GetSecond() > 60) return false;
-  if (v.date.year > 100000000 || v.date.year < -100000000) return false;
-  BIGDATE c = v.date;
-  if (c.month == 0) c.month = 1;
-  if (c.day == 0) c.day = 1;
-  const std::int64_t day = c.GetDayNumber();
-  const std::int64_t h = t.GetHour() != 0 ? t.GetHour() - 1 : 0;
-  const std::int64_t m = t.GetMinute() != 0 ? t.GetMinute() - 1 : 0;
-  const std::int64_t sec = t.GetSecond() != 0 ? t.GetSecond() - 1 : 0;
-  switch (unit) {
-    case DTU_DAYS: out = {day, h * 3600 + m * 60 + sec}; return true;
-    case DTU_HOURS: out = {day * 24 + h, m * 60 + sec}; return true;
-    case DTU_MINUTES: out = {day * 1440 + h * 60 + m, sec}; return true;
-    case DTU_SECONDS: out = {day * 86400 + h * 3600 + m * 60 + sec, 0}; return true;
-    default: return false;
-  }
-}
-
-// The whole part, toward zero, of b's count minus a's: their whole counts'
-// difference corrected by the fractions' order.
-std::int64_t WholeDifference(const NormalizeCount& a, const NormalizeCount& b) {
-  const std::int64_t n = b.whole - a.whole;
-  const int fraction = b.elapsed > a.elapsed ? 1 : (b.elapsed < a.elapsed ? -1 : 0);
-  if (n > 0 || (n == 0 && fraction >= 0)) return fraction < 0 ? n - 1 : n;
-  return fraction > 0 ? n + 1 : n;
-}
-
-// a moved by a whole count of days, hours, minutes or seconds as AddUnits
-// moves it (complete down to the second, no milliseconds).
-void AddWholeNormalizeCount(tagBIGDATETIME& a, const NormalizeCount& count, int unit, std::int64_t n) {
-  if (unit == DTU_DAYS) {
-    const std::int64_t seconds = count.elapsed;
-    a.date = BIGDATE::FromDayNumber(count.whole + n);
-    a.time.Set(static_cast<int>(seconds / 3600) + 1, static_cast<int>(seconds / 60 % 60) + 1,
-               static_cast<int>(seconds % 60) + 1, 0);
-    return;
-  }
-  const std::int64_t perUnit = unit == DTU_HOURS ? 3600 : unit == DTU_MINUTES ? 60 : 1;
-  const tagBIGDATETIME r = tagBIGDATETIME::FromTotalSeconds((count.whole + n) * perUnit + count.elapsed);
-  a.date = r.date;
-  a.time.Set(r.time.GetHour(), r.time.GetMinute(), r.time.GetSecond(), 0);
 }
 
 }  // namespace
@@ -238,12 +183,12 @@ CDateTimeDelta CDateTimeDelta::Normalize(const tagBIGDATETIME& start, bool whole
   static constexpr int kUnits[] = {DTU_YEARS, DTU_MONTHS, DTU_DAYS, DTU_HOURS, DTU_MINUTES, DTU_SECONDS};
   for (int unit : kUnits) {
     if (!(a < b)) break;
-    NormalizeCount countA, countB;
-    if (wholeCounts && unit >= DTU_DAYS && WholeNormalizeCount(a, unit, countA) &&
-        WholeNormalizeCount(b, unit, countB)) {
-      const std::int64_t whole = WholeDifference(countA, countB);
+    kvn::wholeunits::Count countA, countB;
+    if (wholeCounts && unit >= DTU_DAYS && kvn::wholeunits::CountOf(a, unit, countA) &&
+        kvn::wholeunits::CountOf(b, unit, countB)) {
+      const std::int64_t whole = kvn::wholeunits::WholeDifference(countA, countB);
       if (whole <= 0) continue;
-      AddWholeNormalizeCount(a, countA, unit, whole);
+      kvn::wholeunits::Add(a, countA, unit, whole);
       result.Set(unit, CBigNumber(whole));
       continue;
     }

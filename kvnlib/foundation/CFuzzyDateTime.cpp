@@ -168,6 +168,10 @@ DATE_ERRORS CFuzzyDateTime::Validate(const CFuzzyDateTime& end, bool required, b
   if (dates != DATE_OK) return dates;
   if (required && !HasTime()) return DATE_START_TIME_MISSING;
   if (required && !end.HasTime()) return DATE_END_TIME_MISSING;
+  // Without a time on either side no time check can fail: each side's
+  // interpreted times then span its whole day, from midnight to the last
+  // second, so no start time lies after an end time.
+  if (!HasTime() && !end.HasTime()) return DATE_OK;
 
   // A side without a date borrows the other side's dates for the time checks.
   CFuzzyDateTime a, b;

@@ -493,6 +493,31 @@ bool HasAsciiLetterOrDigit(const std::string& text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return IsAsciiLetter(c) || IsDigit(c); });
 }
 
+// What the locale lets the common forms be read for. The locale's date
+// data change only with the locale source's generation, so the verdicts
+// are worked out once for each.
+struct CommonFormLocale {
+  unsigned generation = ~0u;
+  bool dates = false;        // a space among the date separators; no letter or digit among them
+  bool dashedDates = false;  // the hyphen a date separator too
+  bool times = false;        // "AM" and "PM" designators, the colon a time separator
+};
+
+const CommonFormLocale& CommonFormsOfLocale() {
+  thread_local CommonFormLocale verdict;
+  const unsigned generation = kvn::LocaleSourceGeneration();
+  if (verdict.generation == generation) return verdict;
+  const DateLocaleData& locale = kvn::DateLocale();
+  const std::string& separators = locale.dateSeparators;
+  verdict.dates = separators.find(' ') != std::string::npos && !HasAsciiLetterOrDigit(separators) &&
+                  !HasAsciiLetterOrDigit(locale.thousandsSeparator);
+  verdict.dashedDates = separators.find('-') != std::string::npos;
+  verdict.times = locale.parserAm == "AM" && locale.parserPm == "PM" &&
+                  locale.timeSeparators.find(':') != std::string::npos;
+  verdict.generation = generation;
+  return verdict;
+}
+
 // A run of 1..maxDigits digits as a number; false for anything else.
 bool CommonNumber(std::string_view digits, std::size_t maxDigits, std::int64_t& value) {
   if (digits.empty() || digits.size() > maxDigits) return false;
@@ -507,9 +532,7 @@ bool CommonNumber(std::string_view digits, std::size_t maxDigits, std::int64_t& 
 // "H:MM", "H:MM:SS", each group one or two digits, with an optional " AM"
 // or " PM" (either letter case), into the stored time values.
 bool CommonTime(std::string_view t, int& hourOut, int& minuteOut, int& secondOut) {
-  const DateLocaleData& locale = kvn::DateLocale();
-  if (locale.parserAm != "AM" || locale.parserPm != "PM") return false;
-  if (GetTimeSeparators().find(':') == std::string::npos) return false;
+  if (!CommonFormsOfLocale().times) return false;
   bool am = false, pm = false;
   if (t.size() > 3 && t[t.size() - 3] == ' ') {
     const std::string_view marker = t.substr(t.size() - 2);
@@ -576,15 +599,13 @@ int CommonMonth(std::string_view word) {
 // "D Mon YYYY" (years of three digits or more), the last three also with a
 // final " BC" (then a year alone may have one or two digits).
 bool CommonDate(std::string_view t, std::int64_t& year, int& month, int& day) {
-  const std::string& separators = GetDateSeparators();
-  if (separators.find(' ') == std::string::npos || HasAsciiLetterOrDigit(separators) ||
-      HasAsciiLetterOrDigit(kvn::DateLocale().thousandsSeparator))
-    return false;
+  const CommonFormLocale& locale = CommonFormsOfLocale();
+  if (!locale.dates) return false;
   if (t.empty() || !(IsDigit(t[0]) || IsAsciiLetter(t[0]))) return false;
   month = 0;
   day = 0;
   if (t.find(' ') == std::string_view::npos && t.find('-') != std::string_view::npos) {
-    if (separators.find('-') == std::string::npos) return false;
+    if (!locale.dashedDates) return false;
     const std::size_t first = t.find('-'), second = t.find('-', first + 1);
     if (second == std::string_view::npos || t.find('-', second + 1) != std::string_view::npos) return false;
     std::int64_t m = 0, d = 0;

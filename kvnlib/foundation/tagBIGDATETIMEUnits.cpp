@@ -7,6 +7,7 @@
 #include "kvnlib/foundation/CDateTimeDelta.h"
 #include "kvnlib/foundation/Calendar.h"
 #include "kvnlib/foundation/DateMath.h"
+#include "kvnlib/foundation/WholeUnitCounts.h"
 #include "kvnlib/foundation/tagBIGDATETIME.h"
 
 using namespace kvn::datemath;
@@ -196,6 +197,16 @@ void tagBIGDATETIME::FromUnits(int unit, const CBigNumber& v) {
 
 void tagBIGDATETIME::AddUnits(const CBigNumber& count, int unit) {
   if (!IsDateUnit(unit)) return;
+  // A whole count of days or finer units moves most values in whole
+  // numbers, to exactly what the fixed-point round trip below gives; a
+  // count kept far below the 64-bit range keeps every product exact.
+  constexpr std::int64_t kMaxWholeStep = 1000000000;
+  kvn::wholeunits::Count whole;
+  if (unit >= DTU_DAYS && !count.HasFraction() && count.GetMagnitude() <= kMaxWholeStep &&
+      kvn::wholeunits::CountOf(*this, unit, whole)) {
+    kvn::wholeunits::Add(*this, whole, unit, count.Trunc());
+    return;
+  }
   FromUnits(unit, ToUnits(unit) + count);
 }
 

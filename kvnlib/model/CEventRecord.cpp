@@ -1,11 +1,33 @@
 #include "kvnlib/model/CEventRecord.h"
 
 #include <algorithm>
+#include <limits>
+#include <stdexcept>
 
 #include "kvnlib/base/cKVNobject.h"
 
 namespace {
 auto ById = [](const CEventFieldValue& v, std::uint32_t id) { return v.m_Uid < id; };
+}
+
+void CEventFieldValue::Assign(std::string_view text) {
+  if (text.size() >= std::numeric_limits<std::uint32_t>::max())
+    throw std::length_error("a field text of 4 GB or more");
+  const auto size = static_cast<std::uint32_t>(text.size());
+  if (size < kInlineBytes) {
+    // Through a copy: the text may be this value's own.
+    char copy[kInlineBytes] = {};
+    std::memcpy(copy, text.data(), size);
+    Release();
+    std::memcpy(m_Inline, copy, kInlineBytes);
+  } else {
+    char* heap = new char[size + 1];
+    std::memcpy(heap, text.data(), size);
+    heap[size] = '\0';
+    Release();
+    m_Heap = heap;
+  }
+  m_Size = size;
 }
 
 CEventRecord::CEventRecord(CEventRecordDesc* desc) { Init(desc); }
@@ -20,7 +42,7 @@ const CEventRecord& CEventRecord::operator=(const CEventRecord& other) {
   if (m_Values.size() == other.m_Values.size()) {
     for (const CEventFieldValue& value : other.m_Values) {
       CEventFieldValue* own = FindValue(value.m_Uid);
-      if (own != nullptr) own->m_Value = value.m_Value;
+      if (own != nullptr) own->Assign(value.Value());
     }
   }
   return *this;
@@ -32,7 +54,7 @@ void CEventRecord::Init(CEventRecordDesc* desc) {
   if (desc == nullptr) return;
   Connect(desc);
   m_Values.reserve(desc->Count());
-  for (auto it = desc->Begin(); it != desc->End(); ++it) m_Values.emplace_back((*it)->Uid(), std::string());
+  for (auto it = desc->Begin(); it != desc->End(); ++it) m_Values.emplace_back((*it)->Uid());
 }
 
 void CEventRecord::Connect(CEventRecordDesc* desc) {
@@ -60,7 +82,7 @@ void CEventRecord::Rebind(CEventRecordDesc* desc) {
   old.swap(m_Values);
   Init(desc);
   for (CEventFieldValue& value : old)
-    if (CEventFieldValue* own = FindValue(value.m_Uid)) own->m_Value = std::move(value.m_Value);
+    if (CEventFieldValue* own = FindValue(value.m_Uid)) own->TakeText(value);
 }
 
 void CEventRecord::Destroy() {
@@ -73,9 +95,9 @@ void CEventRecord::OnAddEventFieldDesc(CEventFieldDesc* field) {
   if (field == nullptr || m_Desc == nullptr) return;
   auto it = std::lower_bound(m_Values.begin(), m_Values.end(), field->Uid(), ById);
   if (it != m_Values.end() && it->m_Uid == field->Uid())
-    it->m_Value.clear();
+    it->Clear();
   else
-    m_Values.emplace(it, field->Uid(), std::string());
+    m_Values.emplace(it, field->Uid());
 }
 
 void CEventRecord::OnEraseEventFieldDesc(CEventFieldDesc* field) {
@@ -102,26 +124,26 @@ CEventFieldValue* CEventRecord::FindValue(std::uint32_t id) {
 
 const char* CEventRecord::GetValue(std::uint32_t id) const {
   const CEventFieldValue* value = FindValue(id);
-  return value ? value->m_Value.c_str() : nullptr;
+  return value ? value->CStr() : nullptr;
 }
 
 bool CEventRecord::SetValue(std::uint32_t id, const char* text) {
   CEventFieldValue* value = FindValue(id);
   if (value == nullptr) return false;
-  value->m_Value = text ? text : "";
+  value->Assign(text ? std::string_view(text) : std::string_view());
   return true;
 }
 
-bool CEventRecord::SetValue(std::uint32_t id, std::string&& text) {
+bool CEventRecord::SetValue(std::uint32_t id, std::string_view text) {
   CEventFieldValue* value = FindValue(id);
   if (value == nullptr) return false;
-  value->m_Value = std::move(text);
+  value->Assign(text);
   return true;
 }
 
 bool CEventRecord::IsEmpty(std::uint32_t id) const {
   const CEventFieldValue* value = FindValue(id);
-  return value == nullptr || value->m_Value.empty();
+  return value == nullptr || value->Empty();
 }
 
 bool CEventRecord::IsId(std::uint32_t id) const {
@@ -160,19 +182,19 @@ void CEventRecord::TakeValues(CEventRecord& other) {
     return;
   }
   for (CEventFieldValue& value : other.m_Values)
-    if (CEventFieldValue* own = FindValue(value.m_Uid)) own->m_Value = std::move(value.m_Value);
-  for (CEventFieldValue& value : other.m_Values) value.m_Value.clear();
+    if (CEventFieldValue* own = FindValue(value.m_Uid)) own->TakeText(value);
+  for (CEventFieldValue& value : other.m_Values) value.Clear();
 }
 
 void CEventRecord::Clear() {
-  for (CEventFieldValue& value : m_Values) value.m_Value.clear();
+  for (CEventFieldValue& value : m_Values) value.Clear();
 }
 
 bool CEventRecord::jwrite(JOURNAL_OPERATIONS) const {
   if (!cKVNobject::IsJournalOpen()) return true;
   if (!cKVNobject::writeU32(static_cast<std::uint32_t>(m_Values.size()))) return false;
   for (const CEventFieldValue& value : m_Values) {
-    if (!cKVNobject::writeU32(value.m_Uid) || !cKVNobject::writeString(value.m_Value)) return false;
+    if (!cKVNobject::writeU32(value.m_Uid) || !cKVNobject::writeString(value.CStr())) return false;
   }
   return true;
 }

@@ -9,7 +9,9 @@
 // to a descriptor that its schema has deleted. The schema links the records
 // bound to it, so a record never moves while bound (it is not movable).
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kvnlib/model/CEventRecordDesc.h"
@@ -18,13 +20,69 @@
 class CEventFieldValue {
  public:
   CEventFieldValue() = default;
-  CEventFieldValue(std::uint32_t id, std::string value) : m_Uid(id), m_Value(std::move(value)) {}
+  explicit CEventFieldValue(std::uint32_t id) : m_Uid(id) {}
+  CEventFieldValue(std::uint32_t id, std::string_view value) : m_Uid(id) { Assign(value); }
+  CEventFieldValue(const CEventFieldValue& other) : m_Uid(other.m_Uid) { Assign(other.Value()); }
+  CEventFieldValue(CEventFieldValue&& other) noexcept : m_Uid(other.m_Uid) { Steal(other); }
+  CEventFieldValue& operator=(const CEventFieldValue& other) {
+    m_Uid = other.m_Uid;
+    if (&other != this) Assign(other.Value());
+    return *this;
+  }
+  CEventFieldValue& operator=(CEventFieldValue&& other) noexcept {
+    if (&other == this) return *this;
+    m_Uid = other.m_Uid;
+    Release();
+    Steal(other);
+    return *this;
+  }
+  ~CEventFieldValue() { Release(); }
 
   std::uint32_t Uid() const { return m_Uid; }
-  const std::string& Value() const { return m_Value; }
+  std::string_view Value() const { return {Data(), m_Size}; }
+  // The text, ended by a NUL (as long as the value is left alone).
+  const char* CStr() const { return Data(); }
+  bool Empty() const { return m_Size == 0; }
+
+  // A copy of the text; the text may lie in this value's own storage.
+  void Assign(std::string_view text);
+  void Clear() {
+    Release();
+    m_Size = 0;
+    m_Inline[0] = '\0';
+  }
+  // The other's text (the other's uid stays); the other is left empty.
+  void TakeText(CEventFieldValue& other) {
+    if (&other == this) return;
+    Release();
+    Steal(other);
+  }
 
   std::uint32_t m_Uid = 0;
-  std::string m_Value;
+
+ private:
+  // Texts this short (their end included) are kept in the value itself:
+  // most fields of a large list are empty or hold a few characters, and a
+  // value is 16 bytes instead of a string's 32 and more.
+  static constexpr std::uint32_t kInlineBytes = 8;
+
+  const char* Data() const { return m_Size < kInlineBytes ? m_Inline : m_Heap; }
+  void Release() noexcept {
+    if (m_Size >= kInlineBytes) delete[] m_Heap;
+  }
+  // Takes the other's storage as it stands; the other is left empty.
+  void Steal(CEventFieldValue& other) noexcept {
+    m_Size = other.m_Size;
+    std::memcpy(m_Inline, other.m_Inline, kInlineBytes);  // the pointer or the short text
+    other.m_Size = 0;
+    other.m_Inline[0] = '\0';
+  }
+
+  std::uint32_t m_Size = 0;
+  union {
+    char m_Inline[kInlineBytes] = {};
+    char* m_Heap;
+  };
 };
 
 class CEventRecord {
@@ -37,7 +95,7 @@ class CEventRecord {
   // Binds to the other record's schema and copies its texts when both hold
   // the same number of values.
   const CEventRecord& operator=(const CEventRecord& other);
-  virtual ~CEventRecord();
+  ~CEventRecord();
 
   // Binds to a schema (null: unbound). Binding to the schema already bound
   // keeps every text; any other schema starts with empty texts.
@@ -49,8 +107,8 @@ class CEventRecord {
   const char* GetValue(std::uint32_t id) const;
   // False, and nothing stored, when the record holds no value for the id.
   bool SetValue(std::uint32_t id, const char* text);
-  // The same, taking the text's storage.
-  bool SetValue(std::uint32_t id, std::string&& text);
+  bool SetValue(std::uint32_t id, std::string_view text);
+  bool SetValue(std::uint32_t id, std::string&& text) { return SetValue(id, std::string_view(text)); }
   bool IsEmpty(std::uint32_t id) const;
   // The schema's field with that id is the id field kind.
   bool IsId(std::uint32_t id) const;

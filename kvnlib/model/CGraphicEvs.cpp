@@ -29,12 +29,12 @@ CGraphicEvs::CGraphicEvs(const CGraphicEvs& other) { *this = other; }
 CGraphicEvs::CGraphicEvs(CGraphicEvs&& other) noexcept
     : m_pGev(std::exchange(other.m_pGev, nullptr)),
       m_pendingParent(std::exchange(other.m_pendingParent, nullptr)),
-      m_pendingCleared(std::exchange(other.m_pendingCleared, false)),
-      m_parentAfterClear(std::exchange(other.m_parentAfterClear, false)),
       m_pendingDateFormat(std::exchange(other.m_pendingDateFormat, nullptr)),
       m_pendingLook(std::move(other.m_pendingLook)),
-      m_nReportType(std::exchange(other.m_nReportType, KvnTypes::KVN_RT_NONE)),
-      m_eUseable(std::exchange(other.m_eUseable, EV_NOT_USEABLE)) {}
+      m_eUseable(std::exchange(other.m_eUseable, EV_NOT_USEABLE)),
+      m_kind(std::exchange(other.m_kind, std::uint8_t{KvnTypes::KVN_RT_NONE})),
+      m_pendingCleared(std::exchange(other.m_pendingCleared, false)),
+      m_parentAfterClear(std::exchange(other.m_parentAfterClear, false)) {}
 
 CGraphicEvs& CGraphicEvs::operator=(CGraphicEvs&& other) noexcept {
   if (&other == this) return *this;
@@ -45,7 +45,7 @@ CGraphicEvs& CGraphicEvs::operator=(CGraphicEvs&& other) noexcept {
   m_parentAfterClear = std::exchange(other.m_parentAfterClear, false);
   m_pendingDateFormat = std::exchange(other.m_pendingDateFormat, nullptr);
   m_pendingLook = std::move(other.m_pendingLook);
-  m_nReportType = std::exchange(other.m_nReportType, KvnTypes::KVN_RT_NONE);
+  m_kind = std::exchange(other.m_kind, std::uint8_t{KvnTypes::KVN_RT_NONE});
   m_eUseable = std::exchange(other.m_eUseable, EV_NOT_USEABLE);
   return *this;
 }
@@ -58,7 +58,7 @@ CGraphicEvs::~CGraphicEvs() {
 const CGraphicEvs& CGraphicEvs::operator=(const CGraphicEvs& other) {
   if (&other == this) return *this;
   cEVENT* parent = GetParent();
-  Allocate(other.m_nReportType);
+  Allocate(other.Kind());
   SetParent(parent);
   if (other.m_pGev) {
     if (CGBaseEvent* gev = Made()) gev->Copy(other.m_pGev);
@@ -77,13 +77,13 @@ const CGraphicEvs& CGraphicEvs::operator=(const CGraphicEvs& other) {
 bool CGraphicEvs::Allocate(KvnTypes::KVN_REPORT_TYPES kind) {
   Unallocate();
   if (!ValidKind(kind) || !GraphicEventFactory::CanMake(kind)) return false;
-  m_nReportType = kind;
+  m_kind = static_cast<std::uint8_t>(kind);
   m_eUseable = EV_NOT_USEABLE;
   return true;
 }
 
 std::unique_ptr<CGBaseEvent> CGraphicEvs::MakePending(bool withParent) const {
-  std::unique_ptr<CGBaseEvent> created = GraphicEventFactory::Make(m_nReportType);
+  std::unique_ptr<CGBaseEvent> created = GraphicEventFactory::Make(Kind());
   if (!created) return nullptr;
   created->Show(false);
   if (m_pendingLook) created->Copy(m_pendingLook.get());
@@ -114,7 +114,7 @@ CGBaseEvent* CGraphicEvs::StandIns::For(const CGraphicEvs& set) {
     m_clearedLooks.emplace_back(look, set.MakePending(false));
     return m_clearedLooks.back().second.get();
   }
-  std::unique_ptr<CGBaseEvent>& made = m_made[set.m_nReportType][set.m_pendingCleared ? 1 : 0];
+  std::unique_ptr<CGBaseEvent>& made = m_made[set.Kind()][set.m_pendingCleared ? 1 : 0];
   if (!made) made = set.MakePending(false);
   return made.get();
 }
@@ -140,7 +140,7 @@ bool CGraphicEvs::Unallocate() {
   m_parentAfterClear = false;
   m_pendingDateFormat = nullptr;
   m_pendingLook.reset();
-  m_nReportType = KvnTypes::KVN_RT_NONE;
+  m_kind = KvnTypes::KVN_RT_NONE;
   return true;
 }
 
@@ -198,7 +198,7 @@ bool CGraphicEvs::jwrite(cKVNobject& owner, JOURNAL_OPERATIONS op) {
     standIn = MakePending();
     gev = standIn.get();
   }
-  if (!cKVNobject::writeU32(static_cast<std::uint32_t>(m_nReportType)) || !cKVNobject::writeU8(gev ? 1 : 0))
+  if (!cKVNobject::writeU32(static_cast<std::uint32_t>(Kind())) || !cKVNobject::writeU8(gev ? 1 : 0))
     return false;
   if (gev && !owner.writeMember(*gev, op)) return false;
   return cKVNobject::writeI32(m_eUseable);
@@ -209,15 +209,15 @@ bool CGraphicEvs::jread(cKVNobject& owner, JOURNAL_OPERATIONS& op) {
   std::uint32_t kind = 0;
   std::uint8_t present = 0;
   if (!cKVNobject::readU32(kind) || !cKVNobject::readU8(present)) return false;
-  if (static_cast<std::int64_t>(kind) == m_nReportType) Made();
+  if (static_cast<std::int64_t>(kind) == Kind()) Made();
   // The record is read into a graphic event of the recorded kind: a copy of
   // the present one when the kind is the same, else a new one.
   std::unique_ptr<CGBaseEvent> read = GraphicEventFactory::Make(kind);
-  if (read && m_pGev && static_cast<std::int64_t>(kind) == m_nReportType) {
+  if (read && m_pGev && static_cast<std::int64_t>(kind) == Kind()) {
     read->Copy(m_pGev);
     read->copy(*m_pGev, CLEAR_READ_WRITE);
   }
-  if (read && present == 0 && static_cast<std::int64_t>(kind) != m_nReportType) read->Show(false);
+  if (read && present == 0 && static_cast<std::int64_t>(kind) != Kind()) read->Show(false);
   if (present != 0) {
     if (present != 1 || !read) return false;  // a graphic event follows, but none exists for the kind
     if (!owner.readMember(*read, op)) return false;
@@ -229,7 +229,7 @@ bool CGraphicEvs::jread(cKVNobject& owner, JOURNAL_OPERATIONS& op) {
   Unallocate();
   if (read) {
     m_pGev = read.release();
-    m_nReportType = static_cast<KvnTypes::KVN_REPORT_TYPES>(kind);
+    m_kind = static_cast<std::uint8_t>(kind);
     m_pGev->SetParent(parent);
   }
   m_eUseable = useable;

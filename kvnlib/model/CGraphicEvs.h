@@ -49,7 +49,7 @@ class CGraphicEvs {
 
   void SetParent(cEVENT* event);
   cEVENT* GetParent() const;
-  KvnTypes::KVN_REPORT_TYPES GetReportType() const { return m_nReportType; }
+  KvnTypes::KVN_REPORT_TYPES GetReportType() const { return Kind(); }
 
   // The graphic event as the class of the set's kind, or null. These are
   // templates so that only callers that include the chart objects' headers
@@ -154,27 +154,31 @@ class CGraphicEvs {
   // A new graphic event as the pending steps leave it (without the parent
   // and date format when withParent is false).
   std::unique_ptr<CGBaseEvent> MakePending(bool withParent = true) const;
-  bool IsPending() const { return m_pGev == nullptr && m_nReportType != KvnTypes::KVN_RT_NONE; }
-  bool IsBar() const { return m_nReportType == KvnTypes::KVN_RT_TIMELINE; }
-  bool IsChron() const { return m_nReportType == KvnTypes::KVN_RT_CHRONOLOGY; }
+  KvnTypes::KVN_REPORT_TYPES Kind() const { return static_cast<KvnTypes::KVN_REPORT_TYPES>(m_kind); }
+  bool IsPending() const { return m_pGev == nullptr && Kind() != KvnTypes::KVN_RT_NONE; }
+  bool IsBar() const { return Kind() == KvnTypes::KVN_RT_TIMELINE; }
+  bool IsChron() const { return Kind() == KvnTypes::KVN_RT_CHRONOLOGY; }
   bool IsFlag() const {
-    return m_nReportType == KvnTypes::KVN_RT_FLAG_CHART || m_nReportType == KvnTypes::KVN_RT_VERTICAL_CHART;
+    return Kind() == KvnTypes::KVN_RT_FLAG_CHART || Kind() == KvnTypes::KVN_RT_VERTICAL_CHART;
   }
-  bool IsProject() const { return m_nReportType == KvnTypes::KVN_RT_PROJECT_CHART; }
+  bool IsProject() const { return Kind() == KvnTypes::KVN_RT_PROJECT_CHART; }
 
   // Made on first use, also through the const accessors.
   mutable CGBaseEvent* m_pGev = nullptr;
-  // While the graphic event is not made: its parent, whether it was
-  // cleared since the kind was given, and whether the parent was given
-  // after the last clearing.
+  // While the graphic event is not made: its parent.
   cEVENT* m_pendingParent = nullptr;
-  bool m_pendingCleared = false;
-  bool m_parentAfterClear = false;
   // A date format given while not made (one of few texts, kept once for
   // the whole process), or null.
   const std::string* m_pendingDateFormat = nullptr;
   // The look the graphic event will be made as a copy of, or null.
   std::shared_ptr<const CGBaseEvent> m_pendingLook;
-  KvnTypes::KVN_REPORT_TYPES m_nReportType = KvnTypes::KVN_RT_NONE;
   EV_USEABLE m_eUseable = EV_NOT_USEABLE;
+  // The chart kind (0..5) in a byte, beside the two marks: an event keeps
+  // one set per chart, and a set is 48 bytes so.
+  std::uint8_t m_kind = KvnTypes::KVN_RT_NONE;
+  // While the graphic event is not made: whether it was cleared since the
+  // kind was given, and whether the parent was given after the last
+  // clearing.
+  bool m_pendingCleared = false;
+  bool m_parentAfterClear = false;
 };

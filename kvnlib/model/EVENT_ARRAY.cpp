@@ -50,6 +50,7 @@ void EVENT_ARRAY::Clear() {
   destroy();
   m_charts.Clear();
   for (int i = m_categories.Length() - 1; i >= 0; --i) m_categories.RemoveCategory(i);
+  m_seenCategories.clear();
 }
 
 const EVENT_ARRAY& EVENT_ARRAY::copy(const EVENT_ARRAY& other) {
@@ -73,7 +74,7 @@ long EVENT_ARRAY::Insert(const cEVENT& event, long index) {
   int at = Insert_Low(&working, index < 0 ? -1 : static_cast<int>(std::min<long>(index, 2147483647L)));
   if (at < 0) return at;
   cEVENT& stored = (*this)[at];
-  SetCategory(stored, stored.Get(KvnTypes::EVENT_PROP_CATEGORY, 0).c_str());
+  MakeCategorySure(stored);
   return at;
 }
 
@@ -82,7 +83,7 @@ long EVENT_ARRAY::InsertInPlace(const cEVENT& event) {
   int at = ARRAY<cEVENT>::InsertInPlace(working);
   if (at < 0) return at;
   cEVENT& stored = (*this)[at];
-  SetCategory(stored, stored.Get(KvnTypes::EVENT_PROP_CATEGORY, 0).c_str());
+  MakeCategorySure(stored);
   return at;
 }
 
@@ -91,7 +92,7 @@ long EVENT_ARRAY::Insert(cEVENT&& event, long index) {
   if (at < 0) return at;
   cEVENT& stored = (*this)[at];
   stored.TakeFrom(&m_schema, event, m_charts);
-  SetCategory(stored, stored.Get(KvnTypes::EVENT_PROP_CATEGORY, 0).c_str());
+  MakeCategorySure(stored);
   return at;
 }
 
@@ -116,7 +117,7 @@ void EVENT_ARRAY::TakeEvents(EVENT_ARRAY& other) {
   for (cEVENT& event : *this) {
     event.RebindFields(&m_schema);
     event.ResetGraphicEventSets(m_charts);
-    SetCategory(event, event.Get(KvnTypes::EVENT_PROP_CATEGORY, 0).c_str());
+    MakeCategorySure(event);
   }
 }
 
@@ -134,7 +135,7 @@ long EVENT_ARRAY::EndAppend() {
   const int at = Length() - 1;
   cEVENT& stored = (*this)[at];
   stored.ResetGraphicEventSets(m_charts);
-  SetCategory(stored, stored.Get(KvnTypes::EVENT_PROP_CATEGORY, 0).c_str());
+  MakeCategorySure(stored);
   stored.DropDateInterpretations();
   return at;
 }

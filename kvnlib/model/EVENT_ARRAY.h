@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "kvnlib/foundation/ARRAY.h"
@@ -177,11 +179,28 @@ class EVENT_ARRAY : public ARRAY<cEVENT>, public cKVNobject {
                                               std::vector<ChartEngine*>&)>;
   bool ChangeCategory(CAttributeID<CCategory>& id, const char* name, JOURNAL_OPERATIONS op,
                       const CategoryChange& change, const CategoryFollowUp& followUp);
+  // SetCategory(event, event's own category text), which an event added to
+  // the list goes through; an event whose text is already clean and names
+  // a category known to exist is left as it is, without a search.
+  void MakeCategorySure(cEVENT& event);
 
  private:
   CChartStack m_charts;
   CCategoryList m_categories;
   CEventRecordDesc m_schema;
+  // Category texts already made sure, each with the position and exact
+  // name its category had then: the entry holds while that position still
+  // has that name (categories change rarely, events are added by the
+  // hundred thousand).
+  struct SeenCategory {
+    int position;
+    std::string name;
+  };
+  struct SeenCategoryHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+  };
+  std::unordered_map<std::string, SeenCategory, SeenCategoryHash, std::equal_to<>> m_seenCategories;
   std::shared_ptr<ClearListeners> m_clearListeners = std::make_shared<ClearListeners>();
 };
 

@@ -23,6 +23,55 @@ bool EVENT_ARRAY::SetCategory(cEVENT& event, const char* name) {
   return true;
 }
 
+namespace {
+
+// The most category texts a list remembers as made sure.
+constexpr std::size_t kSeenCategoriesKept = 1024;
+
+// The event's stored category text; empty when the record holds no
+// category field.
+std::string_view StoredCategoryText(const cEVENT& event) {
+  const CEventRecord& fields = event.Fields();
+  const auto id = static_cast<std::uint32_t>(KvnTypes::EVENT_PROP_CATEGORY);
+  // The values are in ascending id order.
+  const auto it = std::lower_bound(fields.begin(), fields.end(), id,
+                                   [](const CEventFieldValue& value, std::uint32_t uid) { return value.Uid() < uid; });
+  if (it == fields.end() || it->Uid() != id) return std::string_view();
+  return it->Value();
+}
+
+// Setting the text would leave it as it is: no tab, no space at either
+// end, and no NUL byte (the text is read back only up to one).
+bool IsSettledCategoryText(std::string_view text) {
+  if (text.empty()) return true;
+  if (text.front() == ' ' || text.back() == ' ') return false;
+  for (char c : text)
+    if (c == '\t' || c == '\0') return false;
+  return true;
+}
+
+}  // namespace
+
+void EVENT_ARRAY::MakeCategorySure(cEVENT& event) {
+  const std::string_view text = StoredCategoryText(event);
+  const bool settled = IsSettledCategoryText(text);
+  if (settled) {
+    const auto seen = m_seenCategories.find(text);
+    if (seen != m_seenCategories.end() && seen->second.position < m_categories.Length() &&
+        m_categories[seen->second.position].GetName() == seen->second.name)
+      return;
+  }
+  const std::string name = event.Get(KvnTypes::EVENT_PROP_CATEGORY, 0);
+  SetCategory(event, name.c_str());
+  if (!settled) return;
+  const CAttributeID<CCategory> id = GetCategoryID(name.c_str());
+  if (!id.IsValid()) return;
+  // A file of countless categories does not make the memory grow without
+  // bound: past a thousand the texts are remembered afresh.
+  if (m_seenCategories.size() >= kSeenCategoriesKept) m_seenCategories.clear();
+  m_seenCategories.insert_or_assign(name, SeenCategory{id.Index(), m_categories[id].GetName()});
+}
+
 unsigned EVENT_ARRAY::FromString(cEVENT& event, int id, const char* text) {
   event.Set(id, text);
   if (id == KvnTypes::EVENT_PROP_CATEGORY) {

@@ -120,7 +120,7 @@ bool EVENT_ARRAY::jread(JOURNAL_OPERATIONS& op) {
     cKVNobjectDisableJournal quiet;
     for (std::int32_t k : indices) {
       cEVENT& added = (*this)[k];
-      SetCategory(added, added.Get(KvnTypes::EVENT_PROP_CATEGORY, 0).c_str());
+      MakeCategorySure(added);
     }
   }
   return true;

@@ -228,6 +228,16 @@ bool ReadBody(std::string_view body, CEventRecordDesc& schema, EventXmlParser::R
   return true;
 }
 
+// Where "<!--" first stands from a position on, npos when absent: found by
+// its "!", which is rare in entries, rather than by its "<", which opens
+// every tag.
+std::size_t FindCommentOpening(std::string_view text, std::size_t from) {
+  for (std::size_t bang = text.find('!', from + 1); bang != std::string_view::npos; bang = text.find('!', bang + 1)) {
+    if (text[bang - 1] == '<' && text.compare(bang + 1, 2, "--") == 0) return bang - 1;
+  }
+  return std::string_view::npos;
+}
+
 // Repeated searches for one pattern from positions that never decrease:
 // each part of the text is searched once, however often the caller asks.
 class ForwardFinder {
@@ -253,8 +263,10 @@ class ForwardFinder {
 
 bool EventXmlParser::equalsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
+  // Names are mostly written as they are looked for: a character is folded
+  // only where the two differ.
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    if (a[i] != b[i] && LowerAscii(a[i]) != LowerAscii(b[i])) return false;
   return true;
 }
 
@@ -283,7 +295,7 @@ std::size_t EventXmlParser::stripComments(char* text, std::size_t size) {
   std::size_t out = 0;   // the end of what stays, moved left
   std::size_t kept = 0;  // the start of the piece not placed yet
   for (;;) {
-    const std::size_t start = view.find("<!--", kept);
+    const std::size_t start = FindCommentOpening(view, kept);
     if (start == std::string_view::npos) break;
     const std::size_t end = view.find("-->", start + 1);
     // Without an end no later comment can have one either.
@@ -492,8 +504,9 @@ int EventXmlParser::forEachEntry(std::string_view text, CEventRecordDesc* schema
 int EventXmlParser::forEachRow(std::string_view text, CEventRecordDesc* schema,
                                const std::function<bool(const int*, std::vector<std::string>&, int)>& entry) {
   if (schema == nullptr) return 0;
-  static constexpr std::string_view kOpen = "<entry>";
-  static constexpr std::string_view kClose = "</entry>";
+  // As files write them; found without regard to case.
+  static constexpr std::string_view kOpen = "<Entry>";
+  static constexpr std::string_view kClose = "</Entry>";
   ForwardFinder opens(text, kOpen);
   ForwardFinder closes(text, kClose);
   Resolve resolve;

@@ -159,13 +159,16 @@ void UseableEvents::resetOrder(int order, bool descending) {
   const int n = m_pFramed->Length();
   if (n == 0) return;
 
+  // Only the orders by event and by category compare the interpreted
+  // starts (of events, and of their groups).
+  const bool byInterpretedStart = order != ORDER_BY_DATES && order != ORDER_BY_POSITION;
   std::vector<OrderKey> keys(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
     OrderKey& key = keys[static_cast<std::size_t>(i)];
     key.event = (*m_pFramed)[i];
     key.exactStart = key.event->start_date();
     key.exactEnd = key.event->end_date();
-    key.start = CFuzzyDateTime(&key.exactStart, nullptr).GetInterpretedLow();
+    if (byInterpretedStart) key.start = CFuzzyDateTime(&key.exactStart, nullptr).GetInterpretedLow();
     const CGraphicEvs* set = key.event->GetGraphicEventSet(m_nChart);
     if (const CGBaseEvent* gev = set ? set->Gev() : nullptr) {
       CTRect<double> r = gev->bounds();

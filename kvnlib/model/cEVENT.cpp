@@ -181,7 +181,7 @@ void cEVENT::Renew(CEventRecordDesc* desc) {
 cEVENT& cEVENT::copyEventData(const cEVENT& other) {
   if (&other == this) return *this;
   if (GetEventRecordDesc() == nullptr) m_fields.Init(other.GetEventRecordDesc());
-  for (const CEventFieldValue& value : other.m_fields) m_fields.SetValue(value.Uid(), value.Value().c_str());
+  for (const CEventFieldValue& value : other.m_fields) m_fields.SetValue(value.Uid(), value.CStr());
   m_userStart = other.m_userStart;
   m_userEnd = other.m_userEnd;
   m_start = other.m_start;

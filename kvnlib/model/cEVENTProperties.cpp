@@ -142,8 +142,10 @@ unsigned long cEVENT::Get(int id, char* buffer, unsigned long size) const {
 }
 
 void cEVENT::CleanPropertyText(std::string& text) {
-  for (char& c : text)
-    if (c == '\t') c = ' ';
+  // Most texts hold no tab and no space at either end: nothing to do.
+  const bool hasTab = text.find('\t') != std::string::npos;
+  if (!hasTab && (text.empty() || (text.front() != ' ' && text.back() != ' '))) return;
+  if (hasTab) std::replace(text.begin(), text.end(), '\t', ' ');
   const std::size_t last = text.find_last_not_of(' ');
   if (last == std::string::npos) {
     text.clear();

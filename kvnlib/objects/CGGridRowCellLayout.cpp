@@ -148,6 +148,15 @@ bool CellContinuesFill(CGAnnotation& previous, CGAnnotation& cell) {
 
 // ---------------------------------------------------------------- text runs
 
+std::wstring CellTextWide(const std::string& text) {
+  // Read as the text layer reads a C string: up to its first NUL.
+  const std::size_t length = std::strlen(text.c_str());
+  for (std::size_t i = 0; i < length; ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return TEXTOUT::Char2WChar(text.c_str(), -1);
+  // Plain ASCII: each byte is its own character.
+  return std::wstring(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
+}
+
 CellTextRun::CellTextRun(Penrune::VectorQueue& target) : m_target(target) {}
 
 CellTextRun::~CellTextRun() { Flush(); }
@@ -235,7 +244,7 @@ void CellTextRun::Add(CGAnnotation& cell) {
   } else {
     SetLook(t);
     const int n = t.GetLines().Length();
-    const std::wstring wide = TEXTOUT::Char2WChar(t.GetExpandedText().c_str(), -1);
+    const std::wstring wide = CellTextWide(t.GetExpandedText());
     const double y0 = std::max(T, T + (B - T - n * h) / 2);
     for (int i = 0; i < n; ++i) {
       const TEXTOUT::CLineDesc& line = t.GetLines()[i];

@@ -30,6 +30,10 @@ class CellLineHeights {
   double m_fontLineHeight = 0;
 };
 
+// A cell's text in wide characters, exactly as TEXTOUT::Char2WChar reads
+// it; the plain ASCII of most table texts is widened without decoding.
+std::wstring CellTextWide(const std::string& text);
+
 // The texts of neighbouring cells drawn as one another's neighbours: in
 // nested queues of up to kCellsPerBlock texts each, whose colour and font
 // are set once for as long as they stay the same, every line moved to and

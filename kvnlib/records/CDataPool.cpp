@@ -96,6 +96,10 @@ int CDataPool::Open(const char* path, const char* applicationId, std::uint32_t v
       if (!tempPath.empty()) ::unlink(tempPath.c_str());
       return -1;
     }
+    // Full buffers are written, checked and handed to the disk by a thread
+    // of their own while the records that follow are made; without one
+    // (or written the plain way) each flush does that itself.
+    if (!kvn::records::RecordImageWriter::Plain()) StreamWriteBehind(m_stream, kWriteBehindBlocks, kWritebackStep);
     m_tempPath = std::move(tempPath);
     m_path = saveTarget;
     m_mode = kCreate;
@@ -431,6 +435,7 @@ void CDataPool::StartWriteback() {
   // The bytes written so far are handed to the disk while the rest is
   // being made, so that the sync at the end waits for little more than
   // the last of them. Only a hint: whatever it does, Close syncs.
+  if (m_stream->behind) return;  // the write-behind thread does it
   const std::int64_t flushed = m_stream->dirty ? m_stream->filePos : m_stream->filePos - m_stream->count;
   if (flushed - m_writebackFrom < kWritebackStep) return;
   ::sync_file_range(::fileno(m_stream->file), m_writebackFrom, flushed - m_writebackFrom, SYNC_FILE_RANGE_WRITE);

@@ -46,6 +46,9 @@ class CDataPool {
   // While a file is written, its data is handed to the disk in steps of
   // this many bytes.
   static constexpr std::int64_t kWritebackStep = 0x800000;
+  // Full buffers of a file being written that may wait for the
+  // write-behind thread at once.
+  static constexpr std::size_t kWriteBehindBlocks = 4;
   // No stored offset may pass this.
   static constexpr std::uint32_t kMaxOffset = 0x7FFFFFFF;
 

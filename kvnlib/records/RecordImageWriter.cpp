@@ -251,11 +251,14 @@ int RecordImageWriter::Write(BUFF_FILE* s, const __CDataRecord& work, std::uint3
         break;
       case Kind::kOther: {
         // The value writes through the stream into the room set aside.
-        s->position = static_cast<std::int32_t>(out - s->buffer.get());
+        const unsigned char* const buffer = s->buffer.get();
+        s->position = static_cast<std::int32_t>(out - buffer);
         s->count = std::max(s->count, s->position);
+        const std::int32_t expected = static_cast<std::int32_t>(s->position + m_stored[k]);
         const int written = value->Write(s, version);
-        const std::int32_t expected = static_cast<std::int32_t>((out - s->buffer.get()) + m_stored[k]);
-        if (written != 0 || !s->dirty || s->position != expected) {
+        // A value that wrote more than its room flushed the buffer, which
+        // may then be another one.
+        if (written != 0 || !s->dirty || s->buffer.get() != buffer || s->position != expected) {
           // What was written is abandoned with the whole file.
           return -1;
         }

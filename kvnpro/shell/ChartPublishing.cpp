@@ -1,5 +1,6 @@
 #include "kvnpro/shell/ChartPublishing.h"
 
+#include <fcntl.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -100,9 +101,37 @@ bool IsPngPath(const std::string& path) { return ::strcasecmp(ExtensionOf(path).
 // stay in the processor's caches while they are encoded.
 int PngBandRows(long long width) { return int(std::clamp<long long>((1 << 20) / (4 * std::max(width, 1LL)), 16, 4096)); }
 
-// A PNG file is painted band by band and each band encoded as soon as it is
-// painted, by several threads: a tall chart's picture is never in memory as
-// a whole, which spares the time of touching that much fresh memory.
+// Writes a picture's bytes to its file as they are encoded and, every few
+// megabytes, sets the bytes written so far on their way to the disk, so
+// that the sync that commits the file finds little left to write.
+class PublishedFileSink {
+ public:
+  explicit PublishedFileSink(std::FILE* out) : out_(out) {}
+
+  bool Write(const std::uint8_t* data, std::size_t size) {
+    if (std::fwrite(data, 1, size, out_) != size) return false;
+    pending_ += size;
+    if (pending_ < kWritebackBytes) return true;
+    pending_ = 0;
+    if (std::fflush(out_) != 0) return false;
+    const off_t end = ::ftello(out_);
+    // Only a hint: where the system cannot, the final sync does it all.
+    if (end > started_ && ::sync_file_range(::fileno(out_), started_, end - started_, SYNC_FILE_RANGE_WRITE) == 0)
+      started_ = end;
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kWritebackBytes = 1 << 20;
+  std::FILE* out_;
+  std::size_t pending_ = 0;
+  off_t started_ = 0;
+};
+
+// A PNG file is painted band by band (bands on several threads) and each
+// band encoded as soon as it is handed on, by several threads: a tall
+// chart's picture is never in memory as a whole, which spares the time of
+// touching that much fresh memory.
 int PublishDrawingPng(const ChartDrawing& drawing, const std::string& path, double scale) {
   std::shared_ptr<Penrune::VectorQueue> queue;
   CTRect<double> part;
@@ -113,19 +142,21 @@ int PublishDrawingPng(const ChartDrawing& drawing, const std::string& path, doub
   int painted = 0;  // (a file that cannot be made is a write failure)
   try {
     ReplaceFileBeside(path, [&](std::FILE* out) {
+      PublishedFileSink sink(out);
       std::optional<kvn::gdi::PngStreamWriter> png;
-      painted = painter.drawBands(part, PngBandRows(width), [&](const kvn::gdi::Bitmap& picture, int top, int rows) {
+      const int bandRows = PngBandRows(width);
+      const auto encode = [&](const kvn::gdi::Bitmap& picture, int top, int rows) {
         if (!png) {
           png.emplace(int(width), int(height), false, picture.GetHorizontalResolution(),
                       picture.GetVerticalResolution(),
-                      [out](const std::uint8_t* data, std::size_t size) {
-                        return std::fwrite(data, 1, size, out) == size;
-                      },
+                      [&sink](const std::uint8_t* data, std::size_t size) { return sink.Write(data, size); },
                       kvn::gdi::PngStreamWriter::ThreadsFor(std::uint64_t(width * height * 4)));
         }
         errno = 0;
         return png->AddRows(picture, top, rows);
-      });
+      };
+      painted = painter.drawBands(part, bandRows, encode,
+                                  Penrune::BmpPainter::BandThreadsFor(width, height, bandRows));
       if (painted != 1) return false;
       errno = 0;
       const bool written = png->Finish();

@@ -5,9 +5,12 @@
 namespace {
 
 int g_dpiX = 96, g_dpiY = 96;
-int g_refs = 0;
-std::unique_ptr<kvn::gdi::Bitmap> g_bitmap;
-std::unique_ptr<kvn::gdi::DeviceContext> g_dc;
+// One context per thread: those who take it change its state (fonts,
+// mapping) while they measure, and pictures may be painted on several
+// threads at once.
+thread_local int g_refs = 0;
+thread_local std::unique_ptr<kvn::gdi::Bitmap> g_bitmap;
+thread_local std::unique_ptr<kvn::gdi::DeviceContext> g_dc;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -83,6 +84,30 @@ class PngRunDeflater {
   z_stream z_{};
   bool ready_ = false;
 };
+
+// The colour bytes of an opaque row: each pixel word 0x..RRGGBB gives R,
+// G, B. Four pixels at a time make three whole words: a pixel's bytes
+// reversed and shifted down are R, G, B, 0 in memory order.
+void PackOpaqueRow(const std::uint8_t* source, int width, std::uint8_t* out) {
+  int x = 0;
+  for (; x + 4 <= width; x += 4, source += 16, out += 12) {
+    std::uint32_t v[4];
+    std::memcpy(v, source, 16);
+    const std::uint32_t a = __builtin_bswap32(v[0]) >> 8, b = __builtin_bswap32(v[1]) >> 8;
+    const std::uint32_t c = __builtin_bswap32(v[2]) >> 8, d = __builtin_bswap32(v[3]) >> 8;
+    const std::uint32_t words[3] = {a | b << 24, b >> 8 | c << 16, c >> 16 | d << 8};
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(out, words, 12);
+    } else {
+      for (int i = 0; i < 12; ++i) out[i] = std::uint8_t(words[i / 4] >> (8 * (i % 4)));
+    }
+  }
+  for (; x < width; ++x, source += 4, out += 3) {
+    std::uint32_t v;
+    std::memcpy(&v, source, 4);
+    out[0] = std::uint8_t(v >> 16), out[1] = std::uint8_t(v >> 8), out[2] = std::uint8_t(v);
+  }
+}
 
 }  // namespace
 
@@ -254,9 +279,10 @@ PngStreamWriter::PngStreamWriter(int width, int height, bool alpha, float dpiX, 
   s.runRows = int(std::clamp<std::size_t>(kPngRunBytes / s.rowBytes, 1, std::size_t(height)));
   s.runCount = (height + s.runRows - 1) / s.runRows;
   threads = std::clamp(threads, 0, 16);
-  // Runs in flight: one being filled, one per worker, one being written.
+  // Runs in flight: one being filled, two per worker (one being deflated,
+  // one waiting), one being written.
   try {
-    s.slots.resize(threads == 0 ? 1 : std::size_t(threads) + 2);
+    s.slots.resize(threads == 0 ? 1 : 2 * std::size_t(threads) + 2);
     for (PngRun& slot : s.slots) slot.raw.resize(s.rowBytes * std::size_t(s.runRows));
   } catch (const std::bad_alloc&) {
     s.failed = true;
@@ -290,13 +316,7 @@ bool PngStreamWriter::AddRows(const Bitmap& bitmap, int firstRow, int rows) {
     if (s.alpha) {
       detail::LoadRgbaRow(bitmap, y, out);
     } else {
-      // Opaque: each pixel word 0x..RRGGBB gives its three colour bytes.
-      const std::uint8_t* source = bits + std::size_t(y) * std::size_t(bitmap.Stride());
-      for (int x = 0; x < s.width; ++x, source += 4, out += 3) {
-        std::uint32_t v;
-        std::memcpy(&v, source, 4);
-        out[0] = std::uint8_t(v >> 16), out[1] = std::uint8_t(v >> 8), out[2] = std::uint8_t(v);
-      }
+      PackOpaqueRow(bits + std::size_t(y) * std::size_t(bitmap.Stride()), s.width, out);
     }
     run->rawSize += s.rowBytes;
     ++s.rowsAdded;

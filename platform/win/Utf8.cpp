@@ -1,5 +1,8 @@
 #include "platform/win/Utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace kvn::utf8 {
 
 namespace {
@@ -34,7 +37,17 @@ std::size_t ValidSequenceAt(std::string_view text, std::size_t i) {
 }  // namespace
 
 bool IsValid(std::string_view text) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
   for (std::size_t i = 0; i < text.size();) {
+    // Most text is ASCII: eight bytes below 0x80 are eight valid sequences.
+    std::uint64_t word;
+    if (i + sizeof word <= text.size()) {
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if ((word & kHighBits) == 0) {
+        i += sizeof word;
+        continue;
+      }
+    }
     std::size_t n = ValidSequenceAt(text, i);
     if (n == 0) return false;
     i += n;

@@ -230,7 +230,7 @@ TEST_F(Importer, FilledInPlaceOrAsideTheSame) {
       out += "state " + std::to_string(e.GetState()) + " duration " + e.duration().Format(true) + " start " +
              e.Get(KvnTypes::EVENT_PROP_START, 0) + " end " + e.Get(KvnTypes::EVENT_PROP_END, 0) + " from " +
              std::to_string(e.start_date().date.year) + " to " + std::to_string(e.end_date().date.year);
-      for (const CEventFieldValue& v : e.Fields()) out += " " + std::to_string(v.Uid()) + "=" + v.Value();
+      for (const CEventFieldValue& v : e.Fields()) out += " " + std::to_string(v.Uid()) + "=" + std::string(v.Value());
       out += "\n";
     }
     return out;

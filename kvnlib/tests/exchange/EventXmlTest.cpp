@@ -231,6 +231,32 @@ TEST_F(EventXml, EntriesAreReadWithoutRunningPastTheText) {
     EXPECT_TRUE(ReadEntry(cut, Schema()).empty()) << cut;
 }
 
+// Comments are found by their "!"; what stays is what removing every
+// "<!--" ... "-->" in turn, each found by its whole opening, leaves.
+TEST_F(EventXml, CommentsRemovedAsTheirWholeOpeningFindsThem) {
+  auto plain = [](std::string text) {
+    for (std::size_t from = 0;;) {
+      const std::size_t start = text.find("<!--", from);
+      if (start == std::string::npos) break;
+      const std::size_t end = text.find("-->", start + 1);
+      if (end == std::string::npos) break;
+      text.erase(start, end + 3 - start);
+      from = start;
+    }
+    return text;
+  };
+  const char* const fragments[] = {"<!--", "-->", "!",   "<!",  "<!-", "--",   "<",    ">",      "x",
+                                "<a>",  "!--", "<!>", "-",   "<<!", "!!",   "<!---", "--->", "<!--->"};
+  constexpr int kFragments = static_cast<int>(sizeof fragments / sizeof fragments[0]);
+  for (int i = 0; i < 600; ++i) {
+    std::string text;
+    for (int k = 0, n = 1 + i % 9; k < n; ++k) text += fragments[(i * 7 + k * (i % 5 + 3)) % kFragments];
+    std::string stripped = text;
+    EventXmlParser::stripComments(stripped);
+    EXPECT_EQ(stripped, plain(text)) << text;
+  }
+}
+
 TEST_F(EventXml, AllEntriesInAnyCase) {
   const std::string text =
       "<Entry><Event>A</Event></Entry>\n\t<!-- between -->\n<ENTRY><Event>B</Event></ENTRY>"

@@ -76,6 +76,8 @@ std::string VariedRows(int n) {
     if (i == 78) notes = std::string(300000, 'n');
     if (i % 17 == 5) notes = "Caf\xE9 cr\xE8me";
     if (i % 29 == 7) notes = "cut\0short"s;
+    // Minus signs outside the dates are no years before the common era.
+    if (i % 7 == 2) notes = "-5 well-known and - 7 " + notes;
     const char d = i % 10 == 9 ? '\t' : ',';
     out += (i % 4 == 0 ? QuotedField(title) : title) + d + ReadingDate(i) + d + ReadingDate(i + 3) + d +
            (i % 3 == 0 ? QuotedField(notes) : notes) + (i % 6 == 1 ? "\r\n" : "\n");
@@ -111,7 +113,7 @@ class ImportReadingWays : public ImportExportTest {
              e.Get(KvnTypes::EVENT_PROP_START, 0) + " end " + e.Get(KvnTypes::EVENT_PROP_END, 0) + " from " +
              std::to_string(e.start_date().date.year) + "-" + std::to_string(e.start_date().date.month) + " to " +
              std::to_string(e.end_date().date.year) + "-" + std::to_string(e.end_date().date.month);
-      for (const CEventFieldValue& v : e.Fields()) out += " " + std::to_string(v.Uid()) + "=" + v.Value();
+      for (const CEventFieldValue& v : e.Fields()) out += " " + std::to_string(v.Uid()) + "=" + std::string(v.Value());
       out += "\n";
     }
     importer.writeStatsToLogFile(Path("log.txt").c_str(), list.Schema(), true);
@@ -146,6 +148,7 @@ TEST_F(ImportReadingWays, DelimitedTheSameInPlaceAndFromTheStream) {
   EXPECT_NE(inPlace.find("6=says \"hi\",\nand goes on\r\nthree lines"), std::string::npos);
   EXPECT_NE(inPlace.find("6=Caf\xC3\xA9 cr\xC3\xA8me"), std::string::npos);
   EXPECT_NE(inPlace.find("NUL byte"), std::string::npos);
+  EXPECT_NE(inPlace.find("leading minus"), std::string::npos);
 }
 
 // A file read into memory of its own holds exactly the file's bytes.

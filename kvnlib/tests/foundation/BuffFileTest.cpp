@@ -472,3 +472,153 @@ TEST_F(BuffFile, WriteAfterReadingKeptBlocksGoesToLogicalPosition) {
   StreamCloseFile(s);
   EXPECT_EQ(ReadFileBytes(path), std::string(40, '.') + "abcXYZghij");
 }
+
+namespace {
+
+// One generated sequence of stream calls, run on a stream that writes
+// behind and on one whose flushes write themselves.
+struct BehindCase {
+  unsigned seed;
+  std::int32_t capacity;
+  std::size_t blocks;
+  std::int64_t writebackStep;
+  bool verify;
+};
+
+// Runs the case's calls on a new file and answers what every call gave,
+// then the file's bytes.
+std::string RunBehindCase(const BehindCase& c, const std::string& path, bool behind) {
+  std::mt19937 rng(c.seed);
+  auto below = [&](std::size_t n) { return n == 0 ? std::size_t{0} : static_cast<std::size_t>(rng() % n); };
+  BUFF_FILE* s = StreamOpenFile(path.c_str(), c.verify ? "w+b" : "wb", 0, c.capacity);
+  if (!s) return "no stream";
+  if (behind && !StreamWriteBehind(s, c.blocks, c.writebackStep)) return "no thread";
+  std::string seen;
+  auto note = [&](std::int64_t value) { seen += std::to_string(value) + ","; };
+  std::int64_t end = 0;
+  const int calls = 20 + static_cast<int>(below(60));
+  for (int i = 0; i < calls; ++i) {
+    switch (below(c.verify ? 6 : 5)) {
+      case 0:
+      case 1: {  // a run of bytes, from none to a few buffers' worth
+        const auto bytes = Pattern(below(3 * static_cast<std::size_t>(c.capacity) + 2), c.seed * 31 + i);
+        note(static_cast<std::int64_t>(StreamWrite(bytes.data(), 1, bytes.size(), s)));
+        break;
+      }
+      case 2: {  // a link patched somewhere in what was written
+        const auto at = static_cast<std::int64_t>(below(static_cast<std::size_t>(end) + 1));
+        const std::int64_t back = StreamTell(s);
+        StreamSeek(s, at, 0);
+        const unsigned char link[4] = {static_cast<unsigned char>(i), 0xA5, 0x5A, static_cast<unsigned char>(at)};
+        note(static_cast<std::int64_t>(StreamWrite(link, 1, 4, s)));
+        StreamSeek(s, back, 0);
+        break;
+      }
+      case 3:  // back to the end of the data
+        note(StreamSeek(s, 0, 2));
+        break;
+      case 4:
+        StreamFlush(s);
+        break;
+      case 5: {  // reading back what was written
+        const auto at = static_cast<std::int64_t>(below(static_cast<std::size_t>(end) + 1));
+        const std::int64_t back = StreamTell(s);
+        StreamSeek(s, at, 0);
+        std::vector<unsigned char> got(below(2 * static_cast<std::size_t>(c.capacity)) + 1);
+        const std::size_t n = StreamRead(got.data(), 1, got.size(), s);
+        note(static_cast<std::int64_t>(n));
+        seen.append(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(n));
+        StreamSeek(s, back, 0);
+        break;
+      }
+    }
+    note(StreamTell(s));
+    end = std::max(end, StreamTell(s));
+  }
+  StreamCloseFile(s);
+  return seen + "|" + ReadFileBytes(path);
+}
+
+}  // namespace
+
+TEST_F(BuffFile, WritingBehindGivesTheSameBytesAndAnswersAsFlushingInPlace) {
+  const std::int32_t capacities[] = {8, 13, 64, 1000, 4096};
+  const std::size_t blocks[] = {1, 2, 4};
+  const std::int64_t steps[] = {0, 16, 4096};
+  int cases = 0;
+  for (unsigned seed = 1; seed <= 300; ++seed) {
+    const BehindCase c{seed, capacities[seed % 5], blocks[(seed / 5) % 3], steps[(seed / 15) % 3], (seed / 45) % 3 != 0};
+    SCOPED_TRACE(::testing::Message() << "seed " << c.seed << " capacity " << c.capacity << " blocks " << c.blocks
+                                      << " step " << c.writebackStep << " verify " << c.verify);
+    const std::string inPlace = RunBehindCase(c, Path("in_place.bin"), false);
+    const std::string behind = RunBehindCase(c, Path("behind.bin"), true);
+    ASSERT_EQ(behind, inPlace);
+    ++cases;
+  }
+  EXPECT_EQ(cases, 300);
+}
+
+TEST_F(BuffFile, FailedWriteBehindIsRaisedLaterAndNothingMoreIsWritten) {
+  MemoryFile m;
+  m.failWrites = ENOSPC;
+  BuffFilePtr owner(StreamOpen(m.Open(), 8));
+  ASSERT_TRUE(StreamWriteBehind(owner.get(), 2, 0));
+  const auto data = Pattern(200);
+  int raised = 0;
+  try {
+    // The first full buffer fails on the thread; a later hand-over raises
+    // that failure.
+    for (int i = 0; i < 25; ++i) StreamWrite(data.data() + 8 * i, 1, 8, owner.get());
+    StreamFlush(owner.get());
+    StreamSeek(owner.get(), 0, 0);  // waits for the thread
+  } catch (const CReadWriteException& e) {
+    EXPECT_EQ(e.GetError(), ENOSPC);
+    ++raised;
+  }
+  EXPECT_EQ(raised, 1);
+  EXPECT_TRUE(owner->failed);
+  // Only the failed block was tried (stdio may try it twice); the blocks
+  // queued after it were dropped, and a failed stream takes nothing more.
+  const int writes = m.writes;
+  EXPECT_GE(writes, 1);
+  EXPECT_LE(writes, 2);
+  EXPECT_THROW(StreamWrite(data.data(), 1, 4, owner.get()), CReadWriteException);
+  owner.reset();  // closes without throwing
+  EXPECT_EQ(m.writes, writes);
+  EXPECT_TRUE(m.data.empty());
+}
+
+TEST_F(BuffFile, FailedCheckBehindIsRaisedByTheCloseAtTheLatest) {
+  MemoryFile m;
+  m.corruptReads = true;
+  BUFF_FILE* s = StreamOpen(m.Open(), 16, true);
+  ASSERT_TRUE(StreamWriteBehind(s, 4, 0));
+  const auto data = Pattern(40);
+  std::string message;
+  try {
+    StreamWrite(data.data(), 1, 40, s);  // two full buffers handed over
+    StreamClose(s);
+  } catch (const CReadWriteException& e) {
+    message = e.what();
+  }
+  EXPECT_EQ(message, "CRC check failed during write.");
+  EXPECT_TRUE(s->failed);
+  const int writes = m.writes;
+  FILE* f = StreamClose(s);  // the second close frees it and writes nothing
+  EXPECT_EQ(m.writes, writes);
+  EXPECT_EQ(m.data.size(), 16u);  // the first block only
+  fclose(f);
+}
+
+TEST_F(BuffFile, WritingBehindWritesEveryBlockBeforeTheCloseReturns) {
+  MemoryFile m;
+  BUFF_FILE* s = StreamOpen(m.Open(), 16, true);
+  ASSERT_TRUE(StreamWriteBehind(s, 1, 0));
+  ASSERT_TRUE(StreamWriteBehind(s, 3, 0));  // a second call changes nothing
+  const auto data = Pattern(1000, 7);
+  for (std::size_t done = 0; done < data.size(); done += 37)
+    StreamWrite(data.data() + done, 1, std::min<std::size_t>(37, data.size() - done), s);
+  fclose(StreamClose(s));
+  EXPECT_TRUE(m.data == data);
+  EXPECT_GE(m.reads, 63);  // every block was read back
+}

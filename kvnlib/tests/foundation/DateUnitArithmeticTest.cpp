@@ -205,3 +205,61 @@ TEST_F(UnitArithmetic, ApplyingADurationUnitByUnit) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fixed-point round trip that moving by units is defined by.
+tagBIGDATETIME MovedByUnitCounts(tagBIGDATETIME v, const CBigNumber& count, int unit) {
+  v.FromUnits(unit, v.ToUnits(unit) + count);
+  return v;
+}
+
+struct UnitStepTime {
+  int hour, minute, second, millisecond;  // stored form, 0 = absent
+  std::int8_t dayCarry;
+};
+
+}  // namespace
+
+// Moving by a whole count of days or finer units takes a whole-number way
+// for most values; every unit, count and value below must land exactly
+// where the fixed-point round trip lands, fields, milliseconds and day
+// carry alike.
+TEST_F(UnitArithmetic, MovingByUnitsEqualsTheUnitCountRoundTrip) {
+  const std::int64_t years[] = {-100000001, -100000000, -4713, -1001, -1, 1, 4, 1582, 1600, 1900, 2000, 2024, 9999,
+                                100000000, 100000001};
+  const std::pair<int, int> monthDays[] = {{0, 0}, {1, 0}, {1, 1}, {2, 28}, {2, 29}, {2, 30}, {6, 15}, {12, 31}};
+  const UnitStepTime times[] = {{0, 0, 0, 0, 0},    {1, 1, 1, 0, 0},    {11, 0, 0, 0, 0},  {11, 31, 0, 0, 0},
+                                {24, 60, 60, 0, 0}, {13, 16, 43, 501, 0}, {1, 1, 1, 0, 1}, {25, 1, 1, 0, 0}};
+  const CBigNumber counts[] = {CBigNumber(0),         -CBigNumber(0),          CBigNumber(1),
+                               CBigNumber(-1),        CBigNumber(59),          CBigNumber(-61),
+                               CBigNumber(1440),      CBigNumber(-86401),      CBigNumber(1000000000),
+                               CBigNumber(-1000000000), CBigNumber(1000000001), CBigNumber(1.5),
+                               CBigNumber(-0.25),     CBigNumber(3000000000000LL)};
+  int compared = 0, whole = 0;
+  for (std::int64_t year : years)
+    for (const auto& [month, day] : monthDays)
+      for (const UnitStepTime& t : times)
+        for (const CBigNumber& count : counts)
+          for (int unit = DTU_YEARS; unit <= DTU_SECONDS; ++unit) {
+            tagBIGDATETIME v(BIGDATE(year, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day)), BIGTIME());
+            v.time.Set(t.hour, t.minute, t.second, t.millisecond);
+            v.time.dayCarry = t.dayCarry;
+            const tagBIGDATETIME expected = MovedByUnitCounts(v, count, unit);
+            tagBIGDATETIME moved = v;
+            moved.AddUnits(count, unit);
+            SCOPED_TRACE(testing::Message() << year << '-' << month << '-' << day << ' ' << t.hour << ':' << t.minute
+                                            << ':' << t.second << '.' << t.millisecond << " carry "
+                                            << int{t.dayCarry} << " + " << count.Trunc() << " (fraction "
+                                            << count.GetRawFraction() << ") of unit " << unit);
+            ASSERT_EQ(moved.date.year, expected.date.year);
+            ASSERT_EQ(moved.date.month, expected.date.month);
+            ASSERT_EQ(moved.date.day, expected.date.day);
+            ASSERT_EQ(moved.time.bits, expected.time.bits);
+            ASSERT_EQ(moved.time.dayCarry, expected.time.dayCarry);
+            ++compared;
+            if (unit >= DTU_DAYS && !count.HasFraction() && t.dayCarry == 0 && t.hour <= 24) ++whole;
+          }
+  EXPECT_EQ(compared, 15 * 8 * 8 * 14 * 8);
+  EXPECT_GT(whole, 10000);  // the whole-number way is well exercised
+}

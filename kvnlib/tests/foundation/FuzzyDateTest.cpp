@@ -349,4 +349,94 @@ TEST_F(FuzzyDate, StreamsWriteThirtyEightBytesAndAShortReadFails) {
   EXPECT_TRUE(present.IsPresent());
 }
 
+// Every time check of a start against an end, made through both sides'
+// cached interpretations, with no shortcut.
+DATE_ERRORS ValidatedWithEveryTimeCheck(const CFuzzyDateTime& start, const CFuzzyDateTime& end, bool required,
+                                        bool checkOrder) {
+  const DATE_ERRORS dates = CFuzzyDate::Validate(start, end, required, checkOrder);
+  if (dates != DATE_OK) return dates;
+  if (required && !start.HasTime()) return DATE_START_TIME_MISSING;
+  if (required && !end.HasTime()) return DATE_END_TIME_MISSING;
+  CFuzzyDateTime a, b;
+  if (!end.HasDate()) {
+    a = start.GetInterpreted();
+    CFuzzyDateTime e = end;
+    e.SetDates(&a.GetLow(), &a.GetHigh());
+    b = e.GetInterpreted();
+  } else if (!start.HasDate()) {
+    b = end.GetInterpreted();
+    CFuzzyDateTime s = start;
+    s.SetDates(&b.GetLow(), &b.GetHigh());
+    a = s.GetInterpreted();
+  } else {
+    a = start.GetInterpreted();
+    b = end.GetInterpreted();
+  }
+  if (start.HasTime() && (!a.GetLowTime().IsValid() || !a.GetHighTime().IsValid())) return DATE_START_TIME_INVALID;
+  if (end.HasTime() && (!b.GetLowTime().IsValid() || !b.GetHighTime().IsValid())) return DATE_END_TIME_INVALID;
+  if (checkOrder && !start.IsWhollyEmpty() && !end.IsWhollyEmpty() && a.GetLow() == b.GetHigh() &&
+      a.GetLowTime() > b.GetHighTime())
+    return DATE_END_TIME_BEFORE_START_TIME;
+  return DATE_OK;
+}
+
+// Validation leaves out the time checks when neither side has a time; on
+// every pair below, with and without times, it must answer as the full
+// checks answer.
+TEST_F(FuzzyDate, ValidationAnswersAsEveryTimeCheckDoes) {
+  const char* const texts[] = {"",
+                               "1850",
+                               "1850 BC",
+                               "44 BC",
+                               "5 AD",
+                               "Mar 1850",
+                               "March 1850",
+                               "12 Mar 1850",
+                               "12 Mar 1850 BC",
+                               "1850-03-12",
+                               "12/03/1850",
+                               "12 Mar 99",
+                               "1 Jan 05",
+                               "29 Feb 2000",
+                               "31 Dec 1849",
+                               "12 Mar 1850 10:30",
+                               "12 Mar 1850 10:30 AM",
+                               "12 Mar 1850 9:15:42 PM",
+                               "12 Mar 1850 0:00",
+                               "12 Mar 1850 23:59:59",
+                               "1850 10:30",
+                               "Mar 1850 10:30 PM",
+                               "10:30",
+                               "11:00 PM",
+                               "0:00:01",
+                               "today",
+                               "present",
+                               "today 10:30",
+                               "Tuesday 12 Mar 1850",
+                               "1 Jan 1"};
+  std::vector<CFuzzyDateTime> values;
+  for (const char* text : texts) {
+    CFuzzyDateTime value;
+    if (*text != '\0') {
+      ASSERT_TRUE(value.Parse(text, nullptr)) << text;
+    }
+    values.push_back(value);
+  }
+  int compared = 0, timeless = 0, refused = 0;
+  for (std::size_t i = 0; i < values.size(); ++i)
+    for (std::size_t j = 0; j < values.size(); ++j)
+      for (bool required : {false, true})
+        for (bool checkOrder : {false, true}) {
+          const DATE_ERRORS expected = ValidatedWithEveryTimeCheck(values[i], values[j], required, checkOrder);
+          EXPECT_EQ(values[i].Validate(values[j], required, checkOrder), expected)
+              << '"' << texts[i] << "\" to \"" << texts[j] << "\" required " << required << " order " << checkOrder;
+          ++compared;
+          if (!values[i].HasTime() && !values[j].HasTime()) ++timeless;
+          if (expected != DATE_OK) ++refused;
+        }
+  EXPECT_EQ(compared, 30 * 30 * 4);
+  EXPECT_GT(timeless, 1000);  // the pairs the time checks are left out for
+  EXPECT_GT(refused, 500);    // and answers other than DATE_OK are compared too
+}
+
 }  // namespace

@@ -152,7 +152,7 @@ class MovedEvents : public JournalTest {
              std::to_string(e.GetHighlight()) + " duration " + e.duration().Format(true) + " start " +
              std::to_string(e.start_date().date.year) + " end " + std::to_string(e.end_date().date.year) +
              " schema " + (e.GetEventRecordDesc() == &list.Schema() ? "own" : "other");
-      for (const CEventFieldValue& v : e.Fields()) out += " " + std::to_string(v.Uid()) + "=" + v.Value();
+      for (const CEventFieldValue& v : e.Fields()) out += " " + std::to_string(v.Uid()) + "=" + std::string(v.Value());
       for (int a = 0; a < e.Attachments().Length(); ++a) out += " @" + e.Attachments()[a].Path();
       for (int s = 0; s < e.GraphicEventSetCount(); ++s) {
         const CGraphicEvs* set = e.GetGraphicEventSet(s);

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,38 @@ TEST(PngStreamWriter, WritesWhatLibpngReadsBackTheSameWithAnyThreadsAndPieces) {
       EXPECT_TRUE(again.added && again.finished);
       EXPECT_EQ(again.bytes, plain.bytes) << threads << " threads, rows by " << chunk;
     }
+  }
+}
+
+// Opaque rows are packed four pixels at a time, the rest one by one: every
+// width from 1 to 300, with random colours (and random unused fourth
+// bytes), decodes to exactly the colours given.
+TEST(PngStreamWriter, OpaqueRowsOfAnyWidthKeepTheirColours) {
+  std::mt19937 rng(25);
+  for (int w = 1; w <= 300; ++w) {
+    SCOPED_TRACE(w);
+    const int h = 1 + int(rng() % 3);
+    Bitmap picture(w, h, PixelFormat::RGB32);
+    for (int y = 0; y < h; ++y) {
+      std::uint8_t* row = picture.Bits() + std::size_t(y) * std::size_t(picture.Stride());
+      for (int x = 0; x < w; ++x) {
+        const std::uint32_t v = std::uint32_t(rng());
+        std::memcpy(row + std::size_t(x) * 4, &v, 4);
+      }
+    }
+    picture.MarkDirty();
+    const Written plain = Encode(picture, false, 0, 0);
+    ASSERT_TRUE(plain.added && plain.finished);
+    const auto decoded = DecodeImage(plain.bytes.data(), plain.bytes.size(), {}, nullptr);
+    ASSERT_TRUE(decoded);
+    int differing = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        std::uint32_t v;
+        std::memcpy(&v, picture.Bits() + std::size_t(y) * std::size_t(picture.Stride()) + std::size_t(x) * 4, 4);
+        differing += (decoded->GetPixel(x, y).GetValue() & 0xFFFFFFu) != (v & 0xFFFFFFu);
+      }
+    EXPECT_EQ(differing, 0);
   }
 }
 

@@ -23,6 +23,37 @@ TEST(Utf8, FileTextFallsBackToWindows1252) {
   EXPECT_FALSE(utf8::IsValid("\xC0\xAF"));                            // overlong
 }
 
+// Runs of ASCII are checked eight bytes at a time; the verdict on a text is
+// the verdict on its non-ASCII sequences alone, wherever they stand
+// relative to those blocks (short texts are checked a byte at a time).
+TEST(Utf8, AsciiRunsDoNotChangeTheVerdict) {
+  const std::string sequences[] = {
+      "\xC3\xA9",         "\xE2\x82\xAC",     "\xF0\x9F\x98\x80", "\xED\x9F\xBF", "\xF4\x8F\xBF\xBF",
+      "\xC3",             "\xE2\x82",         "\xF0\x9F\x98",     "\xC0\xAF",     "\xED\xA0\x80",
+      "\xF4\x90\x80\x80", "\xE0\x80\xAF",     "\x80",             "\xBF",         "\xFF",
+      "\xF5\x80\x80\x80", "\xC3\xA9\xA9",     "\xE9",             "\xC2\x80",     "\xEF\xBF\xBF"};
+  int checked = 0;
+  for (const std::string& first : sequences) {
+    const bool firstValid = utf8::IsValid(first);
+    for (const std::string& second : sequences) {
+      const bool expected = firstValid && utf8::IsValid(second);
+      for (std::size_t lead = 0; lead < 11; lead += 1 + lead / 3) {
+        for (std::size_t gap = 1; gap < 19; gap += 1 + gap / 2) {
+          for (std::size_t tail : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{9}}) {
+            const std::string text = std::string(lead, 'a') + first + std::string(gap, 'b') + second + std::string(tail, 'c');
+            EXPECT_EQ(utf8::IsValid(text), expected) << "lead " << lead << " gap " << gap << " tail " << tail;
+            ++checked;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 1000);
+  EXPECT_TRUE(utf8::IsValid(std::string(64, 'x')));
+  EXPECT_FALSE(utf8::IsValid(std::string(64, 'x') + "\x80"));
+  EXPECT_FALSE(utf8::IsValid(std::string(8, 'x') + "\x80" + std::string(15, 'x')));
+}
+
 TEST(LogFont, StoredFormIsSixtyBytesAndRoundTrips) {
   LOGFONTA f;
   f.lfHeight = -13;

@@ -1,0 +1,161 @@
+// A field value keeps short texts in itself and longer ones in a block of
+// their own; either way it must hold exactly the text a string would, through
+// copies, moves, hand-overs and assignments from its own text.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "kvnlib/model/CEventRecord.h"
+#include "kvnlib/model/CEventRecordDesc.h"
+
+namespace {
+
+// Texts of every length around the point where a text leaves the value,
+// long ones, texts with a NUL inside, and multi-byte characters.
+std::vector<std::string> StorageTexts() {
+  std::vector<std::string> texts;
+  for (std::size_t n = 0; n <= 40; ++n) texts.push_back(std::string(n, static_cast<char>('a' + n % 26)));
+  for (std::size_t n : {63u, 64u, 65u, 255u, 256u, 1000u, 4097u}) texts.push_back(std::string(n, 'x'));
+  texts.push_back(std::string("ab\0cd", 5));
+  texts.push_back(std::string("\0", 1));
+  texts.push_back(std::string("1234567\0 and after", 18));
+  texts.push_back("\xC3\x89" "conomie");
+  texts.push_back("\xE2\x82\xAC 12");
+  std::mt19937 random(17);
+  while (texts.size() < 300) {
+    std::string text(random() % 24, ' ');
+    for (char& c : text) c = static_cast<char>(random() % 256);
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+void ExpectHolds(const CEventFieldValue& value, std::uint32_t id, const std::string& text) {
+  EXPECT_EQ(value.Uid(), id);
+  EXPECT_EQ(std::string(value.Value()), text);
+  EXPECT_EQ(value.Empty(), text.empty());
+  // The C form ends after the whole text.
+  EXPECT_EQ(value.CStr()[text.size()], '\0');
+  EXPECT_EQ(std::string(value.CStr(), text.size()), text);
+}
+
+TEST(FieldValueStorage, HoldsWhatAStringHolds) {
+  const std::vector<std::string> texts = StorageTexts();
+  ASSERT_GE(texts.size(), 300u);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::string& text = texts[i];
+    const std::string& other = texts[(i * 7 + 3) % texts.size()];
+    CEventFieldValue value(5, text);
+    ExpectHolds(value, 5, text);
+
+    CEventFieldValue copy(value);
+    ExpectHolds(copy, 5, text);
+    ExpectHolds(value, 5, text);
+
+    CEventFieldValue assigned(9, other);
+    assigned = value;
+    ExpectHolds(assigned, 5, text);
+
+    CEventFieldValue moved(std::move(copy));
+    ExpectHolds(moved, 5, text);
+    ExpectHolds(copy, 5, "");
+
+    CEventFieldValue moveAssigned(11, other);
+    moveAssigned = std::move(moved);
+    ExpectHolds(moveAssigned, 5, text);
+    ExpectHolds(moved, 5, "");
+
+    // From its own text: whole, its tail and its head.
+    CEventFieldValue self(3, text);
+    self.Assign(self.Value());
+    ExpectHolds(self, 3, text);
+    self.Assign(self.Value().substr(text.size() / 2));
+    ExpectHolds(self, 3, text.substr(text.size() / 2));
+    self.Assign(text);
+    self.Assign(self.Value().substr(0, text.size() / 3));
+    ExpectHolds(self, 3, text.substr(0, text.size() / 3));
+    const CEventFieldValue& alias = self;
+    self = alias;
+    ExpectHolds(self, 3, text.substr(0, text.size() / 3));
+
+    CEventFieldValue taker(4, other);
+    taker.TakeText(value);
+    ExpectHolds(taker, 4, text);
+    ExpectHolds(value, 5, "");
+    taker.Assign(other);
+    ExpectHolds(taker, 4, other);
+    taker.Clear();
+    ExpectHolds(taker, 4, "");
+  }
+}
+
+// A record given the same steps as a map of strings holds the same texts.
+TEST(FieldValueStorage, RecordFollowsAMapOfStrings) {
+  const std::vector<std::string> texts = StorageTexts();
+  CEventRecordDesc schema;
+  schema.Add(CEventFieldDesc("Cost", 256));
+  schema.Add(CEventFieldDesc("Owner", 257));
+  schema.Add(CEventFieldDesc("Place", 300));
+  CEventRecord record(&schema);
+  CEventRecord second(&schema);
+  std::map<std::uint32_t, std::string> model, secondModel;
+  std::vector<std::uint32_t> ids;
+  for (const CEventFieldValue& value : record) {
+    ids.push_back(value.Uid());
+    model[value.Uid()] = "";
+    secondModel[value.Uid()] = "";
+  }
+  ASSERT_GE(ids.size(), 3u);
+  std::mt19937 random(29);
+  for (int step = 0; step < 600; ++step) {
+    SCOPED_TRACE(step);
+    const std::uint32_t id = ids[random() % ids.size()];
+    const std::string& text = texts[random() % texts.size()];
+    switch (random() % 6) {
+      case 0:
+        ASSERT_TRUE(record.SetValue(id, std::string_view(text)));
+        model[id] = text;
+        break;
+      case 1:
+        // Through the C form: up to the first NUL.
+        ASSERT_TRUE(record.SetValue(id, text.c_str()));
+        model[id] = std::string(text.c_str());
+        break;
+      case 2: {
+        // Another field's text of the same record.
+        const std::uint32_t from = ids[random() % ids.size()];
+        ASSERT_TRUE(record.SetValue(id, record.GetValue(from)));
+        model[id] = std::string(model[from].c_str());
+        break;
+      }
+      case 3:
+        second = record;
+        secondModel = model;
+        break;
+      case 4:
+        second.SetValue(id, std::string(text));
+        secondModel[id] = text;
+        record.TakeValues(second);
+        model.swap(secondModel);
+        break;
+      default:
+        if (random() % 8 == 0) {
+          record.Clear();
+          for (auto& [key, held] : model) held.clear();
+        }
+        break;
+    }
+    ASSERT_EQ(record.Count(), model.size());
+    for (const CEventFieldValue& value : record) {
+      EXPECT_EQ(std::string(value.Value()), model[value.Uid()]);
+      EXPECT_EQ(record.IsEmpty(value.Uid()), model[value.Uid()].empty());
+    }
+    for (const CEventFieldValue& value : second) EXPECT_EQ(std::string(value.Value()), secondModel[value.Uid()]);
+  }
+}
+
+}  // namespace
