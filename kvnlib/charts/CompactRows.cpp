@@ -104,12 +104,33 @@ std::uint64_t CompactRows::UsedRows(Probes& probes, std::size_t w) const {
   return used;
 }
 
+std::uint64_t CompactRows::FullWords(Probes& probes, std::size_t g) const {
+  if (g == probes.keptGroup) return probes.keptFull;
+  std::uint64_t full = 0;
+  for (int k = 0; k < probes.count; ++k) {
+    const Probe& p = probes.probe[k];
+    if (g >= p.grid->fullWords.size() / kCells) continue;
+    const std::uint64_t* cells = p.grid->fullWords.data() + g * kCells;
+    for (int c = p.first; c <= p.last; ++c) full |= cells[c];
+  }
+  probes.keptGroup = g;
+  probes.keptFull = full;
+  return full;
+}
+
 int CompactRows::Floor(Probes& probes, int row) const {
   // Past the last word any cell holds, every row is free.
   std::size_t w = static_cast<std::size_t>(row) / 64;
   std::uint64_t below = (std::uint64_t{1} << (row % 64)) - 1;  // rows before row count as used
   if (probes.full > w) w = probes.full, below = 0;
   for (; w < probes.words; ++w, below = 0) {
+    // Every row of a word one covered cell fills is used: skip such words
+    // together without reading the cells.
+    const std::uint64_t filled = FullWords(probes, w / 64) >> (w % 64);
+    if (filled & 1) {
+      w += static_cast<std::size_t>(std::countr_one(filled)) - 1;
+      continue;
+    }
     const std::uint64_t used = below | UsedRows(probes, w);
     if (used != ~std::uint64_t{0}) return static_cast<int>(w * 64 + std::countr_one(used));
   }
@@ -125,9 +146,12 @@ void CompactRows::Mark(const Span& s, Kind kind, int row) {
     grid.words = w + 1;
     grid.bits.resize(grid.words * kCells, 0);
   }
+  if (grid.fullWords.size() / kCells <= w / 64) grid.fullWords.resize((w / 64 + 1) * kCells, 0);
   std::uint64_t* cells = grid.bits.data() + w * kCells;
+  std::uint64_t* filled = grid.fullWords.data() + w / 64 * kCells;
   for (int c = first; c <= last; ++c) {
     cells[c] |= std::uint64_t{1} << (row % 64);
+    if (cells[c] == ~std::uint64_t{0}) filled[c] |= std::uint64_t{1} << (w % 64);
     std::size_t& full = grid.full[c];
     while (full < grid.words && grid.bits[full * kCells + c] == ~std::uint64_t{0}) ++full;
   }

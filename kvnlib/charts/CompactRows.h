@@ -10,7 +10,10 @@
 // row that every cell it covers leaves free sixty-four rows at a time;
 // past that floor, a tree over the rows' widest free gaps skips every row
 // that has no gap wide enough for the event, so only rows with room
-// somewhere are tested for room where the event lies.
+// somewhere are tested for room where the event lies. Each cell also
+// marks its words of rows that are wholly taken, sixty-four words to a
+// mark word, so an event skips at once every word that one cell it covers
+// fills, and reads its cells only in the words none of them fills alone.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -50,6 +53,9 @@ class CompactRows {
     std::vector<std::uint64_t> bits;  // words × cells
     std::size_t words = 0;
     std::vector<std::size_t> full;  // per cell
+    // Bit w % 64 of group w / 64, stored group by group with the cells
+    // side by side: word w of the cell has every bit set.
+    std::vector<std::uint64_t> fullWords;  // groups × cells
   };
 
   static bool Meets(const std::map<double, double>& set, const Span& s);
@@ -76,6 +82,8 @@ class CompactRows {
     // searches, so the word stays true.
     std::size_t keptWord = SIZE_MAX;
     std::uint64_t keptUsed = 0;
+    std::size_t keptGroup = SIZE_MAX;
+    std::uint64_t keptFull = 0;
   };
   // whole: the event's parts as one stretch that must meet nothing (null:
   // each part by its own rules).
@@ -85,6 +93,9 @@ class CompactRows {
   int Floor(Probes& probes, int row) const;
   // The rows of word w in which a cell a probe looks at is touched.
   std::uint64_t UsedRows(Probes& probes, std::size_t w) const;
+  // The words of group g (sixty-four words from word 64 g) that a cell a
+  // probe looks at fills alone.
+  std::uint64_t FullWords(Probes& probes, std::size_t g) const;
   void Mark(const Span& s, Kind kind, int row);
   bool Conflicts(int row, const Span& node, const Span* caption) const;
   // The widest stretch of the domain free of both kinds of parts in the

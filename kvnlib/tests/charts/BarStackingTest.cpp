@@ -170,58 +170,80 @@ TEST(CompactRows, EachEventTakesTheFirstRowWhereNothingMeetsIt) {
 // The rows against a plain reference (every row's parts tested in turn)
 // over several hundred events of each kind of meeting: many narrow events
 // between wide ones, so that an event often finds its covered cells free
-// but its edges blocked in row after row of one word of rows.
+// but its edges blocked in row after row of one word of rows. The later
+// cases pile thousands of events into a stretch of a wide domain, so the
+// stacks run many words of rows deep and wide events cover whole blocks
+// of cells and parts of others at both ends.
 TEST(CompactRows, PlacesEveryEventWhereThePlainRowTestDoes) {
   using S = CompactRows::Span;
   struct Flags {
     bool nodeCaption, captionNode, captionCaption;
   };
-  for (const Flags f : {Flags{true, true, true}, Flags{false, false, true}, Flags{true, false, false},
-                        Flags{false, false, false}}) {
-    const int n = 900;
-    const double domain = 4;
-    CompactRows rows(0, domain, f.nodeCaption, f.captionNode, f.captionCaption, n);
-    // Per row, the placed nodes and captions.
-    std::vector<std::vector<S>> nodes, captions;
-    auto meets = [](const std::vector<S>& placed, const S& s) {
-      return std::any_of(placed.begin(), placed.end(), [&](const S& p) { return p.left <= s.right && s.left <= p.right; });
-    };
-    unsigned seed = 12345;
-    auto next = [&seed] {
-      seed = seed * 1103515245u + 12345u;
-      return (seed >> 8) % 10000 / 10000.0;
-    };
-    int deepest = 0;
-    for (int i = 0; i < n; ++i) {
-      // Wide events first, then narrow ones, some with captions beside
-      // their nodes, some inside, some overlapping them.
-      const double width = i < 60 ? 0.6 + 2 * next() : 0.02 + 0.3 * next();
-      const double left = (domain - width) * next();
-      const S node{left, left + width};
-      const int kind = i % 4;
-      S caption{};
-      if (kind == 1) caption = {node.right + 0.01, std::min(domain, node.right + 0.01 + 0.5 * next())};
-      if (kind == 2) caption = {node.left + width * 0.25, node.right - width * 0.25};
-      if (kind == 3) caption = {std::max(0.0, node.left - 0.4 * next()), node.left + width / 2};
-      const bool hasCaption = kind != 0;
-      int expected = 0;
-      for (;; ++expected) {
-        if (expected >= static_cast<int>(nodes.size())) break;
-        const auto& rn = nodes[expected];
-        const auto& rc = captions[expected];
-        bool blocked = meets(rn, node) || (f.captionNode && hasCaption && meets(rn, caption)) ||
-                       (f.nodeCaption && meets(rc, node)) || (f.captionCaption && hasCaption && meets(rc, caption));
-        if (!blocked) break;
+  struct Case {
+    int events, wide;      // events, and how many wide ones come first
+    double domain;         // x runs from 0 to domain
+    double from, stretch;  // events lie in from..from + stretch
+    double wideMin, wideRange, narrowMin, narrowRange;
+    int deeperThan;
+  } const cases[] = {
+      {900, 60, 4, 0, 4, 0.6, 2, 0.02, 0.3, 64},
+      {3000, 40, 1000, 300, 20, 5, 15, 0.2, 3, 320},     // narrow ones under a cell wide, deep
+      {2500, 300, 1000, 0, 1000, 50, 600, 0.5, 8, 150},  // wide ones over many blocks
+      {3000, 0, 256, 100, 6, 0, 0, 0.05, 2, 640},        // only narrow ones, in a few cells
+      {2000, 1000, 500, 0, 500, 1, 499, 0.01, 1, 640},   // wide and narrow mixed through the stack
+  };
+  for (const Case& t : cases) {
+    for (const Flags f : {Flags{true, true, true}, Flags{false, false, true}, Flags{true, false, false},
+                          Flags{false, false, false}}) {
+      const int n = t.events;
+      const double domain = t.domain;
+      CompactRows rows(0, domain, f.nodeCaption, f.captionNode, f.captionCaption, n);
+      // Per row, the placed nodes and captions.
+      std::vector<std::vector<S>> nodes, captions;
+      auto meets = [](const std::vector<S>& placed, const S& s) {
+        return std::any_of(placed.begin(), placed.end(),
+                           [&](const S& p) { return p.left <= s.right && s.left <= p.right; });
+      };
+      unsigned seed = 12345;
+      auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % 10000 / 10000.0;
+      };
+      int deepest = 0;
+      for (int i = 0; i < n; ++i) {
+        // Wide events first, then narrow ones, some with captions beside
+        // their nodes, some inside, some overlapping them.
+        const double width =
+            std::min(t.stretch, i < t.wide ? t.wideMin + t.wideRange * next() : t.narrowMin + t.narrowRange * next());
+        const double left = t.from + (t.stretch - width) * next();
+        const S node{left, left + width};
+        const int kind = i % 4;
+        S caption{};
+        if (kind == 1) caption = {node.right + 0.01, std::min(domain, node.right + 0.01 + 0.5 * next())};
+        if (kind == 2) caption = {node.left + width * 0.25, node.right - width * 0.25};
+        if (kind == 3) caption = {std::max(0.0, node.left - 0.4 * next()), node.left + width / 2};
+        const bool hasCaption = kind != 0;
+        int expected = 0;
+        for (;; ++expected) {
+          if (expected >= static_cast<int>(nodes.size())) break;
+          const auto& rn = nodes[expected];
+          const auto& rc = captions[expected];
+          bool blocked = meets(rn, node) || (f.captionNode && hasCaption && meets(rn, caption)) ||
+                         (f.nodeCaption && meets(rc, node)) || (f.captionCaption && hasCaption && meets(rc, caption));
+          if (!blocked) break;
+        }
+        const int row = rows.Place(node, hasCaption ? &caption : nullptr, hasCaption ? &caption : nullptr);
+        ASSERT_EQ(row, expected) << "case " << (&t - cases) << " event " << i << " flags " << f.nodeCaption
+                                 << f.captionNode << f.captionCaption;
+        if (row >= static_cast<int>(nodes.size())) nodes.resize(row + 1), captions.resize(row + 1);
+        nodes[row].push_back(node);
+        if (hasCaption) captions[row].push_back(caption);
+        deepest = std::max(deepest, row);
       }
-      const int row = rows.Place(node, hasCaption ? &caption : nullptr, hasCaption ? &caption : nullptr);
-      ASSERT_EQ(row, expected) << "event " << i << " flags " << f.nodeCaption << f.captionNode << f.captionCaption;
-      if (row >= static_cast<int>(nodes.size())) nodes.resize(row + 1), captions.resize(row + 1);
-      nodes[row].push_back(node);
-      if (hasCaption) captions[row].push_back(caption);
-      deepest = std::max(deepest, row);
+      // Deep enough that the rows span the words of sixty-four meant.
+      EXPECT_GT(deepest, t.deeperThan) << "case " << (&t - cases) << " flags " << f.nodeCaption << f.captionNode
+                                       << f.captionCaption;
     }
-    // Deep enough that the rows span several words of sixty-four.
-    EXPECT_GT(deepest, 64) << f.nodeCaption << f.captionNode << f.captionCaption;
   }
 }
 
