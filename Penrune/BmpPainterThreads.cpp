@@ -95,8 +95,11 @@ int BmpPainter::drawBandsOnThreads(const CRect& rect, int w, int h, int rowsPerB
   board.state.assign(std::size_t(bands), BandState::Waiting);
   board.windowOf.assign(std::size_t(bands), -1);
   board.failure.assign(std::size_t(bands), nullptr);
+  // One painting for all threads: what a queue finds out about its bounds
+  // while one thread paints serves the others.
+  const unsigned painting = BandPlayback::NewPainting();
   const auto paintBands = [&](int thread) {
-    BandPlayback playback;
+    BandPlayback playback(painting);
     // The bands this thread's windows hold (-1: none yet).
     std::vector<int> held(kWindowsPerBandThread, -1);
     for (;;) {
