@@ -11,11 +11,19 @@
 // rasterised over it, image fills resampled over what is visible) tell it
 // when they are played: a picture that has one is painted whole from the
 // band that first meets one.
+//
+// The drawing is only read while a BandPlayback is alive: a queue whose
+// bounds come out empty remembers that for the painting it belongs to (the
+// threads painting one picture share one painting number), instead of
+// walking its children again for every band.
 namespace Penrune {
 
 class BandPlayback {
  public:
+  // A painting of its own.
   BandPlayback();
+  // Part of the given painting (see NewPainting).
+  explicit BandPlayback(unsigned painting);
   ~BandPlayback();
   BandPlayback(const BandPlayback&) = delete;
   BandPlayback& operator=(const BandPlayback&) = delete;
@@ -28,6 +36,10 @@ class BandPlayback {
   // BandPlayback). True when the fill need not paint at all: the band being
   // painted is thrown away for it (see ThrowawayBand).
   static bool NoteAreaDependentFill();
+  // A number no other painting of this process had (never 0).
+  static unsigned NewPainting();
+  // The painting a BandPlayback alive on this thread belongs to; 0 without one.
+  static unsigned CurrentPainting();
 
   // While alive on a thread with a BandPlayback, the band painted there is
   // one that is painted again from the whole picture as soon as an

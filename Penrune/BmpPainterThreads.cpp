@@ -28,17 +28,20 @@ using namespace kvn::gdi;
 
 namespace {
 
-// Row windows per painting thread: bands wait to be handed on while the
-// thread paints the next, so that a thread rarely waits for the handing on
-// (which waits for the encoder) when the machine is busy.
-constexpr int kWindowsPerBandThread = 3;
+// Row windows per painting thread: a band waits to be handed on while the
+// thread paints the next. A third window per thread saved no time even on
+// a busy machine, and each is a megabyte of fresh memory to touch.
+constexpr int kWindowsPerBandThread = 2;
 // Smaller pictures are painted on one thread: starting threads (each sets
 // up its own text engine and fonts) would cost more than it saves.
 constexpr long long kMinThreadedBandPixels = 2'000'000;
 // Glyphs are composited under one lock for the whole process (the
 // rasteriser's glyph cache), so text does not get faster with threads;
-// the rest of a band does, up to about this many.
-constexpr int kMaxBandThreads = 6;
+// the rest of a band does, up to about this many: on a busy eight-core
+// machine six threads finished no sooner than four, and at moderate load
+// they cost a fifth more processor time (each thread sets up its own text
+// engine and memory).
+constexpr int kMaxBandThreads = 4;
 
 enum class BandState : unsigned char { Waiting, Painted, AreaDependent, NoWindow, Failed };
 
@@ -95,8 +98,11 @@ int BmpPainter::drawBandsOnThreads(const CRect& rect, int w, int h, int rowsPerB
   board.state.assign(std::size_t(bands), BandState::Waiting);
   board.windowOf.assign(std::size_t(bands), -1);
   board.failure.assign(std::size_t(bands), nullptr);
+  // One painting for all threads: what a queue finds out about its bounds
+  // while one thread paints serves the others.
+  const unsigned painting = BandPlayback::NewPainting();
   const auto paintBands = [&](int thread) {
-    BandPlayback playback;
+    BandPlayback playback(painting);
     // The bands this thread's windows hold (-1: none yet).
     std::vector<int> held(kWindowsPerBandThread, -1);
     for (;;) {

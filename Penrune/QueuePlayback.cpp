@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -90,15 +91,31 @@ struct BandPlaybackState {
   std::unordered_map<const VectorQueue*, BandChildTable> tables;
   int areaDependentFills = 0;
   bool throwawayBand = false;  // a ThrowawayBand is alive
+  unsigned painting = 0;
 };
+
+std::atomic<unsigned> g_lastPainting{0};
 
 thread_local BandPlaybackState* g_bandPlayback = nullptr;
 
 }  // namespace
 
-BandPlayback::BandPlayback() : owner_(g_bandPlayback == nullptr) {
-  if (owner_) g_bandPlayback = new BandPlaybackState;
+BandPlayback::BandPlayback() : BandPlayback(NewPainting()) {}
+
+BandPlayback::BandPlayback(unsigned painting) : owner_(g_bandPlayback == nullptr) {
+  if (!owner_) return;
+  g_bandPlayback = new BandPlaybackState;
+  g_bandPlayback->painting = painting;
 }
+
+unsigned BandPlayback::NewPainting() {
+  unsigned n;
+  do n = g_lastPainting.fetch_add(1, std::memory_order_relaxed) + 1;
+  while (n == 0);
+  return n;
+}
+
+unsigned BandPlayback::CurrentPainting() { return g_bandPlayback ? g_bandPlayback->painting : 0; }
 
 BandPlayback::~BandPlayback() {
   if (!owner_) return;

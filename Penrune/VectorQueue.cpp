@@ -1,5 +1,6 @@
 #include "Penrune/VectorQueue.h"
 
+#include "Penrune/BandPlayback.h"
 #include "Penrune/SharedFontCommands.h"
 
 #include <algorithm>
@@ -66,6 +67,7 @@ VectorQueue::~VectorQueue() {
 void VectorQueue::clearCaches() {
   m_bounds = CTRect<double>(0, 0, 0, 0);
   m_boundsState.store(kBoundsUnknown, std::memory_order_relaxed);
+  m_emptyInPainting.store(0, std::memory_order_relaxed);
   m_pointCount = -1;
   m_thumbnail.reset();
 }
@@ -243,6 +245,8 @@ bool VectorQueue::hasChildWithComplexRop() const {
 
 CTRect<double> VectorQueue::bounds() {
   if (m_boundsState.load(std::memory_order_acquire) == kBoundsKept) return m_bounds;
+  const unsigned painting = BandPlayback::CurrentPainting();
+  if (painting != 0 && m_emptyInPainting.load(std::memory_order_relaxed) == painting) return CTRect<double>(0, 0, 0, 0);
   bool any = false;
   CTRect<double> result(0, 0, 0, 0);
   // The commands are walked in place (a nested queue's bounds are kept by
@@ -269,6 +273,8 @@ CTRect<double> VectorQueue::bounds() {
       m_bounds = result;
       m_boundsState.store(kBoundsKept, std::memory_order_release);
     }
+  } else if (painting != 0 && result.left == 0 && result.top == 0 && result.right == 0 && result.bottom == 0) {
+    m_emptyInPainting.store(painting, std::memory_order_relaxed);
   }
   return result;
 }

@@ -193,6 +193,10 @@ class VectorQueue : public VectorPathCommand, public VectorScalableCommand {
   int m_pointCount = -1;
   std::unique_ptr<PointWalk, PointWalkDeleter> m_pointWalk;
   mutable std::atomic<int> m_complexState{-1};
+  // The painting (BandPlayback) during which the bounds were found empty:
+  // the drawing is not changed while it paints, so the walk need not be
+  // repeated within it. 0: none.
+  std::atomic<unsigned> m_emptyInPainting{0};
   std::shared_ptr<kvn::gdi::Bitmap> m_thumbnail;
 };
 

@@ -236,9 +236,9 @@ TEST(BandThreads, AReceiverThatThrowsLeavesNoThreadBehind) {
 
 TEST(BandThreads, SmallPicturesArePaintedOnOneThread) {
   EXPECT_EQ(BmpPainter::BandThreadsFor(300, 200, 64), 1);
-  // A tall picture: as many as the machine has cores, at most six.
+  // A tall picture: as many as the machine has cores, at most four.
   const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-  EXPECT_EQ(BmpPainter::BandThreadsFor(969, 23585, 270), std::min(cores, 6));
+  EXPECT_EQ(BmpPainter::BandThreadsFor(969, 23585, 270), std::min(cores, 4));
   EXPECT_EQ(BmpPainter::BandThreadsFor(2000, 3000, 1000), std::min(cores, 3));  // three bands
   EXPECT_EQ(BmpPainter::BandThreadsFor(4000, 1000, 4096), 1);  // one band
   EXPECT_EQ(BmpPainter::BandThreadsFor(0, 1000, 16), 1);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
+#include "Penrune/BandPlayback.h"
 #include "Penrune/ColorCommands.h"
 #include "Penrune/PaintCommands.h"
 #include "Penrune/PathCommands.h"
@@ -27,7 +29,92 @@ std::shared_ptr<VectorQueue> queueOf(std::initializer_list<VectorCommandPtr> cmd
   return q;
 }
 
+// A drawing of nested queues, some without any path, some with points only
+// at the origin, some with a single point (bounds without area).
+std::shared_ptr<VectorQueue> randomDrawing(std::mt19937& rng, int depth) {
+  auto q = std::make_shared<VectorQueue>();
+  const int children = int(rng() % 6);
+  for (int i = 0; i < children; ++i) {
+    const double x = double(rng() % 9) / 2, y = double(rng() % 9) / 2;
+    switch (rng() % 6) {
+      case 0:
+        q->insert(std::make_shared<SetRGB>(0.1, 0.2, 0.3), -1);
+        break;
+      case 1:
+        q->insert(std::make_shared<LineTo>(0, 0), -1);
+        break;
+      case 2:
+        q->insert(std::make_shared<MoveTo>(x, y), -1);
+        break;
+      case 3:
+        q->insert(std::make_shared<LineTo>(x, y), -1);
+        break;
+      default:
+        if (depth > 0) q->insert(randomDrawing(rng, depth - 1), -1);
+        break;
+    }
+  }
+  return q;
+}
+
 }  // namespace
+
+TEST(VectorQueue, BoundsWithinAPaintingAreThoseOfTheWalk) {
+  std::mt19937 rng(25);
+  int empty = 0;
+  for (int i = 0; i < 400; ++i) {
+    const auto plain = randomDrawing(rng, 4);
+    const auto painted = std::make_shared<VectorQueue>(*plain);
+    const CTRect<double> expected = plain->bounds();
+    if (expected.left == 0 && expected.top == 0 && expected.right == 0 && expected.bottom == 0) ++empty;
+    BandPlayback painting;
+    for (int round = 0; round < 3; ++round) {
+      const CTRect<double> got = painted->bounds();
+      EXPECT_EQ(got.left, expected.left) << i;
+      EXPECT_EQ(got.top, expected.top) << i;
+      EXPECT_EQ(got.right, expected.right) << i;
+      EXPECT_EQ(got.bottom, expected.bottom) << i;
+    }
+  }
+  EXPECT_GT(empty, 40);  // the table has many drawings without area
+}
+
+TEST(VectorQueue, EmptyBoundsAreKeptForOnePaintingOnly) {
+  // Outside a painting, empty bounds are worked out again: a nested queue
+  // filled later is seen.
+  auto inner = queueOf({std::make_shared<SetRGB>(0.1, 0.2, 0.3)});
+  auto outer = queueOf({inner});
+  expectRect(outer->bounds(), 0, 0, 0, 0);
+  inner->insert(std::make_shared<MoveTo>(1, 1), -1);
+  inner->insert(std::make_shared<LineTo>(3, 2), -1);
+  expectRect(outer->bounds(), 1, 1, 3, 2);
+
+  auto inner2 = queueOf({std::make_shared<SetRGB>(0.1, 0.2, 0.3)});
+  auto outer2 = queueOf({inner2});
+  {
+    BandPlayback painting;
+    expectRect(outer2->bounds(), 0, 0, 0, 0);
+    // The drawing does not change while it is painted: what was found
+    // empty is not walked again (a change seen here proves it).
+    inner2->insert(std::make_shared<MoveTo>(1, 1), -1);
+    inner2->insert(std::make_shared<LineTo>(3, 2), -1);
+    expectRect(outer2->bounds(), 0, 0, 0, 0);
+    // A change to the queue itself forgets it.
+    outer2->insert(std::make_shared<SetRGB>(0.1, 0.2, 0.3), -1);
+    expectRect(outer2->bounds(), 1, 1, 3, 2);
+  }
+  auto inner3 = queueOf({std::make_shared<SetRGB>(0.1, 0.2, 0.3)});
+  auto outer3 = queueOf({inner3});
+  {
+    BandPlayback painting;
+    expectRect(outer3->bounds(), 0, 0, 0, 0);
+  }
+  inner3->insert(std::make_shared<MoveTo>(1, 1), -1);
+  inner3->insert(std::make_shared<LineTo>(3, 2), -1);
+  // After the painting, and in the next one, the bounds are walked again.
+  BandPlayback next;
+  expectRect(outer3->bounds(), 1, 1, 3, 2);
+}
 
 TEST(VectorQueue, BoundsComeFromPathChildrenOnly) {
   VectorQueue empty;
