@@ -10,14 +10,9 @@
 namespace kvn::charts {
 
 bool IsTextFieldOrder(int id) {
+  // Start and end dates (and their parts) compare as instants.
+  if (KvnTypes::IsDateProperty(id)) return false;
   switch (id) {
-    // Start and end dates (and their parts), which compare as instants.
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 14:
-    case 15:
     case KvnTypes::EVENT_PROP_ATTACHMENTS:
     case KvnTypes::EVENT_PROP_DURATION:
     case KvnTypes::EVENT_PROP_GRID_POS:

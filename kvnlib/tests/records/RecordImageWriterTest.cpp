@@ -137,38 +137,26 @@ class RecordImageWriterTest : public ::testing::Test {
   std::filesystem::path embedded = std::filesystem::path(scratch.path()) / "embedded.bin";
 };
 
+// In the current version and in one old enough to store the short forms
+// (placements, date-times) and the fields retired since.
 TEST_F(RecordImageWriterTest, DirectRecordsHoldThePlainBytes) {
   std::ofstream(embedded, std::ios::binary) << std::string(70000, 'e') << "end";
-  const auto plain = std::filesystem::path(scratch.path()) / "plain.kvn";
-  const auto direct = std::filesystem::path(scratch.path()) / "direct.kvn";
-  WriteRecords(plain, true);
-  if (HasFatalFailure()) return;
-  WriteRecords(direct, false);
-  if (HasFatalFailure()) return;
-  const std::string a = FileBytes(plain), b = FileBytes(direct);
-  // Several buffers' worth, so that records meet the buffer's end.
-  EXPECT_GT(a.size(), std::size_t(8) * CDataPool::kBufferSize);
-  EXPECT_EQ(a.size(), b.size());
-  EXPECT_TRUE(a == b) << "the files differ first at byte "
-                      << std::distance(a.begin(), std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first);
-}
-
-// The same in a version old enough to store the short forms (placements,
-// date-times) and the fields retired since.
-TEST_F(RecordImageWriterTest, DirectRecordsHoldThePlainBytesOfAnOldVersion) {
-  std::ofstream(embedded, std::ios::binary) << std::string(70000, 'e') << "end";
-  const auto plain = std::filesystem::path(scratch.path()) / "plain_old.kvn";
-  const auto direct = std::filesystem::path(scratch.path()) / "direct_old.kvn";
-  WriteRecords(plain, true, 280);
-  if (HasFatalFailure()) return;
-  WriteRecords(direct, false, 280);
-  if (HasFatalFailure()) return;
-  const std::string a = FileBytes(plain), b = FileBytes(direct);
-  // Several buffers' worth, so that records meet the buffer's end.
-  EXPECT_GT(a.size(), std::size_t(8) * CDataPool::kBufferSize);
-  EXPECT_EQ(a.size(), b.size());
-  EXPECT_TRUE(a == b) << "the files differ first at byte "
-                      << std::distance(a.begin(), std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first);
+  for (const std::uint32_t version : {408u, 280u}) {
+    SCOPED_TRACE("version " + std::to_string(version));
+    const std::string tag = std::to_string(version);
+    const auto plain = std::filesystem::path(scratch.path()) / ("plain_" + tag + ".kvn");
+    const auto direct = std::filesystem::path(scratch.path()) / ("direct_" + tag + ".kvn");
+    WriteRecords(plain, true, version);
+    if (HasFatalFailure()) return;
+    WriteRecords(direct, false, version);
+    if (HasFatalFailure()) return;
+    const std::string a = FileBytes(plain), b = FileBytes(direct);
+    // Several buffers' worth, so that records meet the buffer's end.
+    EXPECT_GT(a.size(), std::size_t(8) * CDataPool::kBufferSize);
+    EXPECT_EQ(a.size(), b.size());
+    EXPECT_TRUE(a == b) << "the files differ first at byte "
+                        << std::distance(a.begin(), std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first);
+  }
 }
 
 }  // namespace
