@@ -193,8 +193,12 @@ int BINDING_OBJ::ReadStored(BUFF_FILE* stream, std::uint32_t version) {
     e.GetErrorMessage(message, sizeof message);
     return -1;
   }
-  SetAutoArrange(field[0] == 0);
-  Show(field[1] != 0);
-  SetRect(GetF64(field + 10), GetF64(field + 26), GetF64(field + 18), GetF64(field + 34));
+  DecodeStored(field);
   return 0;
+}
+
+void BINDING_OBJ::DecodeStored(const unsigned char* in) {
+  SetAutoArrange(in[0] == 0);
+  Show(in[1] != 0);
+  SetRect(GetF64(in + 10), GetF64(in + 26), GetF64(in + 18), GetF64(in + 34));
 }

@@ -76,6 +76,8 @@ class BINDING_OBJ : public CTRect<double> {
   void EncodeStored(unsigned char* out, std::uint32_t version) const;
   int WriteStored(BUFF_FILE* stream, std::uint32_t version) const;
   int ReadStored(BUFF_FILE* stream, std::uint32_t version);
+  // Takes the value from the StoredSize(version) bytes ReadStored reads.
+  void DecodeStored(const unsigned char* in);
 
  protected:
   // The shift that centres this rectangle in r, when dir holds the centre

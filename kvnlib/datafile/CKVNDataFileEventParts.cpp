@@ -87,12 +87,31 @@ int CKVNDataFile::ReadFieldValues(CEventRecord& values, std::uint32_t head) {
   if (!m_pool || GetFileVersion() < 370 || head == 0 || head == kNoChain) return 0;
   values.Clear();
   CEventRecordDesc* schema = values.GetEventRecordDesc();
+  // The chain's records are read into one record object whose fields stay
+  // where they are: they are looked up once. Whether the file stores the
+  // id is asked again only of a record that stores no field at all.
+  const CDataRecord* known = nullptr;
+  const __CField* uidField = nullptr;
+  const __CField* textField = nullptr;
+  bool uidStored = false;
   m_pool->ForEachInChain(head, kFieldValueType, [&](CDataRecord& r) {
-    const std::int32_t stored = GetStoredNumber<std::int32_t>(r, 615, 0);
+    if (&r != known) {
+      known = &r;
+      uidField = r.GetField(615);
+      textField = r.GetField(616);
+      uidStored = r.IsFieldStored(615);
+    }
+    using Uid = CNumberField<std::int32_t>;
+    const CFieldData* uidValue = uidField ? uidField->GetValue() : nullptr;
+    const bool stores = r.m_work.m_order.empty() ? r.IsFieldStored(615) : uidStored;
+    const std::int32_t stored =
+        stores && uidValue && typeid(*uidValue) == typeid(Uid) ? static_cast<const Uid*>(uidValue)->m_value : 0;
     const auto uid = static_cast<std::uint32_t>(stored);
     if (stored <= 0) return true;
     // The value keeps a copy sized to the text.
-    const auto* text = r.GetValue<CMemoField>(616);
+    const CFieldData* textValue = textField ? textField->GetValue() : nullptr;
+    const auto* text = textValue && typeid(*textValue) == typeid(CMemoField) ? static_cast<const CMemoField*>(textValue)
+                                                                             : nullptr;
     const std::string_view value = text ? std::string_view(text->m_text) : std::string_view();
     if (values.SetValue(uid, value)) return true;
     // A value of a field the schema lacks is kept under a field made for

@@ -478,15 +478,23 @@ int ReadFlagsInto(CKVNDataFile& file, const std::vector<CGraphicEvs*>& sets, std
     std::uint32_t at, cells, connector;
   };
   std::vector<Stored> stored;
+  CDataRecord* lastRead = nullptr;
   pool->ForEachInChain(head, kFlagEventType, [&](CDataRecord& r) {
     stored.push_back({r.m_ownOffset, GetNumber<std::uint32_t>(r, 267, 0), GetNumber<std::uint32_t>(r, 268, 0)});
+    lastRead = &r;
     return stored.size() < sets.size();
   });
   std::vector<CGFlagCell> cells;
   unsigned candidates = 0;
   for (std::size_t i = 0; i < stored.size(); ++i) {
     CGraphicEvs& set = *sets[i];
-    CDataRecord* r = pool->ReadAt(stored[i].at);
+    // An event's only flag is still in the pool's record of the type, unless
+    // a later record of the type was read over it (which then lies at
+    // another offset); otherwise the flag's record is read again.
+    CDataRecord* r = i == 0 && stored.size() == 1 && lastRead && lastRead->GetType() == kFlagEventType &&
+                             lastRead->m_ownOffset == stored[0].at
+                         ? lastRead
+                         : pool->ReadAt(stored[i].at);
     if (!r || r->GetType() != kFlagEventType) continue;
     if (set.IsUntouched() && WholeFlagRecords(*pool, v, *r, stored[i].connector, stored[i].cells, looks, candidates)) {
       // Where the cells and the connector lie is no part of the look.

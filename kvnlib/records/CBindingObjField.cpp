@@ -4,8 +4,16 @@
 #include <typeinfo>
 
 #include "kvnlib/foundation/CReadWriteException.h"
+#include "kvnlib/records/RecordStream.h"
 
 int CBindingObjField::Read(BUFF_FILE* stream, std::uint32_t, std::uint32_t version) {
+  // Bytes the stream's buffer holds are decoded where they lie.
+  const auto size = static_cast<std::size_t>(BINDING_OBJ::StoredSize(version));
+  if (const unsigned char* held = kvn::records::BufferedBytes(stream, size)) {
+    m_object.DecodeStored(held);
+    kvn::records::ConsumeBuffered(stream, size);
+    return 0;
+  }
   try {
     return m_object.ReadStored(stream, version) == 0 ? 0 : -1;
   } catch (const CReadWriteException&) {

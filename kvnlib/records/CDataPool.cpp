@@ -32,10 +32,8 @@ CDataPool::CDataPool(const CDataRecordTemplate* headerTemplate,
   for (const CDataRecordTemplate* tmpl : templates) {
     if (!tmpl) continue;
     m_records.push_back(std::make_unique<CDataRecord>(*tmpl));
-    m_byType.emplace(tmpl->m_type, m_records.back().get());
-    // Writes find the record object of a type by position.
-    if (m_writeByType.size() <= tmpl->m_type) m_writeByType.resize(std::size_t(tmpl->m_type) + 1, nullptr);
-    if (!m_writeByType[tmpl->m_type]) m_writeByType[tmpl->m_type] = m_records.back().get();
+    if (m_byType.size() <= tmpl->m_type) m_byType.resize(std::size_t(tmpl->m_type) + 1, nullptr);
+    if (!m_byType[tmpl->m_type]) m_byType[tmpl->m_type] = m_records.back().get();
   }
   if (headerTemplate) m_header.m_record = std::make_unique<CDataRecord>(*headerTemplate);
   m_current = m_records.empty() ? nullptr : m_records.front().get();
@@ -243,8 +241,7 @@ CDataRecord* CDataPool::FindRecord(std::uint16_t type) {
   // Chains are read record after record of one type; the current record
   // is always the type's first record object (see ReadChainFrom).
   if (m_current && m_current->GetType() == type) return m_current;
-  auto it = m_byType.find(type);
-  return it == m_byType.end() ? nullptr : it->second;
+  return type < m_byType.size() ? m_byType[type] : nullptr;
 }
 
 bool CDataPool::IsChain(std::uint32_t offset) const {
@@ -347,6 +344,9 @@ CDataRecord* CDataPool::ReadChainFrom(std::uint32_t offset) {
       record->m_nextLink = next;
       m_current = record;
       m_lastError.clear();
+      // Only values that copy embedded files out draw on the budget.
+      if (!record->MayExtract())
+        return record->Read(m_stream, m_header.m_version, Bounds(m_dataStart)) == 0 ? record : nullptr;
       ExtractionBudget budget(&m_extractionLeft);
       const int result = record->Read(m_stream, m_header.m_version, Bounds(m_dataStart));
       return result == 0 ? record : nullptr;
@@ -376,7 +376,7 @@ int CDataPool::WriteNext(const CDataRecord* record) { return WriteRecord(record,
 int CDataPool::WriteRecord(const CDataRecord* source, bool first, std::uint32_t* offset) {
   if (m_mode != kCreate || !m_stream || !source) return Refuse("no file is open for creating");
   const std::uint16_t type = source->GetType();
-  CDataRecord* record = type < m_writeByType.size() ? m_writeByType[type] : nullptr;
+  CDataRecord* record = type < m_byType.size() ? m_byType[type] : nullptr;
   if (!record) {
     m_failed = true;
     return Refuse("the pool has no record type " + Num(source->GetType()));

@@ -166,8 +166,9 @@ class CDataPool {
   std::uint32_t m_callerVersion = 0;
   std::uint32_t m_subversion = 0;
   std::vector<std::unique_ptr<CDataRecord>> m_records;
-  std::unordered_map<std::uint16_t, CDataRecord*> m_byType;  // the first record object of each type
-  std::vector<CDataRecord*> m_writeByType;                   // the same, by type, for writes
+  // The first record object of each type, by type: reads and writes find a
+  // type's record object by position, record after record.
+  std::vector<CDataRecord*> m_byType;
   CDataRecord* m_current = nullptr;
   BUFF_FILE* m_stream = nullptr;
   std::string m_path;

@@ -4,6 +4,9 @@
 #include <typeinfo>
 
 #include "kvnlib/foundation/BUFF_FILE.h"
+#include "kvnlib/records/CBindingObjField.h"
+#include "kvnlib/records/CDateField.h"
+#include "kvnlib/records/CDateTimeField.h"
 #include "kvnlib/records/CMemoField.h"
 #include "kvnlib/records/CNumberField.h"
 #include "kvnlib/records/RecordStream.h"
@@ -31,7 +34,32 @@ std::int64_t RecordWritePosition(const BUFF_FILE* stream) {
 
 }  // namespace
 
-CDataRecord::CDataRecord(const CDataRecordTemplate& tmpl) : m_template(&tmpl), m_work(tmpl) {}
+namespace {
+
+// Value classes whose Read sets the whole value (the word aside) or fails.
+bool ReadSetsWholeValue(const CFieldData& value) {
+  const std::type_info& type = typeid(value);
+  return type == typeid(CMemoField) || type == typeid(CNumberField<std::uint32_t>) ||
+         type == typeid(CNumberField<std::int32_t>) || type == typeid(CNumberField<std::uint16_t>) ||
+         type == typeid(CNumberField<std::int16_t>) || type == typeid(CNumberField<std::uint8_t>) ||
+         type == typeid(CNumberField<bool>) || type == typeid(CNumberField<double>) ||
+         type == typeid(CNumberField<float>) || type == typeid(CBindingObjField);
+}
+
+// Value classes whose Read takes nothing but the value's own bytes.
+bool ReadsOnlyItsBytes(const CFieldData& value) {
+  const std::type_info& type = typeid(value);
+  return ReadSetsWholeValue(value) || type == typeid(CNumberField<std::int64_t>) ||
+         type == typeid(CNumberField<std::uint64_t>) || type == typeid(CNumberField<std::int8_t>) ||
+         type == typeid(CDateTimeField) || type == typeid(CDateField);
+}
+
+}  // namespace
+
+CDataRecord::CDataRecord(const CDataRecordTemplate& tmpl) : m_template(&tmpl), m_work(tmpl) {
+  m_mayExtract = std::any_of(tmpl.m_fields.begin(), tmpl.m_fields.end(),
+                             [](const __CField& field) { return field.m_value && !ReadsOnlyItsBytes(*field.m_value); });
+}
 
 void CDataRecord::ResetLinks() {
   m_prevLink = 0;
@@ -51,20 +79,6 @@ void CDataRecord::ForgetFieldOrder() {
   m_readCovers.clear();
 }
 
-namespace {
-
-// Value classes whose Read sets the whole value (the word aside) or fails.
-bool ReadSetsWholeValue(const CFieldData& value) {
-  const std::type_info& type = typeid(value);
-  return type == typeid(CMemoField) || type == typeid(CNumberField<std::uint32_t>) ||
-         type == typeid(CNumberField<std::int32_t>) || type == typeid(CNumberField<std::uint16_t>) ||
-         type == typeid(CNumberField<std::int16_t>) || type == typeid(CNumberField<std::uint8_t>) ||
-         type == typeid(CNumberField<bool>) || type == typeid(CNumberField<double>) ||
-         type == typeid(CNumberField<float>);
-}
-
-}  // namespace
-
 void CDataRecord::ResetForRead(std::uint32_t version) {
   const std::vector<__CField>& unset = m_template->m_fields;
   std::vector<__CField>& fields = m_work.m_fields;
@@ -81,18 +95,24 @@ void CDataRecord::ResetForRead(std::uint32_t version) {
       if (k < fields.size() && field.m_first <= version && field.m_value && ReadSetsWholeValue(*field.m_value))
         m_readCovers[k] = 1;
     }
+    m_coveredFields.clear();
+    m_resetFields.clear();
+    for (std::size_t k = 0; k < fields.size(); ++k)
+      (m_readCovers[k] ? m_coveredFields : m_resetFields).push_back(static_cast<std::uint32_t>(k));
   }
-  for (std::size_t k = 0; k < fields.size(); ++k) {
+  for (const std::uint32_t k : m_coveredFields) {
     __CField& field = fields[k];
     const __CField& from = unset[k];
-    if (m_readCovers[k] && field.m_value && typeid(*field.m_value) == typeid(*from.m_value)) {
+    if (field.m_value && typeid(*field.m_value) == typeid(*from.m_value)) {
       // The read sets the links, flags and value; the word is the template's.
       field.m_value->m_word = from.m_value->m_word;
       continue;
     }
     field.AssignFrom(from);
   }
-  m_work.m_order = m_learnedOrder;
+  for (const std::uint32_t k : m_resetFields) fields[k].AssignFrom(unset[k]);
+  // The order stays as the last read left it, unless something changed it.
+  if (m_work.m_order != m_learnedOrder) m_work.m_order = m_learnedOrder;
 }
 
 std::int64_t CDataRecord::Size(std::uint32_t version) const {

@@ -96,6 +96,10 @@ class CDataRecord {
   bool SetFieldValue(std::uint32_t id, const CFieldData& value);
   // True when the file's records of this type store the field.
   bool IsFieldStored(std::uint32_t id) const { return m_work.IsFieldStored(id); }
+  // True when a read of the type may copy embedded files out of the file
+  // (a value of a class other than the plain numbers, texts, dates and
+  // placements): such reads draw on the pool's extraction budget.
+  bool MayExtract() const { return m_mayExtract; }
 
   // Reads the record whose links were just read at m_ownOffset (the stream
   // stands after them, else they are read again): the reserved word, the
@@ -133,10 +137,13 @@ class CDataRecord {
   void ResetForRead(std::uint32_t version);
 
   // Per template field: 1 when a read of the learned order overwrites its
-  // whole value (numbers and texts the file stores); worked out for
-  // m_coversVersion when first needed after the order was learned.
+  // whole value (numbers, texts and placements the file stores); worked
+  // out for m_coversVersion when first needed after the order was learned,
+  // with the positions of the fields so covered and of the others.
   std::vector<std::uint8_t> m_readCovers;
+  std::vector<std::uint32_t> m_coveredFields, m_resetFields;
   std::uint32_t m_coversVersion = 0;
+  bool m_mayExtract = true;
 
   // The field offsets of the record being read (kept to reuse their
   // storage: records are read by the hundred thousand).
