@@ -23,10 +23,14 @@ void PutF64(unsigned char* out, double v) {
 }
 
 double GetF64(const unsigned char* in) {
-  std::uint64_t bits = 0;
-  for (int i = 7; i >= 0; --i) bits = (bits << 8) | in[i];
   double v;
-  std::memcpy(&v, &bits, 8);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&v, in, 8);  // the stored order is the machine's
+  } else {
+    std::uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i) bits = (bits << 8) | in[i];
+    std::memcpy(&v, &bits, 8);
+  }
   return v;
 }
 

@@ -54,15 +54,22 @@ int CKVNDataFile::ApplyEventDateTimes(EVENT_ARRAY& events) {
   const std::uint32_t head = DateTimeChainHead();
   if (head == 0) return 0;
   int k = 0;
+  const CFuzzyDateTime none;
+  // The dates are handed to the event from the record's values, without a
+  // copy between.
+  auto dateOf = [&](const CDataRecord& r, std::uint32_t id) -> const CFuzzyDateTime& {
+    const auto* field = r.GetValue<CDateTimeField>(id);
+    return field ? field->m_value : none;
+  };
   // Records beyond the last event have no event to give their dates to:
   // they are passed over.
   m_pool->ForEachInChain(head, kDateTimeType, [&](CDataRecord& r) {
     if (k >= events.Length()) return false;
     cEVENT& event = events[k++];
-    event.set_start_date(GetDateTime(r, 181), false);
+    event.set_start_date(dateOf(r, 181), false);
     const auto* duration = r.GetValue<CMemoField>(660);
     event.set_duration(duration ? duration->m_text.c_str() : "", false, true);
-    event.set_end_date(GetDateTime(r, 182), event.duration().IsZero());
+    event.set_end_date(dateOf(r, 182), event.duration().IsZero());
     // A list of many events keeps only the values read.
     event.DropDateInterpretations();
     return true;

@@ -1,6 +1,7 @@
 #include "kvnlib/records/CDataRecord.h"
 
 #include <algorithm>
+#include <atomic>
 #include <typeinfo>
 
 #include "kvnlib/foundation/BUFF_FILE.h"
@@ -9,9 +10,20 @@
 #include "kvnlib/records/CDateTimeField.h"
 #include "kvnlib/records/CMemoField.h"
 #include "kvnlib/records/CNumberField.h"
+#include "kvnlib/records/RecordReadMode.h"
 #include "kvnlib/records/RecordStream.h"
 
 using namespace kvn::records;
+
+namespace {
+
+std::atomic<bool> g_plainRecordReads{false};
+
+}  // namespace
+
+void kvn::records::SetPlainRecordReadsForTesting(bool plain) { g_plainRecordReads.store(plain); }
+
+bool kvn::records::PlainRecordReads() { return g_plainRecordReads.load(std::memory_order_relaxed); }
 
 namespace {
 
@@ -230,6 +242,7 @@ int CDataRecord::Read(BUFF_FILE* stream, std::uint32_t version, const RecordBoun
   // so far cannot lead back to one of them, and needs no search.
   std::uint32_t farthest = 0;
   const __CField* before = nullptr;
+  if (!PlainRecordReads()) return ReadFieldsInPlace(stream, version, bounds);
   auto readField = [&](__CField& field) -> int {
     field.m_prev = field.m_next = 0;
     field.m_flags = 0;
@@ -272,6 +285,70 @@ int CDataRecord::Read(BUFF_FILE* stream, std::uint32_t version, const RecordBoun
       // than the one learned: learn again next time.
       if (before == nullptr) ForgetFieldOrder();
       return result;
+    }
+    before = &field;
+  }
+  return 0;
+}
+
+int CDataRecord::ReadFieldsInPlace(BUFF_FILE* stream, std::uint32_t version, const RecordBounds& bounds) {
+  // The plain read, step by step, with the stream's buffer read where it
+  // lies: a field's links, id, flags and size are taken from the buffer
+  // when it holds them, and a move to a field inside the buffer only sets
+  // the buffer's position.
+  std::vector<std::uint32_t>& visited = m_visited;
+  std::uint32_t farthest = 0;
+  const __CField* before = nullptr;
+  for (const std::int32_t index : m_work.m_order) {
+    __CField& field = m_work.m_fields[static_cast<std::size_t>(index)];
+    if (field.m_first > version) continue;
+    field.m_prev = field.m_next = 0;
+    field.m_flags = 0;
+    int failed = 0;
+    if (before) {
+      const std::uint32_t next = before->m_next;
+      if (next == 0)
+        failed = Fail(bounds, "the record at " + At(m_ownOffset) + " ends before its field " + std::to_string(field.m_id));
+      else if (!bounds.Holds(next, kFieldHeaderBytes))
+        failed =
+            Fail(bounds, "the field at " + At(before->m_position) + " links to " + At(next) + ", outside the file");
+      else if (next <= farthest && std::find(visited.begin(), visited.end(), next) != visited.end())
+        failed = Fail(bounds, "the field at " + At(before->m_position) + " links back to the field at " + At(next));
+      else if (!SeekTo(stream, next))
+        failed = Fail(bounds, "cannot move to the field at " + At(next));
+    }
+    if (failed == 0) {
+      field.m_position = static_cast<std::uint32_t>(ReadPosition(stream));
+      visited.push_back(field.m_position);
+      farthest = std::max(farthest, field.m_position);
+      unsigned char copy[kFieldHeaderBytes];
+      const unsigned char* head = BufferedBytes(stream, kFieldHeaderBytes);
+      if (head) {
+        ConsumeBuffered(stream, kFieldHeaderBytes);
+      } else if (ReadExact(stream, copy, sizeof copy)) {
+        head = copy;
+      } else {
+        failed = Fail(bounds, "the field at " + At(field.m_position) + " is cut short");
+      }
+      if (head) {
+        field.m_prev = DecodeLE<std::uint32_t>(head);
+        field.m_next = DecodeLE<std::uint32_t>(head + 4);
+        const auto id = DecodeLE<std::uint32_t>(head + 8);
+        field.m_flags = DecodeLE<std::uint32_t>(head + 12);
+        const auto valueSize = DecodeLE<std::uint32_t>(head + 16);
+        if (id != field.m_id)
+          failed = Fail(bounds, "the field at " + At(field.m_position) + " has id " + std::to_string(id) +
+                                    " where field " + std::to_string(field.m_id) + " was expected");
+        else if (field.m_value && field.m_value->Read(stream, valueSize, version) != 0)
+          failed = Fail(bounds, "the value of field " + std::to_string(id) + " at " + At(field.m_position) +
+                                    " cannot be read (stated size " + std::to_string(valueSize) + ")");
+      }
+    }
+    if (failed != 0) {
+      // As the plain read: a record that fails at its first field may be
+      // of another layout than the one learned.
+      if (before == nullptr) ForgetFieldOrder();
+      return failed;
     }
     before = &field;
   }

@@ -132,6 +132,10 @@ class CDataRecord {
 
  private:
   int LearnFieldOrder(BUFF_FILE* stream, const RecordBounds& bounds);
+  // The fields of the learned order, after ResetForRead, reading the
+  // stream's buffer in place (see RecordReadMode.h). 0, or -1 with the
+  // reason in bounds.error.
+  int ReadFieldsInPlace(BUFF_FILE* stream, std::uint32_t version, const RecordBounds& bounds);
   // ResetToTemplate before a read: fields that every whole read overwrites
   // keep their value objects as they are (their word aside).
   void ResetForRead(std::uint32_t version);
