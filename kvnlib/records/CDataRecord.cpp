@@ -49,6 +49,9 @@ std::int64_t RecordWritePosition(const BUFF_FILE* stream) {
 namespace {
 
 // Value classes whose Read sets the whole value (the word aside) or fails.
+// A date-time's Read sets its dates and times and works out its
+// interpretation again, in the storage its last one took (the plain read
+// resets it to the template's first).
 bool ReadSetsWholeValue(const CFieldData& value) {
   const std::type_info& type = typeid(value);
   return type == typeid(CMemoField) || type == typeid(CNumberField<std::uint32_t>) ||
@@ -56,6 +59,9 @@ bool ReadSetsWholeValue(const CFieldData& value) {
          type == typeid(CNumberField<std::int16_t>) || type == typeid(CNumberField<std::uint8_t>) ||
          type == typeid(CNumberField<bool>) || type == typeid(CNumberField<double>) ||
          type == typeid(CNumberField<float>) || type == typeid(CBindingObjField);
+}
+bool ReadSetsWholeValueInPlace(const CFieldData& value) {
+  return ReadSetsWholeValue(value) || typeid(value) == typeid(CDateTimeField);
 }
 
 // Value classes whose Read takes nothing but the value's own bytes.
@@ -101,10 +107,12 @@ void CDataRecord::ResetForRead(std::uint32_t version) {
   if (m_readCovers.size() != fields.size() || m_coversVersion != version) {
     m_readCovers.assign(fields.size(), 0);
     m_coversVersion = version;
+    const bool plain = PlainRecordReads();
     for (const std::int32_t index : m_learnedOrder) {
       const auto k = static_cast<std::size_t>(index);
       const __CField& field = unset[k];
-      if (k < fields.size() && field.m_first <= version && field.m_value && ReadSetsWholeValue(*field.m_value))
+      if (k < fields.size() && field.m_first <= version && field.m_value &&
+          (plain ? ReadSetsWholeValue(*field.m_value) : ReadSetsWholeValueInPlace(*field.m_value)))
         m_readCovers[k] = 1;
     }
     m_coveredFields.clear();

@@ -57,6 +57,16 @@ std::string DescribeRecord(const CDataRecord& r) {
       unsigned char bytes[40];
       d->Encode(bytes, kWaysVersion);
       out << std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+      // What the value makes of its dates, as asked of it and of a copy.
+      const CFuzzyDateTime copy(d->m_value);
+      for (const CFuzzyDateTime* value : {&d->m_value, &copy}) {
+        const tagBIGDATETIME low = value->GetInterpretedLow(), high = value->GetInterpretedHigh();
+        out << ' ' << low.date.year << '-' << int(low.date.month) << '-' << int(low.date.day) << ' '
+            << high.date.year << '-' << int(high.date.month) << '-' << int(high.date.day);
+        const CFuzzyDateTime& interpreted = value->GetInterpreted();
+        out << ' ' << interpreted.GetLow().year << ' ' << interpreted.GetHigh().year << ' '
+            << interpreted.GetLowTime().IsEmpty() << interpreted.GetHighTime().IsEmpty();
+      }
     }
     out << ';';
   }
