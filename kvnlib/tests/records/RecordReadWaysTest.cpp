@@ -35,7 +35,7 @@ struct WaysField {
   std::uint32_t stated;
   std::uint32_t stored;
 };
-const WaysField kWaysFields[] = {{9, 4, 4}, {216, 0, 0}, {300, 115, 115}, {301, 2, 2}, {302, 38, 40}};
+const WaysField kWaysFields[] = {{9, 4, 4}, {216, 0, 0}, {300, 115, 115}, {301, 2, 2}, {302, 38, 40}, {303, 4, 4}};
 
 // Everything a read shows of the record object, as text.
 std::string DescribeRecord(const CDataRecord& r) {
@@ -47,6 +47,7 @@ std::string DescribeRecord(const CDataRecord& r) {
     const CFieldData* v = f.GetValue();
     if (const auto* n = dynamic_cast<const CNumberField<std::uint32_t>*>(v)) out << n->m_value;
     if (const auto* n = dynamic_cast<const CNumberField<std::int16_t>*>(v)) out << n->m_value;
+    if (const auto* n = dynamic_cast<const CNumberField<std::int32_t>*>(v)) out << n->m_value;
     if (const auto* t = dynamic_cast<const CMemoField*>(v)) out << '"' << t->m_text << '"';
     if (const auto* b = dynamic_cast<const CBindingObjField*>(v)) {
       unsigned char bytes[115];
@@ -85,6 +86,7 @@ class RecordReadWaysTest : public ::testing::Test {
     five.AddField(CField<CBindingObjField, 300, 265, kWaysVersion>());
     five.AddField(CField<CNumberField<std::int16_t>, 301, 265, kWaysVersion>());
     five.AddField(CField<CDateTimeField, 302, 265, kWaysVersion>());
+    five.AddField(CField<CNumberField<std::int32_t>, 303, 265, kWaysVersion>());
   }
   ~RecordReadWaysTest() override { kvn::records::SetPlainRecordReadsForTesting(false); }
 
