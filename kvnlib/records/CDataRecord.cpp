@@ -299,29 +299,6 @@ int CDataRecord::Read(BUFF_FILE* stream, std::uint32_t version, const RecordBoun
   return 0;
 }
 
-namespace {
-
-template <class T>
-bool TakeNumberFromBuffer(BUFF_FILE* stream, CFieldData& value) {
-  const unsigned char* held = BufferedBytes(stream, sizeof(T));
-  if (!held) return false;
-  static_cast<CNumberField<T>&>(value).m_value = DecodeLE<T>(held);
-  ConsumeBuffered(stream, sizeof(T));
-  return true;
-}
-
-// A 32-bit number (most fields are) whose bytes the stream's buffer holds
-// is taken from it as its own Read would take it; false leaves the value
-// to its Read.
-bool ReadNumberInPlace(BUFF_FILE* stream, CFieldData& value) {
-  const std::type_info& type = typeid(value);
-  if (type == typeid(CNumberField<std::int32_t>)) return TakeNumberFromBuffer<std::int32_t>(stream, value);
-  if (type == typeid(CNumberField<std::uint32_t>)) return TakeNumberFromBuffer<std::uint32_t>(stream, value);
-  return false;
-}
-
-}  // namespace
-
 int CDataRecord::ReadFieldsInPlace(BUFF_FILE* stream, std::uint32_t version, const RecordBounds& bounds) {
   // The plain read, step by step, with the stream's buffer read where it
   // lies: a field's links, id, flags and size are taken from the buffer
@@ -367,11 +344,10 @@ int CDataRecord::ReadFieldsInPlace(BUFF_FILE* stream, std::uint32_t version, con
         const auto id = DecodeLE<std::uint32_t>(head + 8);
         field.m_flags = DecodeLE<std::uint32_t>(head + 12);
         const auto valueSize = DecodeLE<std::uint32_t>(head + 16);
-        CFieldData* value = field.m_value.get();
         if (id != field.m_id)
           failed = Fail(bounds, "the field at " + At(field.m_position) + " has id " + std::to_string(id) +
                                     " where field " + std::to_string(field.m_id) + " was expected");
-        else if (value && !ReadNumberInPlace(stream, *value) && value->Read(stream, valueSize, version) != 0)
+        else if (field.m_value && field.m_value->Read(stream, valueSize, version) != 0)
           failed = Fail(bounds, "the value of field " + std::to_string(id) + " at " + At(field.m_position) +
                                     " cannot be read (stated size " + std::to_string(valueSize) + ")");
       }
