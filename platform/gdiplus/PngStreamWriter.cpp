@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/gdiplus/Adler32.h"
 #include "platform/gdiplus/ImageDecoder.h"
 
 namespace kvn::gdi {
@@ -57,7 +58,7 @@ class PngRunDeflater {
 
   bool Pack(PngRun& run) {
     run.packedSize = 0;
-    run.adler = adler32(adler32(0, nullptr, 0), run.raw.data(), uInt(run.rawSize));
+    run.adler = Adler32(1, run.raw.data(), run.rawSize);
     if (!ready_ || deflateReset(&z_) != Z_OK) return false;
     // Room for the worst case and the flush's empty block, so one call does it.
     const std::size_t room = deflateBound(&z_, uLong(run.rawSize)) + 16;
