@@ -5,7 +5,6 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <tmmintrin.h>
-#define KVN_PNG_ROWS_SHUFFLE 1
 #endif
 
 namespace kvn::gdi {
@@ -33,7 +32,7 @@ void PackOpaqueRowPlain(const std::uint8_t* source, int width, std::uint8_t* out
   }
 }
 
-#if KVN_PNG_ROWS_SHUFFLE
+#if defined(__x86_64__) || defined(__i386__)
 namespace {
 
 // Four little-endian pixels (B, G, R, X in memory) to twelve bytes R, G, B
@@ -60,7 +59,7 @@ bool PngRowsCanShuffle() {
 #endif
 
 void PackOpaqueRow(const std::uint8_t* source, int width, std::uint8_t* out) {
-#if KVN_PNG_ROWS_SHUFFLE
+#if defined(__x86_64__) || defined(__i386__)
   if (PngRowsCanShuffle()) {
     PackOpaqueRowShuffled(source, width, out);
     return;
