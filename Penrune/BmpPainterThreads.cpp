@@ -103,6 +103,9 @@ int BmpPainter::drawBandsOnThreads(const CRect& rect, int w, int h, int rowsPerB
   const unsigned painting = BandPlayback::NewPainting();
   const auto paintBands = [&](int thread) {
     BandPlayback playback(painting);
+    // Every band needs the bounds of the drawing's queues: the threads work
+    // them out together, each from its own part of the drawing on.
+    m_queue.keepBounds(std::size_t(thread), std::size_t(threads));
     // The bands this thread's windows hold (-1: none yet).
     std::vector<int> held(kWindowsPerBandThread, -1);
     for (;;) {

@@ -73,8 +73,15 @@ void CLineDesc::Output(kvn::gdi::Graphics& g, const kvn::gdi::FontPtr& font, kvn
                        std::wstring_view text, double x, double y, double scaleX, double scaleY, const CRect*) const {
   const std::wstring_view line = lineOf(text, m_first, m_last);
   if (!font || line.empty()) return;
-  kvn::gdi::ShapedText shaped(font, line);
-  g.Paint([&](cairo_t* cr) { shaped.Draw(cr, x * scaleX, y * scaleY, scaleX, scaleY, brush); }, true, nullptr);
+  // Simple text is drawn without being measured again; other text is
+  // shaped for the drawing.
+  g.Paint(
+      [&](cairo_t* cr) {
+        if (kvn::gdi::ShapedText::DrawSimple(cr, font, line, x * scaleX, y * scaleY, scaleX, scaleY, brush)) return;
+        const kvn::gdi::ShapedText shaped(font, line);
+        shaped.Draw(cr, x * scaleX, y * scaleY, scaleX, scaleY, brush);
+      },
+      true, nullptr);
 }
 
 }  // namespace TEXTOUT

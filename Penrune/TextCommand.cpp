@@ -49,22 +49,19 @@ Text::Text(const wchar_t* text) { setText(text); }
 
 Text::Text(const wchar_t* text, const CTPoint<double>& anchor) : m_anchor(anchor) { setText(text); }
 
+// A measurement is never changed, so copies share it.
 Text::Text(const Text& other)
     : VectorOutputCommand(other),
       VectorScalableCommand(other),
       m_text(other.m_text),
-      m_line(other.m_line ? std::make_unique<TEXTOUT::CLineDesc>(*other.m_line) : nullptr),
-      m_rect(other.m_rect),
-      m_anchor(other.m_anchor),
-      m_measuredFont(other.m_measuredFont) {}
+      m_measured(other.m_measured),
+      m_anchor(other.m_anchor) {}
 
 Text& Text::operator=(const Text& other) {
   if (this == &other) return *this;
   m_text = other.m_text;
-  m_line = other.m_line ? std::make_unique<TEXTOUT::CLineDesc>(*other.m_line) : nullptr;
-  m_rect = other.m_rect;
+  m_measured = other.m_measured;
   m_anchor = other.m_anchor;
-  m_measuredFont = other.m_measuredFont;
   return *this;
 }
 
@@ -77,9 +74,11 @@ VectorCommandPtr Text::copy() const {
   return t;
 }
 
-void Text::discard() {
-  m_line.reset();
-  m_rect = CTRect<double>();
+void Text::discard() { m_measured.reset(); }
+
+const CTRect<double>& Text::GetRect() const {
+  static const CTRect<double> kUnmeasured;
+  return m_measured ? m_measured->rect : kUnmeasured;
 }
 
 void Text::setText(const wchar_t* text) {
@@ -105,30 +104,33 @@ std::string Text::getValue() const {
 
 void Text::scale(double, double) { discard(); }
 
-void Text::initLineDesc(const LOGFONTA& font) {
+std::shared_ptr<const Text::Measurement> Text::measure(const LOGFONTA& font) const {
   const kvn::gdi::FontPtr f = kvn::gdi::Font::Create(font);
-  if (!f) return;
+  if (!f) return nullptr;
   kvn::gdi::DeviceContext* desktop = getDesktopDC();
   if (!desktop) {
     releaseDesktopDC();
-    return;
+    return nullptr;
   }
   kvn::gdi::FontPtr previous = kvn::gdi::SelectFont(*desktop, f);
-  if (!m_line) m_line = std::make_unique<TEXTOUT::CLineDesc>();
-  *m_line = TEXTOUT::CLineDesc();
-  m_rect = CTRect<double>();
-  m_measuredFont = font;
+  auto made = std::make_shared<Measurement>();
+  made->font = font;
   TEXTOUT::CLineDescArray lines;
   CTRect<double> r;
   if (TEXTOUT::word_wrapW(desktop, m_text ? std::wstring_view(*m_text) : std::wstring_view(), r, false, false, &lines,
                           true) > 0 &&
       lines.Length() > 0) {
-    *m_line = lines[0];
-    m_rect.right = r.right - r.left;
-    m_rect.bottom = std::max(double(f->GetTextMetrics().tmHeight), r.bottom - r.top);
+    made->line = lines[0];
+    made->rect.right = r.right - r.left;
+    made->rect.bottom = std::max(double(f->GetTextMetrics().tmHeight), r.bottom - r.top);
   }
   kvn::gdi::SelectFont(*desktop, std::move(previous));
   releaseDesktopDC();
+  return made;
+}
+
+void Text::initLineDesc(const LOGFONTA& font) {
+  if (auto made = measure(font)) m_measured = std::move(made);
 }
 
 int Text::applyToCanvas(VectorCanvas* canvas) {
@@ -150,19 +152,16 @@ int Text::applyToCanvas(VectorCanvas* canvas) {
   const COLORREF oldColor = kvn::gdi::SetTextColor(*dc, textColor);
   const int oldMode = kvn::gdi::SetBkMode(*dc, kvn::gdi::kBkTransparent);
 
-  TEXTOUT::CLineDescArray lines;
-  CTRect<double> rect;
+  std::shared_ptr<const Measurement> measured;
   {
     std::lock_guard<std::mutex> hold(textMeasurementLock(this));
     // The measurement belongs to the font it was made in.
-    if (!m_line || !sameFont(m_measuredFont, lf)) initLineDesc(lf);
-    if (m_line && m_line->Count() > 0 && m_rect.right > 0) {
-      lines.Insert(*m_line, -1);
-      rect = m_rect;
-    }
+    if (!m_measured || !sameFont(m_measured->font, lf)) initLineDesc(lf);
+    measured = m_measured;
   }
 
-  if (lines.Length() > 0) {
+  if (measured && measured->line.Count() > 0 && measured->rect.right > 0) {
+    const CTRect<double>& rect = measured->rect;
     const kvn::gdi::PointF& at = canvas->current_point();
     const double w = rect.right - rect.left, h = rect.bottom - rect.top;
     CTRect<double> box;
@@ -171,7 +170,7 @@ int Text::applyToCanvas(VectorCanvas* canvas) {
     box.right = box.left + w;
     box.bottom = box.top + h;
     const CRect pathBounds = canvas->getPathBounds();
-    TEXTOUT::DrawTextA(*dc, *m_text, box, &pathBounds, DIR_LEFT, lines);
+    TEXTOUT::DrawTextLine(*dc, *m_text, box, &pathBounds, DIR_LEFT, measured->line);
   }
 
   kvn::gdi::SetBkMode(*dc, oldMode);

@@ -7,7 +7,9 @@
 //
 // The line is measured on its first playback and the measurement kept for
 // later playbacks in the same font; a playback in another font (or at
-// another scale, which changes the font's pixel size) measures again.
+// another scale, which changes the font's pixel size) measures again. A
+// measurement never changes once made: playbacks (on several threads at
+// once) draw from it as it is, without copying it.
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,8 +53,8 @@ class Text : public VectorOutputCommand, public VectorScalableCommand {
   const CTPoint<double>& getAnchor() const { return m_anchor; }
   // The measured box (device pixels, top-left at the origin); all zero
   // before the first playback and after the measurement was discarded.
-  const CTRect<double>& GetRect() const { return m_rect; }
-  const TEXTOUT::CLineDesc* lineDesc() const { return m_line.get(); }
+  const CTRect<double>& GetRect() const;
+  const TEXTOUT::CLineDesc* lineDesc() const { return m_measured ? &m_measured->line : nullptr; }
 
   // Measures the text's first line in the font (device pixels).
   void initLineDesc(const LOGFONTA& font);
@@ -62,12 +64,19 @@ class Text : public VectorOutputCommand, public VectorScalableCommand {
  private:
   void discard();
 
+  // The first line as measured in a font: its description, its box
+  // (device pixels, top-left at the origin) and the font.
+  struct Measurement {
+    TEXTOUT::CLineDesc line;
+    CTRect<double> rect;
+    LOGFONTA font{};
+  };
+  // The measurement of the text in font, made anew (null without a font).
+  std::shared_ptr<const Measurement> measure(const LOGFONTA& font) const;
+
   std::optional<std::wstring> m_text;
-  std::unique_ptr<TEXTOUT::CLineDesc> m_line;
-  CTRect<double> m_rect;
+  std::shared_ptr<const Measurement> m_measured;
   CTPoint<double> m_anchor;
-  // The font the measurement was made in.
-  LOGFONTA m_measuredFont{};
 };
 
 }  // namespace Penrune

@@ -312,12 +312,17 @@ int fit_one_line(kvn::gdi::DeviceContext* dc, const char* text, long length, lon
   return n;
 }
 
-void DrawTextA(kvn::gdi::DeviceContext& dc, std::wstring_view text, const CTRect<double>& rect, const CRect* clip,
-               int alignment, const CLineDescArray& lines) {
-  if (lines.Length() == 0) return;
+namespace {
+
+// DrawTextA for count lines, line(i) giving each; loadSizes: lines drawn
+// scaled down get their character advances.
+template <class LineAt>
+void DrawTextLinesOf(kvn::gdi::DeviceContext& dc, std::wstring_view text, const CTRect<double>& rect,
+                     const CRect* clip, int alignment, int count, bool loadSizes, const LineAt& lineAt) {
+  if (count <= 0) return;
   double y = rect.top;
   if (!(alignment & DIR_TOP)) {
-    const double spare = (rect.bottom - rect.top) - lines[0].Height() * lines.Length();
+    const double spare = (rect.bottom - rect.top) - lineAt(0).Height() * count;
     y = alignment & DIR_BOTTOM ? rect.top + spare : rect.top + spare / 2;
   }
   // Draw at a scale of one through the context's translation; the scale
@@ -332,8 +337,8 @@ void DrawTextA(kvn::gdi::DeviceContext& dc, std::wstring_view text, const CTRect
   kvn::gdi::Color brush;
   if (scaleX > 0 && scaleY > 0 && BuildGdiplusFontObjects(&dc, 1.0, font, brush)) {
     kvn::gdi::Graphics g(dc);
-    for (int i = 0; i < lines.Length(); ++i) {
-      const CLineDesc& line = lines[i];
+    for (int i = 0; i < count; ++i) {
+      const CLineDesc& line = lineAt(i);
       double x;
       if (alignment & DIR_LEFT)
         x = rect.left;
@@ -341,7 +346,7 @@ void DrawTextA(kvn::gdi::DeviceContext& dc, std::wstring_view text, const CTRect
         x = rect.right - line.Width();
       else
         x = rect.left + (rect.right - rect.left - line.Width()) / 2;
-      if (scaleX < 1) line.LazyLoadSizes(&dc, text);
+      if (loadSizes && scaleX < 1) line.LazyLoadSizes(&dc, text);
       line.Output(g, font, brush, text, x - oldOrigin.x, y - oldOrigin.y, scaleX, scaleY, clip);
       y += line.Height();
     }
@@ -349,6 +354,21 @@ void DrawTextA(kvn::gdi::DeviceContext& dc, std::wstring_view text, const CTRect
   dc.SetViewportExt(oldViewport.cx, oldViewport.cy);
   dc.SetWindowOrg(oldOrigin.x, oldOrigin.y);
   kvn::gdi::SetTextAlign(dc, oldAlign);
+}
+
+}  // namespace
+
+void DrawTextA(kvn::gdi::DeviceContext& dc, std::wstring_view text, const CTRect<double>& rect, const CRect* clip,
+               int alignment, const CLineDescArray& lines) {
+  DrawTextLinesOf(dc, text, rect, clip, alignment, lines.Length(), true,
+                  [&](int i) -> const CLineDesc& { return lines[i]; });
+}
+
+void DrawTextLine(kvn::gdi::DeviceContext& dc, std::wstring_view text, const CTRect<double>& rect, const CRect* clip,
+                  int alignment, const CLineDesc& line) {
+  // The line may be shared with other threads drawing it: it is only read
+  // (drawing does not use the advances).
+  DrawTextLinesOf(dc, text, rect, clip, alignment, 1, false, [&](int) -> const CLineDesc& { return line; });
 }
 
 }  // namespace TEXTOUT

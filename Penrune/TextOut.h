@@ -44,6 +44,11 @@ int fit_one_line(kvn::gdi::DeviceContext* dc, const char* text, long length, lon
 // colour, through the context's mapping. The clip rectangle is not used.
 void DrawTextA(kvn::gdi::DeviceContext& dc, std::wstring_view text, const CTRect<double>& rect, const CRect* clip,
                int alignment, const CLineDescArray& lines);
+// DrawTextA for a single line, drawn from the caller's description as it
+// is: nothing is copied and the line is only read, so that several threads
+// may draw one line at once.
+void DrawTextLine(kvn::gdi::DeviceContext& dc, std::wstring_view text, const CTRect<double>& rect, const CRect* clip,
+                  int alignment, const CLineDesc& line);
 
 // The context's font at scale × its size and its text colour (opaque);
 // false without a font or for a font that does not scale.

@@ -279,6 +279,19 @@ CTRect<double> VectorQueue::bounds() {
   return result;
 }
 
+void VectorQueue::keepBounds(std::size_t part, std::size_t parts) {
+  if (m_boundsState.load(std::memory_order_acquire) == kBoundsKept) return;
+  const std::size_t n = m_commands.size();
+  if (parts > 1 && n > 1) {
+    const std::size_t first = n / parts * (part % parts) + std::min(n % parts, part % parts);
+    for (std::size_t k = 0; k < n; ++k) {
+      const VectorCommandPtr& c = m_commands[(first + k) % n];
+      if (VectorQueue* q = c ? c->asQueue() : nullptr) q->keepBounds(part, parts);
+    }
+  }
+  bounds();
+}
+
 void VectorQueue::refreshBounds() {
   const CTRect<double> b = bounds();
   translate(-b.left, -b.top);

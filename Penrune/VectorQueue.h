@@ -107,6 +107,12 @@ class VectorQueue : public VectorPathCommand, public VectorScalableCommand {
   // The union of the bounds of the path children (children whose bounds are
   // all zero are skipped); cached while it has an area.
   CTRect<double> bounds() override;
+  // Works out and keeps the bounds of this queue and of every queue in it,
+  // as bounds() does, visiting each queue's children from the part'th of
+  // `parts` equal stretches on (then around to the start): threads that
+  // start painting one drawing at once each take a different part and so
+  // share the walk instead of each making all of it.
+  void keepBounds(std::size_t part, std::size_t parts);
   void refreshBounds();
   void setBounds(const CTRect<double>& r);
   void translate(double dx, double dy) override;

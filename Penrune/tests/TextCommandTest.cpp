@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "InkSupport.h"
 #include "Penrune/FontCommands.h"
 #include "Penrune/PathCommands.h"
@@ -112,6 +114,44 @@ TEST(TextCommand, TheMeasurementFollowsTheFont) {
   auto copy = std::dynamic_pointer_cast<Text>(text->copy());
   EXPECT_EQ(copy->GetRect().right, 0);
   EXPECT_EQ(copy->getValue(), "Hi");
+}
+
+TEST(TextCommand, CopiesShareAMeasurementThatNeitherChanges) {
+  auto text = std::make_shared<Text>(L"Hello");
+  auto q = std::make_shared<VectorQueue>();
+  q->insert(std::make_shared<SetFontFace>("Arial"), -1);
+  q->insert(std::make_shared<SetFontHeight>(12.0), -1);
+  q->insert(std::make_shared<MoveTo>(0.1, 0.1), -1);
+  q->insert(text, -1);
+  Surface s(300, 100);
+  penrune_test::play(s, *q);
+  const double measured = text->GetRect().right;
+  ASSERT_GT(measured, 0);
+  const TEXTOUT::CLineDesc* line = text->lineDesc();
+  ASSERT_TRUE(line);
+
+  // A copy made by copy construction keeps the measurement (the same one).
+  Text same(*text);
+  EXPECT_EQ(same.lineDesc(), line);
+  EXPECT_EQ(same.GetRect().right, measured);
+  // Measuring the copy in another font makes a new measurement for it
+  // alone; discarding it leaves the original's.
+  LOGFONTA big{};
+  std::strncpy(big.lfFaceName, "Arial", LF_FACESIZE - 1);
+  big.lfHeight = -64;
+  same.initLineDesc(big);
+  EXPECT_NE(same.lineDesc(), line);
+  EXPECT_GT(same.GetRect().right, 3 * measured);
+  EXPECT_EQ(text->lineDesc(), line);
+  EXPECT_EQ(text->GetRect().right, measured);
+  same.scale(2, 2);
+  EXPECT_EQ(same.lineDesc(), nullptr);
+  EXPECT_EQ(same.GetRect().right, 0);
+  EXPECT_EQ(text->GetRect().right, measured);
+  // Assignment shares as well.
+  Text assigned;
+  assigned = *text;
+  EXPECT_EQ(assigned.lineDesc(), line);
 }
 
 TEST(TextCommand, TextValues) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "Penrune/BandPlayback.h"
@@ -77,6 +78,69 @@ TEST(VectorQueue, BoundsWithinAPaintingAreThoseOfTheWalk) {
     }
   }
   EXPECT_GT(empty, 40);  // the table has many drawings without area
+}
+
+namespace {
+
+// The queues of a drawing, the drawing first, in the order of a walk.
+void nestedQueuesOf(VectorQueue& q, std::vector<VectorQueue*>& out) {
+  out.push_back(&q);
+  for (int i = 0; i < q.num_commands(); ++i) {
+    const VectorCommandPtr& c = q.command(i);
+    if (VectorQueue* child = c ? c->asQueue() : nullptr) nestedQueuesOf(*child, out);
+  }
+}
+
+}  // namespace
+
+TEST(VectorQueue, KeptBoundsAreThoseOfTheWalkForEveryPart) {
+  std::mt19937 rng(2510);
+  int nested = 0;
+  for (int i = 0; i < 400; ++i) {
+    const auto plain = randomDrawing(rng, 4);
+    const auto kept = std::make_shared<VectorQueue>(*plain);
+    const std::size_t parts = 1 + rng() % 6, part = rng() % (parts + 2);
+    std::vector<VectorQueue*> plainQueues, keptQueues;
+    nestedQueuesOf(*plain, plainQueues);
+    nestedQueuesOf(*kept, keptQueues);
+    ASSERT_EQ(plainQueues.size(), keptQueues.size());
+    nested += int(plainQueues.size()) - 1;
+    BandPlayback painting;
+    kept->keepBounds(part, parts);
+    for (std::size_t k = 0; k < plainQueues.size(); ++k) {
+      const CTRect<double> expected = plainQueues[k]->bounds(), got = keptQueues[k]->bounds();
+      EXPECT_EQ(got.left, expected.left) << i << " " << k;
+      EXPECT_EQ(got.top, expected.top) << i << " " << k;
+      EXPECT_EQ(got.right, expected.right) << i << " " << k;
+      EXPECT_EQ(got.bottom, expected.bottom) << i << " " << k;
+    }
+  }
+  EXPECT_GT(nested, 400);  // the table nests queues
+}
+
+TEST(VectorQueue, BoundsKeptByThreadsAtOnceAreThoseOfTheWalk) {
+  std::mt19937 rng(2511);
+  for (int i = 0; i < 40; ++i) {
+    auto wide = std::make_shared<VectorQueue>();
+    for (int k = 0; k < 50; ++k) wide->insert(randomDrawing(rng, 3), -1);
+    const auto kept = std::make_shared<VectorQueue>(*wide);
+    const CTRect<double> expected = wide->bounds();
+    const unsigned painting = BandPlayback::NewPainting();
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < 4; ++t) {
+      threads.emplace_back([&, t] {
+        BandPlayback playback(painting);
+        kept->keepBounds(t, 4);
+      });
+    }
+    for (std::thread& t : threads) t.join();
+    BandPlayback playback(painting);
+    const CTRect<double> got = kept->bounds();
+    EXPECT_EQ(got.left, expected.left) << i;
+    EXPECT_EQ(got.top, expected.top) << i;
+    EXPECT_EQ(got.right, expected.right) << i;
+    EXPECT_EQ(got.bottom, expected.bottom) << i;
+  }
 }
 
 TEST(VectorQueue, EmptyBoundsAreKeptForOnePaintingOnly) {

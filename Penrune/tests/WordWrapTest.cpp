@@ -2,7 +2,11 @@
 // widths are the Windows fonts' own advance widths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -303,4 +307,61 @@ TEST(CodePage, Utf8AndWindows1252) {
   const wchar_t bad[] = {L'a', wchar_t(0xD800), wchar_t(0x110000), 0};
   EXPECT_EQ(TEXTOUT::WChar2Char(bad, -1), "a??");
   EXPECT_EQ(TEXTOUT::WChar2Char(L"abc", 2), "ab");
+}
+
+TEST(DrawText, OneLineDrawnFromItsDescriptionIsDrawnAsTheLineOfAList) {
+  // DrawTextLine reads the caller's line where DrawTextA copies lines into
+  // a list: the same pixels for any text, font, alignment, mapping and box,
+  // and the line is left without advances.
+  const char* faces[] = {"Arial", "Times New Roman", "Courier New", "Calibri"};
+  const std::wstring texts[] = {L"Event 4711", L"  padded  ", L"Caf\u00e9 \u2013 \u20ac5", L"\u0391\u03b8\u03ae\u03bd\u03b1",
+                                L"two\nlines", L"x"};
+  const int alignments[] = {DIR_LEFT | DIR_TOP, DIR_RIGHT | DIR_BOTTOM, 0, DIR_LEFT, DIR_TOP};
+  const double scales[] = {1.0, 0.5, 0.75, 2.0};
+  std::mt19937 rng(2513);
+  int inked = 0;
+  for (int i = 0; i < 240; ++i) {
+    const char* face = faces[rng() % std::size(faces)];
+    const LONG height = -LONG(8 + rng() % 20);
+    const std::wstring& text = texts[rng() % std::size(texts)];
+    const int alignment = alignments[rng() % std::size(alignments)];
+    const double scale = scales[rng() % std::size(scales)];
+    const double left = double(rng() % 50) / 3, top = double(rng() % 40) / 7;
+    const double width = 40 + double(rng() % 200), height2 = 10 + double(rng() % 60);
+    const COLORREF colour = RGB(rng() % 256, rng() % 256, rng() % 256);
+    const auto paint = [&](bool single, bool& sized) {
+      Surface s(320, 160);
+      SelectFont(s.dc, font(face, height));
+      SetTextColor(s.dc, colour);
+      if (scale != 1) {
+        s.dc.SetMapMode(MapMode::Anisotropic);
+        s.dc.SetWindowExt(100, 100);
+        s.dc.SetViewportExt(int(100 * scale), int(100 * scale));
+      }
+      CTRect<double> r(left, top, left + width, top);
+      TEXTOUT::CLineDescArray lines;
+      TEXTOUT::word_wrapW(&s.dc, text, r, false, false, &lines, true);
+      r.right = left + width, r.bottom = top + height2;
+      if (lines.Length() > 0) {
+        if (single) {
+          TEXTOUT::DrawTextLine(s.dc, text, r, nullptr, alignment, lines[0]);
+        } else {
+          TEXTOUT::CLineDescArray first;
+          first.Insert(lines[0], -1);
+          TEXTOUT::DrawTextA(s.dc, text, r, nullptr, alignment, first);
+        }
+        sized = lines[0].Sizes() != nullptr;
+      }
+      std::vector<std::uint32_t> pixels;
+      for (int y = 0; y < s.bmp.GetHeight(); ++y)
+        for (int x = 0; x < s.bmp.GetWidth(); ++x) pixels.push_back(s.at(x, y).GetValue());
+      return pixels;
+    };
+    bool sizedPlain = false, sizedSingle = false;
+    const auto want = paint(false, sizedPlain), got = paint(true, sizedSingle);
+    EXPECT_TRUE(got == want) << i << " " << face << " " << height << " alignment " << alignment << " scale " << scale;
+    EXPECT_FALSE(sizedSingle) << i;
+    if (std::count(want.begin(), want.end(), 0xFFFFFFFFu) != std::ptrdiff_t(want.size())) ++inked;
+  }
+  EXPECT_GT(inked, 180);
 }

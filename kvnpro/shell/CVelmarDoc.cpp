@@ -255,7 +255,7 @@ int CVelmarDoc::OpenTimelineFile(const std::string& path, std::string& message) 
     return 0;
   }
   m_archive.Clear();
-  if (!m_archive.Backup(readPath)) {
+  if (m_backupOnOpen && !m_archive.Backup(readPath)) {
     message = m_archive.GetErrorText();
     return 0;
   }

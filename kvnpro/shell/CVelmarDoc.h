@@ -232,6 +232,10 @@ class CVelmarDoc {
   bool PromptForName() const { return m_promptForName; }
   const std::string& GetDocumentFolder() const { return m_documentFolder; }
   FileArchive& Backup() { return m_archive; }
+  // Opening copies the file as opened into the temporary folder (Backup());
+  // a run that publishes and ends never reads that copy and goes without.
+  // Saving over a file copies it first either way.
+  void SetBackupOnOpen(bool on) { m_backupOnOpen = on; }
   void SetPathName(const std::string& path);
   std::string GetDescriptionColumnName() const;
 
@@ -259,6 +263,7 @@ class CVelmarDoc {
   std::string m_documentFolder;
   FileArchive m_archive;
   bool m_promptForName = false;
+  bool m_backupOnOpen = true;
   bool m_suppressChartSettings = false;
   bool m_journaling = true;
   int m_fileKind = 2;

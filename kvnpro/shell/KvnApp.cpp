@@ -160,6 +160,8 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
       if (leave) g_documentLeftToTheProcess = doc.release();
     }
   } atExit{doc, processEnds};
+  // A batch run never saves over the file it opens: no copy of it is kept.
+  if (!publishPath.empty()) doc->SetBackupOnOpen(false);
   MarkPhase("start-up");
   doc->OnNewDocument();
   MarkPhase("new document");

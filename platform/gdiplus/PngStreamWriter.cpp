@@ -3,7 +3,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -13,7 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/gdiplus/Adler32.h"
 #include "platform/gdiplus/ImageDecoder.h"
+#include "platform/gdiplus/PngRows.h"
 
 namespace kvn::gdi {
 
@@ -57,7 +58,7 @@ class PngRunDeflater {
 
   bool Pack(PngRun& run) {
     run.packedSize = 0;
-    run.adler = adler32(adler32(0, nullptr, 0), run.raw.data(), uInt(run.rawSize));
+    run.adler = Adler32(1, run.raw.data(), run.rawSize);
     if (!ready_ || deflateReset(&z_) != Z_OK) return false;
     // Room for the worst case and the flush's empty block, so one call does it.
     const std::size_t room = deflateBound(&z_, uLong(run.rawSize)) + 16;
@@ -84,30 +85,6 @@ class PngRunDeflater {
   z_stream z_{};
   bool ready_ = false;
 };
-
-// The colour bytes of an opaque row: each pixel word 0x..RRGGBB gives R,
-// G, B. Four pixels at a time make three whole words: a pixel's bytes
-// reversed and shifted down are R, G, B, 0 in memory order.
-void PackOpaqueRow(const std::uint8_t* source, int width, std::uint8_t* out) {
-  int x = 0;
-  for (; x + 4 <= width; x += 4, source += 16, out += 12) {
-    std::uint32_t v[4];
-    std::memcpy(v, source, 16);
-    const std::uint32_t a = __builtin_bswap32(v[0]) >> 8, b = __builtin_bswap32(v[1]) >> 8;
-    const std::uint32_t c = __builtin_bswap32(v[2]) >> 8, d = __builtin_bswap32(v[3]) >> 8;
-    const std::uint32_t words[3] = {a | b << 24, b >> 8 | c << 16, c >> 16 | d << 8};
-    if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(out, words, 12);
-    } else {
-      for (int i = 0; i < 12; ++i) out[i] = std::uint8_t(words[i / 4] >> (8 * (i % 4)));
-    }
-  }
-  for (; x < width; ++x, source += 4, out += 3) {
-    std::uint32_t v;
-    std::memcpy(&v, source, 4);
-    out[0] = std::uint8_t(v >> 16), out[1] = std::uint8_t(v >> 8), out[2] = std::uint8_t(v);
-  }
-}
 
 }  // namespace
 

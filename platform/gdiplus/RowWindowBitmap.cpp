@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace kvn::gdi {
 
@@ -39,11 +40,12 @@ RowWindowBitmap::~RowWindowBitmap() {
 bool RowWindowBitmap::MoveWindow(int top, int rows, Color fill) {
   if (!base_ || top < 0 || rows <= 0 || rows > windowRows_ || top > height_ - rows) return false;
   bitmap_.reset();
+  // The first row is filled word by word, the others copied from it (a
+  // block copy moves many words at once).
   const std::uint32_t word = fill.GetValue() | 0xFF000000u;
-  for (int y = 0; y < rows; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(window_ + std::size_t(y) * std::size_t(stride_));
-    std::fill_n(row, width_, word);
-  }
+  std::fill_n(reinterpret_cast<std::uint32_t*>(window_), width_, word);
+  const std::size_t rowBytes = std::size_t(width_) * sizeof(std::uint32_t);
+  for (int y = 1; y < rows; ++y) std::memcpy(window_ + std::size_t(y) * std::size_t(stride_), window_, rowBytes);
   cairo_surface_t* surface = cairo_image_surface_create_for_data(window_ - std::size_t(top) * std::size_t(stride_),
                                                                  CAIRO_FORMAT_RGB24, width_, height_, stride_);
   bitmap_ = std::make_unique<Bitmap>(surface);

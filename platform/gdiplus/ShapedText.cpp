@@ -184,22 +184,22 @@ double ShapedText::WidthOf(std::size_t first, std::size_t end, bool trimTrailing
   return starts_[end] - starts_[first];
 }
 
-bool ShapedText::drawDirectly(cairo_t* cr, double advanceFactor, double& pen) const {
-  if (layout_) return false;  // already laid out: draw the layout
-  const DirectFace* face = directFaceOf(font_);
+bool ShapedText::drawDirectly(cairo_t* cr, const FontPtr& font, std::wstring_view text, double advanceFactor,
+                              double& pen) {
+  const DirectFace* face = directFaceOf(font);
   if (!face) return false;
   thread_local std::vector<cairo_glyph_t> glyphs;
-  glyphs.resize(text_.size());
+  glyphs.resize(text.size());
   // The glyphs where the engine puts a run: from the current point as the
   // cairo context keeps it, one advance after another, in glyph units.
   cairo_move_to(cr, 0, face->baseline);
   double baseX = 0, baseY = 0;
   cairo_get_current_point(cr, &baseX, &baseY);
   long position = 0;
-  for (std::size_t i = 0; i < text_.size(); ++i) {
-    const char32_t c = shapeable(text_[i]);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char32_t c = shapeable(text[i]);
     hb_codepoint_t glyph = 0;
-    const int advance = font_->SimpleAdvance(c);
+    const int advance = font->SimpleAdvance(c);
     if (!directCharacter(c) || advance < 0 || !hb_font_get_nominal_glyph(face->glyphs, c, &glyph)) {
       cairo_new_path(cr);
       return false;
@@ -215,25 +215,28 @@ bool ShapedText::drawDirectly(cairo_t* cr, double advanceFactor, double& pen) co
   return true;
 }
 
+bool ShapedText::DrawSimple(cairo_t* cr, const FontPtr& font, std::wstring_view text, double x, double y,
+                            double scaleX, double scaleY, Color color) {
+  if (!cr || !font || text.empty() || !(scaleX > 0) || !(scaleY > 0)) return true;
+  // Simple text in the font itself goes straight to its glyphs, placed as
+  // the engine would place them: no layout is made for it.
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  cairo_scale(cr, scaleY * font->HorizontalScale(), scaleY);
+  cairo_set_source_rgba(cr, color.GetR() / 255.0, color.GetG() / 255.0, color.GetB() / 255.0, color.GetA() / 255.0);
+  double pen = 0;
+  const bool drawn = drawDirectly(cr, font, text, scaleX / scaleY, pen);
+  if (drawn) drawLines(cr, *font, directFaceOf(font)->baseline, pen);
+  cairo_restore(cr);
+  return drawn;
+}
+
 void ShapedText::Draw(cairo_t* cr, double x, double y, double scaleX, double scaleY, Color color) const {
   if (!cr || Length() == 0 || !(scaleX > 0) || !(scaleY > 0)) return;
   const double hscale = font_->HorizontalScale();
   const double advanceFactor = scaleX / scaleY;
-  if (!layout_) {
-    // Simple text in the font itself goes straight to its glyphs, placed
-    // as the engine would place them: no layout is made for it.
-    cairo_save(cr);
-    cairo_translate(cr, x, y);
-    cairo_scale(cr, scaleY * hscale, scaleY);
-    cairo_set_source_rgba(cr, color.GetR() / 255.0, color.GetG() / 255.0, color.GetB() / 255.0, color.GetA() / 255.0);
-    double pen = 0;
-    if (drawDirectly(cr, advanceFactor, pen)) {
-      drawLines(cr, directFaceOf(font_)->baseline, pen);
-      cairo_restore(cr);
-      return;
-    }
-    cairo_restore(cr);
-  }
+  // (Text already laid out is drawn from its layout.)
+  if (!layout_ && DrawSimple(cr, font_, text_, x, y, scaleX, scaleY, color)) return;
   ensureLayout();
   PangoLayoutLine* line = pango_layout_get_line_readonly(layout_, 0);
   if (!line) return;
@@ -264,18 +267,18 @@ void ShapedText::Draw(cairo_t* cr, double x, double y, double scaleX, double sca
     pen += pango_glyph_string_get_width(glyphs) / double(PANGO_SCALE);
     if (stretched) pango_glyph_string_free(stretched);
   }
-  drawLines(cr, baseline, pen);
+  drawLines(cr, *font_, baseline, pen);
   cairo_restore(cr);
 }
 
-void ShapedText::drawLines(cairo_t* cr, double baseline, double pen) const {
+void ShapedText::drawLines(cairo_t* cr, const Font& font, double baseline, double pen) {
   // Underline and strike-out run under the whole line.
   const auto stroke = [&](double offset, double thickness) {
     cairo_rectangle(cr, 0, baseline + offset, pen, thickness);
     cairo_fill(cr);
   };
-  if (font_->Underline()) stroke(font_->UnderlinePosition(), font_->UnderlineThickness());
-  if (font_->StrikeOut()) stroke(font_->StrikeOutPosition(), font_->StrikeOutThickness());
+  if (font.Underline()) stroke(font.UnderlinePosition(), font.UnderlineThickness());
+  if (font.StrikeOut()) stroke(font.StrikeOutPosition(), font.StrikeOutThickness());
 }
 
 }  // namespace kvn::gdi

@@ -58,6 +58,12 @@ class ShapedText {
   // Horizontal distances are multiplied by scaleX and vertical ones, and
   // the glyphs' size, by scaleY: character i starts at x + scaleX · X(i).
   void Draw(cairo_t* cr, double x, double y, double scaleX, double scaleY, Color color) const;
+  // Draw for a line of simple text without shaping or measuring it: the
+  // very pixels Draw gives. True when drawn (or when there is nothing to
+  // draw); false, with nothing drawn, when the text must be shaped (make a
+  // ShapedText and Draw it).
+  static bool DrawSimple(cairo_t* cr, const FontPtr& font, std::wstring_view text, double x, double y, double scaleX,
+                         double scaleY, Color color);
 
  private:
   // Measures without shaping; false when the text is not simple.
@@ -66,9 +72,10 @@ class ShapedText {
   // Draws simple text in the font itself from its glyphs, without a
   // layout, and sets pen to the line's width; false (nothing drawn) when
   // the text must be laid out.
-  bool drawDirectly(cairo_t* cr, double advanceFactor, double& pen) const;
+  static bool drawDirectly(cairo_t* cr, const FontPtr& font, std::wstring_view text, double advanceFactor,
+                           double& pen);
   // The underline and strike-out of a line `pen` wide.
-  void drawLines(cairo_t* cr, double baseline, double pen) const;
+  static void drawLines(cairo_t* cr, const Font& font, double baseline, double pen);
 
   FontPtr font_;
   std::wstring text_;

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "kvnpro/shell/AppFolders.h"
 #include "kvnpro/shell/CAppOptions.h"
@@ -145,6 +147,37 @@ TEST_F(Document, SaveThenReopenEquals) {
   EXPECT_FALSE(other.IsModified());
   EXPECT_FALSE(other.CanUndo());  // loading leaves no undo step
   EXPECT_EQ(CAppOptions::ReadOpenLastUsedFile(kvn::shell::GetSettingsIniPath()), false);
+}
+
+TEST_F(Document, OpeningKeepsACopyOfTheFileUnlessToldNot) {
+  doc->BeginTransaction();
+  doc->AddEvent(MakeEvent("Kept", "1999"));
+  const std::string written = m_scratch.file("backup.kvn4");
+  ASSERT_EQ(doc->SaveNativeFile(written), 1);
+  const auto bytesOf = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  for (const bool backup : {true, false}) {
+    SCOPED_TRACE(backup);
+    CVelmarDoc other;
+    other.SetBackupOnOpen(backup);
+    other.OnNewDocument();
+    ASSERT_EQ(other.OnOpenDocument(written), 1);
+    ASSERT_EQ(other.Events().Length(), 1);
+    EXPECT_EQ(other.Events()[0].Get(4), "Kept");
+    if (backup) {
+      ASSERT_FALSE(other.Backup().GetBackupPath().empty());
+      EXPECT_EQ(bytesOf(other.Backup().GetBackupPath()), bytesOf(written));
+      EXPECT_EQ(other.Backup().GetOriginalPath(), written);
+    } else {
+      EXPECT_TRUE(other.Backup().GetBackupPath().empty());
+      // Saving over the file still copies it first.
+      ASSERT_EQ(other.SaveNativeFile(written), 1);
+      EXPECT_EQ(other.Backup().GetOriginalPath(), written);
+      EXPECT_EQ(bytesOf(other.Backup().GetBackupPath()), bytesOf(written));
+    }
+  }
 }
 
 TEST_F(Document, AFailedSaveLeavesThePreviousFileByteForByte) {

@@ -179,6 +179,28 @@ TEST(PngStreamWriter, TakesRowsFromWhereTheyStandInTheBitmap) {
   EXPECT_FALSE(RowWindowBitmap(0, 5, 5).Ok());
 }
 
+// Moving the window fills every pixel of its rows with the colour, over
+// whatever was painted there before, for any width and row count.
+TEST(RowWindowBitmap, MovingFillsEveryPixelOfTheWindowsRows) {
+  for (const int width : {1, 3, 7, 50, 333}) {
+    RowWindowBitmap window(width, 40, 9);
+    ASSERT_TRUE(window.Ok());
+    int filled = 0;
+    for (int round = 0; round < 6; ++round) {
+      const int top = (round * 7) % 32, rows = 1 + round % 9;
+      const Color colour(255, std::uint8_t(40 * round), std::uint8_t(255 - 30 * round), std::uint8_t(7 * round));
+      ASSERT_TRUE(window.MoveWindow(top, rows, colour)) << width << " " << round;
+      Bitmap& band = window.Picture();
+      for (int y = top; y < top + rows; ++y)
+        for (int x = 0; x < width; ++x, ++filled) ASSERT_EQ(band.GetPixel(x, y), colour) << width << " " << x << " " << y;
+      // Paint over it all: the next move must fill again.
+      for (int y = top; y < top + rows; ++y)
+        for (int x = 0; x < width; ++x) band.SetPixel(x, y, Color(255, 1, 2, 3));
+    }
+    EXPECT_GT(filled, 20);
+  }
+}
+
 // A refusing sink, too many rows, too few rows at the end, a bitmap of
 // another width and an impossible size all fail, and the writer stays
 // failed.

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <random>
+#include <string_view>
 #include <vector>
 
 #include "platform/gdiplus/Bitmap.h"
@@ -189,4 +192,92 @@ TEST(ShapedText, SimpleTextDrawsExactlyAsItsLayout) {
     EXPECT_NE(std::count(want.begin(), want.end(), 0xFFFFFFFFu), std::ptrdiff_t(want.size())) << c.face;
     EXPECT_TRUE(got == want) << c.face << " " << c.height << ": the direct drawing differs from the layout's";
   }
+}
+
+namespace {
+
+// pixelsOf for a line drawn without being measured: DrawSimple, or the
+// shaped line where it refuses.
+std::vector<std::uint32_t> unmeasuredPixelsOf(const FontPtr& f, std::wstring_view text, double world, double x,
+                                              double y, double sx, double sy, Color color, bool& simple) {
+  Bitmap b(240, 80, PixelFormat::RGB32);
+  b.Clear(Color(255, 255, 255));
+  cairo_t* cr = cairo_create(b.Surface());
+  cairo_translate(cr, 0.37, 0.61);
+  cairo_scale(cr, world, world);
+  simple = ShapedText::DrawSimple(cr, f, text, x, y, sx, sy, color);
+  if (!simple) ShapedText(f, text).Draw(cr, x, y, sx, sy, color);
+  cairo_destroy(cr);
+  b.MarkDirty();
+  std::vector<std::uint32_t> pixels;
+  for (int row = 0; row < b.GetHeight(); ++row)
+    for (int col = 0; col < b.GetWidth(); ++col) pixels.push_back(b.GetPixel(col, row).GetValue());
+  return pixels;
+}
+
+std::vector<std::uint32_t> measuredPixelsOf(const FontPtr& f, std::wstring_view text, double world, double x,
+                                            double y, double sx, double sy, Color color) {
+  Bitmap b(240, 80, PixelFormat::RGB32);
+  b.Clear(Color(255, 255, 255));
+  cairo_t* cr = cairo_create(b.Surface());
+  cairo_translate(cr, 0.37, 0.61);
+  cairo_scale(cr, world, world);
+  ShapedText(f, text).Draw(cr, x, y, sx, sy, color);
+  cairo_destroy(cr);
+  b.MarkDirty();
+  std::vector<std::uint32_t> pixels;
+  for (int row = 0; row < b.GetHeight(); ++row)
+    for (int col = 0; col < b.GetWidth(); ++col) pixels.push_back(b.GetPixel(col, row).GetValue());
+  return pixels;
+}
+
+}  // namespace
+
+TEST(ShapedText, DrawingWithoutMeasuringGivesTheMeasuredLinesPixels) {
+  const char* faces[] = {"Arial", "Times New Roman", "Courier New", "Calibri", "No Such Face"};
+  const LONG heights[] = {-8, -11, -13, -16, -24, 15};
+  const wchar_t* texts[] = {
+      L"Event 26795",
+      L"Feb 15 1800 \u2013 Mar 2",
+      L"Caf\u00e9 \u20ac12,50 \u201cquoted\u201d",
+      L"a\tb  c\u00a0d",
+      L"line\nbreak\rand\u2028separator",
+      L"I",
+      L" ",
+      L"",
+      L"\u0391\u03b8\u03ae\u03bd\u03b1 \u4e2d\u6587",
+      L"e\u0301t\u00e9",
+      L"\u05e9\u05dc\u05d5\u05dd abc",
+      L"ffi fl Wa To",
+      L"\U0001F600 smile",
+  };
+  const double worlds[] = {0.5, 0.75, 1.0, 1.5};
+  const double scales[] = {1.0, 1.0, 0.8, 1.25, 0.5};
+  std::mt19937 rng(2512);
+  int simple = 0, shaped = 0, inked = 0;
+  for (int i = 0; i < 320; ++i) {
+    LOGFONTA lf;
+    std::strncpy(lf.lfFaceName, faces[rng() % std::size(faces)], LF_FACESIZE - 1);
+    lf.lfHeight = heights[rng() % std::size(heights)];
+    lf.lfWidth = rng() % 4 == 0 ? LONG(5 + rng() % 8) : 0;
+    lf.lfWeight = rng() % 3 == 0 ? 700 : 400;
+    lf.lfItalic = rng() % 4 == 0, lf.lfUnderline = rng() % 4 == 0, lf.lfStrikeOut = rng() % 5 == 0;
+    const FontPtr f = Font::Create(lf);
+    ASSERT_TRUE(f) << i;
+    const std::wstring_view text = texts[rng() % std::size(texts)];
+    const double world = worlds[rng() % std::size(worlds)];
+    const double x = double(rng() % 400) / 37, y = double(rng() % 300) / 41;
+    const double sx = scales[rng() % std::size(scales)], sy = scales[rng() % std::size(scales)];
+    const Color color(255, std::uint8_t(rng() % 256), std::uint8_t(rng() % 256), std::uint8_t(rng() % 256));
+    bool wasSimple = false;
+    const auto got = unmeasuredPixelsOf(f, text, world, x, y, sx, sy, color, wasSimple);
+    const auto want = measuredPixelsOf(f, text, world, x, y, sx, sy, color);
+    ++(wasSimple ? simple : shaped);
+    if (std::count(want.begin(), want.end(), 0xFFFFFFFFu) != std::ptrdiff_t(want.size())) ++inked;
+    EXPECT_TRUE(got == want) << i << " " << lf.lfFaceName << " " << lf.lfHeight << " text " << (text.size());
+  }
+  // The table takes both ways, and draws something most of the time.
+  EXPECT_GT(simple, 100);
+  EXPECT_GT(shaped, 60);
+  EXPECT_GT(inked, 200);
 }
