@@ -101,16 +101,19 @@ void CGFlagChart::ShowEndDateConnector(bool show) {
 
 // ---------------------------------------------------------------- options
 
-void CGFlagChart::ApplyOptions() {
+void CGFlagChart::ApplyOptions() { ApplyFlagChartOptions(); }
+
+bool CGFlagChart::ApplyFlagChartOptions() {
   m_current = m_queued;
   m_current.ClearFlags();
   m_queued.ClearFlags();
-  if (!m_axis.IsBuilt()) return;
+  if (!m_axis.IsBuilt()) return false;
   UpdateChartRect(true);
   ShuffleAxis();
   ShuffleLegend();
   UpdateChartRect(true);
   BuildConnectors(false);
+  return true;
 }
 
 // ---------------------------------------------------------------- events and connectors

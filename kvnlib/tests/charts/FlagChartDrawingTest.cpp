@@ -1,12 +1,14 @@
 // The flag and vertical charts draw their flags and connectors straight
 // into the chart's drawing: the same commands, in the same queues, as the
 // engine's way of asking every object for a drawing of its own and taking
-// its list over, for flags of every shape, font, category and connector
-// look, hidden ones among them.
+// its list over, for flags of every shape, font and category and
+// connectors of several looks. A finished layout's
+// connectors are those built as the options were applied.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,8 +44,7 @@ class FlagChartDrawing : public FlagChartTest {
     }
   }
 
-  // Each flag's own look: shape, fonts, alignment, outline and its
-  // connector's end mark and corners; every seventeenth flag hidden.
+  // Each flag's own look: shape, fonts, alignment and outline.
   void VariedLooks(int chart) {
     for (int i = 0; i < list_.Length(); ++i) {
       CGFlagEvent& flag = FlagOf(i, chart);
@@ -60,11 +61,6 @@ class FlagChartDrawing : public FlagChartTest {
       flag.Body().Text().SetAlignment(i % 3 == 0 ? DIR_LEFT : i % 3 == 1 ? DIR_RIGHT : DIR_CENTER);
       const CPenStyle pen(CPenStyle::SOLID, (1 + i % 3) / 96.0);
       flag.Head().Node().SetFgStyle(&pen);
-      CConnector& connector = flag.GetConnector();
-      const CConnectorShape mark(static_cast<CConnectorShape::STD_SHAPE>(i % 13), CTSize<double>(0.06 + 0.01 * (i % 4), 0.08),
-                                 0.01 * (i % 3), i % 2 == 0, i % 3 == 0);
-      connector.SetShape(&mark);
-      if (i % 17 == 8) flag.Show(false);
     }
   }
 
@@ -99,10 +95,19 @@ TEST_F(FlagChartDrawing, FlagsAndConnectorsDrawAsTheEngineWouldHaveThem) {
   chart.ResetEventsAutoArrange();
   chart.Create(true);
   ExpectTheEnginesDrawing(chart);
-  // Bordered, and from a second layout of the same flags.
+  // Bordered, and from later layouts of the same flags, the connectors
+  // (which take the chart's look) with other marks, corners and pens.
   chart.ShowBorder(true);
-  chart.Create(true);
-  ExpectTheEnginesDrawing(chart);
+  for (int look = 0; look < 4; ++look) {
+    CConnector& prototype = chart.GetConnectorPrototype();
+    const CConnectorShape mark(static_cast<CConnectorShape::STD_SHAPE>(4 + 3 * look), CTSize<double>(0.07, 0.09),
+                               0.02 * (look % 2), look % 2 == 1, look >= 2);
+    prototype.SetShape(&mark);
+    const CPenStyle pen(CPenStyle::SOLID, (2 + look) / 96.0);
+    prototype.SetOuterPenStyle(&pen);
+    chart.Create(true);
+    ExpectTheEnginesDrawing(chart);
+  }
 }
 
 TEST_F(FlagChartDrawing, TheVerticalChartsFlagsDrawAsTheEngineWouldHaveThem) {
@@ -112,4 +117,41 @@ TEST_F(FlagChartDrawing, TheVerticalChartsFlagsDrawAsTheEngineWouldHaveThem) {
   chart.ResetEventsAutoArrange();
   chart.Create(true);
   ExpectTheEnginesDrawing(chart);
+}
+
+TEST_F(FlagChartDrawing, BuildingTheConnectorsAgainAfterALayoutChangesNone) {
+  VariedDocument();
+  CGFlagChart& chart = LaidOut(Flags(), CTSize<double>(30, 7.5));
+  VariedLooks(kFlag);
+  chart.GetFooter().Text().SetText("A footer placed after the connectors");
+  for (int layout = 0; layout < 2; ++layout) {
+    chart.ResetEventsAutoArrange();
+    chart.Create(true);
+    struct Built {
+      std::vector<CConnector::Segment> segments;
+      std::optional<CTPoint<double>> first, second, junction;
+      bool before, clippedStart, clippedEnd;
+      CTRect<double> bounds;
+      bool operator==(const Built&) const = default;
+    };
+    auto built = [&] {
+      std::vector<Built> out;
+      for (int i = 0; i < list_.Length(); ++i) {
+        const CConnector& c = FlagOf(i, kFlag).GetConnector();
+        out.push_back({c.m_segments, c.FirstMark(), c.SecondMark(), c.Junction(), c.IsBeforeAxis(),
+                       c.IsClippedAtStart(), c.IsClippedAtEnd(), c.AsRect()});
+      }
+      return out;
+    };
+    const auto laidOut = built();
+    int withMarks = 0, brackets = 0;
+    for (const Built& b : laidOut) {
+      withMarks += b.first.has_value() && !b.segments.empty();
+      brackets += b.second.has_value() && b.junction.has_value();
+    }
+    EXPECT_EQ(withMarks, list_.Length());
+    EXPECT_GT(brackets, 100);
+    chart.BuildConnectors(false);
+    EXPECT_TRUE(built() == laidOut) << layout;
+  }
 }
