@@ -1,5 +1,7 @@
 #include "kvnlib/charts/CGFlagChart.h"
 
+#include <typeinfo>
+
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/charts/ChartSpaceCompressor.h"
 #include "kvnlib/model/CGraphicEvs.h"
@@ -99,16 +101,19 @@ void CGFlagChart::ShowEndDateConnector(bool show) {
 
 // ---------------------------------------------------------------- options
 
-void CGFlagChart::ApplyOptions() {
+void CGFlagChart::ApplyOptions() { ApplyFlagChartOptions(); }
+
+bool CGFlagChart::ApplyFlagChartOptions() {
   m_current = m_queued;
   m_current.ClearFlags();
   m_queued.ClearFlags();
-  if (!m_axis.IsBuilt()) return;
+  if (!m_axis.IsBuilt()) return false;
   UpdateChartRect(true);
   ShuffleAxis();
   ShuffleLegend();
   UpdateChartRect(true);
   BuildConnectors(false);
+  return true;
 }
 
 // ---------------------------------------------------------------- events and connectors
@@ -206,11 +211,22 @@ void CGFlagChart::SetEventDefaults() {
   std::vector<CGFlagEvent*> flags;
   GetFlagEvents(flags);
   const CFillStyle body(static_cast<std::uint32_t>(0xFFFFFF));
+  // The fills of the categories met so far, by their exact text: a chart
+  // has a few categories and thousands of flags, and the table is searched
+  // without regard to case. A category's fill stays where it is once made.
+  std::vector<std::pair<std::string, const CFillStyle*>> categoryFills;
+  const auto categoryFill = [&](const std::string& category) {
+    for (const auto& [name, fill] : categoryFills)
+      if (name == category) return fill;
+    const CFillStyle* fill = CategoryFillOrDefault(category);
+    if (categoryFills.size() < 64) categoryFills.emplace_back(category, fill);
+    return fill;
+  };
   for (CGFlagEvent* flag : flags) {
     // The head shows the category's fill, as the legend does.
     const std::string category =
         flag->GetEvent() != nullptr ? flag->GetEvent()->Get(KvnTypes::EVENT_PROP_CATEGORY) : std::string();
-    const CFillStyle* head = CategoryFillOrDefault(category);
+    const CFillStyle* head = categoryFill(category);
     FlagCellDefaults(flag->Head(), head != nullptr ? *head : body);
     FlagCellDefaults(flag->Body(), body);
     SetEventDefaults(*flag);
@@ -256,10 +272,54 @@ void CGFlagChart::backgroundAsVector(std::shared_ptr<Penrune::VectorQueue>& q) {
   addChartObjectVectors(background, q);
 }
 
+namespace {
+
+// A flag or a connector (of exactly those classes) draws straight into the
+// queue the chart's drawing holds for it, in while empty: the drawing the
+// engine would ask it for is made only to hand its list over. False for
+// any other object.
+bool AppendFlagChartObject(CChartObject& object, Penrune::VectorQueue& drawings) {
+  const std::type_info& type = typeid(object);
+  if (type == typeid(CGFlagEvent)) {
+    auto& flag = static_cast<CGFlagEvent&>(object);
+    if (!flag.isVisible()) return true;
+    auto nested = Penrune::makeCommand<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
+    drawings.insert(nested, -1);
+    flag.AppendDrawing(*nested);
+    return true;
+  }
+  if (type == typeid(CConnector)) {
+    auto& connector = static_cast<CConnector&>(object);
+    if (!connector.isVisible()) return true;
+    auto nested = Penrune::makeCommand<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
+    drawings.insert(nested, -1);
+    connector.AppendDrawing(*nested);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void CGFlagChart::foregroundAsVector(std::shared_ptr<Penrune::VectorQueue>& q) {
   ObjectList foreground;
   getForegroundChartObjects(foreground);
-  addChartObjectVectors(foreground, q);
+  // Runs of one type as the engine lays them down (every shadow of a run
+  // under every object of it), the flags and connectors drawn straight
+  // into their places.
+  std::vector<std::vector<CChartObject*>> groups;
+  groupChartObjectsByType(foreground, 0, static_cast<int>(foreground.size()), groups);
+  for (const auto& group : groups) {
+    auto shadows = std::make_shared<Penrune::VectorQueue>();
+    auto drawings = std::make_shared<Penrune::VectorQueue>();
+    q->insert(shadows, -1);
+    q->insert(drawings, -1);
+    for (CChartObject* o : group) {
+      if (o == nullptr) continue;
+      if (!AppendFlagChartObject(*o, *drawings)) addChartObjectVector(*o, drawings);
+      addShadowVector(*o, o->getShadow(), shadows);
+    }
+  }
   if (GetBorder()) q->insert(BorderAsVector(), -1);
 }
 

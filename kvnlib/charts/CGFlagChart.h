@@ -177,8 +177,9 @@ class CGFlagChart : public CReportEngine {
   // The members of a chart of this kind taken from the source.
   void CopyFlagChartPart(const CGFlagChart& source);
   // The last steps of a layout: footer, text boxes re-wrapped, the legend
-  // fixed, connectors, the chart's rectangle, metrics; the drawing dropped.
-  void FinishLayout(bool moveToMargin);
+  // fixed, connectors (unless the caller has just built them, for nothing
+  // these steps move), the chart's rectangle, metrics; the drawing dropped.
+  void FinishLayout(bool moveToMargin, bool buildConnectors = true);
   // The axis rectangle as thick across as its zones, the zones laid out in it.
   static void FitAxisAcross(CDeviceAxis& axis);
   // Keeps a title or footer that has just been placed within the page's
@@ -200,6 +201,10 @@ class CGFlagChart : public CReportEngine {
   CTPoint<double> m_axisBandOrigin;  // the axis's top-left corner when the band was taken
 
  private:
+  // The flag chart's own ApplyOptions; true when it built every connector
+  // (on a built axis).
+  bool ApplyFlagChartOptions();
+
   CConnectorProperties m_masterConnector;
   bool m_bShowEndDateConnector = true;
   std::int64_t m_viewPortListenerKey = -1;

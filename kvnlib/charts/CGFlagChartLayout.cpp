@@ -164,19 +164,22 @@ bool CGFlagChart::Create(bool) {
     const double h = std::max(m_axis.bottom, e.bottom);
     if (m_legend.top > h) OffsetChartObject(m_legend, 0, h + kFlagGap - m_legend.top);
   }
-  ApplyOptions();
-  FinishLayout(true);
+  // The connectors the options were applied with are the finished
+  // layout's: the footer and the text boxes it places move none of what
+  // they are built from.
+  const bool connectorsBuilt = ApplyFlagChartOptions();
+  FinishLayout(true, !connectorsBuilt);
   return true;
 }
 
-void CGFlagChart::FinishLayout(bool moveToMargin) {
+void CGFlagChart::FinishLayout(bool moveToMargin, bool buildConnectors) {
   ShuffleFooter();
   for (auto& box : Annotations()) {
     box->UpdateNode();
     box->WrapText();
   }
   m_legend.SetAutoArrange(false);
-  BuildConnectors(false);
+  if (buildConnectors) BuildConnectors(false);
   UpdateChartRect(moveToMargin);
   PostGatherMetrics();
   ResetVectorCache();

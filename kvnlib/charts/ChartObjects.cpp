@@ -1,12 +1,23 @@
 #include "kvnlib/charts/ChartObjects.h"
 
+#include <typeinfo>
+
 #include "kvnlib/axis/CDeviceAxis.h"
 #include "kvnlib/objects/CGAnnotation.h"
+#include "kvnlib/objects/CConnector.h"
 #include "kvnlib/objects/CGEVENT.h"
+#include "kvnlib/objects/CGFlagEvent.h"
 #include "kvnlib/objects/CGLegend.h"
 #include "kvnlib/objects/CGTodayLine.h"
 
 void OffsetChartObject(CChartObject& object, double dx, double dy) {
+  // Flags and their connectors, thousands of each, are none of the kinds
+  // below: they move through the base without trying every cast first.
+  const std::type_info& type = typeid(object);
+  if (type == typeid(CGFlagEvent) || type == typeid(CConnector)) {
+    object.Offset(dx, dy);
+    return;
+  }
   // The kinds whose own move does not yet go through the common base.
   if (auto* axis = dynamic_cast<CDeviceAxis*>(&object)) {
     axis->Offset(dx, dy);

@@ -378,9 +378,13 @@ void CConnector::AsRect(CTRect<double>& r) const {
 
 std::shared_ptr<Penrune::VectorQueue> CConnector::asVector() {
   auto queue = Penrune::makeCommand<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
-  buildVector(*queue, GetOuterPenWidth(), GetOuterGdiPenColor(), GetOuterGdiPenStyle());
-  buildVector(*queue, GetInnerPenWidth(), GetInnerGdiPenColor(), GetInnerGdiPenStyle());
+  AppendDrawing(*queue);
   return queue;
+}
+
+void CConnector::AppendDrawing(Penrune::VectorQueue& queue) const {
+  buildVector(queue, GetOuterPenWidth(), GetOuterGdiPenColor(), GetOuterGdiPenStyle());
+  buildVector(queue, GetInnerPenWidth(), GetInnerGdiPenColor(), GetInnerGdiPenStyle());
 }
 
 void CConnector::buildVector(Penrune::VectorQueue& queue, double width, std::uint32_t colour,
@@ -393,30 +397,36 @@ void CConnector::buildVector(Penrune::VectorQueue& queue, double width, std::uin
 void CConnector::buildConnectorPath(Penrune::VectorQueue& queue, double width, std::uint32_t colour,
                                     std::uint32_t style) const {
   // Segments that meet join into one polyline, except at the junction, so
-  // that the bracket's T is never rounded.
-  std::vector<std::vector<CTPoint<double>>> polylines;
+  // that the bracket's T is never rounded. Each polyline is drawn as soon
+  // as it ends, from one list of points.
+  std::size_t points = 0;
+  for (const Segment& s : m_segments) points += s.size();
   std::vector<CTPoint<double>> current;
+  current.reserve(points);
+  const auto draw = [&] {
+    // A path needs an even number of points (pairs of segment ends).
+    const std::size_t n = current.size();
+    if (n == 0 || n % 2 != 0) return;
+    auto child = Penrune::makeCommand<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
+    // In while empty: the check that the insertion makes no cycle has
+    // nothing to walk.
+    queue.insert(child, -1);
+    // The path (one command per segment, or per point with rounded
+    // corners), then the five of the stroke: the list made at its size.
+    child->reserve(static_cast<int>((isRoundedCorners() && n >= 3 ? n : 1 + n / 2) + 5));
+    addPath(*child, current);
+    PaintOf(colour, style).Add(*child, width, false);
+  };
   auto same = [](const CTPoint<double>& a, const CTPoint<double>& b) { return a.x == b.x && a.y == b.y; };
   for (const Segment& s : m_segments) {
     if (s.empty()) continue;
     if (!current.empty() && (!same(s.front(), current.back()) || (m_junction && same(s.front(), *m_junction)))) {
-      polylines.push_back(std::move(current));
+      draw();
       current.clear();
     }
     current.insert(current.end(), s.begin(), s.end());
   }
-  if (!current.empty()) polylines.push_back(std::move(current));
-
-  for (const auto& line : polylines) {
-    auto child = Penrune::makeCommand<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
-    // The path (one command per segment, or per point with rounded
-    // corners), then the five of the stroke: the list made at its size.
-    const std::size_t n = line.size();
-    child->reserve(static_cast<int>((isRoundedCorners() && n >= 3 ? n : 1 + n / 2) + 5));
-    if (!addPath(*child, line)) continue;
-    PaintOf(colour, style).Add(*child, width, false);
-    queue.insert(child, -1);
-  }
+  draw();
 }
 
 bool CConnector::addPath(Penrune::VectorQueue& queue, const std::vector<CTPoint<double>>& p) const {
@@ -512,6 +522,8 @@ void CConnector::BuildArrow(Penrune::VectorQueue& queue, const std::optional<CTP
                            Penrune::VectorPathCommand::snap(na * px + ca * py + ty));
   };
   auto mark = Penrune::makeCommand<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
+  // In while empty, as the lines are.
+  queue.insert(mark, -1);
   // The outline's commands (five, three for an open arrow, none for the
   // marks without outline) and five of paint, six when filled: the list is
   // made once at its size for every mark of every flag.
@@ -561,7 +573,6 @@ void CConnector::BuildArrow(Penrune::VectorQueue& queue, const std::optional<CTP
   // A queue's path ends with its playback, so the mark is painted inside
   // its own queue, after the turn.
   PaintOf(colour, style).Add(*mark, width, shape->IsFilled());
-  queue.insert(mark, -1);
 }
 
 // ---------------------------------------------------------------- journal

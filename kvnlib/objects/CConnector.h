@@ -107,6 +107,8 @@ class CConnector : public CConnectorProperties, public CChartObject {
   bool MaintainAspect() override { return true; }
   // Outer line, then inner line, each followed by its end marks.
   std::shared_ptr<Penrune::VectorQueue> asVector() override;
+  // The same commands appended to queue (a chart's queue for the connector).
+  void AppendDrawing(Penrune::VectorQueue& queue) const;
   // Outer pen width and style, outer colour, the inner line, the end shape
   // and range display (the inner colour too, though not announced).
   bool HasProperty(PROPERTY_TYPE type) override;

@@ -57,9 +57,15 @@ const Penrune::VectorCommandPtr& FlagCellClearPath() {
 }  // namespace
 
 void CGFlagCell::asVector(std::shared_ptr<Penrune::VectorQueue>& queue) {
-  if (!queue) return;
-  // A queue of its own, so that the text's clip ends with the cell.
+  if (queue) AppendDrawing(*queue);
+}
+
+void CGFlagCell::AppendDrawing(Penrune::VectorQueue& queue) {
+  // A queue of its own, so that the text's clip ends with the cell. It goes
+  // in while empty: the check that an insertion makes no cycle then has
+  // nothing to walk.
   auto cell = Penrune::makeCommand<Penrune::VectorQueue>();
+  if (queue.insert(cell, -1) < 0) return;
   // The list made once at its exact size (every flag keeps two cells).
   const int box = m_node.PrepareDrawing();
   const std::shared_ptr<Penrune::VectorQueue>* text = IsTextVisible() ? m_text.KeptDrawing() : nullptr;
@@ -67,7 +73,6 @@ void CGFlagCell::asVector(std::shared_ptr<Penrune::VectorQueue>& queue) {
   m_node.AppendDrawing(*cell);
   if (text) cell->insertChildren(*text, -1);
   cell->insert(FlagCellClearPath(), -1);
-  queue->insert(cell, -1);
 }
 
 std::shared_ptr<Penrune::VectorQueue> CGFlagCell::asVector() {

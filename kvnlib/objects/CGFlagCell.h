@@ -32,8 +32,10 @@ class CGFlagCell {
   // text alone when the box is empty).
   CTRect<double> GetBoundingRect() const;
 
-  // The box's drawing, then the text's when it shows, then a ClearPath.
+  // The box's drawing, then the text's when it shows, then a ClearPath,
+  // in a queue of the cell's own appended to queue.
   void asVector(std::shared_ptr<Penrune::VectorQueue>& queue);
+  void AppendDrawing(Penrune::VectorQueue& queue);
   std::shared_ptr<Penrune::VectorQueue> asVector();
 
   CDeviceNode& Node() { return m_node; }

@@ -119,6 +119,8 @@ class CGFlagEvent : public CGBaseEvent,
   void SetSize(const double& width, const double& height, bool rewrap) override;
   // Head cell, body cell; the connector draws as an object of its own.
   std::shared_ptr<Penrune::VectorQueue> asVector() override;
+  // The same commands appended to queue (a chart's queue for the flag).
+  void AppendDrawing(Penrune::VectorQueue& queue);
   // The flag properties' shadow.
   const CShadow* getShadow() const override;
   // The body's fill (second) or the head's.

@@ -66,8 +66,14 @@ void CGFlagEvent::ResizeHeadToText() {
   CTRect<double> R;
   if (!T.GetExpandedText().empty()) {
     int first = -1, previous = -1;
+    CTRect<double> wrappedIn;
     for (int pass = 0;; ++pass) {
       R = N.GetInnerTextArea();
+      // A wrap depends on the area's left, top and right, not on its
+      // bottom: an area that kept those three wraps into the very lines
+      // again, which ends the passes with nothing changed.
+      if (pass > 0 && R.left == wrappedIn.left && R.top == wrappedIn.top && R.right == wrappedIn.right) break;
+      wrappedIn = R;
       T.PrepareRect(&R, 0);
       const int lines = static_cast<int>(T.GetLines().Length());
       N.bottom = N.top + T.Height() + P.top + P.bottom;
@@ -258,9 +264,13 @@ double CGFlagEvent::IconRowMinHeight(double height) const { return gattachments(
 
 std::shared_ptr<Penrune::VectorQueue> CGFlagEvent::asVector() {
   auto queue = Penrune::makeCommand<Penrune::VectorQueue>();
-  queue->reserve(2);  // the two cells; icons, when shown, grow it
-  m_head.asVector(queue);
-  m_body.asVector(queue);
-  gattachments().asVector(DIRECTION(8), *queue);
+  AppendDrawing(*queue);
   return queue;
+}
+
+void CGFlagEvent::AppendDrawing(Penrune::VectorQueue& queue) {
+  queue.reserve(queue.num_commands() + 2);  // the two cells; icons, when shown, grow it
+  m_head.AppendDrawing(queue);
+  m_body.AppendDrawing(queue);
+  gattachments().asVector(DIRECTION(8), queue);
 }

@@ -1,6 +1,7 @@
 #include "kvnlib/primitives/CDeviceText.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -374,23 +375,59 @@ bool CDeviceText::IsDrawnFromNow() const {
   return true;
 }
 
+namespace {
+
+// The nine font commands of a font: face, escapement, height, italic,
+// orientation, strike-out, underline, weight, width.
+using DeviceTextFontCommands = std::array<Penrune::VectorCommandPtr, 9>;
+
+DeviceTextFontCommands MakeDeviceTextFontCommands(const tagLOGFONTA& font) {
+  using Shared = Penrune::SharedFontCommands;
+  const std::string_view face(font.lfFaceName, strnlen(font.lfFaceName, sizeof(font.lfFaceName)));
+  return {Shared::face(face.empty() ? std::string_view("Arial") : face),
+          Shared::value(Shared::Escapement, static_cast<double>(font.lfEscapement)),
+          Shared::value(Shared::Height, static_cast<double>(font.lfHeight)),
+          Shared::value(Shared::Italic, static_cast<double>(font.lfItalic)),
+          Shared::value(Shared::Orientation, static_cast<double>(font.lfOrientation)),
+          Shared::value(Shared::StrikeOut, static_cast<double>(font.lfStrikeOut)),
+          Shared::value(Shared::Underline, static_cast<double>(font.lfUnderline)),
+          Shared::value(Shared::Weight, static_cast<double>(font.lfWeight)),
+          Shared::value(Shared::Width, static_cast<double>(font.lfWidth))};
+}
+
+// The commands of the font drawn last on this thread: a chart's captions
+// come in a few fonts, and every lookup in the shared table takes its lock.
+// Only commands the table shares are kept; one it made fresh (its table
+// full) belongs to one drawing alone.
+struct DeviceTextFontMemo {
+  tagLOGFONTA font{};
+  bool valid = false;
+  DeviceTextFontCommands commands;
+};
+thread_local DeviceTextFontMemo t_deviceTextFontMemo;
+
+const DeviceTextFontCommands& DeviceTextFontCommandsOf(const tagLOGFONTA& font, DeviceTextFontCommands& fresh) {
+  DeviceTextFontMemo& memo = t_deviceTextFontMemo;
+  if (memo.valid && std::memcmp(&memo.font, &font, sizeof font) == 0) return memo.commands;
+  fresh = MakeDeviceTextFontCommands(font);
+  for (const auto& command : fresh)
+    if (!Penrune::SharedFontCommands::holds(command.get())) return fresh;
+  memo.font = font;
+  memo.commands = fresh;
+  memo.valid = true;
+  return memo.commands;
+}
+
+}  // namespace
+
 void CDeviceText::getFontProperties(std::shared_ptr<VectorQueue>& queue) const {
   const unsigned long* color = GetAltColor() ? GetAltColor() : CDeviceTextProperties::GetColor();
   if (color) queue->insert(Penrune::SharedPaintCommands::colour(*color), -1);
   const tagLOGFONTA* font = GetFont();
   if (!font) return;
   // Shared with every caption of the same font rather than made afresh.
-  using Shared = Penrune::SharedFontCommands;
-  const std::string_view face(font->lfFaceName, strnlen(font->lfFaceName, sizeof(font->lfFaceName)));
-  queue->insert(Shared::face(face.empty() ? std::string_view("Arial") : face), -1);
-  queue->insert(Shared::value(Shared::Escapement, static_cast<double>(font->lfEscapement)), -1);
-  queue->insert(Shared::value(Shared::Height, static_cast<double>(font->lfHeight)), -1);
-  queue->insert(Shared::value(Shared::Italic, static_cast<double>(font->lfItalic)), -1);
-  queue->insert(Shared::value(Shared::Orientation, static_cast<double>(font->lfOrientation)), -1);
-  queue->insert(Shared::value(Shared::StrikeOut, static_cast<double>(font->lfStrikeOut)), -1);
-  queue->insert(Shared::value(Shared::Underline, static_cast<double>(font->lfUnderline)), -1);
-  queue->insert(Shared::value(Shared::Weight, static_cast<double>(font->lfWeight)), -1);
-  queue->insert(Shared::value(Shared::Width, static_cast<double>(font->lfWidth)), -1);
+  DeviceTextFontCommands fresh;
+  for (const auto& command : DeviceTextFontCommandsOf(*font, fresh)) queue->insert(command, -1);
 }
 
 void CDeviceText::addText(std::shared_ptr<VectorQueue>& queue) const {
