@@ -135,19 +135,27 @@ void CChronology::MakeRow(const std::vector<const CColumnMapColumn*>& columns, c
   };
   double total = 0;
   for (const CColumnMapColumn* c : columns) total += std::max(0.0, value(c));
+  // The look every cell's text starts from, its pooled values found once
+  // for the row instead of once per cell.
+  CDeviceTextProperties look;
   const LOGFONTA font = ChronologyCellFont(header ? 700 : 400);
+  look.SetFont(&font);
+  const unsigned long black = 0;
+  look.SetColor(&black);
+  look.SetAlignment(DIR_LEFT);
   ARRAY<CGAnnotation>& cells = row.annotations();
   cells.Clear();
+  // A row without room for cells yet gets a block of fresh boxes, which
+  // need no blanking.
+  const bool fresh = cells.MemAllocated() == 0;
   // Every cell's room at once, each cell made in its place.
   if (cells.InsertNULL(-1, static_cast<int>(n)) < 0) return;
   double x = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const double share = total > 0 ? std::max(0.0, value(columns[i])) / total : 1.0 / static_cast<double>(n);
     CGAnnotation& cell = cells[static_cast<int>(i)];
-    cell = CGAnnotation(true, KvnTypes::KVN_ANNOTATION);
-    cell.Text().SetFont(&font);
-    cell.Text().SetColor(static_cast<COLORREF>(0));
-    cell.Text().SetAlignment(DIR_LEFT);
+    if (!fresh) cell = CGAnnotation(true, KvnTypes::KVN_ANNOTATION);
+    cell.Text() = look;
     cell.SetAlignment(DIR_LEFT, DIR_TOP);
     cell.Text().SetText(texts[i].c_str());
     SizeChronologyCell(cell, available * share, kChronologyWrapMargin);

@@ -51,12 +51,9 @@ CGAnnotation& CGAnnotation::operator=(const CTRect<double>& rect) {
   return *this;
 }
 
-CGAnnotation::~CGAnnotation() {
-  try {
-    Clear();
-  } catch (...) {
-  }
-}
+// The members give back their pooled looks, lines and text themselves:
+// clearing them first would only do that work twice.
+CGAnnotation::~CGAnnotation() = default;
 
 const char* CGAnnotation::whoAmI() const {
   switch (getType()) {

@@ -90,6 +90,9 @@ void CGGridRow::BuildCells(const std::vector<GGridColumn>& columns, const std::v
   const bool earlier = m_cells.Length() == n;
   CDeviceTextProperties textLook;
   CDeviceNodePropertiesEx nodeLook;
+  // A row without room for cells yet gets a block of fresh boxes, which
+  // need no blanking before they are built.
+  bool fresh = false;
   if (earlier) {
     textLook = m_look->text;
     textLook.SetAlignment(DIR_LEFT);
@@ -99,6 +102,7 @@ void CGGridRow::BuildCells(const std::vector<GGridColumn>& columns, const std::v
     // All the cells' room at once, one block, and each cell built in its
     // place.
     m_cells.Clear();
+    fresh = m_cells.MemAllocated() == 0;
     if (n > 0 && m_cells.InsertNULL(-1, n) < 0) return;
   }
   for (int i = 0; i < n; ++i) {
@@ -107,7 +111,7 @@ void CGGridRow::BuildCells(const std::vector<GGridColumn>& columns, const std::v
     const std::string& text = texts[static_cast<std::size_t>(i)];
     if (!earlier || !kvn::objects::CellLayout::Rewidth(cell, text, textLook, nodeLook, m_look->text.GetAlignment(),
                                                        column.width)) {
-      cell = CGAnnotation(true, KvnTypes::KVN_ANNOTATION);
+      if (!fresh) cell = CGAnnotation(true, KvnTypes::KVN_ANNOTATION);
       column.BuildCell(text, *m_look, cell);
     }
     kvn::objects::CellLayout::Offset(cell, x, 0);
