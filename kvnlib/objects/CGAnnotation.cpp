@@ -3,6 +3,7 @@
 #include "kvnlib/primitives/NodeGenericProperties.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "Penrune/ConvertPix.h"
@@ -164,7 +165,11 @@ void Empty(CGAnnotation& box) {
 }  // namespace
 
 void CGAnnotation::Split(double y, CGAnnotation& upper, CGAnnotation& lower) const {
-  const CGAnnotation source(*this);  // upper may be this box
+  // A copy only when a part is this box (the parts are written before the
+  // source is read to the end).
+  std::optional<CGAnnotation> kept;
+  if (&upper == this || &lower == this) kept.emplace(*this);
+  const CGAnnotation& source = kept ? *kept : *this;
   upper = source;
   lower = source;
   const double lh = source.m_text.LineHeight();

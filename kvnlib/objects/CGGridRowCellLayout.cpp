@@ -9,6 +9,7 @@
 #include "Penrune/ConvertPix.h"
 #include "Penrune/FontCommands.h"
 #include "Penrune/PathCommands.h"
+#include "Penrune/SharedPaintCommands.h"
 #include "Penrune/TextCommand.h"
 #include "Penrune/TextInfo.h"
 #include "Penrune/TextOut.h"
@@ -228,7 +229,7 @@ void CellTextRun::SetLook(const CDeviceText& t) {
   const bool sameFont = m_hasFont == (font != nullptr) && (font == nullptr || std::memcmp(font, &m_font, sizeof m_font) == 0);
   if (m_lookSet && sameColour && sameFont) return;
   // As the text draws them itself: the colour, then every font field.
-  if (colour) m_block->insert(Penrune::makeCommand<Penrune::SetRGB>(*colour), -1);
+  if (colour) m_block->insert(Penrune::SharedPaintCommands::colour(*colour), -1);
   if (font) {
     const std::string face(font->lfFaceName, strnlen(font->lfFaceName, sizeof(font->lfFaceName)));
     m_block->insert(Penrune::makeCommand<Penrune::SetFontFace>(face.empty() ? "Arial" : face.c_str()), -1);
@@ -279,7 +280,7 @@ void CellTextRun::Add(CGAnnotation& cell) {
       chars.Assign(m_line, static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1));
       m_block->insert(Penrune::makeCommand<Penrune::Text>(m_line.c_str()), -1);
     }
-    m_block->insert(Penrune::makeCommand<Penrune::ClearPath>(), -1);
+    m_block->insert(Penrune::SharedPaintCommands::clearPath(), -1);
   }
   if (++m_count >= kCellsPerBlock) Flush();
 }
@@ -292,7 +293,7 @@ void CellTextRun::Flush() {
     // Two moves span the block's extent for its bounds; no path is drawn.
     block->insert(Penrune::makeCommand<Penrune::MoveTo>(m_extent.left, m_extent.top), -1);
     block->insert(Penrune::makeCommand<Penrune::MoveTo>(m_extent.right, m_extent.bottom), -1);
-    block->insert(Penrune::makeCommand<Penrune::ClearPath>(), -1);
+    block->insert(Penrune::SharedPaintCommands::clearPath(), -1);
     block->insertChildren(m_block, -1);
     block->bounds();
     m_target.insert(block, -1);
