@@ -78,7 +78,7 @@ CGGridRow& CGGridRow::operator=(const CGGridRow& other) {
   return *this;
 }
 
-void CGGridRow::BuildCells(const std::vector<GGridColumn>& columns, const std::vector<std::string>& texts) {
+void CGGridRow::BuildCells(const std::vector<GGridColumn>& columns, std::span<const std::string> texts) {
   const CPenStyle* pen = m_look->node.GetFgStyle();
   const double overlap = pen ? pen->Width() : 0.0;
   double x = 0;
@@ -108,7 +108,8 @@ void CGGridRow::BuildCells(const std::vector<GGridColumn>& columns, const std::v
   for (int i = 0; i < n; ++i) {
     CGAnnotation& cell = m_cells[i];
     const GGridColumn& column = columns[static_cast<std::size_t>(i)];
-    const std::string& text = texts[static_cast<std::size_t>(i)];
+    static const std::string kNoText;
+    const std::string& text = static_cast<std::size_t>(i) < texts.size() ? texts[static_cast<std::size_t>(i)] : kNoText;
     if (!earlier || !kvn::objects::CellLayout::Rewidth(cell, text, textLook, nodeLook, m_look->text.GetAlignment(),
                                                        column.width)) {
       if (!fresh) cell = CGAnnotation(true, KvnTypes::KVN_ANNOTATION);
@@ -128,6 +129,12 @@ void CGGridRow::Build(const std::vector<GGridColumn>& columns) {
 
 void CGGridRow::Build(const std::vector<GGridColumn>& columns, const cEVENT& event, long rowNumber, bool relative,
                       const tagBIGDATETIME* reference, int unit, bool /*twentyFourHour*/, int resolution) {
+  BuildCells(columns, Texts(columns, event, rowNumber, relative, reference, unit, resolution));
+}
+
+std::vector<std::string> CGGridRow::Texts(const std::vector<GGridColumn>& columns, const cEVENT& event,
+                                          long rowNumber, bool relative, const tagBIGDATETIME* reference, int unit,
+                                          int resolution) const {
   auto dateText = [&](const CFuzzyDateTime& date) {
     if (relative && reference != nullptr)
       return date.BuildDisplayString(m_dateFormat.c_str(), false, true, reference, unit);
@@ -145,7 +152,7 @@ void CGGridRow::Build(const std::vector<GGridColumn>& columns, const cEVENT& eve
       default: texts.push_back(event.Get(static_cast<int>(c.id), 3)); break;
     }
   }
-  BuildCells(columns, texts);
+  return texts;
 }
 
 double CGGridRow::Height() const { return m_cells.Length() == 0 ? 0.0 : m_cells[0].bounds().Height(); }
