@@ -24,10 +24,11 @@ void CGAnnotation::operator delete[](void* p, std::size_t size) noexcept {
     Penrune::SlabArena::release(p);
 }
 
+// Fresh members are what Clear leaves: visible, free to arrange, no
+// rectangles, text, lines, font, colour or box look, both alignments
+// centred.
 CGAnnotation::CGAnnotation(bool expandMacros, std::uint16_t type)
-    : CChartObject(type), m_text(expandMacros, true), m_node(KvnTypes::KVN_DEVICE_NODE) {
-  Clear();
-}
+    : CChartObject(type), m_text(expandMacros, true), m_node(KvnTypes::KVN_DEVICE_NODE) {}
 
 CGAnnotation::CGAnnotation(const CGAnnotation& other)
     : CGAnnotationProperties(), CChartObject(other.getType()), BINDING_OBJ(), m_text(false, true) {
