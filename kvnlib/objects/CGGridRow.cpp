@@ -65,8 +65,13 @@ GridRowLook& CGGridRow::Look() {
 
 CGGridRow& CGGridRow::operator=(const CGGridRow& other) {
   if (&other == this) return *this;
-  CChartObject::operator=(other);
   m_cells = other.m_cells;
+  AssignAllButCells(other);
+  return *this;
+}
+
+void CGGridRow::AssignAllButCells(const CGGridRow& other) {
+  CChartObject::operator=(other);
   m_look = other.m_look;
   m_dateFormat = other.m_dateFormat;
   m_isHeader = other.m_isHeader;
@@ -75,7 +80,6 @@ CGGridRow& CGGridRow::operator=(const CGGridRow& other) {
   m_sortId = other.m_sortId;
   m_sortOrder = other.m_sortOrder;
   m_showGridline = other.m_showGridline;
-  return *this;
 }
 
 void CGGridRow::BuildCells(const std::vector<GGridColumn>& columns, std::span<const std::string> texts) {
@@ -385,8 +389,19 @@ void CGGridRow::SplitVertically(double limit, double top, CGGridRow& first, CGGr
     return;
   }
   const double y = bounds().top + available;
-  first = *this;
-  second = *this;
+  // Both parts are this row but for their cells, which the cells' splits
+  // below write whole: unless a part is this row, its cells start as fresh
+  // boxes rather than copies.
+  const int n = m_cells.Length();
+  for (CGGridRow* part : {&first, &second}) {
+    ARRAY<CGAnnotation> cells;
+    if (part == this || (n > 0 && cells.InsertNULL(-1, n) < 0)) {
+      *part = *this;
+      continue;
+    }
+    part->AssignAllButCells(*this);
+    part->m_cells = std::move(cells);
+  }
   for (int i = 0; i < m_cells.Length(); ++i) {
     // A text box splits with its text placed relative to its box; a row's
     // cells keep box, node and text where they lie on the page.

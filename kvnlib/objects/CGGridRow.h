@@ -203,6 +203,8 @@ class CGGridRow : public CChartObject, public Penrune::SlabAllocated<Penrune::Sl
 
  private:
   void BuildCells(const std::vector<GGridColumn>& columns, std::span<const std::string> texts);
+  // Everything operator= copies but the cells.
+  void AssignAllButCells(const CGGridRow& other);
 
   std::shared_ptr<GridRowLook> m_look;  // never null
   std::string m_dateFormat;
