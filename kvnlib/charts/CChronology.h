@@ -13,6 +13,7 @@
 #include "kvnlib/model/CColumnMap.h"
 #include "kvnlib/objects/CGGridRow.h"
 #include "kvnlib/objects/GGridLine.h"
+#include "kvnlib/styles/CDeviceTextProperties.h"
 
 class cEVENT;
 class CGEVENT;
@@ -123,9 +124,12 @@ class CChronology : public CReportEngine {
   // The display columns in order of their place in the grid.
   std::vector<const CColumnMapColumn*> OrderedDisplayColumns() const;
   // Fills row with text boxes, one per display column, sized to the
-  // content width.
+  // content width, their texts starting from look (a header's or a body
+  // row's: see RowTextLook).
   void MakeRow(const std::vector<const CColumnMapColumn*>& columns, const std::vector<std::string>& texts,
-               bool header, CGGridRow& row) const;
+               bool header, const CDeviceTextProperties& look, CGGridRow& row) const;
+  // The look every cell's text of a header or body row starts from.
+  static CDeviceTextProperties RowTextLook(bool header);
 
   std::vector<int> m_displayColumns;
   int m_sortProperty = kGridPositionProperty;

@@ -8,9 +8,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "kvnlib/charts/CReportEngine.h"
+#include "kvnlib/foundation/tagBIGDATETIME.h"
 #include "kvnlib/objects/CGGridRow.h"
 #include "kvnlib/objects/CGTable.h"
 #include "kvnlib/objects/GCropBox.h"
@@ -158,7 +160,31 @@ class CProjectChart : public CReportEngine {
   // The first row's font height × 1.25 (points), else fallback.
   int FirstRowFontHeight(int fallback);
 
+  // The rows' texts as one layout (Create) first made them, for the
+  // layout's second build of the rows at the fitted column widths: the
+  // events do not change within a layout, so a row whose number, date
+  // format, columns and date reference are the same shows the same texts.
+  struct LayoutRowTexts {
+    bool active = false;  // within Create
+    bool filled = false;  // rows and texts below hold a build's texts
+    bool relative = false;
+    tagBIGDATETIME reference;
+    int unit = 0;
+    int resolution = 0;
+    std::vector<std::uint32_t> ids;
+    std::string format;
+    struct Row {
+      const CGBaseEvent* event = nullptr;  // null: the row's texts are not kept
+      long number = 0;
+    };
+    std::vector<Row> rows;
+    std::vector<std::string> texts;  // ids.size() per row
+  };
+  // Keeps the rows' texts for the rest of a layout.
+  class LayoutTextsScope;
+
   std::vector<GGridColumn> m_columns;
+  LayoutRowTexts m_layoutTexts;
   std::vector<GGridLine> m_gridLines;
   std::vector<GGridLine> m_sectionLines;
   GCropBox m_cropBox;

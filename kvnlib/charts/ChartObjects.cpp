@@ -7,14 +7,18 @@
 #include "kvnlib/objects/CConnector.h"
 #include "kvnlib/objects/CGEVENT.h"
 #include "kvnlib/objects/CGFlagEvent.h"
+#include "kvnlib/objects/CGGridRow.h"
 #include "kvnlib/objects/CGLegend.h"
 #include "kvnlib/objects/CGTodayLine.h"
+#include "kvnlib/objects/GGridLine.h"
 
 void OffsetChartObject(CChartObject& object, double dx, double dy) {
-  // Flags and their connectors, thousands of each, are none of the kinds
-  // below: they move through the base without trying every cast first.
+  // Flags, connectors, table rows and grid lines, thousands of each, are
+  // none of the kinds below: they move through the base without trying
+  // every cast first.
   const std::type_info& type = typeid(object);
-  if (type == typeid(CGFlagEvent) || type == typeid(CConnector)) {
+  if (type == typeid(CGFlagEvent) || type == typeid(CConnector) || type == typeid(CGGridRow) ||
+      type == typeid(GGridLine)) {
     object.Offset(dx, dy);
     return;
   }

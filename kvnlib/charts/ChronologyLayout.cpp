@@ -122,8 +122,18 @@ void CChronology::ApplyDefaultAttributes(CKvnOptions* options) {
   }
 }
 
+CDeviceTextProperties CChronology::RowTextLook(bool header) {
+  CDeviceTextProperties look;
+  const LOGFONTA font = ChronologyCellFont(header ? 700 : 400);
+  look.SetFont(&font);
+  const unsigned long black = 0;
+  look.SetColor(&black);
+  look.SetAlignment(DIR_LEFT);
+  return look;
+}
+
 void CChronology::MakeRow(const std::vector<const CColumnMapColumn*>& columns, const std::vector<std::string>& texts,
-                          bool header, CGGridRow& row) const {
+                          bool header, const CDeviceTextProperties& look, CGGridRow& row) const {
   const std::size_t n = columns.size();
   if (n == 0) return;
   const double gap = ColumnGap();
@@ -135,19 +145,20 @@ void CChronology::MakeRow(const std::vector<const CColumnMapColumn*>& columns, c
   };
   double total = 0;
   for (const CColumnMapColumn* c : columns) total += std::max(0.0, value(c));
-  const LOGFONTA font = ChronologyCellFont(header ? 700 : 400);
   ARRAY<CGAnnotation>& cells = row.annotations();
   cells.Clear();
+  // A row without room for cells yet gets a block of fresh boxes, which
+  // need no blanking.
+  const bool fresh = cells.MemAllocated() == 0;
   // Every cell's room at once, each cell made in its place.
   if (cells.InsertNULL(-1, static_cast<int>(n)) < 0) return;
   double x = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const double share = total > 0 ? std::max(0.0, value(columns[i])) / total : 1.0 / static_cast<double>(n);
     CGAnnotation& cell = cells[static_cast<int>(i)];
-    cell = CGAnnotation(true, KvnTypes::KVN_ANNOTATION);
-    cell.Text().SetFont(&font);
-    cell.Text().SetColor(static_cast<COLORREF>(0));
-    cell.Text().SetAlignment(DIR_LEFT);
+    if (!fresh) cell = CGAnnotation(true, KvnTypes::KVN_ANNOTATION);
+    // The look's pooled values were found once, not once per cell.
+    cell.Text() = look;
     cell.SetAlignment(DIR_LEFT, DIR_TOP);
     cell.Text().SetText(texts[i].c_str());
     SizeChronologyCell(cell, available * share, kChronologyWrapMargin);
@@ -171,7 +182,7 @@ bool CChronology::Create(bool paginate) {
     std::vector<std::string> captions;
     for (const CColumnMapColumn* c : columns) captions.push_back(c->m_strName);
     m_rows.push_back(std::make_unique<CGGridRow>());
-    MakeRow(columns, captions, true, *m_rows.back());
+    MakeRow(columns, captions, true, RowTextLook(true), *m_rows.back());
   }
   std::vector<CGBaseEvent*> events;
   GetGraphicEvents(events);
@@ -181,6 +192,7 @@ bool CChronology::Create(bool paginate) {
                                       [](CGBaseEvent* e) { return e->GetEvent(); });
   m_rows.reserve(events.size() + 1);
   std::vector<std::string> texts(columns.size());
+  const CDeviceTextProperties bodyLook = RowTextLook(false);
   for (CGBaseEvent* gev : events) {
     const cEVENT& ev = *gev->GetEvent();
     for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -198,7 +210,7 @@ bool CChronology::Create(bool paginate) {
       }
     }
     m_rows.push_back(std::make_unique<CGGridRow>());
-    MakeRow(columns, texts, false, *m_rows.back());
+    MakeRow(columns, texts, false, bodyLook, *m_rows.back());
   }
   cEVENT::SetDateTimeFormat(previous.c_str());
 

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <span>
+#include <string>
+#include <unordered_map>
 
 #include "Penrune/ConvertPix.h"
 #include "kvnlib/charts/CProjectChart.h"
@@ -150,6 +153,10 @@ void CProjectChart::SetEventDefaults() {
   const NODE_TYPE milestone = NODE_TYPE(mostUsed(milestoneShapes, static_cast<int>(NODE_DIAMOND)));
   const NODE_TYPE task = NODE_TYPE(mostUsed(taskShapes, static_cast<int>(NODE_BOX)));
   const CGGridRow& body = m_table.BodyRow();
+  // Each category's fill looked up once: the table keeps the fills where
+  // they are while this loop adds to it, and a second lookup of a name
+  // answers what the first made.
+  std::unordered_map<std::string, const CFillStyle*> categoryFills;
   for (CGProjectEvent* e : events) {
     CGEVENT& bar = e->bar();
     CDeviceNode& node = bar.Node();
@@ -159,8 +166,11 @@ void CProjectChart::SetEventDefaults() {
       node.SetNodeType(isMilestone ? milestone : task);
     // The engine's defaults give the outline whatever is still unset.
     CReportEngine::SetEventDefaults(*e, milestone, task);
-    if (node.GetFill() == nullptr && bar.GetEvent() != nullptr)
-      if (const CFillStyle* fill = CategoryFillOrDefault(bar.GetEvent()->Get(9))) node.SetFill(fill);
+    if (node.GetFill() == nullptr && bar.GetEvent() != nullptr) {
+      auto [at, added] = categoryFills.try_emplace(bar.GetEvent()->Get(9), nullptr);
+      if (added) at->second = CategoryFillOrDefault(at->first);
+      if (const CFillStyle* fill = at->second) node.SetFill(fill);
+    }
     e->row().ShareLook(body);
     e->row().SetDateFormat(body.GetDateFormat());
     bar.Caption().SetFont(body.Look().text.GetFont());
@@ -291,12 +301,51 @@ void CProjectChart::ShuffleEvents(bool sort, bool withId) {
   const int resolution = std::max(static_cast<int>(m_axis.GetMaxUnitResolution()), static_cast<int>(DTU_MINUTES));
   long n = 1;
   kvn::objects::CellLineHeights lineHeights;
+  // Within a layout the second build of the rows takes the texts the first
+  // made when what they follow from is the same.
+  LayoutRowTexts& kept = m_layoutTexts;
+  const bool relative = GetRelativeEvents();
+  std::vector<std::uint32_t> ids;
+  ids.reserve(m_columns.size());
+  for (const GGridColumn& c : m_columns) ids.push_back(c.id);
+  // Relative dates count in the axis's unit from its reference; the others
+  // show down to the finest unit.
+  const bool sameDates = relative ? kept.reference == reference && kept.unit == static_cast<int>(unit)
+                                  : kept.resolution == resolution;
+  const bool reuse = kept.active && kept.filled && kept.relative == relative && sameDates && kept.ids == ids;
+  const bool keep = kept.active && !reuse;
+  if (keep) {
+    kept.filled = true;
+    kept.relative = relative;
+    kept.reference = reference;
+    kept.unit = static_cast<int>(unit);
+    kept.resolution = resolution;
+    kept.ids = ids;
+    kept.format = m_table.BodyRow().GetDateFormat();
+    kept.rows.clear();
+    kept.texts.clear();
+  }
+  std::size_t index = 0;
   for (CGBaseEvent* gev : m_rowEvents) {
     auto* e = dynamic_cast<CGProjectEvent*>(gev);
     if (e == nullptr || e->GetEvent() == nullptr) continue;
     CGEVENT& bar = e->bar();
     CGGridRow& row = e->row();
-    row.Build(m_columns, *e->GetEvent(), n++, GetRelativeEvents(), &reference, unit, GetUse24Hour(), resolution);
+    const long number = n++;
+    const std::size_t at = index++;
+    if (reuse && at < kept.rows.size() && kept.rows[at].event == e && kept.rows[at].number == number &&
+        row.GetDateFormat() == kept.format) {
+      row.BuildFromTexts(m_columns, std::span<const std::string>(kept.texts).subspan(at * ids.size(), ids.size()));
+    } else {
+      std::vector<std::string> texts =
+          row.Texts(m_columns, *e->GetEvent(), number, relative, &reference, unit, resolution);
+      row.BuildFromTexts(m_columns, texts);
+      if (keep) {
+        const bool same = row.GetDateFormat() == kept.format;
+        kept.rows.push_back({same ? e : nullptr, number});
+        for (std::string& text : texts) kept.texts.push_back(same ? std::move(text) : std::string());
+      }
+    }
     const double cell = row.Height();
     row.SetHeight(cell + kRowPadding);
     for (CGAnnotation& c : row.annotations()) c.Node().bottom = c.bottom;
@@ -527,7 +576,22 @@ void CProjectChart::SetThemeDefaults() {
 
 // ---------------------------------------------------------------- create
 
+class CProjectChart::LayoutTextsScope {
+ public:
+  explicit LayoutTextsScope(LayoutRowTexts& texts) : m_texts(texts) {
+    m_texts = LayoutRowTexts();
+    m_texts.active = true;
+  }
+  ~LayoutTextsScope() { m_texts = LayoutRowTexts(); }
+  LayoutTextsScope(const LayoutTextsScope&) = delete;
+  LayoutTextsScope& operator=(const LayoutTextsScope&) = delete;
+
+ private:
+  LayoutRowTexts& m_texts;
+};
+
 bool CProjectChart::Create(bool) {
+  const LayoutTextsScope layoutTexts(m_layoutTexts);
   ResetBrosList();
   PreGatherMetrics();
   SetThemeDefaults();

@@ -3,6 +3,7 @@
 #include "kvnlib/primitives/NodeGenericProperties.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "Penrune/ConvertPix.h"
@@ -23,10 +24,11 @@ void CGAnnotation::operator delete[](void* p, std::size_t size) noexcept {
     Penrune::SlabArena::release(p);
 }
 
+// Fresh members are what Clear leaves: visible, free to arrange, no
+// rectangles, text, lines, font, colour or box look, both alignments
+// centred.
 CGAnnotation::CGAnnotation(bool expandMacros, std::uint16_t type)
-    : CChartObject(type), m_text(expandMacros, true), m_node(KvnTypes::KVN_DEVICE_NODE) {
-  Clear();
-}
+    : CChartObject(type), m_text(expandMacros, true), m_node(KvnTypes::KVN_DEVICE_NODE) {}
 
 CGAnnotation::CGAnnotation(const CGAnnotation& other)
     : CGAnnotationProperties(), CChartObject(other.getType()), BINDING_OBJ(), m_text(false, true) {
@@ -51,12 +53,9 @@ CGAnnotation& CGAnnotation::operator=(const CTRect<double>& rect) {
   return *this;
 }
 
-CGAnnotation::~CGAnnotation() {
-  try {
-    Clear();
-  } catch (...) {
-  }
-}
+// The members give back their pooled looks, lines and text themselves:
+// clearing them first would only do that work twice.
+CGAnnotation::~CGAnnotation() = default;
 
 const char* CGAnnotation::whoAmI() const {
   switch (getType()) {
@@ -167,7 +166,11 @@ void Empty(CGAnnotation& box) {
 }  // namespace
 
 void CGAnnotation::Split(double y, CGAnnotation& upper, CGAnnotation& lower) const {
-  const CGAnnotation source(*this);  // upper may be this box
+  // A copy only when a part is this box (the parts are written before the
+  // source is read to the end).
+  std::optional<CGAnnotation> kept;
+  if (&upper == this || &lower == this) kept.emplace(*this);
+  const CGAnnotation& source = kept ? *kept : *this;
   upper = source;
   lower = source;
   const double lh = source.m_text.LineHeight();

@@ -65,8 +65,13 @@ GridRowLook& CGGridRow::Look() {
 
 CGGridRow& CGGridRow::operator=(const CGGridRow& other) {
   if (&other == this) return *this;
-  CChartObject::operator=(other);
   m_cells = other.m_cells;
+  AssignAllButCells(other);
+  return *this;
+}
+
+void CGGridRow::AssignAllButCells(const CGGridRow& other) {
+  CChartObject::operator=(other);
   m_look = other.m_look;
   m_dateFormat = other.m_dateFormat;
   m_isHeader = other.m_isHeader;
@@ -75,10 +80,9 @@ CGGridRow& CGGridRow::operator=(const CGGridRow& other) {
   m_sortId = other.m_sortId;
   m_sortOrder = other.m_sortOrder;
   m_showGridline = other.m_showGridline;
-  return *this;
 }
 
-void CGGridRow::BuildCells(const std::vector<GGridColumn>& columns, const std::vector<std::string>& texts) {
+void CGGridRow::BuildCells(const std::vector<GGridColumn>& columns, std::span<const std::string> texts) {
   const CPenStyle* pen = m_look->node.GetFgStyle();
   const double overlap = pen ? pen->Width() : 0.0;
   double x = 0;
@@ -90,6 +94,9 @@ void CGGridRow::BuildCells(const std::vector<GGridColumn>& columns, const std::v
   const bool earlier = m_cells.Length() == n;
   CDeviceTextProperties textLook;
   CDeviceNodePropertiesEx nodeLook;
+  // A row without room for cells yet gets a block of fresh boxes, which
+  // need no blanking before they are built.
+  bool fresh = false;
   if (earlier) {
     textLook = m_look->text;
     textLook.SetAlignment(DIR_LEFT);
@@ -99,15 +106,17 @@ void CGGridRow::BuildCells(const std::vector<GGridColumn>& columns, const std::v
     // All the cells' room at once, one block, and each cell built in its
     // place.
     m_cells.Clear();
+    fresh = m_cells.MemAllocated() == 0;
     if (n > 0 && m_cells.InsertNULL(-1, n) < 0) return;
   }
   for (int i = 0; i < n; ++i) {
     CGAnnotation& cell = m_cells[i];
     const GGridColumn& column = columns[static_cast<std::size_t>(i)];
-    const std::string& text = texts[static_cast<std::size_t>(i)];
+    static const std::string kNoText;
+    const std::string& text = static_cast<std::size_t>(i) < texts.size() ? texts[static_cast<std::size_t>(i)] : kNoText;
     if (!earlier || !kvn::objects::CellLayout::Rewidth(cell, text, textLook, nodeLook, m_look->text.GetAlignment(),
                                                        column.width)) {
-      cell = CGAnnotation(true, KvnTypes::KVN_ANNOTATION);
+      if (!fresh) cell = CGAnnotation(true, KvnTypes::KVN_ANNOTATION);
       column.BuildCell(text, *m_look, cell);
     }
     kvn::objects::CellLayout::Offset(cell, x, 0);
@@ -124,6 +133,12 @@ void CGGridRow::Build(const std::vector<GGridColumn>& columns) {
 
 void CGGridRow::Build(const std::vector<GGridColumn>& columns, const cEVENT& event, long rowNumber, bool relative,
                       const tagBIGDATETIME* reference, int unit, bool /*twentyFourHour*/, int resolution) {
+  BuildCells(columns, Texts(columns, event, rowNumber, relative, reference, unit, resolution));
+}
+
+std::vector<std::string> CGGridRow::Texts(const std::vector<GGridColumn>& columns, const cEVENT& event,
+                                          long rowNumber, bool relative, const tagBIGDATETIME* reference, int unit,
+                                          int resolution) const {
   auto dateText = [&](const CFuzzyDateTime& date) {
     if (relative && reference != nullptr)
       return date.BuildDisplayString(m_dateFormat.c_str(), false, true, reference, unit);
@@ -141,7 +156,7 @@ void CGGridRow::Build(const std::vector<GGridColumn>& columns, const cEVENT& eve
       default: texts.push_back(event.Get(static_cast<int>(c.id), 3)); break;
     }
   }
-  BuildCells(columns, texts);
+  return texts;
 }
 
 double CGGridRow::Height() const { return m_cells.Length() == 0 ? 0.0 : m_cells[0].bounds().Height(); }
@@ -374,8 +389,19 @@ void CGGridRow::SplitVertically(double limit, double top, CGGridRow& first, CGGr
     return;
   }
   const double y = bounds().top + available;
-  first = *this;
-  second = *this;
+  // Both parts are this row but for their cells, which the cells' splits
+  // below write whole: unless a part is this row, its cells start as fresh
+  // boxes rather than copies.
+  const int n = m_cells.Length();
+  for (CGGridRow* part : {&first, &second}) {
+    ARRAY<CGAnnotation> cells;
+    if (part == this || (n > 0 && cells.InsertNULL(-1, n) < 0)) {
+      *part = *this;
+      continue;
+    }
+    part->AssignAllButCells(*this);
+    part->m_cells = std::move(cells);
+  }
   for (int i = 0; i < m_cells.Length(); ++i) {
     // A text box splits with its text placed relative to its box; a row's
     // cells keep box, node and text where they lie on the page.

@@ -8,6 +8,7 @@
 // Rows are rebuilt by every layout, never edited.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,14 @@ class CGGridRow : public CChartObject, public Penrune::SlabAllocated<Penrune::Sl
   // the date library already holds; resolution is the finest unit shown.
   void Build(const std::vector<GGridColumn>& columns, const cEVENT& event, long rowNumber, bool relative,
              const tagBIGDATETIME* reference, int unit, bool twentyFourHour, int resolution);
+  // The two halves of that: the texts the event's row shows, one per
+  // column, before they are cut to fit; and the row built from such texts.
+  std::vector<std::string> Texts(const std::vector<GGridColumn>& columns, const cEVENT& event, long rowNumber,
+                                 bool relative, const tagBIGDATETIME* reference, int unit, int resolution) const;
+  // texts holds one text per column (a column without one shows none).
+  void BuildFromTexts(const std::vector<GGridColumn>& columns, std::span<const std::string> texts) {
+    BuildCells(columns, texts);
+  }
 
   // ---- cells ----
   ARRAY<CGAnnotation>& annotations() { return m_cells; }
@@ -193,7 +202,9 @@ class CGGridRow : public CChartObject, public Penrune::SlabAllocated<Penrune::Sl
   bool jread(JOURNAL_OPERATIONS& op) override;
 
  private:
-  void BuildCells(const std::vector<GGridColumn>& columns, const std::vector<std::string>& texts);
+  void BuildCells(const std::vector<GGridColumn>& columns, std::span<const std::string> texts);
+  // Everything operator= copies but the cells.
+  void AssignAllButCells(const CGGridRow& other);
 
   std::shared_ptr<GridRowLook> m_look;  // never null
   std::string m_dateFormat;

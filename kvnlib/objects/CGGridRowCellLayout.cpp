@@ -9,6 +9,7 @@
 #include "Penrune/ConvertPix.h"
 #include "Penrune/FontCommands.h"
 #include "Penrune/PathCommands.h"
+#include "Penrune/SharedPaintCommands.h"
 #include "Penrune/TextCommand.h"
 #include "Penrune/TextInfo.h"
 #include "Penrune/TextOut.h"
@@ -157,6 +158,28 @@ std::wstring CellTextWide(const std::string& text) {
   return std::wstring(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
 }
 
+CellTextChars::CellTextChars(const std::string& text) {
+  // Read as the text layer reads a C string: up to its first NUL.
+  const std::size_t length = std::strlen(text.c_str());
+  for (std::size_t i = 0; i < length; ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80) {
+      m_wide = TEXTOUT::Char2WChar(text.c_str(), -1);
+      return;
+    }
+  m_narrow = text.c_str();
+  m_length = length;
+}
+
+void CellTextChars::Assign(std::wstring& out, std::size_t first, std::size_t count) const {
+  if (m_narrow == nullptr) {
+    out.assign(m_wide, first, count);
+    return;
+  }
+  // Plain ASCII: each byte is its own character.
+  out.resize(count);
+  for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<wchar_t>(static_cast<unsigned char>(m_narrow[first + i]));
+}
+
 CellTextRun::CellTextRun(Penrune::VectorQueue& target) : m_target(target) {}
 
 CellTextRun::~CellTextRun() { Flush(); }
@@ -206,7 +229,7 @@ void CellTextRun::SetLook(const CDeviceText& t) {
   const bool sameFont = m_hasFont == (font != nullptr) && (font == nullptr || std::memcmp(font, &m_font, sizeof m_font) == 0);
   if (m_lookSet && sameColour && sameFont) return;
   // As the text draws them itself: the colour, then every font field.
-  if (colour) m_block->insert(Penrune::makeCommand<Penrune::SetRGB>(*colour), -1);
+  if (colour) m_block->insert(Penrune::SharedPaintCommands::colour(*colour), -1);
   if (font) {
     const std::string face(font->lfFaceName, strnlen(font->lfFaceName, sizeof(font->lfFaceName)));
     m_block->insert(Penrune::makeCommand<Penrune::SetFontFace>(face.empty() ? "Arial" : face.c_str()), -1);
@@ -244,20 +267,20 @@ void CellTextRun::Add(CGAnnotation& cell) {
   } else {
     SetLook(t);
     const int n = t.GetLines().Length();
-    const std::wstring wide = CellTextWide(t.GetExpandedText());
+    const CellTextChars chars(t.GetExpandedText());
     const double y0 = std::max(T, T + (B - T - n * h) / 2);
     for (int i = 0; i < n; ++i) {
       const TEXTOUT::CLineDesc& line = t.GetLines()[i];
       const int first = std::max(line.First(), 0);
-      const int last = std::min(line.Last(), static_cast<int>(wide.size()) - 1);
+      const int last = std::min(line.Last(), static_cast<int>(chars.size()) - 1);
       if (last < first) continue;
       const double w = Penrune::ConvertPix::PixToInch(line.Width(), Penrune::AXIS_X);
       const double x = L + CellTextAlignedOffset(t.GetAlignment(), R - L, w);
       m_block->insert(Penrune::makeCommand<Penrune::MoveTo>(x, y0 + i * h), -1);
-      m_line.assign(wide, static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1));
+      chars.Assign(m_line, static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1));
       m_block->insert(Penrune::makeCommand<Penrune::Text>(m_line.c_str()), -1);
     }
-    m_block->insert(Penrune::makeCommand<Penrune::ClearPath>(), -1);
+    m_block->insert(Penrune::SharedPaintCommands::clearPath(), -1);
   }
   if (++m_count >= kCellsPerBlock) Flush();
 }
@@ -270,7 +293,7 @@ void CellTextRun::Flush() {
     // Two moves span the block's extent for its bounds; no path is drawn.
     block->insert(Penrune::makeCommand<Penrune::MoveTo>(m_extent.left, m_extent.top), -1);
     block->insert(Penrune::makeCommand<Penrune::MoveTo>(m_extent.right, m_extent.bottom), -1);
-    block->insert(Penrune::makeCommand<Penrune::ClearPath>(), -1);
+    block->insert(Penrune::SharedPaintCommands::clearPath(), -1);
     block->insertChildren(m_block, -1);
     block->bounds();
     m_target.insert(block, -1);

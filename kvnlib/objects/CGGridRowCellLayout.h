@@ -34,6 +34,24 @@ class CellLineHeights {
 // it; the plain ASCII of most table texts is widened without decoding.
 std::wstring CellTextWide(const std::string& text);
 
+// The characters of a cell's text, as CellTextWide reads them, handed out
+// a range at a time: plain ASCII is read in place instead of being widened
+// as a whole first.
+class CellTextChars {
+ public:
+  // text must outlive this.
+  explicit CellTextChars(const std::string& text);
+  // The number of characters.
+  std::size_t size() const { return m_narrow != nullptr ? m_length : m_wide.size(); }
+  // count characters from first (both within size()) into out.
+  void Assign(std::wstring& out, std::size_t first, std::size_t count) const;
+
+ private:
+  const char* m_narrow = nullptr;  // the ASCII text, or null when widened
+  std::size_t m_length = 0;
+  std::wstring m_wide;
+};
+
 // The texts of neighbouring cells drawn as one another's neighbours: in
 // nested queues of up to kCellsPerBlock texts each, whose colour and font
 // are set once for as long as they stay the same, every line moved to and

@@ -6,6 +6,7 @@
 #include "Penrune/PaintCommands.h"
 #include "Penrune/PathCommands.h"
 #include "Penrune/PenCommands.h"
+#include "Penrune/SharedPaintCommands.h"
 #include "Penrune/VectorQueue.h"
 
 namespace {
@@ -51,9 +52,16 @@ std::shared_ptr<Penrune::VectorQueue> GGridLine::asVector() {
   return q;
 }
 
-void GGridLine::AddTo(Penrune::VectorQueue& q) const {
+void GGridLine::AddTo(Penrune::VectorQueue& q, bool sharedLook) const {
   q.insert(Penrune::makeCommand<Penrune::MoveTo>(m_x1, m_y1), -1);
   q.insert(Penrune::makeCommand<Penrune::LineTo>(m_x2, m_y2), -1);
+  if (sharedLook) {
+    q.insert(Penrune::SharedPaintCommands::lineStyle(m_style), -1);
+    q.insert(Penrune::makeCommand<Penrune::SetLineWidth>(m_width), -1);
+    q.insert(Penrune::SharedPaintCommands::colour(static_cast<unsigned long>(m_color)), -1);
+    q.insert(Penrune::SharedPaintCommands::stroke(), -1);
+    return;
+  }
   q.insert(Penrune::makeCommand<Penrune::SetLineStyle>(m_style), -1);
   q.insert(Penrune::makeCommand<Penrune::SetLineWidth>(m_width), -1);
   q.insert(Penrune::makeCommand<Penrune::SetRGB>(static_cast<unsigned long>(m_color)), -1);
@@ -69,9 +77,9 @@ void GridLineRun::Add(const GGridLine& line) {
     m_block->reserve(7 * kLinesPerBlock);
     m_count = 0;
   }
-  line.AddTo(*m_block);
+  line.AddTo(*m_block, true);
   // A line's own queue ends its path; here the next line starts anew.
-  m_block->insert(Penrune::makeCommand<Penrune::ClearPath>(), -1);
+  m_block->insert(Penrune::SharedPaintCommands::clearPath(), -1);
   if (++m_count >= kLinesPerBlock) Flush();
 }
 

@@ -43,8 +43,10 @@ class GGridLine : public CChartObject {
 
   // MoveTo, LineTo, line style, line width, colour, Stroke.
   std::shared_ptr<Penrune::VectorQueue> asVector() override;
-  // The same commands, added to q.
-  void AddTo(Penrune::VectorQueue& q) const;
+  // The same commands, added to q; with sharedLook the line style, the
+  // colour and the stroke are the drawings' shared commands (they hold
+  // nothing that a change of the drawing alters).
+  void AddTo(Penrune::VectorQueue& q, bool sharedLook = false) const;
 
   // ---- chart object ----
   bool jwrite(JOURNAL_OPERATIONS) override { return false; }

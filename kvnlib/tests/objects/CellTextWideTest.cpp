@@ -68,4 +68,25 @@ TEST(CellTextWide, WidensEachAsciiByte) {
   EXPECT_EQ(kvn::objects::CellTextWide("caf\xc3\xa9"), L"caf\u00e9");
 }
 
+TEST(CellTextWide, RangesReadAsTheWholeWidenedText) {
+  // Every range of every case, handed out in place or from the widened
+  // text, is that range of the whole text widened.
+  int ranges = 0;
+  std::wstring out = L"left over";
+  for (const std::string& text : CellTextWideCases()) {
+    const std::wstring whole = kvn::objects::CellTextWide(text);
+    const kvn::objects::CellTextChars chars(text);
+    ASSERT_EQ(chars.size(), whole.size()) << text;
+    for (std::size_t first = 0; first <= whole.size(); ++first)
+      for (std::size_t count = 0; first + count <= whole.size(); count += 1 + count / 3) {
+        chars.Assign(out, first, count);
+        ASSERT_EQ(out, whole.substr(first, count)) << text << " from " << first << ", " << count;
+        ++ranges;
+      }
+  }
+  EXPECT_GT(ranges, 1000);
+  const kvn::objects::CellTextChars cut(std::string("ab\0cd", 5));
+  EXPECT_EQ(cut.size(), 2u);
+}
+
 }  // namespace

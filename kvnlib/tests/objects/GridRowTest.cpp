@@ -460,6 +460,60 @@ TEST_F(GridRow, SplittingARowAcrossAPageBreak) {
   EXPECT_EQ(second.annotations()[0].Text().GetText(), row.annotations()[0].Text().GetText());
 }
 
+// A row split into parts of its own keeps none of its cells in them;
+// splitting it into itself copies it first: both give the same parts, for
+// rows of two to five cells of one to many lines split at many heights.
+TEST_F(GridRow, SplitPartsAreTheSameWhetherOrNotAPartIsTheRow) {
+  const LOGFONTA font = kvn::test::tables::Font("Arial", 10);
+  const std::string words = "one two three four five six seven eight nine ten eleven twelve thirteen";
+  int cases = 0, cut = 0;
+  for (int shape = 0; shape < 12; ++shape) {
+    std::vector<GGridColumn> columns;
+    const int n = 2 + shape % 4;
+    for (int c = 0; c < n; ++c) {
+      const std::size_t length = static_cast<std::size_t>((shape * 7 + c * 13) % static_cast<int>(words.size()));
+      columns.emplace_back(static_cast<std::uint32_t>(100 + c), words.substr(0, length + 1), 0.5 + 0.25 * ((shape + c) % 3),
+                           8, 0);
+    }
+    CGGridRow row;
+    row.Look().text.SetFont(&font);
+    row.Build(columns);
+    row.Offset(0.3, 1.0 + 0.1 * shape);
+    const CTRect<double> b = row.bounds();
+    for (int k = -2; k < 30; ++k) {
+      const double limit = b.top + b.Height() * k / 25.0;
+      SCOPED_TRACE(testing::Message() << "shape " << shape << ", limit " << limit);
+      CGGridRow first, second, same(row), rest;
+      row.SplitVertically(limit, 0.5, first, second);
+      same.SplitVertically(limit, 0.5, same, rest);
+      ++cases;
+      ASSERT_EQ(first.annotations().Length(), same.annotations().Length());
+      ASSERT_EQ(second.annotations().Length(), rest.annotations().Length());
+      EXPECT_EQ(first.IsHeader(), same.IsHeader());
+      EXPECT_EQ(second.ShowGridline(), rest.ShowGridline());
+      for (auto [x, y] : {std::pair<CGGridRow*, CGGridRow*>{&first, &same}, {&second, &rest}})
+        for (int i = 0; i < x->annotations().Length(); ++i) {
+          const CGAnnotation& p = x->annotations()[i];
+          const CGAnnotation& q = y->annotations()[i];
+          EXPECT_EQ(p.bounds(), q.bounds());
+          EXPECT_EQ(p.Text().GetText(), q.Text().GetText());
+          EXPECT_EQ(p.Text().GetLines().Length(), q.Text().GetLines().Length());
+          EXPECT_EQ(CTRect<double>(p.Text().left, p.Text().top, p.Text().right, p.Text().bottom),
+                    CTRect<double>(q.Text().left, q.Text().top, q.Text().right, q.Text().bottom));
+          EXPECT_EQ(CTRect<double>(p.Node().left, p.Node().top, p.Node().right, p.Node().bottom),
+                    CTRect<double>(q.Node().left, q.Node().top, q.Node().right, q.Node().bottom));
+          EXPECT_EQ(p.Text().GetFont() != nullptr, q.Text().GetFont() != nullptr);
+          EXPECT_EQ(p.isVisible(), q.isVisible());
+        }
+      if (first.annotations().Length() > 0 && second.annotations().Length() > 0 && !first.IsEmpty() &&
+          !second.IsEmpty())
+        ++cut;
+    }
+  }
+  EXPECT_EQ(cases, 12 * 32);
+  EXPECT_GT(cut, 30) << "many rows are cut between lines";
+}
+
 namespace {
 
 // A column of cells stacked without gaps, each a plain box filled with the

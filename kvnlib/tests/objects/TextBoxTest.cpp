@@ -424,3 +424,73 @@ TEST(TextBoxArrays, ArraysOfBoxesAreMadeBlankAndFreedWhole) {
     EXPECT_EQ(boxes[static_cast<std::size_t>(n - 1)].Text().GetText(), "cell");
   }
 }
+
+namespace {
+
+// Everything a box shows, does and records, but its journal identity.
+void ExpectSameFreshBox(CGAnnotation& a, CGAnnotation& b) {
+  EXPECT_EQ(a.bounds(), b.bounds());
+  EXPECT_EQ(a.isVisible(), b.isVisible());
+  EXPECT_EQ(a.CanAutoArrange(), b.CanAutoArrange());
+  EXPECT_EQ(a.GetHorizontalAlignment(), b.GetHorizontalAlignment());
+  EXPECT_EQ(a.GetVerticalAlignment(), b.GetVerticalAlignment());
+  EXPECT_EQ(a.GetShadow() == nullptr, b.GetShadow() == nullptr);
+  const CDeviceText &s = a.Text(), &t = b.Text();
+  EXPECT_EQ(CTRect<double>(s.left, s.top, s.right, s.bottom), CTRect<double>(t.left, t.top, t.right, t.bottom));
+  EXPECT_EQ(s.GetText(), t.GetText());
+  EXPECT_EQ(s.GetExpandedText(), t.GetExpandedText());
+  EXPECT_EQ(s.GetLines().Length(), t.GetLines().Length());
+  EXPECT_EQ(s.GetLines().GetMaxHeight(), t.GetLines().GetMaxHeight());
+  EXPECT_EQ(s.GetFont() == nullptr, t.GetFont() == nullptr);
+  EXPECT_EQ(s.CDeviceTextProperties::GetColor() == nullptr, t.CDeviceTextProperties::GetColor() == nullptr);
+  EXPECT_EQ(s.GetAltColor() == nullptr, t.GetAltColor() == nullptr);
+  EXPECT_EQ(s.GetAlignment(), t.GetAlignment());
+  EXPECT_EQ(s.allow_break_word(), t.allow_break_word());
+  EXPECT_EQ(s.IsVisible(), t.IsVisible());
+  const CDeviceNode &m = a.Node(), &n = b.Node();
+  EXPECT_EQ(CTRect<double>(m.left, m.top, m.right, m.bottom), CTRect<double>(n.left, n.top, n.right, n.bottom));
+  EXPECT_EQ(m.GetNodeType() == nullptr, n.GetNodeType() == nullptr);
+  EXPECT_EQ(m.GetFgColor() == nullptr, n.GetFgColor() == nullptr);
+  EXPECT_EQ(m.GetFgStyle() == nullptr, n.GetFgStyle() == nullptr);
+  EXPECT_EQ(m.GetFill() == nullptr, n.GetFill() == nullptr);
+  EXPECT_EQ(m.GetShadow() == nullptr, n.GetShadow() == nullptr);
+  EXPECT_EQ(m.IsMirrored(), n.IsMirrored());
+  EXPECT_EQ(m.GetReserved(), n.GetReserved());
+  EXPECT_EQ(m.HasImageFailed(), n.HasImageFailed());
+  EXPECT_EQ(m.IsVisible(), n.IsVisible());
+  EXPECT_EQ(a.IsBackVisible(), b.IsBackVisible());
+  for (PROPERTY_TYPE p : {PROP_TEXT_FONT, PROP_TEXT_ALIGNMENT, PROP_TEXT_COLOR, PROP_LINE_WIDTH, PROP_LINE_STYLE,
+                          PROP_LINE_COLOR, PROP_SHAPE, PROP_FILL_FLAG, PROP_SHADOW_DIRECTION, PROP_VISIBLE}) {
+    const PropertyType x = a.GetProperty(p), y = b.GetProperty(p);
+    EXPECT_EQ(x.IsSet(), y.IsSet()) << p;
+    if (x.IsSet() && !x.AsFont()) {
+      EXPECT_TRUE(SameScalar(x, y)) << p;
+    }
+  }
+  // The same text wraps and draws the same in both.
+  for (CGAnnotation* box : {&a, &b}) {
+    box->SetRect(0.25, 0.25, 1.75, 1.0);
+    box->Text().SetText("A fresh box, wrapped and drawn");
+    box->WrapText();
+  }
+  EXPECT_EQ(a.Text().GetLines().Length(), b.Text().GetLines().Length());
+  EXPECT_EQ(TextBoxQueueText(*a.asVector()), TextBoxQueueText(*b.asVector()));
+}
+
+}  // namespace
+
+TEST_F(TextBoxes, AFreshBoxIsAClearedOne) {
+  for (std::uint16_t type : {KvnTypes::KVN_ANNOTATION, KvnTypes::KVN_TITLE, KvnTypes::KVN_FOOTER})
+    for (bool expand : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "type " << type << ", macros " << expand);
+      CGAnnotation fresh(expand, type), cleared(expand, type);
+      cleared.Clear();
+      ExpectSameFreshBox(fresh, cleared);
+    }
+  // Boxes in an array's block are fresh ones too.
+  ARRAY<CGAnnotation> cells;
+  ASSERT_GE(cells.InsertNULL(-1, 3), 0);
+  CGAnnotation cleared;
+  cleared.Clear();
+  ExpectSameFreshBox(cells[1], cleared);
+}
