@@ -1,5 +1,6 @@
 #include "kvnlib/base/TextCompare.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -62,10 +63,8 @@ std::uint32_t Fold(std::uint32_t c) {
   return c;
 }
 
-}  // namespace
-
-int CompareNoCase(std::string_view a, std::string_view b) {
-  std::size_t i = 0, j = 0;
+// The walk character by character, from byte i of a and byte j of b.
+int CompareNoCaseFrom(std::string_view a, std::string_view b, std::size_t i, std::size_t j) {
   while (i < a.size() && j < b.size()) {
     const std::uint32_t x = Fold(NextChar(a, i));
     const std::uint32_t y = Fold(NextChar(b, j));
@@ -75,5 +74,27 @@ int CompareNoCase(std::string_view a, std::string_view b) {
   if (j < b.size()) return -1;
   return 0;
 }
+
+}  // namespace
+
+int CompareNoCase(std::string_view a, std::string_view b) {
+  // Names are nearly always ASCII: while both texts are, a byte is a whole
+  // character and only A to Z fold, so they are compared byte by byte; the
+  // first byte outside ASCII hands over to the character walk at the same
+  // place in both.
+  const std::size_t n = std::min(a.size(), b.size());
+  std::size_t i = 0;
+  for (; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if ((x | y) >= 0x80) break;
+    if (x == y) continue;
+    const unsigned fx = x >= 'A' && x <= 'Z' ? x + 0x20u : x;
+    const unsigned fy = y >= 'A' && y <= 'Z' ? y + 0x20u : y;
+    if (fx != fy) return fx < fy ? -1 : 1;
+  }
+  return CompareNoCaseFrom(a, b, i, i);
+}
+
+int CompareNoCaseByCharacter(std::string_view a, std::string_view b) { return CompareNoCaseFrom(a, b, 0, 0); }
 
 }  // namespace kvn::styles

@@ -10,5 +10,8 @@ namespace kvn::styles {
 
 // -1, 0 or 1 as a sorts before, equal to or after b.
 int CompareNoCase(std::string_view a, std::string_view b);
+// The same answer, decoding and folding every character in turn (the
+// comparison above takes a shorter way over ASCII text).
+int CompareNoCaseByCharacter(std::string_view a, std::string_view b);
 
 }  // namespace kvn::styles

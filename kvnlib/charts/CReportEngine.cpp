@@ -371,9 +371,11 @@ void CReportEngine::SetBrosDateTimeFormat(const std::string& format, bool journa
   m_strDateFormat = format;
   // An empty format (a chart that never chose one) leaves the events
   // showing theirs rather than no dates at all.
-  if (!format.empty())
+  if (!format.empty()) {
+    const SharedText shared(format);  // one text for every event
     for (int i = 0; i < GevLength(); ++i)
-      if (CGBaseEvent* gev = Gev(i)) gev->SetDateFormat(format.c_str());
+      if (CGBaseEvent* gev = Gev(i)) gev->SetDateFormat(shared);
+  }
   const bool hasHour = format.find("%H") != std::string::npos || format.find("%#H") != std::string::npos ||
                        format.find("%I") != std::string::npos || format.find("%#I") != std::string::npos;
   const bool is24 = format.find("%H") != std::string::npos || format.find("%#H") != std::string::npos;

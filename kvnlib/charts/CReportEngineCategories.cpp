@@ -257,7 +257,16 @@ void CReportEngine::RefreshCategoryColors(const ::CategoryFills* fills, bool onl
       byCategory = std::make_unique<std::map<std::string, std::vector<CGBaseEvent*>, CategoryLess>>();
       std::vector<CGBaseEvent*> events;
       GetGraphicEvents(events);
-      for (CGBaseEvent* event : events) (*byCategory)[event->GetCategory().GetName()].push_back(event);
+      // Names spelt alike find their list without the comparison that
+      // ignores case; the first spelling still names the entry.
+      std::unordered_map<std::string, std::vector<CGBaseEvent*>*> spelt;
+      for (CGBaseEvent* event : events) {
+        // As the event's category names it: up to a first zero byte.
+        const std::string name = event->GetEvent()->Get(KvnTypes::EVENT_PROP_CATEGORY, 0).c_str();
+        auto list = spelt.find(name);
+        if (list == spelt.end()) list = spelt.emplace(name, &(*byCategory)[name]).first;
+        list->second->push_back(event);
+      }
     }
     const auto found = byCategory->find(name);
     if (found == byCategory->end()) continue;

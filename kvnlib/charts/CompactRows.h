@@ -14,9 +14,13 @@
 // marks its words of rows that are wholly taken, sixty-four words to a
 // mark word, so an event skips at once every word that one cell it covers
 // fills, and reads its cells only in the words none of them fills alone.
+// Where an event only partly covers a cell at either end, eight finer
+// cells stand in for it: a placed part that wholly covers the cell, or
+// touches a finer cell the event wholly covers, meets the event too. So
+// the rows blocked only at an event's ends are skipped with the others,
+// and nearly every row that reaches the exact test passes it.
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <vector>
 
 class CompactRows {
@@ -42,8 +46,9 @@ class CompactRows {
   // kEither: the parts of both kinds, for events whose parts all meet
   // every part and lie in one stretch.
   enum Kind { kNode = 0, kCaption = 1, kEither = 2 };
+  // Each kind's stretches, sorted and merged (disjoint, not touching).
   struct Row {
-    std::map<double, double> parts[2];  // left → right, merged
+    std::vector<Span> parts[2];
   };
   // Per kind of part, the rows in which something touches each cell: bit
   // r % 64 of word r / 64, stored word by word with the cells of one word
@@ -56,21 +61,37 @@ class CompactRows {
     // Bit w % 64 of group w / 64, stored group by group with the cells
     // side by side: word w of the cell has every bit set.
     std::vector<std::uint64_t> fullWords;  // groups × cells
+    // Per word of rows, the rows in which a part covers each cell wholly
+    // (words × cells), and the rows in which a part touches each finer
+    // cell (words × finer cells), marked only in the cells the part does
+    // not cover wholly: the others are all touched.
+    std::vector<std::uint64_t> wholly;
+    std::vector<std::uint64_t> fine;
   };
 
-  static bool Meets(const std::map<double, double>& set, const Span& s);
-  static void Insert(std::map<double, double>& set, const Span& s);
+  static bool Meets(const std::vector<Span>& set, const Span& s);
+  static void Insert(std::vector<Span>& set, const Span& s);
   double Edge(int c) const { return m_minX + c * m_width; }
+  // A finer cell's left edge: the edges of the cells are edges of the
+  // finer cells too, exactly, and the finer cells of a cell lie inside it.
+  double FineEdge(int f) const;
   // The cells a span touches, and those it covers wholly (first > last:
   // none).
   void Touched(const Span& s, int& first, int& last) const;
   void Covered(const Span& s, int& first, int& last) const;
+  void TouchedFine(const Span& s, int& first, int& last) const;
+  void CoveredFine(const Span& s, int& first, int& last) const;
   // The cells a probe looks at: those its span covers wholly, in the grid
-  // of the kind of part it must not meet, and the rows that one of them
-  // alone fills.
+  // of the kind of part it must not meet, the finer cells at its ends, and
+  // the rows that one of the cells alone fills.
+  // At each end (0 left, 1 right) that only partly covers a cell: that
+  // cell, and the finer cells of it that the span covers wholly (cell -1:
+  // none).
   struct Probe {
     const Grid* grid;
     int first, last;
+    int edgeCell[2] = {-1, -1};
+    int fineFirst[2] = {0, 0}, fineLast[2] = {-1, -1};
   };
   struct Probes {
     Probe probe[4];
@@ -88,6 +109,8 @@ class CompactRows {
   // whole: the event's parts as one stretch that must meet nothing (null:
   // each part by its own rules).
   Probes Prepare(const Span& node, const Span* caption, const Span* whole) const;
+  // Sets the probe's cells for the span; false when it looks at none.
+  bool Aim(Probe& p, const Span& s) const;
   // The lowest row at or after row where no cell a probe looks at is
   // touched.
   int Floor(Probes& probes, int row) const;
@@ -96,6 +119,7 @@ class CompactRows {
   // The words of group g (sixty-four words from word 64 g) that a cell a
   // probe looks at fills alone.
   std::uint64_t FullWords(Probes& probes, std::size_t g) const;
+  // Marks the span in its kind's grid and in the grid of either kind.
   void Mark(const Span& s, Kind kind, int row);
   bool Conflicts(int row, const Span& node, const Span* caption) const;
   // The widest stretch of the domain free of both kinds of parts in the
@@ -105,7 +129,7 @@ class CompactRows {
   void SetGap(int row, double gap);
   int FirstWithGap(int row, double width) const;
 
-  double m_minX, m_maxX, m_width;
+  double m_minX, m_maxX, m_width, m_fineWidth;
   int m_leaves;
   std::vector<double> m_gaps;  // max tree over rows, leaves from m_leaves
   int m_cells;

@@ -1,11 +1,14 @@
 #include "kvnlib/model/CCaption.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
+#include <string>
 
 #include "Penrune/ConvertPix.h"
 #include "kvnlib/foundation/CFuzzyDateTime.h"
 #include "kvnlib/foundation/CReadWriteException.h"
+#include "kvnlib/foundation/DateSettings.h"
 #include "kvnlib/foundation/DateTemplates.h"
 #include "kvnlib/foundation/FileLayer.h"
 #include "kvnlib/model/cEVENT.h"
@@ -74,15 +77,39 @@ bool ReadFlag(std::FILE* stream) {
 
 }  // namespace
 
+const ARRAY<CFormatItem>& CCaption::NoFormatItems() {
+  static const ARRAY<CFormatItem> none(nullptr, 0, 0, false);
+  return none;
+}
+
+const SharedText& CCaption::LibraryDateTimeTemplate() {
+  // Made again only when the library's date template changes (its count
+  // of changes is read before the template, so a change in between is
+  // seen at the next call).
+  struct Kept {
+    bool made = false;
+    std::uint64_t version = 0;
+    SharedText text;
+  };
+  thread_local Kept kept;
+  const std::uint64_t version = GetDllDateFormatVersion();
+  if (!kept.made || kept.version != version) {
+    kept.text = SharedText(GetDllDateTimeFormat(false));
+    kept.version = version;
+    kept.made = true;
+  }
+  return kept.text;
+}
+
 CCaption::CCaption(const char* dateTemplate, bool dateParenthesis)
-    : m_strDateFormat(dateTemplate && *dateTemplate ? dateTemplate : GetDllDateTimeFormat(false)),
+    : m_dateFormat(dateTemplate && *dateTemplate ? SharedText(dateTemplate) : LibraryDateTimeTemplate()),
       m_bDateParenthesis(dateParenthesis) {}
 
 void CCaption::init() {
-  m_formatMap.Clear();
+  m_formatMap.reset();
   m_bRelative = false;
   m_nRelativeUnit = DTU_NONE;
-  if (m_strDateFormat.empty()) m_strDateFormat = GetDllDateTimeFormat(false);
+  if (m_dateFormat.empty()) m_dateFormat = LibraryDateTimeTemplate();
 }
 
 void CCaption::set_relative_date_mode(bool on, const tagBIGDATETIME& reference, DATETIME_UNIT_TYPES unit) {
@@ -93,7 +120,7 @@ void CCaption::set_relative_date_mode(bool on, const tagBIGDATETIME& reference, 
 }
 
 std::string CCaption::format_date(const CFuzzyDateTime& date, bool isEnd) const {
-  return date.BuildDisplayString(m_strDateFormat.c_str(), isEnd, m_bRelative, &m_refDate, m_nRelativeUnit,
+  return date.BuildDisplayString(m_dateFormat.c_str(), isEnd, m_bRelative, &m_refDate, m_nRelativeUnit,
                                  m_bMilitaryTime, m_nPrecision);
 }
 
@@ -202,14 +229,15 @@ CCaptionRegion CCaption::getCaptionRegion(const CTRect<double>& textRect, int al
 
 std::unique_ptr<ARRAY<CCaptionRegion>> CCaption::getCaptionRegions(const CTRect<double>& textRect, int alignment,
                                                                    const std::vector<CaptionLine>& lines) const {
-  auto regions = std::make_unique<ARRAY<CCaptionRegion>>(nullptr, 0, std::max(1, m_formatMap.Length()), false);
-  for (const CFormatItem& item : m_formatMap) regions->Insert(getCaptionRegion(textRect, alignment, lines, item), -1);
+  const ARRAY<CFormatItem>& items = format_map();
+  auto regions = std::make_unique<ARRAY<CCaptionRegion>>(nullptr, 0, std::max(1, items.Length()), false);
+  for (const CFormatItem& item : items) regions->Insert(getCaptionRegion(textRect, alignment, lines, item), -1);
   return regions;
 }
 
 int CCaption::write(std::FILE* stream) const {
   try {
-    std::int64_t n = WriteString(m_strDateFormat, stream);
+    std::int64_t n = WriteString(m_dateFormat.str(), stream);
     WriteFlag(m_bDateParenthesis, stream);
     WriteFlag(m_bIdPostfix, stream);
     WriteFlag(m_bRelative, stream);
@@ -219,9 +247,10 @@ int CCaption::write(std::FILE* stream) const {
     CheckedFWriteBytes(date, sizeof date, stream);
     WriteFlag(m_bMilitaryTime, stream);
     WriteI32(m_nPrecision, stream);
-    WriteI32(m_formatMap.Length(), stream);
+    const ARRAY<CFormatItem>& items = format_map();
+    WriteI32(items.Length(), stream);
     n += 3 + 4 + static_cast<std::int64_t>(sizeof date) + 1 + 4 + 4;
-    for (const CFormatItem& item : m_formatMap) {
+    for (const CFormatItem& item : items) {
       for (std::int32_t v : {item.m_nValue1, item.m_nValue2, item.m_nLast, item.m_nValue5, item.m_nFirst, item.m_nValue6})
         WriteI32(v, stream);
       n += 24 + WriteString(item.m_strText, stream);
@@ -236,7 +265,9 @@ int CCaption::read(std::FILE* stream) {
   try {
     CCaption read(*this);
     read.init();
-    std::int64_t n = ReadString(read.m_strDateFormat, stream);
+    std::string dateFormat;
+    std::int64_t n = ReadString(dateFormat, stream);
+    read.m_dateFormat.Set(dateFormat);
     read.m_bDateParenthesis = ReadFlag(stream);
     read.m_bIdPostfix = ReadFlag(stream);
     read.m_bRelative = ReadFlag(stream);
@@ -252,6 +283,8 @@ int CCaption::read(std::FILE* stream) {
     const std::int64_t left = BytesLeftInFile(stream);
     if (count < 0 || (left >= 0 && static_cast<std::int64_t>(count) * 28 > left))
       throw CReadWriteException("The caption's format item count runs past the end of the data.");
+    std::shared_ptr<ARRAY<CFormatItem>> items;
+    if (count > 0) items = std::make_shared<ARRAY<CFormatItem>>(nullptr, 0, 0, false);
     for (std::int32_t i = 0; i < count; ++i) {
       CFormatItem item;
       item.m_nValue1 = ReadI32(stream);
@@ -261,8 +294,9 @@ int CCaption::read(std::FILE* stream) {
       item.m_nFirst = ReadI32(stream);
       item.m_nValue6 = ReadI32(stream);
       n += 24 + ReadString(item.m_strText, stream);
-      if (read.m_formatMap.Insert(item, -1) < 0) throw CReadWriteException("Out of memory.");
+      if (items->Insert(item, -1) < 0) throw CReadWriteException("Out of memory.");
     }
+    read.m_formatMap = std::move(items);
     *this = read;
     return static_cast<int>(std::min<std::int64_t>(n, INT32_MAX));
   } catch (const CReadWriteException& e) {

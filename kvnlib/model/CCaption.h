@@ -16,6 +16,7 @@
 #include "kvnlib/foundation/DateUnits.h"
 #include "kvnlib/foundation/tagBIGDATETIME.h"
 #include "kvnlib/model/FieldPart.h"
+#include "kvnlib/model/SharedText.h"
 
 class cEVENT;
 class CFuzzyDateTime;
@@ -73,8 +74,10 @@ class CCaption {
   // none is set; the other settings stay.
   void init();
 
-  void set_date_format(const char* tmpl) { m_strDateFormat = tmpl ? tmpl : ""; }
-  const std::string& date_format() const { return m_strDateFormat; }
+  void set_date_format(const char* tmpl) { m_dateFormat.Set(tmpl ? tmpl : ""); }
+  // The same template as the other text, held once for both.
+  void set_date_format(const SharedText& tmpl) { m_dateFormat.Share(tmpl); }
+  const std::string& date_format() const { return m_dateFormat.str(); }
   void set_date_parenthesis(bool on) { m_bDateParenthesis = on; }
   void set_id_postfix(bool on) { m_bIdPostfix = on; }
   void set_military_time_mode(bool on) { m_bMilitaryTime = on; }
@@ -98,7 +101,7 @@ class CCaption {
   // changed in parts.
   std::string build(const cEVENT& event, std::vector<FieldPart>& parts, int maxLength, bool leadInFirst) const;
 
-  const ARRAY<CFormatItem>& format_map() const { return m_formatMap; }
+  const ARRAY<CFormatItem>& format_map() const { return m_formatMap ? *m_formatMap : NoFormatItems(); }
 
   // One region per format item, in order, inside a text whose rectangle
   // (inches) and alignment (0x10 centred, 0x08 right, else left) are given,
@@ -120,10 +123,16 @@ class CCaption {
                                   const std::vector<CaptionLine>& lines, const CFormatItem& item) const;
 
  private:
-  // Empty for nearly every caption (only a journal record fills it): no
-  // room is made until an item comes.
-  ARRAY<CFormatItem> m_formatMap{nullptr, 0, 0, false};
-  std::string m_strDateFormat;
+  static const ARRAY<CFormatItem>& NoFormatItems();
+  // The library's date and time template, one text for every caption
+  // made while the library's date template stays the same.
+  static const SharedText& LibraryDateTimeTemplate();
+
+  // Empty for nearly every caption (only a journal record fills it): none
+  // is held until an item comes. Never changed once made, so copies share
+  // it.
+  std::shared_ptr<const ARRAY<CFormatItem>> m_formatMap;
+  SharedText m_dateFormat;
   bool m_bDateParenthesis = false;
   bool m_bIdPostfix = false;
   bool m_bMilitaryTime = false;

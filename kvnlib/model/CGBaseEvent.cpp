@@ -6,6 +6,11 @@
 
 CGBaseEvent::CGBaseEvent(std::uint16_t type) : CChartObject(type) {}
 
+const SharedText& CGBaseEvent::DefaultDateFormat() {
+  static const SharedText format("%b( )%d( )%Y( )%e( )%#I(:)%M(:)%S( )%p");
+  return format;
+}
+
 const std::vector<FieldPart>& CGBaseEvent::NoParts() {
   static const std::vector<FieldPart> none;
   return none;
@@ -88,7 +93,7 @@ bool CGBaseEvent::CanBeMilestone() const { return m_pEvent != nullptr && m_pEven
 const CGBaseEvent* CGBaseEvent::Copy(const CGBaseEvent* other) {
   if (other == nullptr) return nullptr;
   if (other == this) return this;
-  m_strDateFormat = other->m_strDateFormat;
+  m_dateFormat = other->m_dateFormat;
   m_docList = other->m_docList;
   m_nVerticalOrder = other->m_nVerticalOrder;
   m_b24Hour = other->m_b24Hour;

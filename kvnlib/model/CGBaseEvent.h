@@ -16,6 +16,7 @@
 #include "kvnlib/model/CChartObject.h"
 #include "kvnlib/model/CGDocList.h"
 #include "kvnlib/model/FieldPart.h"
+#include "kvnlib/model/SharedText.h"
 
 class cEVENT;
 class CCaption;
@@ -102,8 +103,11 @@ class CGBaseEvent : public CChartObject {
   void SetMilitaryTimeMode(bool on, DATETIME_UNIT_TYPES finest);
   bool GetMilitaryTimeMode() const { return m_b24Hour; }
   DATETIME_UNIT_TYPES GetFinestUnit() const { return m_finestUnit; }
-  const std::string& GetDateFormat() const { return m_strDateFormat; }
-  void SetDateFormat(const char* format) { m_strDateFormat = format ? format : ""; }
+  const std::string& GetDateFormat() const { return m_dateFormat.str(); }
+  void SetDateFormat(const char* format) { m_dateFormat.Set(format ? format : ""); }
+  // The same template as the other text, held once for both.
+  void SetDateFormat(const SharedText& format) { m_dateFormat.Share(format); }
+  const SharedText& DateFormatText() const { return m_dateFormat; }
 
  protected:
   static const std::vector<FieldPart>& NoParts();
@@ -129,5 +133,7 @@ class CGBaseEvent : public CChartObject {
   bool m_b24Hour = false;
   DATETIME_UNIT_TYPES m_finestUnit = DTU_NONE;
   bool m_bMilestone = false;
-  std::string m_strDateFormat = "%b( )%d( )%Y( )%e( )%#I(:)%M(:)%S( )%p";
+  // Every graphic event starts with one template, held once for all.
+  static const SharedText& DefaultDateFormat();
+  SharedText m_dateFormat = DefaultDateFormat();
 };

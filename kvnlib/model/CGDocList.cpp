@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "Penrune/PathCommands.h"
@@ -97,20 +98,16 @@ const Penrune::VectorQueue& CGDocList::Picture(DOC_TYPE kind) { return Image(IsK
 CGDocList::CGDocList() : BINDING_OBJ(), cKVNobject(KvnTypes::KVN_DOC_LIST, true) { Clear(); }
 
 CGDocList::CGDocList(const CGDocList& other) : BINDING_OBJ(other), cKVNobject(other) {
-  for (int i = 0; i < kKinds; ++i) {
-    m_shown[i] = other.m_shown[i];
-    m_icons[i] = other.m_icons[i];
-  }
+  for (int i = 0; i < kKinds; ++i) m_shown[i] = other.m_shown[i];
+  if (other.m_icons) m_icons = std::make_unique<IconRects>(*other.m_icons);
 }
 
 CGDocList& CGDocList::operator=(const CGDocList& other) {
   if (&other == this) return *this;
   BINDING_OBJ::operator=(other);
   cKVNobject::operator=(other);
-  for (int i = 0; i < kKinds; ++i) {
-    m_shown[i] = other.m_shown[i];
-    m_icons[i] = other.m_icons[i];
-  }
+  for (int i = 0; i < kKinds; ++i) m_shown[i] = other.m_shown[i];
+  m_icons = other.m_icons ? std::make_unique<IconRects>(*other.m_icons) : nullptr;
   return *this;
 }
 
@@ -154,15 +151,29 @@ double CGDocList::GetMinHeight(double) const { return IsAnyVisible() ? kIconWidt
 
 const CTRect<double>& CGDocList::IconRect(int kind) const {
   static const CTRect<double> none;
-  return IsKind(kind) ? m_icons[kind] : none;
+  return IsKind(kind) && m_icons ? (*m_icons)[kind] : none;
+}
+
+void CGDocList::SetIcons(const IconRects& icons) {
+  // Bit for bit zero (a negative zero is kept, to be stored as it came).
+  const bool zero = std::all_of(icons.begin(), icons.end(), [](const CTRect<double>& r) {
+    const CTRect<double> z{};
+    return std::memcmp(&r, &z, sizeof r) == 0;
+  });
+  if (zero)
+    m_icons.reset();
+  else if (m_icons)
+    *m_icons = icons;
+  else
+    m_icons = std::make_unique<IconRects>(icons);
 }
 
 void CGDocList::LayoutImages(DIRECTION direction) {
   double x = right;
   int first = -1;
+  IconRects icons{};
   for (int kind = kKinds - 1; kind >= 0; --kind) {
-    CTRect<double>& icon = m_icons[kind];
-    icon = CTRect<double>();
+    CTRect<double>& icon = icons[kind];
     if (!IsVisible(kind)) continue;
     x -= kGap;
     icon.right = x;
@@ -172,19 +183,21 @@ void CGDocList::LayoutImages(DIRECTION direction) {
     icon.bottom = bottom - kGap;
     first = kind;
   }
-  if (direction != DIR_LEFT || first < 0) return;
-  const double dx = left + kGap - m_icons[first].left;
-  for (int kind = 0; kind < kKinds; ++kind)
-    if (IsVisible(kind)) {
-      m_icons[kind].left += dx;
-      m_icons[kind].right += dx;
-    }
+  if (direction == DIR_LEFT && first >= 0) {
+    const double dx = left + kGap - icons[first].left;
+    for (int kind = 0; kind < kKinds; ++kind)
+      if (IsVisible(kind)) {
+        icons[kind].left += dx;
+        icons[kind].right += dx;
+      }
+  }
+  SetIcons(icons);
 }
 
 CGDocList::DOC_TYPE CGDocList::PointToDocType(const CTPoint<double>& point) const {
   for (int kind = kKinds - 1; kind >= 0; --kind) {
     if (!IsVisible(kind)) continue;
-    const CTRect<double>& r = m_icons[kind];
+    const CTRect<double>& r = IconRect(kind);
     if (r.left <= point.x && point.x < r.right && r.top <= point.y && point.y < r.bottom)
       return static_cast<DOC_TYPE>(kind);
   }
@@ -200,7 +213,7 @@ bool CGDocList::asVector(DIRECTION direction, Penrune::VectorQueue& queue) {
     icon->insert(std::make_shared<Penrune::ClearPath>(), -1);
     icon->clearCaches();
     const CTRect<double> b = icon->bounds();
-    const CTRect<double>& r = m_icons[kind];
+    const CTRect<double>& r = IconRect(kind);
     // A flat picture (no height or no width) scales by its other extent; a
     // picture of a single point has no size to scale and is left out.
     const double inf = std::numeric_limits<double>::infinity();
@@ -225,19 +238,18 @@ std::shared_ptr<Penrune::VectorQueue> CGDocList::asVector(DIRECTION direction) {
 }
 
 void CGDocList::Clear() {
-  for (int i = 0; i < kKinds; ++i) {
-    m_shown[i] = false;
-    m_icons[i] = CTRect<double>();
-  }
+  for (bool& shown : m_shown) shown = false;
+  m_icons.reset();
 }
 
 bool CGDocList::jwrite(JOURNAL_OPERATIONS op) {
   if (!startWrite(op, 0xFFFF)) return false;
   bool ok = BINDING_OBJ::jwrite(*this, op);
   for (int i = 0; ok && i < kKinds; ++i) ok = writeBool(m_shown[i]);
-  for (int i = 0; ok && i < kKinds; ++i)
-    ok = writeF64(m_icons[i].top) && writeF64(m_icons[i].left) && writeF64(m_icons[i].bottom) &&
-         writeF64(m_icons[i].right);
+  for (int i = 0; ok && i < kKinds; ++i) {
+    const CTRect<double>& r = IconRect(i);
+    ok = writeF64(r.top) && writeF64(r.left) && writeF64(r.bottom) && writeF64(r.right);
+  }
   if (!ok) {
     abandonWrite();
     return false;
@@ -249,16 +261,14 @@ bool CGDocList::jread(JOURNAL_OPERATIONS& op) {
   BINDING_OBJ binding;
   if (!binding.jread(*this, op)) return false;
   bool shown[kKinds];
-  CTRect<double> icons[kKinds];
+  IconRects icons{};
   for (bool& flag : shown)
     if (!readBool(flag)) return false;
   for (CTRect<double>& r : icons)
     if (!readF64(r.top) || !readF64(r.left) || !readF64(r.bottom) || !readF64(r.right)) return false;
   if (!endRead()) return false;
   BINDING_OBJ::operator=(binding);
-  for (int i = 0; i < kKinds; ++i) {
-    m_shown[i] = shown[i];
-    m_icons[i] = icons[i];
-  }
+  for (int i = 0; i < kKinds; ++i) m_shown[i] = shown[i];
+  SetIcons(icons);
   return true;
 }

@@ -5,6 +5,7 @@
 // The six icon pictures are shared by every row, loaded once at library
 // start-up. They are vector pictures read from EPS text; the reader sits in
 // the drawing primitives above this layer and registers itself here.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -119,6 +120,11 @@ class CGDocList : public BINDING_OBJ, public cKVNobject {
  private:
   double GetWidth(int kind, double height) const;
 
+  // The icon rectangles of the last layout; none are held while every one
+  // is zero, as for nearly every event (no attachments, no icons).
+  using IconRects = std::array<CTRect<double>, kKinds>;
+  void SetIcons(const IconRects& icons);
+
   bool m_shown[kKinds] = {};
-  CTRect<double> m_icons[kKinds];
+  std::unique_ptr<IconRects> m_icons;
 };

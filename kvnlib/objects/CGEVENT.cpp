@@ -272,7 +272,7 @@ void CGEVENT::BuildCaptions() {
     m_captionFormatter.init();
     return;
   }
-  m_captionFormatter.set_date_format(GetDateFormat().c_str());
+  m_captionFormatter.set_date_format(DateFormatText());
   m_captionFormatter.set_date_parenthesis(true);
   m_captionFormatter.set_id_postfix(true);
   m_captionFormatter.set_relative_date_mode(GetRelativeDateMode(), GetReferenceDate(), GetRelativeUnit());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -173,7 +174,9 @@ TEST(CompactRows, EachEventTakesTheFirstRowWhereNothingMeetsIt) {
 // but its edges blocked in row after row of one word of rows. The later
 // cases pile thousands of events into a stretch of a wide domain, so the
 // stacks run many words of rows deep and wide events cover whole blocks
-// of cells and parts of others at both ends.
+// of cells and parts of others at both ends. The last ones end inside
+// cells and on the edges of their eighths, and some events are narrower
+// than an eighth of a cell.
 TEST(CompactRows, PlacesEveryEventWhereThePlainRowTestDoes) {
   using S = CompactRows::Span;
   struct Flags {
@@ -185,12 +188,20 @@ TEST(CompactRows, PlacesEveryEventWhereThePlainRowTestDoes) {
     double from, stretch;  // events lie in from..from + stretch
     double wideMin, wideRange, narrowMin, narrowRange;
     int deeperThan;
+    double snap;  // ends on multiples of it (0: anywhere)
   } const cases[] = {
-      {900, 60, 4, 0, 4, 0.6, 2, 0.02, 0.3, 64},
-      {3000, 40, 1000, 300, 20, 5, 15, 0.2, 3, 320},     // narrow ones under a cell wide, deep
-      {2500, 300, 1000, 0, 1000, 50, 600, 0.5, 8, 150},  // wide ones over many blocks
-      {3000, 0, 256, 100, 6, 0, 0, 0.05, 2, 640},        // only narrow ones, in a few cells
-      {2000, 1000, 500, 0, 500, 1, 499, 0.01, 1, 640},   // wide and narrow mixed through the stack
+      {900, 60, 4, 0, 4, 0.6, 2, 0.02, 0.3, 64, 0},
+      {3000, 40, 1000, 300, 20, 5, 15, 0.2, 3, 320, 0},     // narrow ones under a cell wide, deep
+      {2500, 300, 1000, 0, 1000, 50, 600, 0.5, 8, 150, 0},  // wide ones over many blocks
+      {3000, 0, 256, 100, 6, 0, 0, 0.05, 2, 640, 0},        // only narrow ones, in a few cells
+      {2000, 1000, 500, 0, 500, 1, 499, 0.01, 1, 640, 0},   // wide and narrow mixed through the stack
+      // Cells one wide, eighths finer: ends inside cells, many narrower
+      // than a cell, some narrower than an eighth.
+      {3000, 0, 256, 40, 3, 0, 0, 0.05, 0.6, 300, 0},
+      // Every end on an edge of an eighth, so ends touch cell edges exactly.
+      {3000, 200, 256, 10, 12, 2, 6, 0.125, 1, 200, 0.125},
+      // A domain that does not divide evenly, events about an eighth wide.
+      {2500, 100, 7.3, 2, 1.5, 0.3, 0.8, 0.001, 0.05, 64, 0},
   };
   for (const Case& t : cases) {
     for (const Flags f : {Flags{true, true, true}, Flags{false, false, true}, Flags{true, false, false},
@@ -213,9 +224,13 @@ TEST(CompactRows, PlacesEveryEventWhereThePlainRowTestDoes) {
       for (int i = 0; i < n; ++i) {
         // Wide events first, then narrow ones, some with captions beside
         // their nodes, some inside, some overlapping them.
-        const double width =
+        double width =
             std::min(t.stretch, i < t.wide ? t.wideMin + t.wideRange * next() : t.narrowMin + t.narrowRange * next());
-        const double left = t.from + (t.stretch - width) * next();
+        double left = t.from + (t.stretch - width) * next();
+        if (t.snap > 0) {
+          width = std::max(t.snap, std::round(width / t.snap) * t.snap);
+          left = std::round(left / t.snap) * t.snap;
+        }
         const S node{left, left + width};
         const int kind = i % 4;
         S caption{};

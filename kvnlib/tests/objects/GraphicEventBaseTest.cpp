@@ -223,3 +223,32 @@ TEST_F(GraphicEventBase, CaptionsAndHeadFillsThroughTheBase) {
   flagBase.SetBodyCaption({});
   EXPECT_TRUE(flag.GetBodyCaption().empty());
 }
+
+// The date template is one text for every event that was given it: a
+// change to one event's template leaves the others with theirs, and the
+// caption built from it reads the same template.
+TEST_F(GraphicEventBase, EventsShareOneDateTemplateUntilOneIsChanged) {
+  cEVENT event(&schema_);
+  Bar first(&event), second(&event), third(&event);
+  EXPECT_TRUE(first.DateFormatText().SameAs(second.DateFormatText()));  // the default, held once
+  EXPECT_EQ(first.GetDateFormat(), "%b( )%d( )%Y( )%e( )%#I(:)%M(:)%S( )%p");
+
+  const SharedText chosen("%Y( )%b");
+  first.SetDateFormat(chosen);
+  second.SetDateFormat(chosen);
+  EXPECT_TRUE(first.DateFormatText().SameAs(second.DateFormatText()));
+  EXPECT_FALSE(first.DateFormatText().SameAs(third.DateFormatText()));
+
+  second.SetDateFormat("%d");
+  EXPECT_EQ(first.GetDateFormat(), "%Y( )%b");
+  EXPECT_EQ(second.GetDateFormat(), "%d");
+  EXPECT_EQ(chosen.str(), "%Y( )%b");
+  first.SetDateFormat("%Y( )%b");  // the same text: still held with the others
+  EXPECT_TRUE(first.DateFormatText().SameAs(chosen));
+  first.SetDateFormat("");
+  EXPECT_EQ(first.GetDateFormat(), "");
+
+  third.SetDateFormat(chosen);
+  third.BuildCaptions();
+  EXPECT_EQ(third.CaptionFormatter().date_format(), "%Y( )%b");
+}

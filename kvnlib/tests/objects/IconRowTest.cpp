@@ -3,6 +3,7 @@
 // the drawing (text form and picture) and the journal image.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -173,4 +174,35 @@ TEST_F(IconRows, JournalRoundTrip) {
     EXPECT_EQ(read.IconRect(k).bottom, row.IconRect(k).bottom) << k;
   }
   EXPECT_EQ(read.right, 2.5);
+}
+
+// A row without a shown icon holds no rectangles, yet writes and reads the
+// six of its record as a row with them does; a copy keeps its own
+// rectangles when the original is laid out again.
+TEST_F(IconRows, RectanglesAreHeldOnlyWhileAnIconIsLaidOut) {
+  CGDocList row = Row({CGDocList::DOC_SOUND}, {0, 0, 2, 0.3});
+  row.LayoutImages(DIR_RIGHT);
+  const CGDocList copy(row);
+  row.SetVisible(CGDocList::DOC_SOUND, false);
+  row.LayoutImages(DIR_RIGHT);
+  for (int k = 0; k < CGDocList::kKinds; ++k) EXPECT_EQ(row.IconRect(k).Width(), 0) << k;
+  EXPECT_NEAR(copy.IconRect(CGDocList::DOC_SOUND).Width(), 0.25, 1e-12);
+
+  // Records written by a row with icons and by one without, read back.
+  for (const CGDocList* source : {&copy, static_cast<const CGDocList*>(&row)}) {
+    CGDocList original(*source);
+    original.jstartTransaction();
+    ASSERT_TRUE(original.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
+    CGDocList read;
+    ASSERT_TRUE(read.rewind());
+    JOURNAL_OPERATIONS op;
+    std::uint16_t type;
+    ASSERT_TRUE(read.startRead(op, type));
+    ASSERT_TRUE(read.jread(op));
+    for (int k = 0; k < CGDocList::kKinds; ++k) {
+      const CTRect<double>& a = read.IconRect(k);
+      const CTRect<double>& b = source->IconRect(k);
+      EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << k;
+    }
+  }
 }
