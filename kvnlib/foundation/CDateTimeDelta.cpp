@@ -177,12 +177,25 @@ CDateTimeDelta CDateTimeDelta::Normalize(const tagBIGDATETIME& start, bool whole
   // Each step moves by a whole positive count of one unit (the difference's
   // whole part), added straight to the date and to the result: what adding
   // a delta of that one unit with AddCalendarDelta would do, without
-  // building the delta. Days and finer units are counted in whole numbers
-  // where that gives ToUnits's counts exactly.
+  // building the delta. Years and months are counted as exact scaled
+  // integers, days and finer units in whole numbers, where that gives
+  // ToUnits's counts exactly.
   CDateTimeDelta result;
   static constexpr int kUnits[] = {DTU_YEARS, DTU_MONTHS, DTU_DAYS, DTU_HOURS, DTU_MINUTES, DTU_SECONDS};
   for (int unit : kUnits) {
     if (!(a < b)) break;
+    std::int64_t scaledA = 0, scaledB = 0;
+    if (wholeCounts && unit <= DTU_MONTHS && kvn::wholeunits::ScaledCountOf(a, unit, scaledA) &&
+        kvn::wholeunits::ScaledCountOf(b, unit, scaledB)) {
+      const std::int64_t whole = (scaledB - scaledA) / CBigNumber::FRACTION_ONE;
+      if (whole <= 0) continue;
+      if (unit == DTU_YEARS)
+        a.AddYears(whole);
+      else
+        a.AddMonths(whole);
+      result.Set(unit, CBigNumber(whole));
+      continue;
+    }
     kvn::wholeunits::Count countA, countB;
     if (wholeCounts && unit >= DTU_DAYS && kvn::wholeunits::CountOf(a, unit, countA) &&
         kvn::wholeunits::CountOf(b, unit, countB)) {
