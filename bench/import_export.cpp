@@ -5,7 +5,8 @@
 // heap bytes per event beside the rate (peak_B_per_event), the bytes per
 // event of the source file (source_B_per_event) for comparison, and the
 // page faults of the last iteration (page_faults): memory given back to the
-// system and taken again shows there, not in the peak.
+// system and taken again shows there, not in the peak. The heap keeps freed
+// memory as the main program's does (kvn::KeepFreedHeap).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "kvnlib/foundation/DateSettings.h"
+#include "kvnlib/foundation/HeapSettings.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/exchange/EventExporter.h"
 #include "kvnlib/exchange/EventImporter.h"
@@ -24,6 +26,9 @@
 #include "bench/HeapPeak.h"
 
 namespace {
+
+// Set before the first event is made, as the main program sets it.
+const bool g_heapKept = kvn::KeepFreedHeap();
 
 constexpr int kRows = 100000;
 const int kColumns[] = {4, 14, 15, 9, 5, 6, 7};
