@@ -50,6 +50,9 @@ char EventDelParser::isDelimeter(const char* c) const {
 
 char EventDelParser::FuzzyDetectDelimiter(std::string_view line) const {
   for (char candidate : m_delimiters) {
+    // A candidate the line does not hold at all cannot be its delimiter:
+    // its quoting is not walked.
+    if (line.find(candidate) == std::string_view::npos) continue;
     bool quoted = false;
     // Only a double quote can toggle: the text between two quotes is
     // searched at once.
