@@ -161,11 +161,21 @@ tagBIGDATETIME tagBIGDATETIME::AddCalendarDelta(const tagBIGDATETIME& start, con
   return result;
 }
 
-CDateTimeDelta CDateTimeDelta::Normalize(const tagBIGDATETIME& start) const { return Normalize(start, true); }
+CDateTimeDelta CDateTimeDelta::Normalize(const tagBIGDATETIME& start) const { return Normalize(start, true, nullptr); }
 
-CDateTimeDelta CDateTimeDelta::NormalizeByUnitCounts(const tagBIGDATETIME& start) const { return Normalize(start, false); }
+CDateTimeDelta CDateTimeDelta::NormalizeByUnitCounts(const tagBIGDATETIME& start) const {
+  return Normalize(start, false, nullptr);
+}
 
-CDateTimeDelta CDateTimeDelta::Normalize(const tagBIGDATETIME& start, bool wholeCounts) const {
+bool CDateTimeDelta::Normalize(const tagBIGDATETIME& start, CDateTimeDelta& out, tagBIGDATETIME& reached) const {
+  bool known = false;
+  out = Normalize(start, true, &reached, &known);
+  return known;
+}
+
+CDateTimeDelta CDateTimeDelta::Normalize(const tagBIGDATETIME& start, bool wholeCounts, tagBIGDATETIME* reached,
+                                         bool* reachedKnown) const {
+  if (reachedKnown != nullptr) *reachedKnown = false;
   const DATETIME_UNIT_TYPES finest = GetFinestUnit();
   if (finest == DTU_QUARTERS || finest == DTU_WEEKS) return *this;
   const bool negative = IsNegative();
@@ -214,7 +224,14 @@ CDateTimeDelta CDateTimeDelta::Normalize(const tagBIGDATETIME& start, bool whole
     }
     result.Set(unit, CBigNumber(whole));
   }
-  if (negative) result.Negate();
+  if (negative) {
+    result.Negate();
+  } else if (reached != nullptr) {
+    // Every step above is the step AddCalendarDelta takes for that unit's
+    // whole count, in the same order from the same start.
+    *reached = a;
+    if (reachedKnown != nullptr) *reachedKnown = true;
+  }
   return result;
 }
 

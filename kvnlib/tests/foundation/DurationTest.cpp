@@ -328,6 +328,46 @@ TEST_F(Duration, NormalizeOfEventSpansByCountsAndBySums) {
   EXPECT_GT(compared, 10000);
 }
 
+// Where a normalized duration leads from its start, as Normalize gives it
+// on the way, against adding the normalized duration to the start.
+TEST_F(Duration, NormalizeGivesWhereTheDurationLeads) {
+  const std::vector<tagBIGDATETIME> all = CountedValues();
+  std::vector<tagBIGDATETIME> values;
+  for (std::size_t i = 0; i < all.size(); i += 11) values.push_back(all[i]);
+  int given = 0, withheld = 0;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const tagBIGDATETIME& start = values[i];
+    for (std::size_t k : {i + 1, i + 5, i + 31, values.size() - 1 - i}) {
+      const tagBIGDATETIME& end = values[k % values.size()];
+      for (int unit : {DTU_YEARS, DTU_MONTHS, DTU_DAYS, DTU_HOURS, DTU_SECONDS}) {
+        CDateTimeDelta whole = end.Difference(start, unit);
+        whole.DropFractions();
+        whole += Delta(1, static_cast<DATETIME_UNIT_TYPES>(unit));
+        for (const CDateTimeDelta& delta : {end.Difference(start, unit), whole}) {
+          CDateTimeDelta normalized;
+          tagBIGDATETIME reached;
+          const bool known = delta.Normalize(start, normalized, reached);
+          const CDateTimeDelta plain = delta.Normalize(start);
+          for (int u = DTU_YEARS; u <= DTU_SECONDS; ++u) {
+            ASSERT_EQ(normalized.Has(u), plain.Has(u)) << delta.Format() << " from year " << start.date.year;
+            ASSERT_EQ(normalized.Get(u), plain.Get(u)) << delta.Format() << " from year " << start.date.year;
+          }
+          if (!known) {
+            EXPECT_TRUE(delta.IsNegative()) << delta.Format() << " from year " << start.date.year;
+            ++withheld;
+            continue;
+          }
+          const tagBIGDATETIME sum = tagBIGDATETIME::AddCalendarDelta(start, normalized);
+          ASSERT_TRUE(reached == sum) << delta.Format() << " from year " << start.date.year;
+          ++given;
+        }
+      }
+    }
+  }
+  EXPECT_GT(given, 1000);
+  EXPECT_GT(withheld, 100);
+}
+
 TEST_F(Duration, SubUnitCounts) {
   const tagBIGDATETIME feb = At(2000, 2, 10);
   EXPECT_EQ(GetSubUnitCount(feb, DTU_QUARTERS, DTU_MONTHS), 3);
