@@ -211,8 +211,12 @@ void cEVENT::Renew(CEventRecordDesc* desc) {
   m_spare = 2147483647;
   m_attachments.reset();
   std::vector<CGraphicEvs>().swap(m_sets);
-  m_fields.Init(desc);
-  m_fields.Clear();
+  // Binding to another schema makes empty values already; the schema bound
+  // already keeps its values, which are emptied.
+  if (desc != nullptr && desc == m_fields.GetEventRecordDesc())
+    m_fields.Clear();
+  else
+    m_fields.Init(desc);
 }
 
 cEVENT& cEVENT::copyEventData(const cEVENT& other) {
