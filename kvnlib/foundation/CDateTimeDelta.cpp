@@ -184,6 +184,8 @@ CDateTimeDelta CDateTimeDelta::Normalize(const tagBIGDATETIME& start, bool whole
     a = tagBIGDATETIME::AddCalendarDelta(start, *this);
   else
     b = tagBIGDATETIME::AddCalendarDelta(start, *this);
+  // Where this delta itself leads from the start.
+  const tagBIGDATETIME ownSum = negative ? a : b;
   // Each step moves by a whole positive count of one unit (the difference's
   // whole part), added straight to the date and to the result: what adding
   // a delta of that one unit with AddCalendarDelta would do, without
@@ -224,15 +226,27 @@ CDateTimeDelta CDateTimeDelta::Normalize(const tagBIGDATETIME& start, bool whole
     }
     result.Set(unit, CBigNumber(whole));
   }
-  if (negative) {
-    result.Negate();
-  } else if (reached != nullptr) {
-    // Every step above is the step AddCalendarDelta takes for that unit's
-    // whole count, in the same order from the same start.
-    *reached = a;
-    if (reachedKnown != nullptr) *reachedKnown = true;
+  if (negative) result.Negate();
+  if (reached != nullptr) {
+    if (!negative) {
+      // Every step above is the step AddCalendarDelta takes for that unit's
+      // whole count, in the same order from the same start.
+      *reached = a;
+      if (reachedKnown != nullptr) *reachedKnown = true;
+    } else if (result.SameCounts(*this)) {
+      // Normalizing changed nothing: the result leads where this delta does.
+      *reached = ownSum;
+      if (reachedKnown != nullptr) *reachedKnown = true;
+    }
   }
   return result;
+}
+
+bool CDateTimeDelta::SameCounts(const CDateTimeDelta& other) const {
+  if (present_ != other.present_) return false;
+  for (int u = DTU_YEARS; u <= DTU_SECONDS; ++u)
+    if (Has(u) && !(Count(u) == other.Count(u))) return false;
+  return true;
 }
 
 std::string CDateTimeDelta::Format(bool builtInWords) const {

@@ -64,8 +64,9 @@ class CDateTimeDelta {
   CDateTimeDelta NormalizeByUnitCounts(const tagBIGDATETIME& start) const;
   // Normalize into out, also giving where the normalized delta leads from
   // the start (what AddCalendarDelta(start, out) gives) when that comes
-  // for free: a delta that is not negative and not in quarters or weeks.
-  // False, and reached left alone, otherwise.
+  // for free: a delta not in quarters or weeks that is not negative, or
+  // that normalizing leaves as it is. False, and reached left alone,
+  // otherwise.
   bool Normalize(const tagBIGDATETIME& start, CDateTimeDelta& out, tagBIGDATETIME& reached) const;
 
   // "2 yrs 3 days", "1.5 days", "-3 days": short unit words.
@@ -96,6 +97,8 @@ class CDateTimeDelta {
   bool jread(int& operation, std::FILE* journal);
 
  private:
+  // The same units present, each with exactly the same count.
+  bool SameCounts(const CDateTimeDelta& other) const;
   CDateTimeDelta Normalize(const tagBIGDATETIME& start, bool wholeCounts, tagBIGDATETIME* reached,
                            bool* reachedKnown = nullptr) const;
   // The count of a unit 1..8 (no slot for the absent unit 0: every event

@@ -334,7 +334,7 @@ TEST_F(Duration, NormalizeGivesWhereTheDurationLeads) {
   const std::vector<tagBIGDATETIME> all = CountedValues();
   std::vector<tagBIGDATETIME> values;
   for (std::size_t i = 0; i < all.size(); i += 11) values.push_back(all[i]);
-  int given = 0, withheld = 0;
+  int given = 0, givenBack = 0, withheld = 0;
   for (std::size_t i = 0; i < values.size(); ++i) {
     const tagBIGDATETIME& start = values[i];
     for (std::size_t k : {i + 1, i + 5, i + 31, values.size() - 1 - i}) {
@@ -360,11 +360,14 @@ TEST_F(Duration, NormalizeGivesWhereTheDurationLeads) {
           const tagBIGDATETIME sum = tagBIGDATETIME::AddCalendarDelta(start, normalized);
           ASSERT_TRUE(reached == sum) << delta.Format() << " from year " << start.date.year;
           ++given;
+          if (delta.IsNegative()) ++givenBack;
         }
       }
     }
   }
   EXPECT_GT(given, 1000);
+  // Spans back in time are given where normalizing leaves them as they are.
+  EXPECT_GT(givenBack, 50);
   EXPECT_GT(withheld, 100);
 }
 

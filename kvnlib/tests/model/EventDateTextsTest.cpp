@@ -46,9 +46,10 @@ TEST_F(EventDateTexts, ImportedDatesEqualTheSettersDates) {
   const std::vector<std::string> texts = DateTexts();
   int compared = 0, spans = 0, backwards = 0;
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    // Every start with a spread of ends: near, far, before and after it.
+    // Every start with a spread of ends: near, far, before and after it,
+    // and the same form one and two years back.
     for (std::size_t step : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{5}, std::size_t{13},
-                             std::size_t{29}, texts.size() - 1 - i}) {
+                             std::size_t{29}, texts.size() - 1 - i, texts.size() - 4, texts.size() - 8}) {
       const std::string& start = texts[i];
       const std::string& end = texts[(i + step) % texts.size()];
       cEVENT byTexts(&schema_);
