@@ -2,9 +2,13 @@
 // files read into an event list, the whole import into a document of two
 // charts, the duplicate filter against a document of the same size, and the
 // event list written back out in both forms. The imports report the peak
-// heap bytes per event beside the rate (peak_B_per_event), and the bytes
-// per event of the source file (source_B_per_event) for comparison.
+// heap bytes per event beside the rate (peak_B_per_event), the bytes per
+// event of the source file (source_B_per_event) for comparison, and the
+// page faults of the last iteration (page_faults): memory given back to the
+// system and taken again shows there, not in the peak. The heap keeps freed
+// memory as the main program's does (kvn::KeepFreedHeap).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +17,7 @@
 #include <string>
 
 #include "kvnlib/foundation/DateSettings.h"
+#include "kvnlib/foundation/HeapSettings.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/exchange/EventExporter.h"
 #include "kvnlib/exchange/EventImporter.h"
@@ -21,6 +26,9 @@
 #include "bench/HeapPeak.h"
 
 namespace {
+
+// Set before the first event is made, as the main program sets it.
+const bool g_heapKept = kvn::KeepFreedHeap();
 
 constexpr int kRows = 100000;
 const int kColumns[] = {4, 14, 15, 9, 5, 6, 7};
@@ -91,18 +99,28 @@ const Files& SourceFiles() {
   return files;
 }
 
+// The process's page faults so far.
+long long PageFaults() {
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  return use.ru_minflt + use.ru_majflt;
+}
+
 // The peak heap bytes of the last iteration and the source's bytes, per
-// event.
-void MemoryCounters(benchmark::State& state, long long peak, const std::string& source) {
+// event, and the last iteration's page faults.
+void MemoryCounters(benchmark::State& state, long long peak, const std::string& source, long long faults) {
   state.counters["peak_B_per_event"] = static_cast<double>(peak) / kRows;
   state.counters["source_B_per_event"] = static_cast<double>(std::filesystem::file_size(source)) / kRows;
+  state.counters["page_faults"] = static_cast<double>(faults);
 }
 
 void ImportDelimited(benchmark::State& state) {
   const Files& files = SourceFiles();
   long long peak = 0;
+  long long faults = 0;
   for (auto _ : state) {
     HeapPeak::Reset();
+    const long long faultsBefore = PageFaults();
     {
       EVENT_ARRAY list(kRows, 1000);
       EventImporter importer(files.delimited.c_str(), files.errors.c_str());
@@ -110,17 +128,20 @@ void ImportDelimited(benchmark::State& state) {
       if (list.Length() != kRows) state.SkipWithError("not every row was imported");
       peak = HeapPeak::Peak();
     }
+    faults = PageFaults() - faultsBefore;
   }
   state.SetItemsProcessed(state.iterations() * kRows);
-  MemoryCounters(state, peak, files.delimited);
+  MemoryCounters(state, peak, files.delimited, faults);
 }
 BENCHMARK(ImportDelimited)->Unit(benchmark::kMillisecond);
 
 void ImportXml(benchmark::State& state) {
   const Files& files = SourceFiles();
   long long peak = 0;
+  long long faults = 0;
   for (auto _ : state) {
     HeapPeak::Reset();
+    const long long faultsBefore = PageFaults();
     {
       EVENT_ARRAY list(kRows, 1000);
       EventImporter importer(files.xml.c_str(), files.errors.c_str());
@@ -128,9 +149,10 @@ void ImportXml(benchmark::State& state) {
       if (list.Length() != kRows) state.SkipWithError("not every entry was imported");
       peak = HeapPeak::Peak();
     }
+    faults = PageFaults() - faultsBefore;
   }
   state.SetItemsProcessed(state.iterations() * kRows);
-  MemoryCounters(state, peak, files.xml);
+  MemoryCounters(state, peak, files.xml, faults);
 }
 BENCHMARK(ImportXml)->Unit(benchmark::kMillisecond);
 
@@ -139,8 +161,10 @@ BENCHMARK(ImportXml)->Unit(benchmark::kMillisecond);
 void ImportIntoDocument(benchmark::State& state) {
   const Files& files = SourceFiles();
   long long peak = 0;
+  long long faults = 0;
   for (auto _ : state) {
     HeapPeak::Reset();
+    const long long faultsBefore = PageFaults();
     {
       EVENT_ARRAY document;
       document.Charts().Add(KvnTypes::KVN_RT_TIMELINE, -1);
@@ -152,10 +176,11 @@ void ImportIntoDocument(benchmark::State& state) {
       peak = HeapPeak::Peak();
       state.PauseTiming();
     }
+    faults = PageFaults() - faultsBefore;
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kRows);
-  MemoryCounters(state, peak, files.delimited);
+  MemoryCounters(state, peak, files.delimited, faults);
 }
 BENCHMARK(ImportIntoDocument)->Unit(benchmark::kMillisecond);
 

@@ -1,4 +1,10 @@
 // kvnpro: the main program.
+#include "kvnlib/foundation/HeapSettings.h"
 #include "kvnpro/shell/KvnApp.h"
 
-int main(int argc, char** argv) { return kvn::shell::RunKvnPro(argc, argv); }
+int main(int argc, char** argv) {
+  // Imports and opens build and drop large event lists all day: their
+  // memory stays in the process for the next one.
+  kvn::KeepFreedHeap();
+  return kvn::shell::RunKvnPro(argc, argv);
+}

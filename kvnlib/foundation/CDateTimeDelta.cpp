@@ -161,11 +161,21 @@ tagBIGDATETIME tagBIGDATETIME::AddCalendarDelta(const tagBIGDATETIME& start, con
   return result;
 }
 
-CDateTimeDelta CDateTimeDelta::Normalize(const tagBIGDATETIME& start) const { return Normalize(start, true); }
+CDateTimeDelta CDateTimeDelta::Normalize(const tagBIGDATETIME& start) const { return Normalize(start, true, nullptr); }
 
-CDateTimeDelta CDateTimeDelta::NormalizeByUnitCounts(const tagBIGDATETIME& start) const { return Normalize(start, false); }
+CDateTimeDelta CDateTimeDelta::NormalizeByUnitCounts(const tagBIGDATETIME& start) const {
+  return Normalize(start, false, nullptr);
+}
 
-CDateTimeDelta CDateTimeDelta::Normalize(const tagBIGDATETIME& start, bool wholeCounts) const {
+bool CDateTimeDelta::Normalize(const tagBIGDATETIME& start, CDateTimeDelta& out, tagBIGDATETIME& reached) const {
+  bool known = false;
+  out = Normalize(start, true, &reached, &known);
+  return known;
+}
+
+CDateTimeDelta CDateTimeDelta::Normalize(const tagBIGDATETIME& start, bool wholeCounts, tagBIGDATETIME* reached,
+                                         bool* reachedKnown) const {
+  if (reachedKnown != nullptr) *reachedKnown = false;
   const DATETIME_UNIT_TYPES finest = GetFinestUnit();
   if (finest == DTU_QUARTERS || finest == DTU_WEEKS) return *this;
   const bool negative = IsNegative();
@@ -174,15 +184,30 @@ CDateTimeDelta CDateTimeDelta::Normalize(const tagBIGDATETIME& start, bool whole
     a = tagBIGDATETIME::AddCalendarDelta(start, *this);
   else
     b = tagBIGDATETIME::AddCalendarDelta(start, *this);
+  // Where this delta itself leads from the start.
+  const tagBIGDATETIME ownSum = negative ? a : b;
   // Each step moves by a whole positive count of one unit (the difference's
   // whole part), added straight to the date and to the result: what adding
   // a delta of that one unit with AddCalendarDelta would do, without
-  // building the delta. Days and finer units are counted in whole numbers
-  // where that gives ToUnits's counts exactly.
+  // building the delta. Years and months are counted as exact scaled
+  // integers, days and finer units in whole numbers, where that gives
+  // ToUnits's counts exactly.
   CDateTimeDelta result;
   static constexpr int kUnits[] = {DTU_YEARS, DTU_MONTHS, DTU_DAYS, DTU_HOURS, DTU_MINUTES, DTU_SECONDS};
   for (int unit : kUnits) {
     if (!(a < b)) break;
+    std::int64_t scaledA = 0, scaledB = 0;
+    if (wholeCounts && unit <= DTU_MONTHS && kvn::wholeunits::ScaledCountOf(a, unit, scaledA) &&
+        kvn::wholeunits::ScaledCountOf(b, unit, scaledB)) {
+      const std::int64_t whole = (scaledB - scaledA) / CBigNumber::FRACTION_ONE;
+      if (whole <= 0) continue;
+      if (unit == DTU_YEARS)
+        a.AddYears(whole);
+      else
+        a.AddMonths(whole);
+      result.Set(unit, CBigNumber(whole));
+      continue;
+    }
     kvn::wholeunits::Count countA, countB;
     if (wholeCounts && unit >= DTU_DAYS && kvn::wholeunits::CountOf(a, unit, countA) &&
         kvn::wholeunits::CountOf(b, unit, countB)) {
@@ -202,7 +227,26 @@ CDateTimeDelta CDateTimeDelta::Normalize(const tagBIGDATETIME& start, bool whole
     result.Set(unit, CBigNumber(whole));
   }
   if (negative) result.Negate();
+  if (reached != nullptr) {
+    if (!negative) {
+      // Every step above is the step AddCalendarDelta takes for that unit's
+      // whole count, in the same order from the same start.
+      *reached = a;
+      if (reachedKnown != nullptr) *reachedKnown = true;
+    } else if (result.SameCounts(*this)) {
+      // Normalizing changed nothing: the result leads where this delta does.
+      *reached = ownSum;
+      if (reachedKnown != nullptr) *reachedKnown = true;
+    }
+  }
   return result;
+}
+
+bool CDateTimeDelta::SameCounts(const CDateTimeDelta& other) const {
+  if (present_ != other.present_) return false;
+  for (int u = DTU_YEARS; u <= DTU_SECONDS; ++u)
+    if (Has(u) && !(Count(u) == other.Count(u))) return false;
+  return true;
 }
 
 std::string CDateTimeDelta::Format(bool builtInWords) const {

@@ -62,6 +62,12 @@ class CDateTimeDelta {
   // (Normalize counts days and finer units in whole numbers where that
   // gives the same); kept to check the two agree.
   CDateTimeDelta NormalizeByUnitCounts(const tagBIGDATETIME& start) const;
+  // Normalize into out, also giving where the normalized delta leads from
+  // the start (what AddCalendarDelta(start, out) gives) when that comes
+  // for free: a delta not in quarters or weeks that is not negative, or
+  // that normalizing leaves as it is. False, and reached left alone,
+  // otherwise.
+  bool Normalize(const tagBIGDATETIME& start, CDateTimeDelta& out, tagBIGDATETIME& reached) const;
 
   // "2 yrs 3 days", "1.5 days", "-3 days": short unit words.
   std::string Format(bool builtInWords = false) const;
@@ -91,7 +97,10 @@ class CDateTimeDelta {
   bool jread(int& operation, std::FILE* journal);
 
  private:
-  CDateTimeDelta Normalize(const tagBIGDATETIME& start, bool wholeCounts) const;
+  // The same units present, each with exactly the same count.
+  bool SameCounts(const CDateTimeDelta& other) const;
+  CDateTimeDelta Normalize(const tagBIGDATETIME& start, bool wholeCounts, tagBIGDATETIME* reached,
+                           bool* reachedKnown = nullptr) const;
   // The count of a unit 1..8 (no slot for the absent unit 0: every event
   // holds a delta).
   CBigNumber& Count(int unit) { return counts_[unit - 1]; }

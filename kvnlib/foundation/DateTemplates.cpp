@@ -1,6 +1,7 @@
 #include "kvnlib/foundation/DateTemplates.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 
 #include "kvnlib/foundation/DateFormat.h"
@@ -13,6 +14,29 @@ std::string Upper(const char* text) {
   std::string s(text != nullptr ? text : "");
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
+}
+
+// Whether the text holds a "t" of either case or a byte of 0x80 and above
+// (which a locale could upper-case to one), eight bytes at a time.
+bool MayHoldPresentWord(const char* text) {
+  const std::size_t n = std::strlen(text);
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text + i, 8);
+    if ((word & kHighBits) != 0) return true;
+    // Setting bit 5 makes "T" a "t" and no other byte one; a byte equal to
+    // "t" is then a zero byte of the difference.
+    const std::uint64_t x = (word | 0x20 * kOnes) ^ ('t' * kOnes);
+    if (((x - kOnes) & ~x & kHighBits) != 0) return true;
+  }
+  for (; i < n; ++i) {
+    const char c = text[i];
+    if (c == 't' || c == 'T' || static_cast<unsigned char>(c) >= 0x80) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -87,10 +111,7 @@ bool TemplateStartsWith(const std::string& text, const std::string& affix) {
 bool IsPresentWord(const char* text) {
   // Both words hold a "T": a text without one (or any byte that a locale
   // could upper-case to one) holds neither, which most dates show at once.
-  bool mayHold = false;
-  for (const char* p = text != nullptr ? text : ""; *p != '\0' && !mayHold; ++p)
-    mayHold = *p == 't' || *p == 'T' || static_cast<unsigned char>(*p) >= 0x80;
-  if (!mayHold) return false;
+  if (text == nullptr || !MayHoldPresentWord(text)) return false;
   const std::string upper = Upper(text);
   return kvn::FindStandaloneWord(upper, PRESENT_WORD_TODAY) != std::string::npos ||
          kvn::FindStandaloneWord(upper, PRESENT_WORD_PRESENT) != std::string::npos;

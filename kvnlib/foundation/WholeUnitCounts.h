@@ -43,6 +43,15 @@ inline bool CountOf(const tagBIGDATETIME& v, int unit, Count& out) {
   }
 }
 
+// A value's count of years or months as ToUnits reads it, as one exact
+// integer in units of 2^-25: the whole count times 2^25 plus ToUnits's raw
+// fraction. ToUnits's fixed-point sums and differences of such counts are
+// exact, so the whole part of b's count minus a's is (b - a) / 2^25,
+// truncated toward zero. False for other units, for years beyond a hundred
+// million either way (no product nears the 64-bit range), and where the
+// fraction would not lie below one.
+bool ScaledCountOf(const tagBIGDATETIME& v, int unit, std::int64_t& out);
+
 // The whole part, toward zero, of b's count minus a's: their whole counts'
 // difference corrected by the fractions' order.
 inline std::int64_t WholeDifference(const Count& a, const Count& b) {

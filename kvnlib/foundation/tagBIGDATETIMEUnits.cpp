@@ -48,7 +48,42 @@ BIGDATE PeriodStart(int unit, std::int64_t w) {
   }
 }
 
+// The whole count of years or months of a value as ToUnits counts it, the
+// seconds of that period already passed and the period's length.
+void CalendarCountParts(const tagBIGDATETIME& v, int unit, std::int64_t& whole, std::int64_t& elapsed,
+                        std::int64_t& length) {
+  const BIGDATE d = Completed(v.date);
+  const std::int64_t t = ValueOf(v.time.GetHour()) * std::int64_t{3600} + ValueOf(v.time.GetMinute()) * 60 +
+                         ValueOf(v.time.GetSecond());
+  if (unit == DTU_YEARS) {
+    whole = d.GetYearNumber();
+    elapsed = (GetDayOfYear(d.day, d.month, d.year) - 1) * SECONDS_PER_DAY + t;
+    length = GetSecondsInYear(d.year);
+  } else {
+    whole = d.GetMonthNumber();
+    elapsed = (d.day - 1) * SECONDS_PER_DAY + t;
+    length = GetSecondsInMonth(d.month, d.year);
+  }
+}
+
 }  // namespace
+
+bool kvn::wholeunits::ScaledCountOf(const tagBIGDATETIME& v, int unit, std::int64_t& out) {
+  if (unit != DTU_YEARS && unit != DTU_MONTHS) return false;
+  if (v.date.year > 100000000 || v.date.year < -100000000) return false;
+  std::int64_t whole = 0, elapsed = 0, length = 0;
+  CalendarCountParts(v, unit, whole, elapsed, length);
+  std::int64_t raw = 0;
+  if (length > 0 && elapsed > 0) {
+    // The fraction exactly as ToUnits makes it; a part of a period that is
+    // not below one whole (a time past the day's end) is left to ToUnits.
+    const CBigNumber fraction(static_cast<double>(elapsed) / static_cast<double>(length));
+    if (fraction.IsNegative() || fraction.GetMagnitude() != 0) return false;
+    raw = fraction.GetRawFraction();
+  }
+  out = whole * CBigNumber::FRACTION_ONE + raw;
+  return true;
+}
 
 tagBIGDATETIME::tagBIGDATETIME(DATETIME_UNIT_TYPES unit, const CBigNumber& count) { FromUnits(unit, count); }
 
@@ -100,19 +135,13 @@ CBigNumber tagBIGDATETIME::ToUnits(int unit) const {
   std::int64_t whole = 0, elapsed = 0, length = 0;
   switch (unit) {
     case DTU_YEARS:
-      whole = d.GetYearNumber();
-      elapsed = (GetDayOfYear(d.day, d.month, d.year) - 1) * SECONDS_PER_DAY + t;
-      length = GetSecondsInYear(d.year);
+    case DTU_MONTHS:
+      CalendarCountParts(*this, unit, whole, elapsed, length);
       break;
     case DTU_QUARTERS:
       whole = d.GetQuarterNumber();
       elapsed = (GetDayOfQuarter(d.day, d.month, d.year) - 1) * SECONDS_PER_DAY + t;
       length = GetSecondsInQuarter(GetQuarterOfMonth(d.month), d.year);
-      break;
-    case DTU_MONTHS:
-      whole = d.GetMonthNumber();
-      elapsed = (d.day - 1) * SECONDS_PER_DAY + t;
-      length = GetSecondsInMonth(d.month, d.year);
       break;
     case DTU_WEEKS: {
       whole = d.GetWeekNumber();

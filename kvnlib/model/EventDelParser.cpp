@@ -50,6 +50,9 @@ char EventDelParser::isDelimeter(const char* c) const {
 
 char EventDelParser::FuzzyDetectDelimiter(std::string_view line) const {
   for (char candidate : m_delimiters) {
+    // A candidate the line does not hold at all cannot be its delimiter:
+    // its quoting is not walked.
+    if (line.find(candidate) == std::string_view::npos) continue;
     bool quoted = false;
     // Only a double quote can toggle: the text between two quotes is
     // searched at once.
@@ -79,6 +82,48 @@ int EventDelParser::chopUpLine(std::string& line, std::vector<std::string>& fiel
 int EventDelParser::chopUpLine(std::string_view line, std::vector<std::string>& fields, int maximum) const {
   while (!line.empty() && std::strchr("\n\v\f\r ", line.back()) != nullptr && line.back() != '\0')
     line.remove_suffix(1);
+  // Most lines hold no double quote: nothing can toggle, so the delimiter
+  // is the first candidate found anywhere and every one of its places ends
+  // a field.
+  char delimiter = 0;
+  std::size_t used;
+  if (line.find('"') == std::string_view::npos) {
+    for (char candidate : m_delimiters) {
+      if (line.find(candidate) != std::string_view::npos) {
+        delimiter = candidate;
+        break;
+      }
+    }
+    used = splitPlain(line, delimiter, fields);
+  } else {
+    delimiter = FuzzyDetectDelimiter(line);
+    used = splitQuoted(line, delimiter, fields);
+  }
+  fields.resize(used);
+  if (maximum > 0 && fields.size() > static_cast<std::size_t>(maximum)) {
+    std::string& last = fields[static_cast<std::size_t>(maximum) - 1];
+    for (std::size_t k = static_cast<std::size_t>(maximum); k < fields.size(); ++k) {
+      last += delimiter;
+      last += fields[k];
+    }
+    fields.resize(static_cast<std::size_t>(maximum));
+  }
+  return static_cast<int>(fields.size());
+}
+
+std::size_t EventDelParser::splitPlain(std::string_view line, char delimiter, std::vector<std::string>& fields) {
+  // The vector's strings are reused: their storage serves the next line.
+  std::size_t used = 0;
+  for (std::size_t at = 0;;) {
+    const std::size_t stop = delimiter != 0 ? line.find(delimiter, at) : std::string_view::npos;
+    if (used == fields.size()) fields.emplace_back();
+    fields[used++].assign(line.substr(at, stop == std::string_view::npos ? std::string_view::npos : stop - at));
+    if (stop == std::string_view::npos) return used;
+    at = stop + 1;
+  }
+}
+
+std::size_t EventDelParser::splitQuoted(std::string_view line, char delimiter, std::vector<std::string>& fields) const {
   // The vector's strings are reused: their storage serves the next line.
   std::size_t used = 0;
   auto next = [&]() -> std::string& {
@@ -87,7 +132,6 @@ int EventDelParser::chopUpLine(std::string_view line, std::vector<std::string>& 
     field.clear();
     return field;
   };
-  const char delimiter = FuzzyDetectDelimiter(line);
   std::string* field = &next();
   bool quoted = false;
   std::size_t i = 0;
@@ -127,16 +171,7 @@ int EventDelParser::chopUpLine(std::string_view line, std::vector<std::string>& 
     *field += c;
     ++i;
   }
-  fields.resize(used);
-  if (maximum > 0 && fields.size() > static_cast<std::size_t>(maximum)) {
-    std::string& last = fields[static_cast<std::size_t>(maximum) - 1];
-    for (std::size_t k = static_cast<std::size_t>(maximum); k < fields.size(); ++k) {
-      last += delimiter;
-      last += fields[k];
-    }
-    fields.resize(static_cast<std::size_t>(maximum));
-  }
-  return static_cast<int>(fields.size());
+  return used;
 }
 
 int EventDelParser::countTokens(const char* line) const {

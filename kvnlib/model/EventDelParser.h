@@ -72,6 +72,13 @@ class EventDelParser {
   // of the line. Returns the number of fields.
   int chopUpLine(std::string& line, std::vector<std::string>& fields, int maximum) const;
   int chopUpLine(std::string_view line, std::vector<std::string>& fields, int maximum) const;
+  // The fields of a line (line ends already removed) under its delimiter
+  // (0: one field), into the first strings of fields, whose storage is
+  // reused; returns how many. splitPlain is for a line without any double
+  // quote and cuts at every delimiter; splitQuoted follows the quoting rule
+  // and gives the same for such a line.
+  static std::size_t splitPlain(std::string_view line, char delimiter, std::vector<std::string>& fields);
+  std::size_t splitQuoted(std::string_view line, char delimiter, std::vector<std::string>& fields) const;
   // The delimiter the line uses, or 0 when no candidate occurs outside
   // quotes.
   char FuzzyDetectDelimiter(std::string_view line) const;

@@ -102,6 +102,43 @@ tagBIGDATETIME InterpretedEndOf(const CFuzzyDateTime& start, const CFuzzyDateTim
                         : kvn::event_dates::EarliestOfDateAndTime(date, time);
 }
 
+// An entered end's low value once the other end's dates (or today's) stand
+// in for missing ones, as infered_user_start_date / infered_user_end_date
+// make it: its finest unit, and whether it then holds a date. Worked out
+// without the inferred copy, which would cost two allocations per end.
+struct InferredLow {
+  DATETIME_UNIT_TYPES precision;
+  bool hasDate;
+};
+
+InferredLow InferredLowOf(const CFuzzyDateTime& own, const CFuzzyDateTime& other) {
+  const BIGDATE* low = &own.GetLow();
+  const BIGDATE* high = &own.GetHigh();
+  if (low->IsEmpty()) {
+    low = &other.GetLow();
+    high = &other.GetHigh();
+  }
+  BIGDATE today;
+  if (low->IsEmpty() && !own.GetLowTime().IsEmpty()) {
+    today = BIGDATE::Today();
+    low = &today;
+    high = &today;
+  }
+  return {tagBIGDATETIME(*low, own.GetLowTime()).GetPrecision(), !low->IsEmpty() || !high->IsEmpty()};
+}
+
+// The end instant InterpretedEndOf gives for a non-zero duration when the
+// instant the duration reaches from `from` is known already: only when
+// `from` is the very start it adds the duration to. Empty otherwise.
+std::optional<tagBIGDATETIME> EndFromReached(const CFuzzyDateTime& start, const CFuzzyDateTime& end,
+                                             const tagBIGDATETIME& from, const tagBIGDATETIME& reached) {
+  const SharedEnds shared(start, end);
+  const CFuzzyDateTime& s = shared.Start();
+  if (IsBlank(s) || IsDateless(s) || !(Earliest(s) == from)) return std::nullopt;
+  if (!s.HasTime()) return reached - OneUnit(DTU_SECONDS);
+  return reached;
+}
+
 bool HasDatePart(const tagBIGDATETIME& v) { return !v.date.IsEmpty(); }
 
 // Brings a computed value into the entered form of the other end: it shows
@@ -174,8 +211,12 @@ void cEVENT::Renew(CEventRecordDesc* desc) {
   m_spare = 2147483647;
   m_attachments.reset();
   std::vector<CGraphicEvs>().swap(m_sets);
-  m_fields.Init(desc);
-  m_fields.Clear();
+  // Binding to another schema makes empty values already; the schema bound
+  // already keeps its values, which are emptied.
+  if (desc != nullptr && desc == m_fields.GetEventRecordDesc())
+    m_fields.Clear();
+  else
+    m_fields.Init(desc);
 }
 
 cEVENT& cEVENT::copyEventData(const cEVENT& other) {
@@ -257,13 +298,17 @@ void cEVENT::resetInterpretedEndDate() {
   m_end = InterpretedEndOf(m_userStart, m_userEnd, &m_duration);
 }
 
-void cEVENT::recomputeDuration() {
+void cEVENT::recomputeDuration(DurationWork* work) {
   if (IsBlank(m_userStart) || IsBlank(m_userEnd)) {
     m_duration.Clear();
     return;
   }
   DATETIME_UNIT_TYPES p = GetMaxUserPrecision(false);
   tagBIGDATETIME a = InterpretedStartOf(m_userStart, m_userEnd, nullptr);
+  if (work != nullptr) {
+    work->counted = true;
+    work->start = a;
+  }
   tagBIGDATETIME b = InterpretedEndOf(m_userStart, m_userEnd, nullptr);
   if (a == b || p == DTU_NONE) {
     m_duration.Clear();
@@ -285,7 +330,12 @@ void cEVENT::recomputeDuration() {
     }
     d.Negate();
   }
-  m_duration = d.Normalize(a);
+  tagBIGDATETIME reached;
+  const bool known = d.Normalize(a, m_duration, reached);
+  if (work != nullptr && known) {
+    work->reachedKnown = true;
+    work->reached = reached;
+  }
 }
 
 void cEVENT::recomputeUserEndDate() {
@@ -338,8 +388,24 @@ bool cEVENT::ParseUserDate(bool start, const char* text) {
 }
 
 void cEVENT::FinishDates() {
-  recomputeDuration();
-  resetInterpretedStartDate();
+  // What set_date_time does after a parse, sharing the work: with both ends
+  // entered, the start instant does not depend on the duration, so the one
+  // the duration was counted from is it; and where the normalized duration
+  // led from there is where the end instant's sum would lead again.
+  DurationWork work;
+  recomputeDuration(&work);
+  if (!work.counted) {
+    resetInterpretedStartDate();
+    resetInterpretedEndDate();
+    return;
+  }
+  m_start = work.start;
+  if (work.reachedKnown && !m_duration.IsZero()) {
+    if (const std::optional<tagBIGDATETIME> end = EndFromReached(m_userStart, m_userEnd, work.start, work.reached)) {
+      m_end = *end;
+      return;
+    }
+  }
   resetInterpretedEndDate();
 }
 
@@ -408,10 +474,9 @@ CFuzzyDateTime cEVENT::infered_user_end_date() const {
 }
 
 DATETIME_UNIT_TYPES cEVENT::GetMaxUserPrecision(bool startFirst) const {
-  CFuzzyDateTime s = infered_user_start_date();
-  if (startFirst && !IsDateless(s)) return s.GetLowValue().GetPrecision();
-  CFuzzyDateTime e = infered_user_end_date();
-  return Finer(s.GetLowValue().GetPrecision(), e.GetLowValue().GetPrecision());
+  const InferredLow s = InferredLowOf(m_userStart, m_userEnd);
+  if (startFirst && s.hasDate) return s.precision;
+  return Finer(s.precision, InferredLowOf(m_userEnd, m_userStart).precision);
 }
 
 bool cEVENT::HasDate() const { return !IsBlank(m_userStart) || !IsBlank(m_userEnd); }

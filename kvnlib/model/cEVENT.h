@@ -288,7 +288,16 @@ class cEVENT : public cKVNobject {
   bool SetText(int id, std::string& text, bool& datesPending);
   // Appends the attachments of a list of Link elements; their number.
   int AddXmlAttachment(const char* xml);
-  void recomputeDuration();
+  // What working out the duration found on the way, for FinishDates:
+  // with both ends entered (counted), the start instant it counted from,
+  // and where the normalized duration leads from there when that is known.
+  struct DurationWork {
+    bool counted = false;
+    tagBIGDATETIME start;
+    bool reachedKnown = false;
+    tagBIGDATETIME reached;
+  };
+  void recomputeDuration(DurationWork* work = nullptr);
   void recomputeUserStartDate();
   void recomputeUserEndDate();
   void resetInterpretedStartDate();

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <random>
 #include <string>
 
 #include "DateTestSupport.h"
 #include "kvnlib/foundation/Calendar.h"
+#include "kvnlib/foundation/DateParse.h"
 #include "kvnlib/foundation/DateSettings.h"
 #include "kvnlib/foundation/DateTemplates.h"
 #include "kvnlib/foundation/UnitWords.h"
@@ -109,6 +112,28 @@ TEST_F(DateSettings, PresentWordsStandAlone) {
                {"REPRESENT", false},   {"presently", false},    {"Todays", false},    {"", false},
                {nullptr, false}};
   for (const Case& c : cases) EXPECT_EQ(IsPresentWord(c.text), c.present) << (c.text ? c.text : "(null)");
+  // Texts that hold no "t" are turned away at once, eight bytes at a time:
+  // every text must still get the answer of the word search itself.
+  auto bySearch = [](const std::string& text) {
+    std::string upper = text;
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return kvn::FindStandaloneWord(upper, PRESENT_WORD_TODAY) != std::string::npos ||
+           kvn::FindStandaloneWord(upper, PRESENT_WORD_PRESENT) != std::string::npos;
+  };
+  const char* const table[] = {"12 Oct 1850",        "1850 BC",          "Mar 1850 10:30 AM", "today",
+                               "xxxxxxxxxxxxxxtoday", "xxxxxxxxxxxxxxxxx", "PRESENTxx",         "é today",
+                               "1234567T",           "12345678T",         "123456789today",    "\xE2\x80\x94 present"};
+  for (const char* text : table) EXPECT_EQ(IsPresentWord(text), bySearch(text)) << text;
+  std::mt19937 random(909);
+  const std::string alphabet = "tTodayprsenPRESNTODAY 12:,\xC3\xA9\x80x";
+  for (int i = 0; i < 5000; ++i) {
+    std::string text;
+    const std::size_t length = random() % 34;
+    for (std::size_t k = 0; k < length; ++k) text += alphabet[random() % alphabet.size()];
+    // Some texts spell a word whole, at any place.
+    if (i % 4 == 0) text.insert(random() % (text.size() + 1), i % 8 == 0 ? "today" : "Present");
+    ASSERT_EQ(IsPresentWord(text.c_str()), bySearch(text)) << "[" << text << "]";
+  }
   EXPECT_EQ(RemovePresentWords("Today 10:30"), " 10:30");
   EXPECT_EQ(RemovePresentWords("present"), "");
 }

@@ -7,6 +7,7 @@
 #include "kvnlib/foundation/CDateTimeDelta.h"
 #include "kvnlib/foundation/DateBytes.h"
 #include "kvnlib/foundation/UnitWords.h"
+#include "kvnlib/foundation/WholeUnitCounts.h"
 #include "kvnlib/foundation/tagBIGDATETIME.h"
 
 namespace {
@@ -232,6 +233,142 @@ TEST_F(Duration, NormalizeGivesWhatTheGeneralStepsGive) {
       }
     }
   }
+}
+
+// Values of every shape for the year and month counts: both eras, leap
+// and common years, every month with absent parts, month ends, times at
+// the ends of a day, past its end, and with a day carry.
+std::vector<tagBIGDATETIME> CountedValues() {
+  std::vector<tagBIGDATETIME> values;
+  const std::int64_t years[] = {-100000001, -99999999, -4713, -401, -400, -101, -5, -4, -1, 1,
+                                4,          100,       1582,  1600, 1899, 1900, 2000, 2023, 2024, 99999999,
+                                100000001};
+  const int days[] = {0, 1, 15, 28, 29, 30, 31};
+  for (std::int64_t year : years) {
+    for (int month = 0; month <= 12; ++month) {
+      for (int day : days) {
+        tagBIGDATETIME v(BIGDATE(year, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day)));
+        values.push_back(v);
+        v.time.Set(1, 1, 1, 0);  // 00:00:00
+        values.push_back(v);
+        v.time.Set(24, 60, 60, 0);  // 23:59:59
+        values.push_back(v);
+        v.time.Set(13, 31, 0, 0);  // 12:30, no second
+        values.push_back(v);
+        v.time.Set(31, 60, 60, 0);  // past the day's end
+        values.push_back(v);
+        v.time.Set(10, 0, 0, 0);
+        v.time.dayCarry = 3;
+        values.push_back(v);
+      }
+    }
+  }
+  return values;
+}
+
+// The scaled year and month counts are ToUnits's fixed-point counts as
+// integers, wherever they are given.
+TEST_F(Duration, ScaledCountsAreTheFixedPointCounts) {
+  int given = 0, refused = 0;
+  for (const tagBIGDATETIME& v : CountedValues()) {
+    for (int unit : {DTU_YEARS, DTU_MONTHS}) {
+      std::int64_t scaled = 0;
+      if (!kvn::wholeunits::ScaledCountOf(v, unit, scaled)) {
+        ++refused;
+        continue;
+      }
+      ++given;
+      const CBigNumber count = v.ToUnits(unit);
+      const std::int64_t expected = (count.IsNegative() ? -1 : 1) *
+                                    (count.GetMagnitude() * CBigNumber::FRACTION_ONE + count.GetRawFraction());
+      ASSERT_EQ(scaled, expected) << "year " << v.date.year << " month " << int(v.date.month) << " day "
+                                  << int(v.date.day) << " hour " << v.time.GetHour() << " unit " << unit;
+    }
+  }
+  // Most values are counted; the far years and the times past a year's or
+  // month's end are left to the fixed-point sums.
+  EXPECT_GT(given, 5 * refused);
+  EXPECT_GT(refused, 0);
+  std::int64_t scaled = 0;
+  EXPECT_FALSE(kvn::wholeunits::ScaledCountOf(At(100000001, 1, 1), DTU_YEARS, scaled));
+  EXPECT_FALSE(kvn::wholeunits::ScaledCountOf(At(2000, 1, 1), DTU_DAYS, scaled));
+  EXPECT_FALSE(kvn::wholeunits::ScaledCountOf(At(2000, 1, 1), DTU_QUARTERS, scaled));
+}
+
+// Durations as the dates of events make them (the span of two values at
+// each unit, and one unit more, whole or not, forward and back), normalized
+// by the scaled counts and by the fixed-point sums alone.
+TEST_F(Duration, NormalizeOfEventSpansByCountsAndBySums) {
+  const std::vector<tagBIGDATETIME> all = CountedValues();
+  std::vector<tagBIGDATETIME> values;
+  for (std::size_t i = 0; i < all.size(); i += 7) values.push_back(all[i]);
+  int compared = 0;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const tagBIGDATETIME& start = values[i];
+    // Partners near and far: the next values and some from elsewhere.
+    for (std::size_t k : {i + 1, i + 2, i + 13, i + 97, values.size() - 1 - i}) {
+      const tagBIGDATETIME& end = values[k % values.size()];
+      for (int unit : {DTU_YEARS, DTU_MONTHS, DTU_DAYS, DTU_SECONDS}) {
+        CDateTimeDelta span = end.Difference(start, unit);
+        CDateTimeDelta whole = span;
+        whole.DropFractions();
+        whole += Delta(1, static_cast<DATETIME_UNIT_TYPES>(unit));
+        for (const CDateTimeDelta& delta : {span, whole}) {
+          const CDateTimeDelta byCounts = delta.Normalize(start);
+          const CDateTimeDelta bySums = delta.NormalizeByUnitCounts(start);
+          for (int u = DTU_YEARS; u <= DTU_SECONDS; ++u) {
+            ASSERT_EQ(byCounts.Has(u), bySums.Has(u)) << delta.Format() << " from year " << start.date.year;
+            ASSERT_EQ(byCounts.Get(u), bySums.Get(u)) << delta.Format() << " from year " << start.date.year;
+          }
+          ++compared;
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 10000);
+}
+
+// Where a normalized duration leads from its start, as Normalize gives it
+// on the way, against adding the normalized duration to the start.
+TEST_F(Duration, NormalizeGivesWhereTheDurationLeads) {
+  const std::vector<tagBIGDATETIME> all = CountedValues();
+  std::vector<tagBIGDATETIME> values;
+  for (std::size_t i = 0; i < all.size(); i += 11) values.push_back(all[i]);
+  int given = 0, givenBack = 0, withheld = 0;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const tagBIGDATETIME& start = values[i];
+    for (std::size_t k : {i + 1, i + 5, i + 31, values.size() - 1 - i}) {
+      const tagBIGDATETIME& end = values[k % values.size()];
+      for (int unit : {DTU_YEARS, DTU_MONTHS, DTU_DAYS, DTU_HOURS, DTU_SECONDS}) {
+        CDateTimeDelta whole = end.Difference(start, unit);
+        whole.DropFractions();
+        whole += Delta(1, static_cast<DATETIME_UNIT_TYPES>(unit));
+        for (const CDateTimeDelta& delta : {end.Difference(start, unit), whole}) {
+          CDateTimeDelta normalized;
+          tagBIGDATETIME reached;
+          const bool known = delta.Normalize(start, normalized, reached);
+          const CDateTimeDelta plain = delta.Normalize(start);
+          for (int u = DTU_YEARS; u <= DTU_SECONDS; ++u) {
+            ASSERT_EQ(normalized.Has(u), plain.Has(u)) << delta.Format() << " from year " << start.date.year;
+            ASSERT_EQ(normalized.Get(u), plain.Get(u)) << delta.Format() << " from year " << start.date.year;
+          }
+          if (!known) {
+            EXPECT_TRUE(delta.IsNegative()) << delta.Format() << " from year " << start.date.year;
+            ++withheld;
+            continue;
+          }
+          const tagBIGDATETIME sum = tagBIGDATETIME::AddCalendarDelta(start, normalized);
+          ASSERT_TRUE(reached == sum) << delta.Format() << " from year " << start.date.year;
+          ++given;
+          if (delta.IsNegative()) ++givenBack;
+        }
+      }
+    }
+  }
+  EXPECT_GT(given, 1000);
+  // Spans back in time are given where normalizing leaves them as they are.
+  EXPECT_GT(givenBack, 50);
+  EXPECT_GT(withheld, 100);
 }
 
 TEST_F(Duration, SubUnitCounts) {

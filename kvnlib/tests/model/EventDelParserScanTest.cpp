@@ -18,6 +18,9 @@ class ScanProbe : public EventDelParser {
  public:
   using EventDelParser::EventDelParser;
   using EventDelParser::FuzzyDetectDelimiter;
+  using EventDelParser::chopUpLine;
+  using EventDelParser::splitPlain;
+  using EventDelParser::splitQuoted;
 };
 
 // Before the delimiter is known, a quote after any candidate may open a
@@ -86,6 +89,40 @@ std::vector<std::string> RecordsByCharacters(std::string_view delimiters, std::s
   return records;
 }
 
+// The fields of a line by the rule, one character at a time: trailing line
+// ends and spaces go, a toggling quote opens or closes a quoted part (a
+// doubled one inside stands for one), the delimiter outside quotes ends a
+// field, and the field at the maximum keeps the rest of the line.
+std::vector<std::string> FieldsByCharacters(std::string_view delimiters, bool quotes, std::string_view line,
+                                            int maximum) {
+  while (!line.empty() && std::string_view("\n\v\f\r ").find(line.back()) != std::string_view::npos)
+    line.remove_suffix(1);
+  const char delimiter = DelimiterByCharacters(delimiters, line);
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quotes && EventDelParser::IsQuoteToggle(line, i, delimiter, quoted)) {
+      if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
+        fields.back() += '"';
+        ++i;
+      } else {
+        quoted = !quoted;
+      }
+    } else if (delimiter != 0 && c == delimiter && !(quotes && quoted)) {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  if (maximum > 0 && fields.size() > static_cast<std::size_t>(maximum)) {
+    for (std::size_t k = static_cast<std::size_t>(maximum); k < fields.size(); ++k)
+      fields[static_cast<std::size_t>(maximum) - 1] += delimiter + fields[k];
+    fields.resize(static_cast<std::size_t>(maximum));
+  }
+  return fields;
+}
+
 std::string RandomText(std::mt19937& random, std::size_t length, std::string_view alphabet) {
   std::string text;
   for (std::size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
@@ -114,6 +151,65 @@ TEST(EventDelParserScan, DelimiterOfALineAsTheCharacterRuleFindsIt) {
       const std::string line = RandomText(random, random() % 14, "\"\",\t;a ");
       ASSERT_EQ(parser.FuzzyDetectDelimiter(line), DelimiterByCharacters(delimiters, line))
           << "[" << line << "] with [" << delimiters << "]";
+    }
+  }
+}
+
+// A line without double quotes is cut at every place of its delimiter at
+// once; the quoting walk must give the same fields for it.
+TEST(EventDelParserScan, LinesWithoutQuotesSplitAsTheQuotingWalkSplitsThem) {
+  const ScanProbe parser("\t,", true);
+  const char* const table[] = {
+      "",          "a",         ",",          ",,",          "a,b,c",         "a,,c,",        ",a",
+      "\t",        "a\tb,c\t",  "a b\t c ,d",  "\t\t,\t",      "x,y\tz",         "1850 BC,Mar 1850", "é,ü\tß",
+      "a;b",       " , ",       "abc,def,ghi,jkl,mno,pqr,stu", "\xC3\xA9,\t", "12 Mar 1850 10:30 AM,,x",
+  };
+  std::vector<std::string> plain, walked;
+  auto check = [&](std::string_view line, char delimiter) {
+    plain.assign(3, "left over");  // reused storage must not leak into the fields
+    walked.assign(3, "left over");
+    const std::size_t a = ScanProbe::splitPlain(line, delimiter, plain);
+    const std::size_t b = parser.splitQuoted(line, delimiter, walked);
+    plain.resize(a);
+    walked.resize(b);
+    ASSERT_EQ(plain, walked) << "[" << line << "] at [" << delimiter << "]";
+  };
+  for (const char* line : table)
+    for (char delimiter : {'\t', ',', ';', '\0'}) check(line, delimiter);
+  std::mt19937 random(4411);
+  for (int i = 0; i < 3000; ++i) {
+    const std::string line = RandomText(random, random() % 24, ",\t;ab \xC3\xA9");
+    for (char delimiter : {'\t', ',', '\0'}) check(line, delimiter);
+  }
+}
+
+// Whole lines, with and without quotes, with line ends and spaces at the
+// end and any maximum: the fields are those of the character rule.
+TEST(EventDelParserScan, LinesSplitAsTheCharacterRuleSplitsThem) {
+  const char* const table[] = {
+      "a,b,c",         "\"a,b\",c",        "a,\"b\"\"c\",d",   "12\" ruler,x",  "a\tb,c\r\n",  "a,b  \n",
+      "\"\"\"a\",b",     "\"open,b\tc",      "a,\"x\ty\",b",      "\t\"a,b\"\t",   "",              " \r\n",
+      "\"\",\"\"",       "a\"b\"c,d",        "\"a\"\"\",\"b\"",     ",,,",           "x\t\ty",       "\"a\tb\"",
+  };
+  std::vector<std::string> fields;
+  for (const char* delimiters : {"\t,", ","}) {
+    for (bool quotes : {true, false}) {
+      const ScanProbe parser(delimiters, quotes);
+      auto check = [&](const std::string& line, int maximum) {
+        fields.assign(2, "left over");
+        const int n = parser.chopUpLine(std::string_view(line), fields, maximum);
+        ASSERT_EQ(static_cast<std::size_t>(n), fields.size());
+        ASSERT_EQ(fields, FieldsByCharacters(delimiters, quotes, line, maximum))
+            << "[" << line << "] with [" << delimiters << "] quotes " << quotes << " maximum " << maximum;
+      };
+      for (const char* line : table)
+        for (int maximum : {-1, 1, 2, 3}) check(line, maximum);
+      std::mt19937 random(quotes ? 77 : 78);
+      for (int i = 0; i < 2000; ++i) {
+        // Half the lines hold no quote, so that both ways of cutting are met.
+        const char* alphabet = i % 2 == 0 ? ",\ta b\r\n" : "\"\",\ta b\r\n";
+        check(RandomText(random, random() % 20, alphabet), static_cast<int>(random() % 5) - 1);
+      }
     }
   }
 }
