@@ -304,22 +304,8 @@ bool AppendFlagChartObject(CChartObject& object, Penrune::VectorQueue& drawings)
 void CGFlagChart::foregroundAsVector(std::shared_ptr<Penrune::VectorQueue>& q) {
   ObjectList foreground;
   getForegroundChartObjects(foreground);
-  // Runs of one type as the engine lays them down (every shadow of a run
-  // under every object of it), the flags and connectors drawn straight
-  // into their places.
-  std::vector<std::vector<CChartObject*>> groups;
-  groupChartObjectsByType(foreground, 0, static_cast<int>(foreground.size()), groups);
-  for (const auto& group : groups) {
-    auto shadows = std::make_shared<Penrune::VectorQueue>();
-    auto drawings = std::make_shared<Penrune::VectorQueue>();
-    q->insert(shadows, -1);
-    q->insert(drawings, -1);
-    for (CChartObject* o : group) {
-      if (o == nullptr) continue;
-      if (!AppendFlagChartObject(*o, *drawings)) addChartObjectVector(*o, drawings);
-      addShadowVector(*o, o->getShadow(), shadows);
-    }
-  }
+  // The flags and connectors drawn straight into their runs' queues.
+  addChartObjectVectors(foreground, 0, static_cast<int>(foreground.size()), q, AppendFlagChartObject);
   if (GetBorder()) q->insert(BorderAsVector(), -1);
 }
 

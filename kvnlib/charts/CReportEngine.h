@@ -360,8 +360,12 @@ class CReportEngine : public Chart, public ChartEngine {
   virtual void backgroundAsVector(std::shared_ptr<Penrune::VectorQueue>&) {}
   virtual void foregroundAsVector(std::shared_ptr<Penrune::VectorQueue>&) {}
   // The objects from..to of the list, each run of one journal type as its
-  // shadows' queue under its objects' queue.
-  void addChartObjectVectors(const ObjectList& objects, int from, int to, std::shared_ptr<Penrune::VectorQueue>& q);
+  // shadows' queue under its objects' queue. A chart whose objects can put
+  // their drawing straight into the run's queue passes drawOwn, which
+  // answers false for the objects it leaves to the engine's way.
+  using OwnDrawing = std::function<bool(CChartObject&, Penrune::VectorQueue&)>;
+  void addChartObjectVectors(const ObjectList& objects, int from, int to, std::shared_ptr<Penrune::VectorQueue>& q,
+                             const OwnDrawing& drawOwn = {});
   void addChartObjectVectors(const ObjectList& objects, std::shared_ptr<Penrune::VectorQueue>& q);
   static void groupChartObjectsByType(const ObjectList& objects, int from, int to,
                                       std::vector<std::vector<CChartObject*>>& groups);

@@ -342,7 +342,8 @@ bool CReportEngine::addChartObjectVector(CChartObject& object, QueuePtr& q) {
   return true;
 }
 
-void CReportEngine::addChartObjectVectors(const ObjectList& objects, int from, int to, QueuePtr& q) {
+void CReportEngine::addChartObjectVectors(const ObjectList& objects, int from, int to, QueuePtr& q,
+                                          const OwnDrawing& drawOwn) {
   std::vector<std::vector<CChartObject*>> groups;
   groupChartObjectsByType(objects, from, to, groups);
   for (const auto& group : groups) {
@@ -354,7 +355,7 @@ void CReportEngine::addChartObjectVectors(const ObjectList& objects, int from, i
     q->insert(drawings, -1);
     for (CChartObject* o : group) {
       if (o == nullptr) continue;
-      addChartObjectVector(*o, drawings);
+      if (!drawOwn || !drawOwn(*o, *drawings)) addChartObjectVector(*o, drawings);
       addShadowVector(*o, o->getShadow(), shadows);
     }
   }
