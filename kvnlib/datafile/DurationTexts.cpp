@@ -1,11 +1,13 @@
 #include "kvnlib/datafile/DurationTexts.h"
 
+#include <cstring>
+
 #include "kvnlib/model/cEVENT.h"
 
 using namespace kvn::datafile;
 
 bool DurationTexts::SetDuration(cEVENT& event, const char* text) {
-  if (text == nullptr) return event.set_duration(text, false, true);
+  if (text == nullptr || std::strlen(text) > kLongestText) return event.set_duration(text, false, true);
   const DATETIME_UNIT_TYPES unit = event.DurationTextUnit();
   m_key.assign(1, static_cast<char>(unit));
   m_key += text;

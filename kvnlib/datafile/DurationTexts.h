@@ -20,8 +20,11 @@ class DurationTexts {
   bool SetDuration(cEVENT& event, const char* text);
 
  private:
-  // A few thousand texts are kept; later new ones are parsed every time.
+  // A few thousand short texts are kept (a few hundred kilobytes at most,
+  // whatever the file holds); longer texts, and new ones after that, are
+  // parsed every time.
   static constexpr std::size_t kMostTexts = 4096;
+  static constexpr std::size_t kLongestText = 64;
   // Keyed by the default unit (one char) and the text: the parse, or none
   // when the text does not parse.
   std::unordered_map<std::string, std::optional<CDateTimeDelta>> m_parsed;

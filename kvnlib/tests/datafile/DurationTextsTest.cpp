@@ -43,7 +43,10 @@ TEST_F(DurationTextsTest, KeptParsesGiveEveryEventWhatItsOwnParseGives) {
   const std::vector<std::string> texts = {
       "", "3 days", "3 Days", "  3 days  ", "1 year 4 months 14 days", "2 weeks", "5 hours 30 minutes", "45 seconds",
       "-2 days", "7", "0", "12.5 days", "1 quarter", "1 y", "3 d 4 h", "days", "three days", "3 days and", "3 parsecs",
-      "--1 day", "1 year -2 months", "99999999999 years", "\t8 minutes", "1 decade"};
+      "--1 day", "1 year -2 months", "99999999999 years", "\t8 minutes", "1 decade",
+      // Longer than the texts kept, parsed every time.
+      "1 year 2 months 3 days 4 hours 5 minutes 6 seconds 1 year 2 months 3 days 4 hours",
+      "1 year 2 months 3 days 4 hours 5 minutes 6 seconds 1 year 2 months 3 days 4 hours x"};
   kvn::datafile::DurationTexts kept;
   int parsed = 0, refused = 0, events = 0;
   for (int i = 0; i < 360; ++i) {
