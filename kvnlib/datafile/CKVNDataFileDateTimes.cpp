@@ -3,6 +3,7 @@
 // footer map. They restore exactly what the event records can only
 // approximate.
 #include "kvnlib/datafile/CKVNDataFile.h"
+#include "kvnlib/datafile/DurationTexts.h"
 #include "kvnlib/datafile/RecordFields.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
 
@@ -61,6 +62,7 @@ int CKVNDataFile::ApplyEventDateTimes(EVENT_ARRAY& events) {
     const auto* field = r.GetValue<CDateTimeField>(id);
     return field ? field->m_value : none;
   };
+  DurationTexts durations;
   // Records beyond the last event have no event to give their dates to:
   // they are passed over.
   m_pool->ForEachInChain(head, kDateTimeType, [&](CDataRecord& r) {
@@ -68,7 +70,7 @@ int CKVNDataFile::ApplyEventDateTimes(EVENT_ARRAY& events) {
     cEVENT& event = events[k++];
     event.set_start_date(dateOf(r, 181), false);
     const auto* duration = r.GetValue<CMemoField>(660);
-    event.set_duration(duration ? duration->m_text.c_str() : "", false, true);
+    durations.SetDuration(event, duration ? duration->m_text.c_str() : "");
     event.set_end_date(dateOf(r, 182), event.duration().IsZero());
     // A list of many events keeps only the values read.
     event.DropDateInterpretations();

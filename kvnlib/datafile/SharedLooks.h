@@ -26,10 +26,13 @@ inline bool SameRecordValues(const CDataRecord& a, const CDataRecord& b, std::ui
   if (fa.size() != fb.size() || a.m_work.m_order != b.m_work.m_order) return false;
   for (std::size_t i = 0; i < fa.size(); ++i) {
     const __CField& x = fa[i];
-    if (!x.IsStoredIn(version) || std::find(except.begin(), except.end(), x.m_id) != except.end()) continue;
+    if (!x.IsStoredIn(version)) continue;
     const CFieldData* vx = x.GetValue();
     const CFieldData* vy = fb[i].GetValue();
-    if (x.m_id != fb[i].m_id || (vx != vy && (!vx || !vy || !vx->SameValue(*vy)))) return false;
+    if (x.m_id == fb[i].m_id && (vx == vy || (vx && vy && vx->SameValue(*vy)))) continue;
+    // Nearly every field is the same: the fields to pass over are looked
+    // for only among those that differ.
+    if (std::find(except.begin(), except.end(), x.m_id) == except.end()) return false;
   }
   return true;
 }

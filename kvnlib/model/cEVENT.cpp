@@ -443,8 +443,12 @@ bool cEVENT::set_duration(const CDateTimeDelta& delta, bool recompute) {
   return true;
 }
 
+DATETIME_UNIT_TYPES cEVENT::DurationTextUnit() const {
+  return Finer(m_userStart.GetLowValue().GetPrecision(), m_userEnd.GetLowValue().GetPrecision());
+}
+
 bool cEVENT::set_duration(const char* text, bool recompute, bool builtInWords) {
-  DATETIME_UNIT_TYPES unit = Finer(m_userStart.GetLowValue().GetPrecision(), m_userEnd.GetLowValue().GetPrecision());
+  const DATETIME_UNIT_TYPES unit = DurationTextUnit();
   CDateTimeDelta parsed;
   if (text == nullptr || !parsed.Parse(text, unit, builtInWords)) {
     m_duration.Clear();

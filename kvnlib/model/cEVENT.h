@@ -95,6 +95,9 @@ class cEVENT : public cKVNobject {
   bool set_end_date(const char* text, bool recompute);
   bool set_duration(const CDateTimeDelta& delta, bool recompute);
   bool set_duration(const char* text, bool recompute, bool builtInWords);
+  // The unit a duration text without units counts in: the finer of the
+  // user's start's and end's precisions.
+  DATETIME_UNIT_TYPES DurationTextUnit() const;
 
   CFuzzyDateTime infered_user_start_date() const;
   CFuzzyDateTime infered_user_end_date() const;
