@@ -224,8 +224,60 @@ void tagBIGDATETIME::FromUnits(int unit, const CBigNumber& v) {
   time.Set(static_cast<int>(tod / 3600) + 1, static_cast<int>(tod / 60 % 60) + 1, static_cast<int>(tod % 60) + 1, 0);
 }
 
+namespace {
+
+// One second forward or back from a complete time of a real date, within
+// its year, under the Gregorian cycle: the date moves by at most one day
+// and the day-number round trip of the whole-count path would only give
+// back what the date's own fields say. Such a step is how an event's end
+// instant is made from the instant after it. False (nothing changed) for
+// any value or step the whole-count path has to take.
+bool StepOneSecondInYear(tagBIGDATETIME& v, const CBigNumber& count) {
+  if (count.HasFraction()) return false;
+  const std::int64_t step = count.Trunc();
+  if (step != 1 && step != -1) return false;
+  const CALENDAR_CYCLE_LENGTHS& lengths = GetCalendarCycleLengths();
+  const CALENDAR_CYCLE_LENGTHS gregorian;
+  if (lengths.commonYear != gregorian.commonYear || lengths.leapYear != gregorian.leapYear ||
+      lengths.fourYears != gregorian.fourYears || lengths.hundredYears != gregorian.hundredYears ||
+      lengths.fourHundredYears != gregorian.fourHundredYears)
+    return false;
+  BIGTIME& t = v.time;
+  BIGDATE& d = v.date;
+  const int h = t.GetHour(), m = t.GetMinute(), s = t.GetSecond();
+  if (t.dayCarry != 0 || h < 1 || h > 24 || m < 1 || m > 60 || s < 1 || s > 60) return false;
+  if (d.year == 0 || d.year > 100000000 || d.year < -100000000 || d.month < 1 || d.month > 12) return false;
+  const int daysInMonth = GetDaysInMonth(d.month, d.year);
+  if (d.day < 1 || d.day > daysInMonth) return false;
+  std::int64_t tod = (h - 1) * 3600 + (m - 1) * 60 + (s - 1) + step;
+  if (tod < 0) {
+    if (d.day == 1 && d.month == 1) return false;
+    if (d.day > 1) {
+      --d.day;
+    } else {
+      --d.month;
+      d.day = static_cast<std::uint8_t>(GetDaysInMonth(d.month, d.year));
+    }
+    tod += 86400;
+  } else if (tod >= 86400) {
+    if (d.day == daysInMonth && d.month == 12) return false;
+    if (d.day < daysInMonth) {
+      ++d.day;
+    } else {
+      ++d.month;
+      d.day = 1;
+    }
+    tod -= 86400;
+  }
+  t.Set(static_cast<int>(tod / 3600) + 1, static_cast<int>(tod / 60 % 60) + 1, static_cast<int>(tod % 60) + 1, 0);
+  return true;
+}
+
+}  // namespace
+
 void tagBIGDATETIME::AddUnits(const CBigNumber& count, int unit) {
   if (!IsDateUnit(unit)) return;
+  if (unit == DTU_SECONDS && StepOneSecondInYear(*this, count)) return;
   // A whole count of days or finer units moves most values in whole
   // numbers, to exactly what the fixed-point round trip below gives; a
   // count kept far below the 64-bit range keeps every product exact.

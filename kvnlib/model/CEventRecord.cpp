@@ -53,8 +53,9 @@ void CEventRecord::Init(CEventRecordDesc* desc) {
   Destroy();
   if (desc == nullptr) return;
   Connect(desc);
-  m_Values.reserve(desc->Count());
-  for (auto it = desc->Begin(); it != desc->End(); ++it) m_Values.emplace_back((*it)->Uid());
+  const std::vector<std::uint32_t>& ids = desc->FieldIds();
+  m_Values.reserve(ids.size());
+  for (std::uint32_t id : ids) m_Values.emplace_back(id);
 }
 
 void CEventRecord::Connect(CEventRecordDesc* desc) {
@@ -64,11 +65,11 @@ void CEventRecord::Connect(CEventRecordDesc* desc) {
 
 void CEventRecord::Rebind(CEventRecordDesc* desc) {
   if (desc == m_Desc) return;
-  bool sameFields = desc != nullptr && desc->Count() == m_Values.size();
+  bool sameFields = desc != nullptr && desc->FieldIds().size() == m_Values.size();
   if (sameFields) {
     auto value = m_Values.begin();
-    for (auto it = desc->Begin(); it != desc->End() && sameFields; ++it, ++value)
-      sameFields = (*it)->Uid() == value->m_Uid;
+    for (auto id = desc->FieldIds().begin(); id != desc->FieldIds().end() && sameFields; ++id, ++value)
+      sameFields = *id == value->m_Uid;
   }
   if (sameFields) {
     std::vector<CEventFieldValue> kept;

@@ -59,6 +59,7 @@ const CEventRecordDesc& CEventRecordDesc::operator=(const CEventRecordDesc& othe
     copies[field.get()] = copy.get();
     m_FieldsByUid.emplace(id, std::move(copy));
   }
+  m_FieldIds = other.m_FieldIds;
   for (const auto& [name, field] : other.m_FieldsByName) {
     auto found = copies.find(field);
     if (found != copies.end()) m_FieldsByName[name] = found->second;
@@ -132,6 +133,7 @@ bool CEventRecordDesc::Add(const CEventFieldDesc& field) {
   std::unique_ptr<CEventFieldDesc> copy(new (std::nothrow) CEventFieldDesc(field));
   if (!copy) return false;
   CEventFieldDesc* added = copy.get();
+  m_FieldIds.insert(std::lower_bound(m_FieldIds.begin(), m_FieldIds.end(), added->Uid()), added->Uid());
   m_FieldsByUid.emplace(added->Uid(), std::move(copy));
   m_FieldsByName[added->GetName()] = added;
   if (added->IsId()) m_IdField = added;
@@ -151,6 +153,7 @@ bool CEventRecordDesc::Erase(Iterator& it) {
   if (found == m_FieldsByUid.end() || found->second.get() != field) return false;
   std::unique_ptr<CEventFieldDesc> owned = std::move(found->second);
   m_FieldsByUid.erase(found);
+  m_FieldIds.erase(std::lower_bound(m_FieldIds.begin(), m_FieldIds.end(), owned->Uid()));
   RemoveNameEntry(owned->GetName());
   if (owned->IsId() || m_IdField == owned.get()) m_IdField = nullptr;
   for (CEventRecord* record = m_firstRecord; record != nullptr; record = record->m_nextBound)
@@ -163,6 +166,7 @@ bool CEventRecordDesc::Erase(Iterator& it) {
 void CEventRecordDesc::Clear() {
   m_FieldsByName.clear();
   m_FieldsByUid.clear();
+  m_FieldIds.clear();
   m_IdField = nullptr;
 }
 

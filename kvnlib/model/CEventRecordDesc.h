@@ -68,6 +68,9 @@ class CEventRecordDesc {
   Iterator End() const;
   Iterator Find(std::uint32_t id) const;
   std::size_t Count() const { return m_FieldsByUid.size(); }
+  // The field ids in ascending order, as Begin() to End() gives them; a
+  // record binding to the schema reads them without walking the map.
+  const std::vector<std::uint32_t>& FieldIds() const { return m_FieldIds; }
 
   CEventFieldDesc* operator[](std::uint32_t id);
   const CEventFieldDesc* operator[](std::uint32_t id) const;
@@ -146,6 +149,8 @@ class CEventRecordDesc {
   ListenerList<CEventFieldDesc*> m_AddListeners;
   ListenerList<> m_DetachListeners;
   FieldMap m_FieldsByUid;
+  // The keys of m_FieldsByUid, changed wherever the map is.
+  std::vector<std::uint32_t> m_FieldIds;
   std::map<std::string, CEventFieldDesc*> m_FieldsByName;
   CEventFieldDesc* m_IdField = nullptr;
 };

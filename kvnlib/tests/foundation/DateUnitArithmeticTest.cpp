@@ -263,3 +263,52 @@ TEST_F(UnitArithmetic, MovingByUnitsEqualsTheUnitCountRoundTrip) {
   EXPECT_EQ(compared, 15 * 8 * 8 * 14 * 8);
   EXPECT_GT(whole, 10000);  // the whole-number way is well exercised
 }
+
+// One second forward or back from a complete time takes a shortcut that
+// moves the date by its own fields; around every day, month and year end,
+// leap days, the first years either side of the origin and under a changed
+// calendar cycle it must land where the fixed-point round trip lands.
+TEST_F(UnitArithmetic, OneSecondStepsEqualTheUnitCountRoundTrip) {
+  const std::int64_t years[] = {-100000001, -100000000, -401, -5, -1, 1, 2, 4, 100, 1582, 1900, 2000, 2023, 2024,
+                                100000000, 100000001};
+  const std::pair<int, int> monthDays[] = {{1, 1},  {1, 2},  {1, 31}, {2, 1},  {2, 28}, {2, 29}, {3, 1},
+                                           {4, 30}, {4, 31}, {6, 15}, {11, 30}, {12, 1}, {12, 30}, {12, 31}};
+  const UnitStepTime times[] = {{1, 1, 1, 0, 0},    {1, 1, 2, 0, 0},    {1, 1, 60, 0, 0},  {1, 2, 1, 0, 0},
+                                {13, 1, 1, 777, 0}, {24, 60, 59, 0, 0}, {24, 60, 60, 0, 0}, {24, 60, 60, 5, 0},
+                                {1, 1, 1, 0, 1},    {0, 1, 1, 0, 0},    {1, 0, 1, 0, 0},    {1, 1, 0, 0, 0},
+                                {25, 1, 1, 0, 0}};
+  const CBigNumber counts[] = {CBigNumber(1), CBigNumber(-1), CBigNumber(2), CBigNumber(-2), CBigNumber(0.5),
+                               -CBigNumber(1.5)};
+  CALENDAR_CYCLE_LENGTHS odd;
+  odd.commonYear = 300;
+  int compared = 0;
+  for (const bool changed : {false, true}) {
+    const CALENDAR_CYCLE_LENGTHS gregorian;
+    SetCalendarCycleLengths(changed ? &odd : &gregorian);
+    for (std::int64_t year : years)
+      for (const auto& [month, day] : monthDays)
+        for (const UnitStepTime& t : times)
+          for (const CBigNumber& count : counts) {
+            tagBIGDATETIME v(BIGDATE(year, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day)),
+                             BIGTIME());
+            v.time.Set(t.hour, t.minute, t.second, t.millisecond);
+            v.time.dayCarry = t.dayCarry;
+            const tagBIGDATETIME expected = MovedByUnitCounts(v, count, DTU_SECONDS);
+            tagBIGDATETIME moved = v;
+            moved.AddUnits(count, DTU_SECONDS);
+            SCOPED_TRACE(testing::Message() << year << '-' << month << '-' << day << ' ' << t.hour << ':' << t.minute
+                                            << ':' << t.second << '.' << t.millisecond << " carry "
+                                            << int{t.dayCarry} << " + " << count.Trunc() << " changed calendar "
+                                            << changed);
+            ASSERT_EQ(moved.date.year, expected.date.year);
+            ASSERT_EQ(moved.date.month, expected.date.month);
+            ASSERT_EQ(moved.date.day, expected.date.day);
+            ASSERT_EQ(moved.time.bits, expected.time.bits);
+            ASSERT_EQ(moved.time.dayCarry, expected.time.dayCarry);
+            ++compared;
+          }
+  }
+  const CALENDAR_CYCLE_LENGTHS gregorian;
+  SetCalendarCycleLengths(&gregorian);
+  EXPECT_EQ(compared, 2 * 16 * 14 * 13 * 6);
+}

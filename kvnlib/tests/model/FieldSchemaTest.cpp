@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -176,6 +178,86 @@ TEST(FieldSchema, FollowsAColumnMap) {
   EXPECT_STREQ(desc[4u]->Name(), "Title");
   EXPECT_EQ(desc["Event"], nullptr);
   EXPECT_EQ(added, std::vector<std::uint32_t>{300});
+}
+
+// The cached id list a binding record reads must match a fresh walk of the
+// schema after every kind of edit; a record bound from the list must hold
+// exactly those ids too.
+TEST(FieldSchema, CachedFieldIdsFollowEveryEdit) {
+  std::mt19937 random(17);
+  auto pick = [&](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); };
+  // Ids from the built-in range and user ids, few enough to repeat.
+  const std::uint32_t idPool[] = {0, 1, 4, 5, 8, 9, 13, 14, 15, 16, 19, 256, 257, 300, 301, 4000, 0xFFFFFFF0u};
+  const std::uint32_t poolSize = static_cast<std::uint32_t>(std::size(idPool));
+  CEventRecordDesc schemas[3];
+  AddDefaults(schemas[1]);
+  CEventRecord held(&schemas[0]);
+  auto check = [&](const CEventRecordDesc& desc, int step, int kind) {
+    EXPECT_EQ(desc.FieldIds(), Ids(desc)) << "step " << step << " kind " << kind;
+    EXPECT_EQ(desc.FieldIds().size(), desc.Count());
+    CEventRecord fresh(const_cast<CEventRecordDesc*>(&desc));
+    std::vector<std::uint32_t> bound;
+    for (const CEventFieldValue& value : fresh) bound.push_back(value.m_Uid);
+    EXPECT_EQ(bound, Ids(desc)) << "step " << step << " kind " << kind;
+  };
+  for (int step = 0; step < 400; ++step) {
+    CEventRecordDesc& desc = schemas[pick(3)];
+    const int kind = static_cast<int>(pick(10));
+    switch (kind) {
+      case 0:
+      case 1: {  // add, the id maybe present already
+        std::unique_ptr<CEventFieldDesc> field(
+            CEventFieldDesc::Create(("F" + std::to_string(step)).c_str(), idPool[pick(poolSize)]));
+        EXPECT_TRUE(desc.Add(*field));
+        break;
+      }
+      case 2: {  // erase a field, maybe a missing one, or at the end
+        auto it = pick(4) == 0 ? desc.End() : desc.Find(idPool[pick(poolSize)]);
+        desc.Erase(it);
+        break;
+      }
+      case 3: {  // rename
+        CEventFieldDesc* field = desc[idPool[pick(poolSize)]];
+        if (field != nullptr) desc.UpdateName(field, pick(2) == 0 ? "id" : "Renamed");
+        break;
+      }
+      case 4:  // clear, rarely
+        if (pick(4) == 0) desc.Clear();
+        break;
+      case 5:  // assignment, the schema itself included
+        desc = schemas[pick(3)];
+        break;
+      case 6: {  // copy
+        CEventRecordDesc copy(desc);
+        check(copy, step, kind);
+        break;
+      }
+      case 7:
+      case 8: {  // an image in another order, exact or adding only
+        std::vector<CEventRecordDesc::ImageEntry> image;
+        const std::uint32_t count = pick(6);
+        for (std::uint32_t i = 0; i < count; ++i) image.emplace_back(idPool[pick(poolSize)], "I" + std::to_string(i));
+        desc.ApplyImage(image, kind == 8);
+        break;
+      }
+      default: {  // columns added and renamed
+        CColumnMap columns;
+        const std::uint32_t id = idPool[pick(poolSize)];
+        columns[id].m_strName = "Column";
+        columns[id].m_nProperty = id;
+        desc.SyncToColumns(columns);
+        break;
+      }
+    }
+    check(desc, step, kind);
+    // A record bound elsewhere that moves here holds this schema's ids.
+    if (held.GetEventRecordDesc() != &desc && pick(3) == 0) {
+      held.Rebind(&desc);
+      std::vector<std::uint32_t> heldIds;
+      for (const CEventFieldValue& value : held) heldIds.push_back(value.m_Uid);
+      EXPECT_EQ(heldIds, Ids(desc)) << "step " << step;
+    }
+  }
 }
 
 TEST(FieldPartTest, DefaultsOrderAndEquality) {
