@@ -312,3 +312,35 @@ TEST_F(UnitArithmetic, OneSecondStepsEqualTheUnitCountRoundTrip) {
   SetCalendarCycleLengths(&gregorian);
   EXPECT_EQ(compared, 2 * 16 * 14 * 13 * 6);
 }
+
+// An event's end instant is one second before the instant its duration
+// reaches, stepped straight by the unit instead of through a delta: over
+// whole and partial dates and times, at the ends of days, months and years,
+// both ways must give the same instant.
+TEST_F(UnitArithmetic, OneSecondBackByUnitEqualsTakingAwayAOneSecondDelta) {
+  const std::int64_t years[] = {-100000001, -401, -1, 1, 4, 1900, 2000, 2023, 2024, 100000001};
+  const std::pair<int, int> monthDays[] = {{0, 0}, {1, 0}, {1, 1}, {1, 31}, {2, 29}, {3, 1}, {12, 31}};
+  const UnitStepTime times[] = {{0, 0, 0, 0, 0},    {1, 1, 1, 0, 0},  {1, 1, 2, 0, 0},  {13, 0, 0, 0, 0},
+                                {13, 31, 0, 0, 0},  {24, 60, 60, 0, 0}, {1, 1, 1, 0, 1}, {12, 30, 30, 500, 0}};
+  const CDateTimeDelta oneSecond(CBigNumber(1), DTU_SECONDS);
+  int compared = 0;
+  for (std::int64_t year : years)
+    for (const auto& [month, day] : monthDays)
+      for (const UnitStepTime& t : times) {
+        tagBIGDATETIME v(BIGDATE(year, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day)), BIGTIME());
+        v.time.Set(t.hour, t.minute, t.second, t.millisecond);
+        v.time.dayCarry = t.dayCarry;
+        const tagBIGDATETIME expected = v - oneSecond;
+        tagBIGDATETIME stepped = v;
+        stepped.AddUnits(CBigNumber(static_cast<std::int64_t>(-1)), DTU_SECONDS);
+        SCOPED_TRACE(testing::Message() << year << '-' << month << '-' << day << ' ' << t.hour << ':' << t.minute
+                                        << ':' << t.second << '.' << t.millisecond << " carry " << int{t.dayCarry});
+        ASSERT_EQ(stepped.date.year, expected.date.year);
+        ASSERT_EQ(stepped.date.month, expected.date.month);
+        ASSERT_EQ(stepped.date.day, expected.date.day);
+        ASSERT_EQ(stepped.time.bits, expected.time.bits);
+        ASSERT_EQ(stepped.time.dayCarry, expected.time.dayCarry);
+        ++compared;
+      }
+  EXPECT_EQ(compared, 10 * 7 * 8);
+}
