@@ -389,6 +389,14 @@ int CDataPool::WriteRecord(const CDataRecord* source, bool first, std::uint32_t*
     // A dirty buffer begins at the file position.
     const std::int64_t at = m_stream->dirty ? m_stream->filePos + m_stream->position : StreamTell(m_stream);
     const std::uint32_t last = first ? 0 : record->m_prevLink;
+    bool linked = false;
+    if (const int result = WriteInOnePass(*source, *record, at, last, linked); result <= 0) {
+      if (result < 0) return result;
+      record->m_prevLink = static_cast<std::uint32_t>(at);
+      if (offset) *offset = static_cast<std::uint32_t>(at);
+      StartWriteback();
+      return 0;
+    }
     // Straight into the stream's buffer when it can take the record, else
     // through the stream item by item.
     const std::int64_t direct = m_imageWriter.Measure(m_stream, source->m_work, version);
@@ -401,7 +409,7 @@ int CDataPool::WriteRecord(const CDataRecord* source, bool first, std::uint32_t*
     const std::uint32_t own = static_cast<std::uint32_t>(at);
     // Link the chain's last record to this one first: it was written not
     // long ago, so the link usually still lies in the stream's buffer.
-    if (last != 0 && !PatchU32(m_stream, std::int64_t(last) + 4, own)) {
+    if (last != 0 && !linked && !PatchU32(m_stream, std::int64_t(last) + 4, own)) {
       m_failed = true;
       return Refuse("the link of the record at " + Num(last) + " could not be written");
     }
@@ -429,6 +437,50 @@ int CDataPool::WriteRecord(const CDataRecord* source, bool first, std::uint32_t*
     m_failed = true;
     throw;
   }
+}
+
+int CDataPool::WriteInOnePass(const CDataRecord& source, const CDataRecord& record, std::int64_t at,
+                              std::uint32_t last, bool& linked) {
+  using Writer = kvn::records::RecordImageWriter;
+  auto link = [&] {
+    if (last == 0 || linked) return true;
+    linked = PatchU32(m_stream, std::int64_t(last) + 4, static_cast<std::uint32_t>(at));
+    if (!linked) {
+      m_failed = true;
+      Refuse("the link of the record at " + Num(last) + " could not be written");
+    }
+    return linked;
+  };
+  // The chain's last record was written not long ago: its link usually
+  // still lies in the stream's buffer, and is set there once the record
+  // is encoded. Otherwise it is set in the file first, since that writes
+  // the buffer out.
+  const BUFF_FILE& s = *m_stream;
+  const std::int64_t linkAt = std::int64_t(last) + 4;
+  if (last != 0 && !(s.dirty && !s.failed && linkAt >= s.filePos && linkAt + 4 <= s.filePos + s.count) && !link())
+    return -1;
+  std::int64_t here = 0;
+  std::int64_t room = 0;
+  unsigned char* out = m_imageWriter.Room(m_stream, here, room);
+  if (!out || here != at) return 1;
+  std::int64_t length = m_imageWriter.Encode(out, room, at, source.m_work, record.m_reserved, last, m_header.m_version);
+  if (length == Writer::kNoRoom) {
+    // The rest of the buffer is too small: the link is set while the
+    // last record is still in it, and the record goes to the next buffer.
+    if (!link()) return -1;
+    StreamFlush(m_stream);
+    out = m_imageWriter.Room(m_stream, here, room);
+    if (!out || here != at) return 1;
+    length = m_imageWriter.Encode(out, room, at, source.m_work, record.m_reserved, last, m_header.m_version);
+  }
+  if (length == Writer::kNoRoom || length == Writer::kNotDirect) return 1;
+  if (length < 0 || at + length > std::int64_t(m_maxOffset)) {
+    m_failed = true;
+    return Refuse("the record would pass the largest offset a file can hold");
+  }
+  if (!link()) return -1;
+  Writer::Commit(m_stream, length);
+  return 0;
 }
 
 void CDataPool::StartWriteback() {

@@ -153,6 +153,13 @@ class CDataPool {
   bool ReadLinksAt(std::uint32_t offset, std::uint32_t& prev, std::uint32_t& next);
   std::uint16_t PeekType(bool first);
   int WriteRecord(const CDataRecord* record, bool first, std::uint32_t* offset);
+  // Writes the record in one pass straight into the stream's buffer at
+  // `at`, linked from the chain's last record (`last`, 0 for none): 0 when
+  // written, -1 when refused (the write has failed), 1 when it must be
+  // written another way (`linked` tells whether the last record's link was
+  // set already).
+  int WriteInOnePass(const CDataRecord& source, const CDataRecord& record, std::int64_t at, std::uint32_t last,
+                     bool& linked);
   void StartWriteback();
   RecordBounds Bounds(std::uint32_t minOffset);
   int Refuse(std::string reason);

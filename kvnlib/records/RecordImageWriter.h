@@ -35,6 +35,24 @@ class RecordImageWriter {
   int Write(BUFF_FILE* stream, const __CDataRecord& work, std::uint32_t reserved, std::uint32_t previous,
             std::uint32_t version);
 
+  // One pass instead of Measure and Write, for records whose every stored
+  // value is of a class encoded in place (no value writes itself): the
+  // room at the end of the stream's data (null when the stream takes no
+  // bytes directly; see Measure), where it lies in the file and how large
+  // it is.
+  unsigned char* Room(BUFF_FILE* stream, std::int64_t& at, std::int64_t& room) const;
+  // Encodes the record (previous link as given, next link 0) into room
+  // bytes at `out`, which lie `at` bytes into the file: the record's
+  // length, kNoRoom when it needs more room (the bytes at `out` are then
+  // left undefined), kNotDirect when a value is of a class not encoded in
+  // place (Measure and Write, or the plain way, then write it), or -1 when
+  // its size word would not fit. Nothing of the stream changes.
+  static constexpr std::int64_t kNoRoom = -3;
+  std::int64_t Encode(unsigned char* out, std::int64_t room, std::int64_t at, const __CDataRecord& work,
+                      std::uint32_t reserved, std::uint32_t previous, std::uint32_t version);
+  // Takes `length` bytes encoded at the room Room gave as part of the data.
+  static void Commit(BUFF_FILE* stream, std::int64_t length);
+
   // Every record is written the plain way while set (process-wide; for
   // tests and measurements that compare both ways).
   static void SetPlainForTesting(bool plain);
@@ -59,6 +77,7 @@ class RecordImageWriter {
     std::size_t fieldCount = 0;
     std::vector<Field> stored;  // in write order
     bool built = false;
+    bool inPlace = false;  // no stored value writes itself
   };
   // The layout of the record's type for the version, made when the type
   // is first met (or its fields or the version changed).

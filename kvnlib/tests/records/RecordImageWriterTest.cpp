@@ -27,12 +27,15 @@ using kvn::records::RecordImageWriter;
 
 // Type 7 holds one field of every value class, a field the current
 // version no longer stores and one without value; type 8 a number and a
-// text, type 9 an embedded file.
+// text, type 9 an embedded file; type 10 the fields of type 7 whose
+// values are encoded in place (written in one pass unless a value of
+// another class stands in for one).
 struct EveryClassSchema {
   CDataRecordTemplate header{2};
   CDataRecordTemplate seven{7};
   CDataRecordTemplate eight{8};
   CDataRecordTemplate nine{9};
+  CDataRecordTemplate ten{10};
   EveryClassSchema() {
     header.AddField(CField<CMemoField, 7, 258, 408>());
     seven.AddField(CField<CNumberField<bool>, 101, 258, 408>());
@@ -56,8 +59,10 @@ struct EveryClassSchema {
     eight.AddField(CField<CNumberField<std::uint32_t>, 201, 258, 408>());
     eight.AddField(CField<CMemoField, 202, 258, 408>());
     nine.AddField(CField<CEmbedFileField, 301, 258, 408>());
+    for (const __CField& field : seven.m_fields)
+      if (field.m_id != 112) ten.AddField(field);
   }
-  std::vector<const CDataRecordTemplate*> Types() const { return {&seven, &eight, &nine}; }
+  std::vector<const CDataRecordTemplate*> Types() const { return {&seven, &eight, &nine, &ten}; }
 };
 
 std::string FileBytes(const std::filesystem::path& path) {
@@ -69,6 +74,38 @@ class RecordImageWriterTest : public ::testing::Test {
  protected:
   void TearDown() override { RecordImageWriter::SetPlainForTesting(false); }
 
+  // Varied values for the fields of type 7 that the record has.
+  template <class Pick, class Random>
+  void Fill(CDataRecord& r, int i, Pick& pick, Random& random) {
+    r.GetValue<CNumberField<bool>>(101)->m_value = pick(2) == 0;
+    r.GetValue<CNumberField<std::uint8_t>>(102)->m_value = static_cast<std::uint8_t>(pick(256));
+    r.GetValue<CNumberField<std::int16_t>>(103)->m_value = static_cast<std::int16_t>(pick(65536) - 32768);
+    r.GetValue<CNumberField<std::uint16_t>>(104)->m_value = static_cast<std::uint16_t>(pick(65536));
+    r.GetValue<CNumberField<std::int32_t>>(105)->m_value = static_cast<std::int32_t>(random());
+    r.GetField(106)->SetValue(CNumberField<std::uint32_t>(static_cast<std::uint32_t>(random())));
+    r.GetValue<CNumberField<float>>(107)->m_value = static_cast<float>(pick(1000)) / 7.0f;
+    r.GetValue<CNumberField<std::int64_t>>(108)->m_value = -static_cast<std::int64_t>(random()) << 20;
+    r.GetValue<CNumberField<double>>(109)->m_value = pick(3) == 0 ? -0.0 : pick(100000) / 3.0;
+    // Texts from empty to longer than the stream's buffer.
+    const int lengths[] = {0, 1, 40, 3000, CDataPool::kBufferSize + 5000};
+    r.GetValue<CMemoField>(110)->m_text =
+        std::string(static_cast<std::size_t>(lengths[pick(i % 50 ? 4 : 5)]), static_cast<char>('a' + pick(26)));
+    const BIGDATE low(pick(4000) - 2000, static_cast<std::uint8_t>(1 + pick(12)), static_cast<std::uint8_t>(1 + pick(28)));
+    BIGTIME time;
+    time.Set(pick(24), pick(60), pick(60), 0);
+    r.GetValue<CDateTimeField>(111)->m_value = CFuzzyDateTime(&low, pick(2) ? &time : nullptr, nullptr, nullptr);
+    if (auto* date = r.GetValue<CDateField>(112)) date->m_extra = pick(1000);
+    for (auto& b : r.GetValue<CBlobField<unsigned char, 32>>(113)->m_data) b = static_cast<unsigned char>(pick(256));
+    r.GetValue<CBlobField<unsigned char, 128>>(114)->m_data[static_cast<std::size_t>(pick(128))] = 7;
+    r.GetValue<CBlobField<unsigned char, 256>>(115)->m_data[static_cast<std::size_t>(pick(256))] = 9;
+    BINDING_OBJ& placement = r.GetValue<CBindingObjField>(116)->m_object;
+    placement = BINDING_OBJ(pick(100), pick(3) == 0 ? -0.0 : pick(100), 200.25, -300);
+    placement.Show(pick(2) == 0);
+    placement.SetAutoArrange(pick(2) == 0);
+    // Now and then a value of another class than the template's.
+    if (i % 7 == 0) r.GetField(106)->SetValue(CMemoField("not a number"));
+  }
+
   // Writes the same varied records through a pool, plainly or directly.
   void WriteRecords(const std::filesystem::path& path, bool plain, std::uint32_t version = 408) {
     RecordImageWriter::SetPlainForTesting(plain);
@@ -76,42 +113,26 @@ class RecordImageWriterTest : public ::testing::Test {
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     CDataPool pool(&schema.header, schema.Types());
     ASSERT_EQ(pool.Open(path.c_str(), "IMAGES", version, CDataPool::kCreate), 0);
-    CDataRecord seven(schema.seven), eight(schema.eight), nine(schema.nine);
-    bool firstSeven = true, firstEight = true;
-    for (int i = 0; i < 400; ++i) {
-      switch (pick(7)) {
+    CDataRecord seven(schema.seven), eight(schema.eight), nine(schema.nine), ten(schema.ten);
+    bool firstSeven = true, firstEight = true, firstTen = true;
+    for (int i = 0; i < 500; ++i) {
+      switch (pick(9)) {
         case 0:
         case 1:
         case 2: {
-          seven.GetValue<CNumberField<bool>>(101)->m_value = pick(2) == 0;
-          seven.GetValue<CNumberField<std::uint8_t>>(102)->m_value = static_cast<std::uint8_t>(pick(256));
-          seven.GetValue<CNumberField<std::int16_t>>(103)->m_value = static_cast<std::int16_t>(pick(65536) - 32768);
-          seven.GetValue<CNumberField<std::uint16_t>>(104)->m_value = static_cast<std::uint16_t>(pick(65536));
-          seven.GetValue<CNumberField<std::int32_t>>(105)->m_value = static_cast<std::int32_t>(random());
-          seven.GetField(106)->SetValue(CNumberField<std::uint32_t>(static_cast<std::uint32_t>(random())));
-          seven.GetValue<CNumberField<float>>(107)->m_value = static_cast<float>(pick(1000)) / 7.0f;
-          seven.GetValue<CNumberField<std::int64_t>>(108)->m_value = -static_cast<std::int64_t>(random()) << 20;
-          seven.GetValue<CNumberField<double>>(109)->m_value = pick(3) == 0 ? -0.0 : pick(100000) / 3.0;
-          // Texts from empty to longer than the stream's buffer.
-          const int lengths[] = {0, 1, 40, 3000, CDataPool::kBufferSize + 5000};
-          seven.GetValue<CMemoField>(110)->m_text = std::string(static_cast<std::size_t>(lengths[pick(i % 50 ? 4 : 5)]),
-                                                                static_cast<char>('a' + pick(26)));
-          const BIGDATE low(pick(4000) - 2000, static_cast<std::uint8_t>(1 + pick(12)), static_cast<std::uint8_t>(1 + pick(28)));
-          BIGTIME time;
-          time.Set(pick(24), pick(60), pick(60), 0);
-          seven.GetValue<CDateTimeField>(111)->m_value = CFuzzyDateTime(&low, pick(2) ? &time : nullptr, nullptr, nullptr);
-          seven.GetValue<CDateField>(112)->m_extra = pick(1000);
-          for (auto& b : seven.GetValue<CBlobField<unsigned char, 32>>(113)->m_data) b = static_cast<unsigned char>(pick(256));
-          seven.GetValue<CBlobField<unsigned char, 128>>(114)->m_data[static_cast<std::size_t>(pick(128))] = 7;
-          seven.GetValue<CBlobField<unsigned char, 256>>(115)->m_data[static_cast<std::size_t>(pick(256))] = 9;
-          BINDING_OBJ& placement = seven.GetValue<CBindingObjField>(116)->m_object;
-          placement = BINDING_OBJ(pick(100), pick(3) == 0 ? -0.0 : pick(100), 200.25, -300);
-          placement.Show(pick(2) == 0);
-          placement.SetAutoArrange(pick(2) == 0);
-          // Now and then a value of another class than the template's.
-          if (i % 7 == 0) seven.GetField(106)->SetValue(CMemoField("not a number"));
+          Fill(seven, i, pick, random);
           ASSERT_EQ(firstSeven ? pool.WriteFirst(&seven) : pool.WriteNext(&seven), 0) << i;
           firstSeven = pick(9) == 0;
+          break;
+        }
+        case 7:
+        case 8: {
+          Fill(ten, i, pick, random);
+          // Now and then a record larger than the buffer, and one that just fits in an empty one.
+          if (i % 41 == 0) ten.GetValue<CMemoField>(110)->m_text.assign(CDataPool::kBufferSize + 100, 'z');
+          if (i % 43 == 0) ten.GetValue<CMemoField>(110)->m_text.assign(CDataPool::kBufferSize - 2000, 'y');
+          ASSERT_EQ(firstTen ? pool.WriteFirst(&ten) : pool.WriteNext(&ten), 0) << i;
+          firstTen = pick(9) == 0;
           break;
         }
         case 6: {
