@@ -442,36 +442,40 @@ int CDataPool::WriteRecord(const CDataRecord* source, bool first, std::uint32_t*
 int CDataPool::WriteInOnePass(const CDataRecord& source, const CDataRecord& record, std::int64_t at,
                               std::uint32_t last, bool& linked) {
   using Writer = kvn::records::RecordImageWriter;
+  // The chain's last record was written not long ago: its link usually
+  // still lies in the stream's buffer, and is set there once the record
+  // is encoded. Otherwise it is set in the file first, since that writes
+  // the buffer out.
+  BUFF_FILE& s = *m_stream;
+  const std::int64_t linkAt = std::int64_t(last) + 4;
+  const bool linkInBuffer =
+      last != 0 && s.dirty && !s.failed && linkAt >= s.filePos && linkAt + 4 <= s.filePos + s.count;
   auto link = [&] {
     if (last == 0 || linked) return true;
-    linked = PatchU32(m_stream, std::int64_t(last) + 4, static_cast<std::uint32_t>(at));
-    if (!linked) {
+    if (linkInBuffer) {
+      kvn::records::EncodeLE(static_cast<std::uint32_t>(at), s.buffer.get() + (linkAt - s.filePos));
+      linked = true;
+    } else if (!(linked = PatchU32(m_stream, linkAt, static_cast<std::uint32_t>(at)))) {
       m_failed = true;
       Refuse("the link of the record at " + Num(last) + " could not be written");
     }
     return linked;
   };
-  // The chain's last record was written not long ago: its link usually
-  // still lies in the stream's buffer, and is set there once the record
-  // is encoded. Otherwise it is set in the file first, since that writes
-  // the buffer out.
-  const BUFF_FILE& s = *m_stream;
-  const std::int64_t linkAt = std::int64_t(last) + 4;
-  if (last != 0 && !(s.dirty && !s.failed && linkAt >= s.filePos && linkAt + 4 <= s.filePos + s.count) && !link())
-    return -1;
+  if (!linkInBuffer && !link()) return -1;
   std::int64_t here = 0;
   std::int64_t room = 0;
-  unsigned char* out = m_imageWriter.Room(m_stream, here, room);
+  unsigned char* out = Writer::Room(m_stream, here, room);
   if (!out || here != at) return 1;
-  std::int64_t length = m_imageWriter.Encode(out, room, at, source.m_work, record.m_reserved, last, m_header.m_version);
+  const std::uint32_t version = m_header.m_version;
+  std::int64_t length = m_imageWriter.Encode(out, room, at, source.m_work, record.m_reserved, last, version);
   if (length == Writer::kNoRoom) {
     // The rest of the buffer is too small: the link is set while the
     // last record is still in it, and the record goes to the next buffer.
     if (!link()) return -1;
     StreamFlush(m_stream);
-    out = m_imageWriter.Room(m_stream, here, room);
+    out = Writer::Room(m_stream, here, room);
     if (!out || here != at) return 1;
-    length = m_imageWriter.Encode(out, room, at, source.m_work, record.m_reserved, last, m_header.m_version);
+    length = m_imageWriter.Encode(out, room, at, source.m_work, record.m_reserved, last, version);
   }
   if (length == Writer::kNoRoom || length == Writer::kNotDirect) return 1;
   if (length < 0 || at + length > std::int64_t(m_maxOffset)) {

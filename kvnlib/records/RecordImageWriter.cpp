@@ -77,7 +77,21 @@ const RecordImageWriter::Layout& RecordImageWriter::MakeLayout(const __CDataReco
       else if (t == typeid(CBlobField<unsigned char, 256>)) kind = Kind::kBlob256;
       else if (t == typeid(CBindingObjField)) kind = Kind::kBinding;
     }
-    layout.stored.push_back({static_cast<std::uint32_t>(i), kind, type});
+    Field f{static_cast<std::uint32_t>(i), kind, type};
+    switch (kind) {
+      case Kind::kBool: case Kind::kU8: f.stored = 1; break;
+      case Kind::kI16: case Kind::kU16: f.stored = 2; break;
+      case Kind::kI32: case Kind::kU32: case Kind::kF32: f.stored = 4; break;
+      case Kind::kI64: case Kind::kF64: f.stored = 8; break;
+      case Kind::kBlob32: f.stored = 32; break;
+      case Kind::kBlob128: f.stored = 128; break;
+      case Kind::kBlob256: f.stored = 256; break;
+      case Kind::kDateTime: f.stored = CDateTimeField::StoredBytes(version); break;
+      case Kind::kBinding: f.stored = static_cast<std::uint32_t>(BINDING_OBJ::StoredSize(version)); break;
+      case Kind::kNone: case Kind::kMemo: case Kind::kOther: break;
+    }
+    f.stated = kind == Kind::kDateTime ? CDateTimeField::kStatedSize : f.stored;
+    layout.stored.push_back(f);
   }
   layout.inPlace = std::none_of(layout.stored.begin(), layout.stored.end(),
                                 [](const Field& f) { return f.kind == Kind::kOther; });
@@ -280,31 +294,6 @@ int RecordImageWriter::Write(BUFF_FILE* s, const __CDataRecord& work, std::uint3
   return out - start == length ? 0 : -1;
 }
 
-unsigned char* RecordImageWriter::Room(BUFF_FILE* s, std::int64_t& at, std::int64_t& room) const {
-  if (Plain() || s->failed) return nullptr;
-  if (s->dirty) {
-    if (s->position != s->count) return nullptr;
-    at = s->filePos + s->position;
-    room = s->capacity - s->position;
-    return s->buffer.get() + s->position;
-  }
-  if (s->count > 0 || s->position > 0 || s->stdioStale) return nullptr;
-  at = s->filePos;
-  room = s->capacity;
-  return s->buffer.get();
-}
-
-void RecordImageWriter::Commit(BUFF_FILE* s, std::int64_t length) {
-  if (!s->dirty) {
-    s->readBlocks.clear();
-    s->position = 0;
-    s->count = 0;
-    s->dirty = true;
-  }
-  s->position += static_cast<std::int32_t>(length);
-  s->count = std::max(s->count, s->position);
-}
-
 std::int64_t RecordImageWriter::Encode(unsigned char* const out, std::int64_t room, std::int64_t at,
                                        const __CDataRecord& work, std::uint32_t reserved, std::uint32_t previous,
                                        std::uint32_t version) {
@@ -318,38 +307,27 @@ std::int64_t RecordImageWriter::Encode(unsigned char* const out, std::int64_t ro
   unsigned char* p = out + head;
   unsigned char* lastHeader = nullptr;
   std::uint32_t previousField = 0;
+  std::uint32_t here = static_cast<std::uint32_t>(at + head);
   std::int64_t sizeWord = 16 + (typed ? 4 : 0);
   for (const Field& f : layout.stored) {
     const __CField& field = work.m_fields[f.index];
     const CFieldData* value = field.m_value.get();
     Kind kind = Kind::kNone;
+    std::int64_t stored = 0;
+    std::int64_t stated = 0;
     if (value) {
       // A value of another class than the layout's writes itself.
       if (!f.type || typeid(*value) != *f.type) return kNotDirect;
       kind = f.kind;
+      stored = f.stored;
+      stated = f.stated;
+      if (kind == Kind::kMemo) stored = stated = static_cast<std::int64_t>(static_cast<const CMemoField*>(value)->m_text.size());
     }
-    std::int64_t stored = 0;
-    std::int64_t stated = 0;
-    switch (kind) {
-      case Kind::kNone: break;
-      case Kind::kBool: case Kind::kU8: stored = 1; break;
-      case Kind::kI16: case Kind::kU16: stored = 2; break;
-      case Kind::kI32: case Kind::kU32: case Kind::kF32: stored = 4; break;
-      case Kind::kI64: case Kind::kF64: stored = 8; break;
-      case Kind::kMemo: stored = static_cast<std::int64_t>(static_cast<const CMemoField*>(value)->m_text.size()); break;
-      case Kind::kBlob32: stored = 32; break;
-      case Kind::kBlob128: stored = 128; break;
-      case Kind::kBlob256: stored = 256; break;
-      case Kind::kDateTime: stored = CDateTimeField::StoredBytes(version); stated = CDateTimeField::kStatedSize; break;
-      case Kind::kBinding: stored = BINDING_OBJ::StoredSize(version); break;
-      case Kind::kOther: return kNotDirect;
-    }
-    if (kind != Kind::kDateTime) stated = stored;
     if (end - p < static_cast<std::int64_t>(kImageFieldHeader) + stored) return kNoRoom;
-    const std::uint32_t here = static_cast<std::uint32_t>(at + (p - out));
-    EncodeLE(previousField, p);
     // The next field's offset; the last field's is set to 0 below.
-    EncodeLE(here + static_cast<std::uint32_t>(kImageFieldHeader + stored), p + 4);
+    const std::uint32_t next = here + static_cast<std::uint32_t>(kImageFieldHeader + stored);
+    EncodeLE(previousField, p);
+    EncodeLE(next, p + 4);
     EncodeLE(field.m_id, p + 8);
     EncodeLE(field.m_flags, p + 12);
     EncodeLE(static_cast<std::uint32_t>(stated), p + 16);
@@ -366,12 +344,10 @@ std::int64_t RecordImageWriter::Encode(unsigned char* const out, std::int64_t ro
       case Kind::kF32: PutNumber<float>(*value, p); break;
       case Kind::kI64: PutNumber<std::int64_t>(*value, p); break;
       case Kind::kF64: PutNumber<double>(*value, p); break;
-      case Kind::kMemo: {
-        const std::string& text = static_cast<const CMemoField*>(value)->m_text;
-        if (!text.empty()) std::memcpy(p, text.data(), text.size());
-        p += text.size();
+      case Kind::kMemo:
+        if (stored != 0) std::memcpy(p, static_cast<const CMemoField*>(value)->m_text.data(), static_cast<std::size_t>(stored));
+        p += stored;
         break;
-      }
       case Kind::kBlob32: PutBlob<32>(*value, p); break;
       case Kind::kBlob128: PutBlob<128>(*value, p); break;
       case Kind::kBlob256: PutBlob<256>(*value, p); break;
@@ -387,6 +363,7 @@ std::int64_t RecordImageWriter::Encode(unsigned char* const out, std::int64_t ro
     }
     sizeWord += static_cast<std::int64_t>(kImageFieldHeader) + stated;
     previousField = here;
+    here = next;
   }
   if (sizeWord > 0xFFFFFFFFll) return -1;
   if (lastHeader) EncodeLE(std::uint32_t{0}, lastHeader + 4);

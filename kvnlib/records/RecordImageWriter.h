@@ -11,9 +11,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include "kvnlib/foundation/BUFF_FILE.h"
 #include "kvnlib/records/CDataRecordTemplate.h"
-
-struct BUFF_FILE;
 
 namespace kvn::records {
 
@@ -40,7 +39,19 @@ class RecordImageWriter {
   // room at the end of the stream's data (null when the stream takes no
   // bytes directly; see Measure), where it lies in the file and how large
   // it is.
-  unsigned char* Room(BUFF_FILE* stream, std::int64_t& at, std::int64_t& room) const;
+  static unsigned char* Room(BUFF_FILE* s, std::int64_t& at, std::int64_t& room) {
+    if (Plain() || s->failed) return nullptr;
+    if (s->dirty) {
+      if (s->position != s->count) return nullptr;
+      at = s->filePos + s->position;
+      room = s->capacity - s->position;
+      return s->buffer.get() + s->position;
+    }
+    if (s->count > 0 || s->position > 0 || s->stdioStale) return nullptr;
+    at = s->filePos;
+    room = s->capacity;
+    return s->buffer.get();
+  }
   // Encodes the record (previous link as given, next link 0) into room
   // bytes at `out`, which lie `at` bytes into the file: the record's
   // length, kNoRoom when it needs more room (the bytes at `out` are then
@@ -51,7 +62,16 @@ class RecordImageWriter {
   std::int64_t Encode(unsigned char* out, std::int64_t room, std::int64_t at, const __CDataRecord& work,
                       std::uint32_t reserved, std::uint32_t previous, std::uint32_t version);
   // Takes `length` bytes encoded at the room Room gave as part of the data.
-  static void Commit(BUFF_FILE* stream, std::int64_t length);
+  static void Commit(BUFF_FILE* s, std::int64_t length) {
+    if (!s->dirty) {
+      s->readBlocks.clear();
+      s->position = 0;
+      s->count = 0;
+      s->dirty = true;
+    }
+    s->position += static_cast<std::int32_t>(length);
+    if (s->count < s->position) s->count = s->position;
+  }
 
   // Every record is written the plain way while set (process-wide; for
   // tests and measurements that compare both ways).
@@ -70,6 +90,10 @@ class RecordImageWriter {
     std::uint32_t index;  // into the record's fields
     Kind kind;
     const std::type_info* type;  // the value's class when the layout was made
+    // The bytes a value of the layout's class takes after the header, and
+    // the size the header states (a text's: 0, its length is added).
+    std::uint32_t stored = 0;
+    std::uint32_t stated = 0;
   };
   struct Layout {
     std::uint16_t type = 0;

@@ -74,7 +74,12 @@ void EncodeLE(T value, unsigned char* out) {
         std::make_unsigned_t<std::conditional_t<std::is_floating_point_v<T>,
                                                 std::conditional_t<sizeof(T) == 8, std::int64_t, std::int32_t>, T>>;
     U bits = std::bit_cast<U>(value);
-    for (std::size_t i = 0; i < sizeof(T); ++i) out[i] = static_cast<unsigned char>(bits >> (8 * i));
+    if constexpr (std::endian::native == std::endian::little) {
+      // The stored order is the machine's: one store.
+      std::memcpy(out, &bits, sizeof(T));
+    } else {
+      for (std::size_t i = 0; i < sizeof(T); ++i) out[i] = static_cast<unsigned char>(bits >> (8 * i));
+    }
   }
 }
 
