@@ -448,20 +448,14 @@ int CDataPool::WriteInOnePass(const CDataRecord& source, const CDataRecord& reco
   // the buffer out.
   BUFF_FILE& s = *m_stream;
   const std::int64_t linkAt = std::int64_t(last) + 4;
-  const bool linkInBuffer =
-      last != 0 && s.dirty && !s.failed && linkAt >= s.filePos && linkAt + 4 <= s.filePos + s.count;
-  auto link = [&] {
-    if (last == 0 || linked) return true;
-    if (linkInBuffer) {
-      kvn::records::EncodeLE(static_cast<std::uint32_t>(at), s.buffer.get() + (linkAt - s.filePos));
-      linked = true;
-    } else if (!(linked = PatchU32(m_stream, linkAt, static_cast<std::uint32_t>(at)))) {
+  bool linkInBuffer = last != 0 && s.dirty && !s.failed && linkAt >= s.filePos && linkAt + 4 <= s.filePos + s.count;
+  if (last != 0 && !linkInBuffer) {
+    if (!PatchU32(m_stream, linkAt, static_cast<std::uint32_t>(at))) {
       m_failed = true;
-      Refuse("the link of the record at " + Num(last) + " could not be written");
+      return Refuse("the link of the record at " + Num(last) + " could not be written");
     }
-    return linked;
-  };
-  if (!linkInBuffer && !link()) return -1;
+    linked = true;
+  }
   std::int64_t here = 0;
   std::int64_t room = 0;
   unsigned char* out = Writer::Room(m_stream, here, room);
@@ -471,7 +465,11 @@ int CDataPool::WriteInOnePass(const CDataRecord& source, const CDataRecord& reco
   if (length == Writer::kNoRoom) {
     // The rest of the buffer is too small: the link is set while the
     // last record is still in it, and the record goes to the next buffer.
-    if (!link()) return -1;
+    if (linkInBuffer) {
+      kvn::records::EncodeLE(static_cast<std::uint32_t>(at), s.buffer.get() + (linkAt - s.filePos));
+      linked = true;
+      linkInBuffer = false;
+    }
     StreamFlush(m_stream);
     out = Writer::Room(m_stream, here, room);
     if (!out || here != at) return 1;
@@ -482,7 +480,10 @@ int CDataPool::WriteInOnePass(const CDataRecord& source, const CDataRecord& reco
     m_failed = true;
     return Refuse("the record would pass the largest offset a file can hold");
   }
-  if (!link()) return -1;
+  if (linkInBuffer) {
+    kvn::records::EncodeLE(static_cast<std::uint32_t>(at), s.buffer.get() + (linkAt - s.filePos));
+    linked = true;
+  }
   Writer::Commit(m_stream, length);
   return 0;
 }
