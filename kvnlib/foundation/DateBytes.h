@@ -1,14 +1,21 @@
 #pragma once
 // Little-endian byte access for the stored forms of the date values, and
 // whole-block reads and writes on stdio streams.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace kvn::datebytes {
 
 inline void PutU64(unsigned char* out, std::uint64_t v) {
-  for (int i = 0; i < 8; ++i) out[i] = static_cast<unsigned char>(v >> (8 * i));
+  if constexpr (std::endian::native == std::endian::little) {
+    // The stored order is the machine's: one store.
+    std::memcpy(out, &v, sizeof v);
+  } else {
+    for (int i = 0; i < 8; ++i) out[i] = static_cast<unsigned char>(v >> (8 * i));
+  }
 }
 inline std::uint64_t GetU64(const unsigned char* in) {
   std::uint64_t v = 0;
@@ -20,7 +27,11 @@ inline std::int64_t GetI64(const unsigned char* in) { return static_cast<std::in
 
 inline void PutI32(unsigned char* out, std::int32_t v) {
   const auto u = static_cast<std::uint32_t>(v);
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(u >> (8 * i));
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &u, sizeof u);
+  } else {
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(u >> (8 * i));
+  }
 }
 inline std::int32_t GetI32(const unsigned char* in) {
   std::uint32_t v = 0;
