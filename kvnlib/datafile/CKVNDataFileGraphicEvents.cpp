@@ -8,6 +8,7 @@
 #include <array>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 
 #include "kvnlib/datafile/CKVNDataFile.h"
 #include "kvnlib/datafile/CaptionPartText.h"
@@ -176,6 +177,20 @@ CDataRecord* FilledFromLook(LookRecordWriteCache* cache, const void* look, int s
   return kept ? kept : &working;
 }
 
+// Writes the record of a graphic event of a look that stays as it is while
+// the save lasts (bars, flag connectors and cells): a record kept for the
+// look is written from its image, else as FilledFromLook gives it. The
+// first of a chain gives its offset to *head.
+template <class Fill>
+int WriteFromLook(CDataPool& pool, LookRecordWriteCache* cache, const void* look, int slot, CDataRecord& working,
+                  Fill&& fill, bool first, std::uint32_t* head) {
+  if (cache && cache->IsShared(look))
+    if (const auto* image = cache->ImageOf(pool, look, slot))
+      return pool.WriteImage(*image, first, first ? head : nullptr);
+  const CDataRecord* source = FilledFromLook(cache, look, slot, working, std::forward<Fill>(fill));
+  return first ? pool.WriteFirst(source, head) : pool.WriteNext(source);
+}
+
 }  // namespace
 
 // ---- bar and chronology events ----
@@ -185,11 +200,9 @@ int CKVNDataFile::WriteBarEventChain(const std::vector<CGEVENT*>& events, std::u
   if (!m_pool || !record) return -1;
   record->ResetLinks();
   int result = 0;
-  for (std::size_t i = 0; i < events.size(); ++i) {
-    const CDataRecord* source = FilledFromLook(m_lookRecords.get(), events[i], 0, *record,
-                                               [&] { FillBarRecord(*this, *record, *events[i]); });
-    result = i == 0 ? m_pool->WriteFirst(source, &head) : m_pool->WriteNext(source);
-  }
+  for (std::size_t i = 0; i < events.size(); ++i)
+    result = WriteFromLook(*m_pool, m_lookRecords.get(), events[i], 0, *record,
+                           [&] { FillBarRecord(*this, *record, *events[i]); }, i == 0, &head);
   return result;
 }
 
@@ -221,9 +234,8 @@ int CKVNDataFile::WriteFlagConnectorOf(const CGFlagEvent& flag, std::uint32_t& h
   CDataRecord* record = GetWorkingRecord(kConnectorType);
   if (!m_pool || !record) return -1;
   record->ResetLinks();
-  const CDataRecord* source = FilledFromLook(m_lookRecords.get(), &flag, 1, *record,
-                                             [&] { FillConnectorRecord(*this, *record, flag.GetConnector()); });
-  return m_pool->WriteFirst(source, &head);
+  return WriteFromLook(*m_pool, m_lookRecords.get(), &flag, 1, *record,
+                       [&] { FillConnectorRecord(*this, *record, flag.GetConnector()); }, true, &head);
 }
 
 int CKVNDataFile::ReadFlagConnector(CConnectorProperties& connector, std::uint32_t head) {
@@ -258,9 +270,8 @@ int CKVNDataFile::WriteFlagCellsOf(const CGFlagEvent& flag, std::uint32_t& head)
   auto& owner = const_cast<CGFlagEvent&>(flag);
   CGFlagCell* cells[] = {&owner.Head(), &owner.Body()};
   for (int i = 0; i < 2; ++i) {
-    const CDataRecord* source = FilledFromLook(m_lookRecords.get(), &flag, 2 + i, *record,
-                                               [&] { FillCellRecord(*this, *record, *cells[i]); });
-    const int result = i == 0 ? m_pool->WriteFirst(source, &head) : m_pool->WriteNext(source);
+    const int result = WriteFromLook(*m_pool, m_lookRecords.get(), &flag, 2 + i, *record,
+                                     [&] { FillCellRecord(*this, *record, *cells[i]); }, i == 0, &head);
     if (result != 0) return result;
   }
   return 0;

@@ -20,8 +20,18 @@ CDataRecord* LookRecordWriteCache::Find(const void* look, int slot) {
 
 CDataRecord* LookRecordWriteCache::Keep(const void* look, int slot, const CDataRecord& filled) {
   if (m_kept.size() >= 4 * kMostLooks) return nullptr;
-  m_kept.push_back({look, slot, std::make_unique<CDataRecord>(filled)});
+  m_kept.push_back({look, slot, std::make_unique<CDataRecord>(filled), 0, {}});
   return m_kept.back().record.get();
+}
+
+const kvn::records::RecordImageWriter::Image* LookRecordWriteCache::ImageOf(CDataPool& pool, const void* look,
+                                                                           int slot) {
+  for (Kept& kept : m_kept) {
+    if (kept.look != look || kept.slot != slot) continue;
+    if (kept.imaged == 0) kept.imaged = pool.MakeImage(*kept.record, kept.image) ? 1 : -1;
+    return kept.imaged > 0 ? &kept.image : nullptr;
+  }
+  return nullptr;
 }
 
 }  // namespace kvn::datafile

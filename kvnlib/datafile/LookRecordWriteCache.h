@@ -12,7 +12,9 @@
 
 #include "kvnlib/model/CGraphicEvs.h"
 #include "kvnlib/objects/CGProjectEvent.h"
+#include "kvnlib/records/CDataPool.h"
 #include "kvnlib/records/CDataRecord.h"
+#include "kvnlib/records/RecordImageWriter.h"
 
 namespace kvn::datafile {
 
@@ -31,6 +33,10 @@ class LookRecordWriteCache {
   // Keeps a copy of the record filled from the look; null when no more
   // are kept.
   CDataRecord* Keep(const void* look, int slot, const CDataRecord& filled);
+  // The image of the record kept for the look and slot in the file being
+  // written (made the first time it is asked for), or null when none is
+  // kept or it has none. Only for records that stay as they were kept.
+  const kvn::records::RecordImageWriter::Image* ImageOf(CDataPool& pool, const void* look, int slot);
 
   // Stand-ins of one save, and the project event written for a project
   // set that is neither made nor shares a look.
@@ -45,6 +51,8 @@ class LookRecordWriteCache {
     const void* look;
     int slot;
     std::unique_ptr<CDataRecord> record;
+    int imaged = 0;  // 1: image made; -1: the record has none
+    kvn::records::RecordImageWriter::Image image;
   };
   std::vector<const void*> m_shared;
   std::vector<Kept> m_kept;

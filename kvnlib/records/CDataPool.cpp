@@ -488,6 +488,68 @@ int CDataPool::WriteInOnePass(const CDataRecord& source, const CDataRecord& reco
   return 0;
 }
 
+bool CDataPool::MakeImage(const CDataRecord& source, kvn::records::RecordImageWriter::Image& image) {
+  const std::uint16_t type = source.GetType();
+  const CDataRecord* record = type < m_byType.size() ? m_byType[type] : nullptr;
+  if (m_mode != kCreate || !m_stream || !record || kvn::records::RecordImageWriter::Plain()) return false;
+  // Only images that fit in the stream's buffer are written as such.
+  return m_imageWriter.MakeImage(source.m_work, record->m_reserved, m_header.m_version,
+                                 static_cast<std::size_t>(m_stream->capacity), image);
+}
+
+int CDataPool::WriteImage(const kvn::records::RecordImageWriter::Image& image, bool first, std::uint32_t* offset) {
+  using Writer = kvn::records::RecordImageWriter;
+  if (m_mode != kCreate || !m_stream) return Refuse("no file is open for creating");
+  CDataRecord* record = image.type < m_byType.size() ? m_byType[image.type] : nullptr;
+  if (!record) {
+    m_failed = true;
+    return Refuse("the pool has no record type " + Num(image.type));
+  }
+  m_current = record;
+  try {
+    BUFF_FILE& s = *m_stream;
+    const std::int64_t at = s.dirty ? s.filePos + s.position : StreamTell(m_stream);
+    const auto length = static_cast<std::int64_t>(image.bytes.size());
+    if (at < 0 || at + length > std::int64_t(m_maxOffset)) {
+      m_failed = true;
+      return Refuse("the record would pass the largest offset a file can hold");
+    }
+    const std::uint32_t own = static_cast<std::uint32_t>(at);
+    const std::uint32_t last = first ? 0 : record->m_prevLink;
+    // The chain's last record is linked to this one first (see WriteRecord).
+    if (last != 0 && !PatchU32(m_stream, std::int64_t(last) + 4, own)) {
+      m_failed = true;
+      return Refuse("the link of the record at " + Num(last) + " could not be written");
+    }
+    std::int64_t here = 0;
+    std::int64_t room = 0;
+    unsigned char* out = Writer::Room(m_stream, here, room);
+    if (out && room < length && s.dirty) {
+      StreamFlush(m_stream);
+      out = Writer::Room(m_stream, here, room);
+    }
+    if (out && here == at && room >= length) {
+      Writer::PlaceImage(image, out, at, last, record->m_reserved);
+      Writer::Commit(m_stream, length);
+    } else {
+      // Through the stream, from a copy.
+      std::vector<unsigned char> bytes(image.bytes.size());
+      if (!bytes.empty()) Writer::PlaceImage(image, bytes.data(), at, last, record->m_reserved);
+      if (StreamWrite(bytes.data(), 1, bytes.size(), m_stream) != bytes.size()) {
+        m_failed = true;
+        return Refuse("the record at " + Num(own) + " could not be written");
+      }
+    }
+    record->m_prevLink = own;
+    if (offset) *offset = own;
+    StartWriteback();
+    return 0;
+  } catch (...) {
+    m_failed = true;
+    throw;
+  }
+}
+
 void CDataPool::StartWriteback() {
   // The bytes written so far are handed to the disk while the rest is
   // being made, so that the sync at the end waits for little more than

@@ -108,6 +108,12 @@ class CDataPool {
   // Writes the record linked after the last one of its type written since
   // Open. 0 or -1.
   int WriteNext(const CDataRecord* record);
+  // For a record written many times unchanged: its image for this file
+  // (false when it has none; it is then written as it stands), and the
+  // image written as WriteFirst (first) or WriteNext would write the
+  // record.
+  bool MakeImage(const CDataRecord& record, kvn::records::RecordImageWriter::Image& image);
+  int WriteImage(const kvn::records::RecordImageWriter::Image& image, bool first, std::uint32_t* offset = nullptr);
 
   // Loads the chain-head map from the end of the file. A count of 0 or
   // 0xFFFFFFFF means no map (0); a count whose pairs do not fit between the

@@ -321,7 +321,8 @@ std::int64_t RecordImageWriter::Encode(unsigned char* const out, std::int64_t ro
       kind = f.kind;
       stored = f.stored;
       stated = f.stated;
-      if (kind == Kind::kMemo) stored = stated = static_cast<std::int64_t>(static_cast<const CMemoField*>(value)->m_text.size());
+      if (kind == Kind::kMemo)
+        stored = stated = static_cast<std::int64_t>(static_cast<const CMemoField*>(value)->m_text.size());
     }
     if (end - p < static_cast<std::int64_t>(kImageFieldHeader) + stored) return kNoRoom;
     // The next field's offset; the last field's is set to 0 below.
@@ -345,7 +346,8 @@ std::int64_t RecordImageWriter::Encode(unsigned char* const out, std::int64_t ro
       case Kind::kI64: PutNumber<std::int64_t>(*value, p); break;
       case Kind::kF64: PutNumber<double>(*value, p); break;
       case Kind::kMemo:
-        if (stored != 0) std::memcpy(p, static_cast<const CMemoField*>(value)->m_text.data(), static_cast<std::size_t>(stored));
+        if (stored != 0)
+          std::memcpy(p, static_cast<const CMemoField*>(value)->m_text.data(), static_cast<std::size_t>(stored));
         p += stored;
         break;
       case Kind::kBlob32: PutBlob<32>(*value, p); break;
@@ -373,6 +375,49 @@ std::int64_t RecordImageWriter::Encode(unsigned char* const out, std::int64_t ro
   EncodeLE(static_cast<std::uint32_t>(sizeWord), out + 12);
   if (typed) EncodeLE(work.m_type, out + 16);
   return p - out;
+}
+
+bool RecordImageWriter::MakeImage(const __CDataRecord& work, std::uint32_t reserved, std::uint32_t version,
+                                  std::size_t most, Image& image) {
+  image.type = work.m_type;
+  image.fields.clear();
+  std::size_t room = std::min<std::size_t>(1024, most);
+  std::int64_t length = kNoRoom;
+  for (;;) {
+    image.bytes.resize(room);
+    length = Encode(image.bytes.data(), static_cast<std::int64_t>(room), 0, work, reserved, 0, version);
+    if (length != kNoRoom) break;
+    if (room >= most) return false;
+    room = std::min(2 * room, most);
+  }
+  if (length < 0) return false;
+  image.bytes.resize(static_cast<std::size_t>(length));
+  // The fields' headers, each from its predecessor's next link (offsets
+  // from the record's start, as it was encoded at 0).
+  const std::size_t head = 16 + (version >= kImageTypeWordVersion ? 2 : 0);
+  for (std::size_t at = head; at + kImageFieldHeader <= image.bytes.size();) {
+    image.fields.push_back(static_cast<std::uint32_t>(at));
+    const std::uint32_t next = DecodeLE<std::uint32_t>(image.bytes.data() + at + 4);
+    if (next <= at) break;  // 0 after the last field
+    at = next;
+  }
+  return true;
+}
+
+void RecordImageWriter::PlaceImage(const Image& image, unsigned char* out, std::int64_t at, std::uint32_t previous,
+                                   std::uint32_t reserved) {
+  if (!image.bytes.empty()) std::memcpy(out, image.bytes.data(), image.bytes.size());
+  EncodeLE(previous, out);
+  EncodeLE(reserved, out + 8);
+  // Every link between the fields but the first's previous and the last's
+  // next (both 0) is an offset into the file.
+  const auto delta = static_cast<std::uint32_t>(at);
+  const std::size_t n = image.fields.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    unsigned char* header = out + image.fields[k];
+    if (k > 0) EncodeLE(DecodeLE<std::uint32_t>(header) + delta, header);
+    if (k + 1 < n) EncodeLE(DecodeLE<std::uint32_t>(header + 4) + delta, header + 4);
+  }
 }
 
 }  // namespace kvn::records

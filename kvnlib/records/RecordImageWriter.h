@@ -61,6 +61,25 @@ class RecordImageWriter {
   static constexpr std::int64_t kNoRoom = -3;
   std::int64_t Encode(unsigned char* out, std::int64_t room, std::int64_t at, const __CDataRecord& work,
                       std::uint32_t reserved, std::uint32_t previous, std::uint32_t version);
+  // A record encoded once, at offset 0 without links to other records, to
+  // be written again at other offsets (for a record that does not change
+  // between its writes): its bytes, and where its fields' headers lie in
+  // them (their links to each other move with the record).
+  struct Image {
+    std::uint16_t type = 0;
+    std::vector<unsigned char> bytes;
+    std::vector<std::uint32_t> fields;
+  };
+  // Makes the record's image; false when the record cannot be written in
+  // one pass (see Encode) or its image would be larger than `most` bytes.
+  bool MakeImage(const __CDataRecord& work, std::uint32_t reserved, std::uint32_t version, std::size_t most,
+                 Image& image);
+  // Puts the image at `out`, which lies `at` bytes into the file, with the
+  // given previous link and reserved word: the bytes Encode gives for the
+  // record it was made from.
+  static void PlaceImage(const Image& image, unsigned char* out, std::int64_t at, std::uint32_t previous,
+                         std::uint32_t reserved);
+
   // Takes `length` bytes encoded at the room Room gave as part of the data.
   static void Commit(BUFF_FILE* s, std::int64_t length) {
     if (!s->dirty) {

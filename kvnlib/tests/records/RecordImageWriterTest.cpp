@@ -107,7 +107,10 @@ class RecordImageWriterTest : public ::testing::Test {
   }
 
   // Writes the same varied records through a pool, plainly or directly.
-  void WriteRecords(const std::filesystem::path& path, bool plain, std::uint32_t version = 408) {
+  // With `images`, records of type 10 are written from images made of
+  // them (the others as they stand), at every place a record can fall.
+  void WriteRecords(const std::filesystem::path& path, bool plain, std::uint32_t version = 408,
+                    bool images = false) {
     RecordImageWriter::SetPlainForTesting(plain);
     std::mt19937 random(17);
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -131,7 +134,19 @@ class RecordImageWriterTest : public ::testing::Test {
           // Now and then a record larger than the buffer, and one that just fits in an empty one.
           if (i % 41 == 0) ten.GetValue<CMemoField>(110)->m_text.assign(CDataPool::kBufferSize + 100, 'z');
           if (i % 43 == 0) ten.GetValue<CMemoField>(110)->m_text.assign(CDataPool::kBufferSize - 2000, 'y');
-          ASSERT_EQ(firstTen ? pool.WriteFirst(&ten) : pool.WriteNext(&ten), 0) << i;
+          RecordImageWriter::Image image;
+          if (images && pool.MakeImage(ten, image)) {
+            // An image of the record as filled, written twice now and then.
+            ASSERT_EQ(pool.WriteImage(image, firstTen), 0) << i;
+            if (i % 5 == 0) {
+              ASSERT_EQ(pool.WriteImage(image, false), 0) << i;
+            }
+          } else {
+            ASSERT_EQ(firstTen ? pool.WriteFirst(&ten) : pool.WriteNext(&ten), 0) << i;
+            if (images && i % 5 == 0) {
+              ASSERT_EQ(pool.WriteNext(&ten), 0) << i;
+            }
+          }
           firstTen = pick(9) == 0;
           break;
         }
@@ -173,6 +188,29 @@ TEST_F(RecordImageWriterTest, DirectRecordsHoldThePlainBytes) {
     if (HasFatalFailure()) return;
     const std::string a = FileBytes(plain), b = FileBytes(direct);
     // Several buffers' worth, so that records meet the buffer's end.
+    EXPECT_GT(a.size(), std::size_t(8) * CDataPool::kBufferSize);
+    EXPECT_EQ(a.size(), b.size());
+    EXPECT_TRUE(a == b) << "the files differ first at byte "
+                        << std::distance(a.begin(), std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first);
+  }
+}
+
+// Records written from images of themselves hold the bytes of the records
+// written plainly (those whose values are not all encoded in place, or
+// that are larger than the buffer, have no image and are written as they
+// stand).
+TEST_F(RecordImageWriterTest, ImagesHoldThePlainBytes) {
+  std::ofstream(embedded, std::ios::binary) << std::string(70000, 'e') << "end";
+  for (const std::uint32_t version : {408u, 280u}) {
+    SCOPED_TRACE("version " + std::to_string(version));
+    const std::string tag = std::to_string(version);
+    const auto plain = std::filesystem::path(scratch.path()) / ("plain_" + tag + ".kvn");
+    const auto imaged = std::filesystem::path(scratch.path()) / ("imaged_" + tag + ".kvn");
+    WriteRecords(plain, true, version, true);
+    if (HasFatalFailure()) return;
+    WriteRecords(imaged, false, version, true);
+    if (HasFatalFailure()) return;
+    const std::string a = FileBytes(plain), b = FileBytes(imaged);
     EXPECT_GT(a.size(), std::size_t(8) * CDataPool::kBufferSize);
     EXPECT_EQ(a.size(), b.size());
     EXPECT_TRUE(a == b) << "the files differ first at byte "
