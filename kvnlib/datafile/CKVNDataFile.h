@@ -426,6 +426,14 @@ class CKVNDataFile {
   // While the graphic events of a save are written: the records of shared
   // looks, each filled once.
   std::unique_ptr<kvn::datafile::LookRecordWriteCache> m_lookRecords;
+  // The duration texts the event records of a save stored, end to end
+  // (where each ends), kept for the date-time records written after them.
+  struct SavedDurations {
+    const EVENT_ARRAY* events = nullptr;
+    std::string texts;
+    std::vector<std::uint32_t> ends;
+  };
+  SavedDurations m_savedDurations;
   std::vector<std::unique_ptr<CDataRecord>> m_working;
   std::vector<CDataRecord*> m_workingByType;  // by record type; several records are looked up per event
   kvn::datafile::SaveNumbering m_numbering;

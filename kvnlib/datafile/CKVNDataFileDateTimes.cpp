@@ -2,6 +2,8 @@
 // type 1034): one record per event in list order, the chain head in the
 // footer map. They restore exactly what the event records can only
 // approximate.
+#include <utility>
+
 #include "kvnlib/datafile/CKVNDataFile.h"
 #include "kvnlib/datafile/DurationTexts.h"
 #include "kvnlib/datafile/RecordFields.h"
@@ -27,6 +29,11 @@ int CKVNDataFile::WriteEventDateTimes(const EVENT_ARRAY& events) {
   if (!start || !end || !duration) return -1;
   record->ResetLinks();
   std::uint32_t first = 0;
+  // The texts the event records stored, when they were written for these
+  // events in this save.
+  SavedDurations saved = std::move(m_savedDurations);
+  m_savedDurations = {};
+  const bool kept = saved.events == &events && saved.ends.size() == static_cast<std::size_t>(events.Length());
   for (int i = 0; i < events.Length(); ++i) {
     const cEVENT& event = events[i];
     // The stored dates and times only, without copying the values'
@@ -35,7 +42,12 @@ int CKVNDataFile::WriteEventDateTimes(const EVENT_ARRAY& events) {
     const CFuzzyDateTime& userEnd = event.user_end_date();
     start->m_value.Set(&userStart.GetLow(), &userStart.GetLowTime(), &userStart.GetHigh(), &userStart.GetHighTime());
     end->m_value.Set(&userEnd.GetLow(), &userEnd.GetLowTime(), &userEnd.GetHigh(), &userEnd.GetHighTime());
-    duration->m_text = event.duration().Format(true);
+    if (kept) {
+      const std::uint32_t from = i == 0 ? 0 : saved.ends[static_cast<std::size_t>(i) - 1];
+      duration->m_text.assign(saved.texts, from, saved.ends[static_cast<std::size_t>(i)] - from);
+    } else {
+      duration->m_text = event.duration().Format(true);
+    }
     const int result = first == 0 ? m_pool->WriteFirst(record, &first) : m_pool->WriteNext(record);
     if (result != 0) return result;
   }

@@ -14,6 +14,7 @@
 #include "kvnlib/datafile/EventRecordDates.h"
 #include "kvnlib/datafile/RecordFields.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
+#include "kvnlib/records/RecordImageWriter.h"
 #include "kvnlib/records/CDateField.h"
 #include "kvnlib/records/RecordsMet.h"
 
@@ -150,6 +151,11 @@ int CKVNDataFile::WriteEvents(EVENT_ARRAY& events) {
     return -1;
   record->ResetLinks();
   const BIGDATE kNoDate{};
+  // The duration texts are kept for the date-time records (made again
+  // there when written the plain way).
+  m_savedDurations = {};
+  m_savedDurations.events = kvn::records::RecordImageWriter::Plain() ? nullptr : &events;
+  m_savedDurations.ends.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     const cEVENT& event = events[i];
     const auto k = static_cast<std::size_t>(i);
@@ -161,6 +167,13 @@ int CKVNDataFile::WriteEvents(EVENT_ARRAY& events) {
     startValue->m_value.Set(&start.date, &start.time, &kNoDate, nullptr);
     endValue->m_value.Set(&end.date, &end.time, &kNoDate, nullptr);
     durationValue->m_text = event.duration().Format(true);
+    if (m_savedDurations.events) {
+      m_savedDurations.texts += durationValue->m_text;
+      if (m_savedDurations.texts.size() > UINT32_MAX)
+        m_savedDurations = {};
+      else
+        m_savedDurations.ends.push_back(static_cast<std::uint32_t>(m_savedDurations.texts.size()));
+    }
     numbers[0]->m_value = event.GetState();
     numbers[1]->m_value = attachments[k];
     numbers[2]->m_value = display[k];
