@@ -394,6 +394,24 @@ TEST_F(DataPoolTest, OffsetsPastTheLimitFailTheWrite) {
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 
+TEST_F(DataPoolTest, ImagesPastTheLimitFailTheWriteAndKeepTheOldFile) {
+  const Bytes before{'o', 'l', 'd'};
+  WriteFile(file, before);
+  CDataPool pool(&schema.header, schema.Types());
+  ASSERT_EQ(pool.Open(file.c_str(), kId, 408, CDataPool::kCreate), 0);
+  pool.SetMaxOffsetForTesting(44 + 62 + 2 * 44);
+  CDataRecord r(schema.six);
+  kvn::records::RecordImageWriter::Image image;
+  ASSERT_TRUE(pool.MakeImage(r, image));
+  EXPECT_EQ(image.bytes.size(), 42u);  // links, words, type and one number field
+  EXPECT_EQ(pool.WriteImage(image, true), 0);
+  EXPECT_EQ(pool.WriteImage(image, false), 0);
+  EXPECT_EQ(pool.WriteImage(image, false), -1);  // would end past the limit
+  EXPECT_TRUE(pool.HasFailed());
+  EXPECT_EQ(pool.Close(), -1);
+  EXPECT_EQ(ReadFile(file), before);
+}
+
 TEST_F(DataPoolTest, AFinishThatCannotRenameRaisesAndLeavesNothingOpen) {
   CDataPool pool(&schema.header, schema.Types());
   ASSERT_EQ(pool.Open(file.c_str(), kId, 408, CDataPool::kCreate), 0);
