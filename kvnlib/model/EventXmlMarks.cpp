@@ -20,6 +20,9 @@ bool StartsWithTagNoCase(std::string_view text, std::size_t at, std::string_view
   return true;
 }
 
+// Whether the byte is an "e" of either case.
+bool IsMarkE(char c) { return c == 'e' || c == 'E'; }
+
 }  // namespace
 
 std::size_t EventXmlMarks::Find(std::string_view text, std::size_t from, char c) {
@@ -37,73 +40,79 @@ std::size_t EventXmlMarks::Find(std::string_view text, std::size_t from, char c)
   return std::string_view::npos;
 }
 
-void EventXmlMarks::Keep(std::vector<std::size_t>& marks, std::size_t pos) {
-  if (m_opens.size() + m_closes.size() >= kMaxMarks) {
-    m_complete = false;
-    return;
-  }
-  marks.push_back(pos);
-}
-
-bool EventXmlMarks::TakeOpen(std::string_view text, std::size_t lt, End& end) {
+bool EventXmlMarks::IsEntryTag(std::string_view text, std::size_t lt, End& end) {
   // Most tags are told apart by the letter after the "<" or "</".
-  const char second = lt + 1 < text.size() ? LowerMarkAscii(text[lt + 1]) : '\0';
-  const char third = lt + 2 < text.size() ? LowerMarkAscii(text[lt + 2]) : '\0';
-  if (second == 'e' || (second == '/' && third == 'e')) {
-    if (StartsWithTagNoCase(text, lt, "</Entry>")) {
-      end = End::Closing;
-      return false;
-    }
-    if (StartsWithTagNoCase(text, lt, "<Entry>")) {
-      end = End::Opening;
-      return false;
-    }
+  const char second = lt + 1 < text.size() ? text[lt + 1] : '\0';
+  if (IsMarkE(second)) {
+    if (!StartsWithTagNoCase(text, lt, "<Entry>")) return false;
+    end = End::Opening;
+    return true;
   }
-  Keep(m_opens, lt);
+  if (second != '/' || lt + 2 >= text.size() || !IsMarkE(text[lt + 2])) return false;
+  if (!StartsWithTagNoCase(text, lt, "</Entry>")) return false;
+  end = End::Closing;
   return true;
 }
 
 EventXmlMarks::End EventXmlMarks::Scan(std::string_view text, std::size_t from, std::size_t& at) {
-  m_opens.clear();
-  m_closes.clear();
-  m_ampersand = false;
-  m_complete = true;
+  if (m_opens.empty()) {
+    m_opens.resize(kMaxMarks);
+    m_closes.resize(kMaxMarks);
+  }
+  std::size_t* const opens = m_opens.data();
+  std::size_t* const closes = m_closes.data();
+  std::size_t openCount = 0, closeCount = 0;
+  bool ampersand = false, complete = true;
   End end = End::Text;
+  // Takes the mark at pos; false when it is the "<" of an entry tag.
+  auto take = [&](std::size_t pos, bool isClose) {
+    if (!isClose) {
+      const char second = pos + 1 < text.size() ? text[pos + 1] : '\0';
+      if ((IsMarkE(second) || second == '/') && IsEntryTag(text, pos, end)) return false;
+    }
+    if (openCount + closeCount == kMaxMarks)
+      complete = false;
+    else if (isClose)
+      closes[closeCount++] = pos;
+    else
+      opens[openCount++] = pos;
+    return true;
+  };
   std::size_t i = from;
+  bool ended = false;
 #if defined(__SSE2__)
   // Sixteen bytes at a time: most blocks hold a tag or two, and their
   // marks are taken in order from one bit mask.
   const __m128i lessThan = _mm_set1_epi8('<');
   const __m128i greaterThan = _mm_set1_epi8('>');
-  const __m128i ampersand = _mm_set1_epi8('&');
-  for (; i + 16 <= text.size(); i += 16) {
+  const __m128i ampersands = _mm_set1_epi8('&');
+  for (; !ended && i + 16 <= text.size(); i += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-    const auto opens = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lessThan)));
-    const auto closes = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, greaterThan)));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, ampersand)) != 0) m_ampersand = true;
-    for (std::uint32_t marks = opens | closes; marks != 0; marks &= marks - 1) {
-      const auto bit = static_cast<std::size_t>(std::countr_zero(marks));
-      const std::size_t pos = i + bit;
-      if ((closes >> bit) & 1u) {
-        Keep(m_closes, pos);
-      } else if (!TakeOpen(text, pos, end)) {
-        at = pos;
-        return end;
+    const auto lts = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lessThan)));
+    const auto gts = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, greaterThan)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, ampersands)) != 0) ampersand = true;
+    for (std::uint32_t marks = lts | gts; marks != 0; marks &= marks - 1) {
+      const auto bit = static_cast<unsigned>(std::countr_zero(marks));
+      if (!take(i + bit, ((gts >> bit) & 1u) != 0)) {
+        at = i + bit;
+        ended = true;
+        break;
       }
     }
   }
 #endif
-  for (; i < text.size(); ++i) {
+  for (; !ended && i < text.size(); ++i) {
     const char c = text[i];
-    if (c == '>') {
-      Keep(m_closes, i);
-    } else if (c == '&') {
-      m_ampersand = true;
-    } else if (c == '<' && !TakeOpen(text, i, end)) {
+    if (c == '&') ampersand = true;
+    if ((c == '<' || c == '>') && !take(i, c == '>')) {
       at = i;
-      return end;
+      ended = true;
     }
   }
-  at = text.size();
+  if (!ended) at = text.size();
+  m_openCount = openCount;
+  m_closeCount = closeCount;
+  m_ampersand = ampersand;
+  m_complete = complete;
   return end;
 }

@@ -5,6 +5,7 @@
 // pass over the bytes. Reading the body's elements then steps from mark to
 // mark instead of searching the text again for each tag.
 #include <cstddef>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -32,18 +33,21 @@ class EventXmlMarks {
 
   // The positions of every "<" (entry tags excepted) and every ">" before
   // where the scan ended, in order.
-  const std::vector<std::size_t>& Opens() const { return m_opens; }
-  const std::vector<std::size_t>& Closes() const { return m_closes; }
+  std::span<const std::size_t> Opens() const { return {m_opens.data(), m_openCount}; }
+  std::span<const std::size_t> Closes() const { return {m_closes.data(), m_closeCount}; }
   // False only when no "&" stands before where the scan ended.
   bool MayHoldEntity() const { return m_ampersand; }
 
  private:
-  // Takes the "<" at lt: false when it opens an entry tag (end set).
-  bool TakeOpen(std::string_view text, std::size_t lt, End& end);
-  void Keep(std::vector<std::size_t>& marks, std::size_t pos);
+  // Whether the "<" at lt opens an entry tag (end then set).
+  static bool IsEntryTag(std::string_view text, std::size_t lt, End& end);
 
+  // Room for kMaxMarks of each kind, made on the first scan; the counts
+  // together never pass kMaxMarks.
   std::vector<std::size_t> m_opens;
   std::vector<std::size_t> m_closes;
+  std::size_t m_openCount = 0;
+  std::size_t m_closeCount = 0;
   bool m_ampersand = false;
   bool m_complete = true;
 };

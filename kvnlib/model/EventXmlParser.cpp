@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -205,8 +206,10 @@ void TakeElement(std::string_view rawName, std::string_view rawValue, bool mayHo
   ids[count] = id;
   if (mayHoldEntity)
     AssignDecodedTrim(values[count], rawValue);
-  else
+  else if (!rawValue.empty() && (IsSpace(rawValue.front()) || IsSpace(rawValue.back())))
     values[count].assign(Trim(rawValue));
+  else
+    values[count].assign(rawValue);
   ++count;
 }
 
@@ -233,8 +236,8 @@ bool ReadMarkedBodyInto(std::string_view text, std::size_t start, std::size_t en
                         CEventRecordDesc& schema, EventXmlParser::Resolve& resolve, XmlNameCache* cache,
                         std::string& name, std::vector<int>& ids, std::vector<std::string>& values,
                         std::size_t& count) {
-  const std::vector<std::size_t>& opens = marks.Opens();
-  const std::vector<std::size_t>& closes = marks.Closes();
+  const std::span<const std::size_t> opens = marks.Opens();
+  const std::span<const std::size_t> closes = marks.Closes();
   if (opens.empty() || closes.empty() || closes.back() < opens.front()) return false;
   std::size_t p = start;
   std::size_t li = 0;  // the first "<" not behind p

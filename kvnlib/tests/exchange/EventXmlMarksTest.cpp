@@ -7,8 +7,10 @@
 // holding more tags than the marks keep.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -130,6 +132,8 @@ class MarksPieces {
 
 class EventXmlMarksTest : public ImportExportTest {};
 
+std::vector<std::size_t> MarkList(std::span<const std::size_t> marks) { return {marks.begin(), marks.end()}; }
+
 TEST_F(EventXmlMarksTest, VariedTextsReadAsTheElementWalkReadsThem) {
   const std::uint32_t nextUid = CEventFieldDesc::get_NextUid();
   int rowsSeen = 0, textsWithRows = 0, stopped = 0;
@@ -186,19 +190,31 @@ TEST_F(EventXmlMarksTest, ScanMarksTagsUpToTheEntrysOwnTag) {
   EXPECT_EQ(at, text.find("</eNTRY>"));
   EXPECT_TRUE(marks.Complete());
   EXPECT_TRUE(marks.MayHoldEntity());
-  EXPECT_EQ(marks.Opens(), (std::vector<std::size_t>{7, 23, 31, 48}));
-  EXPECT_EQ(marks.Closes(), (std::vector<std::size_t>{13, 30, 37, 55}));
+  EXPECT_EQ(MarkList(marks.Opens()), (std::vector<std::size_t>{7, 23, 31, 48}));
+  EXPECT_EQ(MarkList(marks.Closes()), (std::vector<std::size_t>{13, 30, 37, 55}));
 
   EXPECT_EQ(marks.Scan(text, text.size() - 6, at), EventXmlMarks::End::Text);
   EXPECT_EQ(at, text.size());
   EXPECT_TRUE(marks.Opens().empty());
-  EXPECT_EQ(marks.Closes(), (std::vector<std::size_t>{text.size() - 1}));
+  EXPECT_EQ(MarkList(marks.Closes()), (std::vector<std::size_t>{text.size() - 1}));
   EXPECT_FALSE(marks.MayHoldEntity());
 
   const std::string nested = "<Entry><Entr>x</Entr><eNtRy>";
   EXPECT_EQ(marks.Scan(nested, 7, at), EventXmlMarks::End::Opening);
   EXPECT_EQ(at, nested.find("<eNtRy>"));
-  EXPECT_EQ(marks.Opens(), (std::vector<std::size_t>{7, 14}));
+  EXPECT_EQ(MarkList(marks.Opens()), (std::vector<std::size_t>{7, 14}));
+
+  // Past the marks kept the scan still finds the end, and says the marks
+  // are not all there.
+  for (const std::size_t tags : {EventXmlMarks::kMaxMarks / 2, EventXmlMarks::kMaxMarks / 2 + 1}) {
+    std::string many = "<Entry>";
+    for (std::size_t i = 0; i < tags; ++i) many += "<a>";
+    many += "</ENTRY>";
+    EXPECT_EQ(marks.Scan(many, 7, at), EventXmlMarks::End::Closing);
+    EXPECT_EQ(at, many.size() - 8);
+    EXPECT_EQ(marks.Complete(), tags == EventXmlMarks::kMaxMarks / 2) << tags;
+    EXPECT_EQ(marks.Opens().size() + marks.Closes().size(), std::min(2 * tags, EventXmlMarks::kMaxMarks));
+  }
 }
 
 // White space between a ">" and a "<" removed one character at a time,
