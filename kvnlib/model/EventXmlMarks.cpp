@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -23,6 +24,22 @@ bool StartsWithTagNoCase(std::string_view text, std::size_t at, std::string_view
 // Whether the byte is an "e" of either case.
 bool IsMarkE(char c) { return c == 'e' || c == 'E'; }
 
+// Eight bytes as one word in the processor's byte order.
+constexpr std::uint64_t MarkWord(const unsigned char (&bytes)[8]) {
+  std::uint64_t word = 0;
+  for (int i = 0; i < 8; ++i)
+    word |= static_cast<std::uint64_t>(bytes[i]) << (std::endian::native == std::endian::little ? 8 * i : 8 * (7 - i));
+  return word;
+}
+
+// The entry tags in lower case, the bits that fold their letters, and for
+// the seven-byte opening tag the bytes that count.
+constexpr std::uint64_t kCloseWord = MarkWord({'<', '/', 'e', 'n', 't', 'r', 'y', '>'});
+constexpr std::uint64_t kCloseFold = MarkWord({0, 0, 0x20, 0x20, 0x20, 0x20, 0x20, 0});
+constexpr std::uint64_t kOpenWord = MarkWord({'<', 'e', 'n', 't', 'r', 'y', '>', 0});
+constexpr std::uint64_t kOpenFold = MarkWord({0, 0x20, 0x20, 0x20, 0x20, 0x20, 0, 0});
+constexpr std::uint64_t kOpenKeep = MarkWord({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0});
+
 }  // namespace
 
 std::size_t EventXmlMarks::Find(std::string_view text, std::size_t from, char c) {
@@ -43,15 +60,20 @@ std::size_t EventXmlMarks::Find(std::string_view text, std::size_t from, char c)
 bool EventXmlMarks::IsEntryTag(std::string_view text, std::size_t lt, End& end) {
   // Most tags are told apart by the letter after the "<" or "</".
   const char second = lt + 1 < text.size() ? text[lt + 1] : '\0';
-  if (IsMarkE(second)) {
-    if (!StartsWithTagNoCase(text, lt, "<Entry>")) return false;
-    end = End::Opening;
-    return true;
+  const bool opening = IsMarkE(second);
+  if (!opening && (second != '/' || lt + 2 >= text.size() || !IsMarkE(text[lt + 2]))) return false;
+  bool entry = false;
+  if (lt + 8 <= text.size()) {
+    // Eight bytes compared at once, the letters folded to lower case by
+    // their 0x20 bit (which folds nothing else onto a letter).
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, text.data() + lt, 8);
+    entry = opening ? ((bytes | kOpenFold) & kOpenKeep) == kOpenWord : (bytes | kCloseFold) == kCloseWord;
+  } else {
+    entry = StartsWithTagNoCase(text, lt, opening ? std::string_view("<Entry>") : std::string_view("</Entry>"));
   }
-  if (second != '/' || lt + 2 >= text.size() || !IsMarkE(text[lt + 2])) return false;
-  if (!StartsWithTagNoCase(text, lt, "</Entry>")) return false;
-  end = End::Closing;
-  return true;
+  if (entry) end = opening ? End::Opening : End::Closing;
+  return entry;
 }
 
 EventXmlMarks::End EventXmlMarks::Scan(std::string_view text, std::size_t from, std::size_t& at) {
@@ -62,24 +84,9 @@ EventXmlMarks::End EventXmlMarks::Scan(std::string_view text, std::size_t from, 
   std::size_t* const opens = m_opens.data();
   std::size_t* const closes = m_closes.data();
   std::size_t openCount = 0, closeCount = 0;
-  bool ampersand = false, complete = true;
+  bool ampersand = false, complete = true, ended = false;
   End end = End::Text;
-  // Takes the mark at pos; false when it is the "<" of an entry tag.
-  auto take = [&](std::size_t pos, bool isClose) {
-    if (!isClose) {
-      const char second = pos + 1 < text.size() ? text[pos + 1] : '\0';
-      if ((IsMarkE(second) || second == '/') && IsEntryTag(text, pos, end)) return false;
-    }
-    if (openCount + closeCount == kMaxMarks)
-      complete = false;
-    else if (isClose)
-      closes[closeCount++] = pos;
-    else
-      opens[openCount++] = pos;
-    return true;
-  };
   std::size_t i = from;
-  bool ended = false;
 #if defined(__SSE2__)
   // Sixteen bytes at a time: most blocks hold a tag or two, and their
   // marks are taken in order from one bit mask.
@@ -93,20 +100,35 @@ EventXmlMarks::End EventXmlMarks::Scan(std::string_view text, std::size_t from, 
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, ampersands)) != 0) ampersand = true;
     for (std::uint32_t marks = lts | gts; marks != 0; marks &= marks - 1) {
       const auto bit = static_cast<unsigned>(std::countr_zero(marks));
-      if (!take(i + bit, ((gts >> bit) & 1u) != 0)) {
-        at = i + bit;
+      const std::size_t pos = i + bit;
+      const bool close = ((gts >> bit) & 1u) != 0;
+      if (!close && IsEntryTag(text, pos, end)) {
+        at = pos;
         ended = true;
         break;
       }
+      if (openCount + closeCount == kMaxMarks)
+        complete = false;
+      else if (close)
+        closes[closeCount++] = pos;
+      else
+        opens[openCount++] = pos;
     }
   }
 #endif
   for (; !ended && i < text.size(); ++i) {
     const char c = text[i];
     if (c == '&') ampersand = true;
-    if ((c == '<' || c == '>') && !take(i, c == '>')) {
+    if (c != '<' && c != '>') continue;
+    if (c == '<' && IsEntryTag(text, i, end)) {
       at = i;
       ended = true;
+    } else if (openCount + closeCount == kMaxMarks) {
+      complete = false;
+    } else if (c == '>') {
+      closes[closeCount++] = i;
+    } else {
+      opens[openCount++] = i;
     }
   }
   if (!ended) at = text.size();

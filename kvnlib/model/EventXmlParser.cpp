@@ -36,6 +36,13 @@ bool IsSpace(char c) {
   return std::isspace(u) != 0;
 }
 
+// False for the bytes that are surely not white space (printable ASCII),
+// without a call.
+bool MaySpace(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u <= ' ' || u >= 0x7F;
+}
+
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -206,7 +213,7 @@ void TakeElement(std::string_view rawName, std::string_view rawValue, bool mayHo
   ids[count] = id;
   if (mayHoldEntity)
     AssignDecodedTrim(values[count], rawValue);
-  else if (!rawValue.empty() && (IsSpace(rawValue.front()) || IsSpace(rawValue.back())))
+  else if (!rawValue.empty() && (MaySpace(rawValue.front()) || MaySpace(rawValue.back())))
     values[count].assign(Trim(rawValue));
   else
     values[count].assign(rawValue);
