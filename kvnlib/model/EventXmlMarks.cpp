@@ -24,6 +24,13 @@ bool StartsWithTagNoCase(std::string_view text, std::size_t at, std::string_view
 // Whether the byte is an "e" of either case.
 bool IsMarkE(char c) { return c == 'e' || c == 'E'; }
 
+// Whether the "<" at lt is followed by an "e", or by "/" and an "e".
+bool MayOpenEntryTag(std::string_view text, std::size_t lt) {
+  if (lt + 2 >= text.size()) return lt + 1 < text.size() && IsMarkE(text[lt + 1]);
+  const char second = text[lt + 1];
+  return IsMarkE(second) || (second == '/' && IsMarkE(text[lt + 2]));
+}
+
 // Eight bytes as one word in the processor's byte order.
 constexpr std::uint64_t MarkWord(const unsigned char (&bytes)[8]) {
   std::uint64_t word = 0;
@@ -102,7 +109,9 @@ EventXmlMarks::End EventXmlMarks::Scan(std::string_view text, std::size_t from, 
       const auto bit = static_cast<unsigned>(std::countr_zero(marks));
       const std::size_t pos = i + bit;
       const bool close = ((gts >> bit) & 1u) != 0;
-      if (!close && IsEntryTag(text, pos, end)) {
+      // Only a "<" before an "e", or before "/" and "e", can open an entry
+      // tag; the block's next bytes are mostly at hand.
+      if (!close && MayOpenEntryTag(text, pos) && IsEntryTag(text, pos, end)) {
         at = pos;
         ended = true;
         break;

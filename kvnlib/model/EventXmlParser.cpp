@@ -236,6 +236,14 @@ bool ReadBodyInto(std::string_view body, CEventRecordDesc& schema, EventXmlParse
   return true;
 }
 
+// Whether the name.size() bytes at at spell the name, without regard to
+// ASCII case (equalsNoCase without building a view).
+bool SameNameNoCase(const char* at, std::string_view name) {
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (at[i] != name[i] && LowerAscii(at[i]) != LowerAscii(name[i])) return false;
+  return true;
+}
+
 // The same for the body text[start, end) whose marks a scan from start
 // found complete: the walk steps from mark to mark where walkElement
 // searches the text, and finds the same elements.
@@ -256,7 +264,8 @@ bool ReadMarkedBodyInto(std::string_view text, std::size_t start, std::size_t en
     while (gi < closes.size() && closes[gi] <= lt) ++gi;
     if (gi == closes.size()) break;
     const std::size_t gt = closes[gi];
-    const std::string_view tag = text.substr(lt + 1, gt - lt - 1);
+    // Views made straight from marks that lie inside the text.
+    const std::string_view tag(text.data() + lt + 1, gt - lt - 1);
     if (tag.empty() || tag[0] == '/' || tag[0] == '!' || tag[0] == '?') {
       p = gt + 1;
       continue;
@@ -269,15 +278,14 @@ bool ReadMarkedBodyInto(std::string_view text, std::size_t start, std::size_t en
     std::size_t close = std::string_view::npos;
     for (; k < opens.size() && length <= end - opens[k]; ++k) {
       const std::size_t i = opens[k];
-      if (text[i + 1] == '/' && text[i + length - 1] == '>' &&
-          EventXmlParser::equalsNoCase(text.substr(i + 2, tag.size()), tag)) {
+      if (text[i + 1] == '/' && text[i + length - 1] == '>' && SameNameNoCase(text.data() + i + 2, tag)) {
         close = i;
         break;
       }
     }
     if (close == std::string_view::npos) break;
-    TakeElement(tag, text.substr(gt + 1, close - gt - 1), marks.MayHoldEntity(), schema, resolve, cache, name, ids,
-                values, count);
+    TakeElement(tag, std::string_view(text.data() + gt + 1, close - gt - 1), marks.MayHoldEntity(), schema, resolve,
+                cache, name, ids, values, count);
     p = close + length;
     li = k + 1;
   }
