@@ -45,10 +45,10 @@ MarksReading ReadMarksWay(const std::string& text, const CEventRecordDesc& schem
   return reading;
 }
 
-// A small generator of varied pieces, the same on every run.
-class MarksPieces {
+// A small generator of varied fragments, the same on every run.
+class MarksSamples {
  public:
-  explicit MarksPieces(std::uint32_t seed) : m_state(seed * 2654435761u + 1) {}
+  explicit MarksSamples(std::uint32_t seed) : m_state(seed * 2654435761u + 1) {}
   std::uint32_t Next(std::uint32_t below) {
     m_state = m_state * 1664525u + 1013904223u;
     return (m_state >> 8) % below;
@@ -83,7 +83,7 @@ class MarksPieces {
     if (Next(12) == 0) value += std::string("\0z", 2);
     return value;
   }
-  std::string Piece() {
+  std::string Fragment() {
     switch (Next(16)) {
       case 0: return "<" + Name() + " kind=\"a\">" + Value() + "</" + Name() + ">";
       case 1: return "<?xml version=\"1.0\"?>";
@@ -111,8 +111,8 @@ class MarksPieces {
       static const char* const kOpenings[] = {"<Entry>", "<ENTRY>", "<entry>", "<Entry >", "<Entries>"};
       static const char* const kClosings[] = {"</Entry>", "</ENTRY>", "</eNtRy>", "", "</Entry", "</Entries>"};
       text += kOpenings[Next(8) < 6 ? 0 : Next(5)];
-      const std::uint32_t pieces = Next(10);
-      for (std::uint32_t p = 0; p < pieces; ++p) text += Piece();
+      const std::uint32_t fragments = Next(10);
+      for (std::uint32_t p = 0; p < fragments; ++p) text += Fragment();
       text += kClosings[Next(10) < 7 ? 0 : Next(6)];
       if (Next(3) == 0) text += "\n";
     }
@@ -138,8 +138,8 @@ TEST_F(EventXmlMarksTest, VariedTextsReadAsTheElementWalkReadsThem) {
   const std::uint32_t nextUid = CEventFieldDesc::get_NextUid();
   int rowsSeen = 0, textsWithRows = 0, stopped = 0;
   for (std::uint32_t seed = 0; seed < 400; ++seed) {
-    MarksPieces pieces(seed);
-    const std::string text = pieces.Text();
+    MarksSamples samples(seed);
+    const std::string text = samples.Text();
     const int stopAfter = seed % 10 == 9 ? 1 : -1;
     CEventFieldDesc::reset_NextUid(nextUid);
     const MarksReading plain = ReadMarksWay(text, list_->Schema(), true, stopAfter);
@@ -262,10 +262,10 @@ TEST_F(EventXmlMarksTest, WhiteSpaceStripsAsCharacterByCharacter) {
                                       "\xA0", "\v\f", "0123456789abcdef", "> <", "<!-- c -->"};
   int changed = 0;
   for (std::uint32_t seed = 0; seed < 400; ++seed) {
-    MarksPieces pieces(seed + 1000);
+    MarksSamples samples(seed + 1000);
     std::string text;
-    const std::uint32_t bits = pieces.Next(40);
-    for (std::uint32_t b = 0; b < bits; ++b) text += kBits[pieces.Next(sizeof(kBits) / sizeof(kBits[0]))];
+    const std::uint32_t bits = samples.Next(40);
+    for (std::uint32_t b = 0; b < bits; ++b) text += kBits[samples.Next(sizeof(kBits) / sizeof(kBits[0]))];
     const std::string expected = StripWhitespaceByCharacter(text);
     std::string stripped = text;
     EventXmlParser::stripWhitespace(stripped);
