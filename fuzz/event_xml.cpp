@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fuzz/FuzzSupport.h"
 #include "kvnlib/model/AttachmentXmlProxy.h"
@@ -64,6 +66,27 @@ void RoundTrip(CEventRecordDesc& schema, const ARRAY<int>& rowIds, const ARRAY<s
     if (againIds[i] != ids[i] || againValues[i] != values[i]) std::abort();
 }
 
+// Each entry's rows read from the marks of one pass over its tags must be
+// those the element-by-element walk reads, new fields numbered alike.
+void MarkedAsWalked(const std::string& text) {
+  using Rows = std::vector<std::pair<std::vector<int>, std::vector<std::string>>>;
+  auto read = [&text](bool plain) {
+    CEventFieldDesc::reset_NextUid(0);
+    EVENT_ARRAY list(100, 10);
+    Rows rows;
+    auto entry = [&rows](const int* ids, std::vector<std::string>& values, int count) {
+      rows.emplace_back(std::vector<int>(ids, ids + count),
+                        std::vector<std::string>(values.begin(), values.begin() + count));
+      return true;
+    };
+    const int read = plain ? EventXmlParser::forEachRowPlain(text, &list.Schema(), entry)
+                           : EventXmlParser::forEachRow(text, &list.Schema(), entry);
+    if (read < 0 || static_cast<std::size_t>(read) != rows.size()) std::abort();
+    return rows;
+  };
+  if (read(true) != read(false)) std::abort();
+}
+
 void ThroughParser(const std::string& text) {
   EVENT_ARRAY list(100, 10);
   std::string content = text;
@@ -89,6 +112,8 @@ void ThroughParser(const std::string& text) {
   EventXmlParser::uppercaseEntities(upper);
   std::string name;
   EventXmlParser::getNextFieldName(text, name);
+
+  MarkedAsWalked(text);
 }
 
 }  // namespace

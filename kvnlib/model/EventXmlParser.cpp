@@ -6,12 +6,14 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "kvnlib/model/CAttachment.h"
 #include "kvnlib/model/CEventRecordDesc.h"
+#include "kvnlib/model/EventXmlMarks.h"
 #include "kvnlib/model/cEVENT.h"
 #include "kvnlib/base/TextCompare.h"
 
@@ -32,6 +34,13 @@ bool IsSpace(char c) {
   const auto u = static_cast<unsigned char>(c);
   if (u < 0x80) return u == ' ' || (u >= '\t' && u <= '\r');
   return std::isspace(u) != 0;
+}
+
+// False for the bytes that are surely not white space (printable ASCII),
+// without a call.
+bool MaySpace(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u <= ' ' || u >= 0x7F;
 }
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -183,6 +192,34 @@ class XmlNameCache {
   std::size_t m_next = 0;
 };
 
+// One element of an entry: its name resolved (through the cache when given,
+// name serving as storage) and, unless the name is skipped, its value
+// appended to ids and values at count. Without entities the texts are only
+// trimmed.
+void TakeElement(std::string_view rawName, std::string_view rawValue, bool mayHoldEntity, CEventRecordDesc& schema,
+                 EventXmlParser::Resolve& resolve, XmlNameCache* cache, std::string& name, std::vector<int>& ids,
+                 std::vector<std::string>& values, std::size_t& count) {
+  int id = -1;
+  if (cache == nullptr || !cache->Find(rawName, id)) {
+    AssignDecodedTrim(name, rawName);
+    id = name.find('\0') != std::string::npos ? EventXmlParser::kNulNamedElement : ResolveName(name, schema, resolve);
+    // A name that was skipped may still become a field later (it could
+    // not be added this time): only resolved names are kept.
+    if (cache != nullptr && id != -1) cache->Add(rawName, id);
+  }
+  if (id == -1) return;
+  if (count == values.size()) values.emplace_back();
+  if (count == ids.size()) ids.push_back(id);
+  ids[count] = id;
+  if (mayHoldEntity)
+    AssignDecodedTrim(values[count], rawValue);
+  else if (!rawValue.empty() && (MaySpace(rawValue.front()) || MaySpace(rawValue.back())))
+    values[count].assign(Trim(rawValue));
+  else
+    values[count].assign(rawValue);
+  ++count;
+}
+
 // The field elements of an entry's body, appended to ids and values from
 // count on (strings of values past count are reused); false when the body
 // holds no element. The cache, when given, must serve only this reading
@@ -194,22 +231,63 @@ bool ReadBodyInto(std::string_view body, CEventRecordDesc& schema, EventXmlParse
   std::size_t pos = 0;
   EventXmlParser::Element element;
   std::string name;
-  while (EventXmlParser::walkElement(body, pos, element)) {
-    int id = -1;
-    if (cache == nullptr || !cache->Find(element.name, id)) {
-      AssignDecodedTrim(name, element.name);
-      id = name.find('\0') != std::string::npos ? EventXmlParser::kNulNamedElement
-                                                  : ResolveName(name, schema, resolve);
-      // A name that was skipped may still become a field later (it could
-      // not be added this time): only resolved names are kept.
-      if (cache != nullptr && id != -1) cache->Add(element.name, id);
+  while (EventXmlParser::walkElement(body, pos, element))
+    TakeElement(element.name, element.value, true, schema, resolve, cache, name, ids, values, count);
+  return true;
+}
+
+// Whether the name.size() bytes at at spell the name, without regard to
+// ASCII case (equalsNoCase without building a view).
+bool SameNameNoCase(const char* at, std::string_view name) {
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (at[i] != name[i] && LowerAscii(at[i]) != LowerAscii(name[i])) return false;
+  return true;
+}
+
+// The same for the body text[start, end) whose marks a scan from start
+// found complete: the walk steps from mark to mark where walkElement
+// searches the text, and finds the same elements.
+bool ReadMarkedBodyInto(std::string_view text, std::size_t start, std::size_t end, const EventXmlMarks& marks,
+                        CEventRecordDesc& schema, EventXmlParser::Resolve& resolve, XmlNameCache* cache,
+                        std::string& name, std::vector<int>& ids, std::vector<std::string>& values,
+                        std::size_t& count) {
+  const std::span<const std::size_t> opens = marks.Opens();
+  const std::span<const std::size_t> closes = marks.Closes();
+  if (opens.empty() || closes.empty() || closes.back() < opens.front()) return false;
+  std::size_t p = start;
+  std::size_t li = 0;  // the first "<" not behind p
+  std::size_t gi = 0;  // the first ">" after the "<" at li
+  for (;;) {
+    while (li < opens.size() && opens[li] < p) ++li;
+    if (li == opens.size()) break;
+    const std::size_t lt = opens[li];
+    while (gi < closes.size() && closes[gi] <= lt) ++gi;
+    if (gi == closes.size()) break;
+    const std::size_t gt = closes[gi];
+    // Views made straight from marks that lie inside the text.
+    const std::string_view tag(text.data() + lt + 1, gt - lt - 1);
+    if (tag.empty() || tag[0] == '/' || tag[0] == '!' || tag[0] == '?') {
+      p = gt + 1;
+      continue;
     }
-    if (id == -1) continue;
-    if (count == values.size()) values.emplace_back();
-    if (count == ids.size()) ids.push_back(id);
-    ids[count] = id;
-    AssignDecodedTrim(values[count], element.value);
-    ++count;
+    if (tag.size() > kMaxNameLength) break;
+    // The element ends at the first "</tag>" after its opening tag.
+    const std::size_t length = tag.size() + 3;
+    std::size_t k = li + 1;
+    while (k < opens.size() && opens[k] <= gt) ++k;
+    std::size_t close = std::string_view::npos;
+    for (; k < opens.size() && length <= end - opens[k]; ++k) {
+      const std::size_t i = opens[k];
+      if (text[i + 1] == '/' && text[i + length - 1] == '>' && SameNameNoCase(text.data() + i + 2, tag)) {
+        close = i;
+        break;
+      }
+    }
+    if (close == std::string_view::npos) break;
+    TakeElement(tag, std::string_view(text.data() + gt + 1, close - gt - 1), marks.MayHoldEntity(), schema, resolve,
+                cache, name, ids, values, count);
+    p = close + length;
+    li = k + 1;
   }
   return true;
 }
@@ -277,7 +355,8 @@ std::size_t EventXmlParser::findNoCase(std::string_view text, std::string_view w
   const std::size_t last = text.size() - what.size();
   if (first == UpperAscii(first)) {
     // A first character without case (a tag's "<"): jump from one to the next.
-    for (std::size_t i = text.find(first, from); i != std::string_view::npos && i <= last; i = text.find(first, i + 1))
+    for (std::size_t i = EventXmlMarks::Find(text, from, first); i != std::string_view::npos && i <= last;
+         i = EventXmlMarks::Find(text, i + 1, first))
       if (equalsNoCase(text.substr(i + 1, what.size() - 1), what.substr(1))) return i;
     return std::string_view::npos;
   }
@@ -320,7 +399,7 @@ std::size_t EventXmlParser::stripWhitespace(char* data, std::size_t size) {
   const std::string_view view(data, end);
   std::size_t out = 0;
   std::size_t kept = begin;  // the start of the piece not copied yet
-  for (std::size_t gt = view.find('>', begin); gt != std::string_view::npos;) {
+  for (std::size_t gt = EventXmlMarks::Find(view, begin, '>'); gt != std::string_view::npos;) {
     std::size_t runEnd = gt + 1;
     while (runEnd < end && IsSpace(data[runEnd])) ++runEnd;
     if (runEnd > gt + 1 && runEnd < end && data[runEnd] == '<') {
@@ -328,7 +407,7 @@ std::size_t EventXmlParser::stripWhitespace(char* data, std::size_t size) {
       out += gt + 1 - kept;
       kept = runEnd;
     }
-    gt = view.find('>', std::max(runEnd, gt + 1));
+    gt = EventXmlMarks::Find(view, std::max(runEnd, gt + 1), '>');
   }
   if (out != kept) std::memmove(data + out, data + kept, end - kept);
   out += end - kept;
@@ -501,38 +580,51 @@ int EventXmlParser::forEachEntry(std::string_view text, CEventRecordDesc* schema
   });
 }
 
-int EventXmlParser::forEachRow(std::string_view text, CEventRecordDesc* schema,
-                               const std::function<bool(const int*, std::vector<std::string>&, int)>& entry) {
-  if (schema == nullptr) return 0;
+namespace {
+
+using XmlRowFunction = std::function<bool(const int*, std::vector<std::string>&, int)>;
+
+// Every entry of the text, its body read from the marks of one scan when
+// marked, else by the element walk alone.
+int ForEachXmlRow(std::string_view text, CEventRecordDesc& schema, const XmlRowFunction& entry, bool marked) {
   // As files write them; found without regard to case.
   static constexpr std::string_view kOpen = "<Entry>";
   static constexpr std::string_view kClose = "</Entry>";
   ForwardFinder opens(text, kOpen);
   ForwardFinder closes(text, kClose);
-  Resolve resolve;
+  EventXmlParser::Resolve resolve;
   XmlNameCache names;
+  EventXmlMarks marks;
   std::size_t pos = 0;
   int rows = 0;
   std::vector<int> ids;
   std::vector<std::string> values;
+  std::string name;
   for (;;) {
     std::size_t open = opens.From(pos);
     if (open == std::string_view::npos) break;
     std::size_t start = open + kOpen.size();
     // One walk over the tags finds the entry's end or a new entry before it.
     std::size_t close = std::string_view::npos, next = std::string_view::npos;
-    for (std::size_t lt = text.find('<', start); lt != std::string_view::npos; lt = text.find('<', lt + 1)) {
-      // Most tags are told apart by the letter after the "<" or "</".
-      const char second = lt + 1 < text.size() ? LowerAscii(text[lt + 1]) : '\0';
-      const char third = lt + 2 < text.size() ? LowerAscii(text[lt + 2]) : '\0';
-      if (second != 'e' && !(second == '/' && third == 'e')) continue;
-      if (equalsNoCase(text.substr(lt, kClose.size()), kClose)) {
-        close = lt;
-        break;
-      }
-      if (equalsNoCase(text.substr(lt, kOpen.size()), kOpen)) {
-        next = lt;
-        break;
+    if (marked) {
+      std::size_t at = 0;
+      const EventXmlMarks::End end = marks.Scan(text, start, at);
+      if (end == EventXmlMarks::End::Closing) close = at;
+      if (end == EventXmlMarks::End::Opening) next = at;
+    } else {
+      for (std::size_t lt = text.find('<', start); lt != std::string_view::npos; lt = text.find('<', lt + 1)) {
+        // Most tags are told apart by the letter after the "<" or "</".
+        const char second = lt + 1 < text.size() ? LowerAscii(text[lt + 1]) : '\0';
+        const char third = lt + 2 < text.size() ? LowerAscii(text[lt + 2]) : '\0';
+        if (second != 'e' && !(second == '/' && third == 'e')) continue;
+        if (EventXmlParser::equalsNoCase(text.substr(lt, kClose.size()), kClose)) {
+          close = lt;
+          break;
+        }
+        if (EventXmlParser::equalsNoCase(text.substr(lt, kOpen.size()), kOpen)) {
+          next = lt;
+          break;
+        }
       }
     }
     if (close == std::string_view::npos) {
@@ -543,13 +635,27 @@ int EventXmlParser::forEachRow(std::string_view text, CEventRecordDesc* schema,
       continue;
     }
     std::size_t count = 0;
-    if (ReadBodyInto(text.substr(start, close - start), *schema, resolve, &names, ids, values, count)) {
+    const bool read =
+        marked && marks.Complete()
+            ? ReadMarkedBodyInto(text, start, close, marks, schema, resolve, &names, name, ids, values, count)
+            : ReadBodyInto(text.substr(start, close - start), schema, resolve, &names, ids, values, count);
+    if (read) {
       ++rows;
       if (!entry(ids.data(), values, static_cast<int>(count))) break;
     }
     pos = close + kClose.size();
   }
   return rows;
+}
+
+}  // namespace
+
+int EventXmlParser::forEachRow(std::string_view text, CEventRecordDesc* schema, const XmlRowFunction& entry) {
+  return schema == nullptr ? 0 : ForEachXmlRow(text, *schema, entry, true);
+}
+
+int EventXmlParser::forEachRowPlain(std::string_view text, CEventRecordDesc* schema, const XmlRowFunction& entry) {
+  return schema == nullptr ? 0 : ForEachXmlRow(text, *schema, entry, false);
 }
 
 bool EventXmlParser::toXML(const CEventRecordDesc* schema, const ARRAY<int>& ids, const ARRAY<std::string>& values,

@@ -93,6 +93,12 @@ class EventXmlParser {
   static int forEachRow(
       std::string_view text, CEventRecordDesc* schema,
       const std::function<bool(const int* ids, std::vector<std::string>& values, int count)>& entry);
+  // The same with each entry's tags searched for one by one rather than
+  // marked in one pass over its bytes: the plain reading, kept to compare
+  // with.
+  static int forEachRowPlain(
+      std::string_view text, CEventRecordDesc* schema,
+      const std::function<bool(const int* ids, std::vector<std::string>& values, int count)>& entry);
   // One entry of the pairs whose ids the schema holds; false (out left
   // alone) for a null schema.
   static bool toXML(const CEventRecordDesc* schema, const ARRAY<int>& ids, const ARRAY<std::string>& values,
