@@ -21,6 +21,7 @@
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/model/cEVENT.h"
 #include "kvnlib/objects/CGGridRowCellLayout.h"
+#include "kvnlib/objects/CGGridRowDateTexts.h"
 #include "kvnlib/objects/CGProjectEvent.h"
 
 namespace {
@@ -325,6 +326,10 @@ void CProjectChart::ShuffleEvents(bool sort, bool withId) {
     kept.rows.clear();
     kept.texts.clear();
   }
+  // Many tasks share their dates: each distinct one is formatted once.
+  kvn::objects::RowDateTexts dates;
+  CTRect<double> section;
+  bool sectionKnown = false;
   std::size_t index = 0;
   for (CGBaseEvent* gev : m_rowEvents) {
     auto* e = dynamic_cast<CGProjectEvent*>(gev);
@@ -338,7 +343,7 @@ void CProjectChart::ShuffleEvents(bool sort, bool withId) {
       row.BuildFromTexts(m_columns, std::span<const std::string>(kept.texts).subspan(at * ids.size(), ids.size()));
     } else {
       std::vector<std::string> texts =
-          row.Texts(m_columns, *e->GetEvent(), number, relative, &reference, unit, resolution);
+          row.Texts(m_columns, *e->GetEvent(), number, relative, &reference, unit, resolution, &dates);
       row.BuildFromTexts(m_columns, texts);
       if (keep) {
         const bool same = row.GetDateFormat() == kept.format;
@@ -368,7 +373,13 @@ void CProjectChart::ShuffleEvents(bool sort, bool withId) {
     // The event's attachment icons beside its bar, within the bar area.
     if (GetShowAttachments()) {
       bar.LoadEventAttachmentIcons();
-      bar.AdjustIcons(GetEventSectionBounds());
+      // The bar area ends at the table's last row: only that row's build
+      // moves it.
+      if (!sectionKnown || gev == m_rowEvents.back()) {
+        section = GetEventSectionBounds();
+        sectionKnown = true;
+      }
+      bar.AdjustIcons(section);
     } else {
       bar.UnloadEventAttachmentIcons();
     }

@@ -12,6 +12,7 @@
 #include "kvnlib/model/cEVENT.h"
 #include "kvnlib/objects/CGGridRowCellFit.h"
 #include "kvnlib/objects/CGGridRowCellLayout.h"
+#include "kvnlib/objects/CGGridRowDateTexts.h"
 
 // ---------------------------------------------------------------- look
 
@@ -138,20 +139,28 @@ void CGGridRow::Build(const std::vector<GGridColumn>& columns, const cEVENT& eve
 
 std::vector<std::string> CGGridRow::Texts(const std::vector<GGridColumn>& columns, const cEVENT& event,
                                           long rowNumber, bool relative, const tagBIGDATETIME* reference, int unit,
-                                          int resolution) const {
+                                          int resolution, kvn::objects::RowDateTexts* dates) const {
   auto dateText = [&](const CFuzzyDateTime& date) {
     if (relative && reference != nullptr)
       return date.BuildDisplayString(m_dateFormat.c_str(), false, true, reference, unit);
     return date.BuildDisplayString(m_dateFormat.c_str(), false, false, nullptr, DTU_NONE, false, resolution);
+  };
+  auto keptDateText = [&](const CFuzzyDateTime& date) {
+    if (dates == nullptr) return dateText(date);
+    if (const std::string* kept = dates->Find(date, m_dateFormat, relative, reference, unit, resolution))
+      return *kept;
+    std::string text = dateText(date);
+    dates->Keep(date, text);
+    return text;
   };
   std::vector<std::string> texts;
   texts.reserve(columns.size());
   for (const GGridColumn& c : columns) {
     switch (c.id) {
       case GGridColumn::kRowNumberId: texts.push_back(std::to_string(rowNumber)); break;
-      case GGridColumn::kStartId: texts.push_back(dateText(event.user_start_date())); break;
+      case GGridColumn::kStartId: texts.push_back(keptDateText(event.user_start_date())); break;
       case GGridColumn::kEndId:
-        texts.push_back(event.duration().IsNonZero() ? dateText(event.user_end_date()) : std::string());
+        texts.push_back(event.duration().IsNonZero() ? keptDateText(event.user_end_date()) : std::string());
         break;
       default: texts.push_back(event.Get(static_cast<int>(c.id), 3)); break;
     }

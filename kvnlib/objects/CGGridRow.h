@@ -25,6 +25,7 @@ struct tagBIGDATETIME;
 namespace kvn::objects {
 class CellLineHeights;
 class CellTextRun;
+class RowDateTexts;
 }
 namespace Penrune {
 class VectorQueue;
@@ -95,8 +96,10 @@ class CGGridRow : public CChartObject, public Penrune::SlabAllocated<Penrune::Sl
              const tagBIGDATETIME* reference, int unit, bool twentyFourHour, int resolution);
   // The two halves of that: the texts the event's row shows, one per
   // column, before they are cut to fit; and the row built from such texts.
+  // With dates, the date texts are taken from (and kept in) it.
   std::vector<std::string> Texts(const std::vector<GGridColumn>& columns, const cEVENT& event, long rowNumber,
-                                 bool relative, const tagBIGDATETIME* reference, int unit, int resolution) const;
+                                 bool relative, const tagBIGDATETIME* reference, int unit, int resolution,
+                                 kvn::objects::RowDateTexts* dates = nullptr) const;
   // texts holds one text per column (a column without one shows none).
   void BuildFromTexts(const std::vector<GGridColumn>& columns, std::span<const std::string> texts) {
     BuildCells(columns, texts);
