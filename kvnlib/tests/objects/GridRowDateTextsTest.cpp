@@ -1,8 +1,8 @@
 // The date texts a table's rows share: a row's texts taken with the kept
 // date texts are those the row makes on its own, for dates whole and
-// partial, with times and ranges, in several formats, relative to several
-// references and units, and down to several finest units, one store
-// serving them all in turn.
+// partial, with times and ranges, in several formats (the library's with
+// its times among them), relative to several references and units, and
+// down to several finest units, one store serving them all in turn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "kvnlib/foundation/BIGDATE.h"
 #include "kvnlib/foundation/BIGTIME.h"
 #include "kvnlib/foundation/CFuzzyDateTime.h"
+#include "kvnlib/foundation/DateTemplates.h"
 #include "kvnlib/foundation/DateUnits.h"
 #include "kvnlib/model/CEventRecordDesc.h"
 #include "kvnlib/model/cEVENT.h"
@@ -49,8 +50,8 @@ class GridRowDateTexts : public kvn::test::LibraryFixture {
     BIGTIME t;
     switch (b % 8) {
       case 0:
-        // The twin is the same day at midnight.
-        if (twin != 0) t.Set(0, 0, 0, 0);
+        // The twin is the same day half an hour after midnight.
+        if (twin != 0) t.Set(0, 30, 0, 0);
         return CFuzzyDateTime(&d, twin != 0 ? &t : nullptr, nullptr, nullptr);
       case 1: {
         BIGDATE m(year, month, static_cast<std::uint8_t>(twin != 0 ? 1 : 0));
@@ -118,10 +119,17 @@ TEST_F(GridRowDateTexts, KeptTextsAreTheRowsOwn) {
     int unit;
     int resolution;
   };
+  // The library's date and time templates, as a chart without a format of
+  // its own shows them.
+  const std::string twelveHour = GetDllDateTimeFormat(false);
+  const std::string twentyFourHour = GetDllDateTimeFormat(true);
   const Settings settings[] = {
       {"days", "%d( )%b( )%Y( )%e", false, nullptr, DTU_NONE, DTU_DAYS},
       {"minutes", "%d( )%b( )%Y( )%e", false, nullptr, DTU_NONE, DTU_MINUTES},
-      {"seconds", "%d( )%b( )%Y( )%e", false, nullptr, DTU_NONE, DTU_SECONDS},
+      {"library, minutes", twelveHour.c_str(), false, nullptr, DTU_NONE, DTU_MINUTES},
+      {"library, seconds", twelveHour.c_str(), false, nullptr, DTU_NONE, DTU_SECONDS},
+      {"library, 24 hours", twentyFourHour.c_str(), false, nullptr, DTU_NONE, DTU_SECONDS},
+      {"times", "%d.%m.%Y %H(:)%M(:)%S", false, nullptr, DTU_NONE, DTU_SECONDS},
       {"numeric", "%d.%m.%Y", false, nullptr, DTU_NONE, DTU_DAYS},
       {"years", "%Y", false, nullptr, DTU_NONE, DTU_YEARS},
       {"relative days", "%d( )%b( )%Y( )%e", true, &first, DTU_DAYS, DTU_DAYS},
@@ -132,6 +140,9 @@ TEST_F(GridRowDateTexts, KeptTextsAreTheRowsOwn) {
       // taken.
       {"days again", "%d( )%b( )%Y( )%e", false, nullptr, DTU_NONE, DTU_DAYS},
   };
+  // Each kind of pool date has twins that some settings show differently:
+  // a store that confused them would answer wrongly above.
+  bool twinsTold[8] = {};
   kvn::objects::RowDateTexts kept;
   for (const Settings& s : settings) {
     SCOPED_TRACE(s.name);
@@ -145,11 +156,20 @@ TEST_F(GridRowDateTexts, KeptTextsAreTheRowsOwn) {
       ASSERT_EQ(taken, plain) << "event " << i;
       shown += !plain[2].empty();
     }
+    for (int b = 0; 2 * b + 1 < kPool; ++b) {
+      cEVENT even(&schema_), odd(&schema_);
+      even.set_start_date(PoolDate(2 * b), true);
+      odd.set_start_date(PoolDate(2 * b + 1), true);
+      const auto a = row.Texts(columns, even, 1, s.relative, s.reference, s.unit, s.resolution);
+      const auto c = row.Texts(columns, odd, 1, s.relative, s.reference, s.unit, s.resolution);
+      if (a[2] != c[2]) twinsTold[b % 8] = true;
+    }
     // The rows showed dates, and the store kept each distinct one once.
     EXPECT_GT(shown, kEvents / 2);
     EXPECT_GT(kept.Size(), 0u);
     EXPECT_LE(kept.Size(), static_cast<std::size_t>(2 * kPool));
   }
+  for (int kind = 0; kind < 8; ++kind) EXPECT_TRUE(twinsTold[kind]) << "kind " << kind;
 }
 
 }  // namespace
