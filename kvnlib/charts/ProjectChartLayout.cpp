@@ -601,9 +601,27 @@ class CProjectChart::LayoutTextsScope {
   LayoutRowTexts& m_texts;
 };
 
+std::vector<CProjectChart::ListedPlace> CProjectChart::ListedPlaces() const {
+  std::vector<ListedPlace> places(static_cast<std::size_t>(GevLength()));
+  for (int i = 0; i < GevLength(); ++i) {
+    ListedPlace& p = places[static_cast<std::size_t>(i)];
+    p.gev = Gev(i);
+    if (p.gev == nullptr) continue;
+    p.visible = p.gev->isVisible();
+    const CTRect<double> r = p.gev->bounds();
+    p.top = r.top;
+    p.left = r.left;
+  }
+  return places;
+}
+
 bool CProjectChart::Create(bool) {
+  // One layout pass: its refresh of the shown events keeps the list of
+  // usable events made at its start when that refresh changes nothing.
+  const LayoutPass pass(*this);
   const LayoutTextsScope layoutTexts(m_layoutTexts);
   ResetBrosList();
+  const std::vector<ListedPlace> listedAt = ListedPlaces();
   PreGatherMetrics();
   SetThemeDefaults();
   {
@@ -668,6 +686,10 @@ bool CProjectChart::Create(bool) {
   ObjectList belowTable;
   if (!first && MetricsChanged() && !m_savedTable.IsRectEmpty())
     getVerticallyLowerNonAutomatedChartObjects(oldTableBottom, ObjectList{}, belowTable);
+  // The list's order puts events on the same dates by their places, and
+  // only events that show are listed: should one have moved, been shown or
+  // hidden since the list was made, it is made again.
+  if (ListedPlaces() != listedAt) ResetBrosList();
   RefreshVisibleEvents();
   SetEventDefaults();
   ShuffleEvents(first, withId);
