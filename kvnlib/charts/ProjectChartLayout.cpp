@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "Penrune/ConvertPix.h"
 #include "kvnlib/charts/CProjectChart.h"
@@ -328,6 +329,9 @@ void CProjectChart::ShuffleEvents(bool sort, bool withId) {
   }
   // Many tasks share their dates: each distinct one is formatted once.
   kvn::objects::RowDateTexts dates;
+  // The rows share the body row's look, unchanged while they are built:
+  // its form in their cells is made once.
+  const GridCellLook cellLook(std::as_const(m_table.BodyRow()).Look());
   CTRect<double> section;
   bool sectionKnown = false;
   std::size_t index = 0;
@@ -340,11 +344,12 @@ void CProjectChart::ShuffleEvents(bool sort, bool withId) {
     const std::size_t at = index++;
     if (reuse && at < kept.rows.size() && kept.rows[at].event == e && kept.rows[at].number == number &&
         row.GetDateFormat() == kept.format) {
-      row.BuildFromTexts(m_columns, std::span<const std::string>(kept.texts).subspan(at * ids.size(), ids.size()));
+      row.BuildFromTexts(m_columns, std::span<const std::string>(kept.texts).subspan(at * ids.size(), ids.size()),
+                         &cellLook);
     } else {
       std::vector<std::string> texts =
           row.Texts(m_columns, *e->GetEvent(), number, relative, &reference, unit, resolution, &dates);
-      row.BuildFromTexts(m_columns, texts);
+      row.BuildFromTexts(m_columns, texts, &cellLook);
       if (keep) {
         const bool same = row.GetDateFormat() == kept.format;
         kept.rows.push_back({same ? e : nullptr, number});

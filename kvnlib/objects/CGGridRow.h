@@ -43,6 +43,17 @@ struct GridRowLook {
   bool jread(cKVNobject& owner, JOURNAL_OPERATIONS& op);
 };
 
+// A row look as the cells built from it carry it: the text aligned left,
+// the box a plain one. A row built again compares its cells with it; made
+// once for the many rows that share one look, it spares each row making
+// it again. It stands for the look only while that look is unchanged.
+struct GridCellLook {
+  explicit GridCellLook(const GridRowLook& look);
+  const GridRowLook* from;
+  CDeviceTextProperties text;
+  CDeviceNodePropertiesEx node;
+};
+
 // A column of a table as the chart lists it, in display order.
 struct GGridColumn {
   // The pseudo field id of the row-number column.
@@ -101,8 +112,11 @@ class CGGridRow : public CChartObject, public Penrune::SlabAllocated<Penrune::Sl
                                  bool relative, const tagBIGDATETIME* reference, int unit, int resolution,
                                  kvn::objects::RowDateTexts* dates = nullptr) const;
   // texts holds one text per column (a column without one shows none).
-  void BuildFromTexts(const std::vector<GGridColumn>& columns, std::span<const std::string> texts) {
-    BuildCells(columns, texts);
+  // cellLook, when made from this row's look, is the look its cells are
+  // compared with.
+  void BuildFromTexts(const std::vector<GGridColumn>& columns, std::span<const std::string> texts,
+                      const GridCellLook* cellLook = nullptr) {
+    BuildCells(columns, texts, cellLook);
   }
 
   // ---- cells ----
@@ -205,7 +219,8 @@ class CGGridRow : public CChartObject, public Penrune::SlabAllocated<Penrune::Sl
   bool jread(JOURNAL_OPERATIONS& op) override;
 
  private:
-  void BuildCells(const std::vector<GGridColumn>& columns, std::span<const std::string> texts);
+  void BuildCells(const std::vector<GGridColumn>& columns, std::span<const std::string> texts,
+                  const GridCellLook* cellLook = nullptr);
   // Everything operator= copies but the cells.
   void AssignAllButCells(const CGGridRow& other);
 
