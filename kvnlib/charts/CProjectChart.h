@@ -183,6 +183,18 @@ class CProjectChart : public CReportEngine {
   // Keeps the rows' texts for the rest of a layout.
   class LayoutTextsScope;
 
+  // An event's graphic as the order of the usable-event list reads it: the
+  // object, whether it shows, and its top-left corner (events on the same
+  // dates go by place).
+  struct ListedPlace {
+    const CGBaseEvent* gev = nullptr;
+    bool visible = false;
+    double top = 0, left = 0;
+    bool operator==(const ListedPlace&) const = default;
+  };
+  // Every event's, in the document's order.
+  std::vector<ListedPlace> ListedPlaces() const;
+
   std::vector<GGridColumn> m_columns;
   LayoutRowTexts m_layoutTexts;
   std::vector<GGridLine> m_gridLines;

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "Penrune/ConvertPix.h"
 #include "kvnlib/charts/CProjectChart.h"
@@ -21,6 +22,7 @@
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/model/cEVENT.h"
 #include "kvnlib/objects/CGGridRowCellLayout.h"
+#include "kvnlib/objects/CGGridRowDateTexts.h"
 #include "kvnlib/objects/CGProjectEvent.h"
 
 namespace {
@@ -325,6 +327,13 @@ void CProjectChart::ShuffleEvents(bool sort, bool withId) {
     kept.rows.clear();
     kept.texts.clear();
   }
+  // Many tasks share their dates: each distinct one is formatted once.
+  kvn::objects::RowDateTexts dates;
+  // The rows share the body row's look, unchanged while they are built:
+  // its form in their cells is made once.
+  const GridCellLook cellLook(std::as_const(m_table.BodyRow()).Look());
+  CTRect<double> section;
+  bool sectionKnown = false;
   std::size_t index = 0;
   for (CGBaseEvent* gev : m_rowEvents) {
     auto* e = dynamic_cast<CGProjectEvent*>(gev);
@@ -335,11 +344,12 @@ void CProjectChart::ShuffleEvents(bool sort, bool withId) {
     const std::size_t at = index++;
     if (reuse && at < kept.rows.size() && kept.rows[at].event == e && kept.rows[at].number == number &&
         row.GetDateFormat() == kept.format) {
-      row.BuildFromTexts(m_columns, std::span<const std::string>(kept.texts).subspan(at * ids.size(), ids.size()));
+      row.BuildFromTexts(m_columns, std::span<const std::string>(kept.texts).subspan(at * ids.size(), ids.size()),
+                         &cellLook);
     } else {
       std::vector<std::string> texts =
-          row.Texts(m_columns, *e->GetEvent(), number, relative, &reference, unit, resolution);
-      row.BuildFromTexts(m_columns, texts);
+          row.Texts(m_columns, *e->GetEvent(), number, relative, &reference, unit, resolution, &dates);
+      row.BuildFromTexts(m_columns, texts, &cellLook);
       if (keep) {
         const bool same = row.GetDateFormat() == kept.format;
         kept.rows.push_back({same ? e : nullptr, number});
@@ -368,7 +378,13 @@ void CProjectChart::ShuffleEvents(bool sort, bool withId) {
     // The event's attachment icons beside its bar, within the bar area.
     if (GetShowAttachments()) {
       bar.LoadEventAttachmentIcons();
-      bar.AdjustIcons(GetEventSectionBounds());
+      // The bar area ends at the table's last row: only that row's build
+      // moves it.
+      if (!sectionKnown || gev == m_rowEvents.back()) {
+        section = GetEventSectionBounds();
+        sectionKnown = true;
+      }
+      bar.AdjustIcons(section);
     } else {
       bar.UnloadEventAttachmentIcons();
     }
@@ -590,9 +606,27 @@ class CProjectChart::LayoutTextsScope {
   LayoutRowTexts& m_texts;
 };
 
+std::vector<CProjectChart::ListedPlace> CProjectChart::ListedPlaces() const {
+  std::vector<ListedPlace> places(static_cast<std::size_t>(GevLength()));
+  for (int i = 0; i < GevLength(); ++i) {
+    ListedPlace& p = places[static_cast<std::size_t>(i)];
+    p.gev = Gev(i);
+    if (p.gev == nullptr) continue;
+    p.visible = p.gev->isVisible();
+    const CTRect<double> r = p.gev->bounds();
+    p.top = r.top;
+    p.left = r.left;
+  }
+  return places;
+}
+
 bool CProjectChart::Create(bool) {
+  // One layout pass: its refresh of the shown events keeps the list of
+  // usable events made at its start when that refresh changes nothing.
+  const LayoutPass pass(*this);
   const LayoutTextsScope layoutTexts(m_layoutTexts);
   ResetBrosList();
+  const std::vector<ListedPlace> listedAt = ListedPlaces();
   PreGatherMetrics();
   SetThemeDefaults();
   {
@@ -657,6 +691,10 @@ bool CProjectChart::Create(bool) {
   ObjectList belowTable;
   if (!first && MetricsChanged() && !m_savedTable.IsRectEmpty())
     getVerticallyLowerNonAutomatedChartObjects(oldTableBottom, ObjectList{}, belowTable);
+  // The list's order puts events on the same dates by their places, and
+  // only events that show are listed: should one have moved, been shown or
+  // hidden since the list was made, it is made again.
+  if (ListedPlaces() != listedAt) ResetBrosList();
   RefreshVisibleEvents();
   SetEventDefaults();
   ShuffleEvents(first, withId);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "Penrune/ColorCommands.h"
 #include "Penrune/ConvertPix.h"
@@ -12,6 +13,7 @@
 #include "kvnlib/model/cEVENT.h"
 #include "kvnlib/objects/CGGridRowCellFit.h"
 #include "kvnlib/objects/CGGridRowCellLayout.h"
+#include "kvnlib/objects/CGGridRowDateTexts.h"
 
 // ---------------------------------------------------------------- look
 
@@ -30,6 +32,11 @@ bool GridRowLook::jread(cKVNobject& owner, JOURNAL_OPERATIONS& op) {
   if (!(t && n && a)) return false;
   *this = read;
   return true;
+}
+
+GridCellLook::GridCellLook(const GridRowLook& look) : from(&look), text(look.text), node(look.node) {
+  text.SetAlignment(DIR_LEFT);
+  node.SetNodeType(NODE_TYPE(3));
 }
 
 // ---------------------------------------------------------------- column
@@ -82,7 +89,8 @@ void CGGridRow::AssignAllButCells(const CGGridRow& other) {
   m_showGridline = other.m_showGridline;
 }
 
-void CGGridRow::BuildCells(const std::vector<GGridColumn>& columns, std::span<const std::string> texts) {
+void CGGridRow::BuildCells(const std::vector<GGridColumn>& columns, std::span<const std::string> texts,
+                           const GridCellLook* cellLook) {
   const CPenStyle* pen = m_look->node.GetFgStyle();
   const double overlap = pen ? pen->Width() : 0.0;
   double x = 0;
@@ -92,16 +100,15 @@ void CGGridRow::BuildCells(const std::vector<GGridColumn>& columns, std::span<co
   // ones): the cells of a row built before keep what wrapping would give
   // them again (see CellLayout::Rewidth).
   const bool earlier = m_cells.Length() == n;
-  CDeviceTextProperties textLook;
-  CDeviceNodePropertiesEx nodeLook;
+  // The cells are compared with the look as they carry it: the one handed
+  // in when it was made from this row's look, else one made here.
+  std::optional<GridCellLook> ownLook;
+  if (cellLook != nullptr && cellLook->from != m_look.get()) cellLook = nullptr;
   // A row without room for cells yet gets a block of fresh boxes, which
   // need no blanking before they are built.
   bool fresh = false;
   if (earlier) {
-    textLook = m_look->text;
-    textLook.SetAlignment(DIR_LEFT);
-    nodeLook = m_look->node;
-    nodeLook.SetNodeType(NODE_TYPE(3));
+    if (cellLook == nullptr) cellLook = &ownLook.emplace(*m_look);
   } else {
     // All the cells' room at once, one block, and each cell built in its
     // place.
@@ -114,7 +121,7 @@ void CGGridRow::BuildCells(const std::vector<GGridColumn>& columns, std::span<co
     const GGridColumn& column = columns[static_cast<std::size_t>(i)];
     static const std::string kNoText;
     const std::string& text = static_cast<std::size_t>(i) < texts.size() ? texts[static_cast<std::size_t>(i)] : kNoText;
-    if (!earlier || !kvn::objects::CellLayout::Rewidth(cell, text, textLook, nodeLook, m_look->text.GetAlignment(),
+    if (!earlier || !kvn::objects::CellLayout::Rewidth(cell, text, cellLook->text, cellLook->node, m_look->text.GetAlignment(),
                                                        column.width)) {
       if (!fresh) cell = CGAnnotation(true, KvnTypes::KVN_ANNOTATION);
       column.BuildCell(text, *m_look, cell);
@@ -138,20 +145,28 @@ void CGGridRow::Build(const std::vector<GGridColumn>& columns, const cEVENT& eve
 
 std::vector<std::string> CGGridRow::Texts(const std::vector<GGridColumn>& columns, const cEVENT& event,
                                           long rowNumber, bool relative, const tagBIGDATETIME* reference, int unit,
-                                          int resolution) const {
+                                          int resolution, kvn::objects::RowDateTexts* dates) const {
   auto dateText = [&](const CFuzzyDateTime& date) {
     if (relative && reference != nullptr)
       return date.BuildDisplayString(m_dateFormat.c_str(), false, true, reference, unit);
     return date.BuildDisplayString(m_dateFormat.c_str(), false, false, nullptr, DTU_NONE, false, resolution);
+  };
+  auto keptDateText = [&](const CFuzzyDateTime& date) {
+    if (dates == nullptr) return dateText(date);
+    if (const std::string* kept = dates->Find(date, m_dateFormat, relative, reference, unit, resolution))
+      return *kept;
+    std::string text = dateText(date);
+    dates->Keep(date, text);
+    return text;
   };
   std::vector<std::string> texts;
   texts.reserve(columns.size());
   for (const GGridColumn& c : columns) {
     switch (c.id) {
       case GGridColumn::kRowNumberId: texts.push_back(std::to_string(rowNumber)); break;
-      case GGridColumn::kStartId: texts.push_back(dateText(event.user_start_date())); break;
+      case GGridColumn::kStartId: texts.push_back(keptDateText(event.user_start_date())); break;
       case GGridColumn::kEndId:
-        texts.push_back(event.duration().IsNonZero() ? dateText(event.user_end_date()) : std::string());
+        texts.push_back(event.duration().IsNonZero() ? keptDateText(event.user_end_date()) : std::string());
         break;
       default: texts.push_back(event.Get(static_cast<int>(c.id), 3)); break;
     }

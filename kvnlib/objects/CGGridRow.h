@@ -25,6 +25,7 @@ struct tagBIGDATETIME;
 namespace kvn::objects {
 class CellLineHeights;
 class CellTextRun;
+class RowDateTexts;
 }
 namespace Penrune {
 class VectorQueue;
@@ -40,6 +41,17 @@ struct GridRowLook {
   bool jwrite(cKVNobject& owner, JOURNAL_OPERATIONS op) const;
   // Changes nothing unless every part was read.
   bool jread(cKVNobject& owner, JOURNAL_OPERATIONS& op);
+};
+
+// A row look as the cells built from it carry it: the text aligned left,
+// the box a plain one. A row built again compares its cells with it; made
+// once for the many rows that share one look, it spares each row making
+// it again. It stands for the look only while that look is unchanged.
+struct GridCellLook {
+  explicit GridCellLook(const GridRowLook& look);
+  const GridRowLook* from;
+  CDeviceTextProperties text;
+  CDeviceNodePropertiesEx node;
 };
 
 // A column of a table as the chart lists it, in display order.
@@ -95,11 +107,16 @@ class CGGridRow : public CChartObject, public Penrune::SlabAllocated<Penrune::Sl
              const tagBIGDATETIME* reference, int unit, bool twentyFourHour, int resolution);
   // The two halves of that: the texts the event's row shows, one per
   // column, before they are cut to fit; and the row built from such texts.
+  // With dates, the date texts are taken from (and kept in) it.
   std::vector<std::string> Texts(const std::vector<GGridColumn>& columns, const cEVENT& event, long rowNumber,
-                                 bool relative, const tagBIGDATETIME* reference, int unit, int resolution) const;
+                                 bool relative, const tagBIGDATETIME* reference, int unit, int resolution,
+                                 kvn::objects::RowDateTexts* dates = nullptr) const;
   // texts holds one text per column (a column without one shows none).
-  void BuildFromTexts(const std::vector<GGridColumn>& columns, std::span<const std::string> texts) {
-    BuildCells(columns, texts);
+  // cellLook, when made from this row's look, is the look its cells are
+  // compared with.
+  void BuildFromTexts(const std::vector<GGridColumn>& columns, std::span<const std::string> texts,
+                      const GridCellLook* cellLook = nullptr) {
+    BuildCells(columns, texts, cellLook);
   }
 
   // ---- cells ----
@@ -202,7 +219,8 @@ class CGGridRow : public CChartObject, public Penrune::SlabAllocated<Penrune::Sl
   bool jread(JOURNAL_OPERATIONS& op) override;
 
  private:
-  void BuildCells(const std::vector<GGridColumn>& columns, std::span<const std::string> texts);
+  void BuildCells(const std::vector<GGridColumn>& columns, std::span<const std::string> texts,
+                  const GridCellLook* cellLook = nullptr);
   // Everything operator= copies but the cells.
   void AssignAllButCells(const CGGridRow& other);
 

@@ -229,18 +229,18 @@ void CellTextRun::SetLook(const CDeviceText& t) {
   const bool sameFont = m_hasFont == (font != nullptr) && (font == nullptr || std::memcmp(font, &m_font, sizeof m_font) == 0);
   if (m_lookSet && sameColour && sameFont) return;
   // As the text draws them itself: the colour, then every font field.
-  if (colour) m_block->insert(Penrune::SharedPaintCommands::colour(*colour), -1);
+  if (colour) Lay(Penrune::SharedPaintCommands::colour(*colour));
   if (font) {
     const std::string face(font->lfFaceName, strnlen(font->lfFaceName, sizeof(font->lfFaceName)));
-    m_block->insert(Penrune::makeCommand<Penrune::SetFontFace>(face.empty() ? "Arial" : face.c_str()), -1);
-    m_block->insert(Penrune::makeCommand<Penrune::SetFontEscapement>(static_cast<double>(font->lfEscapement)), -1);
-    m_block->insert(Penrune::makeCommand<Penrune::SetFontHeight>(static_cast<double>(font->lfHeight)), -1);
-    m_block->insert(Penrune::makeCommand<Penrune::SetFontItalic>(static_cast<double>(font->lfItalic)), -1);
-    m_block->insert(Penrune::makeCommand<Penrune::SetFontOrientation>(static_cast<double>(font->lfOrientation)), -1);
-    m_block->insert(Penrune::makeCommand<Penrune::SetFontStrikeOut>(static_cast<double>(font->lfStrikeOut)), -1);
-    m_block->insert(Penrune::makeCommand<Penrune::SetFontUnderline>(static_cast<double>(font->lfUnderline)), -1);
-    m_block->insert(Penrune::makeCommand<Penrune::SetFontWeight>(static_cast<double>(font->lfWeight)), -1);
-    m_block->insert(Penrune::makeCommand<Penrune::SetFontWidth>(static_cast<double>(font->lfWidth)), -1);
+    Lay(Penrune::makeCommand<Penrune::SetFontFace>(face.empty() ? "Arial" : face.c_str()));
+    Lay(Penrune::makeCommand<Penrune::SetFontEscapement>(static_cast<double>(font->lfEscapement)));
+    Lay(Penrune::makeCommand<Penrune::SetFontHeight>(static_cast<double>(font->lfHeight)));
+    Lay(Penrune::makeCommand<Penrune::SetFontItalic>(static_cast<double>(font->lfItalic)));
+    Lay(Penrune::makeCommand<Penrune::SetFontOrientation>(static_cast<double>(font->lfOrientation)));
+    Lay(Penrune::makeCommand<Penrune::SetFontStrikeOut>(static_cast<double>(font->lfStrikeOut)));
+    Lay(Penrune::makeCommand<Penrune::SetFontUnderline>(static_cast<double>(font->lfUnderline)));
+    Lay(Penrune::makeCommand<Penrune::SetFontWeight>(static_cast<double>(font->lfWeight)));
+    Lay(Penrune::makeCommand<Penrune::SetFontWidth>(static_cast<double>(font->lfWidth)));
   }
   m_lookSet = true;
   m_hasColour = colour != nullptr;
@@ -252,7 +252,6 @@ void CellTextRun::SetLook(const CDeviceText& t) {
 void CellTextRun::Add(CGAnnotation& cell) {
   CDeviceText& t = cell.Text();
   if (!t.HasText()) return;
-  if (!m_block) m_block = Penrune::makeCommand<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
   if (m_count == 0) m_lookSet = false;
   const double h = m_heights.Of(t);
   const double L = t.left, T = t.top, R = t.right, B = t.bottom;
@@ -262,7 +261,7 @@ void CellTextRun::Add(CGAnnotation& cell) {
   m_extent = m_count == 0 ? extent : m_extent.Union(extent);
   if (!CellTextWithinItsBox(t, h)) {
     // A text that overflows its box keeps its own clip.
-    m_block->insert(t.asVector(false), -1);
+    Lay(t.asVector(false));
     m_lookSet = false;
   } else {
     SetLook(t);
@@ -276,30 +275,33 @@ void CellTextRun::Add(CGAnnotation& cell) {
       if (last < first) continue;
       const double w = Penrune::ConvertPix::PixToInch(line.Width(), Penrune::AXIS_X);
       const double x = L + CellTextAlignedOffset(t.GetAlignment(), R - L, w);
-      m_block->insert(Penrune::makeCommand<Penrune::MoveTo>(x, y0 + i * h), -1);
+      Lay(Penrune::makeCommand<Penrune::MoveTo>(x, y0 + i * h));
       chars.Assign(m_line, static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1));
-      m_block->insert(Penrune::makeCommand<Penrune::Text>(m_line.c_str()), -1);
+      Lay(Penrune::makeCommand<Penrune::Text>(m_line.c_str()));
     }
-    m_block->insert(Penrune::SharedPaintCommands::clearPath(), -1);
+    Lay(Penrune::SharedPaintCommands::clearPath());
   }
   if (++m_count >= kCellsPerBlock) Flush();
 }
 
+void CellTextRun::Lay(std::shared_ptr<Penrune::VectorCommand> command) {
+  if (command) m_pending.push_back(std::move(command));
+}
+
 void CellTextRun::Flush() {
-  if (!m_block) return;
   if (m_count > 0) {
     auto block = Penrune::makeCommand<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
-    block->reserve(m_block->num_commands() + 3);
+    block->reserve(static_cast<int>(m_pending.size()) + 3);
     // Two moves span the block's extent for its bounds; no path is drawn.
     block->insert(Penrune::makeCommand<Penrune::MoveTo>(m_extent.left, m_extent.top), -1);
     block->insert(Penrune::makeCommand<Penrune::MoveTo>(m_extent.right, m_extent.bottom), -1);
     block->insert(Penrune::SharedPaintCommands::clearPath(), -1);
-    block->insertChildren(m_block, -1);
+    for (const auto& command : m_pending) block->insert(command, -1);
     block->bounds();
     m_target.insert(block, -1);
   }
   // The list keeps its room for the next block.
-  m_block->clear();
+  m_pending.clear();
   m_count = 0;
 }
 

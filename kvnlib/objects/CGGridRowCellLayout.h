@@ -13,6 +13,7 @@
 
 struct GridRowLook;
 namespace Penrune {
+class VectorCommand;
 class VectorQueue;
 }
 
@@ -76,10 +77,15 @@ class CellTextRun {
   void SetLook(const CDeviceText& text);
 
   Penrune::VectorQueue& m_target;
+  // Lays a command down for the block (an empty pointer lays nothing, as a
+  // queue inserts nothing for it).
+  void Lay(std::shared_ptr<Penrune::VectorCommand> command);
+
   // The block's commands are laid down here, and the block is made at
   // Flush holding exactly them: blocks are kept in the chart's drawing, and
-  // one grown command by command would keep up to half its room unused.
-  std::shared_ptr<Penrune::VectorQueue> m_block;
+  // one grown command by command would keep up to half its room unused. A
+  // plain list: the block checks each command once, as it takes it.
+  std::vector<std::shared_ptr<Penrune::VectorCommand>> m_pending;
   std::wstring m_line;  // the text of one line, reused
   int m_count = 0;
   CTRect<double> m_extent;

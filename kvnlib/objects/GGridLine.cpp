@@ -48,6 +48,9 @@ void GGridLine::setColor(int r, int g, int b) {
 
 std::shared_ptr<Penrune::VectorQueue> GGridLine::asVector() {
   auto q = Penrune::makeCommand<Penrune::VectorQueue>(Penrune::ROP_COPY, 1.0f);
+  // A table draws one of these per row: room for exactly the line's six
+  // commands, not a list grown by doubling.
+  q->reserve(6);
   AddTo(*q);
   return q;
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Penrune/VectorQueue.h"
@@ -195,6 +196,79 @@ TEST_F(GridRow, BuiltAgainAtNewWidthsItEqualsARowBuiltAfresh) {
                   static_cast<const CDeviceTextProperties&>(b.Text()));
     }
   }
+}
+
+// A row built again with its look's cell form made once for many rows
+// ends exactly as one that makes it itself: over a few hundred rows of
+// varied fonts, alignments, fills, texts, widths and line counts, some
+// with a cell changed by hand between the builds and some whose look
+// changed after the form was made (which they then pass over).
+TEST_F(GridRow, BuiltAgainWithASharedCellLookItEqualsOneMakingItsOwn) {
+  const LOGFONTA fonts[] = {kvn::test::tables::Font("Arial", 10), kvn::test::tables::Font("Arial", 12, 700),
+                            kvn::test::tables::Font("Times New Roman", 9)};
+  const DIRECTION alignments[] = {DIR_LEFT, DIR_RIGHT, DIR_CENTER};
+  const std::vector<std::vector<std::string>> textSets = {
+      {"7", "Event 12", "08 Jan 2024"},
+      {"A title far longer than one inch of ten-point text can hold", "b", ""},
+      {"\xC3\x84rger \xC3\xBC" "ber \xC3\x96l", "x", "Review board meeting"},
+      {"", "", "1999"}};
+  const std::vector<std::pair<std::vector<double>, std::vector<double>>> widths = {
+      {{3, 3, 3}, {0.4, 2, 1.6}}, {{0.4, 2, 1.6}, {3, 3, 3}}, {{1, 1, 1}, {1, 1, 1}}};
+  const unsigned long blue = 0xFF0000;
+  const LOGFONTA changed = kvn::test::tables::Font("Arial", 14, 700);
+  int c = 0;
+  for (const LOGFONTA& font : fonts)
+    for (DIRECTION alignment : alignments)
+      for (int fill = 0; fill < 2; ++fill)
+        for (const auto& texts : textSets)
+          for (const auto& [before, after] : widths)
+            for (int maxLines = 1; maxLines <= 2; ++maxLines, ++c) {
+              SCOPED_TRACE(c);
+              auto columns = [&](const std::vector<double>& w) {
+                std::vector<GGridColumn> out;
+                for (std::size_t i = 0; i < w.size(); ++i)
+                  out.emplace_back(static_cast<std::uint32_t>(100 + i), "", w[i], maxLines, 0);
+                return out;
+              };
+              CGGridRow body;
+              body.Look().text.SetFont(&font);
+              body.Look().text.SetAlignment(alignment);
+              if (fill == 1) body.SetFillStyle(CFillStyle(0x00FFFFu), false);
+              CGGridRow plain, shared;
+              plain.ShareLook(body);
+              shared.ShareLook(body);
+              for (CGGridRow* row : {&plain, &shared}) {
+                row->BuildFromTexts(columns(before), texts);
+                // As a layout leaves it: moved and made taller.
+                row->Offset(1.25, 2.5);
+                row->SetHeight(row->Height() + 0.15);
+                for (CGAnnotation& cell : row->annotations()) cell.Node().bottom = cell.bottom;
+                if (c % 3 == 1) row->annotations()[c % 3].Text().SetFont(&changed);
+                if (c % 4 == 2) row->annotations()[0].Text().SetColor(&blue);
+              }
+              const GridCellLook cellLook(std::as_const(body).Look());
+              // The rows' look changed after the form was made: it is not theirs.
+              if (c % 5 == 4)
+                for (CGGridRow* row : {&plain, &shared}) row->Look().text.SetFont(&changed);
+              plain.BuildFromTexts(columns(after), texts);
+              shared.BuildFromTexts(columns(after), texts, &cellLook);
+              ASSERT_EQ(shared.annotations().Length(), plain.annotations().Length());
+              for (int i = 0; i < plain.annotations().Length(); ++i) {
+                SCOPED_TRACE(i);
+                const CGAnnotation& a = shared.annotations()[i];
+                const CGAnnotation& b = plain.annotations()[i];
+                EXPECT_EQ(static_cast<const CTRect<double>&>(a), static_cast<const CTRect<double>&>(b));
+                EXPECT_EQ(static_cast<const CTRect<double>&>(a.Node()), static_cast<const CTRect<double>&>(b.Node()));
+                EXPECT_EQ(static_cast<const CTRect<double>&>(a.Text()), static_cast<const CTRect<double>&>(b.Text()));
+                EXPECT_EQ(a.Text().GetText(), b.Text().GetText());
+                EXPECT_EQ(a.Text().GetLines().Length(), b.Text().GetLines().Length());
+                EXPECT_TRUE(static_cast<const CDeviceTextProperties&>(a.Text()) ==
+                            static_cast<const CDeviceTextProperties&>(b.Text()));
+                EXPECT_TRUE(static_cast<const CDeviceNodePropertiesEx&>(a.Node()) ==
+                            static_cast<const CDeviceNodePropertiesEx&>(b.Node()));
+              }
+            }
+  EXPECT_EQ(c, 432);
 }
 
 TEST_F(GridRow, WhichColumnNeverAnswersBeyondTheLastCell) {
