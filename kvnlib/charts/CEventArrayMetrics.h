@@ -52,6 +52,8 @@ class CEventArrayMetrics {
   // dates are gathered again or another range is asked for: a layout lays
   // its axis out several times over the same range.
   const DateDensityMap& DensityMap(const tagBIGDATETIME& rangeStart, const tagBIGDATETIME& rangeEnd);
+  // Lets the kept map go (a finished layout holds no copy of its dates).
+  void ForgetDensityMap() { m_densityMap.reset(); }
 
  private:
   void EnsureGathered();

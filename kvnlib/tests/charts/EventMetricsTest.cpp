@@ -172,6 +172,11 @@ TEST_F(EventMetrics, AKeptDensityMapIsTheOneMadeAfresh) {
     m.Gather();
     check(s, e, -1);
     EXPECT_NE(m.DensityMap(s, e).Gaps(), before);
+    // Let go, the map is made again, the same.
+    const std::vector<std::int64_t> now = m.DensityMap(s, e).Gaps();
+    m.ForgetDensityMap();
+    check(s, e, -2);
+    EXPECT_EQ(m.DensityMap(s, e).Gaps(), now);
   }
 }
 
