@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <initializer_list>
+#include <cstddef>
 
 #include "Penrune/VectorCanvas.h"
 
@@ -11,8 +11,11 @@ namespace Penrune {
 namespace {
 
 // The bounds of the points as the general walk makes them (a coordinate
-// that is not a number is passed over the same way).
-CTRect<double> PathPointBounds(std::initializer_list<const CTPoint<double>*> points) {
+// that is not a number is passed over the same way). The count is fixed per
+// segment, so each segment's bounds compile to a few comparisons in place:
+// playback asks every segment of a drawing for them.
+template <std::size_t N>
+inline CTRect<double> PathPointBounds(const CTPoint<double>* const (&points)[N]) {
   double l = DBL_MAX, t = DBL_MAX, r = -DBL_MAX, b = -DBL_MAX;
   for (const CTPoint<double>* p : points) {
     l = std::min(l, p->x), t = std::min(t, p->y);

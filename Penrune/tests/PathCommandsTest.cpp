@@ -121,10 +121,12 @@ TEST(PathCommands, CopyAndScale) {
 
 // The segments give their bounds without walking their points: the same
 // rectangles, bit for bit, as the walk over the points gives, for a table of
-// ordinary, huge, infinite and not-a-number coordinates.
+// ordinary, tiny, huge, largest finite, infinite and not-a-number coordinates.
 TEST(PathCommands, BoundsAreThoseOfTheWalkOverThePoints) {
   const double values[] = {0.0, -0.0, 1.5, -2.25, 1e300, -1e300, std::numeric_limits<double>::infinity(),
-                           -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), 7.0};
+                           -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), 7.0,
+                           std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::denorm_min(), -1e-300};
   const int n = int(std::size(values));
   const auto same = [](const CTRect<double>& a, const CTRect<double>& b) {
     return std::memcmp(&a.left, &b.left, sizeof(double)) == 0 && std::memcmp(&a.top, &b.top, sizeof(double)) == 0 &&

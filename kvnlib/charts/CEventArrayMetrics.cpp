@@ -18,6 +18,7 @@ void CEventArrayMetrics::Gather() {
   const int n = m_events ? m_events->Length() : 0;
   m_count = n;
   m_datePairs.clear();
+  m_densityMap.reset();
   m_generation = 1;
   m_maxPrecision = DTU_YEARS;
   m_earliestStartEvents.clear();
@@ -134,6 +135,7 @@ void CEventArrayMetrics::CopyFrom(const CEventArrayMetrics& o) {
   m_latestEndEvents = o.m_latestEndEvents;
   m_latestStartEvent = o.m_latestStartEvent;
   m_datePairs = o.m_datePairs;
+  m_densityMap.reset();
   m_generation = o.m_generation;
   m_maxPrecision = o.m_maxPrecision;
 }
@@ -154,8 +156,32 @@ void CEventArrayMetrics::CollectDates(const tagBIGDATETIME& rangeStart, const ta
   std::sort(dates.begin(), dates.end());
 }
 
+namespace {
+
+// The same range to the last bit: the comparison operators leave out the
+// milliseconds, the day carry and the flags, which the map keeps.
+bool MetricsSameRangeEnd(const tagBIGDATETIME& a, const tagBIGDATETIME& b) {
+  return a.date == b.date && a.time.bits == b.time.bits && a.time.dayCarry == b.time.dayCarry;
+}
+
+}  // namespace
+
+const DateDensityMap& CEventArrayMetrics::DensityMap(const tagBIGDATETIME& rangeStart,
+                                                     const tagBIGDATETIME& rangeEnd) {
+  EnsureGathered();
+  if (!m_densityMap || !MetricsSameRangeEnd(m_densityMap->RangeStart(), rangeStart) ||
+      !MetricsSameRangeEnd(m_densityMap->RangeEnd(), rangeEnd))
+    m_densityMap = MakeDensityMap(*this, rangeStart, rangeEnd);
+  return *m_densityMap;
+}
+
 std::unique_ptr<DateDensityMap> BuildDensityMap(CEventArrayMetrics& metrics, const tagBIGDATETIME& rangeStart,
                                                 const tagBIGDATETIME& rangeEnd) {
+  return std::make_unique<DateDensityMap>(metrics.DensityMap(rangeStart, rangeEnd));
+}
+
+std::unique_ptr<DateDensityMap> MakeDensityMap(CEventArrayMetrics& metrics, const tagBIGDATETIME& rangeStart,
+                                               const tagBIGDATETIME& rangeEnd) {
   std::vector<tagBIGDATETIME> dates;
   metrics.CollectDates(rangeStart, rangeEnd, dates);
   // The map adds the range ends itself and keeps the dates inside the range.

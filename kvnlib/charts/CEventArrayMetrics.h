@@ -48,6 +48,12 @@ class CEventArrayMetrics {
   // before rangeEnd that differs from its start, sorted.
   void CollectDates(const tagBIGDATETIME& rangeStart, const tagBIGDATETIME& rangeEnd,
                     std::vector<tagBIGDATETIME>& dates);
+  // The density map of the range (BuildDensityMap's), kept until the
+  // dates are gathered again or another range is asked for: a layout lays
+  // its axis out several times over the same range.
+  const DateDensityMap& DensityMap(const tagBIGDATETIME& rangeStart, const tagBIGDATETIME& rangeEnd);
+  // Lets the kept map go (a finished layout holds no copy of its dates).
+  void ForgetDensityMap() { m_densityMap.reset(); }
 
  private:
   void EnsureGathered();
@@ -65,8 +71,15 @@ class CEventArrayMetrics {
   std::vector<tagBIGDATETIME> m_datePairs;
   std::int32_t m_generation = 1;
   DATETIME_UNIT_TYPES m_maxPrecision = DTU_SECONDS;
+  // The last density map made from m_datePairs, for the range it was made
+  // over (null when the dates changed since).
+  std::shared_ptr<const DateDensityMap> m_densityMap;
 };
 
-// The gaps between the event dates of the metrics inside the range.
+// The gaps between the event dates of the metrics inside the range (a copy
+// of the metrics' kept map).
 std::unique_ptr<DateDensityMap> BuildDensityMap(CEventArrayMetrics& metrics, const tagBIGDATETIME& rangeStart,
                                                 const tagBIGDATETIME& rangeEnd);
+// The same map made afresh from the metrics' dates.
+std::unique_ptr<DateDensityMap> MakeDensityMap(CEventArrayMetrics& metrics, const tagBIGDATETIME& rangeStart,
+                                               const tagBIGDATETIME& rangeEnd);

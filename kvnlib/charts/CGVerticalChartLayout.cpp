@@ -71,6 +71,9 @@ struct VerticalPageCursor {
 // ---------------------------------------------------------------- create
 
 bool CGVerticalChart::Create(bool pageAware) {
+  // The usable events are listed once: the refresh of the shown events
+  // below keeps the list when it changes none of them.
+  LayoutPass pass(*this);
   ResetBrosList();
   PreGatherMetrics();
   SetDefaults();

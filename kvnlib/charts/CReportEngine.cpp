@@ -470,6 +470,7 @@ void CReportEngine::PreGatherMetrics() {
 void CReportEngine::PostGatherMetrics() {
   m_bMetricsChanged = false;
   m_previousMetrics = m_currentMetrics;
+  if (m_currentMetrics) m_currentMetrics->ForgetDensityMap();
 }
 
 CEventArrayMetrics* CReportEngine::GetMetrics(bool create) {

@@ -248,8 +248,8 @@ bool CReportEngine::BuildOptimizedAxis(const tagBIGDATETIME& start, const tagBIG
   if (minUnit == DTU_NONE) minUnit = DTU_YEARS;
   if (maxUnit == DTU_NONE || minUnit == DTU_NONE) return false;
   CEventArrayMetrics* metrics = GetMetrics(true);
-  std::unique_ptr<DateDensityMap> map = BuildDensityMap(*metrics, start, end);
-  return axis.BuildOptimized(start, end, map.get(), length, maximum, automatic, autoBreaks, minUnit, maxUnit,
+  const DateDensityMap& map = metrics->DensityMap(start, end);
+  return axis.BuildOptimized(start, end, &map, length, maximum, automatic, autoBreaks, minUnit, maxUnit,
                              unitChanged);
 }
 

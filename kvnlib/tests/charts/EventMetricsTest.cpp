@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "ChartFixture.h"
@@ -94,6 +98,86 @@ TEST_F(EventMetrics, DensityMapGapsAndMean) {
   std::sort(gaps.begin(), gaps.end());
   EXPECT_EQ(map->Gaps(), gaps);
   EXPECT_EQ(map->Mean(), 10 * 86400 / static_cast<std::int64_t>(gaps.size()));
+}
+
+
+// The map a metrics object keeps for its range is the one made afresh from
+// its dates: three hundred events of varied dates and times (same days,
+// no ends, ends before starts), three hundred ranges asked for in a
+// scattered order with repeats, ranges equal to the last but for their
+// milliseconds, and the dates gathered again after events moved.
+TEST_F(EventMetrics, AKeptDensityMapIsTheOneMadeAfresh) {
+  auto instant = [](std::int64_t year, int month, int day, int hour, int minute, int ms) {
+    BIGTIME t;
+    if (hour >= 0) t.Set(hour + 1, minute + 1, 1, ms > 0 ? ms + 1 : 0);
+    return tagBIGDATETIME(BIGDATE(year, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day)), t);
+  };
+  std::vector<cEVENT*> events;
+  for (int i = 0; i < 300; ++i) {
+    const unsigned h = static_cast<unsigned>(i) * 2654435761u;
+    const std::int64_t year = 1990 + (h >> 4) % 30;
+    const int month = 1 + static_cast<int>((h >> 9) % 12), day = 1 + static_cast<int>((h >> 13) % 28);
+    cEVENT& e = Add(("E" + std::to_string(i)).c_str(), Date(year, month, day));
+    if (i % 4 != 0) {
+      const tagBIGDATETIME start = instant(year, month, day, i % 3 == 0 ? static_cast<int>(h % 24) : -1, 5, 0);
+      e.set_start_date(CFuzzyDateTime(&start, &start), true);
+    }
+    if (i % 5 != 0) {
+      const int days = static_cast<int>((h >> 17) % 400) - (i % 11 == 0 ? 30 : 0);
+      const int months = month - 1 + days / 28 + 12, days28 = day - 1 + days % 28 + 28;
+      e.set_end_date(Date(year + days / 365, 1 + months % 12, 1 + days28 % 28), true);
+    }
+    events.push_back(&e);
+  }
+  CEventArrayMetrics m(&Bros());
+  auto same = [](const tagBIGDATETIME& a, const tagBIGDATETIME& b) {
+    return a.date == b.date && a.time.bits == b.time.bits && a.time.dayCarry == b.time.dayCarry;
+  };
+  auto check = [&](const tagBIGDATETIME& s, const tagBIGDATETIME& e, int k) {
+    const DateDensityMap& kept = m.DensityMap(s, e);
+    const std::unique_ptr<DateDensityMap> fresh = MakeDensityMap(m, s, e);
+    const std::unique_ptr<DateDensityMap> copy = BuildDensityMap(m, s, e);
+    EXPECT_TRUE(same(kept.RangeStart(), s) && same(kept.RangeEnd(), e)) << k;
+    EXPECT_TRUE(kept.Dates() == fresh->Dates()) << k;
+    EXPECT_EQ(kept.Gaps(), fresh->Gaps()) << k;
+    EXPECT_EQ(kept.Mean(), fresh->Mean()) << k;
+    EXPECT_TRUE(copy->Dates() == fresh->Dates() && copy->Gaps() == fresh->Gaps()) << k;
+  };
+  std::vector<std::pair<tagBIGDATETIME, tagBIGDATETIME>> ranges;
+  for (int k = 0; k < 300; ++k) {
+    const unsigned h = static_cast<unsigned>(k) * 40503u + 17u;
+    const std::int64_t first = 1985 + h % 40, last = first + (h >> 6) % 20 - 2;
+    ranges.push_back({instant(first, 1 + (h >> 3) % 12, 1 + (h >> 7) % 28, k % 2 ? -1 : static_cast<int>(h % 24), 0, 0),
+                      instant(last, 1 + (h >> 11) % 12, 1 + (h >> 5) % 28, k % 3 ? -1 : 12, 30, 0)});
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (int k = 0; k < 300; ++k) {
+      const auto& [s, e] = ranges[static_cast<std::size_t>((k * 37 + round) % 300)];
+      check(s, e, k);
+      check(s, e, k);  // kept
+      if (k % 10 == 0) {
+        // Equal to the comparisons, not to the last bit: made again for it.
+        tagBIGDATETIME later = s;
+        later.time.SetMillisecond(1 + k % 900);
+        ASSERT_TRUE(later == s);
+        check(later, e, k);
+        check(s, e, k);
+      }
+    }
+    // Events moved and the dates gathered again: the map of the range
+    // asked for last follows them.
+    const tagBIGDATETIME s = instant(1980, 1, 1, -1, 0, 0), e = instant(2040, 1, 1, -1, 0, 0);
+    const std::vector<std::int64_t> before = m.DensityMap(s, e).Gaps();
+    for (int i = round; i < 300; i += 3) events[static_cast<std::size_t>(i)]->set_start_date(Date(2001, 2, 3), true);
+    m.Gather();
+    check(s, e, -1);
+    EXPECT_NE(m.DensityMap(s, e).Gaps(), before);
+    // Let go, the map is made again, the same.
+    const std::vector<std::int64_t> now = m.DensityMap(s, e).Gaps();
+    m.ForgetDensityMap();
+    check(s, e, -2);
+    EXPECT_EQ(m.DensityMap(s, e).Gaps(), now);
+  }
 }
 
 }  // namespace

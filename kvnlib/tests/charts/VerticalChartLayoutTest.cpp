@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iomanip>
 #include <map>
 #include <string>
@@ -373,6 +374,52 @@ TEST_F(VerticalLayout, TheJudgedLengthOfTheFlagsIsNearTheLaidOutOne) {
   chart.ResetEventsAutoArrange();
   const double judged = chart.EstimateFlagsLength(flags, true);
   EXPECT_NEAR(judged, laidOut, 0.1 * laidOut);
+}
+
+// A layout lists the usable events once (its refresh of the shown events
+// changes nothing and keeps the list), and the list it keeps is the one
+// listing them afresh gives: documents of hundreds of events over ten years
+// (equal starts, equal titles, some events not shown in the chart), in
+// both orders, the list and every flag's shown state compared with those
+// of a refresh outside a layout, which always lists them again.
+TEST_F(VerticalLayout, ALayoutListsTheUsableEventsOnceAsAFreshListWould) {
+  AddGeneratedEvents(400, true);
+  for (int i = 0; i < list_.Length(); i += 7) list_[i].SetUseable(kVertical, EV_NOT_USEABLE);
+  CGVerticalChart& chart = Vertical();
+  chart.GetPage().set_margins(CTRect<double>(1, 1, 1, 1));
+  LaidOut(chart);
+  auto listed = [&] {
+    std::vector<const CGBaseEvent*> order;
+    for (int i = 0; i < chart.BrosLength(); ++i) order.push_back(chart.GetBros(i));
+    return order;
+  };
+  auto shown = [&] {
+    std::vector<char> out;
+    for (int i = 0; i < list_.Length(); ++i) out.push_back(FlagOf(i, kVertical).isVisible() ? 1 : 0);
+    return out;
+  };
+  for (const bool descending : {false, true, false}) {
+    chart.SetDescendingEventOrder(descending);
+    const std::uint64_t resets = chart.BrosResets();
+    chart.Create(true);
+    EXPECT_EQ(chart.BrosResets(), resets + 1) << descending;
+    const std::vector<const CGBaseEvent*> kept = listed();
+    const std::vector<char> keptShown = shown();
+    EXPECT_EQ(static_cast<int>(kept.size()), list_.Length() - (list_.Length() + 6) / 7);
+    chart.RefreshVisibleEvents();
+    EXPECT_EQ(chart.BrosResets(), resets + 2) << descending;
+    EXPECT_EQ(listed(), kept) << descending;
+    EXPECT_EQ(shown(), keptShown) << descending;
+  }
+
+  // A change between layouts shows in the next one.
+  list_[1].SetUseable(kVertical, EV_NOT_USEABLE);
+  chart.Create(true);
+  EXPECT_FALSE(FlagOf(1, kVertical).isVisible());
+  EXPECT_EQ(chart.BrosLength(), list_.Length() - (list_.Length() + 6) / 7 - 1);
+  const std::vector<const CGBaseEvent*> kept = listed();
+  chart.RefreshVisibleEvents();
+  EXPECT_EQ(listed(), kept);
 }
 
 // A chart laid out again unchanged moves nothing: generated documents of
