@@ -216,6 +216,34 @@ CTRect<double> CDeviceText::GetTextRect() const {
 
 // ---------------------------------------------------------------- wrapping
 
+namespace {
+
+// The font a wrap measures in, made last on this thread: the font made
+// from a description depends on the description and on its height and
+// width in pixels alone, and a chart's wraps come in a few fonts, mostly
+// one after another in the same.
+struct DeviceTextWrapFont {
+  LOGFONTA font{};
+  long height = 0, width = 0;
+  bool valid = false;
+  kvn::gdi::FontPtr made;
+};
+thread_local DeviceTextWrapFont t_deviceTextWrapFont;
+
+kvn::gdi::FontPtr DeviceTextWrapFontOf(const LOGFONTA& font) {
+  DeviceTextWrapFont& memo = t_deviceTextWrapFont;
+  const long height = ConvertPix::PointToPix(font.lfHeight, Penrune::AXIS_Y);
+  const long width = ConvertPix::PointToPix(font.lfWidth, Penrune::AXIS_X);
+  if (memo.valid && memo.height == height && memo.width == width && std::memcmp(&memo.font, &font, sizeof font) == 0)
+    return memo.made;
+  Penrune::TextInfo info(font);
+  memo.made = info.font();
+  memo.font = font, memo.height = height, memo.width = width, memo.valid = true;
+  return memo.made;
+}
+
+}  // namespace
+
 int CDeviceText::WordWrap(const char* text, const tagLOGFONTA* font, bool breakWords, int maxLines,
                           CTRect<double>* rect, TEXTOUT::CLineDescCollection* lines, bool trimSpaces) {
   if (!rect && !lines) return 0;
@@ -251,7 +279,7 @@ int CDeviceText::WordWrap(const char* text, const tagLOGFONTA* font, bool breakW
     // make, nothing to remember.
     take(TextWrapCache::Wrap{});
   } else if (!TextWrapCache::Instance().Visit(key, take)) {
-    Penrune::TextInfo info(*key.font);
+    Penrune::TextInfo info(DeviceTextWrapFontOf(*key.font));
     CTRect<double> origin(0, 0, key.width, 0);
     TEXTOUT::CLineDescArray laid;
     TEXTOUT::word_wrap(info.initializeDC(), s, static_cast<long>(str.size()), origin, true, breakWords, &laid,

@@ -494,7 +494,7 @@ TEST_F(DeviceTextTest, WrapsOfVariedTextsEqualTheTextLayersOwn) {
   for (int pass = 0; pass < 2; ++pass) {  // the first wraps, the second finds
     for (std::size_t i = 0; i < texts.size(); ++i) {
       const std::string& text = texts[i];
-      const LOGFONTA& font = fonts[i % fonts.size()];
+      const LOGFONTA& font = fonts[(i / 8) % fonts.size()];  // runs in one font, then another
       const double width = widths[(i / fonts.size() + static_cast<std::size_t>(pass)) % widths.size()];
       const bool breakWords = (i / 7) % 2 == 1;
       const bool trim = i % 5 != 0;
