@@ -21,6 +21,13 @@ DATETIME_UNIT_TYPES Finer(DATETIME_UNIT_TYPES a, DATETIME_UNIT_TYPES b) { return
 
 CDateTimeDelta OneUnit(int unit) { return CDateTimeDelta(CBigNumber(static_cast<std::int64_t>(1)), static_cast<DATETIME_UNIT_TYPES>(unit)); }
 
+// The instant one second before v: the same step as taking away a delta of
+// one second, without building the delta.
+tagBIGDATETIME OneSecondBefore(tagBIGDATETIME v) {
+  v.AddUnits(CBigNumber(static_cast<std::int64_t>(-1)), DTU_SECONDS);
+  return v;
+}
+
 // A time entered without a date belongs to the other end's day, or to today.
 void ShareDates(CFuzzyDateTime& s, CFuzzyDateTime& e) {
   if (IsDateless(s) && s.HasTime()) {
@@ -88,7 +95,7 @@ tagBIGDATETIME InterpretedEndOf(const CFuzzyDateTime& start, const CFuzzyDateTim
       return tagBIGDATETIME::AddCalendarDelta(kvn::event_dates::EarliestOfDateAndTime(e.GetLow(), s.GetLowTime()),
                                               *duration);
     tagBIGDATETIME w = Earliest(s);
-    if (!s.HasTime()) return tagBIGDATETIME::AddCalendarDelta(w, *duration) - OneUnit(DTU_SECONDS);
+    if (!s.HasTime()) return OneSecondBefore(tagBIGDATETIME::AddCalendarDelta(w, *duration));
     return tagBIGDATETIME::AddCalendarDelta(w, *duration);
   }
   if (duration) {
@@ -135,7 +142,7 @@ std::optional<tagBIGDATETIME> EndFromReached(const CFuzzyDateTime& start, const 
   const SharedEnds shared(start, end);
   const CFuzzyDateTime& s = shared.Start();
   if (IsBlank(s) || IsDateless(s) || !(Earliest(s) == from)) return std::nullopt;
-  if (!s.HasTime()) return reached - OneUnit(DTU_SECONDS);
+  if (!s.HasTime()) return OneSecondBefore(reached);
   return reached;
 }
 

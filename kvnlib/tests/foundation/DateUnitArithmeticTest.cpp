@@ -219,6 +219,27 @@ struct UnitStepTime {
   std::int8_t dayCarry;
 };
 
+// The instant a step starts from: the date and the time in their stored form.
+tagBIGDATETIME StepStart(std::int64_t year, int month, int day, const UnitStepTime& t) {
+  tagBIGDATETIME v(BIGDATE(year, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day)), BIGTIME());
+  v.time.Set(t.hour, t.minute, t.second, t.millisecond);
+  v.time.dayCarry = t.dayCarry;
+  return v;
+}
+
+// Two instants are the same in every field, milliseconds and day carry alike.
+testing::AssertionResult SameInstant(const tagBIGDATETIME& got, const tagBIGDATETIME& expected) {
+  if (got.date.year == expected.date.year && got.date.month == expected.date.month &&
+      got.date.day == expected.date.day && got.time.bits == expected.time.bits &&
+      got.time.dayCarry == expected.time.dayCarry)
+    return testing::AssertionSuccess();
+  const auto text = [](const tagBIGDATETIME& v) {
+    return testing::Message() << v.date.year << '-' << int{v.date.month} << '-' << int{v.date.day} << " time bits "
+                              << v.time.bits << " carry " << int{v.time.dayCarry};
+  };
+  return testing::AssertionFailure() << "got " << text(got) << ", expected " << text(expected);
+}
+
 }  // namespace
 
 // Moving by a whole count of days or finer units takes a whole-number way
@@ -242,9 +263,7 @@ TEST_F(UnitArithmetic, MovingByUnitsEqualsTheUnitCountRoundTrip) {
       for (const UnitStepTime& t : times)
         for (const CBigNumber& count : counts)
           for (int unit = DTU_YEARS; unit <= DTU_SECONDS; ++unit) {
-            tagBIGDATETIME v(BIGDATE(year, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day)), BIGTIME());
-            v.time.Set(t.hour, t.minute, t.second, t.millisecond);
-            v.time.dayCarry = t.dayCarry;
+            const tagBIGDATETIME v = StepStart(year, month, day, t);
             const tagBIGDATETIME expected = MovedByUnitCounts(v, count, unit);
             tagBIGDATETIME moved = v;
             moved.AddUnits(count, unit);
@@ -252,11 +271,7 @@ TEST_F(UnitArithmetic, MovingByUnitsEqualsTheUnitCountRoundTrip) {
                                             << ':' << t.second << '.' << t.millisecond << " carry "
                                             << int{t.dayCarry} << " + " << count.Trunc() << " (fraction "
                                             << count.GetRawFraction() << ") of unit " << unit);
-            ASSERT_EQ(moved.date.year, expected.date.year);
-            ASSERT_EQ(moved.date.month, expected.date.month);
-            ASSERT_EQ(moved.date.day, expected.date.day);
-            ASSERT_EQ(moved.time.bits, expected.time.bits);
-            ASSERT_EQ(moved.time.dayCarry, expected.time.dayCarry);
+            ASSERT_TRUE(SameInstant(moved, expected));
             ++compared;
             if (unit >= DTU_DAYS && !count.HasFraction() && t.dayCarry == 0 && t.hour <= 24) ++whole;
           }
@@ -289,10 +304,7 @@ TEST_F(UnitArithmetic, OneSecondStepsEqualTheUnitCountRoundTrip) {
       for (const auto& [month, day] : monthDays)
         for (const UnitStepTime& t : times)
           for (const CBigNumber& count : counts) {
-            tagBIGDATETIME v(BIGDATE(year, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day)),
-                             BIGTIME());
-            v.time.Set(t.hour, t.minute, t.second, t.millisecond);
-            v.time.dayCarry = t.dayCarry;
+            const tagBIGDATETIME v = StepStart(year, month, day, t);
             const tagBIGDATETIME expected = MovedByUnitCounts(v, count, DTU_SECONDS);
             tagBIGDATETIME moved = v;
             moved.AddUnits(count, DTU_SECONDS);
@@ -300,15 +312,37 @@ TEST_F(UnitArithmetic, OneSecondStepsEqualTheUnitCountRoundTrip) {
                                             << ':' << t.second << '.' << t.millisecond << " carry "
                                             << int{t.dayCarry} << " + " << count.Trunc() << " changed calendar "
                                             << changed);
-            ASSERT_EQ(moved.date.year, expected.date.year);
-            ASSERT_EQ(moved.date.month, expected.date.month);
-            ASSERT_EQ(moved.date.day, expected.date.day);
-            ASSERT_EQ(moved.time.bits, expected.time.bits);
-            ASSERT_EQ(moved.time.dayCarry, expected.time.dayCarry);
+            ASSERT_TRUE(SameInstant(moved, expected));
             ++compared;
           }
   }
   const CALENDAR_CYCLE_LENGTHS gregorian;
   SetCalendarCycleLengths(&gregorian);
   EXPECT_EQ(compared, 2 * 16 * 14 * 13 * 6);
+}
+
+// An event's end instant is one second before the instant its duration
+// reaches, stepped straight by the unit instead of through a delta: over
+// whole and partial dates and times, at the ends of days, months and years,
+// both ways must give the same instant.
+TEST_F(UnitArithmetic, OneSecondBackByUnitEqualsTakingAwayAOneSecondDelta) {
+  const std::int64_t years[] = {-100000001, -401, -1, 1, 4, 1900, 2000, 2023, 2024, 100000001};
+  const std::pair<int, int> monthDays[] = {{0, 0}, {1, 0}, {1, 1}, {1, 31}, {2, 29}, {3, 1}, {12, 31}};
+  const UnitStepTime times[] = {{0, 0, 0, 0, 0},    {1, 1, 1, 0, 0},  {1, 1, 2, 0, 0},  {13, 0, 0, 0, 0},
+                                {13, 31, 0, 0, 0},  {24, 60, 60, 0, 0}, {1, 1, 1, 0, 1}, {12, 30, 30, 500, 0}};
+  const CDateTimeDelta oneSecond(CBigNumber(1), DTU_SECONDS);
+  int compared = 0;
+  for (std::int64_t year : years)
+    for (const auto& [month, day] : monthDays)
+      for (const UnitStepTime& t : times) {
+        const tagBIGDATETIME v = StepStart(year, month, day, t);
+        const tagBIGDATETIME expected = v - oneSecond;
+        tagBIGDATETIME stepped = v;
+        stepped.AddUnits(CBigNumber(static_cast<std::int64_t>(-1)), DTU_SECONDS);
+        SCOPED_TRACE(testing::Message() << year << '-' << month << '-' << day << ' ' << t.hour << ':' << t.minute
+                                        << ':' << t.second << '.' << t.millisecond << " carry " << int{t.dayCarry});
+        ASSERT_TRUE(SameInstant(stepped, expected));
+        ++compared;
+      }
+  EXPECT_EQ(compared, 10 * 7 * 8);
 }
