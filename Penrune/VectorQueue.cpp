@@ -69,7 +69,7 @@ void VectorQueue::clearCaches() {
   m_boundsState.store(kBoundsUnknown, std::memory_order_relaxed);
   m_emptyInPainting.store(0, std::memory_order_relaxed);
   m_pointCount = -1;
-  m_thumbnail.reset();
+  if (m_thumbnail) m_thumbnail.reset();
 }
 
 // ---- text form ------------------------------------------------------------
@@ -137,7 +137,12 @@ void VectorQueue::noteInserted(const VectorCommand* command) {
 }
 
 int VectorQueue::insert(const VectorCommandPtr& command, int position) {
-  if (!command || position > num_commands() || wouldCycle(command)) return -1;
+  if (!command || position > num_commands()) return -1;
+  // A drawing is built one command at a time, most of them not queues: the
+  // command is asked once what it is, and one that is not a queue can
+  // neither close a cycle nor bring a blend of its own.
+  const VectorQueue* nested = command->asQueue();
+  if (nested && (nested == this || nested->holds(this))) return -1;
   clearCaches();
   int index;
   if (position < 0) {
@@ -147,7 +152,7 @@ int VectorQueue::insert(const VectorCommandPtr& command, int position) {
     m_commands.insert(m_commands.begin() + position, command);
     index = position;
   }
-  noteInserted(command.get());
+  if (nested) noteInserted(nested);
   return index;
 }
 
