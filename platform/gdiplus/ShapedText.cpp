@@ -100,7 +100,12 @@ bool directCharacter(char32_t c) { return (c >= 0x20 && c < 0x250) || (c >= 0x20
 ShapedText::ShapedText(FontPtr font, std::wstring_view text, Shaping shaping) : font_(std::move(font)), text_(text) {
   const std::size_t n = text_.size();
   utf8_.reserve(n + 8);
-  for (std::size_t i = 0; i < n; ++i) kvn::utf8::AppendChar(utf8_, shapeable(text_[i]));
+  for (std::size_t i = 0; i < n; ++i) {
+    // ASCII, most of any caption, is one byte of its own.
+    const char32_t c = shapeable(text_[i]);
+    if (c < 0x80) utf8_ += static_cast<char>(c);
+    else kvn::utf8::AppendChar(utf8_, c);
+  }
   if (shaping == Shaping::Full || !measureDirectly()) {
     ensureLayout();
     // Each character's share of its glyphs' advances, from the shaped runs.
