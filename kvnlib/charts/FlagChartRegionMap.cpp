@@ -127,7 +127,9 @@ bool ChartObjectRegionMap::FindNearestOverlap(const CTRect<double>& rect, CTRect
     r0 = std::max(std::min(a, b), m_firstRow);
     r1 = std::min(std::max(a, b), last);
   }
-  if (regionPlainSearch || r1 - r0 + 1 > static_cast<std::int64_t>(m_entries.size())) {
+  // The thread's choice of the plain search is read last: reaching it
+  // costs more than the rest of the test.
+  if (r1 - r0 + 1 > static_cast<std::int64_t>(m_entries.size()) || regionPlainSearch) {
     for (const Entry& e : m_entries) nearest.Consider(rect, e.rect, &e);
   } else {
     for (std::int64_t r = r0; r <= r1; ++r) {
