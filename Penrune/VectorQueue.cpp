@@ -167,11 +167,18 @@ int VectorQueue::insertChildren(const std::shared_ptr<VectorQueue>& queue, int p
   CommandList ownCopy;
   if (queue.get() == this) ownCopy = m_commands;
   const CommandList& children = queue.get() == this ? ownCopy : queue->m_commands;
+  // Each child is asked once whether it is a queue; only queues can close
+  // a cycle or bring a blend.
+  bool nested = false;
   for (const auto& c : children) {
-    if (wouldCycle(c)) return -1;
+    const VectorQueue* q = c ? c->asQueue() : nullptr;
+    if (!q) continue;
+    if (q == this || q->holds(this)) return -1;
+    nested = true;
   }
   clearCaches();
-  for (const auto& c : children) noteInserted(c.get());
+  if (nested)
+    for (const auto& c : children) noteInserted(c.get());
   if (position < 0) {
     m_commands.insert(m_commands.end(), children.begin(), children.end());
     return num_commands() - 1;
