@@ -64,14 +64,6 @@ VectorQueue::~VectorQueue() {
   }
 }
 
-void VectorQueue::clearCaches() {
-  m_bounds = CTRect<double>(0, 0, 0, 0);
-  m_boundsState.store(kBoundsUnknown, std::memory_order_relaxed);
-  m_emptyInPainting.store(0, std::memory_order_relaxed);
-  m_pointCount = -1;
-  if (m_thumbnail) m_thumbnail.reset();
-}
-
 // ---- text form ------------------------------------------------------------
 
 void VectorQueue::paramsAsStr(ParamList& out) const {
