@@ -21,8 +21,9 @@ namespace {
 // The character as handed to the shaper: line separators and other
 // control characters become blanks, invalid code points the replacement
 // character.
-char32_t shapeable(wchar_t wc) {
+inline char32_t shapeable(wchar_t wc) {
   const auto c = char32_t(wc);
+  if (c >= 0x20 && c < 0x7F) return c;  // printable ASCII, most of any text
   if (c == U'\t') return c;
   if (c < 0x20 || c == 0x7F || c == 0x85 || c == 0x2028 || c == 0x2029) return U' ';
   if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return 0xFFFD;
