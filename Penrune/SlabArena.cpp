@@ -25,8 +25,11 @@ constexpr std::size_t kSlabHeader = 64;                  // the count, on a line
 constexpr std::size_t kBlockAlign = 16;
 constexpr std::size_t kSlabsKept = 64;  // free slabs kept for the next drawing (128 MB at most)
 
-// Every slab starts with the number of blocks handed out and not yet
-// released, plus one while a thread still hands out blocks from it.
+// Every slab starts with the number of blocks not yet released, plus one
+// while a thread still hands out blocks from it. The thread that takes a
+// slab counts every block the slab could ever hand out as live at once and
+// gives back those it did not hand out when it leaves the slab: handing out
+// a block then touches no shared counter.
 struct SlabHead {
   std::atomic<std::size_t> live{1};
 };
@@ -90,20 +93,60 @@ void UnmapSlab(void* slab) noexcept {
 
 SlabHead* HeadOf(void* slab) { return static_cast<SlabHead*>(slab); }
 
-void Drop(void* slab) noexcept {
-  if (HeadOf(slab)->live.fetch_sub(1, std::memory_order_acq_rel) == 1) UnmapSlab(slab);
+void Drop(void* slab, std::size_t count = 1) noexcept {
+  if (HeadOf(slab)->live.fetch_sub(count, std::memory_order_acq_rel) == count) UnmapSlab(slab);
 }
 
-// The slab a thread hands out blocks from, one per arena.
+// The most blocks one slab hands out (all of the smallest size).
+constexpr std::size_t kBlocksPerSlab = (kSlabSize - kSlabHeader) / kBlockAlign;
+
+// The slab a thread hands out blocks from, one per arena, and how many of
+// the blocks counted live for it are still to be handed out. Plain data,
+// so that reaching it costs no check that it was made on this thread.
 struct SlabCursor {
   char* slab = nullptr;
   std::size_t used = 0;
-  ~SlabCursor() {
-    if (slab) Drop(slab);
-  }
+  std::size_t unhanded = 0;
 };
 
 thread_local SlabCursor t_cursors[SlabArena::KindCount];
+
+// The thread's hold on its slabs and the blocks it did not hand out, given
+// back when the thread ends (the cursors outlive it: they are plain data).
+void LeaveSlab(SlabCursor& cursor) noexcept {
+  if (!cursor.slab) return;
+  Drop(cursor.slab, 1 + cursor.unhanded);
+  cursor.slab = nullptr;
+  cursor.used = 0;
+  cursor.unhanded = 0;
+}
+
+struct SlabCursorsRelease {
+  bool armed = false;
+  ~SlabCursorsRelease() {
+    for (SlabCursor& cursor : t_cursors) LeaveSlab(cursor);
+  }
+};
+
+// Reached only when a thread takes a slab, which makes it release them.
+thread_local SlabCursorsRelease t_cursorsRelease;
+
+#ifndef PENRUNE_SLABS_FROM_HEAP
+// The cursor moved to a fresh slab; false when no memory is left. Apart
+// from the handing out of blocks, which it keeps short.
+[[gnu::noinline]] bool TakeSlab(SlabCursor& cursor) noexcept {
+  void* fresh = MapSlab();
+  if (!fresh) return false;
+  new (fresh) SlabHead();
+  HeadOf(fresh)->live.store(1 + kBlocksPerSlab, std::memory_order_relaxed);
+  t_cursorsRelease.armed = true;
+  LeaveSlab(cursor);
+  cursor.slab = static_cast<char*>(fresh);
+  cursor.used = kSlabHeader;
+  cursor.unhanded = kBlocksPerSlab;
+  return true;
+}
+#endif
 
 }  // namespace
 
@@ -114,16 +157,13 @@ void* SlabArena::tryAllocate(Kind kind, std::size_t size) noexcept {
 #else
   if (size > kLargestBlock || kind < 0 || kind >= KindCount) return nullptr;
   size = (std::max<std::size_t>(size, 1) + kBlockAlign - 1) & ~(kBlockAlign - 1);
-  SlabCursor& cursor = t_cursors[kind];
-  if (!cursor.slab || cursor.used + size > kSlabSize) {
-    void* fresh = MapSlab();
-    if (!fresh) return nullptr;
-    new (fresh) SlabHead();
-    if (cursor.slab) Drop(cursor.slab);
-    cursor.slab = static_cast<char*>(fresh);
-    cursor.used = kSlabHeader;
-  }
-  HeadOf(cursor.slab)->live.fetch_add(1, std::memory_order_relaxed);
+  // The cursor's address is worked out once: the compiler would otherwise
+  // ask the thread's storage again for each use.
+  SlabCursor* at = &t_cursors[kind];
+  __asm__("" : "+r"(at));
+  SlabCursor& cursor = *at;
+  if ((!cursor.slab || cursor.used + size > kSlabSize) && !TakeSlab(cursor)) return nullptr;
+  --cursor.unhanded;
   void* block = cursor.slab + cursor.used;
   cursor.used += size;
   return block;

@@ -164,6 +164,10 @@ std::wstring Char2WChar(const char* text, long count) {
   if (!text || count == 0) return {};
   const std::size_t length = count < 0 ? std::strlen(text) : std::size_t(count);
   std::string_view bytes(text, length);
+  // Plain ASCII (most captions) is UTF-8 whose every byte is its own
+  // character: nothing to cut, check or decode.
+  if (std::none_of(bytes.begin(), bytes.end(), [](char b) { return (b & 0x80) != 0; }))
+    return std::wstring(bytes.begin(), bytes.end());
   // A count that cuts a UTF-8 character leaves that character out. A lone
   // lead byte after plain ASCII is taken as a Windows-1252 letter instead.
   std::size_t whole = bytes.size();

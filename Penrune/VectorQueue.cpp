@@ -64,14 +64,6 @@ VectorQueue::~VectorQueue() {
   }
 }
 
-void VectorQueue::clearCaches() {
-  m_bounds = CTRect<double>(0, 0, 0, 0);
-  m_boundsState.store(kBoundsUnknown, std::memory_order_relaxed);
-  m_emptyInPainting.store(0, std::memory_order_relaxed);
-  m_pointCount = -1;
-  m_thumbnail.reset();
-}
-
 // ---- text form ------------------------------------------------------------
 
 void VectorQueue::paramsAsStr(ParamList& out) const {
@@ -137,7 +129,12 @@ void VectorQueue::noteInserted(const VectorCommand* command) {
 }
 
 int VectorQueue::insert(const VectorCommandPtr& command, int position) {
-  if (!command || position > num_commands() || wouldCycle(command)) return -1;
+  if (!command || position > num_commands()) return -1;
+  // A drawing is built one command at a time, most of them not queues: the
+  // command is asked once what it is, and one that is not a queue can
+  // neither close a cycle nor bring a blend of its own.
+  const VectorQueue* nested = command->asQueue();
+  if (nested && (nested == this || nested->holds(this))) return -1;
   clearCaches();
   int index;
   if (position < 0) {
@@ -147,7 +144,7 @@ int VectorQueue::insert(const VectorCommandPtr& command, int position) {
     m_commands.insert(m_commands.begin() + position, command);
     index = position;
   }
-  noteInserted(command.get());
+  if (nested) noteInserted(nested);
   return index;
 }
 
@@ -162,11 +159,18 @@ int VectorQueue::insertChildren(const std::shared_ptr<VectorQueue>& queue, int p
   CommandList ownCopy;
   if (queue.get() == this) ownCopy = m_commands;
   const CommandList& children = queue.get() == this ? ownCopy : queue->m_commands;
+  // Each child is asked once whether it is a queue; only queues can close
+  // a cycle or bring a blend.
+  bool nested = false;
   for (const auto& c : children) {
-    if (wouldCycle(c)) return -1;
+    const VectorQueue* q = c ? c->asQueue() : nullptr;
+    if (!q) continue;
+    if (q == this || q->holds(this)) return -1;
+    nested = true;
   }
   clearCaches();
-  for (const auto& c : children) noteInserted(c.get());
+  if (nested)
+    for (const auto& c : children) noteInserted(c.get());
   if (position < 0) {
     m_commands.insert(m_commands.end(), children.begin(), children.end());
     return num_commands() - 1;

@@ -133,8 +133,15 @@ class VectorQueue : public VectorPathCommand, public VectorScalableCommand {
   virtual CTPoint<double> centroid();
   void inflateConvex(double left, double top, double right, double bottom);
   void inflateConcave(double left, double top, double right, double bottom);
-  // Forgets the bounds, point count and thumbnail.
-  void clearCaches();
+  // Forgets the bounds, point count and thumbnail. Every insertion does
+  // this: it is made where the insertion is.
+  void clearCaches() {
+    m_bounds = CTRect<double>(0, 0, 0, 0);
+    m_boundsState.store(kBoundsUnknown, std::memory_order_relaxed);
+    m_emptyInPainting.store(0, std::memory_order_relaxed);
+    m_pointCount = -1;
+    if (m_thumbnail) m_thumbnail.reset();
+  }
 
   // ---- walks ----
   VectorQueueFlatIterator* begin();

@@ -150,3 +150,53 @@ TEST(SlabArena, NoThrowNewReleasesTheBlockWhenTheConstructorThrows) {
   }
   EXPECT_LE(SlabArena::slabsInUse(), before + 1);
 }
+
+// A thread counts the blocks a slab could hand out as live when it takes
+// the slab and gives back those it did not hand out when it leaves: slabs
+// filled to the last smallest block, and slabs left part used when the
+// thread ends, go back for reuse once their blocks are released, and not
+// before.
+TEST(SlabArena, SlabsLeftByAThreadGoBackOnceTheirBlocksAreReleased) {
+  if (!SlabArena::usesSlabs()) GTEST_SKIP() << "blocks come from the heap in this build";
+  constexpr std::size_t kSlab = std::size_t(2) << 20;
+  constexpr std::size_t kSmallest = (kSlab - 64) / 16;  // smallest blocks in one slab
+  const std::size_t sizes[] = {1, 16, 24, 100, 4096};
+  std::size_t peak = 0;
+  for (int round = 0; round < 3; ++round) {
+    std::vector<unsigned char*> blocks;
+    std::vector<std::size_t> blockSizes;
+    std::thread worker([&] {
+      // Three slabs filled exactly with the smallest blocks, then blocks
+      // of mixed sizes over a fourth and fifth slab, the last one left part
+      // used when the thread ends.
+      for (std::size_t i = 0; i < 3 * kSmallest; ++i) {
+        blocks.push_back(static_cast<unsigned char*>(SlabArena::allocate(SlabArena::Commands, 16)));
+        blockSizes.push_back(16);
+      }
+      for (std::size_t i = 0; i < 3000; ++i) {
+        const std::size_t size = sizes[i % 5];
+        blocks.push_back(static_cast<unsigned char*>(SlabArena::allocate(SlabArena::Commands, size)));
+        blockSizes.push_back(size);
+      }
+    });
+    worker.join();
+    // The blocks outlive their thread untouched while another thread takes
+    // slabs of its own: none of theirs was given back early.
+    for (std::size_t i = 0; i < blocks.size(); ++i) std::memset(blocks[i], static_cast<int>(i & 0xFF), blockSizes[i]);
+    std::thread other([] {
+      std::vector<void*> mine;
+      for (int i = 0; i < 2 * 512; ++i) mine.push_back(SlabArena::allocate(SlabArena::Commands, SlabArena::kLargestBlock));
+      for (void* b : mine) std::memset(b, 0x5A, SlabArena::kLargestBlock);
+      for (void* b : mine) SlabArena::release(b);
+    });
+    other.join();
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      ASSERT_EQ(blocks[i][0], static_cast<unsigned char>(i & 0xFF)) << "block " << i;
+      ASSERT_EQ(blocks[i][blockSizes[i] - 1], static_cast<unsigned char>(i & 0xFF)) << "block " << i;
+    }
+    for (unsigned char* b : blocks) SlabArena::release(b);
+    // Every round after the first takes the slabs the last one gave back.
+    if (round == 0) peak = SlabArena::slabsInUse();
+    else EXPECT_LE(SlabArena::slabsInUse(), peak) << "round " << round;
+  }
+}

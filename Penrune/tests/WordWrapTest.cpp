@@ -309,6 +309,40 @@ TEST(CodePage, Utf8AndWindows1252) {
   EXPECT_EQ(TEXTOUT::WChar2Char(L"abc", 2), "ab");
 }
 
+// Plain ASCII text reads byte for byte as its characters, whatever bytes
+// and counts (control characters, zero bytes within a count, cuts), and a
+// text with one byte above ASCII anywhere is still read by the UTF-8 and
+// Windows-1252 rules: 400 varied texts.
+TEST(CodePage, AsciiTextsReadByteForByteAndOthersByTheirRules) {
+  std::mt19937 rng(4231);
+  for (int i = 0; i < 400; ++i) {
+    std::string text;
+    const std::size_t length = rng() % 40;
+    for (std::size_t k = 0; k < length; ++k) {
+      const unsigned r = rng() % 10;
+      text += static_cast<char>(r == 0 ? rng() % 0x20 : r == 1 ? 0x7F : 0x20 + rng() % 0x5F);
+    }
+    const long count = text.empty() || rng() % 3 == 0 ? long(text.size()) : long(rng() % (text.size() + 1));
+    const std::wstring expected(text.begin(), text.begin() + count);
+    ASSERT_EQ(TEXTOUT::Char2WChar(text.data(), count), expected) << i;
+    if (text.find('\0') == std::string::npos && count == long(text.size())) {
+      ASSERT_EQ(TEXTOUT::Char2WChar(text.c_str(), -1), expected) << i;
+    }
+    // One character above ASCII at the start, within or at the end: as
+    // UTF-8 (é, €) or, not being UTF-8, as Windows-1252 (é, €).
+    const std::size_t at = rng() % (text.size() + 1);
+    const std::string head = text.substr(0, at), tail = text.substr(at);
+    const std::wstring wideHead(head.begin(), head.end()), wideTail(tail.begin(), tail.end());
+    const struct {
+      const char* bytes;
+      const wchar_t* wide;
+    } marks[] = {{"\xC3\xA9", L"\u00e9"}, {"\xE2\x82\xAC", L"\u20ac"}, {"\xE9", L"\u00e9"}, {"\x80", L"\u20ac"}};
+    const auto& mark = marks[rng() % std::size(marks)];
+    const std::string mixed = head + mark.bytes + tail;
+    ASSERT_EQ(TEXTOUT::Char2WChar(mixed.data(), long(mixed.size())), wideHead + mark.wide + wideTail) << i;
+  }
+}
+
 TEST(DrawText, OneLineDrawnFromItsDescriptionIsDrawnAsTheLineOfAList) {
   // DrawTextLine reads the caller's line where DrawTextA copies lines into
   // a list: the same pixels for any text, font, alignment, mapping and box,

@@ -63,6 +63,8 @@ class CategoryPoolIndex {
                                });
     return it != m_sorted.end() && it->first->Compare(look) == 0 ? it->second : -1;
   }
+  // No look can match a style: every Find gives -1.
+  bool Empty() const { return m_sorted.empty(); }
 
  private:
   std::vector<std::pair<const CGBaseObjectStyle*, int>> m_sorted;
@@ -313,6 +315,9 @@ std::unique_ptr<CReportEngine::EventStyleUse> CReportEngine::CountEventStyleUse(
   if (use->pool == nullptr) return use;
   use->counts.assign(static_cast<std::size_t>(use->pool->Length()), 0);
   const CategoryPoolIndex index(*use->pool);
+  // A pool without styles (a flag chart's, in the default theme) is shown
+  // by no event: every count stays 0 without a look of any event.
+  if (index.Empty()) return use;
   ObjectList objects;
   GetChartObjectsByStyleType(CategoryEventPoolType(GetID(), false), objects);
   std::unordered_set<const CChartObject*> seen;

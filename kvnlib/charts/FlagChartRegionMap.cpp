@@ -1,6 +1,7 @@
 #include "kvnlib/charts/FlagChartRegionMap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -10,6 +11,11 @@ bool RegionOverlaps(const CTRect<double>& a, const CTRect<double>& b) {
 }
 
 thread_local bool regionPlainSearch = false;
+// How many plain-search scopes live on any thread: while there are none, a
+// search need not reach its thread's own storage to know it uses the rows.
+std::atomic<int> regionPlainScopes{0};
+
+bool RegionPlainSearchHere() { return regionPlainScopes.load(std::memory_order_relaxed) != 0 && regionPlainSearch; }
 
 // Rows are numbered within ±2^40, far beyond any chart.
 constexpr double kRegionRowLimit = 1099511627776.0;
@@ -42,9 +48,15 @@ bool RegionRowable(const CTRect<double>& r) {
 
 }  // namespace
 
-ChartObjectRegionMap::PlainSearch::PlainSearch() : m_previous(regionPlainSearch) { regionPlainSearch = true; }
+ChartObjectRegionMap::PlainSearch::PlainSearch() : m_previous(regionPlainSearch) {
+  regionPlainScopes.fetch_add(1, std::memory_order_relaxed);
+  regionPlainSearch = true;
+}
 
-ChartObjectRegionMap::PlainSearch::~PlainSearch() { regionPlainSearch = m_previous; }
+ChartObjectRegionMap::PlainSearch::~PlainSearch() {
+  regionPlainSearch = m_previous;
+  regionPlainScopes.fetch_sub(1, std::memory_order_relaxed);
+}
 
 ChartObjectRegionMap::ChartObjectRegionMap(double rowHeight)
     : m_rowHeight(rowHeight > 0 && std::isfinite(rowHeight) ? rowHeight : 1.0) {}
@@ -127,7 +139,7 @@ bool ChartObjectRegionMap::FindNearestOverlap(const CTRect<double>& rect, CTRect
     r0 = std::max(std::min(a, b), m_firstRow);
     r1 = std::min(std::max(a, b), last);
   }
-  if (regionPlainSearch || r1 - r0 + 1 > static_cast<std::int64_t>(m_entries.size())) {
+  if (r1 - r0 + 1 > static_cast<std::int64_t>(m_entries.size()) || RegionPlainSearchHere()) {
     for (const Entry& e : m_entries) nearest.Consider(rect, e.rect, &e);
   } else {
     for (std::int64_t r = r0; r <= r1; ++r) {

@@ -50,6 +50,11 @@ void AddTextCommand(const std::shared_ptr<VectorQueue>& q, Args... args) {
 
 bool IsBreak(char c) { return c == '\r' || c == '\n'; }
 
+// Whether a text holds nothing but line breaks (or nothing at all).
+bool IsBlankOfLines(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), IsBreak);
+}
+
 // The horizontal offset of a line of width w in a box of width room.
 double AlignedOffset(int alignment, double room, double w) {
   if (alignment & DIR_LEFT) return 0;
@@ -125,6 +130,10 @@ void CDeviceText::SetText(const char* text) {
 void CDeviceText::ExpandString() {
   m_expanded.reset();
   if (!m_expandMacros || m_text.empty()) return;
+  // Every macro begins with the prefix: a text without it expands to
+  // itself, and most texts have none.
+  const std::string& prefix = FuncParser.Prefix();
+  if (!prefix.empty() && m_text.find(prefix) == std::string::npos) return;
   std::string expanded = FuncParser.Expand(m_text);
   if (expanded == m_text) return;
   m_expanded = std::make_unique<std::string>(std::move(expanded));
@@ -207,6 +216,34 @@ CTRect<double> CDeviceText::GetTextRect() const {
 
 // ---------------------------------------------------------------- wrapping
 
+namespace {
+
+// The font a wrap measures in, made last on this thread: the font made
+// from a description depends on the description and on its height and
+// width in pixels alone, and a chart's wraps come in a few fonts, mostly
+// one after another in the same.
+struct DeviceTextWrapFont {
+  LOGFONTA font{};
+  long height = 0, width = 0;
+  bool valid = false;
+  kvn::gdi::FontPtr made;
+};
+thread_local DeviceTextWrapFont t_deviceTextWrapFont;
+
+kvn::gdi::FontPtr DeviceTextWrapFontOf(const LOGFONTA& font) {
+  DeviceTextWrapFont& memo = t_deviceTextWrapFont;
+  const long height = ConvertPix::PointToPix(font.lfHeight, Penrune::AXIS_Y);
+  const long width = ConvertPix::PointToPix(font.lfWidth, Penrune::AXIS_X);
+  if (memo.valid && memo.height == height && memo.width == width && std::memcmp(&memo.font, &font, sizeof font) == 0)
+    return memo.made;
+  Penrune::TextInfo info(font);
+  memo.made = info.font();
+  memo.font = font, memo.height = height, memo.width = width, memo.valid = true;
+  return memo.made;
+}
+
+}  // namespace
+
 int CDeviceText::WordWrap(const char* text, const tagLOGFONTA* font, bool breakWords, int maxLines,
                           CTRect<double>* rect, TEXTOUT::CLineDescCollection* lines, bool trimSpaces) {
   if (!rect && !lines) return 0;
@@ -222,14 +259,14 @@ int CDeviceText::WordWrap(const char* text, const tagLOGFONTA* font, bool breakW
   // The wrap depends on the width alone, not on where the rectangle lies:
   // it is laid out (or found) at the origin and put in place after, which
   // gives the very numbers a wrap in place gives.
-  TextWrapCache::Key key;
-  key.text = s;
-  key.font = font ? *font : DefaultFont();
-  key.width = pixels.right - pixels.left;
-  key.dpiX = ConvertPix::ScreenDpiX();
-  key.dpiY = ConvertPix::ScreenDpiY();
-  key.breakWords = breakWords;
-  key.trimSpaces = trimSpaces;
+  const std::string_view str(s);
+  const TextWrapCache::KeyView key{str,
+                                   font ? font : &DefaultFont(),
+                                   pixels.right - pixels.left,
+                                   ConvertPix::ScreenDpiX(),
+                                   ConvertPix::ScreenDpiY(),
+                                   breakWords,
+                                   trimSpaces};
   // The lines go straight from the remembered wrap (or the fresh one) into
   // out, in one block.
   const auto take = [&](const TextWrapCache::Wrap& wrap) {
@@ -237,11 +274,15 @@ int CDeviceText::WordWrap(const char* text, const tagLOGFONTA* font, bool breakW
     pixels.bottom = pixels.top + wrap.bottom;
     out.Assign(wrap.lines.data(), static_cast<int>(wrap.lines.size()));
   };
-  if (!TextWrapCache::Instance().Visit(key, take)) {
-    Penrune::TextInfo info(key.font);
+  if (IsBlankOfLines(str)) {
+    // Nothing but line breaks lays out as no line in any font: no font to
+    // make, nothing to remember.
+    take(TextWrapCache::Wrap{});
+  } else if (!TextWrapCache::Instance().Visit(key, take)) {
+    Penrune::TextInfo info(DeviceTextWrapFontOf(*key.font));
     CTRect<double> origin(0, 0, key.width, 0);
     TEXTOUT::CLineDescArray laid;
-    TEXTOUT::word_wrap(info.initializeDC(), s, static_cast<long>(std::strlen(s)), origin, true, breakWords, &laid,
+    TEXTOUT::word_wrap(info.initializeDC(), s, static_cast<long>(str.size()), origin, true, breakWords, &laid,
                        trimSpaces);
     info.restoreDC();
     TextWrapCache::Wrap wrap;
@@ -250,7 +291,7 @@ int CDeviceText::WordWrap(const char* text, const tagLOGFONTA* font, bool breakW
     wrap.right = origin.right;
     wrap.bottom = origin.bottom;
     take(wrap);
-    TextWrapCache::Instance().Remember(std::move(key), std::move(wrap));
+    TextWrapCache::Instance().Remember(TextWrapCache::Own(key), std::move(wrap));
   }
   r.bottom = r.top + ConvertPix::PixToInch(pixels.bottom - pixels.top, Penrune::AXIS_Y);
   r.right = r.left + ConvertPix::PixToInch(pixels.right - pixels.left, Penrune::AXIS_X);

@@ -6,18 +6,35 @@
 #include <functional>
 #include <string_view>
 
-bool TextWrapCache::Key::operator==(const Key& other) const {
-  return width == other.width && dpiX == other.dpiX && dpiY == other.dpiY && breakWords == other.breakWords &&
-         trimSpaces == other.trimSpaces && font == other.font && text == other.text;
+bool TextWrapCache::Key::operator==(const Key& other) const { return Same::Equal(ViewOf(*this), ViewOf(other)); }
+
+TextWrapCache::KeyView TextWrapCache::ViewOf(const Key& key) {
+  return KeyView{key.text, &key.font, key.width, key.dpiX, key.dpiY, key.breakWords, key.trimSpaces};
 }
 
-std::size_t TextWrapCache::Hash::operator()(const Key& key) const {
-  std::size_t h = std::hash<std::string>()(key.text);
+TextWrapCache::Key TextWrapCache::Own(const KeyView& view) {
+  Key key;
+  key.text.assign(view.text);
+  key.font = *view.font;
+  key.width = view.width;
+  key.dpiX = view.dpiX, key.dpiY = view.dpiY;
+  key.breakWords = view.breakWords, key.trimSpaces = view.trimSpaces;
+  return key;
+}
+
+bool TextWrapCache::Same::Equal(const KeyView& a, const KeyView& b) {
+  return a.width == b.width && a.dpiX == b.dpiX && a.dpiY == b.dpiY && a.breakWords == b.breakWords &&
+         a.trimSpaces == b.trimSpaces && *a.font == *b.font && a.text == b.text;
+}
+
+std::size_t TextWrapCache::Hash::operator()(const KeyView& key) const {
+  std::size_t h = std::hash<std::string_view>()(key.text);
   auto mix = [&h](std::uint64_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
   mix(std::bit_cast<std::uint64_t>(key.width));
-  mix(static_cast<std::uint64_t>(key.font.lfHeight) * 31 + static_cast<std::uint64_t>(key.font.lfWeight));
-  mix(static_cast<std::uint64_t>(key.font.lfItalic) | static_cast<std::uint64_t>(key.font.lfUnderline) << 8);
-  mix(std::hash<std::string_view>()(std::string_view(key.font.lfFaceName, strnlen(key.font.lfFaceName, LF_FACESIZE))));
+  const LOGFONTA& font = *key.font;
+  mix(static_cast<std::uint64_t>(font.lfHeight) * 31 + static_cast<std::uint64_t>(font.lfWeight));
+  mix(static_cast<std::uint64_t>(font.lfItalic) | static_cast<std::uint64_t>(font.lfUnderline) << 8);
+  mix(std::hash<std::string_view>()(std::string_view(font.lfFaceName, strnlen(font.lfFaceName, LF_FACESIZE))));
   mix(static_cast<std::uint64_t>(key.dpiX) << 32 | static_cast<std::uint32_t>(key.dpiY));
   mix((key.breakWords ? 1u : 0u) | (key.trimSpaces ? 2u : 0u));
   return h;
@@ -41,7 +58,7 @@ void TextWrapCache::TurnIfFull() const {
   m_older.swap(m_newer);
 }
 
-const TextWrapCache::Wrap* TextWrapCache::Locate(const Key& key) const {
+const TextWrapCache::Wrap* TextWrapCache::Locate(const KeyView& key) const {
   if (const auto it = m_newer.find(key); it != m_newer.end()) return &it->second;
   if (m_older.empty()) return nullptr;
   const auto it = m_older.find(key);

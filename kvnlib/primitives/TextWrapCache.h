@@ -14,7 +14,9 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Penrune/LineDesc.h"
@@ -36,6 +38,17 @@ class TextWrapCache {
     bool breakWords = false, trimSpaces = false;
     bool operator==(const Key& other) const;
   };
+  // A key that borrows its text and font: a lookup built from the caller's
+  // own text allocates nothing. The text and font must outlive the lookup.
+  struct KeyView {
+    std::string_view text;
+    const LOGFONTA* font = nullptr;  // never null
+    double width = 0;
+    int dpiX = 0, dpiY = 0;
+    bool breakWords = false, trimSpaces = false;
+  };
+  // The key that owns copies of what view borrows.
+  static Key Own(const KeyView& view);
 
   static TextWrapCache& Instance();
 
@@ -46,6 +59,10 @@ class TextWrapCache {
   // none.
   template <class Use>
   bool Visit(const Key& key, Use&& use) const {
+    return Visit(ViewOf(key), std::forward<Use>(use));
+  }
+  template <class Use>
+  bool Visit(const KeyView& key, Use&& use) const {
     std::lock_guard<std::mutex> lock(m_mutex);
     const Wrap* wrap = Locate(key);
     if (wrap == nullptr) return false;
@@ -62,13 +79,25 @@ class TextWrapCache {
   std::size_t SetLimit(std::size_t limit);
 
  private:
+  static KeyView ViewOf(const Key& key);
+  // Hash and equality answer a key and a view of it alike, so that a map
+  // of owned keys is searched with a view.
   struct Hash {
-    std::size_t operator()(const Key& key) const;
+    using is_transparent = void;
+    std::size_t operator()(const KeyView& key) const;
+    std::size_t operator()(const Key& key) const { return (*this)(ViewOf(key)); }
   };
-  using Map = std::unordered_map<Key, Wrap, Hash>;
+  struct Same {
+    using is_transparent = void;
+    static bool Equal(const KeyView& a, const KeyView& b);
+    bool operator()(const Key& a, const Key& b) const { return Equal(ViewOf(a), ViewOf(b)); }
+    bool operator()(const KeyView& a, const Key& b) const { return Equal(a, ViewOf(b)); }
+    bool operator()(const Key& a, const KeyView& b) const { return Equal(ViewOf(a), b); }
+  };
+  using Map = std::unordered_map<Key, Wrap, Hash, Same>;
   // The wrap of key (moved into the newer generation when found in the
   // older), or null. Under the lock.
-  const Wrap* Locate(const Key& key) const;
+  const Wrap* Locate(const KeyView& key) const;
   // Drops the older generation when the newer is full and makes the newer
   // the older. Under the lock.
   void TurnIfFull() const;

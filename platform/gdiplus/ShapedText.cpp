@@ -21,8 +21,9 @@ namespace {
 // The character as handed to the shaper: line separators and other
 // control characters become blanks, invalid code points the replacement
 // character.
-char32_t shapeable(wchar_t wc) {
+inline char32_t shapeable(wchar_t wc) {
   const auto c = char32_t(wc);
+  if (c >= 0x20 && c < 0x7F) return c;  // printable ASCII, most of any text
   if (c == U'\t') return c;
   if (c < 0x20 || c == 0x7F || c == 0x85 || c == 0x2028 || c == 0x2029) return U' ';
   if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return 0xFFFD;
@@ -100,7 +101,12 @@ bool directCharacter(char32_t c) { return (c >= 0x20 && c < 0x250) || (c >= 0x20
 ShapedText::ShapedText(FontPtr font, std::wstring_view text, Shaping shaping) : font_(std::move(font)), text_(text) {
   const std::size_t n = text_.size();
   utf8_.reserve(n + 8);
-  for (std::size_t i = 0; i < n; ++i) kvn::utf8::AppendChar(utf8_, shapeable(text_[i]));
+  for (std::size_t i = 0; i < n; ++i) {
+    // ASCII, most of any caption, is one byte of its own.
+    const char32_t c = shapeable(text_[i]);
+    if (c < 0x80) utf8_ += static_cast<char>(c);
+    else kvn::utf8::AppendChar(utf8_, c);
+  }
   if (shaping == Shaping::Full || !measureDirectly()) {
     ensureLayout();
     // Each character's share of its glyphs' advances, from the shaped runs.

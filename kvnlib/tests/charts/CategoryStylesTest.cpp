@@ -460,6 +460,72 @@ TEST_F(CategoryStyles, EventsDefaultStylesColourEachCategoryOnce) {
   EXPECT_EQ(Shown(*events[3]), kCatYellow);
 }
 
+// Giving every category its default at once counts the styles in use a
+// single time; the counts must be those the one-category form finds by
+// grouping every event again. Several hundred events in varied categories
+// (case variants and the unnamed one among them) show pool styles,
+// looks outside the pool or their default look, against pools of four,
+// two, one and no styles, some categories keeping a fill of their own.
+TEST_F(CategoryStyles, AllCategoryDefaultsMatchOneCategoryAtATime) {
+  const char* categories[] = {"Work", "Home", "work", "Sport", "", "Travel", "home", "Kept", "Misc"};
+  constexpr int kEvents = 360;
+  std::vector<cEVENT*> events;
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  for (int i = 0; i < kEvents; ++i)
+    events.push_back(&Add("E", Date(2020 + i % 7, i % 12 + 1, 1), Date(2020 + i % 7, i % 12 + 1, 9),
+                          categories[next() % std::size(categories)]));
+  CGTimeLine& chart = Ready();
+  const std::vector<std::vector<unsigned long>> pools = {{kCatRed, kCatGreen, kCatBlue, kCatYellow},
+                                                         {kCatGreen, kCatYellow},
+                                                         {kCatBlue},
+                                                         {}};
+  // Looks the events take: pool colours, colours outside every pool, and
+  // 0 for the event's look as it stands.
+  const std::vector<unsigned long> looks = {0, kCatRed, kCatGreen, kCatBlue, kCatYellow, 0x808080, 0x123456};
+  int compared = 0;
+  for (std::size_t p = 0; p < pools.size(); ++p) {
+    for (int round = 0; round < 3; ++round) {
+      CStylePool& pool = chart.GetTheme().Pool(1);
+      pool.Clear();
+      for (unsigned long c : pools[p]) pool.Add(Styled(c).get());
+      for (cEVENT* e : events) {
+        const unsigned long look = looks[next() % looks.size()];
+        if (look != 0 && next() % (round + 2) == 0) Give(*e, look);
+      }
+      const auto reset = [&] {
+        for (const char* name : categories) chart.MakeCategoryFill(name) = CFillStyle();
+        chart.MakeCategoryFill("Kept") = CFillStyle(kCatGreen);
+      };
+      reset();
+      chart.SetCategoryDefaults(&chart.GetTheme());
+      std::vector<unsigned long> together;
+      for (const char* name : categories) together.push_back(TableColour(name));
+      reset();
+      // The same order: named categories as the chart lists them, then
+      // the unnamed one.
+      bool unnamed = false;
+      for (const auto& entry : chart.GetUseableEvents().events_by_category()) {
+        if (entry.first.empty())
+          unnamed = true;
+        else
+          chart.SetCategoryDefaults(entry.first, &chart.GetTheme());
+      }
+      if (unnamed) chart.SetCategoryDefaults(std::string(), &chart.GetTheme());
+      for (std::size_t i = 0; i < std::size(categories); ++i) {
+        EXPECT_EQ(together[i], TableColour(categories[i])) << "pool " << p << " round " << round << " '"
+                                                           << categories[i] << "'";
+        ++compared;
+      }
+    }
+  }
+  EXPECT_EQ(compared, 4 * 3 * static_cast<int>(std::size(categories)));
+  EXPECT_EQ(TableColour("Kept"), kCatGreen);
+}
+
 // A new chart with the default theme: each category's events take a
 // colour of their own from the theme's unused bar styles, and the table
 // (and so the legend) the same colour.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -447,4 +448,111 @@ TEST_F(DeviceTextTest, RememberedWrapsEqualFreshWrapsWhereverTheRectangleLies) {
     EXPECT_LE(TextWrapCache::Instance().Size(), cases.size());
     EXPECT_GE(TextWrapCache::Instance().Size(), cases.size() - 2);
   }
+}
+
+namespace {
+
+// Texts of every kind a chart wraps: empty, line breaks alone, blanks,
+// long and short words, breaking characters, UTF-8, macros.
+std::vector<std::string> VariedDeviceTexts() {
+  const std::vector<std::string> parts = {
+      "",        "\r\n",  "\n",         "\r",          " ",          "  ",         "Battle",     "of",
+      "Hastings", "1066", "-",          ",",           "; ",         "?",          "/",          "\\",
+      "Ünïcödé", "日本語", "\xC3",       "\xE9t\xE9",   "@TODAY",     "@",          "@@KVNWRAP",  "x@y",
+      "Supercalifragilisticexpialidocious", "a-b-c-d-e-f", "\t", "Jan. 1, 2020 – Dec. 31, 2021"};
+  std::vector<std::string> texts = {"", "\r\n", "\n\n\r", "\r\r", " ", "\r\n \r\n"};
+  std::uint32_t seed = 12345;
+  const auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  while (texts.size() < 320) {
+    std::string text;
+    const std::uint32_t words = next(12);
+    for (std::uint32_t w = 0; w < words; ++w) {
+      text += parts[next(static_cast<std::uint32_t>(parts.size()))];
+      if (next(3) != 0) text += ' ';
+    }
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+const char* DeviceTextMacroValue(const char*, void* user) { return static_cast<const char*>(user); }
+
+}  // namespace
+
+// Wrapping takes the remembered wrap, or no measuring at all for a text of
+// line breaks alone; either way the lines and rectangle are those the text
+// layer gives in place, for every text, font, width and breaking rule.
+TEST_F(DeviceTextTest, WrapsOfVariedTextsEqualTheTextLayersOwn) {
+  const std::vector<LOGFONTA> fonts = {Font("Liberation Sans", 10), Font("Liberation Serif", 14),
+                                       [] { LOGFONTA f = Font("Liberation Sans", 8); f.lfWeight = 700; f.lfItalic = 1; return f; }()};
+  const std::vector<double> widths = {0, 0.05, 0.4, 1.25, 3.0};
+  const std::vector<std::string> texts = VariedDeviceTexts();
+  TextWrapCache::Instance().Clear();
+  for (int pass = 0; pass < 2; ++pass) {  // the first wraps, the second finds
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      const std::string& text = texts[i];
+      const LOGFONTA& font = fonts[(i / 8) % fonts.size()];  // runs in one font, then another
+      const double width = widths[(i / fonts.size() + static_cast<std::size_t>(pass)) % widths.size()];
+      const bool breakWords = (i / 7) % 2 == 1;
+      const bool trim = i % 5 != 0;
+      SCOPED_TRACE(testing::Message() << "text " << i << " pass " << pass << " '" << text << "'");
+      const CTRect<double> start(0.5, 0.25, 0.5 + width, 0.25);
+      CTRect<double> pixels;
+      Penrune::ConvertPix::InchToPix(start, pixels);
+      const double pixelWidth = pixels.right - pixels.left;
+      CTRect<double> origin(0, 0, pixelWidth, 0);
+      TEXTOUT::CLineDescArray expectedLines;
+      Penrune::TextInfo info(font);
+      const int expectedCount = TEXTOUT::word_wrap(info.initializeDC(), text.c_str(), static_cast<long>(text.size()),
+                                                   origin, true, breakWords, &expectedLines, trim);
+      info.restoreDC();
+      CTRect<double> expected = start;
+      expected.bottom = expected.top + Penrune::ConvertPix::PixToInch(origin.bottom, Penrune::AXIS_Y);
+      expected.right = expected.left + Penrune::ConvertPix::PixToInch(origin.right, Penrune::AXIS_X);
+      if (std::fabs(expected.Width() - start.Width()) < 0.015) expected.right = start.right;
+      expected = expected.AbsSize();
+
+      CTRect<double> r = start;
+      TEXTOUT::CLineDescCollection lines;
+      const int n = CDeviceText::WordWrap(text.c_str(), &font, breakWords, 0, &r, &lines, trim);
+      EXPECT_EQ(n, expectedCount);
+      EXPECT_EQ(r.left, expected.left);
+      EXPECT_EQ(r.top, expected.top);
+      EXPECT_EQ(r.right, expected.right);
+      EXPECT_EQ(r.bottom, expected.bottom);
+      ASSERT_EQ(lines.Length(), expectedLines.Length());
+      for (int k = 0; k < lines.Length(); ++k) {
+        EXPECT_EQ(lines[k].First(), expectedLines[k].First());
+        EXPECT_EQ(lines[k].Last(), expectedLines[k].Last());
+        EXPECT_EQ(lines[k].Width(), expectedLines[k].Width());
+        EXPECT_EQ(lines[k].Height(), expectedLines[k].Height());
+      }
+    }
+  }
+}
+
+// A text's expansion is the macro parser's expansion of it, for texts with
+// and without the prefix, known and unknown macros, and with unknown
+// macros left alone or replaced.
+TEST_F(DeviceTextTest, ExpansionOfVariedTextsEqualsTheParsersOwn) {
+  const CSzFuncParser saved = CDeviceText::FuncParser;
+  CDeviceText::FuncParser.AddSzFunction("TODAY", &DeviceTextMacroValue, const_cast<char*>("18 Dec 2026"));
+  const std::vector<std::string> texts = VariedDeviceTexts();
+  for (int round = 0; round < 2; ++round) {
+    if (round == 1) CDeviceText::FuncParser.AddSzFunction("", &DeviceTextMacroValue, const_cast<char*>("?"));
+    CDeviceText expanding(true, true);
+    CDeviceText plain(false, true);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "text " << i << " round " << round << " '" << texts[i] << "'");
+      expanding.SetText(texts[i].c_str());
+      EXPECT_EQ(expanding.GetText(), texts[i]);
+      EXPECT_EQ(expanding.GetExpandedText(), CDeviceText::FuncParser.Expand(texts[i]));
+      plain.SetText(texts[i].c_str());
+      EXPECT_EQ(plain.GetExpandedText(), texts[i]);
+    }
+  }
+  CDeviceText::FuncParser = saved;
 }
