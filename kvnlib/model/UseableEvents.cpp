@@ -6,6 +6,7 @@
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/model/cEVENT.h"
 #include "kvnlib/model/CGBaseEvent.h"
+#include "kvnlib/model/UseableEventsStarts.h"
 #include "kvnlib/base/TextCompare.h"
 
 namespace {
@@ -51,6 +52,8 @@ UseableEvents& UseableEvents::operator=(const UseableEvents& other) {
 void UseableEvents::Invalidate() {
   m_pFramed.reset();
   m_byCategory.clear();
+  m_builtOrder.clear();
+  m_byCategoryMade = false;
 }
 
 UseableEvents::~UseableEvents() { Unbind(); }
@@ -118,7 +121,7 @@ void UseableEvents::Build() {
     gev->SetVisible(qualifies);
     if (!gev->isVisible()) continue;
     m_pFramed->Insert(&event, -1);
-    m_byCategory[event.Get(KvnTypes::EVENT_PROP_CATEGORY, 0)].push_back(&event);
+    m_builtOrder.push_back(&event);
   }
 }
 
@@ -138,6 +141,12 @@ cEVENT* UseableEvents::operator[](int index) {
 
 const UseableEvents::CategoryMap& UseableEvents::events_by_category() {
   framed();
+  // Most charts never ask: the groups are made on the first asking, from
+  // the events in the order the list was built in.
+  if (!m_byCategoryMade) {
+    for (cEVENT* event : m_builtOrder) m_byCategory[event->Get(KvnTypes::EVENT_PROP_CATEGORY, 0)].push_back(event);
+    m_byCategoryMade = true;
+  }
   return m_byCategory;
 }
 
@@ -163,12 +172,13 @@ void UseableEvents::resetOrder(int order, bool descending) {
   // starts (of events, and of their groups).
   const bool byInterpretedStart = order != ORDER_BY_DATES && order != ORDER_BY_POSITION;
   std::vector<OrderKey> keys(static_cast<std::size_t>(n));
+  UseableEventsStarts starts;
   for (int i = 0; i < n; ++i) {
     OrderKey& key = keys[static_cast<std::size_t>(i)];
     key.event = (*m_pFramed)[i];
     key.exactStart = key.event->start_date();
     key.exactEnd = key.event->end_date();
-    if (byInterpretedStart) key.start = CFuzzyDateTime(&key.exactStart, nullptr).GetInterpretedLow();
+    if (byInterpretedStart) key.start = starts.Of(key.exactStart);
     const CGraphicEvs* set = key.event->GetGraphicEventSet(m_nChart);
     if (const CGBaseEvent* gev = set ? set->Gev() : nullptr) {
       CTRect<double> r = gev->bounds();

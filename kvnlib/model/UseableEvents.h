@@ -2,7 +2,8 @@
 // The events one chart may show: the document's events that are shown in
 // the chart, have a date, do not end before they start and lie in the
 // chart's time frame, in the order in which the chart draws and steps
-// through them, and grouped by category name.
+// through them, and grouped by category name (the names as they are when
+// the groups are first asked for after a build).
 //
 // The list is built on first use after any of its inputs changed (event
 // list, chart index, time frame). Building it also switches every event's
@@ -83,7 +84,11 @@ class UseableEvents {
   void Unbind();
 
   std::unique_ptr<ARRAY<cEVENT*>> m_pFramed;
+  // The built list in the order it was built in (sorting reorders the
+  // list), and its groups by category once asked for.
+  std::vector<cEVENT*> m_builtOrder;
   CategoryMap m_byCategory;
+  bool m_byCategoryMade = false;
   EVENT_ARRAY* m_pEvents = nullptr;
   std::int32_t m_nChart = 0;
   std::unique_ptr<CFuzzyDateTime> m_pStart;
