@@ -9,6 +9,7 @@
 // list, chart index, time frame). Building it also switches every event's
 // graphic object in that chart visible or invisible. The event pointers
 // point into the event list, which must outlive the built list.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -77,6 +78,13 @@ class UseableEvents {
   // orders by event); dates run backwards when descending is set. Ties are
   // broken by position, never reversed.
   void resetOrder(int order, bool descending);
+  // Whether the built list is what a fresh build ordered once by order
+  // (by event or by dates) would make of the events as they are now; the
+  // check shows and hides the events as that build would and forgets the
+  // category groups. False leaves the list to be built afresh: any other
+  // order, a list sorted since, an event that no longer qualifies or a new
+  // one that does, or a pair the order would swap.
+  bool StillAsBuilt(int order, bool descending);
 
  private:
   void Invalidate();
@@ -89,6 +97,15 @@ class UseableEvents {
   std::vector<cEVENT*> m_builtOrder;
   CategoryMap m_byCategory;
   bool m_byCategoryMade = false;
+  // How the built list came to its order: kInBuiltOrder right after a
+  // build; the order rule (and direction) of one reset from there, with
+  // m_orderIndex giving each place's index in m_builtOrder; kReordered
+  // once sorted otherwise.
+  static constexpr int kInBuiltOrder = -1;
+  static constexpr int kReordered = -2;
+  int m_orderedBy = kReordered;
+  bool m_orderedDescending = false;
+  std::vector<std::size_t> m_orderIndex;
   EVENT_ARRAY* m_pEvents = nullptr;
   std::int32_t m_nChart = 0;
   std::unique_ptr<CFuzzyDateTime> m_pStart;
