@@ -187,7 +187,8 @@ bool CChronology::Create(bool paginate) {
   const ChronologyMeasuringContext measuring;
   const std::string format = RowDateTimeFormat();
   const std::string previous = cEVENT::SetDateTimeFormat(format.c_str());
-  ResetBrosList();
+  // The list Init built stands unless something since has changed it.
+  if (!KeepBrosListIfCurrent()) ResetBrosList();
   PreGatherMetrics();
   const CTSize<double> pad = padding();
   SetOuterMargins(CTRect<double>(pad.cx, pad.cy, pad.cx, pad.cy));

@@ -344,4 +344,124 @@ TEST_F(Useable, TheEngineBuildsItsListFromItsRequestedDates) {
   EXPECT_EQ(plan.GetUseableEvents().chart_index(), 3);
 }
 
+// What an engine's list holds and shows: the listed titles in order, every
+// event's shown state in the engine's chart, and the category groups.
+struct ListState {
+  std::vector<std::string> titles;
+  std::vector<int> shown;
+  std::vector<std::string> groups;
+  bool operator==(const ListState&) const = default;
+};
+
+ListState StateOf(CReportEngine& engine, EVENT_ARRAY& list, int chart, bool withGroups) {
+  ListState s;
+  UseableEvents& bros = engine.GetUseableEvents();
+  for (int i = 0; i < bros.Length(); ++i) s.titles.push_back(bros[i]->Get(4));
+  for (int i = 0; i < list.Length(); ++i) {
+    CGraphicEvs* set = list[i].GetGraphicEventSet(chart);
+    s.shown.push_back(set && set->Gev() ? (set->Gev()->isVisible() ? 1 : 0) : -1);
+  }
+  if (withGroups)
+    for (const auto& [name, events] : bros.events_by_category()) {
+      s.groups.push_back(name);
+      for (cEVENT* e : events) s.groups.push_back(e->Get(4));
+    }
+  return s;
+}
+
+// A list built, something (or nothing) changed, then kept where it still
+// stands: the same list, shown states and groups as building it again, over
+// 420 documents of varied dates, ties, frames, orders and changes.
+TEST_F(Useable, AKeptListIsTheListBuiltAgain) {
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::uint32_t mod) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % mod;
+  };
+  int kept = 0, rebuilt = 0;
+  for (int c = 0; c < 420; ++c) {
+    cKVNobjectDisableJournal quiet;
+    EVENT_ARRAY list(10, 10);
+    for (int kind : {0, 0, 2, 3}) ASSERT_NE(list.Charts().Add(kind, -1), nullptr);
+    auto add = [&list](int k, const CFuzzyDateTime& start, const CFuzzyDateTime& end, const char* category) {
+      cEVENT e(&list.Schema());
+      e.Set(4, ("e" + std::to_string(k)).c_str());
+      e.Set(9, category);
+      if (start.HasDate()) e.set_start_date(start, true);
+      if (end.HasDate()) e.set_end_date(end, true);
+      cEVENT& stored = list[static_cast<int>(list.Insert(e, -1))];
+      for (int chart = 0; chart < stored.GraphicEventSetCount(); ++chart) stored.SetUseable(chart, EV_IS_USEABLE);
+      return &stored;
+    };
+    static const char* const kCategories[] = {"", "Work", "work", "Travel"};
+    auto someDate = [&next] {
+      return Date(1990 + static_cast<int>(next(6)), static_cast<int>(next(3)) * 4, static_cast<int>(next(2)) * 9);
+    };
+    const int n = 2 + static_cast<int>(next(30));
+    for (int k = 0; k < n; ++k) {
+      const std::uint32_t shape = next(10);
+      const CFuzzyDateTime start = shape == 0 ? CFuzzyDateTime() : someDate();
+      const CFuzzyDateTime end = shape < 4 ? CFuzzyDateTime() : someDate();  // some end before they start
+      cEVENT* e = add(k, start, end, kCategories[next(4)]);
+      if (next(8) == 0) e->SetUseable(1 + static_cast<int>(next(3)), EV_NOT_USEABLE);
+    }
+    const int chart = 1 + static_cast<int>(next(3));  // bar timeline, flag chart, project chart
+    CReportEngine& engine = *list.Charts()[chart].GetActiveChart();
+    engine.SetJournalingSuppressed(true);
+    if (chart == 1)
+      for (int k = 0; k < n; ++k)
+        if (next(2) == 0) Place(list[k], 1, static_cast<double>(next(3)), static_cast<double>(next(3)));
+    engine.SetReqStartDate(tagBIGDATETIME(BIGDATE(1991 + static_cast<int>(next(3)), 0, 0)));
+    engine.SetReqEndDate(tagBIGDATETIME(BIGDATE(1993 + static_cast<int>(next(3)), 0, 0)));
+    engine.SetUserStartDate(next(3) == 0);
+    engine.SetUserEndDate(next(3) == 0);
+    engine.SetDescendingEventOrder(next(2) == 0);
+    engine.ResetBrosList();
+    const bool withGroups = next(3) == 0;
+    if (withGroups) engine.GetUseableEvents().events_by_category();
+
+    cEVENT& some = list[static_cast<int>(next(static_cast<std::uint32_t>(n)))];
+    auto toggle = [chart](cEVENT& e) { e.SetUseable(chart, e.IsUseable(chart) ? EV_NOT_USEABLE : EV_IS_USEABLE); };
+    switch (next(11)) {
+      case 0: toggle(some); break;
+      case 1: some.set_start_date(someDate(), true); break;
+      case 2: engine.SetDescendingEventOrder(!engine.IsDescendingEventOrder()); break;
+      case 3:
+        engine.SetReqStartDate(tagBIGDATETIME(BIGDATE(1992, 6, 1)));
+        engine.SetUserStartDate(true);
+        break;
+      case 4:
+        if (chart == 1) Place(some, 1, static_cast<double>(next(3)), static_cast<double>(next(3)));
+        break;
+      case 5: some.GetGraphicEventSet(chart)->Gev()->SetVisible(next(2) == 0); break;
+      case 6: add(n, someDate(), CFuzzyDateTime(), "Work"); break;
+      case 7: some.Set(9, "Renamed"); break;
+      case 8:  // by title, backwards
+        engine.GetUseableEvents().sort([](const void* a, const void* b) {
+          cEVENT* x = **static_cast<cEVENT** const*>(a);
+          cEVENT* y = **static_cast<cEVENT** const*>(b);
+          return y->Get(4).compare(x->Get(4));
+        });
+        break;
+      case 9:  // one event may leave the list as another joins it
+        some.SetUseable(chart, EV_NOT_USEABLE);
+        add(n, someDate(), CFuzzyDateTime(), "Work");
+        break;
+      default: break;  // nothing changes
+    }
+    if (engine.KeepBrosListIfCurrent())
+      ++kept;
+    else {
+      ++rebuilt;
+      engine.ResetBrosList();
+    }
+    const ListState fast = StateOf(engine, list, chart, withGroups);
+    engine.ResetBrosList();
+    EXPECT_EQ(fast, StateOf(engine, list, chart, withGroups)) << "case " << c;
+  }
+  // Both ways are taken often.
+  EXPECT_GT(kept, 100);
+  EXPECT_GT(rebuilt, 100);
+}
+
 }  // namespace
