@@ -312,7 +312,7 @@ void UseableEvents::resetOrder(int order, bool descending) {
   if (m_orderedBy == kInBuiltOrder && (order == ORDER_BY_EVENT || order == ORDER_BY_DATES)) {
     m_orderedBy = order;
     m_orderedDescending = descending;
-    m_orderIndex = std::move(index);
+    m_orderIndex.assign(index.begin(), index.end());
   } else {
     m_orderedBy = kReordered;
     m_orderIndex.clear();

@@ -105,7 +105,7 @@ class UseableEvents {
   static constexpr int kReordered = -2;
   int m_orderedBy = kReordered;
   bool m_orderedDescending = false;
-  std::vector<std::size_t> m_orderIndex;
+  std::vector<std::uint32_t> m_orderIndex;
   EVENT_ARRAY* m_pEvents = nullptr;
   std::int32_t m_nChart = 0;
   std::unique_ptr<CFuzzyDateTime> m_pStart;
