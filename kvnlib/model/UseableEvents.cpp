@@ -116,6 +116,7 @@ void UseableEvents::Invalidate() {
   m_byCategoryMade = false;
   m_orderedBy = kReordered;
   m_orderIndex.clear();
+  m_orderStarts.reset();
 }
 
 UseableEvents::~UseableEvents() { Unbind(); }
@@ -204,6 +205,7 @@ void UseableEvents::sort(Compare compare) {
   m_pFramed->Sort(compare);
   m_orderedBy = kReordered;
   m_orderIndex.clear();
+  m_orderStarts.reset();
 }
 
 void UseableEvents::getGrouped(Compare compare, ARRAY<ARRAY<cEVENT*>>& groups) {
@@ -223,7 +225,8 @@ void UseableEvents::resetOrder(int order, bool descending) {
   const bool byInterpretedStart = order != ORDER_BY_DATES && order != ORDER_BY_POSITION;
   std::vector<OrderKey> keys;
   keys.reserve(static_cast<std::size_t>(n));
-  UseableEventsStarts starts;
+  auto kept = std::make_unique<UseableEventsStarts>();
+  UseableEventsStarts& starts = *kept;
   for (int i = 0; i < n; ++i) keys.push_back(MakeOrderKey((*m_pFramed)[i], m_nChart, byInterpretedStart, starts));
 
   auto byStart = [descending](const OrderKey& a, const OrderKey& b) { return CompareByStart(a, b, descending); };
@@ -313,9 +316,11 @@ void UseableEvents::resetOrder(int order, bool descending) {
     m_orderedBy = order;
     m_orderedDescending = descending;
     m_orderIndex.assign(index.begin(), index.end());
+    if (byInterpretedStart) m_orderStarts = std::move(kept);
   } else {
     m_orderedBy = kReordered;
     m_orderIndex.clear();
+    m_orderStarts.reset();
   }
 }
 
@@ -348,8 +353,12 @@ bool UseableEvents::StillAsBuilt(int order, bool descending) {
   // A stable sort of the built order gives the one sequence in which each
   // event comes before the next by the order, or ties with it and was
   // built before it.
+  // The order's own interpretations of the starts serve once (an
+  // interpretation depends on the start alone); they are let go after.
   const bool byInterpretedStart = order == ORDER_BY_EVENT;
-  UseableEventsStarts starts;
+  std::unique_ptr<UseableEventsStarts> known = std::move(m_orderStarts);
+  if (!known) known = std::make_unique<UseableEventsStarts>();
+  UseableEventsStarts& starts = *known;
   std::vector<OrderKey> keys;
   keys.reserve(n);
   for (cEVENT* event : m_builtOrder) {

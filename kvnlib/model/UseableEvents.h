@@ -19,6 +19,7 @@
 #include "kvnlib/foundation/ARRAY.h"
 #include "kvnlib/foundation/CFuzzyDateTime.h"
 #include "kvnlib/base/ListenerList.h"
+#include "kvnlib/model/UseableEventsStarts.h"
 
 class cEVENT;
 class EVENT_ARRAY;
@@ -106,6 +107,8 @@ class UseableEvents {
   int m_orderedBy = kReordered;
   bool m_orderedDescending = false;
   std::vector<std::uint32_t> m_orderIndex;
+  // The starts that order worked out, for the one check that may follow.
+  std::unique_ptr<UseableEventsStarts> m_orderStarts;
   EVENT_ARRAY* m_pEvents = nullptr;
   std::int32_t m_nChart = 0;
   std::unique_ptr<CFuzzyDateTime> m_pStart;
