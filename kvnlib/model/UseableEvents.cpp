@@ -331,6 +331,12 @@ bool UseableEvents::StillAsBuilt(int order, bool descending) {
   const std::size_t n = m_builtOrder.size();
   if (m_orderIndex.size() != n || static_cast<std::size_t>(m_pFramed->Length()) != n) return false;
 
+  // Past here events may have been shown or hidden: a list found stale is
+  // dropped, to be built on its next use.
+  auto Unbuilt = [this] {
+    Invalidate();
+    return false;
+  };
   // The events that qualify now, in list order, must be the built ones;
   // each is shown or hidden as a build would.
   const FrameTest qualifies(m_pStart.get(), m_pEnd.get(), m_bIgnoreEndDates);
@@ -345,10 +351,10 @@ bool UseableEvents::StillAsBuilt(int order, bool descending) {
     if (next >= n || m_builtOrder[next] != &event) same = false;
     ++next;
   }
-  if (!same || next != n) return false;
+  if (!same || next != n) return Unbuilt();
   // Every listed event is one of the built ones, each once.
   for (std::size_t i = 0; i < n; ++i)
-    if (m_orderIndex[i] >= n || (*m_pFramed)[static_cast<int>(i)] != m_builtOrder[m_orderIndex[i]]) return false;
+    if (m_orderIndex[i] >= n || (*m_pFramed)[static_cast<int>(i)] != m_builtOrder[m_orderIndex[i]]) return Unbuilt();
 
   // A stable sort of the built order gives the one sequence in which each
   // event comes before the next by the order, or ties with it and was
@@ -365,14 +371,14 @@ bool UseableEvents::StillAsBuilt(int order, bool descending) {
     keys.push_back(MakeOrderKey(event, m_nChart, byInterpretedStart, starts));
     // Positions that do not compare (not a number) leave the sort's answer
     // to the sort.
-    if (keys.back().top != keys.back().top || keys.back().left != keys.back().left) return false;
+    if (keys.back().top != keys.back().top || keys.back().left != keys.back().left) return Unbuilt();
   }
   for (std::size_t i = 1; i < n; ++i) {
     const std::size_t a = m_orderIndex[i - 1];
     const std::size_t b = m_orderIndex[i];
     const int c = byInterpretedStart ? CompareByStart(keys[a], keys[b], descending)
                                      : CompareByDates(keys[a], keys[b], descending);
-    if (c > 0 || (c == 0 && a > b)) return false;
+    if (c > 0 || (c == 0 && a > b)) return Unbuilt();
   }
   // A build makes the category groups afresh when next asked for.
   m_byCategory.clear();

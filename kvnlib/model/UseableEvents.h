@@ -82,9 +82,9 @@ class UseableEvents {
   // Whether the built list is what a fresh build ordered once by order
   // (by event or by dates) would make of the events as they are now; the
   // check shows and hides the events as that build would and forgets the
-  // category groups. False leaves the list to be built afresh: any other
-  // order, a list sorted since, an event that no longer qualifies or a new
-  // one that does, or a pair the order would swap.
+  // category groups. False for any other order or a list sorted since, and
+  // when an event no longer qualifies, a new one does or the order would
+  // swap a pair: the list is then dropped, to be built on its next use.
   bool StillAsBuilt(int order, bool descending);
 
  private:
