@@ -78,6 +78,20 @@ void BM_ResetBrosList(benchmark::State& state) {
   state.counters["usable"] = engine.BrosLength();
 }
 
+// Building the list and then finding it still current, as a layout does
+// after its set-up built the list (against building it twice).
+void BM_ResetThenKeepBrosList(benchmark::State& state) {
+  CReportEngine& engine = FramedChart();
+  bool kept = true;
+  for (auto _ : state) {
+    engine.ResetBrosList();
+    kept = engine.KeepBrosListIfCurrent() && kept;
+    benchmark::DoNotOptimize(engine.BrosLength());
+  }
+  state.SetItemsProcessed(state.iterations() * kEvents);
+  state.counters["kept"] = kept ? 1 : 0;
+}
+
 // Reordering a built list by each rule.
 void BM_ResetOrder(benchmark::State& state) {
   CReportEngine& engine = FramedChart();
@@ -142,6 +156,7 @@ void BM_SearchDates(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ResetBrosList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResetThenKeepBrosList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResetOrder)->Arg(UseableEvents::ORDER_BY_EVENT)->Arg(UseableEvents::ORDER_BY_CATEGORY)
     ->Arg(UseableEvents::ORDER_BY_DATES)->Arg(UseableEvents::ORDER_BY_POSITION)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Captions)->Unit(benchmark::kMillisecond);

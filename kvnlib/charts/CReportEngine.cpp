@@ -181,16 +181,31 @@ void CReportEngine::ResetBrosList() {
   m_bros.set_chart_index(GetViewIndex());
   m_bros.set_ignore_end_dates(!UseInclusiveEndDates());
 
+  BrosFrame(m_brosFrameStart, m_brosFrameEnd);
+  const CFuzzyDateTime start(&m_brosFrameStart, &m_brosFrameStart);
+  const CFuzzyDateTime end(&m_brosFrameEnd, &m_brosFrameEnd);
+  m_bros.set_time_frame(m_bUserStartDate ? &start : nullptr, m_bUserEndDate ? &end : nullptr);
+  m_bros.resetOrder(BrosOrder(), IsDescendingEventOrder());
+}
+
+void CReportEngine::BrosFrame(tagBIGDATETIME& start, tagBIGDATETIME& end) const {
   const CFuzzyDateTime reqStart(&m_reqStart, nullptr);
   const CFuzzyDateTime reqEnd(&m_reqEnd, nullptr);
-  const tagBIGDATETIME startValue = reqStart.GetInterpretedLow();
-  const tagBIGDATETIME endValue = UseInclusiveEndDates() ? reqEnd.GetInterpretedHigh() : reqEnd.GetInterpretedLow();
-  const CFuzzyDateTime start(&startValue, &startValue);
-  const CFuzzyDateTime end(&endValue, &endValue);
-  m_bros.set_time_frame(m_bUserStartDate ? &start : nullptr, m_bUserEndDate ? &end : nullptr);
+  start = reqStart.GetInterpretedLow();
+  end = UseInclusiveEndDates() ? reqEnd.GetInterpretedHigh() : reqEnd.GetInterpretedLow();
+}
 
+int CReportEngine::BrosOrder() const {
   const bool byDates = getType() == KvnTypes::KVN_PROJECT_CHART || getType() == KvnTypes::KVN_VERTICAL_CHART;
-  m_bros.resetOrder(byDates ? UseableEvents::ORDER_BY_DATES : UseableEvents::ORDER_BY_EVENT, IsDescendingEventOrder());
+  return byDates ? UseableEvents::ORDER_BY_DATES : UseableEvents::ORDER_BY_EVENT;
+}
+
+bool CReportEngine::KeepBrosListIfCurrent() {
+  if (!m_bros.built() || m_bros.events() != m_pEvents || CurrentBrosInputs() != m_brosInputs) return false;
+  tagBIGDATETIME start, end;
+  BrosFrame(start, end);
+  if (!(start == m_brosFrameStart) || !(end == m_brosFrameEnd)) return false;
+  return m_bros.StillAsBuilt(BrosOrder(), IsDescendingEventOrder());
 }
 
 int CReportEngine::BrosLength() { return m_bros.Length(); }

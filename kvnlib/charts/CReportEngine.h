@@ -129,6 +129,11 @@ class CReportEngine : public Chart, public ChartEngine {
   // chart without end-date connectors lets each event's start stand in for
   // its end, and its frame ends at the earliest moment of the requested end.
   virtual void ResetBrosList();
+  // Keeps the usable-event list when a reset now would build the very same
+  // list (same inputs and frame, the same events qualifying, in an order
+  // the reset's sort would not change), showing and hiding the events as
+  // the reset would; false when a reset is needed. The reset count stays.
+  bool KeepBrosListIfCurrent();
   UseableEvents& GetUseableEvents() { return m_bros; }
   int BrosLength();
   CGBaseEvent* GetBros(int i);
@@ -698,6 +703,10 @@ class CReportEngine : public Chart, public ChartEngine {
   };
   BrosInputs CurrentBrosInputs() const;
   BrosInputs m_brosInputs;
+  // The frame's bounds as the last reset worked them out.
+  tagBIGDATETIME m_brosFrameStart, m_brosFrameEnd;
+  void BrosFrame(tagBIGDATETIME& start, tagBIGDATETIME& end) const;
+  int BrosOrder() const;
   bool m_bLayoutPass = false;
   bool m_bBrosResetInPass = false;  // the list was reset since the pass began
   bool m_bKeepBros = false;         // the next reset may keep the list

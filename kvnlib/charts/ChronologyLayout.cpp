@@ -6,13 +6,28 @@
 
 #include "Penrune/ConvertPix.h"
 #include "kvnlib/charts/CChronology.h"
+#include "kvnlib/charts/ChronologyDateTexts.h"
 #include "kvnlib/charts/EventFieldOrder.h"
 #include "kvnlib/foundation/DateTemplates.h"
 #include "kvnlib/model/CKvnOptions.h"
 #include "kvnlib/model/cEVENT.h"
 #include "kvnlib/objects/CGEVENT.h"
+#include "platform/gdiplus/DesktopDC.h"
 
 namespace {
+
+// Holds the screen context for a layout: every cell's wrap measures on it,
+// and without a holder each wrap would make the context (and its one-pixel
+// bitmap) afresh and free it again. Those who measure on it select their
+// font and select the previous one back, so a held context measures as a
+// fresh one.
+class ChronologyMeasuringContext {
+ public:
+  ChronologyMeasuringContext() { getDesktopDC(); }
+  ~ChronologyMeasuringContext() { releaseDesktopDC(); }
+  ChronologyMeasuringContext(const ChronologyMeasuringContext&) = delete;
+  ChronologyMeasuringContext& operator=(const ChronologyMeasuringContext&) = delete;
+};
 
 constexpr double kChronologyWrapMargin = 0.1;
 
@@ -169,9 +184,11 @@ void CChronology::MakeRow(const std::vector<const CColumnMapColumn*>& columns, c
 }
 
 bool CChronology::Create(bool paginate) {
+  const ChronologyMeasuringContext measuring;
   const std::string format = RowDateTimeFormat();
   const std::string previous = cEVENT::SetDateTimeFormat(format.c_str());
-  ResetBrosList();
+  // The list Init built stands unless something since has changed it.
+  if (!KeepBrosListIfCurrent()) ResetBrosList();
   PreGatherMetrics();
   const CTSize<double> pad = padding();
   SetOuterMargins(CTRect<double>(pad.cx, pad.cy, pad.cx, pad.cy));
@@ -193,19 +210,13 @@ bool CChronology::Create(bool paginate) {
   m_rows.reserve(events.size() + 1);
   std::vector<std::string> texts(columns.size());
   const CDeviceTextProperties bodyLook = RowTextLook(false);
+  ChronologyDateTexts dates(format);
   for (CGBaseEvent* gev : events) {
     const cEVENT& ev = *gev->GetEvent();
     for (std::size_t i = 0; i < columns.size(); ++i) {
       switch (columns[i]->m_nProperty) {
-        case 14: texts[i] = ev.user_start_date().BuildDisplayString(format.c_str(), false, false, nullptr,
-                                                                     DTU_NONE, false, DTU_MINUTES);
-          break;
-        case 15:
-          texts[i] = ev.duration().IsZero() ? std::string()
-                                            : ev.user_end_date().BuildDisplayString(format.c_str(), false, false,
-                                                                                    nullptr, DTU_NONE, false,
-                                                                                    DTU_MINUTES);
-          break;
+        case 14: texts[i] = dates.Of(ev.user_start_date()); break;
+        case 15: texts[i] = ev.duration().IsZero() ? std::string() : dates.Of(ev.user_end_date()); break;
         default: texts[i] = ev.Get(columns[i]->m_nProperty, 2); break;
       }
     }

@@ -6,6 +6,7 @@
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/model/cEVENT.h"
 #include "kvnlib/model/CGBaseEvent.h"
+#include "kvnlib/model/UseableEventsStarts.h"
 #include "kvnlib/base/TextCompare.h"
 
 namespace {
@@ -33,6 +34,66 @@ int ComparePosition(const OrderKey& a, const OrderKey& b) {
 
 int Reverse(int c, bool descending) { return descending ? -c : c; }
 
+// Whether an event may show: shown in the chart, dated, not ending before
+// it starts, and within the frame (open on a side without a bound).
+class FrameTest {
+ public:
+  FrameTest(const CFuzzyDateTime* start, const CFuzzyDateTime* end, bool ignoreEndDates)
+      : m_hasLower(start != nullptr),
+        m_hasUpper(end != nullptr),
+        m_ignoreEndDates(ignoreEndDates),
+        m_lower(start ? start->GetInterpretedLow() : tagBIGDATETIME()),
+        m_upper(end ? end->GetInterpretedHigh() : tagBIGDATETIME()) {}
+
+  bool operator()(cEVENT& event, int chart) const {
+    if (!event.IsUseable(chart) || !event.HasDate() || event.HasNegativeDuration()) return false;
+    const tagBIGDATETIME& start = event.start_date();
+    const tagBIGDATETIME& end = event.end_date();
+    const tagBIGDATETIME& e = m_ignoreEndDates ? start : end;
+    if (m_hasLower && m_hasUpper) return start <= m_upper && e >= m_lower;
+    if (m_hasLower) return start <= end && e >= m_lower;
+    if (m_hasUpper) return start <= m_upper && e >= start;
+    return true;
+  }
+
+ private:
+  bool m_hasLower, m_hasUpper, m_ignoreEndDates;
+  tagBIGDATETIME m_lower, m_upper;
+};
+
+// What the orderings need of one event of chart `chart`.
+OrderKey MakeOrderKey(cEVENT* event, int chart, bool byInterpretedStart, UseableEventsStarts& starts) {
+  OrderKey key;
+  key.event = event;
+  key.exactStart = event->start_date();
+  key.exactEnd = event->end_date();
+  if (byInterpretedStart) key.start = starts.Of(key.exactStart);
+  const CGraphicEvs* set = event->GetGraphicEventSet(chart);
+  if (const CGBaseEvent* gev = set ? set->Gev() : nullptr) {
+    CTRect<double> r = gev->bounds();
+    key.top = r.top;
+    key.left = r.left;
+    key.placed = true;
+  }
+  return key;
+}
+
+// -1, 0 or 1: by interpreted start (backwards when descending), then by
+// position.
+int CompareByStart(const OrderKey& a, const OrderKey& b, bool descending) {
+  int c = Reverse(a.start.Compare(b.start, 0), descending);
+  return c != 0 ? c : ComparePosition(a, b);
+}
+
+// -1, 0 or 1: by start, then end (backwards when descending), then by
+// position.
+int CompareByDates(const OrderKey& a, const OrderKey& b, bool descending) {
+  int c = a.exactStart.Compare(b.exactStart, 0);
+  if (c == 0) c = a.exactEnd.Compare(b.exactEnd, 0);
+  c = Reverse(c, descending);
+  return c != 0 ? c : ComparePosition(a, b);
+}
+
 }  // namespace
 
 UseableEvents::UseableEvents(const UseableEvents& other) { *this = other; }
@@ -51,6 +112,11 @@ UseableEvents& UseableEvents::operator=(const UseableEvents& other) {
 void UseableEvents::Invalidate() {
   m_pFramed.reset();
   m_byCategory.clear();
+  m_builtOrder.clear();
+  m_byCategoryMade = false;
+  m_orderedBy = kReordered;
+  m_orderIndex.clear();
+  m_orderStarts.reset();
 }
 
 UseableEvents::~UseableEvents() { Unbind(); }
@@ -94,32 +160,18 @@ void UseableEvents::Build() {
   m_pFramed = std::make_unique<ARRAY<cEVENT*>>(nullptr, 0, m_pEvents ? std::max(1, m_pEvents->Length()) : 1, false);
   if (m_pEvents == nullptr) return;
 
-  const bool hasLower = m_pStart != nullptr;
-  const bool hasUpper = m_pEnd != nullptr;
-  const tagBIGDATETIME lower = hasLower ? m_pStart->GetInterpretedLow() : tagBIGDATETIME();
-  const tagBIGDATETIME upper = hasUpper ? m_pEnd->GetInterpretedHigh() : tagBIGDATETIME();
+  const FrameTest qualifies(m_pStart.get(), m_pEnd.get(), m_bIgnoreEndDates);
 
   for (cEVENT& event : *m_pEvents) {
     CGraphicEvs* set = event.GetGraphicEventSet(m_nChart);
     CGBaseEvent* gev = set ? set->Gev() : nullptr;
     if (gev == nullptr) continue;
-    bool qualifies = event.IsUseable(m_nChart) && event.HasDate() && !event.HasNegativeDuration();
-    if (qualifies) {
-      const tagBIGDATETIME& start = event.start_date();
-      const tagBIGDATETIME& end = event.end_date();
-      const tagBIGDATETIME& e = m_bIgnoreEndDates ? start : end;
-      if (hasLower && hasUpper)
-        qualifies = start <= upper && e >= lower;
-      else if (hasLower)
-        qualifies = start <= end && e >= lower;
-      else if (hasUpper)
-        qualifies = start <= upper && e >= start;
-    }
-    gev->SetVisible(qualifies);
+    gev->SetVisible(qualifies(event, m_nChart));
     if (!gev->isVisible()) continue;
     m_pFramed->Insert(&event, -1);
-    m_byCategory[event.Get(KvnTypes::EVENT_PROP_CATEGORY, 0)].push_back(&event);
+    m_builtOrder.push_back(&event);
   }
+  m_orderedBy = kInBuiltOrder;
 }
 
 const ARRAY<cEVENT*>& UseableEvents::framed() {
@@ -138,6 +190,12 @@ cEVENT* UseableEvents::operator[](int index) {
 
 const UseableEvents::CategoryMap& UseableEvents::events_by_category() {
   framed();
+  // Most charts never ask: the groups are made on the first asking, from
+  // the events in the order the list was built in.
+  if (!m_byCategoryMade) {
+    for (cEVENT* event : m_builtOrder) m_byCategory[event->Get(KvnTypes::EVENT_PROP_CATEGORY, 0)].push_back(event);
+    m_byCategoryMade = true;
+  }
   return m_byCategory;
 }
 
@@ -145,6 +203,9 @@ void UseableEvents::sort(Compare compare) {
   if (m_pEvents == nullptr) return;
   framed();
   m_pFramed->Sort(compare);
+  m_orderedBy = kReordered;
+  m_orderIndex.clear();
+  m_orderStarts.reset();
 }
 
 void UseableEvents::getGrouped(Compare compare, ARRAY<ARRAY<cEVENT*>>& groups) {
@@ -162,32 +223,14 @@ void UseableEvents::resetOrder(int order, bool descending) {
   // Only the orders by event and by category compare the interpreted
   // starts (of events, and of their groups).
   const bool byInterpretedStart = order != ORDER_BY_DATES && order != ORDER_BY_POSITION;
-  std::vector<OrderKey> keys(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    OrderKey& key = keys[static_cast<std::size_t>(i)];
-    key.event = (*m_pFramed)[i];
-    key.exactStart = key.event->start_date();
-    key.exactEnd = key.event->end_date();
-    if (byInterpretedStart) key.start = CFuzzyDateTime(&key.exactStart, nullptr).GetInterpretedLow();
-    const CGraphicEvs* set = key.event->GetGraphicEventSet(m_nChart);
-    if (const CGBaseEvent* gev = set ? set->Gev() : nullptr) {
-      CTRect<double> r = gev->bounds();
-      key.top = r.top;
-      key.left = r.left;
-      key.placed = true;
-    }
-  }
+  std::vector<OrderKey> keys;
+  keys.reserve(static_cast<std::size_t>(n));
+  auto kept = std::make_unique<UseableEventsStarts>();
+  UseableEventsStarts& starts = *kept;
+  for (int i = 0; i < n; ++i) keys.push_back(MakeOrderKey((*m_pFramed)[i], m_nChart, byInterpretedStart, starts));
 
-  auto byStart = [descending](const OrderKey& a, const OrderKey& b) {
-    int c = Reverse(a.start.Compare(b.start, 0), descending);
-    return c != 0 ? c : ComparePosition(a, b);
-  };
-  auto byDates = [descending](const OrderKey& a, const OrderKey& b) {
-    int c = a.exactStart.Compare(b.exactStart, 0);
-    if (c == 0) c = a.exactEnd.Compare(b.exactEnd, 0);
-    c = Reverse(c, descending);
-    return c != 0 ? c : ComparePosition(a, b);
-  };
+  auto byStart = [descending](const OrderKey& a, const OrderKey& b) { return CompareByStart(a, b, descending); };
+  auto byDates = [descending](const OrderKey& a, const OrderKey& b) { return CompareByDates(a, b, descending); };
   auto less = [](auto three) { return [three](const OrderKey& a, const OrderKey& b) { return three(a, b) < 0; }; };
 
   // Groups as ranges of one index vector.
@@ -267,4 +310,78 @@ void UseableEvents::resetOrder(int order, bool descending) {
 
   m_pFramed->Clear();
   for (std::size_t i : index) m_pFramed->Insert(keys[i].event, -1);
+  // One reset straight from the built order can be checked later without
+  // sorting again (StillAsBuilt); a list ordered twice cannot.
+  if (m_orderedBy == kInBuiltOrder && (order == ORDER_BY_EVENT || order == ORDER_BY_DATES)) {
+    m_orderedBy = order;
+    m_orderedDescending = descending;
+    m_orderIndex.assign(index.begin(), index.end());
+    if (byInterpretedStart) m_orderStarts = std::move(kept);
+  } else {
+    m_orderedBy = kReordered;
+    m_orderIndex.clear();
+    m_orderStarts.reset();
+  }
+}
+
+bool UseableEvents::StillAsBuilt(int order, bool descending) {
+  if (m_pEvents == nullptr || !m_pFramed) return false;
+  if (order != ORDER_BY_EVENT && order != ORDER_BY_DATES) return false;
+  if (m_orderedBy != order || m_orderedDescending != descending) return false;
+  const std::size_t n = m_builtOrder.size();
+  if (m_orderIndex.size() != n || static_cast<std::size_t>(m_pFramed->Length()) != n) return false;
+
+  // Past here events may have been shown or hidden: a list found stale is
+  // dropped, to be built on its next use.
+  auto Unbuilt = [this] {
+    Invalidate();
+    return false;
+  };
+  // The events that qualify now, in list order, must be the built ones;
+  // each is shown or hidden as a build would.
+  const FrameTest qualifies(m_pStart.get(), m_pEnd.get(), m_bIgnoreEndDates);
+  std::size_t next = 0;
+  bool same = true;
+  for (cEVENT& event : *m_pEvents) {
+    CGraphicEvs* set = event.GetGraphicEventSet(m_nChart);
+    CGBaseEvent* gev = set ? set->Gev() : nullptr;
+    if (gev == nullptr) continue;
+    gev->SetVisible(qualifies(event, m_nChart));
+    if (!gev->isVisible()) continue;
+    if (next >= n || m_builtOrder[next] != &event) same = false;
+    ++next;
+  }
+  if (!same || next != n) return Unbuilt();
+  // Every listed event is one of the built ones, each once.
+  for (std::size_t i = 0; i < n; ++i)
+    if (m_orderIndex[i] >= n || (*m_pFramed)[static_cast<int>(i)] != m_builtOrder[m_orderIndex[i]]) return Unbuilt();
+
+  // A stable sort of the built order gives the one sequence in which each
+  // event comes before the next by the order, or ties with it and was
+  // built before it.
+  // The order's own interpretations of the starts serve once (an
+  // interpretation depends on the start alone); they are let go after.
+  const bool byInterpretedStart = order == ORDER_BY_EVENT;
+  std::unique_ptr<UseableEventsStarts> known = std::move(m_orderStarts);
+  if (!known) known = std::make_unique<UseableEventsStarts>();
+  UseableEventsStarts& starts = *known;
+  std::vector<OrderKey> keys;
+  keys.reserve(n);
+  for (cEVENT* event : m_builtOrder) {
+    keys.push_back(MakeOrderKey(event, m_nChart, byInterpretedStart, starts));
+    // Positions that do not compare (not a number) leave the sort's answer
+    // to the sort.
+    if (keys.back().top != keys.back().top || keys.back().left != keys.back().left) return Unbuilt();
+  }
+  for (std::size_t i = 1; i < n; ++i) {
+    const std::size_t a = m_orderIndex[i - 1];
+    const std::size_t b = m_orderIndex[i];
+    const int c = byInterpretedStart ? CompareByStart(keys[a], keys[b], descending)
+                                     : CompareByDates(keys[a], keys[b], descending);
+    if (c > 0 || (c == 0 && a > b)) return Unbuilt();
+  }
+  // A build makes the category groups afresh when next asked for.
+  m_byCategory.clear();
+  m_byCategoryMade = false;
+  return true;
 }

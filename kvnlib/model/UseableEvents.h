@@ -2,12 +2,14 @@
 // The events one chart may show: the document's events that are shown in
 // the chart, have a date, do not end before they start and lie in the
 // chart's time frame, in the order in which the chart draws and steps
-// through them, and grouped by category name.
+// through them, and grouped by category name (the names as they are when
+// the groups are first asked for after a build).
 //
 // The list is built on first use after any of its inputs changed (event
 // list, chart index, time frame). Building it also switches every event's
 // graphic object in that chart visible or invisible. The event pointers
 // point into the event list, which must outlive the built list.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -17,6 +19,7 @@
 #include "kvnlib/foundation/ARRAY.h"
 #include "kvnlib/foundation/CFuzzyDateTime.h"
 #include "kvnlib/base/ListenerList.h"
+#include "kvnlib/model/UseableEventsStarts.h"
 
 class cEVENT;
 class EVENT_ARRAY;
@@ -76,6 +79,13 @@ class UseableEvents {
   // orders by event); dates run backwards when descending is set. Ties are
   // broken by position, never reversed.
   void resetOrder(int order, bool descending);
+  // Whether the built list is what a fresh build ordered once by order
+  // (by event or by dates) would make of the events as they are now; the
+  // check shows and hides the events as that build would and forgets the
+  // category groups. False for any other order or a list sorted since, and
+  // when an event no longer qualifies, a new one does or the order would
+  // swap a pair: the list is then dropped, to be built on its next use.
+  bool StillAsBuilt(int order, bool descending);
 
  private:
   void Invalidate();
@@ -83,7 +93,22 @@ class UseableEvents {
   void Unbind();
 
   std::unique_ptr<ARRAY<cEVENT*>> m_pFramed;
+  // The built list in the order it was built in (sorting reorders the
+  // list), and its groups by category once asked for.
+  std::vector<cEVENT*> m_builtOrder;
   CategoryMap m_byCategory;
+  bool m_byCategoryMade = false;
+  // How the built list came to its order: kInBuiltOrder right after a
+  // build; the order rule (and direction) of one reset from there, with
+  // m_orderIndex giving each place's index in m_builtOrder; kReordered
+  // once sorted otherwise.
+  static constexpr int kInBuiltOrder = -1;
+  static constexpr int kReordered = -2;
+  int m_orderedBy = kReordered;
+  bool m_orderedDescending = false;
+  std::vector<std::uint32_t> m_orderIndex;
+  // The starts that order worked out, for the one check that may follow.
+  std::unique_ptr<UseableEventsStarts> m_orderStarts;
   EVENT_ARRAY* m_pEvents = nullptr;
   std::int32_t m_nChart = 0;
   std::unique_ptr<CFuzzyDateTime> m_pStart;

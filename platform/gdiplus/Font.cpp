@@ -36,6 +36,16 @@ std::string keyOf(const LOGFONTA& lf) {
   return key;
 }
 
+// Whether two descriptions have one key (without making the keys).
+bool SameKeyOf(const LOGFONTA& a, const LOGFONTA& b) {
+  return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfEscapement == b.lfEscapement &&
+         a.lfOrientation == b.lfOrientation && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
+         a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut && a.lfCharSet == b.lfCharSet &&
+         a.lfOutPrecision == b.lfOutPrecision && a.lfClipPrecision == b.lfClipPrecision &&
+         a.lfQuality == b.lfQuality && a.lfPitchAndFamily == b.lfPitchAndFamily &&
+         std::strncmp(a.lfFaceName, b.lfFaceName, LF_FACESIZE) == 0;
+}
+
 struct Loaded {
   PangoFont* font = nullptr;
   double ascent = 0, descent = 0, height = 0;
@@ -108,12 +118,24 @@ Font::~Font() {
 std::shared_ptr<const Font> Font::Create(const LOGFONTA& lf) {
   // Fonts are made far more often than they differ: keep the recent ones.
   thread_local std::unordered_map<std::string, std::shared_ptr<const Font>> cache;
+  // Most often the font asked for last again (the cells of a table): the
+  // last answer, which the cache still holds under its key, is compared
+  // with the description without making the key.
+  thread_local LOGFONTA lastAsked{};
+  thread_local std::shared_ptr<const Font> lastAnswer;
+  if (lastAnswer && SameKeyOf(lf, lastAsked)) return lastAnswer;
   std::string key = keyOf(lf);
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  if (auto it = cache.find(key); it != cache.end()) {
+    lastAsked = lf;
+    lastAnswer = it->second;
+    return it->second;
+  }
   auto font = make(lf);
   if (!font) return nullptr;
   if (cache.size() >= 512) cache.clear();
   cache.emplace(std::move(key), font);
+  lastAsked = lf;
+  lastAnswer = font;
   return font;
 }
 

@@ -10,11 +10,16 @@
 #include "ChartFixture.h"
 #include "Penrune/BmpPainter.h"
 #include "Penrune/ConvertPix.h"
+#include "Penrune/TextInfo.h"
+#include "Penrune/TextOut.h"
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/charts/CChronology.h"
+#include "kvnlib/charts/ChronologyDateTexts.h"
 #include "kvnlib/charts/ChartPublishing.h"
 #include "kvnlib/model/CGraphicEvs.h"
 #include "kvnlib/objects/CGEVENT.h"
+#include "platform/gdiplus/Bitmap.h"
+#include "platform/gdiplus/DesktopDC.h"
 #include "testsupport/GoldenImage.h"
 
 namespace {
@@ -26,6 +31,23 @@ std::string ChronData(const std::string& name) { return std::string(KVN_TEST_DAT
 std::vector<std::string> RowTexts(const CGGridRow& row) {
   std::vector<std::string> out;
   for (const CGAnnotation& cell : row.annotations()) out.push_back(cell.Text().GetText());
+  return out;
+}
+
+// The lines of a text wrapped into width pixels in the font, on the given
+// context or (null) on the shared screen context.
+std::vector<std::vector<double>> ChronologyWrapOn(kvn::gdi::DeviceContext* dc, const LOGFONTA& font,
+                                                  const std::string& text, double width, bool breakWords) {
+  Penrune::TextInfo info(font, dc);
+  CTRect<double> rect(0, 0, width, 0);
+  TEXTOUT::CLineDescArray lines;
+  TEXTOUT::word_wrap(info.initializeDC(), text.c_str(), static_cast<long>(text.size()), rect, true, breakWords,
+                     &lines, true);
+  info.restoreDC();
+  std::vector<std::vector<double>> out{{rect.right, rect.bottom}};
+  for (const TEXTOUT::CLineDesc& line : lines)
+    out.push_back({static_cast<double>(line.First()), static_cast<double>(line.Last()), line.Width(),
+                   line.Height(), static_cast<double>(line.Dpi())});
   return out;
 }
 
@@ -86,6 +108,43 @@ class Chronology : public ChartTest {
     return bmp;
   }
 };
+
+TEST(ChronologyMeasuring, TextsWrapOnAHeldScreenContextAsOnAFreshOne) {
+  // A layout holds the screen context while it wraps its cells: every
+  // wrap then measures on the context the wraps before it used. A table of
+  // texts, fonts, widths and breaking rules wrapped on it, in turn, must
+  // give the lines a context made afresh for each wrap gives.
+  static const char* const kWords[] = {"note", "Event", "a", "Chronology", "W", "iiii", "x-y", "2024",
+                                       "Supercalifragilisticexpialidocious", "\u00e9t\u00e9", "  ", "\t"};
+  static const char* const kFaces[] = {"Arial", "Times New Roman", "Courier New"};
+  struct HeldScreen {
+    kvn::gdi::DeviceContext* dc = getDesktopDC();
+    ~HeldScreen() { releaseDesktopDC(); }
+  } held;
+  ASSERT_NE(held.dc, nullptr);
+  int wrapped = 0;  // texts that took more than one line
+  for (int i = 0; i < 360; ++i) {
+    std::string text;
+    for (int w = 0; w < 1 + (i * 7) % 19; ++w) {
+      if (w > 0) text += (i + w) % 9 == 0 ? "\n" : " ";
+      text += kWords[(i * 5 + w * 3) % 12];
+    }
+    LOGFONTA font{};
+    std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", kFaces[i % 3]);
+    font.lfHeight = 6 + (i * 3) % 20;
+    font.lfWeight = i % 4 == 0 ? 700 : 400;
+    font.lfItalic = static_cast<BYTE>(i % 5 == 0);
+    const double width = 8.0 + (i * 13) % 400;
+    const bool breakWords = i % 2 == 0;
+    kvn::gdi::Bitmap pixel(1, 1, kvn::gdi::PixelFormat::RGB32);
+    kvn::gdi::DeviceContext fresh(&pixel, held.dc->LogPixelsX(), held.dc->LogPixelsY());
+    const auto lines = ChronologyWrapOn(nullptr, font, text, width, breakWords);
+    EXPECT_EQ(lines, ChronologyWrapOn(&fresh, font, text, width, breakWords))
+        << "case " << i << ": \"" << text << "\"";
+    if (lines.size() > 2) ++wrapped;
+  }
+  EXPECT_GT(wrapped, 60);
+}
 
 TEST_F(Chronology, ListsTheEventsUnderAnUntitledTitleWithTheirColumns) {
   SmallDocument();
@@ -239,6 +298,48 @@ TEST_F(Chronology, ARowWhoseFirstLineFitsNoPageStillMovesOnLineByLine) {
   // One page per line of the tallest cells at most: every row was cut.
   EXPECT_GT(chart.RowCount(), 3);
   for (int i = 1; i < chart.RowCount(); ++i) EXPECT_GT(chart.GetRow(i).bounds().top, chart.GetRow(i - 1).bounds().top);
+}
+
+TEST_F(Chronology, RememberedDateTextsReadAsTextsMadeAfresh) {
+  // Entered dates of every kind (a year, a month, a day, a span, with a
+  // time, a time span, or the present), many of them repeated, in the
+  // chart's formats: each remembered text is the text made afresh.
+  static const std::int64_t kYears[] = {-753, 1, 1066, 1999, 2000, 2024, 12345};
+  std::vector<CFuzzyDateTime> dates;
+  for (int i = 0; i < 330; ++i) {
+    const int k = i * 17 % 110;  // the table repeats each date three times
+    BIGDATE low(kYears[k % 7], static_cast<std::uint8_t>((k / 7) % 3 == 0 ? 0 : 1 + k % 12),
+                static_cast<std::uint8_t>((k / 7) % 3 == 2 ? 1 + k % 28 : 0));
+    BIGDATE high = low;
+    high.year += k % 4 == 0 ? 1 : 0;
+    BIGTIME lowTime, highTime;
+    if (k % 5 == 1) lowTime.Set(9, 30, 0, 0);
+    if (k % 5 == 2) {
+      lowTime.Set(23, 5, 59, 0);
+      highTime.Set(1, 0, 0, 0);
+      highTime.dayCarry = 1;
+    }
+    if (k % 5 == 3) lowTime.SetHour(14);
+    const bool span = k % 3 == 1;
+    dates.emplace_back(&low, &lowTime, span ? &high : nullptr, &highTime);
+  }
+  dates.emplace_back(&CFuzzyDate::PresentValue.GetLow(), nullptr, nullptr, nullptr);
+  dates.emplace_back();  // nothing entered
+  CChronology& chart = Chron();
+  for (const bool use24 : {false, true}) {
+    chart.SetUse24Hour(use24);
+    ChronologyDateTexts texts(chart.RowDateTimeFormat());
+    int shown = 0;
+    for (std::size_t i = 0; i < dates.size(); ++i) {
+      const std::string made = texts.Plain(dates[i]);
+      EXPECT_EQ(texts.Of(dates[i]), made) << "date " << i << (use24 ? ", 24-hour" : "");
+      if (!made.empty()) ++shown;
+    }
+    // Each entered date is remembered once, the present never.
+    EXPECT_LE(texts.Distinct(), 111u);
+    EXPECT_GT(texts.Distinct(), 60u);
+    EXPECT_GE(shown, 331);
+  }
 }
 
 TEST_F(Chronology, TwentyFourHourTimeShowsHoursWithoutDayHalves) {

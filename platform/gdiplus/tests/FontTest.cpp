@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "platform/gdiplus/Font.h"
 #include "platform/gdiplus/ShapedText.h"
@@ -90,4 +92,61 @@ TEST(Font, FontsAreSharedByDescription) {
   EXPECT_EQ(a, b);
   EXPECT_NE(a, c);
   EXPECT_EQ(a->GetLogFont().lfWeight, 700);
+}
+
+TEST(Font, EachDescriptionAskedAgainGetsTheFontItGotBefore) {
+  // Fifteen faces and sizes, each plain and with one field of the key
+  // changed (a face name's bytes after its end are not part of it); four
+  // hundred requests ask them in pairs of one group, so that a request
+  // often follows one differing in a single field. A description gets the
+  // font it got before, and descriptions of different keys get fonts of
+  // their own.
+  constexpr int kVariants = 10;
+  std::vector<LOGFONTA> described;
+  for (int g = 0; g < 15; ++g) {
+    for (int k = 0; k < kVariants; ++k) {
+      LOGFONTA lf{};
+      std::strncpy(lf.lfFaceName, g % 3 == 0 ? "Arial" : g % 3 == 1 ? "Times New Roman" : "Courier New",
+                   LF_FACESIZE - 1);
+      lf.lfHeight = -(8 + g % 5);
+      switch (k) {
+        case 0: break;
+        case 1: lf.lfWeight = 700; break;
+        case 2: lf.lfItalic = 1; break;
+        case 3: lf.lfUnderline = 1; break;
+        case 4: lf.lfStrikeOut = 1; break;
+        case 5: lf.lfWidth = 5; break;
+        case 6: lf.lfEscapement = 900; break;
+        case 7: lf.lfQuality = 4; break;
+        case 8: lf.lfPitchAndFamily = 2; break;
+        default: lf.lfOrientation = 450; break;
+      }
+      described.push_back(lf);
+    }
+  }
+  std::vector<std::shared_ptr<const Font>> got(described.size());
+  for (int r = 0; r < 400; ++r) {
+    const int g = r * 7 % 15;
+    const int k = (r / 15) % kVariants;
+    const std::size_t i = static_cast<std::size_t>(g * kVariants + (r % 2 == 0 ? 0 : k));
+    const std::size_t j = static_cast<std::size_t>(g * kVariants + (r % 2 == 0 ? k : 0));
+    for (const std::size_t d : {i, j}) {
+      LOGFONTA asked = described[d];
+      // Bytes past the end of the name differ from request to request.
+      const std::size_t end = std::strlen(asked.lfFaceName);
+      if (end + 1 < LF_FACESIZE) asked.lfFaceName[end + 1] = static_cast<char>('a' + r % 26);
+      auto font = Font::Create(asked);
+      ASSERT_TRUE(font) << "request " << r << ", description " << d;
+      if (got[d]) {
+        EXPECT_EQ(font, got[d]) << "request " << r << ", description " << d;
+      }
+      got[d] = font;
+    }
+  }
+  for (std::size_t i = 0; i < described.size(); ++i) {
+    for (std::size_t j = i + 1; j < described.size(); ++j) {
+      ASSERT_TRUE(got[i] && got[j]) << i << " and " << j;
+      EXPECT_NE(got[i], got[j]) << i << " and " << j;
+    }
+  }
 }
