@@ -53,12 +53,14 @@ const std::string* RowDateTexts::Find(const CFuzzyDateTime& date, const std::str
     m_resolution = resolution;
     return nullptr;
   }
+  if (date.IsPresent()) return nullptr;
   const auto at = m_texts.find(KeyOf(date));
   return at == m_texts.end() ? nullptr : &at->second;
 }
 
-void RowDateTexts::Keep(const CFuzzyDateTime& date, std::string text) {
-  m_texts.insert_or_assign(KeyOf(date), std::move(text));
+const std::string& RowDateTexts::Keep(const CFuzzyDateTime& date, std::string text) {
+  if (date.IsPresent()) return m_present = std::move(text);
+  return m_texts.insert_or_assign(KeyOf(date), std::move(text)).first->second;
 }
 
 }  // namespace kvn::objects

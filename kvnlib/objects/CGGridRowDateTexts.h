@@ -4,7 +4,8 @@
 // the date format, the date reference, the unit and the finest unit shown,
 // so equal dates give equal texts, and a table of many tasks repeats its
 // dates many times. A date is told by its stored fields (both dates and
-// both times), from which its text is made.
+// both times), from which its text is made. The present is never kept: it
+// stands for today, which is looked up afresh each time.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,10 +21,13 @@ class RowDateTexts {
  public:
   // The kept text of date shown in format (relative to reference in unit,
   // or down to the finest unit resolution), or null: then Keep it. Texts
-  // kept for another format, reference or unit are dropped first.
+  // kept for another format, reference or unit are dropped first; the
+  // present is never found.
   const std::string* Find(const CFuzzyDateTime& date, const std::string& format, bool relative,
                           const tagBIGDATETIME* reference, int unit, int resolution);
-  void Keep(const CFuzzyDateTime& date, std::string text);
+  // Keeps text as the text of date (not of the present, which it hands back
+  // without keeping) and hands it back.
+  const std::string& Keep(const CFuzzyDateTime& date, std::string text);
   std::size_t Size() const { return m_texts.size(); }
 
  private:
@@ -48,6 +52,7 @@ class RowDateTexts {
   int m_unit = 0;
   int m_resolution = 0;
   std::unordered_map<Key, std::string, KeyHash> m_texts;
+  std::string m_present;
 };
 
 }  // namespace kvn::objects
