@@ -87,32 +87,11 @@ int CKVNDataFile::ReadFieldValues(CEventRecord& values, std::uint32_t head) {
   if (!m_pool || GetFileVersion() < 370 || head == 0 || head == kNoChain) return 0;
   values.Clear();
   CEventRecordDesc* schema = values.GetEventRecordDesc();
-  // The chain's records are read into one record object whose fields stay
-  // where they are: they are looked up once. Whether the file stores the
-  // id is asked again only of a record that stores no field at all.
-  const CDataRecord* known = nullptr;
-  const __CField* uidField = nullptr;
-  const __CField* textField = nullptr;
-  bool uidStored = false;
-  m_pool->ForEachInChain(head, kFieldValueType, [&](CDataRecord& r) {
-    if (&r != known) {
-      known = &r;
-      uidField = r.GetField(615);
-      textField = r.GetField(616);
-      uidStored = r.IsFieldStored(615);
-    }
-    using Uid = CNumberField<std::int32_t>;
-    const CFieldData* uidValue = uidField ? uidField->GetValue() : nullptr;
-    const bool stores = r.m_work.m_order.empty() ? r.IsFieldStored(615) : uidStored;
-    const std::int32_t stored =
-        stores && uidValue && typeid(*uidValue) == typeid(Uid) ? static_cast<const Uid*>(uidValue)->m_value : 0;
+  // A value read: its field's id as stored (0 when the record stores none)
+  // and its text.
+  auto take = [&](std::int32_t stored, std::string_view value) {
     const auto uid = static_cast<std::uint32_t>(stored);
     if (stored <= 0) return true;
-    // The value keeps a copy sized to the text.
-    const CFieldData* textValue = textField ? textField->GetValue() : nullptr;
-    const auto* text = textValue && typeid(*textValue) == typeid(CMemoField) ? static_cast<const CMemoField*>(textValue)
-                                                                             : nullptr;
-    const std::string_view value = text ? std::string_view(text->m_text) : std::string_view();
     if (values.SetValue(uid, value)) return true;
     // A value of a field the schema lacks is kept under a field made for
     // it, rather than refusing the whole file.
@@ -123,7 +102,48 @@ int CKVNDataFile::ReadFieldValues(CEventRecord& values, std::uint32_t head) {
     ++m_addedFields;
     values.SetValue(uid, value);
     return true;
-  });
+  };
+  using Uid = CNumberField<std::int32_t>;
+  // Most records are read where they lie in the read buffer: their id and
+  // text are taken from there.
+  const CDataRecordTemplate* layout = nullptr;
+  std::int32_t uidAt = -1, textAt = -1;
+  auto viewed = [&](const CDataRecord&, const kvn::records::RecordView& view) {
+    if (layout != m_fieldValueView.Layout()) {
+      layout = m_fieldValueView.Layout();
+      uidAt = layout->FindField(615);
+      textAt = layout->FindField(616);
+    }
+    const auto uidPos = static_cast<std::size_t>(uidAt), textPos = static_cast<std::size_t>(textAt);
+    const std::int32_t stored =
+        uidAt >= 0 && view.Stored(uidPos) && view.Holds<Uid>(uidPos) ? view.Number<std::int32_t>(uidPos) : 0;
+    if (stored <= 0) return true;
+    return take(stored, textAt >= 0 && view.Holds<CMemoField>(textPos) ? view.Text(textPos) : std::string_view());
+  };
+  // The others are read into one record object whose fields stay where
+  // they are: they are looked up once. Whether the file stores the id is
+  // asked of each record (one without fields stores none).
+  const CDataRecord* known = nullptr;
+  const __CField* uidField = nullptr;
+  const __CField* textField = nullptr;
+  auto read = [&](CDataRecord& r) {
+    if (&r != known) {
+      known = &r;
+      uidField = r.GetField(615);
+      textField = r.GetField(616);
+    }
+    const CFieldData* uidValue = uidField ? uidField->GetValue() : nullptr;
+    const bool stores = r.IsFieldStored(615);
+    const std::int32_t stored =
+        stores && uidValue && typeid(*uidValue) == typeid(Uid) ? static_cast<const Uid*>(uidValue)->m_value : 0;
+    if (stored <= 0) return true;
+    // The value keeps a copy sized to the text.
+    const CFieldData* textValue = textField ? textField->GetValue() : nullptr;
+    const auto* text = textValue && typeid(*textValue) == typeid(CMemoField) ? static_cast<const CMemoField*>(textValue)
+                                                                             : nullptr;
+    return take(stored, text ? std::string_view(text->m_text) : std::string_view());
+  };
+  m_pool->ForEachInChainViewed(head, kFieldValueType, m_fieldValueView, viewed, read);
   return 0;
 }
 
