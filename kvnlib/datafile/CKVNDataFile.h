@@ -435,6 +435,7 @@ class CKVNDataFile {
   // the read buffer (one per record type, each keeping what it worked out
   // of its type's field order).
   kvn::records::RecordView m_fieldValueView, m_attachmentView;
+  std::string m_attachmentText;
   // The event reader has given the events their date-time records.
   bool m_dateTimesRead = false;
   std::string m_lastError;

@@ -164,7 +164,35 @@ int CKVNDataFile::ReadAttachments(ARRAY<CAttachment>& attachments, std::uint32_t
   if (!m_pool || GetFileVersion() < 321) return 0;
   std::vector<CAttachment> read;
   read.reserve(4);
-  m_pool->ForEachInChain(head, kAttachmentType, [&](CDataRecord& r) {
+  // Most records are read where they lie in the read buffer; their texts
+  // pass through one kept string on their way into the attachment.
+  const CDataRecordTemplate* layout = nullptr;
+  std::int32_t pathAt = -1, nicknameAt = -1, kindAt = -1;
+  std::string& text = m_attachmentText;
+  auto viewed = [&](const CDataRecord&, const kvn::records::RecordView& view) {
+    if (layout != m_attachmentView.Layout()) {
+      layout = m_attachmentView.Layout();
+      pathAt = layout->FindField(189);
+      nicknameAt = layout->FindField(190);
+      kindAt = layout->FindField(191);
+    }
+    auto textOf = [&](std::int32_t at) -> const char* {
+      const auto k = static_cast<std::size_t>(at);
+      if (at < 0 || !view.Holds<CMemoField>(k)) return "";
+      text.assign(view.Text(k));
+      return text.c_str();
+    };
+    CAttachment& attachment = read.emplace_back();
+    attachment.SetPath(textOf(pathAt));
+    attachment.SetNickname(textOf(nicknameAt));
+    const auto kind = static_cast<std::size_t>(kindAt);
+    const std::int32_t stored = kindAt >= 0 && view.Stored(kind) && view.Holds<CNumberField<std::int32_t>>(kind)
+                                    ? view.Number<std::int32_t>(kind)
+                                    : 0;
+    attachment.SetDocType(static_cast<CGDocList::DOC_TYPE>(stored));
+    return true;
+  };
+  auto plain = [&](CDataRecord& r) {
     CAttachment& attachment = read.emplace_back();
     // The texts are copied from the record's values, without a copy between.
     const auto* path = r.GetValue<CMemoField>(189);
@@ -173,7 +201,8 @@ int CKVNDataFile::ReadAttachments(ARRAY<CAttachment>& attachments, std::uint32_t
     attachment.SetNickname(nickname ? nickname->m_text.c_str() : "");
     attachment.SetDocType(static_cast<CGDocList::DOC_TYPE>(GetStoredNumber<std::int32_t>(r, 191, 0)));
     return true;
-  });
+  };
+  m_pool->ForEachInChainViewed(head, kAttachmentType, m_attachmentView, viewed, plain);
   const auto compare = attachments.GetCompareFunction();
   attachments.destroy();
   attachments.SetCompareFunction(compare);

@@ -1,0 +1,112 @@
+// An event's field values and attachments come out of a file the same
+// whether their records are read where they lie in the read buffer or into
+// record objects: a document of varied events (many or no values, short,
+// long, multi-byte and Windows-1252 texts, several attachments), whole and
+// with bytes damaged, is read both ways and compared.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "kvnlib/records/RecordReadMode.h"
+#include "kvnlib/tests/datafile/DocumentFixture.h"
+#include "kvnlib/tests/records/RecordTestUtil.h"
+
+using namespace kvntest;
+
+namespace {
+
+std::string PartsText(std::mt19937& random, bool cp1252) {
+  auto pick = [&](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); };
+  const std::uint32_t length = pick(5) == 0 ? pick(600) : pick(20);
+  std::string text;
+  for (std::uint32_t i = 0; i < length; ++i) {
+    const std::uint32_t kind = pick(30);
+    if (kind == 0)
+      text += "\xC3\xA9";
+    else if (kind == 1 && cp1252)
+      text += static_cast<char>(0xE9);
+    else
+      text += static_cast<char>('a' + pick(26));
+  }
+  return text;
+}
+
+// What a read gave: its result, and every event's values and attachments.
+std::string PartsTranscript(const std::string& path, bool plain) {
+  kvn::records::SetPlainRecordReadsForTesting(plain);
+  Document d;
+  const int result = d.Read(path);
+  kvn::records::SetPlainRecordReadsForTesting(false);
+  std::ostringstream out;
+  out << result << ' ' << (result != 0 ? LastError() : "") << '\n';
+  for (int i = 0; i < d.events.Length(); ++i) {
+    const cEVENT& event = d.events[i];
+    for (const CEventFieldValue& value : event.Fields()) out << value.Uid() << '=' << value.Value() << ';';
+    for (int k = 0; k < event.Attachments().Length(); ++k) {
+      const CAttachment& a = event.Attachments()[k];
+      out << '[' << a.Path() << '|' << a.Nickname() << '|' << a.DocType() << ']';
+    }
+    out << '\n';
+  }
+  return out.str();
+}
+
+TEST(EventPartViewsTest, ValuesAndAttachmentsReadTheSameBothWays) {
+  kvn::test::ScratchFolder scratch;
+  const std::string path = (std::filesystem::path(scratch.path()) / "parts.kvn").string();
+  std::mt19937 random(20261220);
+  auto pick = [&](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); };
+  Document d;
+  d.AddWorkingChart();
+  d.events.Schema().Add(CEventFieldDesc("Cost", 256));
+  d.events.Schema().Add(CEventFieldDesc("Owner", 257));
+  d.events.Categories().Init();
+  for (int i = 0; i < 300; ++i) {
+    cEVENT event(&d.events.Schema());
+    BIGDATE start(1900 + i, 1, 1);
+    event.set_start_date(CFuzzyDateTime(&start, nullptr, nullptr, nullptr), true);
+    // Some events carry texts that are not UTF-8, as files written on
+    // other systems do.
+    const bool cp1252 = pick(10) == 0;
+    for (const std::uint32_t field : {4u, 5u, 6u})
+      if (pick(3) != 0) event.Set(static_cast<int>(field), PartsText(random, cp1252).c_str());
+    const std::uint32_t attachments = pick(4);
+    for (std::uint32_t k = 0; k < attachments; ++k) {
+      CAttachment a;
+      a.SetPath(PartsText(random, cp1252).c_str());
+      a.SetNickname(PartsText(random, cp1252).c_str());
+      a.SetDocType(static_cast<CGDocList::DOC_TYPE>(pick(3)));
+      event.Attachments().Insert(a, -1);
+    }
+    const int at = d.events.Length();
+    d.events.Insert(event, -1);
+    if (pick(2)) d.events[at].Fields().SetValue(256, PartsText(random, cp1252).c_str());
+    if (pick(2)) d.events[at].Fields().SetValue(257, PartsText(random, false).c_str());
+  }
+  ASSERT_EQ(d.Write(path), 0) << LastError();
+  const Bytes whole = ReadFile(path);
+  const std::string plain = PartsTranscript(path, true);
+  EXPECT_EQ(PartsTranscript(path, false), plain);
+  // The read gave the events and their parts.
+  EXPECT_GT(std::count(plain.begin(), plain.end(), '\n'), 300);
+  EXPECT_NE(plain.find("|2]"), std::string::npos);
+  // Damaged copies: a few bytes overwritten anywhere in the data.
+  int failed = 0;
+  for (int c = 0; c < 60; ++c) {
+    SCOPED_TRACE("damage " + std::to_string(c));
+    Bytes bytes = whole;
+    const int count = 1 + static_cast<int>(pick(6));
+    for (int k = 0; k < count; ++k)
+      bytes[200 + pick(static_cast<std::uint32_t>(bytes.size() - 200))] = static_cast<unsigned char>(pick(256));
+    WriteFile(path, bytes);
+    const std::string damagedPlain = PartsTranscript(path, true);
+    EXPECT_EQ(PartsTranscript(path, false), damagedPlain);
+    failed += damagedPlain != plain;
+  }
+  // The damage changed what most reads gave.
+  EXPECT_GT(failed, 20);
+}
+
+}  // namespace
