@@ -431,10 +431,10 @@ class CKVNDataFile {
   kvn::datafile::SaveNumbering m_numbering;
   // Fields a read added for values of fields its schema lacked.
   int m_addedFields = 0;
-  // Reads an event's field-value and attachment records where they lie in
+  // Reads an event's field-value, attachment and display records where they lie in
   // the read buffer (one per record type, each keeping what it worked out
   // of its type's field order).
-  kvn::records::RecordView m_fieldValueView, m_attachmentView;
+  kvn::records::RecordView m_fieldValueView, m_attachmentView, m_displayView;
   std::string m_attachmentText;
   // The event reader has given the events their date-time records.
   bool m_dateTimesRead = false;

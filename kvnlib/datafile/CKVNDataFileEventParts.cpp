@@ -232,18 +232,37 @@ int CKVNDataFile::ReadDisplaySettings(cEVENT& event, std::uint32_t head) {
   event.SetUseable(0, EV_IS_USEABLE);
   if (!m_pool || version <= 338 || head == 0) return 0;
   int records = 0;
-  m_pool->ForEachInChain(head, kDisplayType, [&](CDataRecord& r) {
+  // One record's set(s), from the record's numbers: the retired shown flag,
+  // the chart kind and whether the event is shown.
+  auto add = [&](bool retiredShown, std::int32_t kindNumber, std::int32_t shownNumber) {
     if (version < 348) {
-      const EV_USEABLE shown = GetNumber<bool>(r, 308, false) ? EV_IS_USEABLE : EV_NOT_USEABLE;
+      const EV_USEABLE shown = retiredShown ? EV_IS_USEABLE : EV_NOT_USEABLE;
       event.SetUseable(event.AddGraphicEventSet(KvnTypes::KVN_RT_TIMELINE, -1), shown);
       event.SetUseable(event.AddGraphicEventSet(KvnTypes::KVN_RT_FLAG_CHART, -1), shown);
     } else {
-      const auto kind = static_cast<KvnTypes::KVN_REPORT_TYPES>(GetNumber<std::int32_t>(r, 576, 0));
-      const bool shown = version >= 360 ? GetNumber<std::int32_t>(r, 598, 0) != 0 : GetNumber<bool>(r, 308, false);
+      const auto kind = static_cast<KvnTypes::KVN_REPORT_TYPES>(kindNumber);
+      const bool shown = version >= 360 ? shownNumber != 0 : retiredShown;
       event.SetUseable(event.AddGraphicEventSet(kind, -1), shown ? EV_IS_USEABLE : EV_NOT_USEABLE);
     }
     return ++records < kMostDisplaySettingsPerEvent;
-  });
+  };
+  // Most records are read where they lie in the read buffer.
+  const CDataRecordTemplate* layout = nullptr;
+  std::int32_t retiredAt = -1, kindAt = -1, shownAt = -1;
+  auto viewed = [&](const CDataRecord&, const kvn::records::RecordView& view) {
+    if (layout != m_displayView.Layout()) {
+      layout = m_displayView.Layout();
+      retiredAt = layout->FindField(308);
+      kindAt = layout->FindField(576);
+      shownAt = layout->FindField(598);
+    }
+    return add(view.NumberOr<bool>(retiredAt, false), view.NumberOr<std::int32_t>(kindAt, 0),
+               view.NumberOr<std::int32_t>(shownAt, 0));
+  };
+  auto plain = [&](CDataRecord& r) {
+    return add(GetNumber<bool>(r, 308, false), GetNumber<std::int32_t>(r, 576, 0), GetNumber<std::int32_t>(r, 598, 0));
+  };
+  m_pool->ForEachInChainViewed(head, kDisplayType, m_displayView, viewed, plain);
   if (version < 367 && event.GraphicEventSetCount() > 1 && m_upgradeChronology)
     event.SetUseable(event.AddGraphicEventSet(KvnTypes::KVN_RT_CHRONOLOGY, -1), EV_IS_USEABLE);
   return 0;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "kvnlib/records/CDataRecord.h"
+#include "kvnlib/records/CNumberField.h"
 #include "kvnlib/records/RecordStream.h"
 
 namespace kvn::records {
@@ -45,6 +46,13 @@ class RecordView {
   template <class T>
   T Number(std::size_t position) const {
     return DecodeLE<T>(m_fields[position].bytes);
+  }
+  // The number of a field of class CNumberField<T> at a position (-1 for a
+  // field the type lacks), else the fallback.
+  template <class T>
+  T NumberOr(std::int32_t position, T fallback) const {
+    const auto k = static_cast<std::size_t>(position);
+    return position >= 0 && Holds<CNumberField<T>>(k) ? Number<T>(k) : fallback;
   }
   std::string_view Text(std::size_t position) const {
     const Field& field = m_fields[position];

@@ -1,4 +1,4 @@
-// An event's field values and attachments come out of a file the same
+// An event's field values, attachments and display settings come out of a file the same
 // whether their records are read where they lie in the read buffer or into
 // record objects: a document of varied events (many or no values, short,
 // long, multi-byte and Windows-1252 texts, several attachments), whole and
@@ -48,6 +48,8 @@ std::string PartsTranscript(const std::string& path, bool plain) {
       const CAttachment& a = event.Attachments()[k];
       out << '[' << a.Path() << '|' << a.Nickname() << '|' << a.DocType() << ']';
     }
+    for (int k = 0; k < event.GraphicEventSetCount(); ++k)
+      out << '<' << event.GetGraphicEventSet(k)->GetReportType() << ',' << event.GetUseable(k) << '>';
     out << '\n';
   }
   return out.str();
@@ -60,6 +62,9 @@ TEST(EventPartViewsTest, ValuesAndAttachmentsReadTheSameBothWays) {
   auto pick = [&](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); };
   Document d;
   d.AddWorkingChart();
+  d.events.Charts().Add(KvnTypes::KVN_RT_FLAG_CHART, -1)->SetName("Flags");
+  d.events.Charts().Add(KvnTypes::KVN_RT_TIMELINE, -1)->SetName("Timeline");
+  d.events.Charts().Add(KvnTypes::KVN_RT_CHRONOLOGY, -1)->SetName("Chronology");
   d.events.Schema().Add(CEventFieldDesc("Cost", 256));
   d.events.Schema().Add(CEventFieldDesc("Owner", 257));
   d.events.Categories().Init();
@@ -84,6 +89,8 @@ TEST(EventPartViewsTest, ValuesAndAttachmentsReadTheSameBothWays) {
     d.events.Insert(event, -1);
     if (pick(2)) d.events[at].Fields().SetValue(256, PartsText(random, cp1252).c_str());
     if (pick(2)) d.events[at].Fields().SetValue(257, PartsText(random, false).c_str());
+    for (int k = 1; k < d.events[at].GraphicEventSetCount(); ++k)
+      d.events[at].SetUseable(k, pick(2) ? EV_IS_USEABLE : EV_NOT_USEABLE);
   }
   ASSERT_EQ(d.Write(path), 0) << LastError();
   const Bytes whole = ReadFile(path);
@@ -92,6 +99,8 @@ TEST(EventPartViewsTest, ValuesAndAttachmentsReadTheSameBothWays) {
   // The read gave the events and their parts.
   EXPECT_GT(std::count(plain.begin(), plain.end(), '\n'), 300);
   EXPECT_NE(plain.find("|2]"), std::string::npos);
+  EXPECT_NE(plain.find(",1><"), std::string::npos);
+  EXPECT_NE(plain.find(",0><"), std::string::npos);
   // Damaged copies: a few bytes overwritten anywhere in the data.
   int failed = 0;
   for (int c = 0; c < 60; ++c) {
