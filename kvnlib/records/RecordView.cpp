@@ -43,9 +43,6 @@ std::uint32_t ViewNumberSize(const CFieldData& value, unsigned char* out) {
 }  // namespace
 
 bool RecordView::Plan(const CDataRecord& record, std::uint32_t version) {
-  if (&record == m_record && record.m_template == m_template && version == m_version &&
-      record.m_learnedOrder == m_order)
-    return m_usable;
   m_record = &record;
   m_template = record.m_template;
   m_version = version;
@@ -87,13 +84,20 @@ bool RecordView::Plan(const CDataRecord& record, std::uint32_t version) {
     if (!field.text && field.size == 0) return false;  // a class the view does not read
     m_steps.push_back({k, fields[k].m_id});
   }
+  if (m_steps.size() > kMostViewSteps) return false;
   m_fields = m_unset;
   m_usable = true;
   return true;
 }
 
 bool RecordView::Read(CDataRecord& record, BUFF_FILE* stream, std::uint32_t version, const RecordBounds& bounds) {
-  if (PlainRecordReads() || !Plan(record, version)) return false;
+  if (PlainRecordReads()) return false;
+  // The plan of the last record read holds while its type's learned order
+  // stays as it was.
+  const bool planned = &record == m_record && record.m_template == m_template && version == m_version &&
+                       record.m_learnedOrder.size() == m_order.size() &&
+                       std::equal(m_order.begin(), m_order.end(), record.m_learnedOrder.begin());
+  if (planned ? !m_usable : !Plan(record, version)) return false;
   if (record.m_work.m_fields.size() != m_unset.size() || record.m_work.m_type != record.m_template->m_type)
     return false;
   if (!stream || stream->dirty || !stream->buffer || stream->position < 0 || stream->position > stream->count)
@@ -114,20 +118,24 @@ bool RecordView::Read(CDataRecord& record, BUFF_FILE* stream, std::uint32_t vers
   // object's to read.
   if (type != record.m_work.m_type || size == 16u + 4u) return false;
   at += kViewStartBytes;
-  m_positions.clear();
+  // The positions of the fields read so far (a plan has at most
+  // kMostViewSteps steps).
+  std::uint32_t positions[kMostViewSteps];
   std::uint32_t farthest = 0;
   std::uint32_t next = 0;
-  for (std::size_t s = 0; s < m_steps.size(); ++s) {
-    const Step& step = m_steps[s];
+  const Step* steps = m_steps.data();
+  Field* fields = m_fields.data();
+  const std::size_t count = m_steps.size();
+  for (std::size_t s = 0; s < count; ++s) {
+    const Step& step = steps[s];
     if (s > 0) {
       if (next == 0 || !bounds.Holds(next, kViewFieldHeaderBytes)) return false;
-      if (next <= farthest && std::find(m_positions.begin(), m_positions.end(), next) != m_positions.end())
-        return false;
+      if (next <= farthest && std::find(positions, positions + s, next) != positions + s) return false;
       if (next < start || next >= end) return false;
       at = next;
     }
     const auto position = static_cast<std::uint32_t>(at);
-    m_positions.push_back(position);
+    positions[s] = position;
     farthest = std::max(farthest, position);
     if (end - at < kViewFieldHeaderBytes) return false;
     const unsigned char* head = bytesAt(at);
@@ -135,7 +143,7 @@ bool RecordView::Read(CDataRecord& record, BUFF_FILE* stream, std::uint32_t vers
     const auto valueSize = DecodeLE<std::uint32_t>(head + 16);
     if (DecodeLE<std::uint32_t>(head + 8) != step.id) return false;
     at += kViewFieldHeaderBytes;
-    Field& field = m_fields[step.position];
+    Field& field = fields[step.position];
     if (field.text) {
       if (end - at < std::int64_t{valueSize}) return false;
       const unsigned char* bytes = bytesAt(at);

@@ -60,6 +60,8 @@ class RecordView {
   }
 
  private:
+  // Records of more stored fields are left to the record object.
+  static constexpr std::size_t kMostViewSteps = 32;
   // How a field's value is read: a number of `size` bytes, or a text.
   struct Field {
     const std::type_info* type = nullptr;
@@ -87,7 +89,6 @@ class RecordView {
   std::vector<Field> m_unset;
   std::vector<unsigned char> m_unsetBytes;
   std::vector<std::uint8_t> m_stored;
-  std::vector<std::uint32_t> m_positions;
 };
 
 }  // namespace kvn::records
