@@ -11,6 +11,7 @@
 #include "kvnlib/model/CEventRecord.h"
 #include "kvnlib/model/CEventRecordDesc.h"
 #include "kvnlib/model/cEVENT.h"
+#include "kvnlib/records/RecordReadMode.h"
 
 using namespace kvn::datafile;
 
@@ -162,8 +163,23 @@ int CKVNDataFile::WriteAttachments(const ARRAY<CAttachment>& attachments, std::u
 
 int CKVNDataFile::ReadAttachments(ARRAY<CAttachment>& attachments, std::uint32_t head) {
   if (!m_pool || GetFileVersion() < 321) return 0;
-  std::vector<CAttachment> read;
-  read.reserve(4);
+  // Entries kept from earlier events are reused, so that their texts keep
+  // their storage; each takes the next id, as a newly made attachment does.
+  // The plain way (kept for comparison) and lists with their own copy
+  // function read into new entries and copy them in.
+  const bool copyIn = kvn::records::PlainRecordReads() || attachments.GetCopyFunction();
+  std::vector<CAttachment> fresh;
+  std::vector<CAttachment>& read = copyIn ? fresh : m_attachmentsRead;
+  std::size_t count = 0;
+  auto next = [&]() -> CAttachment& {
+    if (count == read.size()) {
+      ++count;
+      return read.emplace_back();
+    }
+    CAttachment& entry = read[count++];
+    entry.copy(cKVNobject(KvnTypes::KVN_ATTACHMENT, true), KEEP_READ_WRITE);
+    return entry;
+  };
   // Most records are read where they lie in the read buffer; their texts
   // pass through one kept string on their way into the attachment.
   const CDataRecordTemplate* layout = nullptr;
@@ -182,7 +198,7 @@ int CKVNDataFile::ReadAttachments(ARRAY<CAttachment>& attachments, std::uint32_t
       text.assign(view.Text(k));
       return text.c_str();
     };
-    CAttachment& attachment = read.emplace_back();
+    CAttachment& attachment = next();
     attachment.SetPath(textOf(pathAt));
     attachment.SetNickname(textOf(nicknameAt));
     const auto kind = static_cast<std::size_t>(kindAt);
@@ -193,7 +209,7 @@ int CKVNDataFile::ReadAttachments(ARRAY<CAttachment>& attachments, std::uint32_t
     return true;
   };
   auto plain = [&](CDataRecord& r) {
-    CAttachment& attachment = read.emplace_back();
+    CAttachment& attachment = next();
     // The texts are copied from the record's values, without a copy between.
     const auto* path = r.GetValue<CMemoField>(189);
     const auto* nickname = r.GetValue<CMemoField>(190);
@@ -206,8 +222,23 @@ int CKVNDataFile::ReadAttachments(ARRAY<CAttachment>& attachments, std::uint32_t
   const auto compare = attachments.GetCompareFunction();
   attachments.destroy();
   attachments.SetCompareFunction(compare);
-  // In one block: an event's attachments are stored side by side.
-  if (!read.empty()) attachments.Insert(read.data(), static_cast<int>(read.size()), 0);
+  if (count == 0) return 0;
+  const int n = static_cast<int>(count);
+  // In one block: an event's attachments are stored side by side. The
+  // block's own attachments take each entry's state and texts.
+  if (copyIn) {
+    attachments.Insert(read.data(), n, 0);
+    return 0;
+  }
+  if (attachments.InsertNULL(-1, n) < 0) return 0;
+  for (int i = 0; i < n; ++i) {
+    const CAttachment& entry = read[static_cast<std::size_t>(i)];
+    CAttachment& attachment = attachments[i];
+    attachment.copy(entry, KEEP_READ_WRITE);
+    attachment.SetPath(entry.Path().c_str());
+    attachment.SetNickname(entry.Nickname().c_str());
+    attachment.SetDocType(entry.DocType());
+  }
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "kvnlib/records/RecordReadMode.h"
 #include "kvnlib/tests/datafile/DocumentFixture.h"
@@ -116,6 +117,79 @@ TEST(EventPartViewsTest, ValuesAndAttachmentsReadTheSameBothWays) {
   }
   // The damage changed what most reads gave.
   EXPECT_GT(failed, 20);
+}
+
+// What a read gave of the events' attachments, with their ids and journal
+// state counted from the first id the read could take, how many ids the read
+// took in all, and how much room each event's list holds.
+std::string AttachmentTranscript(const std::string& path, bool plain) {
+  kvn::records::SetPlainRecordReadsForTesting(plain);
+  Document d;
+  const std::uint32_t base = CAttachment().getId() + 1;
+  const int result = d.Read(path);
+  const std::uint32_t taken = CAttachment().getId() - base;
+  kvn::records::SetPlainRecordReadsForTesting(false);
+  std::ostringstream out;
+  out << result << ' ' << (result != 0 ? LastError() : "") << " ids " << taken << '\n';
+  for (int i = 0; i < d.events.Length(); ++i) {
+    const ARRAY<CAttachment>& list = std::as_const(d.events[i]).Attachments();
+    out << list.Length() << '/' << list.MemAllocated() << ':';
+    for (const CAttachment& a : list)
+      out << '[' << a.getId() - base << ',' << a.getJournal() << ',' << a.IsDirty() << ',' << a.getRecordOffset() << ','
+          << a.IsReading() << a.IsWriting() << '|' << a.Path() << '|' << a.Nickname() << '|' << a.DocType() << ']';
+    out << '\n';
+  }
+  return out.str();
+}
+
+// Lists of up to a dozen attachments, texts of every length (the kept
+// entries of one event are reused by the next, longer or shorter), read in
+// place and the plain way, give the same attachments with the same ids.
+TEST(EventPartViewsTest, AttachmentsTakeTheSameIdsAndTextsBothWays) {
+  kvn::test::ScratchFolder scratch;
+  const std::string path = (std::filesystem::path(scratch.path()) / "attachments.kvn").string();
+  std::mt19937 random(20261218);
+  auto pick = [&](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); };
+  Document d;
+  d.AddWorkingChart();
+  d.events.Categories().Init();
+  for (int i = 0; i < 320; ++i) {
+    cEVENT event(&d.events.Schema());
+    BIGDATE start(1800 + i, 1 + i % 12, 1);
+    event.set_start_date(CFuzzyDateTime(&start, nullptr, nullptr, nullptr), true);
+    event.Set(4, PartsText(random, false).c_str());
+    const std::uint32_t attachments = pick(3) == 0 ? pick(13) : pick(3);
+    for (std::uint32_t k = 0; k < attachments; ++k) {
+      CAttachment a;
+      a.SetPath(pick(6) == 0 ? "" : PartsText(random, pick(8) == 0).c_str());
+      a.SetNickname(pick(4) == 0 ? "" : PartsText(random, pick(8) == 0).c_str());
+      a.SetDocType(static_cast<CGDocList::DOC_TYPE>(pick(5)));
+      event.Attachments().Insert(a, -1);
+    }
+    d.events.Insert(event, -1);
+  }
+  ASSERT_EQ(d.Write(path), 0) << LastError();
+  const Bytes whole = ReadFile(path);
+  const std::string plain = AttachmentTranscript(path, true);
+  EXPECT_EQ(AttachmentTranscript(path, false), plain);
+  // The read gave long lists, long texts and ids.
+  EXPECT_NE(plain.find("12/12:["), std::string::npos);
+  EXPECT_NE(plain.find("0/0:\n"), std::string::npos);
+  EXPECT_GT(plain.size(), 20000u);
+  EXPECT_EQ(plain.find(" ids 0\n"), std::string::npos);
+  int failed = 0;
+  for (int c = 0; c < 80; ++c) {
+    SCOPED_TRACE("damage " + std::to_string(c));
+    Bytes bytes = whole;
+    const int count = 1 + static_cast<int>(pick(5));
+    for (int k = 0; k < count; ++k)
+      bytes[200 + pick(static_cast<std::uint32_t>(bytes.size() - 200))] = static_cast<unsigned char>(pick(256));
+    WriteFile(path, bytes);
+    const std::string damagedPlain = AttachmentTranscript(path, true);
+    EXPECT_EQ(AttachmentTranscript(path, false), damagedPlain);
+    failed += damagedPlain != plain;
+  }
+  EXPECT_GT(failed, 25);
 }
 
 }  // namespace
