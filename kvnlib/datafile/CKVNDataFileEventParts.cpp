@@ -25,6 +25,8 @@ constexpr int kMostAddedFields = 64;
 // more than a document could have charts is damaged, and the records past
 // this many are passed over (as for the event's other per-chart chains).
 constexpr int kMostDisplaySettingsPerEvent = 1024;
+// How many read attachments are kept for the next event to reuse.
+constexpr std::size_t kKeptAttachmentEntries = 16;
 
 // Writes one record per element: fill(record, element), the first with
 // WriteFirst (its offset into head), the rest with WriteNext. Stops at the
@@ -230,14 +232,21 @@ int CKVNDataFile::ReadAttachments(ARRAY<CAttachment>& attachments, std::uint32_t
     attachments.Insert(read.data(), n, 0);
     return 0;
   }
-  if (attachments.InsertNULL(-1, n) < 0) return 0;
-  for (int i = 0; i < n; ++i) {
-    const CAttachment& entry = read[static_cast<std::size_t>(i)];
-    CAttachment& attachment = attachments[i];
-    attachment.copy(entry, KEEP_READ_WRITE);
-    attachment.SetPath(entry.Path().c_str());
-    attachment.SetNickname(entry.Nickname().c_str());
-    attachment.SetDocType(entry.DocType());
+  if (attachments.InsertNULL(-1, n) >= 0) {
+    for (int i = 0; i < n; ++i) {
+      const CAttachment& entry = read[static_cast<std::size_t>(i)];
+      CAttachment& attachment = attachments[i];
+      attachment.copy(entry, KEEP_READ_WRITE);
+      attachment.SetPath(entry.Path().c_str());
+      attachment.SetNickname(entry.Nickname().c_str());
+      attachment.SetDocType(entry.DocType());
+    }
+  }
+  // An event with very many attachments leaves no more entries behind than
+  // ordinary events use.
+  if (read.size() > kKeptAttachmentEntries) {
+    read.erase(read.begin() + static_cast<std::ptrdiff_t>(kKeptAttachmentEntries), read.end());
+    read.shrink_to_fit();
   }
   return 0;
 }

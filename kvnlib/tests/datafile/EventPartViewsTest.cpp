@@ -142,7 +142,7 @@ std::string AttachmentTranscript(const std::string& path, bool plain) {
   return out.str();
 }
 
-// Lists of up to a dozen attachments, texts of every length (the kept
+// Lists of up to twenty attachments, texts of every length (the kept
 // entries of one event are reused by the next, longer or shorter), read in
 // place and the plain way, give the same attachments with the same ids.
 TEST(EventPartViewsTest, AttachmentsTakeTheSameIdsAndTextsBothWays) {
@@ -158,7 +158,7 @@ TEST(EventPartViewsTest, AttachmentsTakeTheSameIdsAndTextsBothWays) {
     BIGDATE start(1800 + i, 1 + i % 12, 1);
     event.set_start_date(CFuzzyDateTime(&start, nullptr, nullptr, nullptr), true);
     event.Set(4, PartsText(random, false).c_str());
-    const std::uint32_t attachments = pick(3) == 0 ? pick(13) : pick(3);
+    const std::uint32_t attachments = pick(3) == 0 ? pick(21) : pick(3);
     for (std::uint32_t k = 0; k < attachments; ++k) {
       CAttachment a;
       a.SetPath(pick(6) == 0 ? "" : PartsText(random, pick(8) == 0).c_str());
@@ -173,7 +173,7 @@ TEST(EventPartViewsTest, AttachmentsTakeTheSameIdsAndTextsBothWays) {
   const std::string plain = AttachmentTranscript(path, true);
   EXPECT_EQ(AttachmentTranscript(path, false), plain);
   // The read gave long lists, long texts and ids.
-  EXPECT_NE(plain.find("12/12:["), std::string::npos);
+  EXPECT_NE(plain.find("20/20:["), std::string::npos);
   EXPECT_NE(plain.find("0/0:\n"), std::string::npos);
   EXPECT_GT(plain.size(), 20000u);
   EXPECT_EQ(plain.find(" ids 0\n"), std::string::npos);
