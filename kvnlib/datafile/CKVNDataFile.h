@@ -18,6 +18,7 @@
 #include "kvnlib/datafile/PoolNumbering.h"
 #include "kvnlib/foundation/tagBIGDATETIME.h"
 #include "kvnlib/foundation/ARRAY.h"
+#include "kvnlib/model/CAttachment.h"
 #include "kvnlib/model/CCategory.h"
 #include "kvnlib/base/NODE_TYPE.h"
 #include "kvnlib/records/CDataPool.h"
@@ -439,6 +440,14 @@ class CKVNDataFile {
   kvn::datafile::SaveNumbering m_numbering;
   // Fields a read added for values of fields its schema lacked.
   int m_addedFields = 0;
+  // Reads an event's field-value, attachment and display records where they lie in
+  // the read buffer (one per record type, each keeping what it worked out
+  // of its type's field order).
+  kvn::records::RecordView m_fieldValueView, m_attachmentView, m_displayView;
+  std::string m_attachmentText;
+  // The attachments of the event being read, before they go into the
+  // event; kept between events so that their texts reuse their storage.
+  std::vector<CAttachment> m_attachmentsRead;
   // The event reader has given the events their date-time records.
   bool m_dateTimesRead = false;
   std::string m_lastError;

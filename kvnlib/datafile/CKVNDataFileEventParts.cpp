@@ -11,6 +11,7 @@
 #include "kvnlib/model/CEventRecord.h"
 #include "kvnlib/model/CEventRecordDesc.h"
 #include "kvnlib/model/cEVENT.h"
+#include "kvnlib/records/RecordReadMode.h"
 
 using namespace kvn::datafile;
 
@@ -24,6 +25,8 @@ constexpr int kMostAddedFields = 64;
 // more than a document could have charts is damaged, and the records past
 // this many are passed over (as for the event's other per-chart chains).
 constexpr int kMostDisplaySettingsPerEvent = 1024;
+// How many read attachments are kept for the next event to reuse.
+constexpr std::size_t kKeptAttachmentEntries = 16;
 
 // Writes one record per element: fill(record, element), the first with
 // WriteFirst (its offset into head), the rest with WriteNext. Stops at the
@@ -87,32 +90,11 @@ int CKVNDataFile::ReadFieldValues(CEventRecord& values, std::uint32_t head) {
   if (!m_pool || GetFileVersion() < 370 || head == 0 || head == kNoChain) return 0;
   values.Clear();
   CEventRecordDesc* schema = values.GetEventRecordDesc();
-  // The chain's records are read into one record object whose fields stay
-  // where they are: they are looked up once. Whether the file stores the
-  // id is asked again only of a record that stores no field at all.
-  const CDataRecord* known = nullptr;
-  const __CField* uidField = nullptr;
-  const __CField* textField = nullptr;
-  bool uidStored = false;
-  m_pool->ForEachInChain(head, kFieldValueType, [&](CDataRecord& r) {
-    if (&r != known) {
-      known = &r;
-      uidField = r.GetField(615);
-      textField = r.GetField(616);
-      uidStored = r.IsFieldStored(615);
-    }
-    using Uid = CNumberField<std::int32_t>;
-    const CFieldData* uidValue = uidField ? uidField->GetValue() : nullptr;
-    const bool stores = r.m_work.m_order.empty() ? r.IsFieldStored(615) : uidStored;
-    const std::int32_t stored =
-        stores && uidValue && typeid(*uidValue) == typeid(Uid) ? static_cast<const Uid*>(uidValue)->m_value : 0;
+  // A value read: its field's id as stored (0 when the record stores none)
+  // and its text.
+  auto take = [&](std::int32_t stored, std::string_view value) {
     const auto uid = static_cast<std::uint32_t>(stored);
     if (stored <= 0) return true;
-    // The value keeps a copy sized to the text.
-    const CFieldData* textValue = textField ? textField->GetValue() : nullptr;
-    const auto* text = textValue && typeid(*textValue) == typeid(CMemoField) ? static_cast<const CMemoField*>(textValue)
-                                                                             : nullptr;
-    const std::string_view value = text ? std::string_view(text->m_text) : std::string_view();
     if (values.SetValue(uid, value)) return true;
     // A value of a field the schema lacks is kept under a field made for
     // it, rather than refusing the whole file.
@@ -123,7 +105,48 @@ int CKVNDataFile::ReadFieldValues(CEventRecord& values, std::uint32_t head) {
     ++m_addedFields;
     values.SetValue(uid, value);
     return true;
-  });
+  };
+  using Uid = CNumberField<std::int32_t>;
+  // Most records are read where they lie in the read buffer: their id and
+  // text are taken from there.
+  const CDataRecordTemplate* layout = nullptr;
+  std::int32_t uidAt = -1, textAt = -1;
+  auto viewed = [&](const CDataRecord&, const kvn::records::RecordView& view) {
+    if (layout != m_fieldValueView.Layout()) {
+      layout = m_fieldValueView.Layout();
+      uidAt = layout->FindField(615);
+      textAt = layout->FindField(616);
+    }
+    const auto uidPos = static_cast<std::size_t>(uidAt), textPos = static_cast<std::size_t>(textAt);
+    const std::int32_t stored =
+        uidAt >= 0 && view.Stored(uidPos) && view.Holds<Uid>(uidPos) ? view.Number<std::int32_t>(uidPos) : 0;
+    if (stored <= 0) return true;
+    return take(stored, textAt >= 0 && view.Holds<CMemoField>(textPos) ? view.Text(textPos) : std::string_view());
+  };
+  // The others are read into one record object whose fields stay where
+  // they are: they are looked up once. Whether the file stores the id is
+  // asked of each record (one without fields stores none).
+  const CDataRecord* known = nullptr;
+  const __CField* uidField = nullptr;
+  const __CField* textField = nullptr;
+  auto read = [&](CDataRecord& r) {
+    if (&r != known) {
+      known = &r;
+      uidField = r.GetField(615);
+      textField = r.GetField(616);
+    }
+    const CFieldData* uidValue = uidField ? uidField->GetValue() : nullptr;
+    const bool stores = r.IsFieldStored(615);
+    const std::int32_t stored =
+        stores && uidValue && typeid(*uidValue) == typeid(Uid) ? static_cast<const Uid*>(uidValue)->m_value : 0;
+    if (stored <= 0) return true;
+    // The value keeps a copy sized to the text.
+    const CFieldData* textValue = textField ? textField->GetValue() : nullptr;
+    const auto* text = textValue && typeid(*textValue) == typeid(CMemoField) ? static_cast<const CMemoField*>(textValue)
+                                                                             : nullptr;
+    return take(stored, text ? std::string_view(text->m_text) : std::string_view());
+  };
+  m_pool->ForEachInChainViewed(head, kFieldValueType, m_fieldValueView, viewed, read);
   return 0;
 }
 
@@ -142,10 +165,53 @@ int CKVNDataFile::WriteAttachments(const ARRAY<CAttachment>& attachments, std::u
 
 int CKVNDataFile::ReadAttachments(ARRAY<CAttachment>& attachments, std::uint32_t head) {
   if (!m_pool || GetFileVersion() < 321) return 0;
-  std::vector<CAttachment> read;
-  read.reserve(4);
-  m_pool->ForEachInChain(head, kAttachmentType, [&](CDataRecord& r) {
-    CAttachment& attachment = read.emplace_back();
+  // Entries kept from earlier events are reused, so that their texts keep
+  // their storage; each takes the next id, as a newly made attachment does.
+  // The plain way (kept for comparison) and lists with their own copy
+  // function read into new entries and copy them in.
+  const bool copyIn = kvn::records::PlainRecordReads() || attachments.GetCopyFunction();
+  std::vector<CAttachment> fresh;
+  std::vector<CAttachment>& read = copyIn ? fresh : m_attachmentsRead;
+  std::size_t count = 0;
+  auto next = [&]() -> CAttachment& {
+    if (count == read.size()) {
+      ++count;
+      return read.emplace_back();
+    }
+    CAttachment& entry = read[count++];
+    entry.copy(cKVNobject(KvnTypes::KVN_ATTACHMENT, true), KEEP_READ_WRITE);
+    return entry;
+  };
+  // Most records are read where they lie in the read buffer; their texts
+  // pass through one kept string on their way into the attachment.
+  const CDataRecordTemplate* layout = nullptr;
+  std::int32_t pathAt = -1, nicknameAt = -1, kindAt = -1;
+  std::string& text = m_attachmentText;
+  auto viewed = [&](const CDataRecord&, const kvn::records::RecordView& view) {
+    if (layout != m_attachmentView.Layout()) {
+      layout = m_attachmentView.Layout();
+      pathAt = layout->FindField(189);
+      nicknameAt = layout->FindField(190);
+      kindAt = layout->FindField(191);
+    }
+    auto textOf = [&](std::int32_t at) -> const char* {
+      const auto k = static_cast<std::size_t>(at);
+      if (at < 0 || !view.Holds<CMemoField>(k)) return "";
+      text.assign(view.Text(k));
+      return text.c_str();
+    };
+    CAttachment& attachment = next();
+    attachment.SetPath(textOf(pathAt));
+    attachment.SetNickname(textOf(nicknameAt));
+    const auto kind = static_cast<std::size_t>(kindAt);
+    const std::int32_t stored = kindAt >= 0 && view.Stored(kind) && view.Holds<CNumberField<std::int32_t>>(kind)
+                                    ? view.Number<std::int32_t>(kind)
+                                    : 0;
+    attachment.SetDocType(static_cast<CGDocList::DOC_TYPE>(stored));
+    return true;
+  };
+  auto plain = [&](CDataRecord& r) {
+    CAttachment& attachment = next();
     // The texts are copied from the record's values, without a copy between.
     const auto* path = r.GetValue<CMemoField>(189);
     const auto* nickname = r.GetValue<CMemoField>(190);
@@ -153,12 +219,35 @@ int CKVNDataFile::ReadAttachments(ARRAY<CAttachment>& attachments, std::uint32_t
     attachment.SetNickname(nickname ? nickname->m_text.c_str() : "");
     attachment.SetDocType(static_cast<CGDocList::DOC_TYPE>(GetStoredNumber<std::int32_t>(r, 191, 0)));
     return true;
-  });
+  };
+  m_pool->ForEachInChainViewed(head, kAttachmentType, m_attachmentView, viewed, plain);
   const auto compare = attachments.GetCompareFunction();
   attachments.destroy();
   attachments.SetCompareFunction(compare);
-  // In one block: an event's attachments are stored side by side.
-  if (!read.empty()) attachments.Insert(read.data(), static_cast<int>(read.size()), 0);
+  if (count == 0) return 0;
+  const int n = static_cast<int>(count);
+  // In one block: an event's attachments are stored side by side. The
+  // block's own attachments take each entry's state and texts.
+  if (copyIn) {
+    attachments.Insert(read.data(), n, 0);
+    return 0;
+  }
+  if (attachments.InsertNULL(-1, n) >= 0) {
+    for (int i = 0; i < n; ++i) {
+      const CAttachment& entry = read[static_cast<std::size_t>(i)];
+      CAttachment& attachment = attachments[i];
+      attachment.copy(entry, KEEP_READ_WRITE);
+      attachment.SetPath(entry.Path().c_str());
+      attachment.SetNickname(entry.Nickname().c_str());
+      attachment.SetDocType(entry.DocType());
+    }
+  }
+  // An event with very many attachments leaves no more entries behind than
+  // ordinary events use.
+  if (read.size() > kKeptAttachmentEntries) {
+    read.erase(read.begin() + static_cast<std::ptrdiff_t>(kKeptAttachmentEntries), read.end());
+    read.shrink_to_fit();
+  }
   return 0;
 }
 
@@ -183,18 +272,37 @@ int CKVNDataFile::ReadDisplaySettings(cEVENT& event, std::uint32_t head) {
   event.SetUseable(0, EV_IS_USEABLE);
   if (!m_pool || version <= 338 || head == 0) return 0;
   int records = 0;
-  m_pool->ForEachInChain(head, kDisplayType, [&](CDataRecord& r) {
+  // One record's set(s), from the record's numbers: the retired shown flag,
+  // the chart kind and whether the event is shown.
+  auto add = [&](bool retiredShown, std::int32_t kindNumber, std::int32_t shownNumber) {
     if (version < 348) {
-      const EV_USEABLE shown = GetNumber<bool>(r, 308, false) ? EV_IS_USEABLE : EV_NOT_USEABLE;
+      const EV_USEABLE shown = retiredShown ? EV_IS_USEABLE : EV_NOT_USEABLE;
       event.SetUseable(event.AddGraphicEventSet(KvnTypes::KVN_RT_TIMELINE, -1), shown);
       event.SetUseable(event.AddGraphicEventSet(KvnTypes::KVN_RT_FLAG_CHART, -1), shown);
     } else {
-      const auto kind = static_cast<KvnTypes::KVN_REPORT_TYPES>(GetNumber<std::int32_t>(r, 576, 0));
-      const bool shown = version >= 360 ? GetNumber<std::int32_t>(r, 598, 0) != 0 : GetNumber<bool>(r, 308, false);
+      const auto kind = static_cast<KvnTypes::KVN_REPORT_TYPES>(kindNumber);
+      const bool shown = version >= 360 ? shownNumber != 0 : retiredShown;
       event.SetUseable(event.AddGraphicEventSet(kind, -1), shown ? EV_IS_USEABLE : EV_NOT_USEABLE);
     }
     return ++records < kMostDisplaySettingsPerEvent;
-  });
+  };
+  // Most records are read where they lie in the read buffer.
+  const CDataRecordTemplate* layout = nullptr;
+  std::int32_t retiredAt = -1, kindAt = -1, shownAt = -1;
+  auto viewed = [&](const CDataRecord&, const kvn::records::RecordView& view) {
+    if (layout != m_displayView.Layout()) {
+      layout = m_displayView.Layout();
+      retiredAt = layout->FindField(308);
+      kindAt = layout->FindField(576);
+      shownAt = layout->FindField(598);
+    }
+    return add(view.NumberOr<bool>(retiredAt, false), view.NumberOr<std::int32_t>(kindAt, 0),
+               view.NumberOr<std::int32_t>(shownAt, 0));
+  };
+  auto plain = [&](CDataRecord& r) {
+    return add(GetNumber<bool>(r, 308, false), GetNumber<std::int32_t>(r, 576, 0), GetNumber<std::int32_t>(r, 598, 0));
+  };
+  m_pool->ForEachInChainViewed(head, kDisplayType, m_displayView, viewed, plain);
   if (version < 367 && event.GraphicEventSetCount() > 1 && m_upgradeChronology)
     event.SetUseable(event.AddGraphicEventSet(KvnTypes::KVN_RT_CHRONOLOGY, -1), EV_IS_USEABLE);
   return 0;

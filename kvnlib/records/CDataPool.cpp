@@ -325,6 +325,7 @@ CDataRecord* CDataPool::ReadChainFrom(std::uint32_t offset) {
   // Records are at least 16 bytes long, so no honest chain is longer.
   const std::size_t cap = static_cast<std::size_t>(m_fileSize / kMinRecordBytes) + 1;
   bool first = true;  // the record a read examines first, not one reached by passing over others
+  m_viewed = false;
   for (;;) {
     m_visited.Insert(offset);
     if (m_visited.Count() > cap) {
@@ -344,6 +345,10 @@ CDataRecord* CDataPool::ReadChainFrom(std::uint32_t offset) {
       record->m_nextLink = next;
       m_current = record;
       m_lastError.clear();
+      if (m_view && type == m_viewType && m_view->Read(*record, m_stream, m_header.m_version, Bounds(m_dataStart))) {
+        m_viewed = true;
+        return record;
+      }
       // Only values that copy embedded files out draw on the budget.
       if (!record->MayExtract())
         return record->Read(m_stream, m_header.m_version, Bounds(m_dataStart)) == 0 ? record : nullptr;

@@ -24,6 +24,7 @@
 #include "kvnlib/records/CDataHeader.h"
 #include "kvnlib/records/CDataRecord.h"
 #include "kvnlib/records/RecordImageWriter.h"
+#include "kvnlib/records/RecordView.h"
 #include "kvnlib/records/RecordsMet.h"
 
 struct BUFF_FILE;
@@ -101,6 +102,20 @@ class CDataPool {
     for (CDataRecord* r = ReadAt(head); r && r->GetType() == type; r = ReadNext())
       if (!f(*r)) break;
   }
+  // As ForEachInChain, but the records of `type` that the view can read
+  // where they lie in the stream's buffer go to viewed(record, view)
+  // without filling the record object (only its links and reserved word
+  // are set); the others are read into it and go to f(record). Either
+  // answers whether to go on.
+  template <class Viewed, class F>
+  void ForEachInChainViewed(std::uint32_t head, std::uint16_t type, kvn::records::RecordView& view, Viewed&& viewed,
+                            F&& f) {
+    const ViewScope scope(*this, &view, type);
+    for (CDataRecord* r = ReadAt(head); r && r->GetType() == type; r = ReadNext())
+      if (!(m_viewed ? viewed(static_cast<const CDataRecord&>(*r), static_cast<const kvn::records::RecordView&>(view))
+                     : f(*r)))
+        break;
+  }
 
   // Writes the record as the first of a new chain of its type; its offset
   // goes to *offset on success. 0 or -1.
@@ -153,6 +168,21 @@ class CDataPool {
   void SetMaxOffsetForTesting(std::uint32_t limit) { m_maxOffset = limit; }
 
  private:
+  // Installs a view for the reads of one chain walk.
+  class ViewScope {
+   public:
+    ViewScope(CDataPool& pool, kvn::records::RecordView* view, std::uint16_t type) : m_pool(pool) {
+      pool.m_view = view;
+      pool.m_viewType = type;
+    }
+    ~ViewScope() { m_pool.m_view = nullptr; }
+    ViewScope(const ViewScope&) = delete;
+    ViewScope& operator=(const ViewScope&) = delete;
+
+   private:
+    CDataPool& m_pool;
+  };
+
   CDataRecord* FindRecord(std::uint16_t type);
   CDataRecord* ReadChainFrom(std::uint32_t offset);
   void ResetVisited();
@@ -193,6 +223,11 @@ class CDataPool {
   std::uint32_t m_dataStart = 0;
   int m_headerStatus = 0;
   kvn::records::RecordsMet m_visited;
+  // The view that reads records of m_viewType while a viewed walk runs,
+  // and whether it read the record read last.
+  kvn::records::RecordView* m_view = nullptr;
+  std::uint16_t m_viewType = 0;
+  bool m_viewed = false;
   std::string m_lastError;
   // Bytes that embedded files may still copy out of the file.
   std::uint64_t m_extractionLeft = 0;

@@ -4,6 +4,7 @@
 
 #include "kvnlib/datafile/EventRecordDates.h"
 #include "kvnlib/foundation/BIGTIME.h"
+#include "kvnlib/records/RecordReadMode.h"
 #include "kvnlib/tests/datafile/ChartComparison.h"
 #include "kvnlib/tests/datafile/DocumentFixture.h"
 #include "kvnlib/tests/datafile/OldFileBuilder.h"
@@ -174,6 +175,30 @@ TEST_F(EventRecordsTest, ValueOfAnUnknownFieldIsKeptUnderANewField) {
   EXPECT_STREQ(d.events.Schema()[777u]->Name(), "Field 777");
   EXPECT_EQ(d.events[0].Fields().GetValue(777), std::string("kept"));
   EXPECT_EQ(d.events[0].Get(4), "Known");
+}
+
+// A field-value record that stores no field gives no value, and the
+// records after it in the chain still give theirs.
+TEST_F(EventRecordsTest, ValuesAfterARecordWithoutFieldsAreKept) {
+  OldFile f(408, {21, 611});
+  f.Head(611, f.Chain(57, {{{612, I32(4)}, {613, TextBytes("Event")}}, {{612, I32(5)}, {613, TextBytes("Place")}}}));
+  const std::uint32_t values = f.Chain(64, {{},
+                                            {{615, I32(4)}, {616, TextBytes("Known")}},
+                                            {},
+                                            {{615, I32(5)}, {616, TextBytes("There")}}});
+  f.Head(21, f.Record(1, {DateTimeValue(181, 2001, 1, 1, 408), DateTimeValue(182, 2001, 1, 1, 408),
+                          {614, LE32(values)}}));
+  // Whether records are read in the read buffer or into record objects.
+  for (const bool plain : {false, true}) {
+    kvn::records::SetPlainRecordReadsForTesting(plain);
+    Document d;
+    const int result = Read(d, f);
+    kvn::records::SetPlainRecordReadsForTesting(false);
+    ASSERT_EQ(result, 0) << LastError();
+    ASSERT_EQ(d.events.Length(), 1);
+    EXPECT_EQ(d.events[0].Get(4), "Known") << plain;
+    EXPECT_EQ(d.events[0].Get(5), "There") << plain;
+  }
 }
 
 TEST_F(EventRecordsTest, DateTimeRecordsRestoreTheUsersDatesAndSurplusOnesArePassedOver) {

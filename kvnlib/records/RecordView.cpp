@@ -1,0 +1,166 @@
+#include "kvnlib/records/RecordView.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "kvnlib/records/CMemoField.h"
+#include "kvnlib/records/CNumberField.h"
+#include "kvnlib/records/RecordReadMode.h"
+#include "platform/win/Utf8.h"
+
+using namespace kvn::records;
+
+namespace {
+
+constexpr std::uint32_t kViewTypeWordVersion = 259;
+constexpr std::uint32_t kViewFieldHeaderBytes = 20;
+// Links, reserved word, size word and type word: what precedes the first
+// field of a typed record.
+constexpr std::int64_t kViewStartBytes = 10;
+
+// A number value of class CNumberField<T>: its stored size, its value's
+// stored bytes to `out`.
+template <class T>
+std::uint32_t ViewNumberBytes(const CFieldData& value, unsigned char* out) {
+  if (typeid(value) != typeid(CNumberField<T>)) return 0;
+  EncodeLE(static_cast<const CNumberField<T>&>(value).m_value, out);
+  return sizeof(T);
+}
+
+// The stored size of a number value (and its bytes to `out`); 0 for any
+// other class.
+std::uint32_t ViewNumberSize(const CFieldData& value, unsigned char* out) {
+  std::uint32_t n = 0;
+  (void)((n = ViewNumberBytes<std::int32_t>(value, out)) || (n = ViewNumberBytes<std::uint32_t>(value, out)) ||
+         (n = ViewNumberBytes<std::int16_t>(value, out)) || (n = ViewNumberBytes<std::uint16_t>(value, out)) ||
+         (n = ViewNumberBytes<std::int8_t>(value, out)) || (n = ViewNumberBytes<std::uint8_t>(value, out)) ||
+         (n = ViewNumberBytes<std::int64_t>(value, out)) || (n = ViewNumberBytes<std::uint64_t>(value, out)) ||
+         (n = ViewNumberBytes<bool>(value, out)) || (n = ViewNumberBytes<double>(value, out)) ||
+         (n = ViewNumberBytes<float>(value, out)));
+  return n;
+}
+
+}  // namespace
+
+bool RecordView::Plan(const CDataRecord& record, std::uint32_t version) {
+  m_record = &record;
+  m_template = record.m_template;
+  m_version = version;
+  m_order = record.m_learnedOrder;
+  m_usable = false;
+  m_steps.clear();
+  m_unset.clear();
+  m_stored.clear();
+  const std::vector<__CField>& fields = record.m_template->m_fields;
+  if (version < kViewTypeWordVersion || record.MayExtract() || m_order.empty()) return false;
+  // The template's values; numbers as their stored bytes, kept in one
+  // block that does not move once filled.
+  m_unsetBytes.assign(fields.size() * 8, 0);
+  m_unset.resize(fields.size());
+  m_stored.assign(fields.size(), 0);
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    Field& field = m_unset[k];
+    const CFieldData* value = fields[k].m_value.get();
+    field.type = value ? &typeid(*value) : &typeid(void);
+    if (!value) continue;
+    if (*field.type == typeid(CMemoField)) {
+      const auto* text = static_cast<const CMemoField*>(value);
+      field.text = true;
+      field.bytes = reinterpret_cast<const unsigned char*>(text->m_text.data());
+      field.size = static_cast<std::uint32_t>(text->m_text.size());
+    } else {
+      field.bytes = m_unsetBytes.data() + 8 * k;
+      field.size = ViewNumberSize(*value, m_unsetBytes.data() + 8 * k);
+    }
+  }
+  for (const std::int32_t index : m_order) {
+    if (index < 0 || static_cast<std::size_t>(index) >= fields.size()) return false;
+    const auto k = static_cast<std::uint32_t>(index);
+    m_stored[k] = 1;
+    // A field the version does not store is passed over, as the record
+    // object's read does, and keeps the template's value.
+    if (fields[k].m_first > version) continue;
+    const Field& field = m_unset[k];
+    if (!field.text && field.size == 0) return false;  // a class the view does not read
+    m_steps.push_back({k, fields[k].m_id});
+  }
+  if (m_steps.size() > kMostViewSteps) return false;
+  m_fields = m_unset;
+  m_usable = true;
+  return true;
+}
+
+bool RecordView::Read(CDataRecord& record, BUFF_FILE* stream, std::uint32_t version, const RecordBounds& bounds) {
+  if (PlainRecordReads()) return false;
+  // The plan of the last record read holds while its type's learned order
+  // stays as it was.
+  const bool planned = &record == m_record && record.m_template == m_template && version == m_version &&
+                       record.m_learnedOrder.size() == m_order.size() &&
+                       std::equal(m_order.begin(), m_order.end(), record.m_learnedOrder.begin());
+  if (planned ? !m_usable : !Plan(record, version)) return false;
+  if (record.m_work.m_fields.size() != m_unset.size() || record.m_work.m_type != record.m_template->m_type)
+    return false;
+  if (!stream || stream->dirty || !stream->buffer || stream->position < 0 || stream->position > stream->count)
+    return false;
+  // The file offsets the buffer holds: [start, end).
+  const std::int64_t start = stream->filePos - stream->count;
+  const std::int64_t end = stream->filePos;
+  if (start < 0) return false;
+  const unsigned char* buffer = stream->buffer.get();
+  // The bytes at a file offset inside the buffer.
+  auto bytesAt = [&](std::int64_t offset) { return buffer + (offset - start); };
+  std::int64_t at = start + stream->position;
+  if (at != std::int64_t{record.m_ownOffset} + 8 || end - at < kViewStartBytes) return false;
+  const std::uint32_t reserved = DecodeLE<std::uint32_t>(bytesAt(at));
+  const std::uint32_t size = DecodeLE<std::uint32_t>(bytesAt(at) + 4);
+  const auto type = DecodeLE<std::uint16_t>(bytesAt(at) + 8);
+  // A record of another type, or one that stores no field, is the record
+  // object's to read.
+  if (type != record.m_work.m_type || size == 16u + 4u) return false;
+  at += kViewStartBytes;
+  // The positions of the fields read so far (a plan has at most
+  // kMostViewSteps steps).
+  std::uint32_t positions[kMostViewSteps];
+  std::uint32_t farthest = 0;
+  std::uint32_t next = 0;
+  const Step* steps = m_steps.data();
+  Field* fields = m_fields.data();
+  const std::size_t count = m_steps.size();
+  for (std::size_t s = 0; s < count; ++s) {
+    const Step& step = steps[s];
+    if (s > 0) {
+      if (next == 0 || !bounds.Holds(next, kViewFieldHeaderBytes)) return false;
+      if (next <= farthest && std::find(positions, positions + s, next) != positions + s) return false;
+      if (next < start || next >= end) return false;
+      at = next;
+    }
+    const auto position = static_cast<std::uint32_t>(at);
+    positions[s] = position;
+    farthest = std::max(farthest, position);
+    if (end - at < kViewFieldHeaderBytes) return false;
+    const unsigned char* head = bytesAt(at);
+    next = DecodeLE<std::uint32_t>(head + 4);
+    const auto valueSize = DecodeLE<std::uint32_t>(head + 16);
+    if (DecodeLE<std::uint32_t>(head + 8) != step.id) return false;
+    at += kViewFieldHeaderBytes;
+    Field& field = fields[step.position];
+    if (field.text) {
+      if (end - at < std::int64_t{valueSize}) return false;
+      const unsigned char* bytes = bytesAt(at);
+      const void* nul = std::memchr(bytes, 0, valueSize);
+      const std::size_t length = nul ? static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - bytes) : valueSize;
+      // Text that is not UTF-8 is converted by the record object's read.
+      if (!kvn::utf8::IsValid(std::string_view(reinterpret_cast<const char*>(bytes), length))) return false;
+      field.bytes = bytes;
+      field.size = static_cast<std::uint32_t>(length);
+      at += valueSize;
+    } else {
+      if (end - at < std::int64_t{field.size}) return false;
+      field.bytes = bytesAt(at);
+      at += field.size;
+    }
+  }
+  record.m_reserved = reserved;
+  stream->position = static_cast<std::int32_t>(at - start);
+  return true;
+}
