@@ -155,22 +155,27 @@ void UseableEvents::clear() {
   m_nChart = 0;
 }
 
-void UseableEvents::Build() {
-  Invalidate();
-  m_pFramed = std::make_unique<ARRAY<cEVENT*>>(nullptr, 0, m_pEvents ? std::max(1, m_pEvents->Length()) : 1, false);
-  if (m_pEvents == nullptr) return;
-
+template <class Visit>
+void UseableEvents::ShowQualifying(Visit visit) {
   const FrameTest qualifies(m_pStart.get(), m_pEnd.get(), m_bIgnoreEndDates);
-
   for (cEVENT& event : *m_pEvents) {
     CGraphicEvs* set = event.GetGraphicEventSet(m_nChart);
     CGBaseEvent* gev = set ? set->Gev() : nullptr;
     if (gev == nullptr) continue;
     gev->SetVisible(qualifies(event, m_nChart));
-    if (!gev->isVisible()) continue;
+    if (gev->isVisible()) visit(event);
+  }
+}
+
+void UseableEvents::Build() {
+  Invalidate();
+  m_pFramed = std::make_unique<ARRAY<cEVENT*>>(nullptr, 0, m_pEvents ? std::max(1, m_pEvents->Length()) : 1, false);
+  if (m_pEvents == nullptr) return;
+
+  ShowQualifying([this](cEVENT& event) {
     m_pFramed->Insert(&event, -1);
     m_builtOrder.push_back(&event);
-  }
+  });
   m_orderedBy = kInBuiltOrder;
 }
 
@@ -339,18 +344,12 @@ bool UseableEvents::StillAsBuilt(int order, bool descending) {
   };
   // The events that qualify now, in list order, must be the built ones;
   // each is shown or hidden as a build would.
-  const FrameTest qualifies(m_pStart.get(), m_pEnd.get(), m_bIgnoreEndDates);
   std::size_t next = 0;
   bool same = true;
-  for (cEVENT& event : *m_pEvents) {
-    CGraphicEvs* set = event.GetGraphicEventSet(m_nChart);
-    CGBaseEvent* gev = set ? set->Gev() : nullptr;
-    if (gev == nullptr) continue;
-    gev->SetVisible(qualifies(event, m_nChart));
-    if (!gev->isVisible()) continue;
+  ShowQualifying([&](cEVENT& event) {
     if (next >= n || m_builtOrder[next] != &event) same = false;
     ++next;
-  }
+  });
   if (!same || next != n) return Unbuilt();
   // Every listed event is one of the built ones, each once.
   for (std::size_t i = 0; i < n; ++i)

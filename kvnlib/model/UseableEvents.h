@@ -91,6 +91,10 @@ class UseableEvents {
   void Invalidate();
   void Build();
   void Unbind();
+  // Shows each event of the chart that is in the time frame and hides the
+  // others, calling visit with each shown one in list order.
+  template <class Visit>
+  void ShowQualifying(Visit visit);
 
   std::unique_ptr<ARRAY<cEVENT*>> m_pFramed;
   // The built list in the order it was built in (sorting reorders the

@@ -397,10 +397,7 @@ int CDataPool::WriteRecord(const CDataRecord* source, bool first, std::uint32_t*
     bool linked = false;
     if (const int result = WriteInOnePass(*source, *record, at, last, linked); result <= 0) {
       if (result < 0) return result;
-      record->m_prevLink = static_cast<std::uint32_t>(at);
-      if (offset) *offset = static_cast<std::uint32_t>(at);
-      StartWriteback();
-      return 0;
+      return Written(*record, static_cast<std::uint32_t>(at), offset);
     }
     // Straight into the stream's buffer when it can take the record, else
     // through the stream item by item.
@@ -434,10 +431,7 @@ int CDataPool::WriteRecord(const CDataRecord* source, bool first, std::uint32_t*
         return Refuse("the record at " + Num(own) + " could not be written");
       }
     }
-    record->m_prevLink = own;
-    if (offset) *offset = own;
-    StartWriteback();
-    return 0;
+    return Written(*record, own, offset);
   } catch (...) {
     m_failed = true;
     throw;
@@ -545,14 +539,18 @@ int CDataPool::WriteImage(const kvn::records::RecordImageWriter::Image& image, b
         return Refuse("the record at " + Num(own) + " could not be written");
       }
     }
-    record->m_prevLink = own;
-    if (offset) *offset = own;
-    StartWriteback();
-    return 0;
+    return Written(*record, own, offset);
   } catch (...) {
     m_failed = true;
     throw;
   }
+}
+
+int CDataPool::Written(CDataRecord& record, std::uint32_t own, std::uint32_t* offset) {
+  record.m_prevLink = own;
+  if (offset) *offset = own;
+  StartWriteback();
+  return 0;
 }
 
 void CDataPool::StartWriteback() {

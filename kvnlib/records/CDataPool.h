@@ -196,6 +196,8 @@ class CDataPool {
   // set already).
   int WriteInOnePass(const CDataRecord& source, const CDataRecord& record, std::int64_t at, std::uint32_t last,
                      bool& linked);
+  // A record written at own: the chain of its type ends there now; 0.
+  int Written(CDataRecord& record, std::uint32_t own, std::uint32_t* offset);
   void StartWriteback();
   RecordBounds Bounds(std::uint32_t minOffset);
   int Refuse(std::string reason);

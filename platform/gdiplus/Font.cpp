@@ -36,15 +36,6 @@ std::string keyOf(const LOGFONTA& lf) {
   return key;
 }
 
-// Whether two descriptions have one key (without making the keys).
-bool SameKeyOf(const LOGFONTA& a, const LOGFONTA& b) {
-  return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfEscapement == b.lfEscapement &&
-         a.lfOrientation == b.lfOrientation && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
-         a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut && a.lfCharSet == b.lfCharSet &&
-         a.lfOutPrecision == b.lfOutPrecision && a.lfClipPrecision == b.lfClipPrecision &&
-         a.lfQuality == b.lfQuality && a.lfPitchAndFamily == b.lfPitchAndFamily &&
-         std::strncmp(a.lfFaceName, b.lfFaceName, LF_FACESIZE) == 0;
-}
 
 struct Loaded {
   PangoFont* font = nullptr;
@@ -123,7 +114,7 @@ std::shared_ptr<const Font> Font::Create(const LOGFONTA& lf) {
   // with the description without making the key.
   thread_local LOGFONTA lastAsked{};
   thread_local std::shared_ptr<const Font> lastAnswer;
-  if (lastAnswer && SameKeyOf(lf, lastAsked)) return lastAnswer;
+  if (lastAnswer && lf == lastAsked) return lastAnswer;  // the same fields as the key
   std::string key = keyOf(lf);
   if (auto it = cache.find(key); it != cache.end()) {
     lastAsked = lf;
