@@ -62,27 +62,36 @@ class CEventFieldValue {
 
  private:
   // Texts this short (their end included) are kept in the value itself:
-  // most fields of a large list are empty or hold a few characters, and a
-  // value is 16 bytes instead of a string's 32 and more.
-  static constexpr std::uint32_t kInlineBytes = 8;
+  // most fields of a large list are empty or hold a few words (a title, a
+  // place, a category). A value is 20 bytes instead of a string's 32 and
+  // more, and a text of 8 to 11 bytes takes no heap block of its own, which
+  // would cost an allocation and 24 bytes of heap.
+  static constexpr std::uint32_t kInlineBytes = 12;
 
-  const char* Data() const { return m_Size < kInlineBytes ? m_Inline : m_Heap; }
+  const char* Data() const { return m_Size < kInlineBytes ? m_Inline : Heap(); }
+  // The address of a longer text, kept in the inline bytes (copied in and
+  // out byte-wise: a value is aligned for its 32-bit members only).
+  char* Heap() const {
+    char* heap;
+    std::memcpy(&heap, m_Inline, sizeof heap);
+    return heap;
+  }
+  void SetHeap(char* heap) { std::memcpy(m_Inline, &heap, sizeof heap); }
   void Release() noexcept {
-    if (m_Size >= kInlineBytes) delete[] m_Heap;
+    if (m_Size >= kInlineBytes) delete[] Heap();
   }
   // Takes the other's storage as it stands; the other is left empty.
   void Steal(CEventFieldValue& other) noexcept {
     m_Size = other.m_Size;
-    std::memcpy(m_Inline, other.m_Inline, kInlineBytes);  // the pointer or the short text
+    std::memcpy(m_Inline, other.m_Inline, kInlineBytes);  // the address or the short text
     other.m_Size = 0;
     other.m_Inline[0] = '\0';
   }
 
   std::uint32_t m_Size = 0;
-  union {
-    char m_Inline[kInlineBytes] = {};
-    char* m_Heap;
-  };
+  // The short text, or the longer text's address.
+  char m_Inline[kInlineBytes] = {};
+  static_assert(kInlineBytes >= sizeof(char*), "a value holds a text's address in its inline bytes");
 };
 
 class CEventRecord {
