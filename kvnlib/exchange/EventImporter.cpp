@@ -325,7 +325,8 @@ bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destinatio
       if (!splitter.fromDel(record.c_str(), idList, texts)) return IMPORT_NO_FIELDS;
       for (std::size_t i : dateColumns)
         if (i < texts.size() && IsMinusYear(idList[static_cast<int>(i)], texts[i])) ++rowMinusYears;
-      return event.SetTexts(idList, texts, failedId);
+      // A row without a tab has no text with one.
+      return event.SetTexts(idList, texts, failedId, record.find('\t') == std::string::npos);
     } catch (const std::bad_alloc&) {
       return IMPORT_NO_MEMORY;
     }
