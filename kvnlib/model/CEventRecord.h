@@ -69,21 +69,30 @@ class CEventFieldValue {
   static constexpr std::uint32_t kInlineBytes = 12;
 
   const char* Data() const { return m_Size < kInlineBytes ? m_Inline : Heap(); }
-  // The address of a longer text, kept in the inline bytes (copied in and
-  // out byte-wise: a value is aligned for its 32-bit members only).
+  // The address of a longer text, kept in the inline bytes where it is
+  // aligned as an address: a value is aligned for its 32-bit members only,
+  // and a leak checker (as any reader of memory by words) finds only
+  // aligned addresses.
+  std::size_t HeapOffset() const {
+    return reinterpret_cast<std::uintptr_t>(m_Inline) % alignof(char*) == 0 ? 0 : 4;
+  }
   char* Heap() const {
     char* heap;
-    std::memcpy(&heap, m_Inline, sizeof heap);
+    std::memcpy(&heap, m_Inline + HeapOffset(), sizeof heap);
     return heap;
   }
-  void SetHeap(char* heap) { std::memcpy(m_Inline, &heap, sizeof heap); }
+  void SetHeap(char* heap) { std::memcpy(m_Inline + HeapOffset(), &heap, sizeof heap); }
   void Release() noexcept {
     if (m_Size >= kInlineBytes) delete[] Heap();
   }
-  // Takes the other's storage as it stands; the other is left empty.
+  // Takes the other's storage as it stands; the other is left empty. A
+  // longer text's address moves to where this value keeps it.
   void Steal(CEventFieldValue& other) noexcept {
     m_Size = other.m_Size;
-    std::memcpy(m_Inline, other.m_Inline, kInlineBytes);  // the address or the short text
+    if (m_Size >= kInlineBytes)
+      SetHeap(other.Heap());
+    else
+      std::memcpy(m_Inline, other.m_Inline, kInlineBytes);
     other.m_Size = 0;
     other.m_Inline[0] = '\0';
   }
@@ -91,7 +100,8 @@ class CEventFieldValue {
   std::uint32_t m_Size = 0;
   // The short text, or the longer text's address.
   char m_Inline[kInlineBytes] = {};
-  static_assert(kInlineBytes >= sizeof(char*), "a value holds a text's address in its inline bytes");
+  static_assert(kInlineBytes >= 4 + sizeof(char*) && alignof(std::uint32_t) == 4,
+                "a value holds a text's aligned address in its inline bytes");
 };
 
 class CEventRecord {
