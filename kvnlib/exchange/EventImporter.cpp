@@ -295,6 +295,11 @@ bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destinatio
     return false;
   }
   ARRAY<int> idList(ids, count);
+  // The columns that hold a start or an end: only their texts can be years
+  // written with a leading minus.
+  std::vector<std::size_t> dateColumns;
+  for (int i = 0; i < count; ++i)
+    if (EventDelimitedStringProxy::IsDateProperty(ids[i])) dateColumns.push_back(static_cast<std::size_t>(i));
   const EventDelParser splitter("\t,", true);
   // A list that sorts its events takes each row from the work event, which
   // reads it from the stream itself. Any other list is filled where its
@@ -318,9 +323,10 @@ bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destinatio
       if (!kvn::utf8::IsValid(record)) record = kvn::utf8::FromFileText(record);
       // Read as a C string: a NUL byte ends the row (which is turned away).
       if (!splitter.fromDel(record.c_str(), idList, texts)) return IMPORT_NO_FIELDS;
-      for (std::size_t i = 0; i < texts.size() && i < static_cast<std::size_t>(idList.Length()); ++i)
-        if (IsMinusYear(idList[static_cast<int>(i)], texts[i])) ++rowMinusYears;
-      return event.SetTexts(idList, texts, failedId);
+      for (std::size_t i : dateColumns)
+        if (i < texts.size() && IsMinusYear(idList[static_cast<int>(i)], texts[i])) ++rowMinusYears;
+      // A row without a tab has no text with one.
+      return event.SetTexts(idList, texts, failedId, record.find('\t') == std::string::npos);
     } catch (const std::bad_alloc&) {
       return IMPORT_NO_MEMORY;
     }

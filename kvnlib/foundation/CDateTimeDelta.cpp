@@ -22,6 +22,18 @@ bool IsWordChar(char c) {
   return u >= 0x80 || std::isalpha(u) != 0;
 }
 
+// The years' scaled counts are exact only this far from the origin.
+constexpr std::int64_t kYearStartLimit = 100000000;
+
+// No part of its year has passed: its month and day are January the first
+// (or missing) and its hour, minute and second are zero (or missing), so
+// that its count of years has no fraction.
+bool AtYearStart(const tagBIGDATETIME& v) {
+  auto none = [](int stored) { return stored == 0 || stored == 1; };
+  return v.date.month <= 1 && v.date.day <= 1 && none(v.time.GetHour()) && none(v.time.GetMinute()) &&
+         none(v.time.GetSecond()) && v.date.year <= kYearStartLimit && v.date.year >= -kYearStartLimit;
+}
+
 }  // namespace
 
 CDateTimeDelta::CDateTimeDelta(const CBigNumber& count, DATETIME_UNIT_TYPES unit) {
@@ -173,29 +185,67 @@ bool CDateTimeDelta::Normalize(const tagBIGDATETIME& start, CDateTimeDelta& out,
   return known;
 }
 
+bool CDateTimeDelta::NormalizeStepwise(const tagBIGDATETIME& start, CDateTimeDelta& out,
+                                       tagBIGDATETIME& reached) const {
+  bool known = false;
+  out = Normalize(start, true, &reached, &known, false);
+  return known;
+}
+
+bool CDateTimeDelta::WholeYearsFromYearStart(const tagBIGDATETIME& start, bool negative, tagBIGDATETIME& before,
+                                             tagBIGDATETIME& after) const {
+  if (present_ != (1u << DTU_YEARS)) return false;
+  const CBigNumber& years = Count(DTU_YEARS);
+  const std::int64_t n = years.GetMagnitude();
+  if (years.HasFraction() || n < 1 || n > kYearStartLimit || !AtYearStart(start)) return false;
+  // What AddCalendarDelta does with a whole count of years.
+  before = start;
+  after = start;
+  if (negative)
+    before.AddYears(-n);
+  else
+    after.AddYears(n);
+  if (!AtYearStart(before) || !AtYearStart(after)) return false;
+  // Both counts are whole, so their difference is the whole count the
+  // years step takes; it must be the delta's own and must lead back to
+  // where the delta leads.
+  if (after.date.GetYearNumber() - before.date.GetYearNumber() != n) return false;
+  tagBIGDATETIME stepped = before;
+  stepped.AddYears(n);
+  return stepped == after;
+}
+
 CDateTimeDelta CDateTimeDelta::Normalize(const tagBIGDATETIME& start, bool wholeCounts, tagBIGDATETIME* reached,
-                                         bool* reachedKnown) const {
+                                         bool* reachedKnown, bool yearShortcut) const {
   if (reachedKnown != nullptr) *reachedKnown = false;
   const DATETIME_UNIT_TYPES finest = GetFinestUnit();
   if (finest == DTU_QUARTERS || finest == DTU_WEEKS) return *this;
   const bool negative = IsNegative();
   tagBIGDATETIME a = start, b = start;
-  if (negative)
+  CDateTimeDelta result;
+  // Whole years from a year's first instant come out of the walk below
+  // as they went in: its years step takes them all and reaches the sum,
+  // and no finer unit is left.
+  const bool wholeYears = wholeCounts && yearShortcut && WholeYearsFromYearStart(start, negative, a, b);
+  if (wholeYears) {
+    result.Set(DTU_YEARS, CBigNumber(Count(DTU_YEARS).GetMagnitude()));
+  } else if (negative) {
     a = tagBIGDATETIME::AddCalendarDelta(start, *this);
-  else
+  } else {
     b = tagBIGDATETIME::AddCalendarDelta(start, *this);
+  }
   // Where this delta itself leads from the start.
   const tagBIGDATETIME ownSum = negative ? a : b;
+  if (wholeYears) a = b;
   // Each step moves by a whole positive count of one unit (the difference's
   // whole part), added straight to the date and to the result: what adding
   // a delta of that one unit with AddCalendarDelta would do, without
   // building the delta. Years and months are counted as exact scaled
   // integers, days and finer units in whole numbers, where that gives
   // ToUnits's counts exactly.
-  CDateTimeDelta result;
   static constexpr int kUnits[] = {DTU_YEARS, DTU_MONTHS, DTU_DAYS, DTU_HOURS, DTU_MINUTES, DTU_SECONDS};
   for (int unit : kUnits) {
-    if (!(a < b)) break;
+    if (wholeYears || !(a < b)) break;
     std::int64_t scaledA = 0, scaledB = 0;
     if (wholeCounts && unit <= DTU_MONTHS && kvn::wholeunits::ScaledCountOf(a, unit, scaledA) &&
         kvn::wholeunits::ScaledCountOf(b, unit, scaledB)) {

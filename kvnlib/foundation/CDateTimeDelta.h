@@ -68,6 +68,10 @@ class CDateTimeDelta {
   // that normalizing leaves as it is. False, and reached left alone,
   // otherwise.
   bool Normalize(const tagBIGDATETIME& start, CDateTimeDelta& out, tagBIGDATETIME& reached) const;
+  // The same always walking the units one by one, without the shortcut for
+  // whole years from the first instant of a year; kept to check the two
+  // agree.
+  bool NormalizeStepwise(const tagBIGDATETIME& start, CDateTimeDelta& out, tagBIGDATETIME& reached) const;
 
   // "2 yrs 3 days", "1.5 days", "-3 days": short unit words.
   std::string Format(bool builtInWords = false) const;
@@ -100,7 +104,12 @@ class CDateTimeDelta {
   // The same units present, each with exactly the same count.
   bool SameCounts(const CDateTimeDelta& other) const;
   CDateTimeDelta Normalize(const tagBIGDATETIME& start, bool wholeCounts, tagBIGDATETIME* reached,
-                           bool* reachedKnown = nullptr) const;
+                           bool* reachedKnown = nullptr, bool yearShortcut = true) const;
+  // Whole years, and nothing else, from the first instant of a year: the
+  // instant the delta leads from (before) and to (after), when counting
+  // whole years between them gives the delta's own count back exactly.
+  bool WholeYearsFromYearStart(const tagBIGDATETIME& start, bool negative, tagBIGDATETIME& before,
+                               tagBIGDATETIME& after) const;
   // The count of a unit 1..8 (no slot for the absent unit 0: every event
   // holds a delta).
   CBigNumber& Count(int unit) { return counts_[unit - 1]; }

@@ -114,7 +114,24 @@ const CFuzzyDate& CFuzzyDate::GetInterpreted() const {
 
 bool CFuzzyDate::IsPresent() const { return low_ == PresentValue.low_ && high_ == PresentValue.high_; }
 
+namespace {
+
+// Year, month and day all given (and so no greatest value either): the
+// date is its own earliest and latest date.
+bool IsWholeFuzzyDate(const BIGDATE& d) { return d.year != 0 && d.month >= 1 && d.month <= 12 && d.day != 0; }
+
+}  // namespace
+
 bool CFuzzyDate::IsValid() const {
+  // Whole dates are their own interpretation, which need not be made.
+  if (IsWholeFuzzyDate(low_) && (high_.IsEmpty() || IsWholeFuzzyDate(high_)) && !IsPresent()) {
+    const BIGDATE& high = high_.IsEmpty() ? low_ : high_;
+    return IsValidDate(low_.day, low_.month, low_.year) && IsValidDate(high.day, high.month, high.year);
+  }
+  return IsValidByInterpretation();
+}
+
+bool CFuzzyDate::IsValidByInterpretation() const {
   const kvn::fuzzy::InterpretedDates i = kvn::fuzzy::InterpretationOf(*this);
   return IsValidDate(i.low.day, i.low.month, i.low.year) && IsValidDate(i.high.day, i.high.month, i.high.year);
 }

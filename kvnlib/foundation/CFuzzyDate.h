@@ -73,6 +73,9 @@ class CFuzzyDate {
   bool IsPresent() const;
   // Both interpreted dates are valid dates.
   bool IsValid() const;
+  // The same always through the interpretation; kept to check the two
+  // agree.
+  bool IsValidByInterpretation() const;
   // Low and high dates today's local date.
   static CFuzzyDate Today();
   static std::size_t GetStoredSize() { return 2 * BIGDATE::STORED_SIZE; }

@@ -25,7 +25,7 @@ void CEventFieldValue::Assign(std::string_view text) {
     std::memcpy(heap, text.data(), size);
     heap[size] = '\0';
     Release();
-    m_Heap = heap;
+    SetHeap(heap);
   }
   m_Size = size;
 }

@@ -62,27 +62,46 @@ class CEventFieldValue {
 
  private:
   // Texts this short (their end included) are kept in the value itself:
-  // most fields of a large list are empty or hold a few characters, and a
-  // value is 16 bytes instead of a string's 32 and more.
-  static constexpr std::uint32_t kInlineBytes = 8;
+  // most fields of a large list are empty or hold a few words (a title, a
+  // place, a category). A value is 20 bytes instead of a string's 32 and
+  // more, and a text of 8 to 11 bytes takes no heap block of its own, which
+  // would cost an allocation and 24 bytes of heap.
+  static constexpr std::uint32_t kInlineBytes = 12;
 
-  const char* Data() const { return m_Size < kInlineBytes ? m_Inline : m_Heap; }
-  void Release() noexcept {
-    if (m_Size >= kInlineBytes) delete[] m_Heap;
+  const char* Data() const { return m_Size < kInlineBytes ? m_Inline : Heap(); }
+  // The address of a longer text, kept in the inline bytes where it is
+  // aligned as an address: a value is aligned for its 32-bit members only,
+  // and a leak checker (as any reader of memory by words) finds only
+  // aligned addresses.
+  std::size_t HeapOffset() const {
+    return reinterpret_cast<std::uintptr_t>(m_Inline) % alignof(char*) == 0 ? 0 : 4;
   }
-  // Takes the other's storage as it stands; the other is left empty.
+  char* Heap() const {
+    char* heap;
+    std::memcpy(&heap, m_Inline + HeapOffset(), sizeof heap);
+    return heap;
+  }
+  void SetHeap(char* heap) { std::memcpy(m_Inline + HeapOffset(), &heap, sizeof heap); }
+  void Release() noexcept {
+    if (m_Size >= kInlineBytes) delete[] Heap();
+  }
+  // Takes the other's storage as it stands; the other is left empty. A
+  // longer text's address moves to where this value keeps it.
   void Steal(CEventFieldValue& other) noexcept {
     m_Size = other.m_Size;
-    std::memcpy(m_Inline, other.m_Inline, kInlineBytes);  // the pointer or the short text
+    if (m_Size >= kInlineBytes)
+      SetHeap(other.Heap());
+    else
+      std::memcpy(m_Inline, other.m_Inline, kInlineBytes);
     other.m_Size = 0;
     other.m_Inline[0] = '\0';
   }
 
   std::uint32_t m_Size = 0;
-  union {
-    char m_Inline[kInlineBytes] = {};
-    char* m_Heap;
-  };
+  // The short text, or the longer text's address.
+  char m_Inline[kInlineBytes] = {};
+  static_assert(kInlineBytes >= 4 + sizeof(char*) && alignof(std::uint32_t) == 4,
+                "a value holds a text's aligned address in its inline bytes");
 };
 
 class CEventRecord {

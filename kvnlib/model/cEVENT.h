@@ -219,8 +219,10 @@ class cEVENT : public cKVNobject {
   IMPORT_CODE SetDelStr(const ARRAY<int>& ids, const char* line, int* failedId = nullptr);
   // Sets text i on id i as SetDelStr does once the line is split: a text
   // may be taken over (left cleaned or emptied), the duration is set last,
-  // the duration and instants are worked out once.
-  IMPORT_CODE SetTexts(const ARRAY<int>& ids, std::vector<std::string>& texts, int* failedId = nullptr);
+  // the duration and instants are worked out once. tabFree: the caller
+  // knows that no text holds a tab, so none is looked for.
+  IMPORT_CODE SetTexts(const ARRAY<int>& ids, std::vector<std::string>& texts, int* failedId = nullptr,
+                       bool tabFree = false);
   // Clears the dates and field values, then reads one record (a line, or
   // several while a quoted text runs on) of any length and sets it as
   // SetDelStr does. Text that is not UTF-8 is read as Windows-1252. The
@@ -283,12 +285,13 @@ class cEVENT : public cKVNobject {
   // The duration and both instants from the entered ends, as every date
   // change with recomputing leaves them.
   void FinishDates();
-  // A property's text as Set takes it: tabs made spaces, spaces trimmed.
-  static void CleanPropertyText(std::string& text);
+  // A property's text as Set takes it: tabs made spaces, spaces trimmed
+  // (tabFree: the text holds no tab).
+  static void CleanPropertyText(std::string& text, bool tabFree = false);
   // Set on a text it may take over (left cleaned or emptied). The entered
   // ends are parsed, but the duration and instants are worked out only by
   // FinishDates, which datesPending (set here) asks for.
-  bool SetText(int id, std::string& text, bool& datesPending);
+  bool SetText(int id, std::string& text, bool& datesPending, bool tabFree = false);
   // Appends the attachments of a list of Link elements; their number.
   int AddXmlAttachment(const char* xml);
   // What working out the duration found on the way, for FinishDates:

@@ -141,9 +141,9 @@ unsigned long cEVENT::Get(int id, char* buffer, unsigned long size) const {
   return 0;
 }
 
-void cEVENT::CleanPropertyText(std::string& text) {
+void cEVENT::CleanPropertyText(std::string& text, bool tabFree) {
   // Most texts hold no tab and no space at either end: nothing to do.
-  const bool hasTab = text.find('\t') != std::string::npos;
+  const bool hasTab = !tabFree && text.find('\t') != std::string::npos;
   if (!hasTab && (text.empty() || (text.front() != ' ' && text.back() != ' '))) return;
   if (hasTab) std::replace(text.begin(), text.end(), '\t', ' ');
   const std::size_t last = text.find_last_not_of(' ');
@@ -164,8 +164,8 @@ bool cEVENT::Set(int id, const char* text) {
   return taken;
 }
 
-bool cEVENT::SetText(int id, std::string& value, bool& datesPending) {
-  CleanPropertyText(value);
+bool cEVENT::SetText(int id, std::string& value, bool& datesPending, bool tabFree) {
+  CleanPropertyText(value, tabFree);
   if (IsStartProperty(id) || IsEndProperty(id)) {
     datesPending = true;
     return ParseUserDate(IsStartProperty(id), value.c_str());

@@ -70,7 +70,7 @@ IMPORT_CODE cEVENT::SetDelStr(const ARRAY<int>& ids, const char* line, int* fail
   return SetTexts(ids, texts, failedId);
 }
 
-IMPORT_CODE cEVENT::SetTexts(const ARRAY<int>& ids, std::vector<std::string>& texts, int* failedId) {
+IMPORT_CODE cEVENT::SetTexts(const ARRAY<int>& ids, std::vector<std::string>& texts, int* failedId, bool tabFree) {
   if (failedId != nullptr) *failedId = -1;
   IMPORT_CODE result = IMPORT_OK;
   const std::string* duration = nullptr;
@@ -83,7 +83,8 @@ IMPORT_CODE cEVENT::SetTexts(const ARRAY<int>& ids, std::vector<std::string>& te
       duration = &texts[static_cast<std::size_t>(i)];
       continue;
     }
-    if (SetText(ids[i], texts[static_cast<std::size_t>(i)], datesPending) || !KvnTypes::IsDateProperty(ids[i]))
+    if (SetText(ids[i], texts[static_cast<std::size_t>(i)], datesPending, tabFree) ||
+        !KvnTypes::IsDateProperty(ids[i]))
       continue;
     if (result == IMPORT_OK && failedId != nullptr) *failedId = ids[i];
     result = IMPORT_BAD_DATE;

@@ -384,6 +384,66 @@ TEST_F(Duration, SubUnitCounts) {
   EXPECT_EQ(GetSubUnitCount(feb, 0, 9), 0);
 }
 
+// Whole years from the first instant of a year skip the unit walk: every
+// value at a year's start (with and without parts and times, with a day
+// carry, with parts of a second), a sample of the others, and whole,
+// fractional and mixed years both ways normalize, and reach, as the walk
+// does.
+TEST_F(Duration, WholeYearsFromAYearStartAsTheWalk) {
+  std::vector<tagBIGDATETIME> starts;
+  const std::vector<tagBIGDATETIME> all = CountedValues();
+  for (std::size_t i = 0; i < all.size(); ++i)
+    if ((all[i].date.month <= 1 && all[i].date.day <= 1) || i % 97 == 0) starts.push_back(all[i]);
+  for (std::int64_t year : {-100000000LL, -2LL, -1LL, 0LL, 1LL, 2LL, 1582LL, 100000000LL}) {
+    tagBIGDATETIME v(BIGDATE(year, 1, 1));
+    starts.push_back(v);
+    v.time.dayCarry = 1;
+    starts.push_back(v);
+    v.time.Set(1, 1, 1, 50);
+    starts.push_back(v);
+  }
+  ASSERT_GE(starts.size(), 300u);
+  std::vector<CDateTimeDelta> deltas;
+  for (double count : {1.0, 2.0, 3.0, 4.0, 100.0, 400.0, 2023.0, 4713.0, 99999999.0, 100000000.0, 100000001.0,
+                       1.5, -1.0, -2.0, -5.0, -2000.0, -100000000.0, -0.5, 0.0})
+    deltas.push_back(Delta(count, DTU_YEARS));
+  CDateTimeDelta yearsAndDays = Delta(2, DTU_YEARS);
+  yearsAndDays += Delta(3, DTU_DAYS);
+  deltas.push_back(yearsAndDays);
+  CDateTimeDelta yearsAndNoMonths = Delta(5, DTU_YEARS);
+  yearsAndNoMonths += Delta(0, DTU_MONTHS);
+  deltas.push_back(yearsAndNoMonths);
+  deltas.push_back(Delta(12, DTU_MONTHS));
+  int shortcuts = 0;
+  for (const tagBIGDATETIME& start : starts) {
+    for (const CDateTimeDelta& delta : deltas) {
+      CDateTimeDelta fast, walked;
+      tagBIGDATETIME fastReached(BIGDATE(7, 7, 7)), walkedReached(BIGDATE(7, 7, 7));
+      const bool fastKnown = delta.Normalize(start, fast, fastReached);
+      const bool walkedKnown = delta.NormalizeStepwise(start, walked, walkedReached);
+      const std::string where = delta.Format() + " from year " + std::to_string(start.date.year) + " month " +
+                                std::to_string(start.date.month) + " day " + std::to_string(start.date.day) +
+                                " hour " + std::to_string(start.time.GetHour());
+      for (int unit = DTU_YEARS; unit <= DTU_SECONDS; ++unit) {
+        ASSERT_EQ(fast.Has(unit), walked.Has(unit)) << where;
+        ASSERT_EQ(fast.Get(unit), walked.Get(unit)) << where;
+        ASSERT_EQ(fast.Get(unit).IsNegative(), walked.Get(unit).IsNegative()) << where;
+      }
+      ASSERT_EQ(fastKnown, walkedKnown) << where;
+      ASSERT_TRUE(fastReached == walkedReached) << where;
+      ASSERT_EQ(fastReached.date.year, walkedReached.date.year) << where;
+      ASSERT_EQ(fastReached.time.dayCarry, walkedReached.time.dayCarry) << where;
+      const bool atYearStart = start.date.month <= 1 && start.date.day <= 1 && start.time.GetHour() <= 1 &&
+                               start.time.GetMinute() <= 1 && start.time.GetSecond() <= 1;
+      if (atYearStart && delta.GetUnitCount() == 1 && delta.Has(DTU_YEARS) && !delta.Get(DTU_YEARS).HasFraction() &&
+          delta.Get(DTU_YEARS).GetMagnitude() >= 1 && delta.Get(DTU_YEARS).GetMagnitude() <= 1000)
+        ++shortcuts;
+    }
+  }
+  // Most whole-year cases from a year start are ones the shortcut takes.
+  EXPECT_GT(shortcuts, 1000);
+}
+
 TEST_F(Duration, StoredFormRoundTrips) {
   CDateTimeDelta d = Delta(-1.5, DTU_YEARS);
   d += Delta(2.25, DTU_DAYS);

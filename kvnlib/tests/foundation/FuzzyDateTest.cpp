@@ -6,6 +6,7 @@
 
 #include "DateTestSupport.h"
 #include "kvnlib/foundation/CFuzzyDateInterpretation.h"
+#include "kvnlib/foundation/Calendar.h"
 #include "kvnlib/foundation/CFuzzyDateTime.h"
 #include "kvnlib/foundation/DateTemplates.h"
 
@@ -437,6 +438,50 @@ TEST_F(FuzzyDate, ValidationAnswersAsEveryTimeCheckDoes) {
   EXPECT_EQ(compared, 30 * 30 * 4);
   EXPECT_GT(timeless, 1000);  // the pairs the time checks are left out for
   EXPECT_GT(refused, 500);    // and answers other than DATE_OK are compared too
+}
+
+// A whole date answers validity from its own parts; every other value
+// through its interpretation. Both must agree over dates of every shape:
+// each part missing or out of range, leap days, both eras, the year range's
+// ends, ranges of two dates, and the present.
+TEST_F(FuzzyDate, ValidityOfWholeDatesAsThroughTheInterpretation) {
+  const std::int64_t years[] = {0, 1, -1, 4, -4, 100, 1582, 1900, 2000, 2023, 2024, -4713,
+                                MAX_DATE_YEAR, MAX_DATE_YEAR + 1, MIN_DATE_YEAR, MIN_DATE_YEAR - 1,
+                                9223372036854775807LL};
+  const int months[] = {0, 1, 2, 4, 9, 12, 13, 255};
+  const int days[] = {0, 1, 28, 29, 30, 31, 32, 255};
+  std::vector<BIGDATE> dates;
+  for (std::int64_t year : years)
+    for (int month : months)
+      for (int day : days)
+        dates.emplace_back(year, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day));
+  ASSERT_GE(dates.size(), 300u);
+  int whole = 0, valid = 0, compared = 0;
+  auto compare = [&](const CFuzzyDate& value) {
+    ++compared;
+    const bool fast = value.IsValid();
+    ASSERT_EQ(fast, value.IsValidByInterpretation())
+        << value.GetLow().year << "-" << int(value.GetLow().month) << "-" << int(value.GetLow().day) << " to "
+        << value.GetHigh().year << "-" << int(value.GetHigh().month) << "-" << int(value.GetHigh().day);
+    if (fast) ++valid;
+  };
+  const BIGDATE empty;
+  for (const BIGDATE& low : dates) {
+    if (low.year != 0 && low.month >= 1 && low.month <= 12 && low.day != 0) ++whole;
+    compare(CFuzzyDate(&low, &empty));
+  }
+  // Ranges: each date with a later, an earlier and a partial second date.
+  for (std::size_t i = 0; i < dates.size(); i += 3) {
+    const BIGDATE& low = dates[i];
+    for (const BIGDATE& high : {dates[(i * 7 + 11) % dates.size()], BIGDATE(2024, 2, 29), BIGDATE(2023, 2, 29),
+                                BIGDATE(1999, 0, 0), BIGDATE(0, 3, 0)})
+      compare(CFuzzyDate(&low, &high));
+  }
+  compare(CFuzzyDate::PresentValue);
+  compare(CFuzzyDate::Today());
+  EXPECT_GT(whole, 300);
+  EXPECT_GT(valid, 300);
+  EXPECT_GT(compared, valid + 300);
 }
 
 }  // namespace

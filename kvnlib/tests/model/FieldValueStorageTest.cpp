@@ -93,6 +93,32 @@ TEST(FieldValueStorage, HoldsWhatAStringHolds) {
   }
 }
 
+// Values shifted through a vector (grown, erased from the front, inserted
+// in the middle) change places between addresses of both alignments: each
+// keeps its text as a vector of strings does.
+TEST(FieldValueStorage, ValuesMovedInAVectorKeepTheirTexts) {
+  const std::vector<std::string> texts = StorageTexts();
+  std::vector<CEventFieldValue> values;
+  std::vector<std::string> model;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    values.emplace_back(static_cast<std::uint32_t>(i), texts[i]);
+    model.push_back(texts[i]);
+  }
+  for (int round = 0; round < 3; ++round) {
+    values.erase(values.begin());
+    model.erase(model.begin());
+    values.emplace(values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), 7, texts[64]);
+    model.insert(model.begin() + static_cast<std::ptrdiff_t>(model.size() / 2), texts[64]);
+    values.shrink_to_fit();
+    ASSERT_EQ(values.size(), model.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(std::string(values[i].Value()), model[i]);
+      EXPECT_EQ(values[i].CStr()[model[i].size()], '\0');
+    }
+  }
+}
+
 // A record given the same steps as a map of strings holds the same texts.
 TEST(FieldValueStorage, RecordFollowsAMapOfStrings) {
   const std::vector<std::string> texts = StorageTexts();
