@@ -19,6 +19,7 @@
 #include "kvnlib/records/CNumberField.h"
 #include "kvnlib/records/RecordReadMode.h"
 #include "kvnlib/records/RecordView.h"
+#include "kvnlib/tests/records/HandMadeRecordFiles.h"
 #include "kvnlib/tests/records/RecordTestUtil.h"
 
 using namespace kvntest;
@@ -28,13 +29,36 @@ namespace {
 constexpr std::uint32_t kViewVersion = 408;
 constexpr std::uint16_t kViewType = 7;
 
-// The fields of the records: an id, the value's stated size (0 for a text,
-// whose size is its length) and the bytes a number occupies.
-struct ViewTestField {
-  std::uint32_t id;
-  std::uint32_t bytes;
-};
-const ViewTestField kViewFields[] = {{9, 4}, {216, 0}, {301, 2}, {303, 4}, {310, 0}, {320, 1}, {330, 8}};
+// The fields of the records: an id, the value's stated size and the bytes
+// it occupies (a text's are its length).
+const HandMadeRecordShape kViewShape{
+    kViewVersion,
+    kViewType,
+    {{9, 4, 4, false}, {216, 0, 0, true}, {301, 2, 2, false}, {303, 4, 4, false}, {310, 0, 0, true},
+     {320, 1, 1, false}, {330, 8, 8, false}},
+    80,
+    10,
+    15,
+    [](std::mt19937& random, const HandMadeField& f, int testCase) {
+      auto pick = [&](std::uint32_t n) { return DrawBelow(random, n); };
+      std::string text;
+      if (!f.text) return text;
+      const std::uint32_t length = pick(4) == 0 ? pick(testCase % 7 == 0 ? 9000 : 300) : pick(12);
+      for (std::uint32_t i = 0; i < length; ++i) {
+        const std::uint32_t kind = pick(40);
+        // Mostly letters; now and then a zero byte, a byte that is not
+        // UTF-8 on its own, or a whole two-byte sequence.
+        if (kind == 0)
+          text += '\0';
+        else if (kind == 1)
+          text += static_cast<char>(0xE9);
+        else if (kind == 2)
+          text += "\xC3\xA9";
+        else
+          text += static_cast<char>('a' + pick(26));
+      }
+      return text;
+    }};
 
 // A field's value as text, from the record object.
 std::string ObjectValue(const CFieldData* v) {
@@ -127,108 +151,22 @@ class RecordViewTest : public ::testing::Test {
 
 TEST_F(RecordViewTest, ViewsAndRecordObjectsGiveTheSameRecordsAndReasons) {
   std::mt19937 random(20261219);
-  auto pick = [&](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); };
   int damagedCases = 0, failedWalks = 0;
   const char* const reasons[] = {"links back", "outside the file", "is cut short", "was expected",
                                  "ends before its field", "already passed"};
   std::vector<int> seen(std::size(reasons));
   for (int c = 0; c < 320; ++c) {
     SCOPED_TRACE("case " + std::to_string(c));
-    ByteWriter w;
-    w.Id("T").U32(kViewVersion).U32(0).U32(0);
-    std::vector<ViewTestField> order(std::begin(kViewFields), std::end(kViewFields));
-    std::shuffle(order.begin(), order.end(), random);
-    order.resize(1 + pick(static_cast<std::uint32_t>(order.size())));
-    std::vector<std::uint32_t> offsets, fieldOffsets;
-    const int records = 1 + static_cast<int>(pick(c % 10 == 0 ? 80 : 10));
-    for (int k = 0; k < records; ++k) {
-      const std::uint32_t at = static_cast<std::uint32_t>(w.Size());
-      const bool empty = pick(15) == 0;
-      std::vector<std::string> texts;
-      std::uint32_t size = 20;
-      for (const ViewTestField& f : order) {
-        std::string text;
-        if (f.bytes == 0) {
-          const std::uint32_t length = pick(4) == 0 ? pick(c % 7 == 0 ? 9000 : 300) : pick(12);
-          for (std::uint32_t i = 0; i < length; ++i) {
-            const std::uint32_t kind = pick(40);
-            // Mostly letters; now and then a zero byte, a byte that is not
-            // UTF-8 on its own, or a whole two-byte sequence.
-            if (kind == 0)
-              text += '\0';
-            else if (kind == 1)
-              text += static_cast<char>(0xE9);
-            else if (kind == 2)
-              text += "\xC3\xA9";
-            else
-              text += static_cast<char>('a' + pick(26));
-          }
-        }
-        texts.push_back(text);
-        if (!empty) size += 20 + (f.bytes == 0 ? static_cast<std::uint32_t>(text.size()) : f.bytes);
-      }
-      w.U32(offsets.empty() ? 0 : offsets.back()).U32(0).U32(pick(3)).U32(size).U16(kViewType);
-      if (!offsets.empty()) w.Patch32(offsets.back() + 4, at);
-      offsets.push_back(at);
-      for (std::size_t i = 0; !empty && i < order.size(); ++i) {
-        const ViewTestField& f = order[i];
-        const std::uint32_t here = static_cast<std::uint32_t>(w.Size());
-        const std::uint32_t bytes = f.bytes == 0 ? static_cast<std::uint32_t>(texts[i].size()) : f.bytes;
-        const bool last = i + 1 == order.size();
-        fieldOffsets.push_back(here);
-        w.U32(i ? fieldOffsets[fieldOffsets.size() - 2] : 0)
-            .U32(last ? 0 : here + 20 + bytes)
-            .U32(f.id)
-            .U32(pick(5))
-            .U32(bytes);
-        if (f.bytes == 0) {
-          w.Text(texts[i]);
-        } else {
-          for (std::uint32_t b = 0; b < bytes; ++b) w.U8(static_cast<std::uint8_t>(pick(3) == 0 ? pick(256) : 0));
-        }
-      }
-    }
-    Bytes bytes = w.Get();
-    if (c % 4 != 0 && bytes.size() > 60) {
-      ++damagedCases;
-      const int kind = static_cast<int>(pick(6));
-      const int count = 1 + static_cast<int>(pick(4));
-      for (int d = 0; d < count; ++d) {
-        if (kind == 0) {
-          bytes[44 + pick(static_cast<std::uint32_t>(bytes.size() - 44))] = static_cast<unsigned char>(pick(256));
-        } else if (kind == 1 && !fieldOffsets.empty()) {
-          const std::uint32_t at = fieldOffsets[pick(static_cast<std::uint32_t>(fieldOffsets.size()))] + 4 * pick(5);
-          const std::uint32_t targets[] = {0, 4, fieldOffsets[pick(static_cast<std::uint32_t>(fieldOffsets.size()))],
-                                           static_cast<std::uint32_t>(bytes.size()) - pick(30), 0xFFFFFFFFu,
-                                           pick(static_cast<std::uint32_t>(bytes.size()))};
-          const std::uint32_t value = targets[pick(6)];
-          for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<unsigned char>(value >> (8 * i));
-        } else if (kind == 2 && bytes.size() > 46) {
-          bytes.resize(bytes.size() - 1 - pick(static_cast<std::uint32_t>(bytes.size() - 46)));
-        } else if (kind == 4 && !fieldOffsets.empty()) {
-          // A field linked back to itself or to the field before it.
-          const std::uint32_t j = pick(static_cast<std::uint32_t>(fieldOffsets.size()));
-          const std::uint32_t to = fieldOffsets[j > 0 && pick(2) ? j - 1 : j];
-          for (int i = 0; i < 4; ++i) bytes[fieldOffsets[j] + 4 + i] = static_cast<unsigned char>(to >> (8 * i));
-        } else if (kind == 3) {
-          // A record's size word or type.
-          const std::uint32_t at = offsets[pick(static_cast<std::uint32_t>(offsets.size()))] + 12 + pick(6);
-          if (at < bytes.size()) bytes[at] = static_cast<unsigned char>(pick(256));
-        } else if (kind == 5 && offsets.size() > 1) {
-          // A record linked back to one before it.
-          const std::uint32_t j = 1 + pick(static_cast<std::uint32_t>(offsets.size() - 1));
-          const std::uint32_t to = offsets[pick(j)];
-          for (int i = 0; i < 4; ++i) bytes[offsets[j] + 4 + i] = static_cast<unsigned char>(to >> (8 * i));
-        }
-      }
-    }
-    WriteFile(file, bytes);
-    const std::uint32_t head = offsets.front();
+    HandMadeRecordFile made = MakeHandMadeRecordFile(random, kViewShape, c);
+    // Every kind of damage, records linked back to earlier ones too.
+    damagedCases += DamageHandMadeRecordFile(random, made, c, RecordDamage::kCount);
+    WriteFile(file, made.bytes);
+    const std::uint32_t head = made.records.front();
     const int viewedBefore = viewed;
-    const std::string plain = Transcript(head, offsets, true);
+    const std::string plain = Transcript(head, made.records, true);
     // The plain way never hands out a view.
     EXPECT_EQ(viewed, viewedBefore);
-    const std::string withViews = Transcript(head, offsets, false);
+    const std::string withViews = Transcript(head, made.records, false);
     EXPECT_EQ(withViews, plain);
     if (plain.find("end: the") != std::string::npos) ++failedWalks;
     for (std::size_t r = 0; r < std::size(reasons); ++r) seen[r] += plain.find(reasons[r]) != std::string::npos;
