@@ -107,7 +107,8 @@ ShapedText::ShapedText(FontPtr font, std::wstring_view text, Shaping shaping) : 
     if (c < 0x80) utf8_ += static_cast<char>(c);
     else kvn::utf8::AppendChar(utf8_, c);
   }
-  if (shaping == Shaping::Full || !measureDirectly()) {
+  direct_ = shaping != Shaping::Full && measureDirectly();
+  if (!direct_) {
     ensureLayout();
     // Each character's share of its glyphs' advances, from the shaped runs.
     std::vector<int> charAtByte(utf8_.size() + 1, -1);
@@ -188,6 +189,17 @@ double ShapedText::WidthOf(std::size_t first, std::size_t end, bool trimTrailing
   if (trimTrailingBlanks)
     while (end > first && IsBlank(end - 1)) --end;
   return starts_[end] - starts_[first];
+}
+
+double ShapedText::WidthAlone(std::size_t first, std::size_t end, bool trimTrailingBlanks) const {
+  end = std::min(end, Length());
+  if (first >= end) return 0;
+  if (trimTrailingBlanks)
+    while (end > first && IsBlank(end - 1)) --end;
+  // Added in the order the text's own start positions add them, from 0.
+  double x = 0;
+  for (std::size_t i = first; i < end; ++i) x += advances_[i];
+  return x;
 }
 
 bool ShapedText::drawDirectly(cairo_t* cr, const FontPtr& font, std::wstring_view text, double advanceFactor,

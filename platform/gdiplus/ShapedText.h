@@ -45,6 +45,14 @@ class ShapedText {
   // Width of characters [first, end), leaving out blanks at its end when
   // trimTrailingBlanks is set.
   double WidthOf(std::size_t first, std::size_t end, bool trimTrailingBlanks) const;
+  // Whether the advances were taken from the font without shaping: each
+  // character's advance is then its own, whatever text surrounds it, so a
+  // part of this text measures as that part shaped alone.
+  bool MeasuredDirectly() const { return direct_; }
+  // WidthOf [first, end) as a text of just those characters would answer
+  // it: their advances added up from the first. Equal to that text's
+  // WidthOf(0, its length, trim) when MeasuredDirectly.
+  double WidthAlone(std::size_t first, std::size_t end, bool trimTrailingBlanks) const;
   // The font's line height: the height of a line of this text.
   double Height() const { return font_->LineHeight(); }
   // A line may break before character i (0 < i < Length), by the
@@ -85,6 +93,7 @@ class ShapedText {
   std::vector<double> starts_;
   mutable std::vector<bool> breaks_;
   mutable bool breaksKnown_ = false;
+  bool direct_ = false;
 };
 
 }  // namespace kvn::gdi
