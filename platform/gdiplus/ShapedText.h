@@ -58,7 +58,14 @@ class ShapedText {
   // A line may break before character i (0 < i < Length), by the
   // language's line-break rules.
   bool CanBreakBefore(std::size_t i) const;
-  bool IsBlank(std::size_t i) const;
+  bool IsBlank(std::size_t i) const { return i < text_.size() && BlankCharacter(text_[i]); }
+  // White space as the C library classifies wide characters (the no-break
+  // spaces are not blanks).
+  static bool BlankCharacter(wchar_t wc) {
+    const auto c = char32_t(wc);
+    return (c >= 9 && c <= 13) || c == 0x20 || c == 0x85 || c == 0x1680 || (c >= 0x2000 && c <= 0x2006) ||
+           (c >= 0x2008 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x205F || c == 0x3000;
+  }
   const Font& GetFont() const { return *font_; }
 
   // Draws the text with its top-left corner at (x, y) in the cairo space,
@@ -87,7 +94,10 @@ class ShapedText {
 
   FontPtr font_;
   std::wstring text_;
-  std::string utf8_;  // the text as handed to the engine
+  // The text as handed to the engine (utf8_), made when first needed.
+  const std::string& engineText() const;
+  mutable std::string utf8_;
+  mutable bool utf8Known_ = false;
   mutable PangoLayout* layout_ = nullptr;
   std::vector<double> advances_;
   std::vector<double> starts_;
