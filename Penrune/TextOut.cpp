@@ -95,6 +95,22 @@ class LineFitter {
     return int(e - p);
   }
 
+  // Describes the line of count characters from first as
+  // CLineDesc::Calculate does. Text measured without shaping measures each
+  // line from this shaping (the same advances, added up alike); shaped
+  // text is shaped again line by line, since a line shaped alone may
+  // differ from its part of the whole.
+  CLineDesc describe(const FontPtr& font, std::size_t first, int count, double limit, int dpi) const {
+    const int last = int(first) + count - 1;
+    CLineDesc line;
+    if (shaped_.MeasuredDirectly() && count > 0 && first + std::size_t(count) <= text_.size())
+      line = CLineDesc(dpi, shaped_.WidthAlone(first, first + std::size_t(count), true), font->LineHeight(),
+                       int(first), last);
+    else
+      line.Calculate(font, text_, int(first), last, limit, dpi);
+    return line;
+  }
+
   // The widest stretch between two places where a line may break: what a
   // limit must hold when words are not broken.
   double widestWord(bool breakWords) const {
@@ -253,8 +269,7 @@ int word_wrapW(kvn::gdi::DeviceContext* dc, std::wstring_view text, CTRect<doubl
     if (n < 0) break;
     widest = std::max(widest, lineWidth);
     if (!wrap) {
-      CLineDesc line;
-      line.Calculate(font, text, int(q), int(q) + n - 1, limit, dpi);
+      const CLineDesc line = fitter.describe(font, q, n, limit, dpi);
       rect.right = rect.left + line.Width();
       rect.bottom = rect.top + line.Height();
       if (lines) lines->Insert(line, -1);
@@ -276,8 +291,7 @@ int word_wrapW(kvn::gdi::DeviceContext* dc, std::wstring_view text, CTRect<doubl
       if (++refits <= 2) continue;
     }
     if (n > 0) {
-      CLineDesc line;
-      line.Calculate(font, text, int(q), int(q) + n - 1, limit, dpi);
+      const CLineDesc line = fitter.describe(font, q, n, limit, dpi);
       widest = std::max(widest, line.Width());
       ++count;
       if (lines) lines->Insert(line, -1);

@@ -30,14 +30,6 @@ inline char32_t shapeable(wchar_t wc) {
   return c;
 }
 
-// White space as the C library classifies wide characters (the no-break
-// spaces are not blanks).
-bool blank(wchar_t wc) {
-  const auto c = char32_t(wc);
-  return (c >= 9 && c <= 13) || c == 0x20 || c == 0x85 || c == 0x1680 || (c >= 0x2000 && c <= 0x2006) ||
-         (c >= 0x2008 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x205F || c == 0x3000;
-}
-
 // What drawing a line of simple text needs of its font without laying it
 // out: the font as the engine loads it, its glyph table and scaled font,
 // and the baseline of a line in it. Fonts made by Font::Create live long,
@@ -100,14 +92,8 @@ bool directCharacter(char32_t c) { return (c >= 0x20 && c < 0x250) || (c >= 0x20
 
 ShapedText::ShapedText(FontPtr font, std::wstring_view text, Shaping shaping) : font_(std::move(font)), text_(text) {
   const std::size_t n = text_.size();
-  utf8_.reserve(n + 8);
-  for (std::size_t i = 0; i < n; ++i) {
-    // ASCII, most of any caption, is one byte of its own.
-    const char32_t c = shapeable(text_[i]);
-    if (c < 0x80) utf8_ += static_cast<char>(c);
-    else kvn::utf8::AppendChar(utf8_, c);
-  }
-  if (shaping == Shaping::Full || !measureDirectly()) {
+  direct_ = shaping != Shaping::Full && measureDirectly();
+  if (!direct_) {
     ensureLayout();
     // Each character's share of its glyphs' advances, from the shaped runs.
     std::vector<int> charAtByte(utf8_.size() + 1, -1);
@@ -148,8 +134,24 @@ bool ShapedText::measureDirectly() {
   return true;
 }
 
+const std::string& ShapedText::engineText() const {
+  // Text measured from the font needs it only to be drawn in full or to
+  // find its line breaks, which most texts never ask for.
+  if (utf8Known_) return utf8_;
+  utf8Known_ = true;
+  utf8_.reserve(text_.size() + 8);
+  for (const wchar_t wc : text_) {
+    // ASCII, most of any caption, is one byte of its own.
+    const char32_t c = shapeable(wc);
+    if (c < 0x80) utf8_ += static_cast<char>(c);
+    else kvn::utf8::AppendChar(utf8_, c);
+  }
+  return utf8_;
+}
+
 void ShapedText::ensureLayout() const {
   if (layout_) return;
+  engineText();
   layout_ = text_engine::NewLayout();
   pango_layout_set_font_description(layout_, font_->Description());
   // Characters keep their own advances, as the platform's string measure
@@ -167,6 +169,7 @@ bool ShapedText::CanBreakBefore(std::size_t i) const {
     const std::size_t n = text_.size();
     breaks_.assign(n, false);
     if (n > 1) {
+      engineText();
       std::vector<PangoLogAttr> attrs(n + 1);
       pango_get_log_attrs(utf8_.data(), int(utf8_.size()), -1, pango_context_get_language(text_engine::Context()),
                           attrs.data(), int(attrs.size()));
@@ -180,14 +183,23 @@ ShapedText::~ShapedText() {
   if (layout_) g_object_unref(layout_);
 }
 
-bool ShapedText::IsBlank(std::size_t i) const { return i < text_.size() && blank(text_[i]); }
-
 double ShapedText::WidthOf(std::size_t first, std::size_t end, bool trimTrailingBlanks) const {
   end = std::min(end, Length());
   if (first >= end) return 0;
   if (trimTrailingBlanks)
     while (end > first && IsBlank(end - 1)) --end;
   return starts_[end] - starts_[first];
+}
+
+double ShapedText::WidthAlone(std::size_t first, std::size_t end, bool trimTrailingBlanks) const {
+  end = std::min(end, Length());
+  if (first >= end) return 0;
+  if (trimTrailingBlanks)
+    while (end > first && IsBlank(end - 1)) --end;
+  // Added in the order the text's own start positions add them, from 0.
+  double x = 0;
+  for (std::size_t i = first; i < end; ++i) x += advances_[i];
+  return x;
 }
 
 bool ShapedText::drawDirectly(cairo_t* cr, const FontPtr& font, std::wstring_view text, double advanceFactor,

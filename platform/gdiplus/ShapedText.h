@@ -45,12 +45,27 @@ class ShapedText {
   // Width of characters [first, end), leaving out blanks at its end when
   // trimTrailingBlanks is set.
   double WidthOf(std::size_t first, std::size_t end, bool trimTrailingBlanks) const;
+  // Whether the advances were taken from the font without shaping: each
+  // character's advance is then its own, whatever text surrounds it, so a
+  // part of this text measures as that part shaped alone.
+  bool MeasuredDirectly() const { return direct_; }
+  // WidthOf [first, end) as a text of just those characters would answer
+  // it: their advances added up from the first. Equal to that text's
+  // WidthOf(0, its length, trim) when MeasuredDirectly.
+  double WidthAlone(std::size_t first, std::size_t end, bool trimTrailingBlanks) const;
   // The font's line height: the height of a line of this text.
   double Height() const { return font_->LineHeight(); }
   // A line may break before character i (0 < i < Length), by the
   // language's line-break rules.
   bool CanBreakBefore(std::size_t i) const;
-  bool IsBlank(std::size_t i) const;
+  bool IsBlank(std::size_t i) const { return i < text_.size() && BlankCharacter(text_[i]); }
+  // White space as the C library classifies wide characters (the no-break
+  // spaces are not blanks).
+  static bool BlankCharacter(wchar_t wc) {
+    const auto c = char32_t(wc);
+    return (c >= 9 && c <= 13) || c == 0x20 || c == 0x85 || c == 0x1680 || (c >= 0x2000 && c <= 0x2006) ||
+           (c >= 0x2008 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x205F || c == 0x3000;
+  }
   const Font& GetFont() const { return *font_; }
 
   // Draws the text with its top-left corner at (x, y) in the cairo space,
@@ -79,12 +94,16 @@ class ShapedText {
 
   FontPtr font_;
   std::wstring text_;
-  std::string utf8_;  // the text as handed to the engine
+  // The text as handed to the engine (utf8_), made when first needed.
+  const std::string& engineText() const;
+  mutable std::string utf8_;
+  mutable bool utf8Known_ = false;
   mutable PangoLayout* layout_ = nullptr;
   std::vector<double> advances_;
   std::vector<double> starts_;
   mutable std::vector<bool> breaks_;
   mutable bool breaksKnown_ = false;
+  bool direct_ = false;
 };
 
 }  // namespace kvn::gdi
