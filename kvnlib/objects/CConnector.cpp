@@ -60,9 +60,24 @@ CConnector& CConnector::operator=(const CConnectorProperties& properties) {
   return *this;
 }
 
+void CConnector::TakeBuilt(CConnector& built) {
+  if (this == &built) return;
+  CConnectorProperties::operator=(built);
+  m_arcRadius = built.m_arcRadius;
+  // The lists trade places, so that the next build reuses this one's room
+  // for its list of segments.
+  m_segments.swap(built.m_segments);
+  built.m_segments.clear();
+  CopyPlacement(built);
+}
+
 void CConnector::CopyGeometry(const CConnector& other) {
-  m_bounds = other.m_bounds;
   m_segments = other.m_segments;
+  CopyPlacement(other);
+}
+
+void CConnector::CopyPlacement(const CConnector& other) {
+  m_bounds = other.m_bounds;
   m_firstMark = other.m_firstMark;
   m_secondMark = other.m_secondMark;
   m_junction = other.m_junction;
