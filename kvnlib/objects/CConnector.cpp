@@ -64,9 +64,11 @@ void CConnector::TakeBuilt(CConnector& built) {
   if (this == &built) return;
   CConnectorProperties::operator=(built);
   m_arcRadius = built.m_arcRadius;
-  // The lists trade places, so that the next build reuses this one's room
-  // for its list of segments.
-  m_segments.swap(built.m_segments);
+  // Each segment's points trade places, and the list of segments of each
+  // side keeps its own room, so that neither a first hand-over nor the
+  // next build makes the list anew.
+  m_segments.resize(built.m_segments.size());
+  for (std::size_t i = 0; i < m_segments.size(); ++i) m_segments[i].swap(built.m_segments[i]);
   built.m_segments.clear();
   CopyPlacement(built);
 }
