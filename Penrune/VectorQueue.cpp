@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <unordered_set>
 
 namespace Penrune {
@@ -189,6 +190,24 @@ int VectorQueue::insertChildren(std::shared_ptr<VectorQueue>&& queue, int positi
   m_commands.swap(queue->m_commands);
   for (const auto& c : m_commands) noteInserted(c.get());
   queue->clear();
+  return num_commands() - 1;
+}
+
+int VectorQueue::takeChildren(VectorQueue& from) {
+  if (&from == this) return -1;
+  bool nested = false;
+  for (const auto& c : from.m_commands) {
+    const VectorQueue* q = c ? c->asQueue() : nullptr;
+    if (!q) continue;
+    if (q == this || q->holds(this)) return -1;
+    nested = true;
+  }
+  clearCaches();
+  if (nested)
+    for (const auto& c : from.m_commands) noteInserted(c.get());
+  m_commands.insert(m_commands.end(), std::make_move_iterator(from.m_commands.begin()),
+                    std::make_move_iterator(from.m_commands.end()));
+  from.clear();
   return num_commands() - 1;
 }
 

@@ -78,6 +78,12 @@ class VectorQueue : public VectorPathCommand, public VectorScalableCommand {
   // else holds takes its list over instead of copying it (the given queue
   // is left empty).
   int insertChildren(std::shared_ptr<VectorQueue>&& queue, int position);
+  // Appends the children of from in their order, moved rather than shared,
+  // and answers the index of the last one (count − 1); from is left empty
+  // but keeps the room of its list, for a queue used again and again. -1
+  // (and nothing changed) when from is this queue or a child would put
+  // this queue inside itself.
+  int takeChildren(VectorQueue& from);
   // Removes the child at index (0..count − 1) and answers the index; an
   // index equal to the count removes nothing; -1 for other indexes.
   int remove(int index);

@@ -331,6 +331,75 @@ TEST(VectorQueue, InsertChildrenTakingOverStillRefusesCycles) {
   EXPECT_EQ(given->num_commands(), 1);
 }
 
+// Moving the children of a reused queue into another gives the same
+// children, in the same order, with the same answers as sharing them; the
+// reused queue is left empty with its room kept.
+TEST(VectorQueue, TakeChildrenGivesWhatInsertingThemGives) {
+  struct Case {
+    int size;
+    bool nested, blending, targetFull;
+    int reserved;
+  };
+  std::vector<Case> cases;
+  for (int size : {0, 1, 2, 3, 5, 8, 13, 40})
+    for (int bits = 0; bits < 8; ++bits)
+      for (int reserved : {0, 4, 64}) cases.push_back({size, (bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, reserved});
+  ASSERT_GT(cases.size(), 150u);
+  std::mt19937 rng(23);
+  auto source = std::make_shared<VectorQueue>();  // reused for every case, as a scratch list is
+  for (int round = 0; round < 2; ++round)
+    for (const Case& c : cases) {
+      source->reserve(c.reserved);
+      for (int i = 0; i < c.size; ++i) {
+        VectorCommandPtr child;
+        if (c.nested && i % 3 == 1) {
+          auto inner = std::make_shared<VectorQueue>(c.blending ? ROP_MULTIPLY : ROP_COPY, c.blending ? 0.5f : 1.0f);
+          inner->insert(std::make_shared<MoveTo>(double(rng() % 50), double(rng() % 50)), -1);
+          child = inner;
+        } else if (i % 4 == 3) {
+          child = std::make_shared<Fill>();
+        } else {
+          child = std::make_shared<MoveTo>(double(rng() % 100) / 4, double(rng() % 100) / 4);
+        }
+        source->insert(child, -1);
+      }
+      auto shared = std::make_shared<VectorQueue>(), moved = std::make_shared<VectorQueue>();
+      if (c.targetFull) {
+        const VectorCommandPtr line = std::make_shared<LineTo>(1.5, 2.5);
+        for (auto& t : {shared, moved}) t->insert(line, -1);
+      }
+      const int expected = shared->insertChildren(source, -1);
+      const int answer = moved->takeChildren(*source);
+      SCOPED_TRACE(testing::Message() << "size " << c.size << " nested " << c.nested << " blending " << c.blending
+                                      << " full " << c.targetFull << " reserved " << c.reserved);
+      EXPECT_EQ(answer, expected);
+      ASSERT_EQ(moved->num_commands(), shared->num_commands());
+      for (int i = 0; i < moved->num_commands(); ++i) EXPECT_EQ(moved->command(i), shared->command(i));
+      EXPECT_EQ(moved->hasChildWithComplexRop(), shared->hasChildWithComplexRop());
+      const CTRect<double> a = moved->bounds(), b = shared->bounds();
+      EXPECT_EQ(a.left, b.left);
+      EXPECT_EQ(a.top, b.top);
+      EXPECT_EQ(a.right, b.right);
+      EXPECT_EQ(a.bottom, b.bottom);
+      EXPECT_EQ(source->num_commands(), 0);
+    }
+}
+
+TEST(VectorQueue, TakeChildrenRefusesItselfAndCycles) {
+  auto self = queueOf({std::make_shared<Fill>()});
+  EXPECT_EQ(self->takeChildren(*self), -1);
+  EXPECT_EQ(self->num_commands(), 1);
+
+  auto outer = std::make_shared<VectorQueue>();
+  auto target = std::make_shared<VectorQueue>();
+  outer->insert(target, -1);
+  VectorQueue source;
+  source.insert(outer, -1);  // target inside outer inside source's children
+  EXPECT_EQ(target->takeChildren(source), -1);
+  EXPECT_EQ(target->num_commands(), 0);
+  EXPECT_EQ(source.num_commands(), 1);
+}
+
 TEST(VectorQueue, ComplexBlendStateFollowsInsertsAndRemovals) {
   auto q = std::make_shared<VectorQueue>();
   EXPECT_FALSE(q->hasChildWithComplexRop());

@@ -152,7 +152,7 @@ void CGFlagChart::BuildConnector(CGFlagEvent& flag) {
   m_connector.SetShowConnectorRange(range && GetShowEndDateConnector());
   m_connector.Build(m_axis, flag, false);
   m_connector.SetShowConnectorRange(range);
-  flag.GetConnector() = m_connector;
+  flag.GetConnector().TakeBuilt(m_connector);
 }
 
 void CGFlagChart::BuildConnectors(bool onlyUnbuilt) {

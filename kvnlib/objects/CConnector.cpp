@@ -60,9 +60,26 @@ CConnector& CConnector::operator=(const CConnectorProperties& properties) {
   return *this;
 }
 
+void CConnector::TakeBuilt(CConnector& built) {
+  if (this == &built) return;
+  CConnectorProperties::operator=(built);
+  m_arcRadius = built.m_arcRadius;
+  // Each segment's points trade places, and the list of segments of each
+  // side keeps its own room, so that neither a first hand-over nor the
+  // next build makes the list anew.
+  m_segments.resize(built.m_segments.size());
+  for (std::size_t i = 0; i < m_segments.size(); ++i) m_segments[i].swap(built.m_segments[i]);
+  built.m_segments.clear();
+  CopyPlacement(built);
+}
+
 void CConnector::CopyGeometry(const CConnector& other) {
-  m_bounds = other.m_bounds;
   m_segments = other.m_segments;
+  CopyPlacement(other);
+}
+
+void CConnector::CopyPlacement(const CConnector& other) {
+  m_bounds = other.m_bounds;
   m_firstMark = other.m_firstMark;
   m_secondMark = other.m_secondMark;
   m_junction = other.m_junction;

@@ -45,6 +45,11 @@ class CConnector : public CConnectorProperties, public CChartObject {
   // Copies properties, geometry and flags; the journal identity stays.
   CConnector(const CConnector& other);
   CConnector& operator=(const CConnector& other);
+  // The same as assigning built, except that built's segments are moved
+  // here instead of copied and built is left without segments (its look,
+  // marks, bounds and flags stay): for a connector built only to be handed
+  // over.
+  void TakeBuilt(CConnector& built);
   // Replaces the properties only.
   CConnector& operator=(const CConnectorProperties& properties);
   ~CConnector() override = default;
@@ -163,6 +168,8 @@ class CConnector : public CConnectorProperties, public CChartObject {
 
  private:
   void CopyGeometry(const CConnector& other);
+  // Everything of the geometry but the segments.
+  void CopyPlacement(const CConnector& other);
   // Shared by the two axis forms: edges, before-axis and vertical flags.
   void PrepareForAxis(const CDeviceAxis& axis, const CGFlagEvent& event);
 

@@ -74,7 +74,7 @@ std::shared_ptr<VectorQueue> NodePart(Build&& build) {
   }
   auto part = NewQueue();
   part->reserve(list->num_commands());
-  part->insertChildren(list, -1);
+  part->takeChildren(*list);
   return part;
 }
 

@@ -584,3 +584,77 @@ TEST_F(Connector, PropertiesOfTheLook) {
   EXPECT_FALSE(con.GetShowConnectorRange());
   EXPECT_FALSE(con.GetProperty(PROPERTY_TYPE(99)).IsSet());
 }
+
+// A connector handed over after its build (its segments moved, not copied)
+// ends the same as one assigned, into receivers that held an earlier
+// connector or none, and the working connector's next build is unchanged,
+// over a table of builds of every shape, direction, clipping and look.
+TEST_F(Connector, HandingOverABuildGivesWhatAssigningItGives) {
+  struct Case {
+    double sx, sy, ax, bx, level;
+    bool vertical, keepGap, range, before, pens;
+    int shape;
+  };
+  std::vector<Case> cases;
+  const double starts[] = {0.5, 2, 3.75, 6};
+  const double ranges[][2] = {{2, 2}, {2, 4}, {0.2, 3}, {5, 9}, {-1, 0.5}, {6.995, 7.005}};
+  for (int i = 0; i < 4 * 6 * 16; ++i) {
+    const int bits = i / 24;
+    const auto& r = ranges[i % 6];
+    cases.push_back({starts[(i / 6) % 4], 5.0 - (i % 3), r[0], r[1], 3.0 + (i % 5) * 0.25, (bits & 1) != 0,
+                     (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0, i % 11 != 5, 1 + i % 7});
+  }
+  ASSERT_GE(cases.size(), 300u);
+  CConnector copyWork(0.05), takeWork(0.05);
+  std::vector<CConnector> copied(7), taken(7);
+  std::size_t withSegments = 0;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    for (CConnector* w : {&copyWork, &takeWork}) {
+      if (c.pens) Look(*w, c.shape, 0.01 + 0.01 * (i % 3), 0.005 * (i % 4));
+      else *w = CConnectorProperties();
+      w->SetShowConnectorRange(c.range);
+      w->SetBeforeAxis(c.before);
+      const CTPoint<double> start = c.vertical ? CTPoint<double>(c.sy, c.sx) : CTPoint<double>(c.sx, c.sy);
+      const CTPoint<double> a = c.vertical ? CTPoint<double>(c.level, c.ax) : CTPoint<double>(c.ax, c.level);
+      const CTPoint<double> b = c.vertical ? CTPoint<double>(c.level, c.bx) : CTPoint<double>(c.bx, c.level);
+      w->Build(start, a, b, 1, 7, c.vertical, 0.5, c.keepGap);
+    }
+    CConnector& byCopy = copied[i % 7];
+    CConnector& byTake = taken[i % 7];
+    byCopy = copyWork;
+    byTake.TakeBuilt(takeWork);
+    if (!byCopy.m_segments.empty()) ++withSegments;
+    SCOPED_TRACE(testing::Message() << "case " << i);
+    ASSERT_EQ(byTake.m_segments.size(), byCopy.m_segments.size());
+    for (std::size_t s = 0; s < byCopy.m_segments.size(); ++s) {
+      ASSERT_EQ(byTake.m_segments[s].size(), byCopy.m_segments[s].size());
+      for (std::size_t p = 0; p < byCopy.m_segments[s].size(); ++p) {
+        EXPECT_EQ(byTake.m_segments[s][p].x, byCopy.m_segments[s][p].x);
+        EXPECT_EQ(byTake.m_segments[s][p].y, byCopy.m_segments[s][p].y);
+      }
+    }
+    EXPECT_EQ(byTake.Compare(byCopy), 0);
+    EXPECT_EQ(byTake.GetArcRadius(), byCopy.GetArcRadius());
+    EXPECT_EQ(byTake.FirstMark(), byCopy.FirstMark());
+    EXPECT_EQ(byTake.SecondMark(), byCopy.SecondMark());
+    EXPECT_EQ(byTake.Junction(), byCopy.Junction());
+    const CTRect<double> rt = byTake.AsRect(), rc = byCopy.AsRect();
+    EXPECT_EQ(rt.left, rc.left);
+    EXPECT_EQ(rt.top, rc.top);
+    EXPECT_EQ(rt.right, rc.right);
+    EXPECT_EQ(rt.bottom, rc.bottom);
+    EXPECT_EQ(byTake.IsBeforeAxis(), byCopy.IsBeforeAxis());
+    EXPECT_EQ(byTake.IsVertical(), byCopy.IsVertical());
+    EXPECT_EQ(byTake.IsClippedAtStart(), byCopy.IsClippedAtStart());
+    EXPECT_EQ(byTake.IsClippedAtEnd(), byCopy.IsClippedAtEnd());
+    EXPECT_EQ(byTake.GetShowConnectorRange(), byCopy.GetShowConnectorRange());
+    EXPECT_TRUE(takeWork.m_segments.empty());
+  }
+  EXPECT_GT(withSegments, cases.size() / 2);
+  // Handing a connector to itself changes nothing.
+  CConnector& last = taken[(cases.size() - 1) % 7];
+  const std::size_t count = last.m_segments.size();
+  last.TakeBuilt(last);
+  EXPECT_EQ(last.m_segments.size(), count);
+}
