@@ -153,6 +153,20 @@ int VectorQueue::insert(const std::shared_ptr<VectorQueue>& queue, int position)
   return insert(std::static_pointer_cast<VectorCommand>(queue), position);
 }
 
+bool VectorQueue::admitChildren(const CommandList& children) {
+  bool nested = false;
+  for (const auto& c : children) {
+    const VectorQueue* q = c ? c->asQueue() : nullptr;
+    if (!q) continue;
+    if (q == this || q->holds(this)) return false;
+    nested = true;
+  }
+  clearCaches();
+  if (nested)
+    for (const auto& c : children) noteInserted(c.get());
+  return true;
+}
+
 int VectorQueue::insertChildren(const std::shared_ptr<VectorQueue>& queue, int position) {
   if (!queue || position > num_commands()) return -1;
   // The child's own list, unless the queue is inserted into itself (whose
@@ -160,18 +174,7 @@ int VectorQueue::insertChildren(const std::shared_ptr<VectorQueue>& queue, int p
   CommandList ownCopy;
   if (queue.get() == this) ownCopy = m_commands;
   const CommandList& children = queue.get() == this ? ownCopy : queue->m_commands;
-  // Each child is asked once whether it is a queue; only queues can close
-  // a cycle or bring a blend.
-  bool nested = false;
-  for (const auto& c : children) {
-    const VectorQueue* q = c ? c->asQueue() : nullptr;
-    if (!q) continue;
-    if (q == this || q->holds(this)) return -1;
-    nested = true;
-  }
-  clearCaches();
-  if (nested)
-    for (const auto& c : children) noteInserted(c.get());
+  if (!admitChildren(children)) return -1;
   if (position < 0) {
     m_commands.insert(m_commands.end(), children.begin(), children.end());
     return num_commands() - 1;
@@ -194,17 +197,7 @@ int VectorQueue::insertChildren(std::shared_ptr<VectorQueue>&& queue, int positi
 }
 
 int VectorQueue::takeChildren(VectorQueue& from) {
-  if (&from == this) return -1;
-  bool nested = false;
-  for (const auto& c : from.m_commands) {
-    const VectorQueue* q = c ? c->asQueue() : nullptr;
-    if (!q) continue;
-    if (q == this || q->holds(this)) return -1;
-    nested = true;
-  }
-  clearCaches();
-  if (nested)
-    for (const auto& c : from.m_commands) noteInserted(c.get());
+  if (&from == this || !admitChildren(from.m_commands)) return -1;
   m_commands.insert(m_commands.end(), std::make_move_iterator(from.m_commands.begin()),
                     std::make_move_iterator(from.m_commands.end()));
   from.clear();

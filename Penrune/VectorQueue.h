@@ -197,6 +197,11 @@ class VectorQueue : public VectorPathCommand, public VectorScalableCommand {
   // the heap hands the outgrown lists to the next queues, where a slab
   // would keep them as waste.
   using CommandList = std::vector<VectorCommandPtr>;
+  // Readies the queue to take children: false when one of them would close
+  // a cycle; else the caches are cleared and nested queues' blends noted.
+  // Each child is asked once whether it is a queue; only queues can close
+  // a cycle or bring a blend.
+  bool admitChildren(const CommandList& children);
 
   CommandList m_commands;
   // What playback keeps on first use may be worked out by several threads
