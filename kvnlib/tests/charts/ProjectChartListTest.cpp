@@ -12,21 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "ChartFixture.h"
+#include "ProjectChartFixture.h"
 #include "kvnlib/charts/CProjectChart.h"
 
 namespace {
 
-class ProjectListOnce : public ChartTest, public ::testing::WithParamInterface<int> {
+class ProjectListOnce : public ProjectChartTest, public ::testing::WithParamInterface<int> {
  protected:
-  void SetUp() override {
-    ChartTest::SetUp();
-    cKVNobjectDisableJournal quiet;
-    ASSERT_NE(list_.Charts().Add(KvnTypes::KVN_RT_PROJECT_CHART, -1), nullptr);
-  }
-
-  CProjectChart& Chart() { return *list_.Charts()[1].GetProjectChart(); }
-
   // The events of the chart's list, by title, in its order.
   std::vector<std::string> Listed() {
     std::vector<std::string> titles;

@@ -10,20 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "ChartFixture.h"
+#include "ProjectChartFixture.h"
 #include "kvnlib/charts/CProjectChart.h"
 #include "kvnlib/objects/CGProjectEvent.h"
 
 namespace {
 
-class ProjectRowTexts : public ChartTest {
+class ProjectRowTexts : public ProjectChartTest {
  protected:
-  void SetUp() override {
-    ChartTest::SetUp();
-    cKVNobjectDisableJournal quiet;
-    ASSERT_NE(list_.Charts().Add(KvnTypes::KVN_RT_PROJECT_CHART, -1), nullptr);
-  }
-
   // Tasks with ids, titles short and long (some cut to fit), categories
   // differing only in case and none, dates over decades with and without
   // ends, some with times of day.
@@ -50,7 +44,7 @@ class ProjectRowTexts : public ChartTest {
 
   CProjectChart& LaidOut(bool relative, bool rowNumbers) {
     cKVNobjectDisableJournal quiet;
-    CProjectChart& chart = *list_.Charts()[1].GetProjectChart();
+    CProjectChart& chart = Chart();
     chart.SetEventArray(&list_, false);
     chart.Init(nullptr, CReportEngine::GetDefaultChartSize(), CReportEngine::GetDefaultChartSize());
     chart.SetRelativeEvents(relative);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ChartFixture.h"
+#include "ProjectChartFixture.h"
 #include "Penrune/BmpPainter.h"
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/charts/CProjectChart.h"
@@ -40,16 +40,8 @@ std::vector<std::uint32_t> ColumnIds(const CProjectChart& chart) {
   return out;
 }
 
-class ProjectChart : public ChartTest {
+class ProjectChart : public ProjectChartTest {
  protected:
-  void SetUp() override {
-    ChartTest::SetUp();
-    cKVNobjectDisableJournal quiet;
-    ASSERT_NE(list_.Charts().Add(KvnTypes::KVN_RT_PROJECT_CHART, -1), nullptr);
-  }
-
-  CProjectChart& Chart() { return *list_.Charts()[1].GetProjectChart(); }
-
   void SmallDocument() {
     const struct {
       const char* id;

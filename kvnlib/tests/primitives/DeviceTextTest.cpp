@@ -59,6 +59,25 @@ class DeviceTextTest : public JournalTest {
   }
 };
 
+// A wrap's answer (its line count, rectangle and lines) is the expected one,
+// bit for bit.
+template <class Lines, class ExpectedLines>
+void ExpectSameWrap(int count, const CTRect<double>& r, const Lines& lines, int expectedCount,
+                    const CTRect<double>& expected, const ExpectedLines& expectedLines) {
+  EXPECT_EQ(count, expectedCount);
+  EXPECT_EQ(r.left, expected.left);
+  EXPECT_EQ(r.top, expected.top);
+  EXPECT_EQ(r.right, expected.right);
+  EXPECT_EQ(r.bottom, expected.bottom);
+  ASSERT_EQ(lines.Length(), expectedLines.Length());
+  for (int k = 0; k < lines.Length(); ++k) {
+    EXPECT_EQ(lines[k].First(), expectedLines[k].First());
+    EXPECT_EQ(lines[k].Last(), expectedLines[k].Last());
+    EXPECT_EQ(lines[k].Width(), expectedLines[k].Width());
+    EXPECT_EQ(lines[k].Height(), expectedLines[k].Height());
+  }
+}
+
 }  // namespace
 
 TEST_F(DeviceTextTest, MinimumLineCountCountsLines) {
@@ -429,18 +448,7 @@ TEST_F(DeviceTextTest, RememberedWrapsEqualFreshWrapsWhereverTheRectangleLies) {
       const int n = CDeviceText::WordWrap(text, c.font, c.breakWords, 0, &r, &lines, true);
       if (std::fabs(expected.Width() - c.rect.Width()) < 0.015) expected.right = c.rect.right;
       expected = expected.AbsSize();
-      EXPECT_EQ(n, expectedLines.Length());
-      EXPECT_EQ(r.left, expected.left);
-      EXPECT_EQ(r.top, expected.top);
-      EXPECT_EQ(r.right, expected.right);
-      EXPECT_EQ(r.bottom, expected.bottom);
-      ASSERT_EQ(lines.Length(), expectedLines.Length());
-      for (int k = 0; k < lines.Length(); ++k) {
-        EXPECT_EQ(lines[k].First(), expectedLines[k].First());
-        EXPECT_EQ(lines[k].Last(), expectedLines[k].Last());
-        EXPECT_EQ(lines[k].Width(), expectedLines[k].Width());
-        EXPECT_EQ(lines[k].Height(), expectedLines[k].Height());
-      }
+      ExpectSameWrap(n, r, lines, expectedLines.Length(), expected, expectedLines);
     }
     // Every case is a wrap of its own except the two places of the same
     // width and font (1.5 inches at two origins may round apart; at most
@@ -518,18 +526,7 @@ TEST_F(DeviceTextTest, WrapsOfVariedTextsEqualTheTextLayersOwn) {
       CTRect<double> r = start;
       TEXTOUT::CLineDescCollection lines;
       const int n = CDeviceText::WordWrap(text.c_str(), &font, breakWords, 0, &r, &lines, trim);
-      EXPECT_EQ(n, expectedCount);
-      EXPECT_EQ(r.left, expected.left);
-      EXPECT_EQ(r.top, expected.top);
-      EXPECT_EQ(r.right, expected.right);
-      EXPECT_EQ(r.bottom, expected.bottom);
-      ASSERT_EQ(lines.Length(), expectedLines.Length());
-      for (int k = 0; k < lines.Length(); ++k) {
-        EXPECT_EQ(lines[k].First(), expectedLines[k].First());
-        EXPECT_EQ(lines[k].Last(), expectedLines[k].Last());
-        EXPECT_EQ(lines[k].Width(), expectedLines[k].Width());
-        EXPECT_EQ(lines[k].Height(), expectedLines[k].Height());
-      }
+      ExpectSameWrap(n, r, lines, expectedCount, expected, expectedLines);
     }
   }
 }
