@@ -11,28 +11,53 @@ constexpr double kSkylineNone = std::numeric_limits<double>::infinity();
 }  // namespace
 
 CGFlagChartSkyline::MinTree::MinTree(int n)
-    : m_n(n), m_whole(static_cast<std::size_t>(4 * n), kSkylineNone), m_below(static_cast<std::size_t>(4 * n), kSkylineNone) {}
+    : m_n(n), m_whole(static_cast<std::size_t>(2 * n), kSkylineNone), m_below(static_cast<std::size_t>(2 * n), kSkylineNone) {}
 
-void CGFlagChartSkyline::MinTree::Put(int node, int lo, int hi, int first, int last, double v) {
-  if (last < lo || hi < first) return;
-  double& below = m_below[static_cast<std::size_t>(node)];
-  below = std::min(below, v);
-  if (first <= lo && hi <= last) {
-    double& whole = m_whole[static_cast<std::size_t>(node)];
-    whole = std::min(whole, v);
-    return;
+namespace {
+
+// Calls visit for every node above the leaf first + n (or last + n) whose
+// range reaches beyond [first, last]: the nodes that hold part of the
+// range, whose tags a put passes on and a query takes in. Once one does,
+// so does every node above it.
+template <class Visit>
+void SkylinePartialAncestors(int n, int leaf, int first, int last, Visit visit) {
+  int node = leaf >> 1, height = 1;
+  for (; node > 0; node >>= 1, ++height) {
+    const int lo = (node << height) - n, hi = lo + (1 << height) - 1;
+    if (lo < first || hi > last) break;
   }
-  const int mid = lo + (hi - lo) / 2;
-  Put(2 * node, lo, mid, first, last, v);
-  Put(2 * node + 1, mid + 1, hi, first, last, v);
+  for (; node > 0; node >>= 1) visit(static_cast<std::size_t>(node));
 }
 
-double CGFlagChartSkyline::MinTree::Least(int node, int lo, int hi, int first, int last) const {
-  if (last < lo || hi < first) return kSkylineNone;
-  if (first <= lo && hi <= last) return m_below[static_cast<std::size_t>(node)];
-  const int mid = lo + (hi - lo) / 2;
-  return std::min({m_whole[static_cast<std::size_t>(node)], Least(2 * node, lo, mid, first, last),
-                   Least(2 * node + 1, mid + 1, hi, first, last)});
+}  // namespace
+
+void CGFlagChartSkyline::MinTree::Put(int first, int last, double v) {
+  // The nodes that make up the range exactly take the value whole; every
+  // node holding part of it keeps it as the least below.
+  auto cover = [&](int node) {
+    const auto i = static_cast<std::size_t>(node);
+    m_below[i] = std::min(m_below[i], v);
+    m_whole[i] = std::min(m_whole[i], v);
+  };
+  for (int l = first + m_n, r = last + m_n + 1; l < r; l >>= 1, r >>= 1) {
+    if (l & 1) cover(l++);
+    if (r & 1) cover(--r);
+  }
+  auto pass = [&](std::size_t i) { m_below[i] = std::min(m_below[i], v); };
+  SkylinePartialAncestors(m_n, first + m_n, first, last, pass);
+  if (last != first) SkylinePartialAncestors(m_n, last + m_n, first, last, pass);
+}
+
+double CGFlagChartSkyline::MinTree::Least(int first, int last) const {
+  double least = kSkylineNone;
+  for (int l = first + m_n, r = last + m_n + 1; l < r; l >>= 1, r >>= 1) {
+    if (l & 1) least = std::min(least, m_below[static_cast<std::size_t>(l++)]);
+    if (r & 1) least = std::min(least, m_below[static_cast<std::size_t>(--r)]);
+  }
+  auto take = [&](std::size_t i) { least = std::min(least, m_whole[i]); };
+  SkylinePartialAncestors(m_n, first + m_n, first, last, take);
+  if (last != first) SkylinePartialAncestors(m_n, last + m_n, first, last, take);
+  return least;
 }
 
 CGFlagChartSkyline::CGFlagChartSkyline(double from, double to)

@@ -14,6 +14,7 @@
 class CGFlagChartSkyline {
  public:
   static constexpr int kBins = 4096;
+  static_assert((kBins & (kBins - 1)) == 0, "the bins fill a complete tree");
 
   // Bins over [from, to] along; anything beyond counts for the end bins.
   // A range that is empty or not a number keeps a single bin.
@@ -30,20 +31,21 @@ class CGFlagChartSkyline {
   // The bins [first, last] of a stretch; false for one that is not a number.
   bool Bins(double along0, double along1, int& first, int& last) const;
   // A segment tree of minima with a tag per node: the least value put on
-  // the node's whole range, and the least value anywhere below it.
+  // the node's whole range, and the least value anywhere below it. Node 1
+  // is the root and node i has the children 2i and 2i + 1, so the leaves
+  // are nodes n … 2n − 1 and both walks go up from them in a loop: a flag
+  // chart asks once for every flag it places and adds every flag placed.
   struct MinTree {
+    // n: a power of two.
     explicit MinTree(int n);
-    void Put(int first, int last, double v) { Put(1, 0, m_n - 1, first, last, v); }
-    double Least(int first, int last) const { return Least(1, 0, m_n - 1, first, last); }
+    void Put(int first, int last, double v);
+    double Least(int first, int last) const;
 
    private:
-    void Put(int node, int lo, int hi, int first, int last, double v);
-    double Least(int node, int lo, int hi, int first, int last) const;
     int m_n;
     std::vector<double> m_whole;  // put on the whole node
     std::vector<double> m_below;  // least anywhere in the node
   };
-
   double m_from;
   double m_binWidth;
   int m_bins;
