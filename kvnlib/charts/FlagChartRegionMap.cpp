@@ -17,8 +17,20 @@ std::atomic<int> regionPlainScopes{0};
 
 bool RegionPlainSearchHere() { return regionPlainScopes.load(std::memory_order_relaxed) != 0 && regionPlainSearch; }
 
+// The most rectangles of a row that a search steps over one by one.
+constexpr std::ptrdiff_t kRegionShortRow = 12;
+
 // Rows are numbered within ±2^40, far beyond any chart.
 constexpr double kRegionRowLimit = 1099511627776.0;
+
+// The floor of a number within ±2^40 (so within the range of the whole
+// number it is cut to): the cut, one less where it dropped a negative
+// fraction. It is what std::floor gives, without a call for every row a
+// search looks up.
+std::int64_t RegionFloor(double v) {
+  const auto cut = static_cast<std::int64_t>(v);
+  return static_cast<double>(cut) > v ? cut - 1 : cut;
+}
 
 // The nearest of the candidates so far: by distance between centres, the
 // earlier stored on ties.
@@ -62,9 +74,11 @@ ChartObjectRegionMap::ChartObjectRegionMap(double rowHeight)
     : m_rowHeight(rowHeight > 0 && std::isfinite(rowHeight) ? rowHeight : 1.0) {}
 
 bool ChartObjectRegionMap::RowOf(double v, std::int64_t& row) const {
-  const double r = std::floor(v / m_rowHeight);
+  // Held first and then cut down, as the limits are whole numbers: the
+  // same row as the floor held to the limits.
+  const double r = v / m_rowHeight;
   if (std::isnan(r)) return false;
-  row = static_cast<std::int64_t>(std::clamp(r, -kRegionRowLimit, kRegionRowLimit));
+  row = RegionFloor(std::clamp(r, -kRegionRowLimit, kRegionRowLimit));
   return true;
 }
 
@@ -92,7 +106,7 @@ bool ChartObjectRegionMap::MakeRows(std::int64_t first, std::int64_t last) {
 }
 
 void ChartObjectRegionMap::Add(const CChartObject* object, const CTRect<double>& rect) {
-  m_entries.push_back(Entry{rect, m_entries.size(), object});
+  m_entries.push_back(Entry{rect, m_count++, object});
   const Entry* stored = &m_entries.back();
   std::int64_t r0 = 0, r1 = 0;
   if (!RegionRowable(rect) || !RowOf(rect.top, r0) || !RowOf(rect.bottom, r1) || r1 - r0 + 1 > kMaxRowsPerRect ||
@@ -124,9 +138,8 @@ bool ChartObjectRegionMap::Collect(const CTRect<double>& rect, std::vector<const
   return !out.empty();
 }
 
-bool ChartObjectRegionMap::FindNearestOverlap(const CTRect<double>& rect, CTRect<double>& hit) const {
+bool ChartObjectRegionMap::FindNearestStored(const CTRect<double>& rect, CTRect<double>& hit) const {
   hit = CTRect<double>(0, 0, 0, 0);
-  if (m_entries.empty()) return false;
   // The nearest overlapping rectangle, the earlier stored on ties: the
   // order in which candidates are met (and meeting one twice, from two
   // rows) does not matter.
@@ -139,17 +152,24 @@ bool ChartObjectRegionMap::FindNearestOverlap(const CTRect<double>& rect, CTRect
     r0 = std::max(std::min(a, b), m_firstRow);
     r1 = std::min(std::max(a, b), last);
   }
-  if (r1 - r0 + 1 > static_cast<std::int64_t>(m_entries.size()) || RegionPlainSearchHere()) {
+  if (r1 - r0 + 1 > static_cast<std::int64_t>(m_count) || RegionPlainSearchHere()) {
     for (const Entry& e : m_entries) nearest.Consider(rect, e.rect, &e);
   } else {
-    for (std::int64_t r = r0; r <= r1; ++r) {
-      const Row& row = m_rows[static_cast<std::size_t>(r - m_firstRow)];
+    const Row* row = m_rows.data() + (r0 - m_firstRow);
+    for (std::int64_t r = r0; r <= r1; ++r, ++row) {
+      if (row->slots.empty()) continue;
+      const Slot* it = row->slots.data();
+      const Slot* const end = it + row->slots.size();
       // A rectangle reaching the query's left edge starts at most the
       // row's widest rectangle before it (with room for rounding).
-      const double from = rect.left - row.widest * (1 + 1e-9) - 1e-9;
-      auto it = std::lower_bound(row.slots.begin(), row.slots.end(), from,
-                                 [](const Slot& s, double left) { return s.rect.left < left; });
-      for (; it != row.slots.end() && !(it->rect.left > rect.right); ++it) nearest.Consider(rect, it->rect, it->entry);
+      const double from = rect.left - row->widest * (1 + 1e-9) - 1e-9;
+      // Rows hold a few rectangles each: stepping over the first is
+      // quicker than halving, until a row is long.
+      if (end - it > kRegionShortRow)
+        it = std::lower_bound(it, end, from, [](const Slot& s, double left) { return s.rect.left < left; });
+      else
+        while (it != end && it->rect.left < from) ++it;
+      for (; it != end && !(it->rect.left > rect.right); ++it) nearest.Consider(rect, it->rect, it->entry);
     }
     for (const Slot& s : m_loose) nearest.Consider(rect, s.rect, s.entry);
   }

@@ -42,7 +42,15 @@ class ChartObjectRegionMap {
   // Among the stored rectangles that overlap the rectangle (touching
   // counts), the one whose centre is nearest to its centre (the earlier
   // stored on ties) goes to hit; hit is all zeros when none overlaps.
-  bool FindNearestOverlap(const CTRect<double>& rect, CTRect<double>& hit) const;
+  // A flag asks each map at every step, and most often the map of flags
+  // the user placed holds none: an empty map answers at once.
+  bool FindNearestOverlap(const CTRect<double>& rect, CTRect<double>& hit) const {
+    if (m_count == 0) {
+      hit = CTRect<double>(0, 0, 0, 0);
+      return false;
+    }
+    return FindNearestStored(rect, hit);
+  }
   // While one lives on a thread, FindNearestOverlap on that thread looks
   // at every stored rectangle instead of the rows' (the plain search the
   // index must agree with; for tests).
@@ -56,7 +64,7 @@ class ChartObjectRegionMap {
    private:
     bool m_previous;
   };
-  std::size_t Count() const { return m_entries.size(); }
+  std::size_t Count() const { return m_count; }
   // Rectangles kept outside the rows (too tall, too far out or not a
   // number), which every search looks at; for tests.
   std::size_t LooseCount() const { return m_loose.size(); }
@@ -83,9 +91,12 @@ class ChartObjectRegionMap {
   // The rows [first, last] listed in m_rows, made room for; false when the
   // index would span too many.
   bool MakeRows(std::int64_t first, std::int64_t last);
+  // FindNearestOverlap in a map that holds a rectangle.
+  bool FindNearestStored(const CTRect<double>& rect, CTRect<double>& hit) const;
 
   double m_rowHeight;
   std::deque<Entry> m_entries;  // stable addresses
+  std::size_t m_count = 0;      // m_entries.size(), which a deque works out each time
   std::vector<Row> m_rows;  // rows m_firstRow, m_firstRow + 1, …
   std::int64_t m_firstRow = 0;
   std::vector<Slot> m_loose;

@@ -610,4 +610,59 @@ TEST(FlagChartRegionMap, TheRowsAgreeWithLookingAtEveryRectangle) {
   EXPECT_GT(found, 1000);
 }
 
+// Rows of every length, from empty to dozens of rectangles (a search steps
+// over the first few of a short row and halves a long one), and edges on
+// and just off row boundaries on both sides of zero: every query is
+// answered as a look at every stored rectangle answers it.
+TEST(FlagChartRegionMap, ShortAndLongRowsAgreeWithLookingAtEveryRectangle) {
+  unsigned seed = 9001;
+  auto next = [&seed](double lo, double hi) {
+    seed = seed * 1103515245u + 12345u;
+    return lo + (hi - lo) * static_cast<double>((seed >> 8) & 0xFFFF) / 65535.0;
+  };
+  // An edge: anywhere, on a row boundary, or a hair either side of one.
+  auto edge = [&](double lo, double hi, double rowHeight) {
+    const double v = next(lo, hi);
+    switch (static_cast<int>(next(0, 4.999))) {
+      case 0: return std::floor(v / rowHeight) * rowHeight;
+      case 1: return std::nextafter(std::floor(v / rowHeight) * rowHeight, -1e300);
+      case 2: return std::nextafter(std::floor(v / rowHeight) * rowHeight, 1e300);
+      default: return v;
+    }
+  };
+  struct Crowd {
+    double rowHeight;
+    int rects;
+    double width, tallest;  // across the map's 20 inches: how crowded its rows are
+  };
+  const Crowd crowds[] = {{0.5, 40, 20, 0.9},  {0.5, 400, 20, 0.9}, {0.5, 1500, 20, 0.9}, {1.0, 600, 4, 0.3},
+                          {0.25, 300, 20, 2}, {2.0, 900, 20, 0.2}, {0.5, 800, 1, 0.6}};
+  int compared = 0, found = 0;
+  for (const Crowd& crowd : crowds) {
+    ChartObjectRegionMap map(crowd.rowHeight);
+    for (int i = 0; i < crowd.rects; ++i) {
+      const double x = next(-10, 10), y = edge(-6, 6, crowd.rowHeight);
+      const double bottom = i % 9 == 0 ? edge(y, y + crowd.tallest, crowd.rowHeight) : y + next(0, crowd.tallest);
+      map.Add(nullptr, CTRect<double>(x, y, x + next(0, crowd.width), std::max(y, bottom)));
+    }
+    for (int i = 0; i < 400; ++i) {
+      const double x = next(-12, 12), y = edge(-7, 7, crowd.rowHeight);
+      const CTRect<double> q(x, y, x + next(0, 2), std::max(y, edge(y, y + 1, crowd.rowHeight)));
+      CTRect<double> fast, plain;
+      const bool a = map.FindNearestOverlap(q, fast);
+      bool b = false;
+      {
+        ChartObjectRegionMap::PlainSearch scope;
+        b = map.FindNearestOverlap(q, plain);
+      }
+      ASSERT_EQ(a, b) << crowd.rects << " " << i;
+      ASSERT_EQ(fast, plain) << crowd.rects << " " << i;
+      ++compared;
+      found += a;
+    }
+  }
+  EXPECT_GT(found, compared / 3);
+  EXPECT_LT(found, compared);
+}
+
 }  // namespace
