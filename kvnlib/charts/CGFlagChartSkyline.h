@@ -35,21 +35,25 @@ class CGFlagChartSkyline {
   // is the root and node i has the children 2i and 2i + 1, so the leaves
   // are nodes n … 2n − 1 and both walks go up from them in a loop: a flag
   // chart asks once for every flag it places and adds every flag placed.
+  // Each node keeps two such values side by side (the near edges and the
+  // far edges negated), so one walk serves both.
   struct MinTree {
     // n: a power of two.
     explicit MinTree(int n);
-    void Put(int first, int last, double v);
-    double Least(int first, int last) const;
+    void Put(int first, int last, double v0, double v1);
+    void Least(int first, int last, double& v0, double& v1) const;
 
    private:
+    struct Node {
+      double whole[2];  // put on the whole node
+      double below[2];  // least anywhere in the node
+    };
     int m_n;
-    std::vector<double> m_whole;  // put on the whole node
-    std::vector<double> m_below;  // least anywhere in the node
+    std::vector<Node> m_nodes;
   };
   double m_from;
   double m_binWidth;
   int m_bins;
-  MinTree m_near;  // near edges
-  MinTree m_far;   // far edges, negated
+  MinTree m_tree;  // near edges, far edges negated
   bool m_any = false;
 };
