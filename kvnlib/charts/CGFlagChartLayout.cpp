@@ -62,11 +62,14 @@ double FlagLegLength(const CConnector& c) {
 // The obstacles of one ShuffleEvents pass and the side counters that carry
 // over from one flag to the next.
 struct CGFlagChart::PlacementState {
-  // Rows about as tall as a flag for the flags; the legs reach far across
-  // and are looked up only where a flag meets no other flag.
+  // Rows about as tall as a flag with its gap for the flags (a flag then
+  // spans one or two rows, rather than two or three of half that height,
+  // which cost more to visit than the longer rows to step through); the
+  // legs reach far across and are looked up only where a flag meets no
+  // other flag.
   ChartObjectRegionMap axisMap{1.0};       // A: the axis band, long connector legs of fixed flags
-  ChartObjectRegionMap fixedMap{0.5};      // B: flags the user placed
-  ChartObjectRegionMap placedMap{0.5};     // C: flags placed in this pass
+  ChartObjectRegionMap fixedMap{0.75};     // B: flags the user placed
+  ChartObjectRegionMap placedMap{0.75};    // C: flags placed in this pass
   ChartObjectRegionMap connectorMap{1.0};  // D: connector legs of flags placed in this pass
   // How far the flags of maps B and C reach across over each stretch.
   std::optional<CGFlagChartSkyline> skyline;
