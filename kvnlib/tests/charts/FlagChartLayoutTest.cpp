@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -281,6 +282,99 @@ TEST_F(FlagLayout, TheIndexedPlacementAgreesWithThePlainSearch) {
   EXPECT_GT(farBelow, 10);
   EXPECT_GT(tall, 20);
 }
+
+// A table of documents placed both ways: by the region maps' rows and by
+// looking at every stored rectangle. Flags all on one date, clustered in a
+// few days, spread over years; with and without end dates; some with
+// captions that wrap into tall flags; a flag the user placed above or
+// below the axis. Every flag and connector lands on exactly the same place.
+struct FlagPlainCase {
+  const char* what;
+  int flags;
+  int spreadDays;   // the dates' spread (1: all on one date)
+  int endEvery;     // every n-th flag has an end date (0: none)
+  int wideEvery;    // every n-th flag has a caption that wraps (0: none)
+  int userPlaced;   // the flag the user put (-1: none)
+  double userTop;   // where its top stands
+  friend void PrintTo(const FlagPlainCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class FlagPlainPlacement : public FlagLayout, public ::testing::WithParamInterface<FlagPlainCase> {
+ protected:
+  // A fresh chart's first layout; every flag's box and connector mark, then
+  // the title, legend, chart bottom and axis.
+  std::vector<std::array<double, 6>> LayOut(bool plain, const FlagPlainCase& c) {
+    std::optional<ChartObjectRegionMap::PlainSearch> scope;
+    if (plain) scope.emplace();
+    CGFlagChart chart;
+    chart.SetChartContainer(&list_.Charts()[kFlag]);
+    chart.SetEventArray(&list_, false);
+    chart.ResetEventsAutoArrange();
+    for (int i = 0; i < list_.Length(); ++i) {
+      const CTRect<double> at = FlagOf(i, kFlag).GetBoundingRect();
+      FlagOf(i, kFlag).Offset(0.01 * i - at.left, -at.top);
+    }
+    if (c.userPlaced >= 0) {
+      CGFlagEvent& mine = FlagOf(c.userPlaced, kFlag);
+      const CTRect<double> r = mine.GetBoundingRect();
+      mine.Offset(2 - r.left, c.userTop - r.top);
+      mine.SetAutoArrange(false);
+      mine.GetConnector().Clear();
+    }
+    chart.Init(nullptr, CReportEngine::GetDefaultChartSize(), CReportEngine::GetDefaultChartSize());
+    chart.Create(true);
+    std::vector<std::array<double, 6>> out;
+    for (int i = 0; i < list_.Length(); ++i) {
+      const CGFlagEvent& f = FlagOf(i, kFlag);
+      const CTRect<double> b = f.GetBoundingRect();
+      const auto& mark = f.GetConnector().FirstMark();
+      out.push_back({b.left, b.top, b.right, b.bottom, mark ? mark->x : -1, mark ? mark->y : -1});
+    }
+    const CTRect<double> axis = chart.GetMainAxis().bounds();
+    out.push_back({chart.GetTitle().top, chart.GetLegend().top, chart.bounds().bottom, axis.top, axis.bottom, 0});
+    return out;
+  }
+};
+
+TEST_P(FlagPlainPlacement, TheRowsPlaceEveryFlagAsThePlainSearch) {
+  const FlagPlainCase& c = GetParam();
+  for (int i = 0; i < c.flags; ++i) {
+    const int day = (i * 37) % c.spreadDays;
+    const int year = 2020 + day / 336, month = 1 + (day / 28) % 12, d = 1 + day % 28;
+    std::string title = "Flag " + std::to_string(i);
+    if (c.wideEvery > 0 && i % c.wideEvery == 1) title += " whose caption wraps over several lines of its flag";
+    const bool ends = c.endEvery > 0 && i % c.endEvery == 0;
+    Add(title.c_str(), Date(year, month, d), ends ? Date(year, month, std::min(28, d + 1 + i % 5)) : CFuzzyDateTime(),
+        i % 3 == 0 ? "Work" : "Travel");
+  }
+  LaidOut(Flags());
+  const auto plain = LayOut(true, c);
+  const auto indexed = LayOut(false, c);
+  ASSERT_EQ(plain.size(), indexed.size());
+  int differing = 0;
+  for (std::size_t i = 0; i < plain.size(); ++i) differing += plain[i] != indexed[i];
+  EXPECT_EQ(differing, 0) << c.what;
+  // The flags stood on both sides of the axis.
+  const double axisTop = plain.back()[3], axisBottom = plain.back()[4];
+  int above = 0, below = 0;
+  for (std::size_t i = 0; i + 1 < plain.size(); ++i) {
+    above += plain[i][3] < axisTop;
+    below += plain[i][1] > axisBottom;
+  }
+  EXPECT_GT(above, 0) << c.what;
+  EXPECT_GT(below, 0) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, FlagPlainPlacement,
+    ::testing::Values(FlagPlainCase{"all on one date", 120, 1, 0, 0, -1, 0},
+                      FlagPlainCase{"on one date, tall flags among them", 90, 1, 0, 4, -1, 0},
+                      FlagPlainCase{"clustered in a week, with ends", 150, 7, 2, 0, -1, 0},
+                      FlagPlainCase{"clustered in a month, tall flags and ends", 160, 28, 3, 5, 7, 0.5},
+                      FlagPlainCase{"spread over a year", 200, 336, 4, 9, -1, 0},
+                      FlagPlainCase{"spread over three years, one placed below", 180, 1000, 2, 6, 11, 6.5},
+                      FlagPlainCase{"a few dates, one placed on the axis", 100, 3, 5, 3, 0, 3.5}),
+    [](const ::testing::TestParamInfo<FlagPlainCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(FlagLayout, DrawingAsApproved) {
   SmallDocument(Flags());
