@@ -79,8 +79,10 @@ void CGVerticalChart::BuildConnector(CGFlagEvent& flag) {
     flag.GetConnector().Clear();
     return;
   }
+  // Built only to be handed over: the flag takes the segments instead of
+  // a copy of them.
   m_connector.BuildNonDate(m_axis, flag);
-  flag.GetConnector() = m_connector;
+  flag.GetConnector().TakeBuilt(m_connector);
 }
 
 void CGVerticalChart::SetEventDefaults() {
