@@ -383,7 +383,7 @@ bool CGVerticalChart::ShuffleEvents(bool pageAware, bool first, bool fitAxis) {
   // The objects the chart does not place keep their relation to the events
   // (on a first layout they have none yet: no need to gather them).
   ObjectList fixed;
-  if (!first) getVerticallyNonAutomatedChartObjects(fixed);
+  if (!first) getUnplacedChartObjects(fixed);
   ObjectList background;
   getBackgroundChartObjects(background);
   fixed.erase(std::remove_if(fixed.begin(), fixed.end(),
