@@ -127,8 +127,19 @@ class CGVerticalChart : public CGFlagChart {
   // The visible flag events; onlyFlags tells whether every visible event
   // is one.
   void GatherVisibleFlags(std::vector<CGFlagEvent*>& flags, bool& onlyFlags);
+  // What the flags' texts take from the chart and its axis as they stand:
+  // read once for all the flags a layout shapes (the axis's start date is
+  // worked out from its timescale at each asking).
+  struct FlagTextSettings {
+    bool use24Hour = false;
+    DATETIME_UNIT_TYPES finest = DTU_MINUTES;
+    bool relative = false;
+    tagBIGDATETIME reference;
+    DATETIME_UNIT_TYPES primary = DTU_YEARS;
+  };
+  FlagTextSettings CurrentFlagTextSettings() const;
   // The flag's captions and text settings as the chart shows them.
-  void PrepareFlagText(CGFlagEvent& flag);
+  void PrepareFlagText(CGFlagEvent& flag, const FlagTextSettings& settings);
 
   double m_columnWidth = 0;
   std::vector<CGFlagEvent*> m_left;

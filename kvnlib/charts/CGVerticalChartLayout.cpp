@@ -296,10 +296,19 @@ double CGVerticalChart::ColumnWidthBeside() {
   return std::max(kMinColumnWidth, (GetWorkingPageArea().cx - m_axis.GetWidth() - 1.0) * 0.5);
 }
 
-void CGVerticalChart::PrepareFlagText(CGFlagEvent& flag) {
-  const DATETIME_UNIT_TYPES unit = std::max(m_axis.GetMaxUnitResolution(), DTU_MINUTES);
-  flag.SetMilitaryTimeMode(GetUse24Hour(), unit);
-  flag.SetRelativeDateMode(GetRelativeEvents(), m_axis.GetStartDate(), m_axis.GetPrimaryUnitType());
+CGVerticalChart::FlagTextSettings CGVerticalChart::CurrentFlagTextSettings() const {
+  FlagTextSettings settings;
+  settings.use24Hour = GetUse24Hour();
+  settings.finest = std::max(m_axis.GetMaxUnitResolution(), DTU_MINUTES);
+  settings.relative = GetRelativeEvents();
+  settings.reference = m_axis.GetStartDate();
+  settings.primary = m_axis.GetPrimaryUnitType();
+  return settings;
+}
+
+void CGVerticalChart::PrepareFlagText(CGFlagEvent& flag, const FlagTextSettings& settings) {
+  flag.SetMilitaryTimeMode(settings.use24Hour, settings.finest);
+  flag.SetRelativeDateMode(settings.relative, settings.reference, settings.primary);
   flag.BuildCaptions();
   flag.Body().Text().set_allow_break_word(true);
 }
@@ -313,10 +322,11 @@ double CGVerticalChart::EstimateFlagsLength(const std::vector<CGFlagEvent*>& fla
   const CTRect<double> column(0, 0, ColumnWidthBeside(), 0);
   double heights = 0, heads = 0, smallest = 0;
   int shaped = 0;
+  const FlagTextSettings text = CurrentFlagTextSettings();
   for (std::size_t k = 0; k < samples; ++k) {
     CGFlagEvent* f = flags[k * n / samples];
     if (!f->CanAutoArrange()) continue;
-    PrepareFlagText(*f);
+    PrepareFlagText(*f, text);
     f->Reshape(&column);
     const double h = f->GetBoundingRect().Height();
     heights += h;
@@ -420,9 +430,10 @@ bool CGVerticalChart::ShuffleEvents(bool pageAware, bool first, bool fitAxis) {
   // automatically (right when true), and whether it was shaped afresh.
   std::vector<char> keptRight(flags.size(), 0), fresh(flags.size(), 0);
   double m = 0;
+  const FlagTextSettings text = CurrentFlagTextSettings();
   for (std::size_t i = 0; i < flags.size(); ++i) {
     CGFlagEvent* f = flags[i];
-    PrepareFlagText(*f);
+    PrepareFlagText(*f, text);
     const bool automatic = f->CanAutoArrange();
     const CTRect<double> b = f->GetBoundingRect();
     const CTRect<double> column(0, 0, w, 0);
