@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 #include "Penrune/ConvertPix.h"
 #include "kvnlib/base/TextCompare.h"
@@ -29,6 +30,13 @@ bool VerticalSameStart(const CGFlagEvent* a, const CGFlagEvent* b) {
 }
 
 double VerticalCentre(double a, double b) { return a + 0.5 * (b - a); }
+
+// Two instants compared as tagBIGDATETIME::Compare compares them without a
+// unit (nothing truncated), without the copies it makes for truncating.
+int VerticalCompareInstants(const tagBIGDATETIME& a, const tagBIGDATETIME& b) {
+  if (a == b) return 0;
+  return a > b ? 1 : -1;
+}
 
 // A placed flag's rectangle read back for the next placement, on a grid of
 // 1/65,536 inch (far below a pixel). Every placement moves and resizes a
@@ -241,34 +249,39 @@ void CGVerticalChart::OrderFlags(std::vector<CGFlagEvent*>& flags) const {
     });
     return;
   }
-  // By date, the event's two instants (the sort field's first) copied side
-  // by side with the flag: a long chart's sort reads one array instead of
-  // every flag and its event at each comparison. The same order as
-  // FlagGoesBefore, whose event comparison compares the same instants.
+  // By date, the event's two instants (the sort field's first), the body
+  // text and whether the flag is arranged automatically read once per flag
+  // and kept side by side with it: a long chart's sort reads one array
+  // instead of every flag, its event and its text at each comparison. The
+  // same order as FlagGoesBefore, whose event comparison compares the same
+  // instants (Compare without a unit: equal, or later).
   struct Keyed {
     tagBIGDATETIME first, second;
+    std::string_view text;
     CGFlagEvent* flag;
-    bool dated;
+    bool dated, automatic;
   };
   std::vector<Keyed> keyed;
   keyed.reserve(flags.size());
   for (CGFlagEvent* f : flags) {
+    const std::string_view text = f->Body().Text().GetText();
     const cEVENT* e = f->GetEvent();
     if (e == nullptr) {
-      keyed.push_back({tagBIGDATETIME(), tagBIGDATETIME(), f, false});
+      keyed.push_back({tagBIGDATETIME(), tagBIGDATETIME(), text, f, false, f->CanAutoArrange()});
       continue;
     }
-    keyed.push_back({byStart ? e->start_date() : e->end_date(), byStart ? e->end_date() : e->start_date(), f, true});
+    keyed.push_back({byStart ? e->start_date() : e->end_date(), byStart ? e->end_date() : e->start_date(), text, f,
+                     true, f->CanAutoArrange()});
   }
   std::stable_sort(keyed.begin(), keyed.end(), [descending](const Keyed& a, const Keyed& b) {
     if (a.dated && b.dated) {
-      int c = a.first.Compare(b.first, DTU_NONE);
-      if (c == 0) c = a.second.Compare(b.second, DTU_NONE);
+      int c = VerticalCompareInstants(a.first, b.first);
+      if (c == 0) c = VerticalCompareInstants(a.second, b.second);
       if (c != 0) return descending ? c > 0 : c < 0;
     }
-    const int t = kvn::styles::CompareNoCase(a.flag->Body().Text().GetText(), b.flag->Body().Text().GetText());
+    const int t = kvn::styles::CompareNoCase(a.text, b.text);
     if (t != 0) return t < 0;
-    return a.flag->CanAutoArrange() && !b.flag->CanAutoArrange();
+    return a.automatic && !b.automatic;
   });
   for (std::size_t i = 0; i < keyed.size(); ++i) flags[i] = keyed[i].flag;
 }
