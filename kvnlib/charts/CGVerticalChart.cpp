@@ -79,8 +79,10 @@ void CGVerticalChart::BuildConnector(CGFlagEvent& flag) {
     flag.GetConnector().Clear();
     return;
   }
+  // Built only to be handed over: the flag takes the segments instead of
+  // a copy of them.
   m_connector.BuildNonDate(m_axis, flag);
-  flag.GetConnector() = m_connector;
+  flag.GetConnector().TakeBuilt(m_connector);
 }
 
 void CGVerticalChart::SetEventDefaults() {
@@ -129,9 +131,9 @@ bool CGVerticalChart::BringObjectInChart(CChartObject& object) {
 }
 
 void CGVerticalChart::OffsetLowerChartObjects(double y, double dy) {
-  ObjectList excluded{&m_axis, &m_footer};
-  getBackgroundChartObjects(excluded);
-  VerticallyOffsetLowerChartObjects(y, dy, excluded);
+  ObjectList lower;
+  getLowerUnplacedChartObjects(y, lower);
+  for (CChartObject* o : lower) OffsetChartObject(*o, 0, dy);
 }
 
 // ---------------------------------------------------------------- chart objects
@@ -155,10 +157,37 @@ void CGVerticalChart::getVerticallyAutomatedChartObjects(ObjectList& out) {
   out.push_back(&m_connector);
 }
 
+void CGVerticalChart::getUnplacedChartObjects(ObjectList& out) {
+  // Of the flag chart's foreground, the layout places the title, the
+  // footer, the connectors and the events; the background is placed too.
+  for (CChartObject* o : {static_cast<CChartObject*>(&m_axis), static_cast<CChartObject*>(&m_legend)})
+    if (o->isVisible()) out.push_back(o);
+  for (auto& picture : Pictures())
+    if (picture->isVisible()) out.push_back(picture.get());
+  for (auto& box : Annotations())
+    if (box->isVisible()) out.push_back(box.get());
+}
+
+void CGVerticalChart::getLowerUnplacedChartObjects(double y, ObjectList& out) {
+  // The background's rectangle is set as listing it always sets it.
+  ObjectList background;
+  getBackgroundChartObjects(background);
+  out.clear();
+  getUnplacedChartObjects(out);
+  out.erase(std::remove_if(out.begin(), out.end(),
+                           [&](CChartObject* o) {
+                             return o == &m_axis || o == &m_footer ||
+                                    std::find(background.begin(), background.end(), o) != background.end() ||
+                                    !(o->bounds().top > y);
+                           }),
+            out.end());
+  std::sort(out.begin(), out.end(), [](CChartObject* a, CChartObject* b) { return a->bounds().top < b->bounds().top; });
+}
+
 void CGVerticalChart::CompressEmptySpace() {
   CReportEngine::CompressEmptySpace(m_axis, 0.5);
   ObjectList above;
-  getVerticallyNonAutomatedChartObjects(above);
+  getUnplacedChartObjects(above);
   CChartObject* lowest = nullptr;
   for (CChartObject* o : above) {
     if (o == &m_axis || !(o->bounds().bottom < m_axis.top)) continue;

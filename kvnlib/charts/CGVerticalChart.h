@@ -44,6 +44,10 @@ class CGVerticalChart : public CGFlagChart {
   // The objects the chart does not place that lie lower than y, but the
   // axis and the footer, move down by dy.
   void OffsetLowerChartObjects(double y, double dy);
+  // Those objects, in the order they move: the list
+  // getVerticallyLowerNonAutomatedChartObjects gives with the axis, the
+  // footer and the background left out.
+  void getLowerUnplacedChartObjects(double y, ObjectList& out);
 
   void ShuffleTitle() override;
   void ShuffleLegend() override;
@@ -75,6 +79,11 @@ class CGVerticalChart : public CGFlagChart {
   // The background, as wide as the inner page.
   void getBackgroundChartObjects(ObjectList& out) override;
   void getVerticallyAutomatedChartObjects(ObjectList& out) override;
+  // The objects the layout does not place, the same list in the same order
+  // as getVerticallyNonAutomatedChartObjects gives (the axis, the legend,
+  // the pictures and the text boxes that are shown), made without listing
+  // every flag and connector twice to take them out again.
+  void getUnplacedChartObjects(ObjectList& out);
   void CompressEmptySpace() override;
   // The spacing between the flags of a column grows so that the longer
   // column grows by that much; one undo step. The next Create lays it out.
@@ -118,8 +127,19 @@ class CGVerticalChart : public CGFlagChart {
   // The visible flag events; onlyFlags tells whether every visible event
   // is one.
   void GatherVisibleFlags(std::vector<CGFlagEvent*>& flags, bool& onlyFlags);
+  // What the flags' texts take from the chart and its axis as they stand:
+  // read once for all the flags a layout shapes (the axis's start date is
+  // worked out from its timescale at each asking).
+  struct FlagTextSettings {
+    bool use24Hour = false;
+    DATETIME_UNIT_TYPES finest = DTU_MINUTES;
+    bool relative = false;
+    tagBIGDATETIME reference;
+    DATETIME_UNIT_TYPES primary = DTU_YEARS;
+  };
+  FlagTextSettings CurrentFlagTextSettings() const;
   // The flag's captions and text settings as the chart shows them.
-  void PrepareFlagText(CGFlagEvent& flag);
+  void PrepareFlagText(CGFlagEvent& flag, const FlagTextSettings& settings);
 
   double m_columnWidth = 0;
   std::vector<CGFlagEvent*> m_left;

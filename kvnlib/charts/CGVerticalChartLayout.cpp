@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 #include "Penrune/ConvertPix.h"
 #include "kvnlib/base/TextCompare.h"
@@ -29,6 +30,13 @@ bool VerticalSameStart(const CGFlagEvent* a, const CGFlagEvent* b) {
 }
 
 double VerticalCentre(double a, double b) { return a + 0.5 * (b - a); }
+
+// Two instants compared as tagBIGDATETIME::Compare compares them without a
+// unit (nothing truncated), without the copies it makes for truncating.
+int VerticalCompareInstants(const tagBIGDATETIME& a, const tagBIGDATETIME& b) {
+  if (a == b) return 0;
+  return a > b ? 1 : -1;
+}
 
 // A placed flag's rectangle read back for the next placement, on a grid of
 // 1/65,536 inch (far below a pixel). Every placement moves and resizes a
@@ -241,34 +249,39 @@ void CGVerticalChart::OrderFlags(std::vector<CGFlagEvent*>& flags) const {
     });
     return;
   }
-  // By date, the event's two instants (the sort field's first) copied side
-  // by side with the flag: a long chart's sort reads one array instead of
-  // every flag and its event at each comparison. The same order as
-  // FlagGoesBefore, whose event comparison compares the same instants.
+  // By date, the event's two instants (the sort field's first), the body
+  // text and whether the flag is arranged automatically read once per flag
+  // and kept side by side with it: a long chart's sort reads one array
+  // instead of every flag, its event and its text at each comparison. The
+  // same order as FlagGoesBefore, whose event comparison compares the same
+  // instants (Compare without a unit: equal, or later).
   struct Keyed {
     tagBIGDATETIME first, second;
+    std::string_view text;
     CGFlagEvent* flag;
-    bool dated;
+    bool dated, automatic;
   };
   std::vector<Keyed> keyed;
   keyed.reserve(flags.size());
   for (CGFlagEvent* f : flags) {
+    const std::string_view text = f->Body().Text().GetText();
     const cEVENT* e = f->GetEvent();
     if (e == nullptr) {
-      keyed.push_back({tagBIGDATETIME(), tagBIGDATETIME(), f, false});
+      keyed.push_back({tagBIGDATETIME(), tagBIGDATETIME(), text, f, false, f->CanAutoArrange()});
       continue;
     }
-    keyed.push_back({byStart ? e->start_date() : e->end_date(), byStart ? e->end_date() : e->start_date(), f, true});
+    keyed.push_back({byStart ? e->start_date() : e->end_date(), byStart ? e->end_date() : e->start_date(), text, f,
+                     true, f->CanAutoArrange()});
   }
   std::stable_sort(keyed.begin(), keyed.end(), [descending](const Keyed& a, const Keyed& b) {
     if (a.dated && b.dated) {
-      int c = a.first.Compare(b.first, DTU_NONE);
-      if (c == 0) c = a.second.Compare(b.second, DTU_NONE);
+      int c = VerticalCompareInstants(a.first, b.first);
+      if (c == 0) c = VerticalCompareInstants(a.second, b.second);
       if (c != 0) return descending ? c > 0 : c < 0;
     }
-    const int t = kvn::styles::CompareNoCase(a.flag->Body().Text().GetText(), b.flag->Body().Text().GetText());
+    const int t = kvn::styles::CompareNoCase(a.text, b.text);
     if (t != 0) return t < 0;
-    return a.flag->CanAutoArrange() && !b.flag->CanAutoArrange();
+    return a.automatic && !b.automatic;
   });
   for (std::size_t i = 0; i < keyed.size(); ++i) flags[i] = keyed[i].flag;
 }
@@ -296,10 +309,19 @@ double CGVerticalChart::ColumnWidthBeside() {
   return std::max(kMinColumnWidth, (GetWorkingPageArea().cx - m_axis.GetWidth() - 1.0) * 0.5);
 }
 
-void CGVerticalChart::PrepareFlagText(CGFlagEvent& flag) {
-  const DATETIME_UNIT_TYPES unit = std::max(m_axis.GetMaxUnitResolution(), DTU_MINUTES);
-  flag.SetMilitaryTimeMode(GetUse24Hour(), unit);
-  flag.SetRelativeDateMode(GetRelativeEvents(), m_axis.GetStartDate(), m_axis.GetPrimaryUnitType());
+CGVerticalChart::FlagTextSettings CGVerticalChart::CurrentFlagTextSettings() const {
+  FlagTextSettings settings;
+  settings.use24Hour = GetUse24Hour();
+  settings.finest = std::max(m_axis.GetMaxUnitResolution(), DTU_MINUTES);
+  settings.relative = GetRelativeEvents();
+  settings.reference = m_axis.GetStartDate();
+  settings.primary = m_axis.GetPrimaryUnitType();
+  return settings;
+}
+
+void CGVerticalChart::PrepareFlagText(CGFlagEvent& flag, const FlagTextSettings& settings) {
+  flag.SetMilitaryTimeMode(settings.use24Hour, settings.finest);
+  flag.SetRelativeDateMode(settings.relative, settings.reference, settings.primary);
   flag.BuildCaptions();
   flag.Body().Text().set_allow_break_word(true);
 }
@@ -313,10 +335,11 @@ double CGVerticalChart::EstimateFlagsLength(const std::vector<CGFlagEvent*>& fla
   const CTRect<double> column(0, 0, ColumnWidthBeside(), 0);
   double heights = 0, heads = 0, smallest = 0;
   int shaped = 0;
+  const FlagTextSettings text = CurrentFlagTextSettings();
   for (std::size_t k = 0; k < samples; ++k) {
     CGFlagEvent* f = flags[k * n / samples];
     if (!f->CanAutoArrange()) continue;
-    PrepareFlagText(*f);
+    PrepareFlagText(*f, text);
     f->Reshape(&column);
     const double h = f->GetBoundingRect().Height();
     heights += h;
@@ -383,7 +406,7 @@ bool CGVerticalChart::ShuffleEvents(bool pageAware, bool first, bool fitAxis) {
   // The objects the chart does not place keep their relation to the events
   // (on a first layout they have none yet: no need to gather them).
   ObjectList fixed;
-  if (!first) getVerticallyNonAutomatedChartObjects(fixed);
+  if (!first) getUnplacedChartObjects(fixed);
   ObjectList background;
   getBackgroundChartObjects(background);
   fixed.erase(std::remove_if(fixed.begin(), fixed.end(),
@@ -420,9 +443,10 @@ bool CGVerticalChart::ShuffleEvents(bool pageAware, bool first, bool fitAxis) {
   // automatically (right when true), and whether it was shaped afresh.
   std::vector<char> keptRight(flags.size(), 0), fresh(flags.size(), 0);
   double m = 0;
+  const FlagTextSettings text = CurrentFlagTextSettings();
   for (std::size_t i = 0; i < flags.size(); ++i) {
     CGFlagEvent* f = flags[i];
-    PrepareFlagText(*f);
+    PrepareFlagText(*f, text);
     const bool automatic = f->CanAutoArrange();
     const CTRect<double> b = f->GetBoundingRect();
     const CTRect<double> column(0, 0, w, 0);

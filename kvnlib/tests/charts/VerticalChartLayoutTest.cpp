@@ -212,6 +212,50 @@ TEST_F(VerticalLayout, FlagOrderIsThePlainComparisonsForEveryKindOfSortField) {
   }
 }
 
+// Events alike in every sorted field (the same start, end and title up to
+// case) are ordered by whether they are arranged automatically, as the
+// plain comparison orders them: 320 events of a few dates and titles, a
+// third placed by hand, some without an end.
+TEST_F(VerticalLayout, FlagOrderOfEventsAlikeIsThePlainComparisons) {
+  const char* titles[] = {"same", "Same", "SAME", "other"};
+  for (int i = 0; i < 320; ++i) {
+    const CFuzzyDateTime end = i % 7 == 0 ? CFuzzyDateTime() : Date(2021, 2, 1 + i % 2);
+    Add(titles[(i / 3) % 4], Date(2021, 1, 1 + (i / 5) % 3), end);
+  }
+  CGVerticalChart& chart = LaidOut(Vertical());
+  std::vector<CGFlagEvent*> flags;
+  for (int i = 0; i < list_.Length(); ++i) {
+    flags.push_back(&FlagOf(i, kVertical));
+    flags.back()->SetAutoArrange(i % 3 != 1);
+  }
+  const int fields[] = {KvnTypes::EVENT_PROP_START, KvnTypes::EVENT_PROP_END, KvnTypes::EVENT_PROP_TITLE};
+  int decidedInAll = 0;
+  for (const int field : fields) {
+    for (const bool descending : {false, true}) {
+      chart.SetSortField(field);
+      chart.SetDescendingEventOrder(descending);
+      std::vector<CGFlagEvent*> fast = flags;
+      chart.OrderFlags(fast);
+      std::vector<CGBaseEvent*> plain(flags.begin(), flags.end());
+      std::stable_sort(plain.begin(), plain.end(),
+                       [&](const CGBaseEvent* a, const CGBaseEvent* b) { return chart.EventGoesBefore(a, b); });
+      ASSERT_EQ(fast.size(), plain.size());
+      EXPECT_TRUE(std::equal(fast.begin(), fast.end(), plain.begin())) << field << (descending ? " descending" : "");
+      // Alike neighbours placed differently: the last comparison decided.
+      int decided = 0;
+      for (std::size_t k = 0; k + 1 < fast.size(); ++k)
+        if (!chart.FlagGoesBefore(*fast[k + 1], *fast[k], descending) &&
+            chart.FlagGoesBefore(*fast[k], *fast[k + 1], descending) &&
+            fast[k]->CanAutoArrange() != fast[k + 1]->CanAutoArrange() &&
+            fast[k]->GetEvent()->Compare(*fast[k + 1]->GetEvent(), field, 0) == 0)
+          ++decided;
+      EXPECT_GE(decided, 1) << field << (descending ? " descending" : "");
+      decidedInAll += decided;
+    }
+  }
+  EXPECT_GT(decidedInAll, 20);
+}
+
 TEST_F(VerticalLayout, ATooNarrowPageStillGetsColumnsAndPicturesNeverDivideByZero) {
   SmallDocument(Vertical());
   CGVerticalChart& chart = Vertical();
