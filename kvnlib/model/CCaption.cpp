@@ -127,6 +127,7 @@ std::string CCaption::format_date(const CFuzzyDateTime& date, bool isEnd) const 
 std::string CCaption::build(const cEVENT& event, std::vector<FieldPart>& parts, int maxLength,
                             bool leadInFirst) const {
   std::vector<std::string> pieces;
+  pieces.reserve(parts.size());  // at most one piece per part
   std::int64_t running = 0;
   bool previousWasId = false;
   std::size_t openStart = parts.size();  // the start part whose parenthesis is still open
@@ -183,6 +184,7 @@ std::string CCaption::build(const cEVENT& event, std::vector<FieldPart>& parts, 
   }
 
   if (running > maxLength) kvn::caption::FitPieces(pieces, maxLength);
+  if (pieces.size() == 1) return std::move(pieces.front());
   std::string caption;
   for (const std::string& piece : pieces) caption += piece;
   return caption;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "GraphicEventBaseFixture.h"
 #include "kvnlib/objects/CGEVENT.h"
+#include "kvnlib/foundation/DateTemplates.h"
 #include "kvnlib/objects/CGFlagEvent.h"
 
 namespace {
@@ -151,4 +153,46 @@ TEST_F(FlagEvent, JournalRoundTripKeepsTheWholeFlag) {
   EXPECT_TRUE(back.gattachments().IsShown(CGDocList::DOC_MAIL));
   EXPECT_EQ(back.HeadCaptionFormatter().date_format(), "%Y");
   EXPECT_TRUE(back.BodyCaptionFormatter().id_postfix());
+}
+
+// A flag's captions are those of formatters made afresh with the flag's
+// template and settings, for 320 varied events, templates and date modes;
+// both formatters hold the template the flag holds.
+TEST_F(FlagEvent, CaptionsOfVariedFlagsAreThoseOfFreshFormatters) {
+  const char* const templates[] = {"%d( )%b( )%Y", "%Y", "%b %d, %Y", "%#d/%#m/%Y %H:%M", "%A %d %B %Y",
+                                   "%Y( )%e"};
+  const char* const titles[] = {"Harvest", "", "A title long enough to need a block of its own",
+                                "Ünïcödé 日本語", "@TODAY", "x"};
+  int built = 0;
+  for (int i = 0; i < 320; ++i) {
+    SCOPED_TRACE(testing::Message() << "case " << i);
+    cEVENT event(&schema_);
+    event.set_start_date(Date(1900 + (i * 37) % 250, 1 + i % 12, 1 + (i * 7) % 28), true);
+    if (i % 4 != 0) event.set_end_date(Date(2150 + i % 40, 1 + (i * 5) % 12, 1 + (i * 3) % 28), true);
+    event.Set(K::EVENT_PROP_TITLE, titles[i % 6]);
+    CGFlagEvent flag(i % 9 == 0 ? nullptr : &event);
+    if (i % 3 != 0) flag.SetDateFormat(templates[(i / 3) % 6]);
+    if (i % 5 == 1) flag.SetMilitaryTimeMode(true, DTU_MINUTES);
+    if (i % 7 == 2) flag.SetRelativeDateMode(true, Day(2000, 1, 1), DTU_YEARS);
+    flag.BuildCaptions();
+    const std::string headTemplate = i % 9 == 0 ? GetDllDateTimeFormat(false) : flag.GetDateFormat();
+    EXPECT_EQ(flag.HeadCaptionFormatter().date_format(), headTemplate);
+    EXPECT_EQ(flag.BodyCaptionFormatter().date_format(), GetDllDateTimeFormat(false));
+    if (flag.GetEvent() == nullptr) {
+      EXPECT_EQ(flag.Head().Text().GetText(), "");
+      continue;
+    }
+    CCaption head(flag.GetDateFormat().c_str());
+    head.set_id_postfix(true);
+    head.set_relative_date_mode(flag.GetRelativeDateMode(), flag.GetReferenceDate(), flag.GetRelativeUnit());
+    head.set_military_time_mode(flag.GetMilitaryTimeMode());
+    head.set_ideal_datetime_precision(flag.GetFinestUnit());
+    CCaption body;
+    body.set_id_postfix(true);
+    std::vector<FieldPart> headFields = flag.GetHeadCaption(), bodyFields = flag.GetBodyCaption();
+    EXPECT_EQ(flag.Head().Text().GetText(), head.build(event, headFields, 2048, false));
+    EXPECT_EQ(flag.Body().Text().GetText(), body.build(event, bodyFields, 2048, false));
+    ++built;
+  }
+  EXPECT_GT(built, 250);
 }
