@@ -287,7 +287,11 @@ int CDeviceText::WordWrap(const char* text, const tagLOGFONTA* font, bool breakW
   } else if (!TextWrapCache::Instance().Visit(key, take)) {
     Penrune::TextInfo info(DeviceTextWrapFontOf(*key.font));
     CTRect<double> origin(0, 0, key.width, 0);
-    TEXTOUT::CLineDescArray laid;
+    // Laid down in an array the thread keeps: a fresh one would make its
+    // blocks anew for every text a chart wraps.
+    thread_local TEXTOUT::CLineDescArray laidLines;
+    TEXTOUT::CLineDescArray& laid = laidLines;
+    laid.Clear();
     TEXTOUT::word_wrap(info.initializeDC(), s, static_cast<long>(str.size()), origin, true, breakWords, &laid,
                        trimSpaces);
     info.restoreDC();
