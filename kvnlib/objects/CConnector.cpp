@@ -431,8 +431,30 @@ std::shared_ptr<Penrune::VectorQueue> CConnector::asVector() {
 }
 
 void CConnector::AppendDrawing(Penrune::VectorQueue& queue) const {
-  buildVector(queue, GetOuterPenWidth(), GetOuterGdiPenColor(), GetOuterGdiPenStyle());
-  buildVector(queue, GetInnerPenWidth(), GetInnerGdiPenColor(), GetInnerGdiPenStyle());
+  const double outerWidth = GetOuterPenWidth(), innerWidth = GetInnerPenWidth();
+  const std::uint32_t outerStyle = GetOuterGdiPenStyle(), innerStyle = GetInnerGdiPenStyle();
+  // Each line drawn adds a queue per polyline and one per mark: a queue of
+  // the connector's own gets its list once at that size (at most), not
+  // grown one queue at a time.
+  const int perLine = PolylineCount() + (GetShape() != nullptr ? (m_firstMark ? 1 : 0) + (m_secondMark ? 1 : 0) : 0);
+  const int lines =
+      (outerWidth < 0 || outerStyle == kNullPen ? 0 : 1) + (innerWidth < 0 || innerStyle == kNullPen ? 0 : 1);
+  if (queue.isEmpty() && lines > 0 && perLine > 0) queue.reserve(lines * perLine);
+  buildVector(queue, outerWidth, GetOuterGdiPenColor(), outerStyle);
+  buildVector(queue, innerWidth, GetInnerGdiPenColor(), innerStyle);
+}
+
+int CConnector::PolylineCount() const {
+  // As buildConnectorPath splits the segments.
+  int count = 0;
+  const CTPoint<double>* end = nullptr;
+  auto same = [](const CTPoint<double>& a, const CTPoint<double>& b) { return a.x == b.x && a.y == b.y; };
+  for (const Segment& s : m_segments) {
+    if (s.empty()) continue;
+    if (end == nullptr || !same(s.front(), *end) || (m_junction && same(s.front(), *m_junction))) ++count;
+    end = &s.back();
+  }
+  return count;
 }
 
 void CConnector::buildVector(Penrune::VectorQueue& queue, double width, std::uint32_t colour,
