@@ -196,3 +196,59 @@ TEST_F(FlagEvent, CaptionsOfVariedFlagsAreThoseOfFreshFormatters) {
   }
   EXPECT_GT(built, 250);
 }
+
+// A cell as made is what clearing it leaves, so a flag's cells need no
+// clearing when made: box and text, before and after being cleared.
+TEST_F(FlagEvent, ACellAsMadeIsACellCleared) {
+  const auto expectSame = [](const CGFlagCell& a, const CGFlagCell& b) {
+    const CDeviceNode &na = a.Node(), &nb = b.Node();
+    EXPECT_EQ(static_cast<const CTRect<double>&>(na), static_cast<const CTRect<double>&>(nb));
+    EXPECT_EQ(na.IsVisible(), nb.IsVisible());
+    EXPECT_EQ(na.CanAutoArrange(), nb.CanAutoArrange());
+    EXPECT_EQ(na.Compare(nb), 0);
+    EXPECT_EQ(na.GetNodeType(), nb.GetNodeType());
+    EXPECT_EQ(na.GetFill(), nb.GetFill());
+    EXPECT_EQ(na.IsMirrored(), nb.IsMirrored());
+    EXPECT_EQ(na.GetReserved(), nb.GetReserved());
+    EXPECT_EQ(na.HasImageFailed(), nb.HasImageFailed());
+    const CDeviceText &ta = a.Text(), &tb = b.Text();
+    EXPECT_EQ(static_cast<const CTRect<double>&>(ta), static_cast<const CTRect<double>&>(tb));
+    EXPECT_EQ(ta.IsVisible(), tb.IsVisible());
+    EXPECT_EQ(ta.CanAutoArrange(), tb.CanAutoArrange());
+    EXPECT_EQ(ta.GetText(), tb.GetText());
+    EXPECT_EQ(ta.GetExpandedText(), tb.GetExpandedText());
+    EXPECT_EQ(ta.GetFont(), tb.GetFont());
+    EXPECT_EQ(ta.CDeviceTextProperties::GetColor(), tb.CDeviceTextProperties::GetColor());
+    EXPECT_EQ(ta.GetAltColor(), tb.GetAltColor());
+    EXPECT_EQ(ta.GetAlignment(), tb.GetAlignment());
+    EXPECT_EQ(ta.GetLines().Length(), tb.GetLines().Length());
+    EXPECT_EQ(ta.GetLines().GetMaxHeight(), tb.GetLines().GetMaxHeight());
+    EXPECT_EQ(ta.allow_break_word(), tb.allow_break_word());
+    EXPECT_EQ(a.IsVisible(), b.IsVisible());
+    EXPECT_EQ(a.GetBoundingRect(), b.GetBoundingRect());
+  };
+  const CGFlagCell made;
+  CGFlagCell cleared;
+  cleared.Clear();
+  expectSame(made, cleared);
+  // A cell filled with everything Clear takes away, then cleared.
+  CGFlagCell used;
+  used.Node().SetRect(1, 2, 3, 4);
+  used.Node().SetNodeType(NODE_ROUNDED7);
+  used.Node().SetFillColor(RGB(10, 20, 30));
+  used.Node().SetLineColor(RGB(1, 2, 3));
+  const CPenStyle pen(CPenStyle::SOLID, 0.02);
+  used.Node().SetFgStyle(&pen);
+  used.Node().SetMirrored(true);
+  used.Node().SetReserved(7);
+  used.Show(false);
+  used.SetAutoArrange(false);
+  used.Text().SetText("Harvest festival");
+  used.Text().SetColor(RGB(0, 0, 128));
+  used.Text().set_allow_break_word(true);
+  const CTRect<double> area(1, 2, 3, 2);
+  used.Text().PrepareRect(&area, 0);
+  ASSERT_GT(used.Text().GetLines().Length(), 0);
+  used.Clear();
+  expectSame(made, used);
+}
