@@ -126,7 +126,12 @@ std::string CCaption::format_date(const CFuzzyDateTime& date, bool isEnd) const 
 
 std::string CCaption::build(const cEVENT& event, std::vector<FieldPart>& parts, int maxLength,
                             bool leadInFirst) const {
-  std::vector<std::string> pieces;
+  // The field texts are gathered in a list the thread keeps (a chart
+  // builds two captions per event); it is emptied on the way in, so a
+  // build that failed half-way leaves nothing behind for the next.
+  thread_local std::vector<std::string> keptCaptionTexts;
+  std::vector<std::string>& pieces = keptCaptionTexts;
+  pieces.clear();
   std::int64_t running = 0;
   bool previousWasId = false;
   std::size_t openStart = parts.size();  // the start part whose parenthesis is still open
@@ -183,6 +188,7 @@ std::string CCaption::build(const cEVENT& event, std::vector<FieldPart>& parts, 
   }
 
   if (running > maxLength) kvn::caption::FitPieces(pieces, maxLength);
+  if (pieces.size() == 1) return std::move(pieces.front());
   std::string caption;
   for (const std::string& piece : pieces) caption += piece;
   return caption;

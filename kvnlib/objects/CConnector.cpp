@@ -33,6 +33,34 @@ bool Usable(const CPenStyle* pen) { return pen != nullptr && pen->Style() != kNu
 
 thread_local bool connectorPlainMarkTurn = false;
 
+// The points' lists of segments let go (a build replacing them, a hand-over
+// leaving the builder without them), for the next builds to write their
+// points into: a chart builds every flag's connector more than once, and
+// each build would otherwise make a list for each of its segments. A few
+// at most are kept per thread.
+constexpr std::size_t kSpareConnectorSegmentsKept = 32;
+thread_local std::vector<CConnector::Segment> spareConnectorSegments;
+
+// Empties segments, keeping their lists for reuse while there is room.
+void LetConnectorSegmentsGo(std::vector<CConnector::Segment>& segments) {
+  std::vector<CConnector::Segment>& spare = spareConnectorSegments;
+  for (CConnector::Segment& s : segments) {
+    if (spare.size() >= kSpareConnectorSegmentsKept) break;
+    if (s.capacity() >= 2) spare.push_back(std::move(s));
+  }
+  segments.clear();
+}
+
+// A segment from p to q, in a list let go before when there is one.
+CConnector::Segment NewConnectorSegment(const CTPoint<double>& p, const CTPoint<double>& q) {
+  std::vector<CConnector::Segment>& spare = spareConnectorSegments;
+  if (spare.empty()) return CConnector::Segment{p, q};
+  CConnector::Segment s = std::move(spare.back());
+  spare.pop_back();
+  s.assign({p, q});
+  return s;
+}
+
 }  // namespace
 
 ConnectorPlainMarkTurn::ConnectorPlainMarkTurn() : m_previous(connectorPlainMarkTurn) { connectorPlainMarkTurn = true; }
@@ -66,10 +94,11 @@ void CConnector::TakeBuilt(CConnector& built) {
   m_arcRadius = built.m_arcRadius;
   // Each segment's points trade places, and the list of segments of each
   // side keeps its own room, so that neither a first hand-over nor the
-  // next build makes the list anew.
+  // next build makes the list anew; the points' lists the builder gets in
+  // the trade serve the next builds.
   m_segments.resize(built.m_segments.size());
   for (std::size_t i = 0; i < m_segments.size(); ++i) m_segments[i].swap(built.m_segments[i]);
-  built.m_segments.clear();
+  LetConnectorSegmentsGo(built.m_segments);
   CopyPlacement(built);
 }
 
@@ -210,7 +239,7 @@ void CConnector::Build(const CTPoint<double>& start, const CTPoint<double>& rang
                        const CTPoint<double>& rangeEnd, double alongMin, double alongMax, bool vertical, double gap,
                        bool keepGap) {
   const OrientedRectAccessors e(vertical);
-  m_segments.clear();
+  LetConnectorSegmentsGo(m_segments);
   m_junction.reset();
   const CConnectorShape* shape = GetShape();
   const CPenStyle* outer = GetOuterPenStyle();
@@ -249,7 +278,9 @@ void CConnector::Build(const CTPoint<double>& start, const CTPoint<double>& rang
     else if (!m_beforeAxis && e.across(start) < e.across(rangeStart) + gap) e.setAcross(E, e.across(A) + gap);
   }
 
-  auto add = [&](const CTPoint<double>& p, const CTPoint<double>& q) { m_segments.push_back(Segment{p, q}); };
+  auto add = [&](const CTPoint<double>& p, const CTPoint<double>& q) {
+    m_segments.push_back(NewConnectorSegment(p, q));
+  };
   if (E.x != start.x || E.y != start.y) add(start, E);
   const double mid = e.along(A) + (e.along(B) - e.along(A)) * 0.5;
   const CTPoint<double> R = e.point(mid, e.across(E));
@@ -400,8 +431,30 @@ std::shared_ptr<Penrune::VectorQueue> CConnector::asVector() {
 }
 
 void CConnector::AppendDrawing(Penrune::VectorQueue& queue) const {
-  buildVector(queue, GetOuterPenWidth(), GetOuterGdiPenColor(), GetOuterGdiPenStyle());
-  buildVector(queue, GetInnerPenWidth(), GetInnerGdiPenColor(), GetInnerGdiPenStyle());
+  const double outerWidth = GetOuterPenWidth(), innerWidth = GetInnerPenWidth();
+  const std::uint32_t outerStyle = GetOuterGdiPenStyle(), innerStyle = GetInnerGdiPenStyle();
+  // Each line drawn adds a queue per polyline and one per mark: a queue of
+  // the connector's own gets its list once at that size (at most), not
+  // grown one queue at a time.
+  const int perLine = PolylineCount() + (GetShape() != nullptr ? (m_firstMark ? 1 : 0) + (m_secondMark ? 1 : 0) : 0);
+  const int lines =
+      (outerWidth < 0 || outerStyle == kNullPen ? 0 : 1) + (innerWidth < 0 || innerStyle == kNullPen ? 0 : 1);
+  if (queue.isEmpty() && lines > 0 && perLine > 0) queue.reserve(lines * perLine);
+  buildVector(queue, outerWidth, GetOuterGdiPenColor(), outerStyle);
+  buildVector(queue, innerWidth, GetInnerGdiPenColor(), innerStyle);
+}
+
+int CConnector::PolylineCount() const {
+  // As buildConnectorPath splits the segments.
+  int count = 0;
+  const CTPoint<double>* end = nullptr;
+  auto same = [](const CTPoint<double>& a, const CTPoint<double>& b) { return a.x == b.x && a.y == b.y; };
+  for (const Segment& s : m_segments) {
+    if (s.empty()) continue;
+    if (end == nullptr || !same(s.front(), *end) || (m_junction && same(s.front(), *m_junction))) ++count;
+    end = &s.back();
+  }
+  return count;
 }
 
 void CConnector::buildVector(Penrune::VectorQueue& queue, double width, std::uint32_t colour,
@@ -416,10 +469,12 @@ void CConnector::buildConnectorPath(Penrune::VectorQueue& queue, double width, s
   // Segments that meet join into one polyline, except at the junction, so
   // that the bracket's T is never rounded. Each polyline is drawn as soon
   // as it ends, from one list of points.
-  std::size_t points = 0;
-  for (const Segment& s : m_segments) points += s.size();
-  std::vector<CTPoint<double>> current;
-  current.reserve(points);
+  // The points are gathered in a list the thread keeps: every flag's
+  // connector is drawn as two lines, and a list made for each would be two
+  // more blocks made and freed per flag.
+  thread_local std::vector<CTPoint<double>> gathered;
+  std::vector<CTPoint<double>>& current = gathered;
+  current.clear();
   const auto draw = [&] {
     // A path needs an even number of points (pairs of segment ends).
     const std::size_t n = current.size();

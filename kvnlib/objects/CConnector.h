@@ -167,6 +167,9 @@ class CConnector : public CConnectorProperties, public CChartObject {
   void AsRect(CTRect<double>& r) const;
 
  private:
+  // The polylines the segments are drawn as (an odd one, which is not
+  // drawn, counted too).
+  int PolylineCount() const;
   void CopyGeometry(const CConnector& other);
   // Everything of the geometry but the segments.
   void CopyPlacement(const CConnector& other);

@@ -13,7 +13,9 @@ class VectorQueue;
 
 class CGFlagCell {
  public:
-  CGFlagCell() { Clear(); }
+  // A box and a text as made are as Clear leaves them: a chart makes two
+  // cells per flag and does not clear them again.
+  CGFlagCell() = default;
   CGFlagCell(const CGFlagCell& other) { *this = other; }
   // The text, then the box.
   CGFlagCell& operator=(const CGFlagCell& other);

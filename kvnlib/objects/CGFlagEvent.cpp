@@ -12,12 +12,16 @@ static_assert(sizeof(CGFlagEvent) <= Penrune::SlabArena::kLargestBlock, "a flag 
 
 }  // namespace
 
-// The body's caption takes the head's date template: the program's
-// template is put together once for each flag instead of twice.
-CGFlagEvent::CGFlagEvent(cEVENT* event)
-    : CGBaseEvent(KvnTypes::KVN_FLAG_EVENT), m_bodyCaption(m_headCaption.date_format().c_str()) {
-  // Cleared first: clearing detaches the event.
-  CGFlagEvent::Clear();
+// Both captions hold the program's date template itself, one text for
+// every flag, rather than a copy of it each.
+CGFlagEvent::CGFlagEvent(cEVENT* event) : CGBaseEvent(KvnTypes::KVN_FLAG_EVENT) {
+  // Cleared first: clearing detaches the event. The cells were cleared in
+  // their making, and are not cleared twice (a chart makes a flag per event).
+  CGBaseEvent::Clear();
+  CGFlagEventProperties::Clear();
+  m_connector.Clear();
+  m_headCaption.init();
+  m_bodyCaption.init();
   if (event) SetParent(event);
   m_headParts = {FieldPart(" ", KvnTypes::EVENT_PROP_START, 1), FieldPart(" - ", KvnTypes::EVENT_PROP_END, 2)};
   m_bodyParts = {FieldPart("", KvnTypes::EVENT_PROP_TITLE, 0)};
@@ -85,16 +89,20 @@ void CGFlagEvent::BuildCaptions() {
     return;
   }
   constexpr int kMaxCaption = 2048;
-  m_headCaption.set_date_format(GetDateFormat().c_str());
+  // The flag's template text itself, held by the caption too; a template
+  // with a NUL inside is taken only up to it, as formatting reads it.
+  const SharedText& format = DateFormatText();
+  if (format.str().find('\0') == std::string::npos)
+    m_headCaption.set_date_format(format);
+  else
+    m_headCaption.set_date_format(format.c_str());
   m_headCaption.set_id_postfix(true);
   m_headCaption.set_relative_date_mode(GetRelativeDateMode(), GetReferenceDate(), GetRelativeUnit());
   m_headCaption.set_military_time_mode(GetMilitaryTimeMode());
   m_headCaption.set_ideal_datetime_precision(GetFinestUnit());
   m_bodyCaption.set_id_postfix(true);
-  const std::string head = m_headCaption.build(*GetEvent(), m_headParts, kMaxCaption, false);
-  const std::string body = m_bodyCaption.build(*GetEvent(), m_bodyParts, kMaxCaption, false);
-  m_head.Text().SetText(head.c_str());
-  m_body.Text().SetText(body.c_str());
+  m_head.Text().SetText(m_headCaption.build(*GetEvent(), m_headParts, kMaxCaption, false));
+  m_body.Text().SetText(m_bodyCaption.build(*GetEvent(), m_bodyParts, kMaxCaption, false));
 }
 
 void CGFlagEvent::GetDateRange(tagBIGDATETIME& start, tagBIGDATETIME& end) const {

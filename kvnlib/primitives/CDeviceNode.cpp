@@ -359,8 +359,7 @@ void CDeviceNode::BuildPath(CTRect<double> rect, std::shared_ptr<VectorQueue>& q
   }
   const CPenStyle* pen = GetFgStyle();
   if (mode != PEN_ROUND_NONE && pen) rect = ApplyPenRounding(rect, mode, pen->Width());
-  std::unique_ptr<DeviceNodeShapes::DeviceNodeShape> shape(DeviceNodeShapes::CreateNodeShape(*type));
-  if (shape) shape->AppendPath(rect, queue);
+  DeviceNodeShapes::AppendNodeShapePath(*type, rect, queue);
 }
 
 bool CDeviceNode::IsDrawnFrom(const DrawnFrom& from, int lines) const {

@@ -127,6 +127,12 @@ void CDeviceText::SetText(const char* text) {
   ExpandString();
 }
 
+void CDeviceText::SetText(std::string&& text) {
+  if (const std::size_t nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
+  m_text = std::move(text);
+  ExpandString();
+}
+
 void CDeviceText::ExpandString() {
   m_expanded.reset();
   if (!m_expandMacros || m_text.empty()) return;
@@ -281,7 +287,11 @@ int CDeviceText::WordWrap(const char* text, const tagLOGFONTA* font, bool breakW
   } else if (!TextWrapCache::Instance().Visit(key, take)) {
     Penrune::TextInfo info(DeviceTextWrapFontOf(*key.font));
     CTRect<double> origin(0, 0, key.width, 0);
-    TEXTOUT::CLineDescArray laid;
+    // Laid down in an array the thread keeps: a fresh one would make its
+    // blocks anew for every text a chart wraps.
+    thread_local TEXTOUT::CLineDescArray laidLines;
+    TEXTOUT::CLineDescArray& laid = laidLines;
+    laid.Clear();
     TEXTOUT::word_wrap(info.initializeDC(), s, static_cast<long>(str.size()), origin, true, breakWords, &laid,
                        trimSpaces);
     info.restoreDC();
@@ -490,8 +500,13 @@ void CDeviceText::addText(std::shared_ptr<VectorQueue>& queue) const {
     if (last < first) continue;
     const double w = ConvertPix::PixToInch(line.Width(), Penrune::AXIS_X);
     const double x = L + AlignedOffset(GetAlignment(), R - L, w);
-    const std::wstring part = wide.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1));
     AddTextCommand<Penrune::MoveTo>(queue, x, y0 + i * h);
+    // A line that is the whole text (most captions) needs no copy of it.
+    if (first == 0 && static_cast<std::size_t>(last) + 1 == wide.size()) {
+      queue->insert(Penrune::makeCommand<Penrune::Text>(wide.c_str()), -1);
+      continue;
+    }
+    const std::wstring part = wide.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1));
     queue->insert(Penrune::makeCommand<Penrune::Text>(part.c_str()), -1);
   }
 }

@@ -55,6 +55,9 @@ class CDeviceText : public CDeviceTextProperties, public BINDING_OBJ, public cKV
   const std::string& GetText() const { return m_text; }
   // Sets the text and expands its macros.
   void SetText(const char* text);
+  // The same for a text made for the purpose, taken over rather than
+  // copied; like the first form it reads the text only up to a NUL.
+  void SetText(std::string&& text);
   // The text after macro expansion (the text itself when expansion is off
   // or changed nothing).
   const std::string& GetExpandedText() const { return m_expanded ? *m_expanded : m_text; }

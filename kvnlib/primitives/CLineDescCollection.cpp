@@ -40,9 +40,13 @@ int CLineDescCollection::Add(const CLineDesc& line, int index) {
 }
 
 bool CLineDescCollection::Assign(const CLineDesc* lines, int n) {
-  destroy();
-  if (n <= 0) return true;
-  if (lines == nullptr) return false;
+  if (n <= 0 || lines == nullptr) {
+    destroy();
+    return n <= 0;
+  }
+  // A text wrapped again mostly keeps its number of lines: the block it
+  // holds takes the new lines when they fit, instead of being freed and
+  // made again.
   try {
     m_lines.assign(lines, lines + n);
   } catch (const std::bad_alloc&) {

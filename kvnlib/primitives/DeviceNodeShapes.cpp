@@ -122,6 +122,40 @@ DeviceNodeShape* CreateNodeShape(NODE_TYPE type) {
   }
 }
 
+namespace {
+
+template <class Shape>
+bool AppendPathOfShape(const CTRect<double>& rect, std::shared_ptr<Penrune::VectorQueue>& queue) {
+  Shape shape;
+  shape.AppendPath(rect, queue);
+  return true;
+}
+
+}  // namespace
+
+bool AppendNodeShapePath(NODE_TYPE type, const CTRect<double>& r, std::shared_ptr<Penrune::VectorQueue>& q) {
+  switch (type) {
+    case NODE_TRAIL_ARROW: return AppendPathOfShape<DeviceNodeShapeTrailArrow>(r, q);
+    case NODE_DOUBLE_ARROW: return AppendPathOfShape<DeviceNodeShapeDblArrow>(r, q);
+    case NODE_BOX:
+    case NODE_MILESTONE_BOX: return AppendPathOfShape<DeviceNodeShapeBox>(r, q);
+    case NODE_ROUNDED7:
+    case NODE_MILESTONE_ROUNDED7: return AppendPathOfShape<DeviceNodeShapeRounded7>(r, q);
+    case NODE_BEVEL_60_90: return AppendPathOfShape<DeviceNodeShapeBB_LB60R00_RB90R00>(r, q);
+    case NODE_BEVEL_90_75_ROUND7: return AppendPathOfShape<DeviceNodeShapeBB_LB90R07_RB75R07>(r, q);
+    case NODE_BEVEL_90_90_ROUND14: return AppendPathOfShape<DeviceNodeShapeBB_LB90R07_RB90R07>(r, q);
+    case NODE_ROUNDED14: return AppendPathOfShape<DeviceNodeShapeRounded14>(r, q);
+    case NODE_SQUARE: return AppendPathOfShape<DeviceNodeShapeSquare>(r, q);
+    case NODE_DOWN_TRIANGLE: return AppendPathOfShape<DeviceNodeShapeDownTriangle>(r, q);
+    case NODE_UP_TRIANGLE: return AppendPathOfShape<DeviceNodeShapeUpTriangle>(r, q);
+    case NODE_STAR: return AppendPathOfShape<DeviceNodeShapeStar>(r, q);
+    case NODE_DIAMOND: return AppendPathOfShape<DeviceNodeShapeDiamond>(r, q);
+    case NODE_CIRCLE: return AppendPathOfShape<DeviceNodeShapeCircle>(r, q);
+    case NODE_TODAY_LINE: return AppendPathOfShape<DeviceNodeShapeTodayLine>(r, q);
+    default: return false;
+  }
+}
+
 void DeviceNodeShapeBox::AppendPath(const CTRect<double>& r, std::shared_ptr<Penrune::VectorQueue>& q) {
   Move(q, r.left, r.bottom);
   Line(q, r.left, r.top);

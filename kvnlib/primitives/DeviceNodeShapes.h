@@ -51,6 +51,13 @@ class DeviceNodeShape {
 // types outside 1..17.
 DeviceNodeShape* CreateNodeShape(NODE_TYPE type);
 
+// The outline of the node type's shape for rect appended to queue, as the
+// shape CreateNodeShape makes would append it, but from a shape made on the
+// stack: every node of a chart draws its outline twice, and a shape from
+// the heap for each would be one more block made and freed per outline.
+// False (nothing appended) where CreateNodeShape makes no shape.
+bool AppendNodeShapePath(NODE_TYPE type, const CTRect<double>& rect, std::shared_ptr<Penrune::VectorQueue>& queue);
+
 class DeviceNodeShapeTrailArrow : public DeviceNodeShape {
  public:
   void AppendPath(const CTRect<double>& rect, std::shared_ptr<Penrune::VectorQueue>& queue) override;

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
+#include <vector>
 
 #include "GraphicEventBaseFixture.h"
 #include "kvnlib/objects/CConnector.h"
@@ -657,4 +659,53 @@ TEST_F(Connector, HandingOverABuildGivesWhatAssigningItGives) {
   const std::size_t count = last.m_segments.size();
   last.TakeBuilt(last);
   EXPECT_EQ(last.m_segments.size(), count);
+}
+
+// Builds that write their points into lists earlier builds and hand-overs
+// let go give the very segments that builds into fresh lists give (made on
+// a thread of their own, which has no lists let go), over a table of
+// builds of every direction, range, clipping and gap, built again and
+// handed over in turn.
+TEST_F(Connector, BuildsIntoListsLetGoEqualBuildsIntoFreshLists) {
+  struct Case {
+    CTPoint<double> start, a, b;
+    bool vertical, keepGap, before;
+  };
+  std::vector<Case> cases;
+  const double ranges[][2] = {{2, 2}, {2, 4}, {0.2, 3}, {5, 9}, {-1, 0.5}, {6.995, 7.005}, {3, 3.01}};
+  for (int i = 0; i < 336; ++i) {
+    const auto& r = ranges[i % 7];
+    const bool vertical = (i / 7) % 2 == 1;
+    const double sx = 0.5 + (i % 9) * 0.7, sy = 5.0 - (i % 4) * 0.6, level = 3.0 + (i % 5) * 0.25;
+    const auto at = [vertical](double along, double across) {
+      return vertical ? CTPoint<double>(across, along) : CTPoint<double>(along, across);
+    };
+    cases.push_back({at(sx, sy), at(r[0], level), at(r[1], level), vertical, (i / 14) % 2 == 1, (i / 28) % 2 == 1});
+  }
+  const auto build = [](CConnector& c, const Case& k, int i) {
+    Look(c, 1 + i % 7, 0.01 + 0.01 * (i % 3), 0.005 * (i % 4));
+    c.SetBeforeAxis(k.before);
+    c.Build(k.start, k.a, k.b, 1, 7, k.vertical, 0.5, k.keepGap);
+  };
+  std::vector<std::vector<CConnector::Segment>> fresh(cases.size());
+  std::thread([&] {
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      CConnector c(0.05);
+      build(c, cases[i], static_cast<int>(i));
+      fresh[i] = c.m_segments;
+    }
+  }).join();
+  CConnector work(0.05);
+  std::vector<CConnector> flags(5);
+  std::size_t withSegments = 0;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "case " << i);
+    build(work, cases[i], static_cast<int>(i));
+    if (i % 3 == 0) build(work, cases[i], static_cast<int>(i));  // built again over its own segments
+    CConnector& flag = flags[i % flags.size()];
+    flag.TakeBuilt(work);
+    EXPECT_EQ(flag.m_segments, fresh[i]);
+    withSegments += fresh[i].empty() ? 0 : 1;
+  }
+  EXPECT_GT(withSegments, cases.size() / 2);
 }

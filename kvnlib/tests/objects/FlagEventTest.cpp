@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "GraphicEventBaseFixture.h"
 #include "kvnlib/objects/CGEVENT.h"
+#include "kvnlib/foundation/DateTemplates.h"
 #include "kvnlib/objects/CGFlagEvent.h"
 
 namespace {
@@ -151,4 +153,102 @@ TEST_F(FlagEvent, JournalRoundTripKeepsTheWholeFlag) {
   EXPECT_TRUE(back.gattachments().IsShown(CGDocList::DOC_MAIL));
   EXPECT_EQ(back.HeadCaptionFormatter().date_format(), "%Y");
   EXPECT_TRUE(back.BodyCaptionFormatter().id_postfix());
+}
+
+// A flag's captions are those of formatters made afresh with the flag's
+// template and settings, for 320 varied events, templates and date modes;
+// both formatters hold the template the flag holds.
+TEST_F(FlagEvent, CaptionsOfVariedFlagsAreThoseOfFreshFormatters) {
+  const char* const templates[] = {"%d( )%b( )%Y", "%Y", "%b %d, %Y", "%#d/%#m/%Y %H:%M", "%A %d %B %Y",
+                                   "%Y( )%e"};
+  const char* const titles[] = {"Harvest", "", "A title long enough to need a block of its own",
+                                "Ünïcödé 日本語", "@TODAY", "x"};
+  int built = 0;
+  for (int i = 0; i < 320; ++i) {
+    SCOPED_TRACE(testing::Message() << "case " << i);
+    cEVENT event(&schema_);
+    event.set_start_date(Date(1900 + (i * 37) % 250, 1 + i % 12, 1 + (i * 7) % 28), true);
+    if (i % 4 != 0) event.set_end_date(Date(2150 + i % 40, 1 + (i * 5) % 12, 1 + (i * 3) % 28), true);
+    event.Set(K::EVENT_PROP_TITLE, titles[i % 6]);
+    CGFlagEvent flag(i % 9 == 0 ? nullptr : &event);
+    if (i % 3 != 0) flag.SetDateFormat(templates[(i / 3) % 6]);
+    if (i % 5 == 1) flag.SetMilitaryTimeMode(true, DTU_MINUTES);
+    if (i % 7 == 2) flag.SetRelativeDateMode(true, Day(2000, 1, 1), DTU_YEARS);
+    flag.BuildCaptions();
+    const std::string headTemplate = i % 9 == 0 ? GetDllDateTimeFormat(false) : flag.GetDateFormat();
+    EXPECT_EQ(flag.HeadCaptionFormatter().date_format(), headTemplate);
+    EXPECT_EQ(flag.BodyCaptionFormatter().date_format(), GetDllDateTimeFormat(false));
+    if (flag.GetEvent() == nullptr) {
+      EXPECT_EQ(flag.Head().Text().GetText(), "");
+      continue;
+    }
+    CCaption head(flag.GetDateFormat().c_str());
+    head.set_id_postfix(true);
+    head.set_relative_date_mode(flag.GetRelativeDateMode(), flag.GetReferenceDate(), flag.GetRelativeUnit());
+    head.set_military_time_mode(flag.GetMilitaryTimeMode());
+    head.set_ideal_datetime_precision(flag.GetFinestUnit());
+    CCaption body;
+    body.set_id_postfix(true);
+    std::vector<FieldPart> headFields = flag.GetHeadCaption(), bodyFields = flag.GetBodyCaption();
+    EXPECT_EQ(flag.Head().Text().GetText(), head.build(event, headFields, 2048, false));
+    EXPECT_EQ(flag.Body().Text().GetText(), body.build(event, bodyFields, 2048, false));
+    ++built;
+  }
+  EXPECT_GT(built, 250);
+}
+
+// A cell as made is what clearing it leaves, so a flag's cells need no
+// clearing when made: box and text, before and after being cleared.
+TEST_F(FlagEvent, ACellAsMadeIsACellCleared) {
+  const auto expectSame = [](const CGFlagCell& a, const CGFlagCell& b) {
+    const CDeviceNode &na = a.Node(), &nb = b.Node();
+    EXPECT_EQ(static_cast<const CTRect<double>&>(na), static_cast<const CTRect<double>&>(nb));
+    EXPECT_EQ(na.IsVisible(), nb.IsVisible());
+    EXPECT_EQ(na.CanAutoArrange(), nb.CanAutoArrange());
+    EXPECT_EQ(na.Compare(nb), 0);
+    EXPECT_EQ(na.GetNodeType(), nb.GetNodeType());
+    EXPECT_EQ(na.GetFill(), nb.GetFill());
+    EXPECT_EQ(na.IsMirrored(), nb.IsMirrored());
+    EXPECT_EQ(na.GetReserved(), nb.GetReserved());
+    EXPECT_EQ(na.HasImageFailed(), nb.HasImageFailed());
+    const CDeviceText &ta = a.Text(), &tb = b.Text();
+    EXPECT_EQ(static_cast<const CTRect<double>&>(ta), static_cast<const CTRect<double>&>(tb));
+    EXPECT_EQ(ta.IsVisible(), tb.IsVisible());
+    EXPECT_EQ(ta.CanAutoArrange(), tb.CanAutoArrange());
+    EXPECT_EQ(ta.GetText(), tb.GetText());
+    EXPECT_EQ(ta.GetExpandedText(), tb.GetExpandedText());
+    EXPECT_EQ(ta.GetFont(), tb.GetFont());
+    EXPECT_EQ(ta.CDeviceTextProperties::GetColor(), tb.CDeviceTextProperties::GetColor());
+    EXPECT_EQ(ta.GetAltColor(), tb.GetAltColor());
+    EXPECT_EQ(ta.GetAlignment(), tb.GetAlignment());
+    EXPECT_EQ(ta.GetLines().Length(), tb.GetLines().Length());
+    EXPECT_EQ(ta.GetLines().GetMaxHeight(), tb.GetLines().GetMaxHeight());
+    EXPECT_EQ(ta.allow_break_word(), tb.allow_break_word());
+    EXPECT_EQ(a.IsVisible(), b.IsVisible());
+    EXPECT_EQ(a.GetBoundingRect(), b.GetBoundingRect());
+  };
+  const CGFlagCell made;
+  CGFlagCell cleared;
+  cleared.Clear();
+  expectSame(made, cleared);
+  // A cell filled with everything Clear takes away, then cleared.
+  CGFlagCell used;
+  used.Node().SetRect(1, 2, 3, 4);
+  used.Node().SetNodeType(NODE_ROUNDED7);
+  used.Node().SetFillColor(RGB(10, 20, 30));
+  used.Node().SetLineColor(RGB(1, 2, 3));
+  const CPenStyle pen(CPenStyle::SOLID, 0.02);
+  used.Node().SetFgStyle(&pen);
+  used.Node().SetMirrored(true);
+  used.Node().SetReserved(7);
+  used.Show(false);
+  used.SetAutoArrange(false);
+  used.Text().SetText("Harvest festival");
+  used.Text().SetColor(RGB(0, 0, 128));
+  used.Text().set_allow_break_word(true);
+  const CTRect<double> area(1, 2, 3, 2);
+  used.Text().PrepareRect(&area, 0);
+  ASSERT_GT(used.Text().GetLines().Length(), 0);
+  used.Clear();
+  expectSame(made, used);
 }

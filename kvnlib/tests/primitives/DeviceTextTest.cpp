@@ -3,6 +3,7 @@
 // alignment), the node height it needs, and its journal record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -552,4 +553,67 @@ TEST_F(DeviceTextTest, ExpansionOfVariedTextsEqualsTheParsersOwn) {
     }
   }
   CDeviceText::FuncParser = saved;
+}
+
+// Each drawn line is the wide form of its stretch of the text, whether
+// the line is the whole text (drawn from the text's own wide form) or only
+// some of it, for 320 varied texts wrapped in several widths.
+TEST_F(DeviceTextTest, DrawnLinesAreTheirStretchesOfTheText) {
+  const std::vector<std::string> texts = VariedDeviceTexts();
+  const std::vector<double> widths = {0.05, 0.4, 1.25, 6.0};
+  int whole = 0, broken = 0;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    for (double width : widths) {
+      SCOPED_TRACE(testing::Message() << "text " << i << " width " << width << " '" << texts[i] << "'");
+      CDeviceText text;
+      Style(text);
+      text.SetText(texts[i].c_str());
+      const CTRect<double> r(0.5, 0.25, 0.5 + width, 0.25);
+      text.PrepareRect(&r, 0);
+      const std::wstring wide = TEXTOUT::Char2WChar(text.GetExpandedText().c_str(), -1);
+      std::vector<std::wstring> expected;
+      for (int k = 0; k < text.GetLines().Length(); ++k) {
+        const int first = std::max(text.GetLines()[k].First(), 0);
+        const int last = std::min(text.GetLines()[k].Last(), static_cast<int>(wide.size()) - 1);
+        if (last < first) continue;
+        expected.push_back(wide.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1)));
+        (expected.back().size() == wide.size() ? whole : broken) += 1;
+      }
+      auto q = text.asVector(false);
+      std::vector<std::wstring> drawn;
+      for (int k = 0; k < q->num_commands(); ++k)
+        if (auto* t = dynamic_cast<Penrune::Text*>(q->command(k).get()))
+          drawn.push_back(t->text() ? *t->text() : std::wstring());
+      EXPECT_EQ(drawn, expected);
+    }
+  }
+  // Both kinds of line were drawn many times.
+  EXPECT_GT(whole, 200);
+  EXPECT_GT(broken, 200);
+}
+
+// A text handed over whole reads as the same text set from its C string:
+// the text and its expansion, with and without macros, for 320 varied
+// texts and texts with a NUL inside.
+TEST_F(DeviceTextTest, ATextHandedOverReadsAsItsCString) {
+  std::vector<std::string> texts = VariedDeviceTexts();
+  for (std::size_t i = 0; i < 40; ++i) {
+    std::string withNul = texts[i * 7 % texts.size()];
+    withNul.insert(withNul.size() / 2, 1, '\0');
+    withNul += "after";
+    texts.push_back(withNul);
+  }
+  texts.push_back(std::string(1, '\0'));
+  for (bool expand : {false, true}) {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "text " << i << " expand " << expand);
+      CDeviceText fromCString(expand, true), handedOver(expand, true);
+      handedOver.SetText("what was there before");
+      fromCString.SetText(texts[i].c_str());
+      handedOver.SetText(std::string(texts[i]));
+      EXPECT_EQ(handedOver.GetText(), fromCString.GetText());
+      EXPECT_EQ(handedOver.GetExpandedText(), fromCString.GetExpandedText());
+      EXPECT_EQ(handedOver.HasText(), fromCString.HasText());
+    }
+  }
 }

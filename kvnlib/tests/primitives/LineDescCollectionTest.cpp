@@ -1,6 +1,7 @@
 // The wrapped line collection: the tallest line and its journal record.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <vector>
 
@@ -38,6 +39,39 @@ TEST(LineDescCollection, AssignLeavesWhatAddingOneByOneLeaves) {
     for (int i = 0; i < added.Length(); ++i) {
       EXPECT_EQ(assigned[i].Height(), added[i].Height());
       EXPECT_EQ(assigned[i].First(), added[i].First());
+    }
+  }
+}
+
+// One collection assigned line sets one after another (its block taking
+// the next set when that fits) holds what a fresh collection assigned each
+// set holds: 400 sets of 0 to 7 lines, and null sets among them.
+TEST(LineDescCollection, AssigningAgainHoldsWhatAFreshAssignHolds) {
+  CLineDescCollection reused;
+  std::uint32_t seed = 2024;
+  const auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % n);
+  };
+  for (int k = 0; k < 400; ++k) {
+    SCOPED_TRACE(testing::Message() << "set " << k);
+    std::vector<CLineDesc> given;
+    const int n = next(8);
+    for (int i = 0; i < n; ++i)
+      given.emplace_back(72 + next(3) * 24, next(500) / 4.0, 1 + next(40) / 3.0, i * 5, i * 5 + next(5));
+    const bool null = k % 23 == 5;
+    const CLineDesc* lines = null ? nullptr : given.data();
+    CLineDescCollection fresh;
+    EXPECT_EQ(reused.Assign(lines, n), fresh.Assign(lines, n));
+    ASSERT_EQ(reused.Length(), fresh.Length());
+    EXPECT_EQ(reused.GetMaxHeight(), fresh.GetMaxHeight());
+    for (int i = 0; i < fresh.Length(); ++i) {
+      EXPECT_EQ(reused[i].Dpi(), fresh[i].Dpi());
+      EXPECT_EQ(reused[i].Width(), fresh[i].Width());
+      EXPECT_EQ(reused[i].Height(), fresh[i].Height());
+      EXPECT_EQ(reused[i].First(), fresh[i].First());
+      EXPECT_EQ(reused[i].Last(), fresh[i].Last());
+      EXPECT_EQ(reused[i].Sizes(), nullptr);
     }
   }
 }

@@ -217,3 +217,32 @@ TEST_F(NodeOutlineTest, BuildPathAppliesLinesAndPenToTheRectangle) {
   node.BuildPath(CTRect<double>(0, 0, 1, 1), plain, PEN_ROUND_NONE, 0);
   EXPECT_NEAR(Points(*plain)[2].x, 1.0, 1e-12);
 }
+
+TEST(NodeShapesTest, AShapeMadeOnTheStackAppendsWhatTheMadeShapeAppends) {
+  // Every type (and some that have no shape) over rectangles of every kind:
+  // wide, tall, tiny, empty, turned round, far out and at fractions of a
+  // pixel.
+  std::vector<CTRect<double>> rects;
+  const double edges[] = {0, 1.0 / 96, 0.013, 0.25, 0.5, 1, 1.625, 3.7, 250};
+  for (double w : edges)
+    for (double h : edges) rects.emplace_back(0.3, 0.7, 0.3 + w, 0.7 + h);
+  for (int i = 0; i < 40; ++i) {
+    const double l = -5 + i * 0.731, t = 3 - i * 0.377;
+    rects.emplace_back(l, t, l + (i % 7) * 0.41 - 0.8, t + (i % 5) * 0.29 - 0.3);
+  }
+  int compared = 0;
+  for (int t = -1; t <= 19; ++t) {
+    const auto type = static_cast<NODE_TYPE>(t);
+    for (const CTRect<double>& r : rects) {
+      auto plain = NewQueue();
+      std::unique_ptr<DeviceNodeShape> shape(CreateNodeShape(type));
+      if (shape) shape->AppendPath(r, plain);
+      auto fast = NewQueue();
+      EXPECT_EQ(AppendNodeShapePath(type, r, fast), shape != nullptr) << t;
+      ASSERT_EQ(prims_test::TextOf(*fast), prims_test::TextOf(*plain))
+          << "type " << t << " rect " << r.left << " " << r.top << " " << r.right << " " << r.bottom;
+      compared += plain->isEmpty() ? 0 : 1;
+    }
+  }
+  EXPECT_EQ(compared, 17 * static_cast<int>(rects.size()));
+}
