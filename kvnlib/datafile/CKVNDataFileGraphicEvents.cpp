@@ -8,6 +8,7 @@
 #include <array>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "kvnlib/datafile/CKVNDataFile.h"
@@ -594,6 +595,15 @@ int CKVNDataFile::ReadGraphicEvents(EVENT_ARRAY& events, const GraphicEventHeads
   if (stored > static_cast<std::size_t>(events.Length())) return -1;
   const int first = events.Length() - static_cast<int>(stored);
   auto headOf = [](const std::vector<std::uint32_t>& list, std::size_t k) { return k < list.size() ? list[k] : 0u; };
+  // The graphic events of a timeline mostly share one look: their records
+  // come in runs that differ only in where they lie and, for flags, in the
+  // heads of their cells and connector. A record that repeats the one of
+  // its type read before keeps that one's values. The readers below only
+  // read the records.
+  std::optional<CDataPool::RepeatScope> repeats;
+  if (m_pool)
+    repeats.emplace(*m_pool, std::vector<CDataPool::RepeatedType>{
+                                 {kBarEventType, {}}, {kConnectorType, {}}, {kFlagEventType, {267, 268}}, {kCellType, {}}});
   // Looks shared by the events whose records are the same.
   BarLooks barLooks;
   FlagLooks flagLooks;
