@@ -11,6 +11,7 @@
 
 #include "kvnlib/foundation/BUFF_FILE.h"
 #include "kvnlib/foundation/FileLayer.h"
+#include "kvnlib/records/RecordReadMode.h"
 #include "kvnlib/records/RecordStream.h"
 #include "kvnlib/foundation/SaveBeside.h"
 
@@ -70,8 +71,11 @@ int CDataPool::Open(const char* path, const char* applicationId, std::uint32_t v
   m_visited.Clear();
   m_lastError.clear();
   m_failed = false;
-  for (auto& repeat : m_repeats)
-    if (repeat) repeat->Forget();
+  for (auto& repeat : m_repeats) {
+    if (!repeat) continue;
+    repeat->Forget();
+    repeat->SetMark(++m_valuesMarks);
+  }
   m_fileSize = 0;
   m_dataStart = 0;
   m_headerStatus = 0;
@@ -370,7 +374,10 @@ CDataRecord* CDataPool::ReadRecord(CDataRecord& record, std::uint16_t type) {
   RecordRepeat* repeat = RepeatOf(type);
   if (m_view && type == m_viewType && m_view->Read(record, m_stream, version, Bounds(m_dataStart))) {
     m_viewed = true;
-    if (repeat) repeat->Forget();  // the record object was not filled
+    if (repeat) {  // the record object was not filled
+      repeat->Forget();
+      repeat->SetMark(++m_valuesMarks);
+    }
     return &record;
   }
   if (repeat && repeat->Reuse(record, m_stream, version, Bounds(m_dataStart))) return &record;
@@ -387,8 +394,14 @@ CDataRecord* CDataPool::ReadRecord(CDataRecord& record, std::uint16_t type) {
       repeat->Keep(record, m_stream, version);
     else
       repeat->Forget();
+    repeat->SetMark(++m_valuesMarks);
   }
   return result == 0 ? &record : nullptr;
+}
+
+std::uint64_t CDataPool::ValuesMark(std::uint16_t type) const {
+  if (type >= m_repeats.size() || !m_repeats[type] || kvn::records::PlainRecordReads()) return 0;
+  return m_repeats[type]->Mark();
 }
 
 CDataPool::RepeatScope::RepeatScope(CDataPool& pool, const std::vector<RepeatedType>& types) : m_pool(pool) {
@@ -396,14 +409,18 @@ CDataPool::RepeatScope::RepeatScope(CDataPool& pool, const std::vector<RepeatedT
   for (const RepeatedType& repeated : types) {
     if (pool.m_repeats.size() <= repeated.type) pool.m_repeats.resize(std::size_t{repeated.type} + 1);
     pool.m_repeats[repeated.type] = std::make_unique<RecordRepeat>(repeated.linkFields);
+    pool.m_repeats[repeated.type]->SetMark(++pool.m_valuesMarks);
   }
 }
 
 CDataPool::RepeatScope::~RepeatScope() {
   m_pool.m_repeats.swap(m_outer);
   // The records the outer scope kept may have been read over since.
-  for (auto& repeat : m_pool.m_repeats)
-    if (repeat) repeat->Forget();
+  for (auto& repeat : m_pool.m_repeats) {
+    if (!repeat) continue;
+    repeat->Forget();
+    repeat->SetMark(++m_pool.m_valuesMarks);
+  }
 }
 
 std::uint64_t CDataPool::RepeatScope::Reused() const {

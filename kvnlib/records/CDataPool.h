@@ -145,6 +145,13 @@ class CDataPool {
     std::vector<std::unique_ptr<kvn::records::RecordRepeat>> m_outer;
   };
 
+  // While a RepeatScope keeps repeats of the type: a mark of the values of
+  // the type's record object, which changes whenever a read sets them other
+  // than by keeping those of the record before. Two reads under the same
+  // mark left the same values but for the link fields. 0 for other types
+  // and in plain reads.
+  std::uint64_t ValuesMark(std::uint16_t type) const;
+
   // Writes the record as the first of a new chain of its type; its offset
   // goes to *offset on success. 0 or -1.
   int WriteFirst(const CDataRecord* record, std::uint32_t* offset = nullptr);
@@ -266,6 +273,8 @@ class CDataPool {
   // By type, while a RepeatScope lasts: the record last read of the type,
   // for the next one to compare with.
   std::vector<std::unique_ptr<kvn::records::RecordRepeat>> m_repeats;
+  // The last mark given to a record object's values (see ValuesMark).
+  std::uint64_t m_valuesMarks = 0;
   std::string m_lastError;
   // Bytes that embedded files may still copy out of the file.
   std::uint64_t m_extractionLeft = 0;

@@ -46,6 +46,10 @@ class RecordRepeat {
 
   // Records reused so far.
   std::uint64_t Reused() const { return m_reused; }
+  // A mark the owner gives the record object's values whenever they are
+  // set otherwise than by Reuse.
+  std::uint64_t Mark() const { return m_mark; }
+  void SetMark(std::uint64_t mark) { m_mark = mark; }
 
  private:
   // A stored field of the kept record: its template position, where it
@@ -71,6 +75,7 @@ class RecordRepeat {
   std::vector<unsigned char> m_bytes;
   std::vector<Spot> m_spots;
   std::uint64_t m_reused = 0;
+  std::uint64_t m_mark = 0;
 };
 
 }  // namespace kvn::records
