@@ -1,7 +1,8 @@
 // A record that repeats the record of its type read just before keeps that
 // record's values instead of being read again, and gives what its read
 // would give: the same values, links, positions, flags and reserved words,
-// and the same reasons when the record or a later one is damaged. Hand-made
+// and the same reasons when the record or a later one is damaged. Reads
+// that keep the values also keep their mark. Hand-made
 // files hold runs of records that repeat one another, some differing in
 // their link fields, in one byte anywhere or in how their fields lie; they
 // are read with and without repeats kept, whole and after damage, along
@@ -41,33 +42,49 @@ const std::vector<HandMadeField> kRepeatFields{{kRepeatLinkA, 4, 4, false}, {216
                                                {303, 4, 4, false},          {kRepeatLinkB, 4, 4, false},
                                                {305, 8, 8, false},          {306, 38, 40, false}};
 
+// A field's value as text.
+std::string RepeatValue(const CFieldData* v) {
+  std::ostringstream out;
+  if (const auto* n = dynamic_cast<const CNumberField<std::uint32_t>*>(v)) out << n->m_value;
+  if (const auto* n = dynamic_cast<const CNumberField<std::int16_t>*>(v)) out << n->m_value;
+  if (const auto* n = dynamic_cast<const CNumberField<std::int32_t>*>(v)) out << n->m_value;
+  if (const auto* n = dynamic_cast<const CNumberField<double>*>(v)) {
+    unsigned char bytes[8];
+    kvn::records::EncodeLE(n->m_value, bytes);
+    out << std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+  }
+  if (const auto* t = dynamic_cast<const CMemoField*>(v)) out << '"' << t->m_text << '"';
+  if (const auto* b = dynamic_cast<const CBindingObjField*>(v)) {
+    unsigned char bytes[115];
+    b->m_object.EncodeStored(bytes, kRepeatVersion);
+    out << std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+  }
+  if (const auto* d = dynamic_cast<const CDateTimeField*>(v)) {
+    unsigned char bytes[40];
+    d->Encode(bytes, kRepeatVersion);
+    out << std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+  }
+  return out.str();
+}
+
 // Everything a read shows of the record object, as text.
 std::string RepeatDescribe(const CDataRecord& r) {
   std::ostringstream out;
   out << r.m_ownOffset << ' ' << r.m_prevLink << ' ' << r.m_nextLink << ' ' << r.m_reserved << ';';
-  for (const __CField& f : r.m_work.m_fields) {
+  for (const __CField& f : r.m_work.m_fields)
     out << f.m_id << ':' << f.m_prev << ',' << f.m_next << ',' << f.m_position << ',' << f.m_flags << ','
-        << r.IsFieldStored(f.m_id) << '=';
-    const CFieldData* v = f.GetValue();
-    if (const auto* n = dynamic_cast<const CNumberField<std::uint32_t>*>(v)) out << n->m_value;
-    if (const auto* n = dynamic_cast<const CNumberField<std::int16_t>*>(v)) out << n->m_value;
-    if (const auto* n = dynamic_cast<const CNumberField<std::int32_t>*>(v)) out << n->m_value;
-    if (const auto* n = dynamic_cast<const CNumberField<double>*>(v)) {
-      unsigned char bytes[8];
-      kvn::records::EncodeLE(n->m_value, bytes);
-      out << std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
-    }
-    if (const auto* t = dynamic_cast<const CMemoField*>(v)) out << '"' << t->m_text << '"';
-    if (const auto* b = dynamic_cast<const CBindingObjField*>(v)) {
-      unsigned char bytes[115];
-      b->m_object.EncodeStored(bytes, kRepeatVersion);
-      out << std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
-    }
-    if (const auto* d = dynamic_cast<const CDateTimeField*>(v)) {
-      unsigned char bytes[40];
-      d->Encode(bytes, kRepeatVersion);
-      out << std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
-    }
+        << r.IsFieldStored(f.m_id) << '=' << RepeatValue(f.GetValue()) << ';';
+  return out.str();
+}
+
+// What a record holds but for where it and its fields lie and its link
+// fields: what records that repeat one another share.
+std::string RepeatShared(const CDataRecord& r) {
+  std::ostringstream out;
+  out << r.m_reserved << ';';
+  for (const __CField& f : r.m_work.m_fields) {
+    out << f.m_id << ':' << f.m_flags << ',' << r.IsFieldStored(f.m_id) << '=';
+    if (f.m_id != kRepeatLinkA && f.m_id != kRepeatLinkB) out << RepeatValue(f.GetValue());
     out << ';';
   }
   return out.str();
@@ -186,6 +203,9 @@ class RecordRepeatTest : public ::testing::Test {
   std::filesystem::path file = std::filesystem::path(scratch_.path()) / "repeat.kvn";
   CDataRecordTemplate eleven{kRepeatType};
   std::uint64_t reused = 0;
+  // Reads whose values kept the mark of the read before, and those of them
+  // whose values were not the same.
+  int sameMarks = 0, wrongMarks = 0;
 
   RecordRepeatTest() {
     eleven.AddField(CField<CNumberField<std::uint32_t>, kRepeatLinkA, 265, kRepeatVersion>());
@@ -208,12 +228,30 @@ class RecordRepeatTest : public ::testing::Test {
     if (pool.Open(file.c_str(), "", kRepeatVersion, CDataPool::kRead) != 0) return "not opened";
     std::optional<CDataPool::RepeatScope> scope;
     if (repeats) scope.emplace(pool, std::vector<CDataPool::RepeatedType>{{kRepeatType, {kRepeatLinkA, kRepeatLinkB}}});
+    // Under one mark, a record's values stay as they were.
+    std::uint64_t lastMark = 0;
+    std::string lastShared;
+    auto check = [&](const CDataRecord* r) {
+      const std::uint64_t mark = pool.ValuesMark(kRepeatType);
+      if (!r || !repeats) return;
+      const std::string shared = RepeatShared(*r);
+      if (mark != 0 && mark == lastMark) {
+        ++sameMarks;
+        wrongMarks += shared != lastShared;
+      }
+      lastMark = mark;
+      lastShared = shared;
+    };
     int n = 0;
-    for (CDataRecord* r = pool.ReadAt(head); r && n < 1000; r = pool.ReadNext(), ++n) out << RepeatDescribe(*r) << '\n';
+    for (CDataRecord* r = pool.ReadAt(head); r && n < 1000; r = pool.ReadNext(), ++n) {
+      check(r);
+      out << RepeatDescribe(*r) << '\n';
+    }
     out << "end: " << pool.LastError() << '\n';
     for (const auto* list : {&offsets, &shuffled}) {
       for (std::uint32_t at : *list) {
         const CDataRecord* r = pool.ReadAt(at);
+        check(r);
         out << at << ": " << (r ? RepeatDescribe(*r) : "none, " + pool.LastError()) << '\n';
       }
     }
@@ -242,6 +280,9 @@ TEST_F(RecordRepeatTest, RecordsThatRepeatReadAsTheirReadsWouldGiveThem) {
   EXPECT_GT(damagedCases, 120);
   EXPECT_GT(failedReads, 60);
   EXPECT_GT(reused, 6000u);
+  // Records read under the mark of the one before hold its values.
+  EXPECT_GT(sameMarks, 6000);
+  EXPECT_EQ(wrongMarks, 0);
 }
 
 TEST_F(RecordRepeatTest, PlainReadsKeepNoRepeats) {
@@ -252,6 +293,7 @@ TEST_F(RecordRepeatTest, PlainReadsKeepNoRepeats) {
   const std::string plain = Transcript(made.made.records.front(), made.made.records, {}, true);
   kvn::records::SetPlainRecordReadsForTesting(false);
   EXPECT_EQ(reused, 0u);
+  EXPECT_EQ(sameMarks, 0);
   EXPECT_EQ(Transcript(made.made.records.front(), made.made.records, {}, true), plain);
   EXPECT_GT(reused, 0u);
 }
