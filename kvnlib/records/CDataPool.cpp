@@ -380,7 +380,12 @@ CDataRecord* CDataPool::ReadRecord(CDataRecord& record, std::uint16_t type) {
     }
     return &record;
   }
-  if (repeat && repeat->Reuse(record, m_stream, version, Bounds(m_dataStart))) return &record;
+  if (repeat) {
+    if (repeat->Reuse(record, m_stream, version, Bounds(m_dataStart))) return &record;
+    // The read sets the values anew (or fails, or throws, midway).
+    repeat->Forget();
+    repeat->SetMark(++m_valuesMarks);
+  }
   int result = 0;
   // Only values that copy embedded files out draw on the budget.
   if (!record.MayExtract()) {
@@ -389,13 +394,7 @@ CDataRecord* CDataPool::ReadRecord(CDataRecord& record, std::uint16_t type) {
     ExtractionBudget budget(&m_extractionLeft);
     result = record.Read(m_stream, version, Bounds(m_dataStart));
   }
-  if (repeat) {
-    if (result == 0)
-      repeat->Keep(record, m_stream, version);
-    else
-      repeat->Forget();
-    repeat->SetMark(++m_valuesMarks);
-  }
+  if (repeat && result == 0) repeat->Keep(record, m_stream, version);
   return result == 0 ? &record : nullptr;
 }
 
