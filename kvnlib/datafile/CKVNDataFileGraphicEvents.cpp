@@ -29,7 +29,7 @@ namespace {
 
 constexpr std::uint16_t kBarEventType = 12, kConnectorType = 37, kFlagEventType = 38, kCellType = 39;
 // The fields of a flag's record that hold the heads of its cells' and its
-// connector's chains: no part of its look.
+// connector's chains, which say nothing of its look.
 constexpr std::uint32_t kFlagCellsField = 267, kFlagConnectorField = 268;
 // An event has one graphic event per chart: a chain claiming more than a
 // document could have charts is damaged, and the records past this many
