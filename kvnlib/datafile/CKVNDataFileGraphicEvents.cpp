@@ -8,6 +8,7 @@
 #include <array>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "kvnlib/datafile/CKVNDataFile.h"
@@ -27,6 +28,9 @@ using namespace kvn::datafile;
 namespace {
 
 constexpr std::uint16_t kBarEventType = 12, kConnectorType = 37, kFlagEventType = 38, kCellType = 39;
+// The fields of a flag's record that hold the heads of its cells' and its
+// connector's chains, which say nothing of its look.
+constexpr std::uint32_t kFlagCellsField = 267, kFlagConnectorField = 268;
 // An event has one graphic event per chart: a chain claiming more than a
 // document could have charts is damaged, and the records past this many
 // are passed over.
@@ -393,7 +397,7 @@ void ReadBarsInto(CKVNDataFile& file, const std::vector<CGraphicEvs*>& sets, std
   pool->ForEachInChain(head, kBarEventType, [&](CDataRecord& r) {
     CGraphicEvs& set = *sets[next++];
     if (set.IsUntouched()) {
-      std::shared_ptr<const CGEVENT> look = looks.Find({&r}, v);
+      std::shared_ptr<const CGEVENT> look = looks.FindMarked({&r}, {pool->ValuesMark(kBarEventType)}, v);
       if (!look && looks.HasRoom()) {
         auto read = std::make_shared<CGEVENT>(nullptr);
         ReadBarRecord(file, r, *read);
@@ -461,17 +465,19 @@ struct FlagRecords {
 // cells; the looks whose four records equal them stay in candidates. The
 // records are compared where the pool reads them, one at a time.
 bool WholeFlagRecords(CDataPool& pool, std::uint32_t v, const CDataRecord& r, std::uint32_t connectorAt,
-                      std::uint32_t cellsAt, const FlagLooks& looks, unsigned& candidates) {
+                      std::uint32_t cellsAt, FlagLooks& looks, unsigned& candidates) {
+  const std::initializer_list<std::uint32_t> except{kFlagCellsField, kFlagConnectorField};
   candidates = looks.AllCandidates();
-  looks.Keep(candidates, 0, r, v, {267, 268});
+  looks.KeepMarked(candidates, 0, r, pool.ValuesMark(kFlagEventType), v, except);
   if (connectorAt == 0 || connectorAt == kNoChain) return false;
   const CDataRecord* c = pool.ReadAt(connectorAt);
   if (!c || c->GetType() != kConnectorType) return false;
-  looks.Keep(candidates, 1, *c, v, {267, 268});
+  looks.KeepMarked(candidates, 1, *c, pool.ValuesMark(kConnectorType), v, except);
   if (cellsAt == 0 || cellsAt == kNoChain) return false;
   int count = 0;
   pool.ForEachInChain(cellsAt, kCellType, [&](CDataRecord& cell) {
-    if (count < 2) looks.Keep(candidates, 2 + static_cast<std::size_t>(count), cell, v, {267, 268});
+    if (count < 2)
+      looks.KeepMarked(candidates, 2 + static_cast<std::size_t>(count), cell, pool.ValuesMark(kCellType), v, except);
     return ++count <= 2;
   });
   return count == 2;
@@ -594,6 +600,18 @@ int CKVNDataFile::ReadGraphicEvents(EVENT_ARRAY& events, const GraphicEventHeads
   if (stored > static_cast<std::size_t>(events.Length())) return -1;
   const int first = events.Length() - static_cast<int>(stored);
   auto headOf = [](const std::vector<std::uint32_t>& list, std::size_t k) { return k < list.size() ? list[k] : 0u; };
+  // The graphic events of a timeline mostly share one look: their records
+  // come in runs that differ only in where they lie and, for flags, in the
+  // heads of their cells and connector. A record that repeats the one of
+  // its type read before keeps that one's values. The readers below only
+  // read the records.
+  std::optional<CDataPool::RepeatScope> repeats;
+  if (m_pool)
+    repeats.emplace(*m_pool, std::vector<CDataPool::RepeatedType>{
+                                 {kBarEventType, {}},
+                                 {kConnectorType, {}},
+                                 {kFlagEventType, {kFlagCellsField, kFlagConnectorField}},
+                                 {kCellType, {}}});
   // Looks shared by the events whose records are the same.
   BarLooks barLooks;
   FlagLooks flagLooks;

@@ -69,6 +69,22 @@ class SharedLooks {
       if ((candidates & (1u << e)) && !SameRecordValues(r, m_entries[e].records[i], version, except))
         candidates &= ~(1u << e);
   }
+  // As Find and Keep, for records of the read's record objects whose
+  // values carry a mark (CDataPool::ValuesMark; 0 for none): a record
+  // compared at the same place under the same mark as before, against as
+  // many entries, matches the same entries, and is not compared again. The
+  // fields in which records of one mark may differ must be among `except`.
+  std::shared_ptr<const Look> FindMarked(const Records& records, const std::array<std::uint64_t, N>& marks,
+                                         std::uint32_t version, std::initializer_list<std::uint32_t> except = {}) {
+    unsigned candidates = AllCandidates();
+    for (std::size_t i = 0; candidates != 0 && i < N; ++i)
+      candidates &= Matches(i, *records[i], marks[i], version, except);
+    return FirstOf(candidates);
+  }
+  void KeepMarked(unsigned& candidates, std::size_t i, const CDataRecord& r, std::uint64_t mark, std::uint32_t version,
+                  std::initializer_list<std::uint32_t> except = {}) {
+    candidates &= Matches(i, r, mark, version, except);
+  }
   // The look of the first entry left in candidates, or null.
   std::shared_ptr<const Look> FirstOf(unsigned candidates) const {
     for (std::size_t e = 0; e < m_entries.size(); ++e)
@@ -88,7 +104,27 @@ class SharedLooks {
     std::vector<CDataRecord> records;
     std::shared_ptr<const Look> look;
   };
+  // Per place: the mark of the record compared there last, the number of
+  // entries then and the entries it matched.
+  struct Matched {
+    std::uint64_t mark = 0;
+    std::size_t entries = 0;
+    unsigned matches = 0;
+  };
+
+  unsigned Matches(std::size_t i, const CDataRecord& r, std::uint64_t mark, std::uint32_t version,
+                   std::initializer_list<std::uint32_t> except) {
+    Matched& known = m_matched[i];
+    if (mark != 0 && known.mark == mark && known.entries == m_entries.size()) return known.matches;
+    unsigned matches = 0;
+    for (std::size_t e = 0; e < m_entries.size(); ++e)
+      if (SameRecordValues(r, m_entries[e].records[i], version, except)) matches |= 1u << e;
+    known = {mark, m_entries.size(), matches};
+    return matches;
+  }
+
   std::vector<Entry> m_entries;
+  std::array<Matched, N> m_matched{};
 };
 
 // The looks of the project events of one read.

@@ -11,6 +11,7 @@
 
 #include "kvnlib/foundation/BUFF_FILE.h"
 #include "kvnlib/foundation/FileLayer.h"
+#include "kvnlib/records/RecordReadMode.h"
 #include "kvnlib/records/RecordStream.h"
 #include "kvnlib/foundation/SaveBeside.h"
 
@@ -70,6 +71,11 @@ int CDataPool::Open(const char* path, const char* applicationId, std::uint32_t v
   m_visited.Clear();
   m_lastError.clear();
   m_failed = false;
+  for (auto& repeat : m_repeats) {
+    if (!repeat) continue;
+    repeat->Forget();
+    repeat->SetMark(++m_valuesMarks);
+  }
   m_fileSize = 0;
   m_dataStart = 0;
   m_headerStatus = 0;
@@ -345,16 +351,7 @@ CDataRecord* CDataPool::ReadChainFrom(std::uint32_t offset) {
       record->m_nextLink = next;
       m_current = record;
       m_lastError.clear();
-      if (m_view && type == m_viewType && m_view->Read(*record, m_stream, m_header.m_version, Bounds(m_dataStart))) {
-        m_viewed = true;
-        return record;
-      }
-      // Only values that copy embedded files out draw on the budget.
-      if (!record->MayExtract())
-        return record->Read(m_stream, m_header.m_version, Bounds(m_dataStart)) == 0 ? record : nullptr;
-      ExtractionBudget budget(&m_extractionLeft);
-      const int result = record->Read(m_stream, m_header.m_version, Bounds(m_dataStart));
-      return result == 0 ? record : nullptr;
+      return ReadRecord(*record, type);
     }
     // A record of a type this pool does not know: pass over it along its
     // chain.
@@ -370,6 +367,66 @@ CDataRecord* CDataPool::ReadChainFrom(std::uint32_t offset) {
     offset = next;
     first = false;
   }
+}
+
+CDataRecord* CDataPool::ReadRecord(CDataRecord& record, std::uint16_t type) {
+  const std::uint32_t version = m_header.m_version;
+  RecordRepeat* repeat = RepeatOf(type);
+  if (m_view && type == m_viewType && m_view->Read(record, m_stream, version, Bounds(m_dataStart))) {
+    m_viewed = true;
+    if (repeat) {  // the record object was not filled
+      repeat->Forget();
+      repeat->SetMark(++m_valuesMarks);
+    }
+    return &record;
+  }
+  if (repeat) {
+    if (repeat->Reuse(record, m_stream, version, Bounds(m_dataStart))) return &record;
+    // The read sets the values anew (or fails, or throws, midway).
+    repeat->Forget();
+    repeat->SetMark(++m_valuesMarks);
+  }
+  int result = 0;
+  // Only values that copy embedded files out draw on the budget.
+  if (!record.MayExtract()) {
+    result = record.Read(m_stream, version, Bounds(m_dataStart));
+  } else {
+    ExtractionBudget budget(&m_extractionLeft);
+    result = record.Read(m_stream, version, Bounds(m_dataStart));
+  }
+  if (repeat && result == 0) repeat->Keep(record, m_stream, version);
+  return result == 0 ? &record : nullptr;
+}
+
+std::uint64_t CDataPool::ValuesMark(std::uint16_t type) const {
+  if (type >= m_repeats.size() || !m_repeats[type] || kvn::records::PlainRecordReads()) return 0;
+  return m_repeats[type]->Mark();
+}
+
+CDataPool::RepeatScope::RepeatScope(CDataPool& pool, const std::vector<RepeatedType>& types) : m_pool(pool) {
+  m_outer.swap(pool.m_repeats);
+  for (const RepeatedType& repeated : types) {
+    if (pool.m_repeats.size() <= repeated.type) pool.m_repeats.resize(std::size_t{repeated.type} + 1);
+    pool.m_repeats[repeated.type] = std::make_unique<RecordRepeat>(repeated.linkFields);
+    pool.m_repeats[repeated.type]->SetMark(++pool.m_valuesMarks);
+  }
+}
+
+CDataPool::RepeatScope::~RepeatScope() {
+  m_pool.m_repeats.swap(m_outer);
+  // The records the outer scope kept may have been read over since.
+  for (auto& repeat : m_pool.m_repeats) {
+    if (!repeat) continue;
+    repeat->Forget();
+    repeat->SetMark(++m_pool.m_valuesMarks);
+  }
+}
+
+std::uint64_t CDataPool::RepeatScope::Reused() const {
+  std::uint64_t reused = 0;
+  for (const auto& repeat : m_pool.m_repeats)
+    if (repeat) reused += repeat->Reused();
+  return reused;
 }
 
 int CDataPool::WriteFirst(const CDataRecord* record, std::uint32_t* offset) {

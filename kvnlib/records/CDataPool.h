@@ -24,6 +24,7 @@
 #include "kvnlib/records/CDataHeader.h"
 #include "kvnlib/records/CDataRecord.h"
 #include "kvnlib/records/RecordImageWriter.h"
+#include "kvnlib/records/RecordRepeat.h"
 #include "kvnlib/records/RecordView.h"
 #include "kvnlib/records/RecordsMet.h"
 
@@ -117,6 +118,40 @@ class CDataPool {
         break;
   }
 
+  // A record type whose records may repeat one another, and the fields
+  // (links to other chains) in which repeating records may differ.
+  struct RepeatedType {
+    std::uint16_t type;
+    std::vector<std::uint32_t> linkFields;
+  };
+  // While it lasts, a record of one of the given types that repeats the
+  // record of its type read just before (see RecordRepeat) keeps that
+  // record's values instead of being read again: only its links, positions
+  // and link fields are set. The readers of those types must leave the
+  // records they are given as they are. Scopes do not nest: an inner one
+  // stands in for the outer one while it lasts.
+  class RepeatScope {
+   public:
+    RepeatScope(CDataPool& pool, const std::vector<RepeatedType>& types);
+    ~RepeatScope();
+    RepeatScope(const RepeatScope&) = delete;
+    RepeatScope& operator=(const RepeatScope&) = delete;
+
+    // The records that kept the values of the one before, so far.
+    std::uint64_t Reused() const;
+
+   private:
+    CDataPool& m_pool;
+    std::vector<std::unique_ptr<kvn::records::RecordRepeat>> m_outer;
+  };
+
+  // While a RepeatScope keeps repeats of the type: a mark of the values of
+  // the type's record object, which changes whenever a read sets them other
+  // than by keeping those of the record before. Two reads under the same
+  // mark left the same values but for the link fields. 0 for other types
+  // and in plain reads.
+  std::uint64_t ValuesMark(std::uint16_t type) const;
+
   // Writes the record as the first of a new chain of its type; its offset
   // goes to *offset on success. 0 or -1.
   int WriteFirst(const CDataRecord* record, std::uint32_t* offset = nullptr);
@@ -184,6 +219,11 @@ class CDataPool {
   };
 
   CDataRecord* FindRecord(std::uint16_t type);
+  kvn::records::RecordRepeat* RepeatOf(std::uint16_t type) {
+    return type < m_repeats.size() ? m_repeats[type].get() : nullptr;
+  }
+  // Reads the record whose links were just read into it.
+  CDataRecord* ReadRecord(CDataRecord& record, std::uint16_t type);
   CDataRecord* ReadChainFrom(std::uint32_t offset);
   void ResetVisited();
   bool ReadLinksAt(std::uint32_t offset, std::uint32_t& prev, std::uint32_t& next);
@@ -230,6 +270,11 @@ class CDataPool {
   kvn::records::RecordView* m_view = nullptr;
   std::uint16_t m_viewType = 0;
   bool m_viewed = false;
+  // By type, while a RepeatScope lasts: the record last read of the type,
+  // for the next one to compare with.
+  std::vector<std::unique_ptr<kvn::records::RecordRepeat>> m_repeats;
+  // The last mark given to a record object's values (see ValuesMark).
+  std::uint64_t m_valuesMarks = 0;
   std::string m_lastError;
   // Bytes that embedded files may still copy out of the file.
   std::uint64_t m_extractionLeft = 0;
