@@ -85,6 +85,8 @@ enum InPlaceNumber : std::uint8_t {
   kInPlaceBool,
   kInPlaceF64,
   kInPlaceF32,
+  // Not a number: a text, reset in place (never decoded in place).
+  kResetText,
 };
 
 std::uint8_t InPlaceNumberOf(const std::type_info& type) {
@@ -96,11 +98,45 @@ std::uint8_t InPlaceNumberOf(const std::type_info& type) {
   if (type == typeid(CNumberField<bool>)) return kInPlaceBool;
   if (type == typeid(CNumberField<double>)) return kInPlaceF64;
   if (type == typeid(CNumberField<float>)) return kInPlaceF32;
+  if (type == typeid(CMemoField)) return kResetText;
   return kNotInPlace;
 }
 
 // The bytes a number of the kind occupies.
-constexpr std::uint8_t kInPlaceBytes[] = {0, 4, 4, 2, 2, 1, 1, 8, 4};
+constexpr std::uint8_t kInPlaceBytes[] = {0, 4, 4, 2, 2, 1, 1, 8, 4, 0};
+
+template <class V>
+void AssignValueInPlace(CFieldData& to, const CFieldData& from) {
+  static_cast<V&>(to) = static_cast<const V&>(from);
+}
+
+// What AssignFrom does to a value of the kind from its template's value
+// (both known to be of the kind's class), without the calls.
+inline bool ResetValueInPlace(std::uint8_t kind, CFieldData& to, const CFieldData& from) {
+  switch (kind) {
+    case kInPlaceU32: AssignValueInPlace<CNumberField<std::uint32_t>>(to, from); return true;
+    case kInPlaceI32: AssignValueInPlace<CNumberField<std::int32_t>>(to, from); return true;
+    case kInPlaceU16: AssignValueInPlace<CNumberField<std::uint16_t>>(to, from); return true;
+    case kInPlaceI16: AssignValueInPlace<CNumberField<std::int16_t>>(to, from); return true;
+    case kInPlaceU8: AssignValueInPlace<CNumberField<std::uint8_t>>(to, from); return true;
+    case kInPlaceBool: AssignValueInPlace<CNumberField<bool>>(to, from); return true;
+    case kInPlaceF64: AssignValueInPlace<CNumberField<double>>(to, from); return true;
+    case kInPlaceF32: AssignValueInPlace<CNumberField<float>>(to, from); return true;
+    case kResetText: {
+      auto& text = static_cast<CMemoField&>(to);
+      const auto& unset = static_cast<const CMemoField&>(from);
+      text.m_word = unset.m_word;
+      // An unset text is nearly always empty: emptied in place, as the
+      // assignment would (the storage kept).
+      if (unset.m_text.empty())
+        text.m_text.clear();
+      else
+        text.m_text = unset.m_text;
+      return true;
+    }
+    default: return false;
+  }
+}
 
 template <class T>
 void StoreNumberInPlace(CFieldData& value, const unsigned char* bytes) {
@@ -204,7 +240,25 @@ bool CDataRecord::ResetForRead(std::uint32_t version, bool leaveCovered) {
   }
   if (!leaveCovered)
     for (const std::uint32_t k : m_coveredFields) ResetCoveredField(k);
-  for (const std::uint32_t k : m_resetFields) fields[k].AssignFrom(unset[k]);
+  for (const std::uint32_t k : m_resetFields) {
+    // A value of its template's class is reset without the calls of
+    // AssignFrom, its links, flags and versions copied as AssignFrom does.
+    __CField& field = fields[k];
+    const __CField& from = unset[k];
+    CFieldData* value = field.m_value.get();
+    const FieldPlan& plan = m_plans[k];
+    if (plan.number != kNotInPlace && value && typeid(*value) == *plan.type) {
+      field.m_prev = from.m_prev;
+      field.m_next = from.m_next;
+      field.m_position = from.m_position;
+      field.m_id = from.m_id;
+      field.m_first = from.m_first;
+      field.m_last = from.m_last;
+      field.m_flags = from.m_flags;
+      if (ResetValueInPlace(plan.number, *value, *from.m_value)) continue;
+    }
+    field.AssignFrom(from);
+  }
   // The order stays as the last read left it, unless something changed it.
   if (m_work.m_order != m_learnedOrder) m_work.m_order = m_learnedOrder;
   return leaveCovered;
@@ -429,6 +483,8 @@ int CDataRecord::ReadFieldsInPlace(BUFF_FILE* stream, std::uint32_t version, con
         field.AssignFrom(m_template->m_fields[k]);
         if (field.m_value) number = plans[k].number;
       }
+      // Texts are read by their own Read.
+      if (number > kInPlaceF32) number = kNotInPlace;
     }
     if (field.m_first > version) continue;
     field.m_prev = field.m_next = 0;
