@@ -476,7 +476,9 @@ int CDataRecord::ReadFieldsInPlace(BUFF_FILE* stream, std::uint32_t version, con
     std::uint8_t number = kNotInPlace;
     if (covers && covers[k]) {
       CFieldData* value = field.m_value.get();
-      if (value && typeid(*value) == *plans[k].type) {
+      // The same type_info object is the same class; another one may name
+      // it too (a class whose type_info each library holds).
+      if (value && (&typeid(*value) == plans[k].type || typeid(*value) == *plans[k].type)) {
         value->m_word = m_template->m_fields[k].m_value->m_word;
         number = plans[k].number;
       } else {
