@@ -64,7 +64,8 @@ std::vector<BIGDATE> StoredDates() {
   for (const std::int64_t year : StoredYears())
     for (const std::uint8_t month : months)
       for (const std::uint8_t day : days)
-        if ((year + month + day) % 3 != 1 || month == 0 || day == 0) dates.emplace_back(year, month, day);
+        if ((static_cast<std::uint64_t>(year) + month + day) % 3 != 1 || month == 0 || day == 0)
+          dates.emplace_back(year, month, day);
   dates.push_back(BIGDATE::GetMaxValue());
   dates.push_back(CFuzzyDate::PresentValue.GetLow());
   return dates;
