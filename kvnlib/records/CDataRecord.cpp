@@ -72,9 +72,11 @@ bool ReadsOnlyItsBytes(const CFieldData& value) {
          type == typeid(CDateTimeField) || type == typeid(CDateField);
 }
 
-// Number classes whose value the in-place read decodes where it lies in
-// the buffer, as their own Read would (sizeof(T) bytes, the stated size not
-// consulted); 0 for every other class.
+// Value classes a read handles without their virtual calls: numbers, which
+// the in-place read decodes where they lie in the buffer as their own Read
+// would (sizeof(T) bytes, the stated size not consulted) and the reset sets
+// in place, and texts, which only the reset sets in place; 0 for every
+// other class.
 enum InPlaceNumber : std::uint8_t {
   kNotInPlace = 0,
   kInPlaceU32,

@@ -149,7 +149,8 @@ class CDataRecord {
   // whole value (numbers, texts and placements the file stores); worked
   // out for m_coversVersion when first needed after the order was learned,
   // with the positions of the fields so covered and of the others, and
-  // each field's template value class and number kind (see CDataRecord.cpp).
+  // each field's template value class and the kind of value a read decodes
+  // or resets without calls (see CDataRecord.cpp).
   std::vector<std::uint8_t> m_readCovers;
   std::vector<std::uint32_t> m_coveredFields, m_resetFields;
   struct FieldPlan {
