@@ -7,6 +7,7 @@
 #include "kvnlib/datafile/CKVNDataFile.h"
 #include "kvnlib/datafile/DurationTexts.h"
 #include "kvnlib/datafile/RecordFields.h"
+#include "kvnlib/datafile/RecordPositions.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
 
 using namespace kvn::datafile;
@@ -68,10 +69,12 @@ int CKVNDataFile::ApplyEventDateTimes(EVENT_ARRAY& events) {
   if (head == 0) return 0;
   int k = 0;
   const CFuzzyDateTime none;
+  // The record's values, found by their positions in the record object.
+  kvn::datafile::RecordPositions<3> values;
   // The dates are handed to the event from the record's values, without a
   // copy between.
-  auto dateOf = [&](const CDataRecord& r, std::uint32_t id) -> const CFuzzyDateTime& {
-    const auto* field = r.GetValue<CDateTimeField>(id);
+  auto dateOf = [&](const CDataRecord& r, std::size_t slot, std::uint32_t id) -> const CFuzzyDateTime& {
+    const auto* field = values.Get<CDateTimeField>(r, slot, id);
     return field ? field->m_value : none;
   };
   DurationTexts durations;
@@ -80,10 +83,10 @@ int CKVNDataFile::ApplyEventDateTimes(EVENT_ARRAY& events) {
   m_pool->ForEachInChain(head, kDateTimeType, [&](CDataRecord& r) {
     if (k >= events.Length()) return false;
     cEVENT& event = events[k++];
-    event.set_start_date(dateOf(r, 181), false);
-    const auto* duration = r.GetValue<CMemoField>(660);
+    event.set_start_date(dateOf(r, 0, 181), false);
+    const auto* duration = values.Get<CMemoField>(r, 2, 660);
     durations.SetDuration(event, duration ? duration->m_text.c_str() : "");
-    event.set_end_date(dateOf(r, 182), event.duration().IsZero());
+    event.set_end_date(dateOf(r, 1, 182), event.duration().IsZero());
     // A list of many events keeps only the values read.
     event.DropDateInterpretations();
     return true;

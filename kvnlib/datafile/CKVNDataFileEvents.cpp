@@ -13,6 +13,7 @@
 #include "kvnlib/datafile/CKVNDataFile.h"
 #include "kvnlib/datafile/EventRecordDates.h"
 #include "kvnlib/datafile/RecordFields.h"
+#include "kvnlib/datafile/RecordPositions.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/records/RecordImageWriter.h"
 #include "kvnlib/records/CDateField.h"
@@ -284,6 +285,13 @@ int CKVNDataFile::ReadEvents(EVENT_ARRAY& events) {
   // order the file gives until it is sorted again. Either way every event
   // takes the blank's identity.
   const cEVENT blank(&schema);
+  // The chain heads of each event record, found by their positions in the
+  // record object (GetNumber answers the same, searching each by id).
+  kvn::datafile::RecordPositions<7> headPositions;
+  auto chainHead = [&](const CDataRecord& r, std::size_t slot, std::uint32_t id) {
+    const auto* field = headPositions.Get<CNumberField<std::uint32_t>>(r, slot, id);
+    return field ? field->m_value : 0u;
+  };
   const int base = events.Length();
   SetsGuard guard(events);
   guard.Done(base);
@@ -319,18 +327,18 @@ int CKVNDataFile::ReadEvents(EVENT_ARRAY& events) {
       }
       if (version >= 266) event.Set(KvnTypes::EVENT_PROP_CATEGORY, category.c_str());
     } else {
-      h.values = GetNumber<std::uint32_t>(*r, 614, 0);
+      h.values = chainHead(*r, 0, 614);
     }
     if (version >= 271) {
       event.SetState(GetStoredNumber<std::uint32_t>(*r, 97, 0));
       h.useable = (event.GetState() & cEVENT::kStateShown) ? EV_IS_USEABLE : EV_NOT_USEABLE;
     }
-    if (version >= 272) bar = GetNumber<std::uint32_t>(*r, 98, 0);
-    if (version >= 305) h.attachments = GetNumber<std::uint32_t>(*r, 192, 0);
-    if (version >= 329) flag = GetNumber<std::uint32_t>(*r, 277, 0);
-    if (version >= 337) chronology = GetNumber<std::uint32_t>(*r, 295, 0);
-    if (version >= 372) project = GetNumber<std::uint32_t>(*r, 659, 0);
-    if (version >= 339) h.display = GetNumber<std::uint32_t>(*r, 309, 0);
+    if (version >= 272) bar = chainHead(*r, 1, 98);
+    if (version >= 305) h.attachments = chainHead(*r, 2, 192);
+    if (version >= 329) flag = chainHead(*r, 3, 277);
+    if (version >= 337) chronology = chainHead(*r, 4, 295);
+    if (version >= 372) project = chainHead(*r, 5, 659);
+    if (version >= 339) h.display = chainHead(*r, 6, 309);
     heads.push_back(h);
     graphic.bar.push_back(bar);
     graphic.flag.push_back(flag);

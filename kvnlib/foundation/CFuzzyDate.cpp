@@ -93,10 +93,24 @@ void CFuzzyDate::Reset() {
   interpreted_.reset();
 }
 
+namespace {
+
+// Year, month and day all given (and so no greatest value either): the
+// date is its own earliest and latest date.
+bool IsWholeFuzzyDate(const BIGDATE& d) { return d.year != 0 && d.month >= 1 && d.month <= 12 && d.day != 0; }
+
+}  // namespace
+
 void CFuzzyDate::Reinterpret() { ReinterpretDates(); }
 
 void CFuzzyDate::ReinterpretDates() const {
   if (!interpreted_) interpreted_.reset(new CFuzzyDate());
+  // Whole dates (never the present) are their own earliest and latest.
+  if (IsWholeFuzzyDate(low_) && (high_.IsEmpty() || IsWholeFuzzyDate(high_))) {
+    interpreted_->low_ = low_;
+    interpreted_->high_ = high_.IsEmpty() ? low_ : high_;
+    return;
+  }
   if (IsPresent()) {
     const BIGDATE today = BIGDATE::Today();
     interpreted_->low_ = today;
@@ -113,14 +127,6 @@ const CFuzzyDate& CFuzzyDate::GetInterpreted() const {
 }
 
 bool CFuzzyDate::IsPresent() const { return low_ == PresentValue.low_ && high_ == PresentValue.high_; }
-
-namespace {
-
-// Year, month and day all given (and so no greatest value either): the
-// date is its own earliest and latest date.
-bool IsWholeFuzzyDate(const BIGDATE& d) { return d.year != 0 && d.month >= 1 && d.month <= 12 && d.day != 0; }
-
-}  // namespace
 
 bool CFuzzyDate::IsValid() const {
   // Whole dates are their own interpretation, which need not be made.

@@ -19,7 +19,12 @@ inline void PutU64(unsigned char* out, std::uint64_t v) {
 }
 inline std::uint64_t GetU64(const unsigned char* in) {
   std::uint64_t v = 0;
-  for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(in[i]) << (8 * i);
+  if constexpr (std::endian::native == std::endian::little) {
+    // The stored order is the machine's: one load.
+    std::memcpy(&v, in, sizeof v);
+  } else {
+    for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(in[i]) << (8 * i);
+  }
   return v;
 }
 inline void PutI64(unsigned char* out, std::int64_t v) { PutU64(out, static_cast<std::uint64_t>(v)); }
@@ -35,7 +40,11 @@ inline void PutI32(unsigned char* out, std::int32_t v) {
 }
 inline std::int32_t GetI32(const unsigned char* in) {
   std::uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(in[i]) << (8 * i);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&v, in, sizeof v);
+  } else {
+    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(in[i]) << (8 * i);
+  }
   return static_cast<std::int32_t>(v);
 }
 

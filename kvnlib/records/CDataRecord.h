@@ -133,23 +133,35 @@ class CDataRecord {
  private:
   int LearnFieldOrder(BUFF_FILE* stream, const RecordBounds& bounds);
   // The fields of the learned order, after ResetForRead, reading the
-  // stream's buffer in place (see RecordReadMode.h). 0, or -1 with the
-  // reason in bounds.error.
-  int ReadFieldsInPlace(BUFF_FILE* stream, std::uint32_t version, const RecordBounds& bounds);
+  // stream's buffer in place (see RecordReadMode.h). With resetCovered, the
+  // fields a read overwrites whole are reset here, each as it is reached
+  // (ResetForRead left them). 0, or -1 with the reason in bounds.error.
+  int ReadFieldsInPlace(BUFF_FILE* stream, std::uint32_t version, const RecordBounds& bounds, bool resetCovered);
   // ResetToTemplate before a read: fields that every whole read overwrites
-  // keep their value objects as they are (their word aside).
-  void ResetForRead(std::uint32_t version);
+  // keep their value objects as they are (their word aside). With
+  // leaveCovered those fields are left for the read to reset; true when it
+  // must (false when every field was reset here).
+  bool ResetForRead(std::uint32_t version, bool leaveCovered);
+  // What ResetForRead does to the covered field at position k.
+  void ResetCoveredField(std::size_t k);
 
   // Per template field: 1 when a read of the learned order overwrites its
   // whole value (numbers, texts and placements the file stores); worked
   // out for m_coversVersion when first needed after the order was learned,
-  // with the positions of the fields so covered and of the others.
+  // with the positions of the fields so covered and of the others, and
+  // each field's template value class and the kind of value a read decodes
+  // or resets without calls (see CDataRecord.cpp).
   std::vector<std::uint8_t> m_readCovers;
   std::vector<std::uint32_t> m_coveredFields, m_resetFields;
+  struct FieldPlan {
+    const std::type_info* type = nullptr;
+    std::uint8_t number = 0;
+  };
+  std::vector<FieldPlan> m_plans;
   std::uint32_t m_coversVersion = 0;
   bool m_mayExtract = true;
 
-  // The field offsets of the record being read (kept to reuse their
-  // storage: records are read by the hundred thousand).
+  // The field offsets of the record being read the plain way (kept to
+  // reuse their storage: records are read by the hundred thousand).
   std::vector<std::uint32_t> m_visited;
 };

@@ -484,4 +484,60 @@ TEST_F(FuzzyDate, ValidityOfWholeDatesAsThroughTheInterpretation) {
   EXPECT_GT(compared, valid + 300);
 }
 
+// The cached interpretation is made from whole dates without filling them;
+// it must be what filling each date to its earliest and latest gives
+// (InterpretationOf works it out that way) over dates of every shape: each
+// part missing or out of range, both eras, the year range's ends, ranges of
+// two dates, with and without times, and the present.
+TEST_F(FuzzyDate, CachedInterpretationIsEachDateFilled) {
+  const std::int64_t years[] = {0, 1, -1, 4, -4, 100, 1582, 1900, 2000, 2024, -4713, -250000,
+                                MAX_DATE_YEAR, MIN_DATE_YEAR, 9223372036854775807LL};
+  const int months[] = {0, 1, 2, 9, 12, 13, 255};
+  const int days[] = {0, 1, 28, 29, 31, 32, 255};
+  std::vector<BIGDATE> dates;
+  for (std::int64_t year : years)
+    for (int month : months)
+      for (int day : days)
+        dates.emplace_back(year, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day));
+  dates.push_back(BIGDATE::GetMaxValue());
+  ASSERT_GE(dates.size(), 300u);
+  const BIGTIME times[] = {BIGTIME(), Time(9, 30, 0, 0), Time(23, 59, 59, 999), Time(0, -1, -1, -1)};
+  int compared = 0, whole = 0;
+  auto compare = [&](const BIGDATE& low, const BIGDATE& high, const BIGTIME& lowTime, const BIGTIME& highTime) {
+    CFuzzyDateTime value;
+    value.Set(&low, &lowTime, &high, &highTime);
+    const kvn::fuzzy::InterpretedInstants filled = kvn::fuzzy::InterpretationOf(value);
+    const CFuzzyDateTime& cached = value.GetInterpreted();
+    const std::string what = std::to_string(low.year) + "-" + std::to_string(low.month) + "-" +
+                             std::to_string(low.day) + " to " + std::to_string(high.year) + "-" +
+                             std::to_string(high.month) + "-" + std::to_string(high.day);
+    EXPECT_EQ(cached.GetLow(), filled.low.date) << what;
+    EXPECT_EQ(cached.GetHigh(), filled.high.date) << what;
+    EXPECT_EQ(cached.GetLowTime().bits, filled.low.time.bits) << what;
+    EXPECT_EQ(cached.GetHighTime().bits, filled.high.time.bits) << what;
+    // The dates alone, through the date part's own cached copy.
+    const CFuzzyDate& dates = value.CFuzzyDate::GetInterpreted();
+    const kvn::fuzzy::InterpretedDates datesFilled = kvn::fuzzy::InterpretationOf(static_cast<const CFuzzyDate&>(value));
+    EXPECT_EQ(dates.GetLow(), datesFilled.low) << what;
+    EXPECT_EQ(dates.GetHigh(), datesFilled.high) << what;
+    if (!value.IsPresent()) {
+      EXPECT_EQ(dates.GetLow(), low.GetEarliest()) << what;
+      EXPECT_EQ(dates.GetHigh(), high.IsEmpty() ? low.GetLatest() : high.GetLatest()) << what;
+    }
+    ++compared;
+    whole += low.year != 0 && low.month >= 1 && low.month <= 12 && low.day != 0;
+  };
+  const BIGDATE empty;
+  for (std::size_t i = 0; i < dates.size(); ++i) {
+    compare(dates[i], empty, times[i % 4], times[(i / 4) % 4]);
+    if (i % 2 == 0)
+      for (const BIGDATE& high : {dates[(i * 7 + 11) % dates.size()], BIGDATE(2024, 2, 29), BIGDATE(-44, 3, 15),
+                                  BIGDATE(1999, 0, 0), BIGDATE(0, 3, 0)})
+        compare(dates[i], high, times[(i / 2) % 4], times[(i / 8) % 4]);
+  }
+  compare(CFuzzyDate::PresentValue.GetLow(), CFuzzyDate::PresentValue.GetHigh(), times[1], BIGTIME());
+  EXPECT_GT(compared, 1000);
+  EXPECT_GT(whole, 300);
+}
+
 }  // namespace

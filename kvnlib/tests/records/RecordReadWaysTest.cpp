@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "kvnlib/records/CBindingObjField.h"
@@ -147,6 +149,159 @@ TEST_F(RecordReadWaysTest, InPlaceAndPlainReadsGiveTheSameRecordsAndReasons) {
   // The table reaches damage that fails reads, and whole files.
   EXPECT_GT(damagedCases, 150);
   EXPECT_GT(failedReads, 60);
+}
+
+// Records of every number class, a text, a date-time and a 64-bit number,
+// read by a record object that its user changes between reads: the words
+// of its values, the values themselves, a value of another class or none.
+constexpr std::uint16_t kMixedType = 6;
+const HandMadeRecordShape kMixedShape{kWaysVersion,
+                                      kMixedType,
+                                      {{10, 4, 4, false},
+                                       {11, 4, 4, false},
+                                       {12, 2, 2, false},
+                                       {13, 2, 2, false},
+                                       {14, 1, 1, false},
+                                       {15, 1, 1, false},
+                                       {16, 8, 8, false},
+                                       {17, 4, 4, false},
+                                       {18, 8, 8, false},
+                                       {19, 0, 0, true},
+                                       {20, 38, 40, false}},
+                                      40,
+                                      6,
+                                      10,
+                                      [](std::mt19937& random, const HandMadeField&, int) {
+                                        const std::uint32_t length = DrawBelow(random, 4) == 0 ? 0 : DrawBelow(random, 40);
+                                        return std::string(length, static_cast<char>('a' + DrawBelow(random, 26)));
+                                      }};
+
+// Every value of a record with its word, by the value's own class. After a
+// failed read the date-time fields are left out: the in-place read leaves a
+// date-time field it did not reach as the read before left it (a read that
+// succeeds sets it whole), where the plain read resets it first.
+std::string DescribeMixedRecord(const CDataRecord& r, bool dateTimes = true) {
+  std::ostringstream out;
+  out << r.m_ownOffset << ' ' << r.m_prevLink << ' ' << r.m_nextLink << ' ' << r.m_reserved << ';';
+  for (std::size_t k = 0; k < r.m_work.m_fields.size(); ++k) {
+    const __CField& f = r.m_work.m_fields[k];
+    const CFieldData* unset = r.GetTemplate().m_fields[k].GetValue();
+    if (!dateTimes && unset && typeid(*unset) == typeid(CDateTimeField)) continue;
+    out << f.m_id << ':' << f.m_prev << ',' << f.m_next << ',' << f.m_position << ',' << f.m_flags << ',' << f.m_first
+        << ',' << r.IsFieldStored(f.m_id) << '=';
+    const CFieldData* v = f.GetValue();
+    if (!v) {
+      out << "none;";
+      continue;
+    }
+    out << typeid(*v).name() << '/' << v->m_word << '/';
+    if (const auto* n = dynamic_cast<const CNumberField<std::uint32_t>*>(v)) out << n->m_value;
+    if (const auto* n = dynamic_cast<const CNumberField<std::int32_t>*>(v)) out << n->m_value;
+    if (const auto* n = dynamic_cast<const CNumberField<std::uint16_t>*>(v)) out << n->m_value;
+    if (const auto* n = dynamic_cast<const CNumberField<std::int16_t>*>(v)) out << n->m_value;
+    if (const auto* n = dynamic_cast<const CNumberField<std::uint8_t>*>(v)) out << int(n->m_value);
+    if (const auto* n = dynamic_cast<const CNumberField<bool>*>(v)) out << n->m_value;
+    if (const auto* n = dynamic_cast<const CNumberField<double>*>(v)) out << std::hexfloat << n->m_value;
+    if (const auto* n = dynamic_cast<const CNumberField<float>*>(v)) out << std::hexfloat << n->m_value;
+    if (const auto* n = dynamic_cast<const CNumberField<std::int64_t>*>(v)) out << n->m_value;
+    if (const auto* t = dynamic_cast<const CMemoField*>(v)) out << '"' << t->m_text << '"';
+    if (const auto* d = dynamic_cast<const CDateTimeField*>(v)) {
+      unsigned char bytes[40];
+      d->Encode(bytes, kWaysVersion);
+      for (const unsigned char b : bytes) out << int(b) << '.';
+      const CFuzzyDateTime& interpreted = d->m_value.GetInterpreted();
+      out << ' ' << interpreted.GetLow().year << ' ' << interpreted.GetHigh().year << ' '
+          << interpreted.GetLowTime().bits << ' ' << interpreted.GetHighTime().bits << ' '
+          << d->m_value.GetLowTime().bits << ' ' << d->m_value.GetHighTime().bits;
+    }
+    out << ';';
+  }
+  return out.str();
+}
+
+// Changes what a user of the record may change between reads, drawn from
+// `random`: words, values, a value of another class, none at all.
+void DisturbMixedRecord(CDataRecord& r, std::mt19937& random) {
+  for (__CField& f : r.m_work.m_fields) {
+    switch (DrawBelow(random, 8)) {
+      case 0:
+        f.m_value.reset();
+        break;
+      case 1:
+        f.m_value = std::make_unique<CMemoField>("another class");
+        break;
+      case 2:
+        f.m_value = std::make_unique<CNumberField<std::uint32_t>>(DrawBelow(random, 1000));
+        break;
+      default:
+        if (f.m_value) f.m_value->m_word = DrawBelow(random, 4) == 0 ? 0 : random();
+        if (auto* n = dynamic_cast<CNumberField<std::int32_t>*>(f.m_value.get())) n->m_value = 77;
+        if (auto* t = dynamic_cast<CMemoField*>(f.m_value.get())) t->m_text = "left over";
+        break;
+    }
+    if (DrawBelow(random, 5) == 0) f.m_flags = random();
+  }
+}
+
+TEST_F(RecordReadWaysTest, RecordsChangedBetweenReadsComeBackTheSameBothWays) {
+  CDataRecordTemplate six{kMixedType};
+  six.AddField(CField<CNumberField<std::uint32_t>, 10, 265, kWaysVersion>());
+  six.AddField(CField<CNumberField<std::int32_t>, 11, 265, kWaysVersion>());
+  six.AddField(CField<CNumberField<std::uint16_t>, 12, 265, kWaysVersion>());
+  six.AddField(CField<CNumberField<std::int16_t>, 13, 265, kWaysVersion>());
+  six.AddField(CField<CNumberField<std::uint8_t>, 14, 265, kWaysVersion>());
+  six.AddField(CField<CNumberField<bool>, 15, 265, kWaysVersion>());
+  six.AddField(CField<CNumberField<double>, 16, 265, kWaysVersion>());
+  six.AddField(CField<CNumberField<float>, 17, 265, kWaysVersion>());
+  six.AddField(CField<CNumberField<std::int64_t>, 18, 265, kWaysVersion>());
+  six.AddField(CField<CMemoField, 19, 265, kWaysVersion>());
+  six.AddField(CField<CDateTimeField, 20, 265, kWaysVersion>());
+  // Fields the files never store: reset to the template's value by every read.
+  six.AddField(CField<CMemoField, 30, 265, kWaysVersion>());
+  six.AddField(CField<CNumberField<std::int32_t>, 31, 265, kWaysVersion>());
+  // Every read of the chain and of each record, the record changed before
+  // each; the changes drawn the same for both ways.
+  auto transcript = [&](const HandMadeRecordFile& made, std::uint32_t seed, bool plain) {
+    kvn::records::SetPlainRecordReadsForTesting(plain);
+    std::mt19937 random(seed);
+    CDataPool pool(nullptr, {&six});
+    std::ostringstream out;
+    if (pool.Open(file.c_str(), "", kWaysVersion, CDataPool::kRead) != 0) return std::string("not opened");
+    int n = 0;
+    // The pool's one record object of the type, also as a failed read
+    // leaves it.
+    CDataRecord* object = nullptr;
+    for (CDataRecord* r = pool.ReadAt(made.records.front()); r && n < 1000; r = pool.ReadNext(), ++n) {
+      out << DescribeMixedRecord(*r) << '\n';
+      DisturbMixedRecord(*r, random);
+      object = r;
+    }
+    out << "end: " << pool.LastError() << '\n';
+    for (const std::uint32_t at : made.records) {
+      CDataRecord* r = pool.ReadAt(at);
+      out << at << ": " << (r ? DescribeMixedRecord(*r) : "none, " + pool.LastError()) << '\n';
+      if (r) object = r;
+      if (!r && object) out << "left: " << DescribeMixedRecord(*object, false) << '\n';
+      if (object) DisturbMixedRecord(*object, random);
+    }
+    kvn::records::SetPlainRecordReadsForTesting(false);
+    return out.str();
+  };
+  std::mt19937 random(20261219);
+  int failedReads = 0, readWhole = 0;
+  for (int c = 0; c < 300; ++c) {
+    SCOPED_TRACE("case " + std::to_string(c));
+    HandMadeRecordFile made = MakeHandMadeRecordFile(random, kMixedShape, c);
+    DamageHandMadeRecordFile(random, made, c, RecordDamage::kRecordLinkedBack);
+    WriteFile(file, made.bytes);
+    const std::uint32_t seed = random();
+    const std::string plain = transcript(made, seed, true);
+    EXPECT_EQ(transcript(made, seed, false), plain);
+    failedReads += plain.find("none, ") != std::string::npos;
+    readWhole += plain.find("none, ") == std::string::npos;
+  }
+  EXPECT_GT(failedReads, 60);
+  EXPECT_GT(readWhole, 60);
 }
 
 }  // namespace
