@@ -129,7 +129,8 @@ void VectorQueue::noteInserted(const VectorCommand* command) {
     m_complexState.store(1, std::memory_order_relaxed);
 }
 
-int VectorQueue::insert(const VectorCommandPtr& command, int position) {
+template <class Command>
+int VectorQueue::insertOne(Command&& command, int position) {
   if (!command || position > num_commands()) return -1;
   // A drawing is built one command at a time, most of them not queues: the
   // command is asked once what it is, and one that is not a queue can
@@ -139,15 +140,19 @@ int VectorQueue::insert(const VectorCommandPtr& command, int position) {
   clearCaches();
   int index;
   if (position < 0) {
-    m_commands.push_back(command);
+    m_commands.push_back(std::forward<Command>(command));
     index = num_commands() - 1;
   } else {
-    m_commands.insert(m_commands.begin() + position, command);
+    m_commands.insert(m_commands.begin() + position, std::forward<Command>(command));
     index = position;
   }
   if (nested) noteInserted(nested);
   return index;
 }
+
+int VectorQueue::insert(const VectorCommandPtr& command, int position) { return insertOne(command, position); }
+
+int VectorQueue::insert(VectorCommandPtr&& command, int position) { return insertOne(std::move(command), position); }
 
 int VectorQueue::insert(const std::shared_ptr<VectorQueue>& queue, int position) {
   return insert(std::static_pointer_cast<VectorCommand>(queue), position);

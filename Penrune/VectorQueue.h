@@ -69,6 +69,10 @@ class VectorQueue : public VectorPathCommand, public VectorScalableCommand {
   // an empty pointer, a position beyond the end, or a queue that holds this
   // one (or is this one).
   int insert(const VectorCommandPtr& command, int position);
+  // The same for a command nobody else needs to keep (a new one): it is
+  // moved in, so its count of holders is not raised and dropped again. A
+  // command that is refused stays with the caller.
+  int insert(VectorCommandPtr&& command, int position);
   int insert(const std::shared_ptr<VectorQueue>& queue, int position);
   // Inserts the children of another queue (shared) in their order and
   // answers the index of the last one inserted (count − 1 when appending);
@@ -184,6 +188,9 @@ class VectorQueue : public VectorPathCommand, public VectorScalableCommand {
 
  private:
   bool wouldCycle(const VectorCommandPtr& command) const;
+  // insert for a command shared (const&) or handed over (&&).
+  template <class Command>
+  int insertOne(Command&& command, int position);
   void noteInserted(const VectorCommand* command);
   void playChildren(VectorCanvas* canvas);
 
