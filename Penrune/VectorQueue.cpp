@@ -45,13 +45,33 @@ VectorQueue& VectorQueue::operator=(const VectorQueue& other) {
   return *this;
 }
 
+namespace {
+
+// How many queues the thread is releasing one inside another. Near the
+// top of a drawing its queues release their children in place, nested
+// queues within them the same way; only beyond this depth is the rest
+// released without recursion.
+constexpr int kQueueReleaseNesting = 48;
+constinit thread_local int t_queueReleaseDepth __attribute__((tls_model("initial-exec"))) = 0;
+
+}  // namespace
+
 VectorQueue::~VectorQueue() {
-  // Released without recursion, so that deeply nested drawings cannot
-  // exhaust the stack: a nested queue held only here hands its children over
-  // before it goes.
+  m_pointWalk.reset();
+  if (m_commands.empty()) return;
+  if (t_queueReleaseDepth < kQueueReleaseNesting) {
+    // Each child let go where it lies: most are held by this queue alone
+    // and go at once, a nested queue releasing its own children in turn.
+    ++t_queueReleaseDepth;
+    m_commands.clear();
+    --t_queueReleaseDepth;
+    return;
+  }
+  // Deeper than that, released without recursion, so that deeply nested
+  // drawings cannot exhaust the stack: a nested queue held only here hands
+  // its children over before it goes.
   CommandList pending;
   pending.swap(m_commands);
-  m_pointWalk.reset();
   while (!pending.empty()) {
     VectorCommandPtr c = std::move(pending.back());
     pending.pop_back();
