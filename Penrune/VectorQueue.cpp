@@ -16,7 +16,23 @@ struct VectorQueue::PointWalk {
   std::shared_ptr<VectorPathCommand> child;
 };
 
-void VectorQueue::PointWalkDeleter::operator()(PointWalk* walk) const { delete walk; }
+struct VectorQueue::Rare {
+  std::unique_ptr<PointWalk> walk;
+  std::shared_ptr<kvn::gdi::Bitmap> thumbnail;
+};
+
+void VectorQueue::RareDeleter::operator()(Rare* rare) const { delete rare; }
+
+VectorQueue::Rare& VectorQueue::rare() {
+  if (!m_rare) m_rare.reset(new Rare);
+  return *m_rare;
+}
+
+void VectorQueue::forgetThumbnail() {
+  if (m_rare) m_rare->thumbnail.reset();
+}
+
+std::shared_ptr<kvn::gdi::Bitmap>& VectorQueue::thumbnailSlot() { return rare().thumbnail; }
 
 VectorQueue::VectorQueue(ROP_TYPE mode, float opacity)
     : m_rop(mode), m_opacity(opacity) {}
@@ -41,7 +57,7 @@ VectorQueue& VectorQueue::operator=(const VectorQueue& other) {
   m_opacity = other.m_opacity;
   m_walkIndex = other.m_walkIndex;
   m_complexState.store(other.m_complexState.load(std::memory_order_relaxed), std::memory_order_relaxed);
-  m_pointWalk.reset();
+  if (m_rare) m_rare->walk.reset();
   return *this;
 }
 
@@ -57,7 +73,7 @@ constinit thread_local int t_queueReleaseDepth __attribute__((tls_model("initial
 }  // namespace
 
 VectorQueue::~VectorQueue() {
-  m_pointWalk.reset();
+  m_rare.reset();
   if (m_commands.empty()) return;
   if (t_queueReleaseDepth < kQueueReleaseNesting) {
     // Each child let go where it lies: most are held by this queue alone
@@ -79,7 +95,7 @@ VectorQueue::~VectorQueue() {
       if (VectorQueue* q = c->asQueue()) {
         for (auto& child : q->m_commands) pending.push_back(std::move(child));
         q->m_commands.clear();
-        q->m_pointWalk.reset();
+        q->m_rare.reset();
       }
     }
   }
@@ -239,7 +255,7 @@ int VectorQueue::remove(int index) {
 
 void VectorQueue::clear() {
   m_commands.clear();
-  m_pointWalk.reset();
+  if (m_rare) m_rare->walk.reset();
   clearCaches();
   m_complexState.store(-1, std::memory_order_relaxed);
 }
@@ -405,8 +421,9 @@ int VectorQueue::numPoints() {
 }
 
 CTPoint<double>* VectorQueue::firstPoint() {
-  if (!m_pointWalk) m_pointWalk.reset(new PointWalk(this));
-  PointWalk& w = *m_pointWalk;
+  std::unique_ptr<PointWalk>& walk = rare().walk;
+  if (!walk) walk.reset(new PointWalk(this));
+  PointWalk& w = *walk;
   for (w.child = w.iterator.first(); w.child; w.child = w.iterator.next()) {
     if (CTPoint<double>* p = w.child->firstPoint()) return p;
   }
@@ -414,8 +431,8 @@ CTPoint<double>* VectorQueue::firstPoint() {
 }
 
 CTPoint<double>* VectorQueue::nextPoint() {
-  if (!m_pointWalk || !m_pointWalk->child) return nullptr;
-  PointWalk& w = *m_pointWalk;
+  if (!m_rare || !m_rare->walk || !m_rare->walk->child) return nullptr;
+  PointWalk& w = *m_rare->walk;
   if (CTPoint<double>* p = w.child->nextPoint()) return p;
   for (w.child = w.iterator.next(); w.child; w.child = w.iterator.next()) {
     if (CTPoint<double>* p = w.child->firstPoint()) return p;

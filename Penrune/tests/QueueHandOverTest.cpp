@@ -2,7 +2,8 @@
 // drawings built by sharing every command, and drawings released in place
 // against the same drawings released without recursion: a few hundred
 // varied nested drawings each, with shared children, queues taken over,
-// insertions at every place and cycles refused.
+// insertions at every place and cycles refused; and the point walk of
+// those drawings against the points they list.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -254,5 +255,36 @@ TEST(QueueHandOver, DrawingsReleasedInPlaceLeaveWhatReleasingWithoutRecursionLea
     }
     EXPECT_EQ(expired[0], expired[1]) << "seed " << seed;
     EXPECT_EQ(survivors[0], survivors[1]) << "seed " << seed;
+  }
+}
+
+// Segments of one point keep no place in the point walk: walking the
+// drawings of the table (shared segments included, met several times in
+// one walk) gives exactly the points the drawing lists, walk after walk.
+TEST(QueueHandOver, PointWalkGivesTheListedPoints) {
+  for (unsigned seed = 1; seed <= 300; ++seed) {
+    BuiltDrawing drawing(seed, true);
+    VectorQueue& q = *drawing.root;
+    PointArray listed(nullptr, 0, 1, false);
+    q.getPoints(listed);
+    ASSERT_EQ(q.numPoints(), listed.Length()) << "seed " << seed;
+    for (int round = 0; round < 2; ++round) {
+      int at = 0;
+      for (CTPoint<double>* p = q.firstPoint(); p; p = q.nextPoint(), ++at) {
+        ASSERT_LT(at, listed.Length()) << "seed " << seed;
+        EXPECT_EQ(p->x, listed[at].x) << "seed " << seed << " point " << at;
+        EXPECT_EQ(p->y, listed[at].y) << "seed " << seed << " point " << at;
+      }
+      EXPECT_EQ(at, listed.Length()) << "seed " << seed << " round " << round;
+    }
+  }
+  LineTo line(3, 4);
+  MoveTo move(5, 6);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_NE(line.firstPoint(), nullptr);
+    EXPECT_EQ(line.firstPoint()->y, 4);
+    EXPECT_EQ(line.nextPoint(), nullptr);
+    EXPECT_EQ(move.firstPoint()->x, 5);
+    EXPECT_EQ(move.nextPoint(), nullptr);
   }
 }
