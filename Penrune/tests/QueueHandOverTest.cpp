@@ -178,7 +178,7 @@ std::vector<std::string> textsOf(const std::vector<VectorCommandPtr>& outside) {
 }  // namespace
 
 TEST(QueueHandOver, MovedInCommandsBuildWhatSharedOnesBuild) {
-  int refused = 0, cyclesRefused = 0;
+  int refused = 0, negativeAnswers = 0;
   for (unsigned seed = 1; seed <= 320; ++seed) {
     BuiltDrawing shared(seed, false), moved(seed, true);
     ASSERT_EQ(moved.build.answers, shared.build.answers) << "seed " << seed;
@@ -191,11 +191,12 @@ TEST(QueueHandOver, MovedInCommandsBuildWhatSharedOnesBuild) {
     EXPECT_EQ(moved.root->hasChildWithComplexRop(), shared.root->hasChildWithComplexRop());
     EXPECT_EQ(moved.build.refusedLost, 0) << "seed " << seed;
     refused += moved.build.refusedKept;
-    for (int answer : shared.build.answers) cyclesRefused += answer < 0;
+    for (int answer : shared.build.answers) negativeAnswers += answer < 0;
   }
-  // The table reaches refusals (beyond the end and cycles) often.
+  // The table reaches refusals (beyond the end and cycles) often, and every
+  // refused hand-over is one of the answers both ways share.
   EXPECT_GT(refused, 100);
-  EXPECT_GT(cyclesRefused, refused);
+  EXPECT_GE(negativeAnswers, refused);
 }
 
 TEST(QueueHandOver, RefusedHandOverLeavesTheCommandWithTheCaller) {
