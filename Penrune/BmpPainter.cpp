@@ -152,19 +152,20 @@ bool BmpPainter::drawThumbnail(Bitmap& bitmap, CSize size, double maxWidth, doub
 }
 
 std::shared_ptr<Bitmap> VectorQueue::thumbnail(int width, int height, double maxWidth, double maxHeight) {
-  if (m_thumbnail && m_thumbnail->GetWidth() == width && m_thumbnail->GetHeight() == height) return m_thumbnail;
+  std::shared_ptr<Bitmap>& kept = thumbnailSlot();
+  if (kept && kept->GetWidth() == width && kept->GetHeight() == height) return kept;
   auto bmp = std::make_shared<Bitmap>(width, height, PixelFormat::ARGB32);
   if (bmp->GetLastStatus() != Status::Ok) {
-    m_thumbnail.reset();
+    kept.reset();
     return nullptr;
   }
   BmpPainter painter(*this);
   if (!painter.drawThumbnail(*bmp, CSize(width, height), maxWidth, maxHeight, 0)) {
-    m_thumbnail.reset();
+    kept.reset();
     return nullptr;
   }
-  m_thumbnail = bmp;
-  return m_thumbnail;
+  kept = bmp;
+  return kept;
 }
 
 }  // namespace Penrune

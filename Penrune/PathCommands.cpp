@@ -43,16 +43,11 @@ void MoveTo::setPoints(const PointArray& points) {
   if (points.Length() == 1) m_point = points[0];
 }
 
-CTPoint<double>* MoveTo::firstPoint() {
-  m_cursor = -1;
-  return nextPoint();
-}
+// A single point is the whole walk: the first point is the only one, and
+// no place in the walk is kept (a drawing holds millions of these).
+CTPoint<double>* MoveTo::firstPoint() { return &m_point; }
 
-CTPoint<double>* MoveTo::nextPoint() {
-  if (m_cursor != -1) return nullptr;
-  m_cursor = 0;
-  return &m_point;
-}
+CTPoint<double>* MoveTo::nextPoint() { return nullptr; }
 
 // The bounds of the points, as the point walk gives them, but read
 // without moving the walk's cursor: a drawing may be played on several
@@ -79,16 +74,11 @@ void LineTo::setPoints(const PointArray& points) {
   if (points.Length() == 1) m_point = points[0];
 }
 
-CTPoint<double>* LineTo::firstPoint() {
-  m_cursor = -1;
-  return nextPoint();
-}
+// A single point is the whole walk: the first point is the only one, and
+// no place in the walk is kept (a drawing holds millions of these).
+CTPoint<double>* LineTo::firstPoint() { return &m_point; }
 
-CTPoint<double>* LineTo::nextPoint() {
-  if (m_cursor != -1) return nullptr;
-  m_cursor = 0;
-  return &m_point;
-}
+CTPoint<double>* LineTo::nextPoint() { return nullptr; }
 
 CTRect<double> LineTo::bounds() { return PathPointBounds({&m_point}); }
 

@@ -33,7 +33,6 @@ class MoveTo : public VectorPathCommand, public VectorScalableCommand {
 
  private:
   CTPoint<double> m_point;
-  int m_cursor = -1;
 };
 
 class LineTo : public VectorPathCommand, public VectorScalableCommand {
@@ -60,7 +59,6 @@ class LineTo : public VectorPathCommand, public VectorScalableCommand {
 
  private:
   CTPoint<double> m_point;
-  int m_cursor = -1;
 };
 
 // A cubic Bezier segment from the current point through two control points

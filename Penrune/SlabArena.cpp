@@ -8,21 +8,20 @@
 #include <mutex>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define PENRUNE_SLABS_FROM_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PENRUNE_SLABS_FROM_HEAP 1
-#endif
-#endif
-
 namespace Penrune {
+
+namespace slab_detail {
+
+constinit thread_local SlabCursor t_slabCursors[SlabArena::KindCount] __attribute__((tls_model("initial-exec"))) = {};
+
+}  // namespace slab_detail
 
 namespace {
 
-constexpr std::size_t kSlabSize = std::size_t(2) << 20;  // one huge page
-constexpr std::size_t kSlabHeader = 64;                  // the count, on a line of its own
-constexpr std::size_t kBlockAlign = 16;
+using slab_detail::kBlockAlign;
+using slab_detail::kSlabSize;
+using slab_detail::SlabCursor;
+constexpr std::size_t kSlabHeader = 64;  // the count, on a line of its own
 constexpr std::size_t kSlabsKept = 64;  // free slabs kept for the next drawing (128 MB at most)
 
 // Every slab starts with the number of blocks not yet released, plus one
@@ -100,17 +99,6 @@ void Drop(void* slab, std::size_t count = 1) noexcept {
 // The most blocks one slab hands out (all of the smallest size).
 constexpr std::size_t kBlocksPerSlab = (kSlabSize - kSlabHeader) / kBlockAlign;
 
-// The slab a thread hands out blocks from, one per arena, and how many of
-// the blocks counted live for it are still to be handed out. Plain data,
-// so that reaching it costs no check that it was made on this thread.
-struct SlabCursor {
-  char* slab = nullptr;
-  std::size_t used = 0;
-  std::size_t unhanded = 0;
-};
-
-thread_local SlabCursor t_cursors[SlabArena::KindCount];
-
 // The thread's hold on its slabs and the blocks it did not hand out, given
 // back when the thread ends (the cursors outlive it: they are plain data).
 void LeaveSlab(SlabCursor& cursor) noexcept {
@@ -124,7 +112,7 @@ void LeaveSlab(SlabCursor& cursor) noexcept {
 struct SlabCursorsRelease {
   bool armed = false;
   ~SlabCursorsRelease() {
-    for (SlabCursor& cursor : t_cursors) LeaveSlab(cursor);
+    for (SlabCursor& cursor : slab_detail::t_slabCursors) LeaveSlab(cursor);
   }
 };
 
@@ -150,30 +138,20 @@ thread_local SlabCursorsRelease t_cursorsRelease;
 
 }  // namespace
 
-void* SlabArena::tryAllocate(Kind kind, std::size_t size) noexcept {
+void* SlabArena::tryAllocateSlow(Kind kind, std::size_t size) noexcept {
 #ifdef PENRUNE_SLABS_FROM_HEAP
   (void)kind;
   return ::operator new(size, std::nothrow);
 #else
   if (size > kLargestBlock || kind < 0 || kind >= KindCount) return nullptr;
   size = (std::max<std::size_t>(size, 1) + kBlockAlign - 1) & ~(kBlockAlign - 1);
-  // The cursor's address is worked out once: the compiler would otherwise
-  // ask the thread's storage again for each use.
-  SlabCursor* at = &t_cursors[kind];
-  __asm__("" : "+r"(at));
-  SlabCursor& cursor = *at;
+  SlabCursor& cursor = slab_detail::t_slabCursors[kind];
   if ((!cursor.slab || cursor.used + size > kSlabSize) && !TakeSlab(cursor)) return nullptr;
   --cursor.unhanded;
   void* block = cursor.slab + cursor.used;
   cursor.used += size;
   return block;
 #endif
-}
-
-void* SlabArena::allocate(Kind kind, std::size_t size) {
-  void* block = tryAllocate(kind, size);
-  if (!block) throw std::bad_alloc();
-  return block;
 }
 
 void SlabArena::release(void* block) noexcept {

@@ -20,6 +20,14 @@
 #include <new>
 #include <utility>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PENRUNE_SLABS_FROM_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PENRUNE_SLABS_FROM_HEAP 1
+#endif
+#endif
+
 namespace Penrune {
 
 class SlabArena {
@@ -32,6 +40,9 @@ class SlabArena {
   static void* allocate(Kind kind, std::size_t size);
   // As allocate, but null when no memory is left.
   static void* tryAllocate(Kind kind, std::size_t size) noexcept;
+  // tryAllocate when the thread's slab has no room for the block (or the
+  // request is not for a slab block): takes a fresh slab.
+  static void* tryAllocateSlow(Kind kind, std::size_t size) noexcept;
   // Releases a block from allocate or tryAllocate (of any arena).
   static void release(void* block) noexcept;
   // Releases a block that came either from an arena or from the general
@@ -43,6 +54,49 @@ class SlabArena {
   static std::size_t slabsInUse() noexcept;
   static bool usesSlabs() noexcept;
 };
+
+namespace slab_detail {
+
+constexpr std::size_t kSlabSize = std::size_t(2) << 20;  // one huge page
+constexpr std::size_t kBlockAlign = 16;
+
+// The slab a thread hands out blocks from, one per arena, and how many of
+// the blocks counted live for it are still to be handed out. Plain data
+// at a fixed place in the thread's storage, so that handing out a block
+// from it is a few instructions in the caller, with no check that it was
+// made on this thread and no call to find it.
+struct SlabCursor {
+  char* slab;
+  std::size_t used;
+  std::size_t unhanded;
+};
+
+extern constinit thread_local SlabCursor t_slabCursors[SlabArena::KindCount]
+    __attribute__((tls_model("initial-exec")));
+
+}  // namespace slab_detail
+
+inline void* SlabArena::tryAllocate(Kind kind, std::size_t size) noexcept {
+#ifndef PENRUNE_SLABS_FROM_HEAP
+  if (size <= kLargestBlock && kind >= 0 && kind < KindCount) {
+    const std::size_t rounded = (size + (size == 0) + slab_detail::kBlockAlign - 1) & ~(slab_detail::kBlockAlign - 1);
+    slab_detail::SlabCursor& cursor = slab_detail::t_slabCursors[kind];
+    if (cursor.slab && cursor.used + rounded <= slab_detail::kSlabSize) {
+      --cursor.unhanded;
+      void* block = cursor.slab + cursor.used;
+      cursor.used += rounded;
+      return block;
+    }
+  }
+#endif
+  return tryAllocateSlow(kind, size);
+}
+
+inline void* SlabArena::allocate(Kind kind, std::size_t size) {
+  void* block = tryAllocate(kind, size);
+  if (!block) throw std::bad_alloc();
+  return block;
+}
 
 // An allocator over an arena for standard containers and allocate_shared;
 // requests larger than the arena's blocks go to the general heap.

@@ -16,7 +16,23 @@ struct VectorQueue::PointWalk {
   std::shared_ptr<VectorPathCommand> child;
 };
 
-void VectorQueue::PointWalkDeleter::operator()(PointWalk* walk) const { delete walk; }
+struct VectorQueue::Rare {
+  std::unique_ptr<PointWalk> walk;
+  std::shared_ptr<kvn::gdi::Bitmap> thumbnail;
+};
+
+void VectorQueue::RareDeleter::operator()(Rare* rare) const { delete rare; }
+
+VectorQueue::Rare& VectorQueue::rare() {
+  if (!m_rare) m_rare.reset(new Rare);
+  return *m_rare;
+}
+
+void VectorQueue::forgetThumbnail() {
+  if (m_rare) m_rare->thumbnail.reset();
+}
+
+std::shared_ptr<kvn::gdi::Bitmap>& VectorQueue::thumbnailSlot() { return rare().thumbnail; }
 
 VectorQueue::VectorQueue(ROP_TYPE mode, float opacity)
     : m_rop(mode), m_opacity(opacity) {}
@@ -41,17 +57,37 @@ VectorQueue& VectorQueue::operator=(const VectorQueue& other) {
   m_opacity = other.m_opacity;
   m_walkIndex = other.m_walkIndex;
   m_complexState.store(other.m_complexState.load(std::memory_order_relaxed), std::memory_order_relaxed);
-  m_pointWalk.reset();
+  if (m_rare) m_rare->walk.reset();
   return *this;
 }
 
+namespace {
+
+// How many queues the thread is releasing one inside another. Near the
+// top of a drawing its queues release their children in place, nested
+// queues within them the same way; only beyond this depth is the rest
+// released without recursion.
+constexpr int kQueueReleaseNesting = 48;
+constinit thread_local int t_queueReleaseDepth __attribute__((tls_model("initial-exec"))) = 0;
+
+}  // namespace
+
 VectorQueue::~VectorQueue() {
-  // Released without recursion, so that deeply nested drawings cannot
-  // exhaust the stack: a nested queue held only here hands its children over
-  // before it goes.
+  m_rare.reset();
+  if (m_commands.empty()) return;
+  if (t_queueReleaseDepth < kQueueReleaseNesting) {
+    // Each child let go where it lies: most are held by this queue alone
+    // and go at once, a nested queue releasing its own children in turn.
+    ++t_queueReleaseDepth;
+    m_commands.clear();
+    --t_queueReleaseDepth;
+    return;
+  }
+  // Deeper than that, released without recursion, so that deeply nested
+  // drawings cannot exhaust the stack: a nested queue held only here hands
+  // its children over before it goes.
   CommandList pending;
   pending.swap(m_commands);
-  m_pointWalk.reset();
   while (!pending.empty()) {
     VectorCommandPtr c = std::move(pending.back());
     pending.pop_back();
@@ -59,7 +95,7 @@ VectorQueue::~VectorQueue() {
       if (VectorQueue* q = c->asQueue()) {
         for (auto& child : q->m_commands) pending.push_back(std::move(child));
         q->m_commands.clear();
-        q->m_pointWalk.reset();
+        q->m_rare.reset();
       }
     }
   }
@@ -129,7 +165,8 @@ void VectorQueue::noteInserted(const VectorCommand* command) {
     m_complexState.store(1, std::memory_order_relaxed);
 }
 
-int VectorQueue::insert(const VectorCommandPtr& command, int position) {
+template <class Command>
+int VectorQueue::insertOne(Command&& command, int position) {
   if (!command || position > num_commands()) return -1;
   // A drawing is built one command at a time, most of them not queues: the
   // command is asked once what it is, and one that is not a queue can
@@ -139,15 +176,19 @@ int VectorQueue::insert(const VectorCommandPtr& command, int position) {
   clearCaches();
   int index;
   if (position < 0) {
-    m_commands.push_back(command);
+    m_commands.push_back(std::forward<Command>(command));
     index = num_commands() - 1;
   } else {
-    m_commands.insert(m_commands.begin() + position, command);
+    m_commands.insert(m_commands.begin() + position, std::forward<Command>(command));
     index = position;
   }
   if (nested) noteInserted(nested);
   return index;
 }
+
+int VectorQueue::insert(const VectorCommandPtr& command, int position) { return insertOne(command, position); }
+
+int VectorQueue::insert(VectorCommandPtr&& command, int position) { return insertOne(std::move(command), position); }
 
 int VectorQueue::insert(const std::shared_ptr<VectorQueue>& queue, int position) {
   return insert(std::static_pointer_cast<VectorCommand>(queue), position);
@@ -214,7 +255,7 @@ int VectorQueue::remove(int index) {
 
 void VectorQueue::clear() {
   m_commands.clear();
-  m_pointWalk.reset();
+  if (m_rare) m_rare->walk.reset();
   clearCaches();
   m_complexState.store(-1, std::memory_order_relaxed);
 }
@@ -380,8 +421,9 @@ int VectorQueue::numPoints() {
 }
 
 CTPoint<double>* VectorQueue::firstPoint() {
-  if (!m_pointWalk) m_pointWalk.reset(new PointWalk(this));
-  PointWalk& w = *m_pointWalk;
+  std::unique_ptr<PointWalk>& walk = rare().walk;
+  if (!walk) walk.reset(new PointWalk(this));
+  PointWalk& w = *walk;
   for (w.child = w.iterator.first(); w.child; w.child = w.iterator.next()) {
     if (CTPoint<double>* p = w.child->firstPoint()) return p;
   }
@@ -389,8 +431,8 @@ CTPoint<double>* VectorQueue::firstPoint() {
 }
 
 CTPoint<double>* VectorQueue::nextPoint() {
-  if (!m_pointWalk || !m_pointWalk->child) return nullptr;
-  PointWalk& w = *m_pointWalk;
+  if (!m_rare || !m_rare->walk || !m_rare->walk->child) return nullptr;
+  PointWalk& w = *m_rare->walk;
   if (CTPoint<double>* p = w.child->nextPoint()) return p;
   for (w.child = w.iterator.next(); w.child; w.child = w.iterator.next()) {
     if (CTPoint<double>* p = w.child->firstPoint()) return p;

@@ -69,6 +69,10 @@ class VectorQueue : public VectorPathCommand, public VectorScalableCommand {
   // an empty pointer, a position beyond the end, or a queue that holds this
   // one (or is this one).
   int insert(const VectorCommandPtr& command, int position);
+  // The same for a command nobody else needs to keep (a new one): it is
+  // moved in, so its count of holders is not raised and dropped again. A
+  // command that is refused stays with the caller.
+  int insert(VectorCommandPtr&& command, int position);
   int insert(const std::shared_ptr<VectorQueue>& queue, int position);
   // Inserts the children of another queue (shared) in their order and
   // answers the index of the last one inserted (count − 1 when appending);
@@ -146,7 +150,7 @@ class VectorQueue : public VectorPathCommand, public VectorScalableCommand {
     m_boundsState.store(kBoundsUnknown, std::memory_order_relaxed);
     m_emptyInPainting.store(0, std::memory_order_relaxed);
     m_pointCount = -1;
-    if (m_thumbnail) m_thumbnail.reset();
+    if (m_rare) forgetThumbnail();
   }
 
   // ---- walks ----
@@ -180,19 +184,29 @@ class VectorQueue : public VectorPathCommand, public VectorScalableCommand {
 
   // ---- thumbnails ----
   std::shared_ptr<kvn::gdi::Bitmap> thumbnail(int width, int height, double maxWidth, double maxHeight);
-  void clearThumbnail() { m_thumbnail.reset(); }
+  void clearThumbnail() {
+    if (m_rare) forgetThumbnail();
+  }
 
  private:
   bool wouldCycle(const VectorCommandPtr& command) const;
+  // insert for a command shared (const&) or handed over (&&).
+  template <class Command>
+  int insertOne(Command&& command, int position);
   void noteInserted(const VectorCommand* command);
   void playChildren(VectorCanvas* canvas);
 
-  // The walk of firstPoint/nextPoint, made on first use: most queues are
-  // never walked point by point.
+  // What few queues ever need, made on first use: the walk of
+  // firstPoint/nextPoint and a thumbnail. Most queues are never walked
+  // point by point nor shown small, and a drawing holds very many queues.
   struct PointWalk;
-  struct PointWalkDeleter {
-    void operator()(PointWalk* walk) const;
+  struct Rare;
+  struct RareDeleter {
+    void operator()(Rare* rare) const;
   };
+  Rare& rare();
+  void forgetThumbnail();
+  std::shared_ptr<kvn::gdi::Bitmap>& thumbnailSlot();
   // The list itself stays on the general heap: it grows by doubling, and
   // the heap hands the outgrown lists to the next queues, where a slab
   // would keep them as waste.
@@ -215,13 +229,12 @@ class VectorQueue : public VectorPathCommand, public VectorScalableCommand {
   float m_opacity = 1.0f;
   int m_walkIndex = 0;
   int m_pointCount = -1;
-  std::unique_ptr<PointWalk, PointWalkDeleter> m_pointWalk;
+  std::unique_ptr<Rare, RareDeleter> m_rare;
   mutable std::atomic<int> m_complexState{-1};
   // The painting (BandPlayback) during which the bounds were found empty:
   // the drawing is not changed while it paints, so the walk need not be
   // repeated within it. 0: none.
   std::atomic<unsigned> m_emptyInPainting{0};
-  std::shared_ptr<kvn::gdi::Bitmap> m_thumbnail;
 };
 
 using VectorQueuePtr = std::shared_ptr<VectorQueue>;

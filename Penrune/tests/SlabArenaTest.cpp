@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -198,5 +199,46 @@ TEST(SlabArena, SlabsLeftByAThreadGoBackOnceTheirBlocksAreReleased) {
     // Every round after the first takes the slabs the last one gave back.
     if (round == 0) peak = SlabArena::slabsInUse();
     else EXPECT_LE(SlabArena::slabsInUse(), peak) << "round " << round;
+  }
+}
+
+// Blocks handed out inline from the thread's slab and blocks from the
+// arena's own call (which also takes fresh slabs) are one arena: over a
+// table of sizes from nothing to the largest block, both kinds and
+// requests the arena refuses, taken alternately, every block is distinct,
+// aligned to 16, keeps its bytes, and the refusals agree.
+TEST(SlabArena, InlineAndCalledAllocationsAgree) {
+  std::vector<std::size_t> sizes;
+  for (std::size_t s = 0; s <= 160; ++s) sizes.push_back(s);
+  for (std::size_t s = 161; s <= SlabArena::kLargestBlock; s = s * 5 / 4 + 3) sizes.push_back(s);
+  sizes.push_back(SlabArena::kLargestBlock - 1);
+  sizes.push_back(SlabArena::kLargestBlock);
+  std::vector<unsigned char*> blocks;
+  std::vector<std::size_t> blockSizes;
+  for (int round = 0; round < 40; ++round) {
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+      const auto kind = (i + std::size_t(round)) % 2 ? SlabArena::Commands : SlabArena::ChartObjects;
+      const bool inline_ = (i + std::size_t(round) / 2) % 2 == 0;
+      void* b = inline_ ? SlabArena::tryAllocate(kind, sizes[i]) : SlabArena::tryAllocateSlow(kind, sizes[i]);
+      ASSERT_NE(b, nullptr) << "size " << sizes[i];
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b) % 16, 0u);
+      const std::size_t used = std::max<std::size_t>(sizes[i], 1);
+      std::memset(b, int(blocks.size() & 0xFF), used);
+      blocks.push_back(static_cast<unsigned char*>(b));
+      blockSizes.push_back(used);
+    }
+  }
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    ASSERT_EQ(blocks[i][0], static_cast<unsigned char>(i & 0xFF)) << "block " << i;
+    ASSERT_EQ(blocks[i][blockSizes[i] - 1], static_cast<unsigned char>(i & 0xFF)) << "block " << i;
+  }
+  for (unsigned char* b : blocks) SlabArena::release(b);
+  if (SlabArena::usesSlabs()) {
+    for (auto kind : {SlabArena::Kind(-1), SlabArena::KindCount}) {
+      EXPECT_EQ(SlabArena::tryAllocate(kind, 16), nullptr);
+      EXPECT_EQ(SlabArena::tryAllocateSlow(kind, 16), nullptr);
+    }
+    EXPECT_EQ(SlabArena::tryAllocate(SlabArena::Commands, SlabArena::kLargestBlock + 1), nullptr);
+    EXPECT_EQ(SlabArena::tryAllocateSlow(SlabArena::Commands, SlabArena::kLargestBlock + 1), nullptr);
   }
 }
