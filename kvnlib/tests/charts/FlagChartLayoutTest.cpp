@@ -46,6 +46,43 @@ class FlagLayout : public FlagChartTest {
     out["chart"] = chart.bounds();
     return out;
   }
+
+  // A fresh chart's first layout; every flag's box and connector mark, then
+  // the title, legend, chart bottom and axis. Flags of one date are ordered
+  // by where they stood, so every run starts from the same places; the flag
+  // userPlaced (-1: none) stands where the user put it, at (userLeft, userTop).
+  std::vector<std::array<double, 6>> LayOutFresh(bool plain, int userPlaced, double userLeft, double userTop) {
+    std::optional<ChartObjectRegionMap::PlainSearch> scope;
+    if (plain) scope.emplace();
+    CGFlagChart chart;
+    chart.SetChartContainer(&list_.Charts()[kFlag]);
+    chart.SetEventArray(&list_, false);
+    chart.ResetEventsAutoArrange();
+    for (int i = 0; i < list_.Length(); ++i) {
+      const CTRect<double> at = FlagOf(i, kFlag).GetBoundingRect();
+      FlagOf(i, kFlag).Offset(0.01 * i - at.left, -at.top);
+    }
+    if (userPlaced >= 0) {
+      CGFlagEvent& mine = FlagOf(userPlaced, kFlag);
+      const CTRect<double> r = mine.GetBoundingRect();
+      mine.Offset(userLeft - r.left, userTop - r.top);
+      mine.SetAutoArrange(false);
+      // Its connector from the last layout would lie elsewhere each time.
+      mine.GetConnector().Clear();
+    }
+    chart.Init(nullptr, CReportEngine::GetDefaultChartSize(), CReportEngine::GetDefaultChartSize());
+    chart.Create(true);
+    std::vector<std::array<double, 6>> out;
+    for (int i = 0; i < list_.Length(); ++i) {
+      const CGFlagEvent& f = FlagOf(i, kFlag);
+      const CTRect<double> b = f.GetBoundingRect();
+      const auto& mark = f.GetConnector().FirstMark();
+      out.push_back({b.left, b.top, b.right, b.bottom, mark ? mark->x : -1, mark ? mark->y : -1});
+    }
+    const CTRect<double> axis = chart.GetMainAxis().bounds();
+    out.push_back({chart.GetTitle().top, chart.GetLegend().top, chart.bounds().bottom, axis.top, axis.bottom, 0});
+    return out;
+  }
 };
 
 TEST_F(FlagLayout, FiveFlagsOnOneDateAlternateAboveAndBelowTheAxis) {
@@ -229,38 +266,7 @@ TEST_F(FlagLayout, TheIndexedPlacementAgreesWithThePlainSearch) {
   LaidOut(Flags());
   // Each layout is a new chart's first (a later one starts from what the
   // last left), with flag 5 standing where the user put it.
-  auto layOut = [&](bool plain) {
-    std::optional<ChartObjectRegionMap::PlainSearch> scope;
-    if (plain) scope.emplace();
-    CGFlagChart chart;
-    chart.SetChartContainer(&list_.Charts()[kFlag]);
-    chart.SetEventArray(&list_, false);
-    chart.ResetEventsAutoArrange();
-    // Flags of one date are ordered by where they stood: every run starts
-    // from the same places.
-    for (int i = 0; i < list_.Length(); ++i) {
-      const CTRect<double> at = FlagOf(i, kFlag).GetBoundingRect();
-      FlagOf(i, kFlag).Offset(0.01 * i - at.left, -at.top);
-    }
-    CGFlagEvent& mine = FlagOf(5, kFlag);
-    const CTRect<double> r = mine.GetBoundingRect();
-    mine.Offset(3 - r.left, 1 - r.top);
-    mine.SetAutoArrange(false);
-    // Its connector from the last layout would lie elsewhere each time.
-    mine.GetConnector().Clear();
-    chart.Init(nullptr, CReportEngine::GetDefaultChartSize(), CReportEngine::GetDefaultChartSize());
-    chart.Create(true);
-    std::vector<std::array<double, 6>> out;
-    for (int i = 0; i < list_.Length(); ++i) {
-      const CGFlagEvent& f = FlagOf(i, kFlag);
-      const CTRect<double> b = f.GetBoundingRect();
-      const auto& mark = f.GetConnector().FirstMark();
-      out.push_back({b.left, b.top, b.right, b.bottom, mark ? mark->x : -1, mark ? mark->y : -1});
-    }
-    const CTRect<double> axis = chart.GetMainAxis().bounds();
-    out.push_back({chart.GetTitle().top, chart.GetLegend().top, chart.bounds().bottom, axis.top, axis.bottom, 0});
-    return out;
-  };
+  auto layOut = [&](bool plain) { return LayOutFresh(plain, 5, 3, 1); };
   const auto plain = layOut(true);
   const auto indexed = layOut(false);
   ASSERT_EQ(plain.size(), indexed.size());
@@ -299,42 +305,7 @@ struct FlagPlainCase {
   friend void PrintTo(const FlagPlainCase& c, std::ostream* os) { *os << c.what; }
 };
 
-class FlagPlainPlacement : public FlagLayout, public ::testing::WithParamInterface<FlagPlainCase> {
- protected:
-  // A fresh chart's first layout; every flag's box and connector mark, then
-  // the title, legend, chart bottom and axis.
-  std::vector<std::array<double, 6>> LayOut(bool plain, const FlagPlainCase& c) {
-    std::optional<ChartObjectRegionMap::PlainSearch> scope;
-    if (plain) scope.emplace();
-    CGFlagChart chart;
-    chart.SetChartContainer(&list_.Charts()[kFlag]);
-    chart.SetEventArray(&list_, false);
-    chart.ResetEventsAutoArrange();
-    for (int i = 0; i < list_.Length(); ++i) {
-      const CTRect<double> at = FlagOf(i, kFlag).GetBoundingRect();
-      FlagOf(i, kFlag).Offset(0.01 * i - at.left, -at.top);
-    }
-    if (c.userPlaced >= 0) {
-      CGFlagEvent& mine = FlagOf(c.userPlaced, kFlag);
-      const CTRect<double> r = mine.GetBoundingRect();
-      mine.Offset(2 - r.left, c.userTop - r.top);
-      mine.SetAutoArrange(false);
-      mine.GetConnector().Clear();
-    }
-    chart.Init(nullptr, CReportEngine::GetDefaultChartSize(), CReportEngine::GetDefaultChartSize());
-    chart.Create(true);
-    std::vector<std::array<double, 6>> out;
-    for (int i = 0; i < list_.Length(); ++i) {
-      const CGFlagEvent& f = FlagOf(i, kFlag);
-      const CTRect<double> b = f.GetBoundingRect();
-      const auto& mark = f.GetConnector().FirstMark();
-      out.push_back({b.left, b.top, b.right, b.bottom, mark ? mark->x : -1, mark ? mark->y : -1});
-    }
-    const CTRect<double> axis = chart.GetMainAxis().bounds();
-    out.push_back({chart.GetTitle().top, chart.GetLegend().top, chart.bounds().bottom, axis.top, axis.bottom, 0});
-    return out;
-  }
-};
+class FlagPlainPlacement : public FlagLayout, public ::testing::WithParamInterface<FlagPlainCase> {};
 
 TEST_P(FlagPlainPlacement, TheRowsPlaceEveryFlagAsThePlainSearch) {
   const FlagPlainCase& c = GetParam();
@@ -348,8 +319,8 @@ TEST_P(FlagPlainPlacement, TheRowsPlaceEveryFlagAsThePlainSearch) {
         i % 3 == 0 ? "Work" : "Travel");
   }
   LaidOut(Flags());
-  const auto plain = LayOut(true, c);
-  const auto indexed = LayOut(false, c);
+  const auto plain = LayOutFresh(true, c.userPlaced, 2, c.userTop);
+  const auto indexed = LayOutFresh(false, c.userPlaced, 2, c.userTop);
   ASSERT_EQ(plain.size(), indexed.size());
   int differing = 0;
   for (std::size_t i = 0; i < plain.size(); ++i) differing += plain[i] != indexed[i];
