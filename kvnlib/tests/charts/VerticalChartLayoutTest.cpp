@@ -23,6 +23,23 @@ constexpr double kVerticalEps = 1e-6;
 
 class VerticalLayout : public FlagChartTest {
  protected:
+  // The flags ordered by the chart for a sort field, checked against a
+  // stable sort by the plain comparison of two events.
+  static std::vector<CGFlagEvent*> OrderedAsThePlainComparisons(CGVerticalChart& chart,
+                                                                const std::vector<CGFlagEvent*>& flags, int field,
+                                                                bool descending) {
+    chart.SetSortField(field);
+    chart.SetDescendingEventOrder(descending);
+    std::vector<CGFlagEvent*> fast = flags;
+    chart.OrderFlags(fast);
+    std::vector<CGBaseEvent*> plain(flags.begin(), flags.end());
+    std::stable_sort(plain.begin(), plain.end(),
+                     [&](const CGBaseEvent* a, const CGBaseEvent* b) { return chart.EventGoesBefore(a, b); });
+    EXPECT_TRUE(fast.size() == plain.size() && std::equal(fast.begin(), fast.end(), plain.begin()))
+        << field << (descending ? " descending" : "");
+    return fast;
+  }
+
   CTRect<double> Place(int event) { return FlagOf(event, kVertical).GetBoundingRect(); }
 
   // Generated events over ten years with titles of varied lengths (flags
@@ -199,15 +216,7 @@ TEST_F(VerticalLayout, FlagOrderIsThePlainComparisonsForEveryKindOfSortField) {
                         KvnTypes::EVENT_PROP_TITLE, KvnTypes::EVENT_PROP_CATEGORY};
   for (const int field : fields) {
     for (const bool descending : {false, true}) {
-      chart.SetSortField(field);
-      chart.SetDescendingEventOrder(descending);
-      std::vector<CGFlagEvent*> fast = flags;
-      chart.OrderFlags(fast);
-      std::vector<CGBaseEvent*> plain(flags.begin(), flags.end());
-      std::stable_sort(plain.begin(), plain.end(),
-                       [&](const CGBaseEvent* a, const CGBaseEvent* b) { return chart.EventGoesBefore(a, b); });
-      ASSERT_EQ(fast.size(), plain.size());
-      EXPECT_TRUE(std::equal(fast.begin(), fast.end(), plain.begin())) << field << (descending ? " descending" : "");
+      const std::vector<CGFlagEvent*> fast = OrderedAsThePlainComparisons(chart, flags, field, descending);
     }
   }
 }
@@ -232,15 +241,7 @@ TEST_F(VerticalLayout, FlagOrderOfEventsAlikeIsThePlainComparisons) {
   int decidedInAll = 0;
   for (const int field : fields) {
     for (const bool descending : {false, true}) {
-      chart.SetSortField(field);
-      chart.SetDescendingEventOrder(descending);
-      std::vector<CGFlagEvent*> fast = flags;
-      chart.OrderFlags(fast);
-      std::vector<CGBaseEvent*> plain(flags.begin(), flags.end());
-      std::stable_sort(plain.begin(), plain.end(),
-                       [&](const CGBaseEvent* a, const CGBaseEvent* b) { return chart.EventGoesBefore(a, b); });
-      ASSERT_EQ(fast.size(), plain.size());
-      EXPECT_TRUE(std::equal(fast.begin(), fast.end(), plain.begin())) << field << (descending ? " descending" : "");
+      const std::vector<CGFlagEvent*> fast = OrderedAsThePlainComparisons(chart, flags, field, descending);
       // Alike neighbours placed differently: the last comparison decided.
       int decided = 0;
       for (std::size_t k = 0; k + 1 < fast.size(); ++k)
