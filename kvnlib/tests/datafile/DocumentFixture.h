@@ -48,6 +48,17 @@ inline std::string LastError() {
   return text;
 }
 
+// The working chart and one chart of each kind with graphic-event looks
+// (bars, flags, vertical flags, a chronology), and the default categories.
+inline void AddLookCharts(Document& d) {
+  d.AddWorkingChart();
+  d.events.Charts().Add(KvnTypes::KVN_RT_TIMELINE, -1)->SetName("Bars");
+  d.events.Charts().Add(KvnTypes::KVN_RT_FLAG_CHART, -1)->SetName("Flags");
+  d.events.Charts().Add(KvnTypes::KVN_RT_VERTICAL_CHART, -1)->SetName("Up");
+  d.events.Charts().Add(KvnTypes::KVN_RT_CHRONOLOGY, -1)->SetName("List");
+  d.events.Categories().Init();
+}
+
 inline CFuzzyDateTime Dates(BIGDATE low, const BIGTIME* time = nullptr) {
   return CFuzzyDateTime(&low, time, nullptr, nullptr);
 }

@@ -67,12 +67,7 @@ class GraphicEventLooksTest : public kvn::test::LibraryFixture {};
 TEST_F(GraphicEventLooksTest, DefaultLooksStayUnmadeAndEveryOtherLookComesBack) {
   const std::string first = Scratch().file("first.kvn4"), second = Scratch().file("second.kvn4");
   Document d;
-  d.AddWorkingChart();
-  d.events.Charts().Add(KvnTypes::KVN_RT_TIMELINE, -1)->SetName("Bars");
-  d.events.Charts().Add(KvnTypes::KVN_RT_FLAG_CHART, -1)->SetName("Flags");
-  d.events.Charts().Add(KvnTypes::KVN_RT_VERTICAL_CHART, -1)->SetName("Up");
-  d.events.Charts().Add(KvnTypes::KVN_RT_CHRONOLOGY, -1)->SetName("List");
-  d.events.Categories().Init();
+  AddLookCharts(d);
   constexpr int kEvents = 7;
   for (int i = 0; i < kEvents; ++i) {
     cEVENT event(&d.events.Schema());

@@ -100,12 +100,7 @@ TEST_F(LookRecordRepeatsTest, LooksReadTheSameWithAndWithoutRepeats) {
   for (int doc = 0; doc < 12; ++doc) {
     SCOPED_TRACE("document " + std::to_string(doc));
     Document d;
-    d.AddWorkingChart();
-    d.events.Charts().Add(KvnTypes::KVN_RT_TIMELINE, -1)->SetName("Bars");
-    d.events.Charts().Add(KvnTypes::KVN_RT_FLAG_CHART, -1)->SetName("Flags");
-    d.events.Charts().Add(KvnTypes::KVN_RT_VERTICAL_CHART, -1)->SetName("Up");
-    d.events.Charts().Add(KvnTypes::KVN_RT_CHRONOLOGY, -1)->SetName("List");
-    d.events.Categories().Init();
+    AddLookCharts(d);
     const int events = 20 + static_cast<int>(pick(60));
     for (int i = 0; i < events; ++i) {
       cEVENT event(&d.events.Schema());
