@@ -23,6 +23,9 @@ constexpr std::uint32_t kTypeWordVersion = 259;
 constexpr std::uint32_t kNoChain = 0xFFFFFFFFu;
 // The smallest record: links, reserved word and size word.
 constexpr std::uint32_t kMinRecordBytes = 16;
+// Where a record's type word lies: after its links, reserved word and size
+// word.
+constexpr std::int64_t kTypeWordAt = 16;
 
 std::string Num(std::uint64_t n) { return std::to_string(n); }
 
@@ -266,6 +269,15 @@ bool CDataPool::ReadLinksAt(std::uint32_t offset, std::uint32_t& prev, std::uint
   return ReadU32(m_stream, prev) && ReadU32(m_stream, next);
 }
 
+const unsigned char* CDataPool::HeldRecordStart(std::uint32_t offset) {
+  const BUFF_FILE* stream = m_stream;
+  if (stream->dirty || !stream->buffer || m_plainWalk) return nullptr;
+  const std::int64_t at = std::int64_t{offset} - (stream->filePos - stream->count);
+  if (at < 0 || at + kTypeWordAt + 2 > stream->count) return nullptr;
+  m_stream->position = static_cast<std::int32_t>(at + 8);
+  return stream->buffer.get() + at;
+}
+
 std::uint16_t CDataPool::PeekType(bool first) {
   if (m_header.m_version < kTypeWordVersion) return first ? 1 : 0;
   unsigned char bytes[10];
@@ -289,6 +301,7 @@ CDataRecord* CDataPool::ReadAt(std::uint32_t offset) {
     return nullptr;
   }
   ResetVisited();
+  m_plainWalk = PlainRecordReads();
   return ReadChainFrom(offset);
 }
 
@@ -303,6 +316,7 @@ CDataRecord* CDataPool::ReadHere() {
     return nullptr;
   }
   ResetVisited();
+  m_plainWalk = PlainRecordReads();
   return ReadChainFrom(static_cast<std::uint32_t>(here));
 }
 
@@ -340,11 +354,18 @@ CDataRecord* CDataPool::ReadChainFrom(std::uint32_t offset) {
     }
     std::uint32_t prev = 0;
     std::uint32_t next = 0;
-    if (!ReadLinksAt(offset, prev, next)) {
-      Refuse("the record at " + Num(offset) + " is cut short");
-      return nullptr;
+    std::uint16_t type = 0;
+    if (const unsigned char* start = HeldRecordStart(offset)) {
+      prev = DecodeLE<std::uint32_t>(start);
+      next = DecodeLE<std::uint32_t>(start + 4);
+      type = m_header.m_version < kTypeWordVersion ? (first ? 1 : 0) : DecodeLE<std::uint16_t>(start + kTypeWordAt);
+    } else {
+      if (!ReadLinksAt(offset, prev, next)) {
+        Refuse("the record at " + Num(offset) + " is cut short");
+        return nullptr;
+      }
+      type = PeekType(first);
     }
-    const std::uint16_t type = PeekType(first);
     if (CDataRecord* record = FindRecord(type)) {
       record->m_ownOffset = offset;
       record->m_prevLink = prev;

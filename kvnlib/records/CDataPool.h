@@ -226,6 +226,11 @@ class CDataPool {
   CDataRecord* ReadRecord(CDataRecord& record, std::uint16_t type);
   CDataRecord* ReadChainFrom(std::uint32_t offset);
   void ResetVisited();
+  // The start of the record at `offset` when the buffer being read holds
+  // its links and type word (the stream then stands after its links, as
+  // ReadLinksAt leaves it), else null: a walk's records nearly always lie
+  // in the buffer, and are then reached without the stream's calls.
+  const unsigned char* HeldRecordStart(std::uint32_t offset);
   bool ReadLinksAt(std::uint32_t offset, std::uint32_t& prev, std::uint32_t& next);
   std::uint16_t PeekType(bool first);
   int WriteRecord(const CDataRecord* record, bool first, std::uint32_t* offset);
@@ -265,6 +270,8 @@ class CDataPool {
   std::uint32_t m_dataStart = 0;
   int m_headerStatus = 0;
   kvn::records::RecordsMet m_visited;
+  // Whether the current walk reads records only through the stream's calls.
+  bool m_plainWalk = false;
   // The view that reads records of m_viewType while a viewed walk runs,
   // and whether it read the record read last.
   kvn::records::RecordView* m_view = nullptr;
