@@ -226,11 +226,6 @@ class CDataPool {
   CDataRecord* ReadRecord(CDataRecord& record, std::uint16_t type);
   CDataRecord* ReadChainFrom(std::uint32_t offset);
   void ResetVisited();
-  // The start of the record at `offset` when the buffer being read holds
-  // its links and type word (the stream then stands after its links, as
-  // ReadLinksAt leaves it), else null: a walk's records nearly always lie
-  // in the buffer, and are then reached without the stream's calls.
-  const unsigned char* HeldRecordStart(std::uint32_t offset);
   bool ReadLinksAt(std::uint32_t offset, std::uint32_t& prev, std::uint32_t& next);
   std::uint16_t PeekType(bool first);
   int WriteRecord(const CDataRecord* record, bool first, std::uint32_t* offset);
