@@ -407,7 +407,8 @@ CDataRecord* CDataPool::ReadChainFrom(std::uint32_t offset) {
 CDataRecord* CDataPool::ReadRecord(CDataRecord& record, std::uint16_t type) {
   const std::uint32_t version = m_header.m_version;
   RecordRepeat* repeat = RepeatOf(type);
-  if (m_view && type == m_viewType && m_view->Read(record, m_stream, version, Bounds(m_dataStart))) {
+  const RecordBounds bounds{m_fileSize, m_dataStart, &m_lastError};
+  if (m_view && type == m_viewType && m_view->Read(record, m_stream, version, bounds)) {
     m_viewed = true;
     if (repeat) {  // the record object was not filled
       repeat->Forget();
@@ -416,11 +417,16 @@ CDataRecord* CDataPool::ReadRecord(CDataRecord& record, std::uint16_t type) {
     return &record;
   }
   if (repeat) {
-    if (repeat->Reuse(record, m_stream, version, Bounds(m_dataStart))) return &record;
+    if (repeat->Reuse(record, m_stream, version, bounds)) return &record;
     // The read sets the values anew (or fails, or throws, midway).
     repeat->Forget();
     repeat->SetMark(++m_valuesMarks);
   }
+  return ReadIntoRecord(record, repeat);
+}
+
+CDataRecord* CDataPool::ReadIntoRecord(CDataRecord& record, RecordRepeat* repeat) {
+  const std::uint32_t version = m_header.m_version;
   int result = 0;
   // Only values that copy embedded files out draw on the budget.
   if (!record.MayExtract()) {

@@ -224,6 +224,10 @@ class CDataPool {
   }
   // Reads the record whose links were just read into it.
   CDataRecord* ReadRecord(CDataRecord& record, std::uint16_t type);
+  // The record object's own read of the record (neither viewed nor
+  // repeated), kept apart so that those quick ways carry none of its
+  // set-up; the repeat of the type, if any, keeps what it read.
+  [[gnu::noinline]] CDataRecord* ReadIntoRecord(CDataRecord& record, kvn::records::RecordRepeat* repeat);
   CDataRecord* ReadChainFrom(std::uint32_t offset);
   void ResetVisited();
   bool ReadLinksAt(std::uint32_t offset, std::uint32_t& prev, std::uint32_t& next);
