@@ -23,8 +23,34 @@ constexpr std::uint32_t kTypeWordVersion = 259;
 constexpr std::uint32_t kNoChain = 0xFFFFFFFFu;
 // The smallest record: links, reserved word and size word.
 constexpr std::uint32_t kMinRecordBytes = 16;
+// Where a record's type word lies: after its links, reserved word and size
+// word.
+constexpr std::int64_t kTypeWordAt = 16;
 
 std::string Num(std::uint64_t n) { return std::to_string(n); }
+
+// Why a walk stops, told only when it does, so that the walk's steps hold
+// no text of their own.
+void AppendReasonPart(std::string& out, const char* text) { out += text; }
+void AppendReasonPart(std::string& out, std::uint64_t n) { out += Num(n); }
+template <class... Parts>
+[[gnu::cold, gnu::noinline]] void SayWhyWalkStopped(std::string& reason, const Parts&... parts) {
+  reason.clear();
+  (AppendReasonPart(reason, parts), ...);
+}
+
+// The start of the record at `offset` when the buffer being read holds its
+// links and type word, else null; the stream then stands after the links,
+// as a read of them through the stream leaves it. A walk's records nearly
+// always lie in the buffer, and are then reached without the stream's
+// calls.
+const unsigned char* HeldRecordStart(BUFF_FILE* stream, std::uint32_t offset) {
+  if (stream->dirty || !stream->buffer) return nullptr;
+  const std::int64_t at = std::int64_t{offset} - (stream->filePos - stream->count);
+  if (at < 0 || at + kTypeWordAt + 2 > stream->count) return nullptr;
+  stream->position = static_cast<std::int32_t>(at + 8);
+  return stream->buffer.get() + at;
+}
 
 }  // namespace
 
@@ -289,6 +315,7 @@ CDataRecord* CDataPool::ReadAt(std::uint32_t offset) {
     return nullptr;
   }
   ResetVisited();
+  m_plainWalk = PlainRecordReads();
   return ReadChainFrom(offset);
 }
 
@@ -303,6 +330,7 @@ CDataRecord* CDataPool::ReadHere() {
     return nullptr;
   }
   ResetVisited();
+  m_plainWalk = PlainRecordReads();
   return ReadChainFrom(static_cast<std::uint32_t>(here));
 }
 
@@ -315,11 +343,11 @@ CDataRecord* CDataPool::ReadNext() {
     return nullptr;
   }
   if (!IsChain(next)) {
-    Refuse("the record at " + Num(at) + " links to " + Num(next) + ", outside the data");
+    SayWhyWalkStopped(m_lastError, "the record at ", at, " links to ", next, ", outside the data");
     return nullptr;
   }
   if (m_visited.Contains(next)) {
-    Refuse("the record at " + Num(at) + " links to " + Num(next) + ", which this chain has already passed");
+    SayWhyWalkStopped(m_lastError, "the record at ", at, " links to ", next, ", which this chain has already passed");
     return nullptr;
   }
   return ReadChainFrom(next);
@@ -335,16 +363,23 @@ CDataRecord* CDataPool::ReadChainFrom(std::uint32_t offset) {
   for (;;) {
     m_visited.Insert(offset);
     if (m_visited.Count() > cap) {
-      Refuse("the chain through " + Num(offset) + " is longer than the file can hold");
+      SayWhyWalkStopped(m_lastError, "the chain through ", offset, " is longer than the file can hold");
       return nullptr;
     }
     std::uint32_t prev = 0;
     std::uint32_t next = 0;
-    if (!ReadLinksAt(offset, prev, next)) {
-      Refuse("the record at " + Num(offset) + " is cut short");
-      return nullptr;
+    std::uint16_t type = 0;
+    if (const unsigned char* start = m_plainWalk ? nullptr : HeldRecordStart(m_stream, offset)) {
+      prev = DecodeLE<std::uint32_t>(start);
+      next = DecodeLE<std::uint32_t>(start + 4);
+      type = m_header.m_version < kTypeWordVersion ? (first ? 1 : 0) : DecodeLE<std::uint16_t>(start + kTypeWordAt);
+    } else {
+      if (!ReadLinksAt(offset, prev, next)) {
+        SayWhyWalkStopped(m_lastError, "the record at ", offset, " is cut short");
+        return nullptr;
+      }
+      type = PeekType(first);
     }
-    const std::uint16_t type = PeekType(first);
     if (CDataRecord* record = FindRecord(type)) {
       record->m_ownOffset = offset;
       record->m_prevLink = prev;
@@ -356,12 +391,12 @@ CDataRecord* CDataPool::ReadChainFrom(std::uint32_t offset) {
     // A record of a type this pool does not know: pass over it along its
     // chain.
     if (next == 0) {
-      Refuse("the chain at " + Num(offset) + " holds no record of a known type (type " + Num(type) + ")");
+      SayWhyWalkStopped(m_lastError, "the chain at ", offset, " holds no record of a known type (type ", type, ")");
       return nullptr;
     }
     if (!IsChain(next) || m_visited.Contains(next)) {
-      Refuse("the record at " + Num(offset) + " (unknown type " + Num(type) + ") links to " + Num(next) +
-             ", outside the data or already passed");
+      SayWhyWalkStopped(m_lastError, "the record at ", offset, " (unknown type ", type, ") links to ", next,
+                        ", outside the data or already passed");
       return nullptr;
     }
     offset = next;
@@ -372,7 +407,8 @@ CDataRecord* CDataPool::ReadChainFrom(std::uint32_t offset) {
 CDataRecord* CDataPool::ReadRecord(CDataRecord& record, std::uint16_t type) {
   const std::uint32_t version = m_header.m_version;
   RecordRepeat* repeat = RepeatOf(type);
-  if (m_view && type == m_viewType && m_view->Read(record, m_stream, version, Bounds(m_dataStart))) {
+  const RecordBounds bounds{m_fileSize, m_dataStart, &m_lastError};
+  if (m_view && type == m_viewType && m_view->Read(record, m_stream, version, bounds)) {
     m_viewed = true;
     if (repeat) {  // the record object was not filled
       repeat->Forget();
@@ -381,11 +417,16 @@ CDataRecord* CDataPool::ReadRecord(CDataRecord& record, std::uint16_t type) {
     return &record;
   }
   if (repeat) {
-    if (repeat->Reuse(record, m_stream, version, Bounds(m_dataStart))) return &record;
+    if (repeat->Reuse(record, m_stream, version, bounds)) return &record;
     // The read sets the values anew (or fails, or throws, midway).
     repeat->Forget();
     repeat->SetMark(++m_valuesMarks);
   }
+  return ReadIntoRecord(record, repeat);
+}
+
+CDataRecord* CDataPool::ReadIntoRecord(CDataRecord& record, RecordRepeat* repeat) {
+  const std::uint32_t version = m_header.m_version;
   int result = 0;
   // Only values that copy embedded files out draw on the budget.
   if (!record.MayExtract()) {

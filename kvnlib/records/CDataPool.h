@@ -224,6 +224,10 @@ class CDataPool {
   }
   // Reads the record whose links were just read into it.
   CDataRecord* ReadRecord(CDataRecord& record, std::uint16_t type);
+  // The record object's own read of the record (neither viewed nor
+  // repeated), kept apart so that those quick ways carry none of its
+  // set-up; the repeat of the type, if any, keeps what it read.
+  [[gnu::noinline]] CDataRecord* ReadIntoRecord(CDataRecord& record, kvn::records::RecordRepeat* repeat);
   CDataRecord* ReadChainFrom(std::uint32_t offset);
   void ResetVisited();
   bool ReadLinksAt(std::uint32_t offset, std::uint32_t& prev, std::uint32_t& next);
@@ -265,6 +269,8 @@ class CDataPool {
   std::uint32_t m_dataStart = 0;
   int m_headerStatus = 0;
   kvn::records::RecordsMet m_visited;
+  // Whether the current walk reads records only through the stream's calls.
+  bool m_plainWalk = false;
   // The view that reads records of m_viewType while a viewed walk runs,
   // and whether it read the record read last.
   kvn::records::RecordView* m_view = nullptr;

@@ -243,6 +243,57 @@ void DisturbMixedRecord(CDataRecord& r, std::mt19937& random) {
   }
 }
 
+// A file small enough to be read in blocks of 4 KiB holds a chain whose
+// second record starts at or just before a block's end (links, type word
+// and fields cut by it), the file sometimes cut short right there: a walk
+// must reach each record the same way whether its start is taken from the
+// block in place or through the stream.
+TEST_F(RecordReadWaysTest, RecordsStartingAtABlocksEndReadTheSameBothWays) {
+  std::mt19937 random(20261220);
+  int cut = 0, whole = 0;
+  for (int c = 0; c < 240; ++c) {
+    SCOPED_TRACE("case " + std::to_string(c));
+    ByteWriter w;
+    w.Id("T").U32(kWaysVersion).U32(0).U32(0);
+    // Where the second record starts: from 24 bytes before a block's end
+    // to a few after it, at the first, second or third block.
+    const std::uint32_t second = 4096u * (1 + static_cast<std::uint32_t>(c / 48) % 3) - 24 + static_cast<std::uint32_t>(c % 48) / 2;
+    const int records = 2 + static_cast<int>(DrawBelow(random, 4));
+    std::vector<std::uint32_t> offsets;
+    for (int k = 0; k < records; ++k) {
+      const std::uint32_t at = static_cast<std::uint32_t>(w.Size());
+      // A record: 18 bytes, its number field (24) and its text field (20
+      // and the text); its size word counts as the other tables' files do.
+      const std::uint32_t text = k == 0 ? second - at - 18 - 24 - 20 : DrawBelow(random, 40);
+      w.U32(offsets.empty() ? 0 : offsets.back()).U32(0).U32(DrawBelow(random, 3)).U32(20 + 24 + 20 + text).U16(kWaysType);
+      if (!offsets.empty()) w.Patch32(offsets.back() + 4, at);
+      offsets.push_back(at);
+      const std::uint32_t number = static_cast<std::uint32_t>(w.Size());
+      w.U32(0).U32(number + 24).U32(9).U32(0).U32(4).U32(random());
+      w.U32(number).U32(0).U32(216).U32(0).U32(text).Text(std::string(text, static_cast<char>('a' + k)));
+    }
+    Bytes bytes = w.Get();
+    ASSERT_EQ(offsets[1], second);
+    // Half the files end within the second record's first 20 bytes.
+    if (c % 2 == 1) {
+      bytes.resize(second + static_cast<std::uint32_t>(c % 21));
+      ++cut;
+    } else {
+      ++whole;
+    }
+    WriteFile(file, bytes);
+    const std::string plain = Transcript(offsets.front(), offsets, true);
+    EXPECT_EQ(Transcript(offsets.front(), offsets, false), plain);
+    // A whole file reads every record of the chain.
+    if (c % 2 == 0) {
+      EXPECT_NE(plain.find("end: \n"), std::string::npos) << plain;
+      EXPECT_EQ(plain.find("none, "), std::string::npos) << plain;
+    }
+  }
+  EXPECT_EQ(cut, 120);
+  EXPECT_EQ(whole, 120);
+}
+
 TEST_F(RecordReadWaysTest, RecordsChangedBetweenReadsComeBackTheSameBothWays) {
   CDataRecordTemplate six{kMixedType};
   six.AddField(CField<CNumberField<std::uint32_t>, 10, 265, kWaysVersion>());
