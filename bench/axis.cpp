@@ -4,7 +4,8 @@
 // and the scale choice of an axis that breaks automatically over 1,000 to
 // 100,000 event dates (a few in the deep past and the rest in the last five
 // thousand years, or all of them over ten years), which must grow with the
-// dates no faster than n log n.
+// dates no faster than n log n; and the labels of a long axis with a tic
+// for every day, most of which overlap and are dropped.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -127,8 +128,33 @@ void BM_BrokenScaleChoice(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 
+// A long axis with a tic and a label for every day of a span: most labels
+// overlap and are dropped, which must take time in proportion to the labels,
+// not to their square.
+void BM_DenseDayLabels(benchmark::State& state) {
+  Setup();
+  const double length = static_cast<double>(state.range(0));
+  const long long years = static_cast<long long>(length / 4);  // about 22 tics per inch
+  std::size_t kept = 0;
+  for (auto _ : state) {
+    CDeviceAxis axis;
+    GiveLook(axis);
+    axis.SetTopLeft(CTPoint<double>(1, 1));
+    axis.SetSize(0, 0.5, false);
+    axis.SetLength(length);
+    axis.SetVisibleZones(1 | 2 | 4 | 16);
+    axis.SetUnits(DTU_DAYS, DTU_MONTHS, tagBIGDATETIME(BIGDATE(2000, 1, 1)), tagBIGDATETIME(BIGDATE(2000 + years, 1, 1)),
+                  1, 0);
+    benchmark::DoNotOptimize(axis.RebuildTicAndLabelInformation());
+    kept = axis.getLabels(4).size();
+  }
+  state.counters["labels_kept"] = static_cast<double>(kept);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(years * 365));
+}
+
 }  // namespace
 
+BENCHMARK(BM_DenseDayLabels)->Arg(24)->Arg(240)->ArgName("inches")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BrokenScaleChoice)
     ->ArgsProduct({{1000, 10000, 100000}, {1, 0}})
     ->ArgNames({"dates", "deep_past"})

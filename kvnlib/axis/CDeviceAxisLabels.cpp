@@ -299,38 +299,58 @@ void CDeviceAxis::ShuffleTextOutput(std::vector<CLabel>& labels, std::vector<CAx
   if (labels.size() != texts.size()) return;
   const double c = GetLabelPad(zone);
   auto overlaps = [&](std::size_t i, std::size_t j) { return texts[i].right > texts[j].left + c; };
-  auto remove = [&](std::size_t i) {
-    texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(i));
-    labels.erase(labels.begin() + static_cast<std::ptrdiff_t>(i));
+  // Each pass drops texts by moving the survivors down over them, once each:
+  // an axis can hold tens of thousands of labels, and erasing them one at a
+  // time would move the rest for every one dropped.
+  std::size_t kept = 0;
+  auto keep = [&](std::size_t i) {
+    if (kept != i) texts[kept] = std::move(texts[i]), labels[kept] = std::move(labels[i]);
+    ++kept;
+  };
+  auto endPass = [&] {
+    texts.resize(kept);
+    labels.resize(kept);
   };
   // A text runs on to the next drawn break at most: past it, it would lie
   // under the break's zig-zag edges and run into the next stretch.
   const auto& spans = ts().BreakSpans();
   if (!spans.empty()) {
     const double origin = min_pos();
-    std::size_t b = 0, kept = 0;
+    std::size_t b = 0;
+    kept = 0;
     for (std::size_t i = 0; i < texts.size(); ++i) {
       while (b < spans.size() && spans[b].StartPosition() - origin <= texts[i].left) ++b;
       std::size_t drawn = b;
       while (drawn < spans.size() && !(spans[drawn].Length() > 0)) ++drawn;
       if (drawn < spans.size() && texts[i].right > spans[drawn].StartPosition() - origin) continue;
-      if (kept != i) texts[kept] = std::move(texts[i]), labels[kept] = std::move(labels[i]);
-      ++kept;
+      keep(i);
     }
-    texts.resize(kept);
-    labels.resize(kept);
+    endPass();
   }
-  for (std::size_t i = 1; i + 1 < texts.size();) {
-    if (overlaps(i - 1, i)) remove(i);
-    else ++i;
+  // The first and the last text stay; a text between them goes when the
+  // last one kept before it runs into it.
+  if (texts.size() > 2) {
+    kept = 1;
+    for (std::size_t i = 1; i + 1 < texts.size(); ++i)
+      if (!overlaps(kept - 1, i)) keep(i);
+    keep(texts.size() - 1);
+    endPass();
   }
-  for (std::size_t i = 1; i < texts.size();) {
-    const bool last = i + 1 == texts.size();
-    if (last ? overlaps(i - 1, i) : overlaps(i, i + 1)) remove(i);
-    else ++i;
+  // Then a text goes when it runs into the next one, or, for the last, when
+  // the one kept before it runs into it.
+  if (texts.size() > 1) {
+    kept = 1;
+    for (std::size_t i = 1; i < texts.size(); ++i) {
+      const bool last = i + 1 == texts.size();
+      if (!(last ? overlaps(kept - 1, i) : overlaps(i, i + 1))) keep(i);
+    }
+    endPass();
   }
   const double end = GetLength();
-  while (!texts.empty() && texts.back().right > end) remove(texts.size() - 1);
+  while (!texts.empty() && texts.back().right > end) {
+    texts.pop_back();
+    labels.pop_back();
+  }
 }
 
 // ---- rows ----

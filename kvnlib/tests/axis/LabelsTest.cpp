@@ -200,6 +200,28 @@ TEST_F(AxisTest, CaptionsAndOverlappingTexts) {
   EXPECT_EQ(Show(same.GetEndCaption().text), "1_Jan_2020_");
 }
 
+// Twenty thousand day labels on a 240-inch axis: almost all of them overlap
+// and are dropped; the survivors keep their order and their own labels, the
+// first label stays, and no two survivors overlap.
+TEST_F(AxisTest, DenseLabelsOfALongAxis) {
+  CDeviceAxis axis;
+  Place(axis, 240, 4);
+  axis.SetUnits(DTU_DAYS, DTU_MONTHS, D(2000, 1, 1), D(2060, 1, 1), 1, 0);
+  ASSERT_TRUE(axis.RebuildTicAndLabelInformation());
+  const auto& texts = axis.getLabels(4);
+  const auto& labels = axis.GetMajorLabels();
+  ASSERT_EQ(texts.size(), labels.size());
+  EXPECT_GT(texts.size(), 1000u);
+  EXPECT_LT(texts.size(), 21915u / 4);
+  EXPECT_NEAR(labels.front().position, 0.0, 1e-9);
+  for (std::size_t i = 1; i < texts.size(); ++i) {
+    EXPECT_EQ(texts[i].text, labels[i].text) << i;
+    EXPECT_LT(labels[i - 1].position, labels[i].position) << i;
+    EXPECT_LE(texts[i - 1].right, texts[i].left + axis.GetLabelPad(4) + 1e-9) << i;
+  }
+  EXPECT_LE(texts.back().right, axis.GetLength());
+}
+
 TEST_F(AxisTest, BreaksRemoveTheLabelsOfTheirTics) {
   CDeviceAxis axis;
   Place(axis, 10, 4);
