@@ -199,7 +199,8 @@ void CKVNDataFile::SetRecordDates(cEVENT& event, const CDataRecord& r, bool date
   if (datesFollow && start.GetLow() == BIGDATE::GetMaxValue() && !end.HasDate()) start = CFuzzyDateTime();
   if (version >= 373) {
     const std::string duration = GetText(r, 660);
-    event.set_start_date(start, false);
+    // The instants are worked out once, when the end is set.
+    event.set_start_date_before_end(start);
     event.set_duration(duration.c_str(), false, true);
     event.set_end_date(end, event.duration().IsZero());
     if ((version < 399 || (version == 399 && subversion < 3)) && !event.duration().IsZero() &&
