@@ -8,6 +8,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "kvnlib/charts/CReportEngine.h"
 #include "kvnlib/datafile/CKVNDataFile.h"
@@ -64,9 +65,20 @@ void EnsureEventCategories(EVENT_ARRAY& events) {
   std::set<std::string, NoCaseLess> known;
   CCategoryList& categories = events.Categories();
   for (int i = 0; i < categories.Length(); ++i) known.insert(categories[i].GetName());
+  // The last few names found known, as the events spell them: most events
+  // name one of a few categories, which are then found without the search
+  // that ignores case.
+  constexpr std::size_t kRecentNames = 4;
+  std::vector<std::string> recent;
+  std::size_t replaced = 0;
   for (int i = 0; i < events.Length(); ++i) {
     const char* value = events[i].Fields().GetValue(KvnTypes::EVENT_PROP_CATEGORY);
-    if (!value || known.count(value)) continue;
+    if (!value || std::find(recent.begin(), recent.end(), value) != recent.end()) continue;
+    if (recent.size() < kRecentNames)
+      recent.emplace_back(value);
+    else
+      recent[replaced++ % kRecentNames] = value;
+    if (known.count(value)) continue;
     known.insert(value);
     CAttributeID<CCategory> id = categories.AddNew(CCategory(value), -1);
     id.Release();
