@@ -69,6 +69,16 @@ bool ViewTextLength(const unsigned char* bytes, std::uint32_t size, std::size_t&
   return true;
 }
 
+// Whether two learned orders are the same. They hold a few fields each, so
+// a plain loop costs less than the call to compare memory that the
+// standard comparison becomes, on every record read.
+bool SameViewOrder(const std::vector<std::int32_t>& a, const std::vector<std::int32_t>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k)
+    if (a[k] != b[k]) return false;
+  return true;
+}
+
 }  // namespace
 
 bool RecordView::Plan(const CDataRecord& record, std::uint32_t version) {
@@ -136,8 +146,7 @@ bool RecordView::Read(CDataRecord& record, BUFF_FILE* stream, std::uint32_t vers
   // The plan of the last record read holds while its type's learned order
   // stays as it was.
   const bool planned = &record == m_record && record.m_template == m_template && version == m_version &&
-                       record.m_learnedOrder.size() == m_order.size() &&
-                       std::equal(m_order.begin(), m_order.end(), record.m_learnedOrder.begin());
+                       SameViewOrder(record.m_learnedOrder, m_order);
   if (planned ? !m_usable : !Plan(record, version)) return false;
   if (record.m_work.m_fields.size() != m_unset.size() || record.m_work.m_type != record.m_template->m_type)
     return false;
