@@ -83,7 +83,8 @@ int CKVNDataFile::ApplyEventDateTimes(EVENT_ARRAY& events) {
   m_pool->ForEachInChain(head, kDateTimeType, [&](CDataRecord& r) {
     if (k >= events.Length()) return false;
     cEVENT& event = events[k++];
-    event.set_start_date(dateOf(r, 0, 181), false);
+    // The instants are worked out once, when the end is set.
+    event.set_start_date_before_end(dateOf(r, 0, 181));
     const auto* duration = values.Get<CMemoField>(r, 2, 660);
     durations.SetDuration(event, duration ? duration->m_text.c_str() : "");
     event.set_end_date(dateOf(r, 1, 182), event.duration().IsZero());

@@ -114,8 +114,10 @@ int CKVNDataFile::ReadFieldValues(CEventRecord& values, std::uint32_t head) {
   auto viewed = [&](const CDataRecord&, const kvn::records::RecordView& view) {
     if (layout != m_fieldValueView.Layout()) {
       layout = m_fieldValueView.Layout();
-      uidAt = layout->FindField(615);
-      textAt = layout->FindField(616);
+      static constexpr std::uint32_t kFields[] = {615, 616};
+      const std::int32_t* at = m_fieldValueView.Positions(kFields);
+      uidAt = at[0];
+      textAt = at[1];
     }
     const auto uidPos = static_cast<std::size_t>(uidAt), textPos = static_cast<std::size_t>(textAt);
     const std::int32_t stored =
@@ -190,9 +192,11 @@ int CKVNDataFile::ReadAttachments(ARRAY<CAttachment>& attachments, std::uint32_t
   auto viewed = [&](const CDataRecord&, const kvn::records::RecordView& view) {
     if (layout != m_attachmentView.Layout()) {
       layout = m_attachmentView.Layout();
-      pathAt = layout->FindField(189);
-      nicknameAt = layout->FindField(190);
-      kindAt = layout->FindField(191);
+      static constexpr std::uint32_t kFields[] = {189, 190, 191};
+      const std::int32_t* at = m_attachmentView.Positions(kFields);
+      pathAt = at[0];
+      nicknameAt = at[1];
+      kindAt = at[2];
     }
     auto textOf = [&](std::int32_t at) -> const char* {
       const auto k = static_cast<std::size_t>(at);
@@ -292,9 +296,11 @@ int CKVNDataFile::ReadDisplaySettings(cEVENT& event, std::uint32_t head) {
   auto viewed = [&](const CDataRecord&, const kvn::records::RecordView& view) {
     if (layout != m_displayView.Layout()) {
       layout = m_displayView.Layout();
-      retiredAt = layout->FindField(308);
-      kindAt = layout->FindField(576);
-      shownAt = layout->FindField(598);
+      static constexpr std::uint32_t kFields[] = {308, 576, 598};
+      const std::int32_t* at = m_displayView.Positions(kFields);
+      retiredAt = at[0];
+      kindAt = at[1];
+      shownAt = at[2];
     }
     return add(view.NumberOr<bool>(retiredAt, false), view.NumberOr<std::int32_t>(kindAt, 0),
                view.NumberOr<std::int32_t>(shownAt, 0));

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "kvnlib/charts/CReportEngine.h"
 #include "kvnlib/datafile/CKVNDataFile.h"
@@ -64,9 +65,20 @@ void EnsureEventCategories(EVENT_ARRAY& events) {
   std::set<std::string, NoCaseLess> known;
   CCategoryList& categories = events.Categories();
   for (int i = 0; i < categories.Length(); ++i) known.insert(categories[i].GetName());
+  // The last few names found known, as the events spell them: most events
+  // name one of a few categories, which are then found without the search
+  // that ignores case.
+  constexpr std::size_t kRecentNames = 4;
+  std::vector<std::string> recent;
+  std::size_t replaced = 0;
   for (int i = 0; i < events.Length(); ++i) {
     const char* value = events[i].Fields().GetValue(KvnTypes::EVENT_PROP_CATEGORY);
-    if (!value || known.count(value)) continue;
+    if (!value || std::find(recent.begin(), recent.end(), value) != recent.end()) continue;
+    if (recent.size() < kRecentNames)
+      recent.emplace_back(value);
+    else
+      recent[replaced++ % kRecentNames] = value;
+    if (known.count(value)) continue;
     known.insert(value);
     CAttributeID<CCategory> id = categories.AddNew(CCategory(value), -1);
     id.Release();
@@ -199,7 +211,8 @@ void CKVNDataFile::SetRecordDates(cEVENT& event, const CDataRecord& r, bool date
   if (datesFollow && start.GetLow() == BIGDATE::GetMaxValue() && !end.HasDate()) start = CFuzzyDateTime();
   if (version >= 373) {
     const std::string duration = GetText(r, 660);
-    event.set_start_date(start, false);
+    // The instants are worked out once, when the end is set.
+    event.set_start_date_before_end(start);
     event.set_duration(duration.c_str(), false, true);
     event.set_end_date(end, event.duration().IsZero());
     if ((version < 399 || (version == 399 && subversion < 3)) && !event.duration().IsZero() &&

@@ -97,6 +97,15 @@ void CFuzzyDateTime::Set(const tagBIGDATETIME* low, const tagBIGDATETIME* high) 
       high != nullptr ? &high->date : nullptr, high != nullptr ? &high->time : nullptr);
 }
 
+void CFuzzyDateTime::SetUninterpreted(const BIGDATE& lowDate, const BIGTIME& lowTime, const BIGDATE& highDate,
+                                      const BIGTIME& highTime) {
+  low_ = lowDate;
+  high_ = highDate;
+  lowTime_ = lowTime;
+  highTime_ = highTime;
+  DropInterpretation();
+}
+
 void CFuzzyDateTime::ClearTimes() {
   lowTime_.Clear();
   highTime_.Clear();
@@ -139,7 +148,12 @@ const CFuzzyDateTime& CFuzzyDateTime::GetInterpreted() const {
   return *interpretedDT_;
 }
 
-tagBIGDATETIME CFuzzyDateTime::GetInterpretedLow() const { return kvn::fuzzy::InterpretationOf(*this).low; }
+tagBIGDATETIME CFuzzyDateTime::GetInterpretedLow() const {
+  // The low end alone, as the interpretation has it: working out the high
+  // end too costs as much again, and events ask for the low end most.
+  if (IsPresent()) return kvn::fuzzy::InterpretationOf(*this).low;
+  return tagBIGDATETIME(low_.GetEarliest(), lowTime_.GetEarliest());
+}
 
 tagBIGDATETIME CFuzzyDateTime::GetInterpretedHigh() const { return kvn::fuzzy::InterpretationOf(*this).high; }
 

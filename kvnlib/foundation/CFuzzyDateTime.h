@@ -47,6 +47,11 @@ class CFuzzyDateTime : public CFuzzyDate {
   void SetTimes(const BIGTIME* low, const BIGTIME* high);
   void Set(const BIGDATE* lowDate, const BIGTIME* lowTime, const BIGDATE* highDate, const BIGTIME* highTime);
   void Set(const tagBIGDATETIME* low, const tagBIGDATETIME* high);
+  // All four values, as Set gives them, with both interpretations dropped
+  // until first use: a value read from a file by the million is mostly
+  // copied or compared, which needs no cached copy.
+  void SetUninterpreted(const BIGDATE& lowDate, const BIGTIME& lowTime, const BIGDATE& highDate,
+                        const BIGTIME& highTime);
   // ClearDates is the date part's: it reinterprets the times too.
   void ClearTimes();
   void Clear();

@@ -383,6 +383,20 @@ void cEVENT::set_end_date(const CFuzzyDateTime& value, bool recompute) {
   resetInterpretedEndDate();
 }
 
+void cEVENT::set_start_date_before_end(const CFuzzyDateTime& value) {
+  // With an end entered, the start's instants could take a time that the
+  // dates' clearing by set_end_date would leave standing (no start, and the
+  // end then emptied): set as always.
+  if (!IsBlank(m_userEnd)) {
+    set_start_date(value, false);
+    return;
+  }
+  // Otherwise set_end_date works out both instants in full when either end
+  // is entered, and clears their dates (all set_start_date would do here)
+  // when neither is.
+  m_userStart = value;
+}
+
 bool cEVENT::ParseUserDate(bool start, const char* text) {
   const bool empty = text == nullptr || *text == '\0';
   // Parsed straight into the entered value: a parse sets only the dates and

@@ -89,6 +89,11 @@ class cEVENT : public cKVNobject {
 
   void set_start_date(const CFuzzyDateTime& value, bool recompute);
   void set_end_date(const CFuzzyDateTime& value, bool recompute);
+  // What set_start_date(value, false) leaves once set_end_date follows
+  // (the duration may be set between): the instants set_start_date would
+  // work out from the event's former end are not worked out, as
+  // set_end_date works both out again.
+  void set_start_date_before_end(const CFuzzyDateTime& value);
   // Parses and sets; false when a non-empty text yields neither a date nor
   // a time (the date is then cleared).
   bool set_start_date(const char* text, bool recompute);

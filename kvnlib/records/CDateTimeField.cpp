@@ -22,7 +22,9 @@ int CDateTimeField::Read(BUFF_FILE* stream, std::uint32_t, std::uint32_t version
     const BIGDATE highDate = BIGDATE::FromBytes(bytes + kDate);
     const BIGTIME lowTime = BIGTIME::FromBytes(bytes + 2 * kDate);
     const BIGTIME highTime = BIGTIME::FromBytes(bytes + 2 * kDate + kTime);
-    m_value.Set(&lowDate, &lowTime, &highDate, &highTime);
+    // Most values read are copied into events or compared, never
+    // interpreted: the interpretation is made when first asked for.
+    m_value.SetUninterpreted(lowDate, lowTime, highDate, highTime);
     return 0;
   } catch (const CReadWriteException&) {
     return -1;

@@ -40,11 +40,52 @@ std::uint32_t ViewNumberSize(const CFieldData& value, unsigned char* out) {
   return n;
 }
 
+// The length of a stored text (up to its first NUL, else the whole value)
+// when it is valid UTF-8. Texts are mostly plain ASCII, which is told apart
+// eight bytes at a time; only a text with other bytes before its end gets
+// the full check.
+bool ViewTextLength(const unsigned char* bytes, std::uint32_t size, std::size_t& length) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    // Stops at a word holding a NUL or a byte above 127.
+    if ((((word - kOnes) & ~word) | word) & kHighs) break;
+  }
+  for (; i < size; ++i) {
+    if (bytes[i] == 0) {
+      length = i;
+      return true;
+    }
+    if (bytes[i] > 127) {
+      const void* nul = std::memchr(bytes + i, 0, size - i);
+      length = nul ? static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - bytes) : size;
+      return kvn::utf8::IsValid(std::string_view(reinterpret_cast<const char*>(bytes), length));
+    }
+  }
+  length = size;
+  return true;
+}
+
+// Whether two learned orders are the same. They hold a few fields each, so
+// a plain loop costs less than the call to compare memory that the
+// standard comparison becomes, on every record read.
+bool SameViewOrder(const std::vector<std::int32_t>& a, const std::vector<std::int32_t>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k)
+    if (a[k] != b[k]) return false;
+  return true;
+}
+
 }  // namespace
 
 bool RecordView::Plan(const CDataRecord& record, std::uint32_t version) {
   m_record = &record;
   m_template = record.m_template;
+  // Positions are asked for again of every new plan's template.
+  m_positionsFor = nullptr;
   m_version = version;
   m_order = record.m_learnedOrder;
   m_usable = false;
@@ -90,13 +131,22 @@ bool RecordView::Plan(const CDataRecord& record, std::uint32_t version) {
   return true;
 }
 
+const std::int32_t* RecordView::Positions(std::span<const std::uint32_t> ids) {
+  if (m_positionsFor != m_template || !std::ranges::equal(ids, m_positionIds)) {
+    m_positionsFor = m_template;
+    m_positionIds.assign(ids.begin(), ids.end());
+    m_positions.clear();
+    for (const std::uint32_t id : ids) m_positions.push_back(m_template ? m_template->FindField(id) : -1);
+  }
+  return m_positions.data();
+}
+
 bool RecordView::Read(CDataRecord& record, BUFF_FILE* stream, std::uint32_t version, const RecordBounds& bounds) {
   if (PlainRecordReads()) return false;
   // The plan of the last record read holds while its type's learned order
   // stays as it was.
   const bool planned = &record == m_record && record.m_template == m_template && version == m_version &&
-                       record.m_learnedOrder.size() == m_order.size() &&
-                       std::equal(m_order.begin(), m_order.end(), record.m_learnedOrder.begin());
+                       SameViewOrder(record.m_learnedOrder, m_order);
   if (planned ? !m_usable : !Plan(record, version)) return false;
   if (record.m_work.m_fields.size() != m_unset.size() || record.m_work.m_type != record.m_template->m_type)
     return false;
@@ -147,10 +197,9 @@ bool RecordView::Read(CDataRecord& record, BUFF_FILE* stream, std::uint32_t vers
     if (field.text) {
       if (end - at < std::int64_t{valueSize}) return false;
       const unsigned char* bytes = bytesAt(at);
-      const void* nul = std::memchr(bytes, 0, valueSize);
-      const std::size_t length = nul ? static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - bytes) : valueSize;
+      std::size_t length = 0;
       // Text that is not UTF-8 is converted by the record object's read.
-      if (!kvn::utf8::IsValid(std::string_view(reinterpret_cast<const char*>(bytes), length))) return false;
+      if (!ViewTextLength(bytes, valueSize, length)) return false;
       field.bytes = bytes;
       field.size = static_cast<std::uint32_t>(length);
       at += valueSize;

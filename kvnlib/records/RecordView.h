@@ -12,6 +12,7 @@
 // anything else without moving the stream, and the record object's own read
 // then reads the record (and gives the reason when it is damaged).
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <typeinfo>
 #include <vector>
@@ -38,6 +39,11 @@ class RecordView {
   // with the template's value, as the record object would.
   // The template of the type last read (null before the first read).
   const CDataRecordTemplate* Layout() const { return m_template; }
+  // The positions in that template of the fields `ids` (-1 for a field it
+  // lacks), one per id; looked up again only when the template or the ids
+  // change, since a reader asks for the same few fields of every record.
+  // Good until the next call.
+  const std::int32_t* Positions(std::span<const std::uint32_t> ids);
   bool Stored(std::size_t position) const { return position < m_stored.size() && m_stored[position] != 0; }
   template <class V>
   bool Holds(std::size_t position) const {
@@ -89,6 +95,10 @@ class RecordView {
   std::vector<Field> m_unset;
   std::vector<unsigned char> m_unsetBytes;
   std::vector<std::uint8_t> m_stored;
+  // What Positions last answered, and for which template and ids.
+  const CDataRecordTemplate* m_positionsFor = nullptr;
+  std::vector<std::uint32_t> m_positionIds;
+  std::vector<std::int32_t> m_positions;
 };
 
 }  // namespace kvn::records

@@ -503,6 +503,7 @@ TEST_F(FuzzyDate, CachedInterpretationIsEachDateFilled) {
   ASSERT_GE(dates.size(), 300u);
   const BIGTIME times[] = {BIGTIME(), Time(9, 30, 0, 0), Time(23, 59, 59, 999), Time(0, -1, -1, -1)};
   int compared = 0, whole = 0;
+  CFuzzyDateTime read;
   auto compare = [&](const BIGDATE& low, const BIGDATE& high, const BIGTIME& lowTime, const BIGTIME& highTime) {
     CFuzzyDateTime value;
     value.Set(&low, &lowTime, &high, &highTime);
@@ -524,6 +525,26 @@ TEST_F(FuzzyDate, CachedInterpretationIsEachDateFilled) {
       EXPECT_EQ(dates.GetLow(), low.GetEarliest()) << what;
       EXPECT_EQ(dates.GetHigh(), high.IsEmpty() ? low.GetLatest() : high.GetLatest()) << what;
     }
+    // The low end asked for alone.
+    EXPECT_EQ(value.GetInterpretedLow(), filled.low) << what;
+    EXPECT_EQ(value.GetInterpretedLow().time.bits, filled.low.time.bits) << what;
+    // The same values set as a file read sets them, over the values (and
+    // cached copies) of the case before: equal values, and the same copies
+    // once asked for.
+    read.SetUninterpreted(low, lowTime, high, highTime);
+    EXPECT_EQ(read.GetLow(), value.GetLow()) << what;
+    EXPECT_EQ(read.GetHigh(), value.GetHigh()) << what;
+    EXPECT_EQ(read.GetLowTime().bits, value.GetLowTime().bits) << what;
+    EXPECT_EQ(read.GetHighTime().bits, value.GetHighTime().bits) << what;
+    EXPECT_EQ(read.GetInterpretedLow(), filled.low) << what;
+    EXPECT_EQ(read.GetInterpretedHigh(), filled.high) << what;
+    const CFuzzyDateTime& readCopy = read.GetInterpreted();
+    EXPECT_EQ(readCopy.GetLow(), cached.GetLow()) << what;
+    EXPECT_EQ(readCopy.GetHigh(), cached.GetHigh()) << what;
+    EXPECT_EQ(readCopy.GetLowTime().bits, cached.GetLowTime().bits) << what;
+    EXPECT_EQ(readCopy.GetHighTime().bits, cached.GetHighTime().bits) << what;
+    EXPECT_EQ(read.CFuzzyDate::GetInterpreted().GetLow(), dates.GetLow()) << what;
+    EXPECT_EQ(read.CFuzzyDate::GetInterpreted().GetHigh(), dates.GetHigh()) << what;
     ++compared;
     whole += low.year != 0 && low.month >= 1 && low.month <= 12 && low.day != 0;
   };

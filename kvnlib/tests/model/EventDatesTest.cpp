@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+
 #include "EventFixture.h"
 #include "kvnlib/model/CChartStack.h"
 #include "kvnlib/model/CGBaseEvent.h"
@@ -195,6 +198,59 @@ TEST_F(EventDates, CopyingCopiesUsabilityOnlyBetweenEqualChartCounts) {
   ASSERT_EQ(d.GraphicEventSetCount(), 1);
   EXPECT_EQ(d.GetGraphicEventSet(0)->GetParent(), &d);
   EXPECT_TRUE(d.IsUseable(0));
+}
+
+// A reader sets the start, the duration and then the end; a start set ahead
+// of the end leaves the instants to the end's setting. Whatever dates the
+// event held before, it must end as setting the start the usual way leaves
+// it, to the time of each instant.
+TEST_F(EventDates, AStartSetAheadOfTheEndEndsAsTheUsualStart) {
+  const CFuzzyDateTime values[] = {CFuzzyDateTime(),
+                                   Date(1850),
+                                   Date(2000, 1, 3),
+                                   DateTime(2000, 1, 1, 12, 0),
+                                   TimeOnly(9, 30),
+                                   CFuzzyDateTime(CFuzzyDate::PresentValue)};
+  const CDateTimeDelta durations[] = {CDateTimeDelta(), Delta(3, DTU_DAYS), Delta(-2, DTU_HOURS)};
+  auto expectSame = [](const CFuzzyDateTime& a, const CFuzzyDateTime& b, const std::string& what) {
+    EXPECT_EQ(a.GetLow(), b.GetLow()) << what;
+    EXPECT_EQ(a.GetHigh(), b.GetHigh()) << what;
+    EXPECT_EQ(a.GetLowTime().bits, b.GetLowTime().bits) << what;
+    EXPECT_EQ(a.GetHighTime().bits, b.GetHighTime().bits) << what;
+  };
+  int formerEnds = 0;
+  const int n = static_cast<int>(std::size(values));
+  for (int fs = 0; fs < n; ++fs)
+    for (int fe = 0; fe < n; ++fe)
+      for (int s = 0; s < n; ++s)
+        for (const CDateTimeDelta& duration : durations)
+          for (int e = 0; e < n; ++e) {
+            const std::string what = "former " + std::to_string(fs) + "/" + std::to_string(fe) + ", read " +
+                                     std::to_string(s) + "/" + duration.Format(false) + "/" + std::to_string(e);
+            cEVENT usual(&schema_), ahead(&schema_);
+            for (cEVENT* event : {&usual, &ahead}) {
+              event->set_start_date(values[fs], true);
+              event->set_end_date(values[fe], true);
+            }
+            formerEnds += !usual.user_end_date().IsWhollyEmpty();
+            usual.set_start_date(values[s], false);
+            ahead.set_start_date_before_end(values[s]);
+            for (cEVENT* event : {&usual, &ahead}) {
+              event->set_duration(duration, false);
+              event->set_end_date(values[e], event->duration().IsZero());
+            }
+            expectSame(ahead.user_start_date(), usual.user_start_date(), what);
+            expectSame(ahead.user_end_date(), usual.user_end_date(), what);
+            EXPECT_EQ(ahead.start_date().date, usual.start_date().date) << what;
+            EXPECT_EQ(ahead.start_date().time.bits, usual.start_date().time.bits) << what;
+            EXPECT_EQ(ahead.end_date().date, usual.end_date().date) << what;
+            EXPECT_EQ(ahead.end_date().time.bits, usual.end_date().time.bits) << what;
+            EXPECT_EQ(ahead.duration().Format(false), usual.duration().Format(false)) << what;
+          }
+  // Both ways through: events that held an end before, and events that
+  // held none.
+  EXPECT_GT(formerEnds, 0);
+  EXPECT_LT(formerEnds, n * n * n * n * static_cast<int>(std::size(durations)));
 }
 
 }  // namespace

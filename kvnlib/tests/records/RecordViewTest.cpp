@@ -178,4 +178,36 @@ TEST_F(RecordViewTest, ViewsAndRecordObjectsGiveTheSameRecordsAndReasons) {
   EXPECT_GT(viewed, 3000);
 }
 
+// The positions a reader asks for are the template's, -1 for a field it
+// lacks or before any record gave the view a template; asking for other
+// fields between answers each set for its own.
+TEST_F(RecordViewTest, PositionsAreTheTemplatesOwn) {
+  std::mt19937 random(20261218);
+  const HandMadeRecordFile made = MakeHandMadeRecordFile(random, kViewShape, 1);
+  WriteFile(file, made.bytes);
+  CDataPool pool(nullptr, {&seven});
+  ASSERT_EQ(pool.Open(file.c_str(), "", kViewVersion, CDataPool::kRead), 0);
+  kvn::records::RecordView view;
+  const std::uint32_t ids[] = {330, 9, 999, 216};
+  for (std::size_t k = 0; k < std::size(ids); ++k) EXPECT_EQ(view.Positions(ids)[k], -1) << ids[k];
+  int records = 0;
+  pool.ForEachInChainViewed(
+      made.records.front(), kViewType, view,
+      [&](const CDataRecord&, const kvn::records::RecordView&) { return ++records < 0; },
+      [&](CDataRecord&) { return ++records < 0; });
+  ASSERT_EQ(records, 1);
+  ASSERT_NE(view.Layout(), nullptr);
+  const std::int32_t expected[] = {6, 0, -1, 1};
+  for (int round = 0; round < 2; ++round) {
+    const std::int32_t* at = view.Positions(ids);
+    for (std::size_t k = 0; k < std::size(ids); ++k) {
+      EXPECT_EQ(at[k], expected[k]) << ids[k];
+      EXPECT_EQ(at[k], view.Layout()->FindField(ids[k])) << ids[k];
+    }
+    const std::uint32_t others[] = {303, 310};
+    EXPECT_EQ(view.Positions(others)[0], 3);
+    EXPECT_EQ(view.Positions(others)[1], 4);
+  }
+}
+
 }  // namespace
