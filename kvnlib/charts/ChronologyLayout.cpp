@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "Penrune/ConvertPix.h"
 #include "kvnlib/charts/CChronology.h"
@@ -79,6 +81,25 @@ double ChronologyFirstLineBottom(const CGGridRow& row) {
     if (cell.Text().GetLines().Length() > 0)
       deepest = std::max(deepest, cell.Text().top - top + cell.Text().LineHeight());
   return deepest;
+}
+
+// Stable-sorts the events by property (descending reverses each
+// comparison), in the order cEVENT::Compare(other, property, 0) gives. By
+// grid position (the usual order) each event's position is read once and
+// the sort compares the positions taken, instead of reaching into two
+// scattered events at each of its n log n comparisons.
+void OrderChronologyEvents(std::vector<const cEVENT*>& events, int property, bool descending) {
+  if (property != KvnTypes::EVENT_PROP_GRID_POS) {
+    kvn::charts::StableSortByEventField(events, property, descending, [](const cEVENT* e) { return e; });
+    return;
+  }
+  std::vector<std::pair<int, const cEVENT*>> keyed;
+  keyed.reserve(events.size());
+  for (const cEVENT* e : events) keyed.emplace_back(e->GetGridPos(), e);
+  std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
+    return descending ? a.first > b.first : a.first < b.first;
+  });
+  for (std::size_t i = 0; i < events.size(); ++i) events[i] = keyed[i].second;
 }
 
 }  // namespace
@@ -201,18 +222,23 @@ bool CChronology::Create(bool paginate) {
     m_rows.push_back(std::make_unique<CGGridRow>());
     MakeRow(columns, captions, true, RowTextLook(true), *m_rows.back());
   }
-  std::vector<CGBaseEvent*> events;
-  GetGraphicEvents(events);
-  events.erase(std::remove_if(events.begin(), events.end(), [](CGBaseEvent* e) { return e->GetEvent() == nullptr; }),
-               events.end());
-  kvn::charts::StableSortByEventField(events, m_sortProperty, !m_sortAscending,
-                                      [](CGBaseEvent* e) { return e->GetEvent(); });
+  std::vector<const cEVENT*> events;
+  {
+    std::vector<CGBaseEvent*> graphics;
+    GetGraphicEvents(graphics);
+    // Each graphic event is asked for its event once: the order and the
+    // rows read the events only.
+    events.reserve(graphics.size());
+    for (CGBaseEvent* gev : graphics)
+      if (const cEVENT* ev = gev->GetEvent()) events.push_back(ev);
+  }
+  OrderChronologyEvents(events, m_sortProperty, !m_sortAscending);
   m_rows.reserve(events.size() + 1);
   std::vector<std::string> texts(columns.size());
   const CDeviceTextProperties bodyLook = RowTextLook(false);
   ChronologyDateTexts dates(format);
-  for (CGBaseEvent* gev : events) {
-    const cEVENT& ev = *gev->GetEvent();
+  for (const cEVENT* event : events) {
+    const cEVENT& ev = *event;
     for (std::size_t i = 0; i < columns.size(); ++i) {
       switch (columns[i]->m_nProperty) {
         case 14: texts[i] = dates.Of(ev.user_start_date()); break;
