@@ -83,6 +83,93 @@ double ChronologyFirstLineBottom(const CGGridRow& row) {
   return deepest;
 }
 
+// Stacks rows under the title, each one row padding below the one before,
+// and splits a row that reaches a page's end there, its rest continuing on
+// the next page. The rows as placed go into a list of their own, so that
+// the continuation of a split row follows it without shifting every later
+// row. A row is placed as soon as it is made, while its cells are still at
+// hand, rather than after every row has been made.
+class ChronologyRowPlacer {
+ public:
+  // header is the first row to be placed; expected, how many will be.
+  ChronologyRowPlacer(CChronology& chart, const CGGridRow& header, bool paginate, std::size_t expected)
+      : m_y(chart.getTitlePadding(chart.GetTitle()) + chart.GetTitle().bottom),
+        m_limit(paginate ? chart.GetPage().inner_page_size().cy : std::numeric_limits<double>::max()),
+        m_step(std::max(1.0, chart.GetPage().inner_page_size().cy)),
+        m_rowPadding(chart.getVerticalRowPadding()),
+        m_left(chart.GetOuterMargins().left) {
+    const double twoPixels = 2 * Penrune::ConvertPix::PixelAsInches().cy;
+    const double margin = std::max(chart.GetOuterMargins().bottom, twoPixels);
+    const double headerLine = 1.5 * header.LineHeight();
+    m_reserve = headerLine > margin ? headerLine : margin;
+    m_laid.reserve(expected);
+  }
+
+  void Place(std::unique_ptr<CGGridRow> row) {
+    for (;;) {
+      const CTRect<double> b = row->bounds();
+      row->Offset(m_left - b.left, m_y - b.top);
+      if (row->bounds().bottom < m_limit - m_reserve) {
+        m_y = row->bounds().bottom + m_rowPadding;
+        m_laid.push_back(std::move(row));
+        m_freshPage = false;
+        return;
+      }
+      auto upper = std::make_unique<CGGridRow>();
+      auto lower = std::make_unique<CGGridRow>();
+      row->SplitVertically(m_limit - m_reserve, m_y, *upper, *lower);
+      if (upper->IsEmpty() && m_freshPage) {
+        // Not even one line fits on an empty page: place the first line
+        // anyway, or the row would move on from page to page for ever.
+        const double firstLine = ChronologyFirstLineBottom(*row) + 2 * Penrune::ConvertPix::PixelAsInches().cy;
+        row->SplitVertically(m_y + firstLine, m_y, *upper, *lower);
+        if (upper->IsEmpty()) {
+          // Text without lines cannot be cut: the row stays whole here.
+          m_y = row->bounds().bottom + m_rowPadding;
+          while (m_limit - m_reserve <= m_y) m_limit += m_step;
+          m_laid.push_back(std::move(row));
+          m_freshPage = false;
+          return;
+        }
+      }
+      m_limit += m_step;
+      if (upper->IsEmpty()) {
+        row = std::move(lower);
+        m_y = m_limit - m_step + 0.5 * m_rowPadding;
+        m_freshPage = true;
+        if (row->IsEmpty()) {
+          m_laid.push_back(std::move(row));
+          m_freshPage = false;
+          return;
+        }
+        continue;  // the same row again, now on the next page
+      }
+      m_laid.push_back(std::move(upper));
+      if (lower->IsEmpty()) {
+        m_y = m_limit - m_step + 0.5 * m_rowPadding;
+        m_freshPage = true;
+        return;
+      }
+      // The rest continues exactly at the page boundary.
+      m_y = m_limit - m_step;
+      row = std::move(lower);
+      m_freshPage = true;
+    }
+  }
+
+  std::vector<std::unique_ptr<CGGridRow>> Take() { return std::move(m_laid); }
+
+ private:
+  double m_y;
+  double m_limit;
+  const double m_step;
+  const double m_rowPadding;
+  const double m_left;
+  double m_reserve = 0;
+  bool m_freshPage = false;  // nothing placed yet on the current (later) page
+  std::vector<std::unique_ptr<CGGridRow>> m_laid;
+};
+
 // Stable-sorts the events by property (descending reverses each
 // comparison), in the order cEVENT::Compare(other, property, 0) gives. By
 // grid position (the usual order) each event's position is read once and
@@ -214,13 +301,26 @@ bool CChronology::Create(bool paginate) {
   const CTSize<double> pad = padding();
   SetOuterMargins(CTRect<double>(pad.cx, pad.cy, pad.cx, pad.cy));
 
+  // The title and the footer are boxes from the first layout on (drawing
+  // them makes them so), so that their text keeps the box's padding at
+  // every layout and a second layout moves nothing. They are sized in the
+  // library's date format, and the title placed, before the rows, which
+  // are placed under it as they are made.
+  cEVENT::SetDateTimeFormat(previous.c_str());
+  for (CGAnnotation* box : {&m_title, &m_footer})
+    if (box->Node().GetNodeType() == nullptr) box->Node().SetNodeType(NODE_BOX);
+  SizeChronologyCell(m_title, width(), kChronologyWrapMargin);
+  SizeChronologyCell(m_footer, width(), kChronologyWrapMargin);
+  layoutTitle();
+  cEVENT::SetDateTimeFormat(format.c_str());
+
   const std::vector<const CColumnMapColumn*> columns = OrderedDisplayColumns();
   m_rows.clear();
+  auto header = std::make_unique<CGGridRow>();
   {
     std::vector<std::string> captions;
     for (const CColumnMapColumn* c : columns) captions.push_back(c->m_strName);
-    m_rows.push_back(std::make_unique<CGGridRow>());
-    MakeRow(columns, captions, true, RowTextLook(true), *m_rows.back());
+    MakeRow(columns, captions, true, RowTextLook(true), *header);
   }
   std::vector<const cEVENT*> events;
   {
@@ -233,7 +333,8 @@ bool CChronology::Create(bool paginate) {
       if (const cEVENT* ev = gev->GetEvent()) events.push_back(ev);
   }
   OrderChronologyEvents(events, m_sortProperty, !m_sortAscending);
-  m_rows.reserve(events.size() + 1);
+  ChronologyRowPlacer placer(*this, *header, paginate, events.size() + 1);
+  placer.Place(std::move(header));
   std::vector<std::string> texts(columns.size());
   const CDeviceTextProperties bodyLook = RowTextLook(false);
   ChronologyDateTexts dates(format);
@@ -246,20 +347,13 @@ bool CChronology::Create(bool paginate) {
         default: texts[i] = ev.Get(columns[i]->m_nProperty, 2); break;
       }
     }
-    m_rows.push_back(std::make_unique<CGGridRow>());
-    MakeRow(columns, texts, false, bodyLook, *m_rows.back());
+    auto row = std::make_unique<CGGridRow>();
+    MakeRow(columns, texts, false, bodyLook, *row);
+    placer.Place(std::move(row));
   }
+  m_rows = placer.Take();
   cEVENT::SetDateTimeFormat(previous.c_str());
 
-  // The title and the footer are boxes from the first layout on (drawing
-  // them makes them so), so that their text keeps the box's padding at
-  // every layout and a second layout moves nothing.
-  for (CGAnnotation* box : {&m_title, &m_footer})
-    if (box->Node().GetNodeType() == nullptr) box->Node().SetNodeType(NODE_BOX);
-  SizeChronologyCell(m_title, width(), kChronologyWrapMargin);
-  SizeChronologyCell(m_footer, width(), kChronologyWrapMargin);
-  layoutTitle();
-  layoutRows(paginate);
   layoutFooter();
   ShuffleGridLines();
   UpdateChartRect(true);
@@ -271,76 +365,10 @@ bool CChronology::Create(bool paginate) {
 void CChronology::layoutTitle() { MoveChronologyBox(m_title, GetOuterMargins().left, 0); }
 
 void CChronology::layoutRows(bool paginate) {
-  double y = getTitlePadding(m_title) + m_title.bottom;
   if (m_rows.empty()) return;
-  const double pageHeight = GetPage().inner_page_size().cy;
-  double limit = paginate ? pageHeight : std::numeric_limits<double>::max();
-  const double step = std::max(1.0, pageHeight);
-  const double twoPixels = 2 * Penrune::ConvertPix::PixelAsInches().cy;
-  const double margin = std::max(GetOuterMargins().bottom, twoPixels);
-  const double headerLine = 1.5 * m_rows.front()->LineHeight();
-  const double reserve = headerLine > margin ? headerLine : margin;
-  const double rowPadding = getVerticalRowPadding();
-  const double left = GetOuterMargins().left;
-
-  // Rows are moved into a new list so that the continuation of a split row
-  // can follow it without shifting every later row.
-  std::vector<std::unique_ptr<CGGridRow>> laid;
-  laid.reserve(m_rows.size());
-  bool freshPage = false;  // nothing placed yet on the current (later) page
-  for (std::size_t next = 0; next < m_rows.size(); ++next) {
-    std::unique_ptr<CGGridRow> row = std::move(m_rows[next]);
-    for (;;) {
-      const CTRect<double> b = row->bounds();
-      row->Offset(left - b.left, y - b.top);
-      if (row->bounds().bottom < limit - reserve) {
-        y = row->bounds().bottom + rowPadding;
-        laid.push_back(std::move(row));
-        freshPage = false;
-        break;
-      }
-      auto upper = std::make_unique<CGGridRow>();
-      auto lower = std::make_unique<CGGridRow>();
-      row->SplitVertically(limit - reserve, y, *upper, *lower);
-      if (upper->IsEmpty() && freshPage) {
-        // Not even one line fits on an empty page: place the first line
-        // anyway, or the row would move on from page to page for ever.
-        const double firstLine = ChronologyFirstLineBottom(*row) + 2 * Penrune::ConvertPix::PixelAsInches().cy;
-        row->SplitVertically(y + firstLine, y, *upper, *lower);
-        if (upper->IsEmpty()) {
-          // Text without lines cannot be cut: the row stays whole here.
-          y = row->bounds().bottom + rowPadding;
-          while (limit - reserve <= y) limit += step;
-          laid.push_back(std::move(row));
-          freshPage = false;
-          break;
-        }
-      }
-      limit += step;
-      if (upper->IsEmpty()) {
-        row = std::move(lower);
-        y = limit - step + 0.5 * rowPadding;
-        freshPage = true;
-        if (row->IsEmpty()) {
-          laid.push_back(std::move(row));
-          freshPage = false;
-          break;
-        }
-        continue;  // the same row again, now on the next page
-      }
-      laid.push_back(std::move(upper));
-      if (lower->IsEmpty()) {
-        y = limit - step + 0.5 * rowPadding;
-        freshPage = true;
-        break;
-      }
-      // The rest continues exactly at the page boundary.
-      y = limit - step;
-      row = std::move(lower);
-      freshPage = true;
-    }
-  }
-  m_rows.swap(laid);
+  ChronologyRowPlacer placer(*this, *m_rows.front(), paginate, m_rows.size());
+  for (std::unique_ptr<CGGridRow>& row : m_rows) placer.Place(std::move(row));
+  m_rows = placer.Take();
 }
 
 void CChronology::layoutFooter() {
