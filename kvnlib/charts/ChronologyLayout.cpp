@@ -1,6 +1,7 @@
 // The chronology's layout: its rows built from the events, stacked under
 // the title, split at page ends, and the separators between them.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <utility>
@@ -8,6 +9,7 @@
 
 #include "Penrune/ConvertPix.h"
 #include "kvnlib/charts/CChronology.h"
+#include "kvnlib/charts/ChartObjects.h"
 #include "kvnlib/charts/ChronologyDateTexts.h"
 #include "kvnlib/charts/EventFieldOrder.h"
 #include "kvnlib/foundation/DateTemplates.h"
@@ -83,93 +85,6 @@ double ChronologyFirstLineBottom(const CGGridRow& row) {
   return deepest;
 }
 
-// Stacks rows under the title, each one row padding below the one before,
-// and splits a row that reaches a page's end there, its rest continuing on
-// the next page. The rows as placed go into a list of their own, so that
-// the continuation of a split row follows it without shifting every later
-// row. A row is placed as soon as it is made, while its cells are still at
-// hand, rather than after every row has been made.
-class ChronologyRowPlacer {
- public:
-  // header is the first row to be placed; expected, how many will be.
-  ChronologyRowPlacer(CChronology& chart, const CGGridRow& header, bool paginate, std::size_t expected)
-      : m_y(chart.getTitlePadding(chart.GetTitle()) + chart.GetTitle().bottom),
-        m_limit(paginate ? chart.GetPage().inner_page_size().cy : std::numeric_limits<double>::max()),
-        m_step(std::max(1.0, chart.GetPage().inner_page_size().cy)),
-        m_rowPadding(chart.getVerticalRowPadding()),
-        m_left(chart.GetOuterMargins().left) {
-    const double twoPixels = 2 * Penrune::ConvertPix::PixelAsInches().cy;
-    const double margin = std::max(chart.GetOuterMargins().bottom, twoPixels);
-    const double headerLine = 1.5 * header.LineHeight();
-    m_reserve = headerLine > margin ? headerLine : margin;
-    m_laid.reserve(expected);
-  }
-
-  void Place(std::unique_ptr<CGGridRow> row) {
-    for (;;) {
-      const CTRect<double> b = row->bounds();
-      row->Offset(m_left - b.left, m_y - b.top);
-      if (row->bounds().bottom < m_limit - m_reserve) {
-        m_y = row->bounds().bottom + m_rowPadding;
-        m_laid.push_back(std::move(row));
-        m_freshPage = false;
-        return;
-      }
-      auto upper = std::make_unique<CGGridRow>();
-      auto lower = std::make_unique<CGGridRow>();
-      row->SplitVertically(m_limit - m_reserve, m_y, *upper, *lower);
-      if (upper->IsEmpty() && m_freshPage) {
-        // Not even one line fits on an empty page: place the first line
-        // anyway, or the row would move on from page to page for ever.
-        const double firstLine = ChronologyFirstLineBottom(*row) + 2 * Penrune::ConvertPix::PixelAsInches().cy;
-        row->SplitVertically(m_y + firstLine, m_y, *upper, *lower);
-        if (upper->IsEmpty()) {
-          // Text without lines cannot be cut: the row stays whole here.
-          m_y = row->bounds().bottom + m_rowPadding;
-          while (m_limit - m_reserve <= m_y) m_limit += m_step;
-          m_laid.push_back(std::move(row));
-          m_freshPage = false;
-          return;
-        }
-      }
-      m_limit += m_step;
-      if (upper->IsEmpty()) {
-        row = std::move(lower);
-        m_y = m_limit - m_step + 0.5 * m_rowPadding;
-        m_freshPage = true;
-        if (row->IsEmpty()) {
-          m_laid.push_back(std::move(row));
-          m_freshPage = false;
-          return;
-        }
-        continue;  // the same row again, now on the next page
-      }
-      m_laid.push_back(std::move(upper));
-      if (lower->IsEmpty()) {
-        m_y = m_limit - m_step + 0.5 * m_rowPadding;
-        m_freshPage = true;
-        return;
-      }
-      // The rest continues exactly at the page boundary.
-      m_y = m_limit - m_step;
-      row = std::move(lower);
-      m_freshPage = true;
-    }
-  }
-
-  std::vector<std::unique_ptr<CGGridRow>> Take() { return std::move(m_laid); }
-
- private:
-  double m_y;
-  double m_limit;
-  const double m_step;
-  const double m_rowPadding;
-  const double m_left;
-  double m_reserve = 0;
-  bool m_freshPage = false;  // nothing placed yet on the current (later) page
-  std::vector<std::unique_ptr<CGGridRow>> m_laid;
-};
-
 // Stable-sorts the events by property (descending reverses each
 // comparison), in the order cEVENT::Compare(other, property, 0) gives. By
 // grid position (the usual order) each event's position is read once and
@@ -190,6 +105,102 @@ void OrderChronologyEvents(std::vector<const cEVENT*>& events, int property, boo
 }
 
 }  // namespace
+
+// Stacks rows under the title, each one row padding below the one before,
+// and splits a row that reaches a page's end there, its rest continuing on
+// the next page. The rows as placed go into a list of their own, so that
+// the continuation of a split row follows it without shifting every later
+// row. A row is placed as soon as it is made, while its cells are still at
+// hand, rather than after every row has been made.
+class CChronology::RowPlacer {
+ public:
+  // header is the first row to be placed; expected, how many will be.
+  RowPlacer(CChronology& chart, const CGGridRow& header, bool paginate, std::size_t expected)
+      : m_y(chart.getTitlePadding(chart.GetTitle()) + chart.GetTitle().bottom),
+        m_limit(paginate ? chart.GetPage().inner_page_size().cy : std::numeric_limits<double>::max()),
+        m_step(std::max(1.0, chart.GetPage().inner_page_size().cy)),
+        m_rowPadding(chart.getVerticalRowPadding()),
+        m_left(chart.GetOuterMargins().left) {
+    const double twoPixels = 2 * Penrune::ConvertPix::PixelAsInches().cy;
+    const double margin = std::max(chart.GetOuterMargins().bottom, twoPixels);
+    const double headerLine = 1.5 * header.LineHeight();
+    m_reserve = headerLine > margin ? headerLine : margin;
+    m_laid.reserve(expected);
+    m_placed.reserve(expected);
+  }
+
+  void Place(std::unique_ptr<CGGridRow> row) {
+    for (;;) {
+      const CTRect<double> b = row->bounds();
+      row->Offset(m_left - b.left, m_y - b.top);
+      if (row->bounds().bottom < m_limit - m_reserve) {
+        m_y = row->bounds().bottom + m_rowPadding;
+        Lay(std::move(row));
+        m_freshPage = false;
+        return;
+      }
+      auto upper = std::make_unique<CGGridRow>();
+      auto lower = std::make_unique<CGGridRow>();
+      row->SplitVertically(m_limit - m_reserve, m_y, *upper, *lower);
+      if (upper->IsEmpty() && m_freshPage) {
+        // Not even one line fits on an empty page: place the first line
+        // anyway, or the row would move on from page to page for ever.
+        const double firstLine = ChronologyFirstLineBottom(*row) + 2 * Penrune::ConvertPix::PixelAsInches().cy;
+        row->SplitVertically(m_y + firstLine, m_y, *upper, *lower);
+        if (upper->IsEmpty()) {
+          // Text without lines cannot be cut: the row stays whole here.
+          m_y = row->bounds().bottom + m_rowPadding;
+          while (m_limit - m_reserve <= m_y) m_limit += m_step;
+          Lay(std::move(row));
+          m_freshPage = false;
+          return;
+        }
+      }
+      m_limit += m_step;
+      if (upper->IsEmpty()) {
+        row = std::move(lower);
+        m_y = m_limit - m_step + 0.5 * m_rowPadding;
+        m_freshPage = true;
+        if (row->IsEmpty()) {
+          Lay(std::move(row));
+          m_freshPage = false;
+          return;
+        }
+        continue;  // the same row again, now on the next page
+      }
+      Lay(std::move(upper));
+      if (lower->IsEmpty()) {
+        m_y = m_limit - m_step + 0.5 * m_rowPadding;
+        m_freshPage = true;
+        return;
+      }
+      // The rest continues exactly at the page boundary.
+      m_y = m_limit - m_step;
+      row = std::move(lower);
+      m_freshPage = true;
+    }
+  }
+
+  std::vector<std::unique_ptr<CGGridRow>> Take() { return std::move(m_laid); }
+  // Each placed row's rectangle as placed (rows never move once placed).
+  const std::vector<PlacedRow>& Placed() const { return m_placed; }
+
+ private:
+  void Lay(std::unique_ptr<CGGridRow> row) {
+    m_placed.push_back(PlacedRow{row->bounds(), row->ShowGridline()});
+    m_laid.push_back(std::move(row));
+  }
+
+  double m_y;
+  double m_limit;
+  const double m_step;
+  const double m_rowPadding;
+  const double m_left;
+  double m_reserve = 0;
+  bool m_freshPage = false;  // nothing placed yet on the current (later) page
+  std::vector<std::unique_ptr<CGGridRow>> m_laid;
+  std::vector<PlacedRow> m_placed;
+};
 
 std::string CChronology::RowDateTimeFormat() const {
   // Without a format of its own the chart shows the library's.
@@ -333,7 +344,7 @@ bool CChronology::Create(bool paginate) {
       if (const cEVENT* ev = gev->GetEvent()) events.push_back(ev);
   }
   OrderChronologyEvents(events, m_sortProperty, !m_sortAscending);
-  ChronologyRowPlacer placer(*this, *header, paginate, events.size() + 1);
+  RowPlacer placer(*this, *header, paginate, events.size() + 1);
   placer.Place(std::move(header));
   std::vector<std::string> texts(columns.size());
   const CDeviceTextProperties bodyLook = RowTextLook(false);
@@ -355,8 +366,8 @@ bool CChronology::Create(bool paginate) {
   cEVENT::SetDateTimeFormat(previous.c_str());
 
   layoutFooter();
-  ShuffleGridLines();
-  UpdateChartRect(true);
+  MakeGridLines(placer.Placed());
+  UpdateChartRectFromPlacedRows(placer.Placed());
   PostGatherMetrics();
   ResetVectorCache();
   return true;
@@ -366,7 +377,7 @@ void CChronology::layoutTitle() { MoveChronologyBox(m_title, GetOuterMargins().l
 
 void CChronology::layoutRows(bool paginate) {
   if (m_rows.empty()) return;
-  ChronologyRowPlacer placer(*this, *m_rows.front(), paginate, m_rows.size());
+  RowPlacer placer(*this, *m_rows.front(), paginate, m_rows.size());
   for (std::unique_ptr<CGGridRow>& row : m_rows) placer.Place(std::move(row));
   m_rows = placer.Take();
 }
@@ -378,15 +389,58 @@ void CChronology::layoutFooter() {
 }
 
 void CChronology::ShuffleGridLines() {
+  std::vector<PlacedRow> rows;
+  rows.reserve(m_rows.size());
+  for (const auto& row : m_rows) rows.push_back(PlacedRow{row->bounds(), row->ShowGridline()});
+  MakeGridLines(rows);
+}
+
+void CChronology::MakeGridLines(const std::vector<PlacedRow>& rows) {
   m_gridLines.clear();
   const double pixel = Penrune::ConvertPix::PixelAsInches().cy;
   const double half = 0.5 * getVerticalRowPadding();
   const CPenStyle pen(0, pixel);
-  m_gridLines.reserve(2 * m_rows.size());
-  for (std::size_t i = 1; i < m_rows.size(); ++i) {
-    if (!m_rows[i]->ShowGridline()) continue;
-    const CTRect<double> b = m_rows[i]->bounds();
+  m_gridLines.reserve(2 * rows.size());
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    if (!rows[i].gridline) continue;
+    const CTRect<double>& b = rows[i].bounds;
     m_gridLines.emplace_back(b.left, b.top - half, b.right, b.top - half, pen, 0x505050);
     m_gridLines.emplace_back(b.left, b.top - half + pixel, b.right, b.top - half + pixel, pen, 0xC8C8C8);
   }
+}
+
+void CChronology::UpdateChartRectFromPlacedRows(const std::vector<PlacedRow>& rows) {
+  // The union of the foreground (the background lies under it and is left
+  // out), as the engine takes it: rectangles without extent do not count.
+  bool any = false;
+  CTRect<double> r;
+  auto add = [&](const CTRect<double>& b) {
+    if (b.left >= b.right && b.top >= b.bottom) return;
+    if (!any) {
+      r = b;
+      any = true;
+      return;
+    }
+    r.left = std::min(r.left, b.left);
+    r.top = std::min(r.top, b.top);
+    r.right = std::max(r.right, b.right);
+    r.bottom = std::max(r.bottom, b.bottom);
+  };
+  ObjectList foreground;
+  getForegroundChartObjects(foreground);
+  // The rows come last in the list.
+  foreground.resize(foreground.size() - std::min(foreground.size(), m_rows.size()));
+  for (CChartObject* o : foreground) add(o->bounds());
+  for (const PlacedRow& row : rows) add(row.bounds);
+  // Moves smaller than this are rounding left from earlier moves.
+  const auto moved = [](double d) { return std::abs(d) < 1e-9 ? 0.0 : d; };
+  const CTRect<double>& margins = GetOuterMargins();
+  const double dx = moved(margins.left - r.left), dy = moved(margins.top - r.top);
+  if (dx != 0 || dy != 0) {
+    ObjectList all;
+    getChartObjects(all);
+    for (CChartObject* o : all) OffsetChartObject(*o, dx, dy);
+    r.OffsetRect(dx, dy);
+  }
+  set_bounds(CTRect<double>(0, 0, r.right + margins.right, r.bottom + margins.bottom));
 }
