@@ -62,14 +62,8 @@ CTRect<double> VerticalEventArea(const std::vector<CTRect<double>>& placed,
                                  const std::vector<CGBaseEvent*>& others) {
   const double big = std::numeric_limits<double>::max();
   CTRect<double> r(big, big, -big, -big);
-  auto add = [&r](const CTRect<double>& b) {
-    r.left = std::min(r.left, b.left);
-    r.top = std::min(r.top, b.top);
-    r.right = std::max(r.right, b.right);
-    r.bottom = std::max(r.bottom, b.bottom);
-  };
-  for (const CTRect<double>& b : placed) add(b);
-  for (const CGBaseEvent* e : others) add(e->bounds());
+  for (const CTRect<double>& b : placed) r = r.Union(b);
+  for (const CGBaseEvent* e : others) r = r.Union(e->bounds());
   if (r.left == big || r.top == big || r.right == -big || r.bottom == -big) return CTRect<double>();
   return r;
 }

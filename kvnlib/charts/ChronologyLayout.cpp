@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -412,19 +413,9 @@ void CChronology::MakeGridLines(const std::vector<PlacedRow>& rows) {
 void CChronology::UpdateChartRectFromPlacedRows(const std::vector<PlacedRow>& rows) {
   // The union of the foreground (the background lies under it and is left
   // out), as the engine takes it: rectangles without extent do not count.
-  bool any = false;
-  CTRect<double> r;
-  auto add = [&](const CTRect<double>& b) {
-    if (b.left >= b.right && b.top >= b.bottom) return;
-    if (!any) {
-      r = b;
-      any = true;
-      return;
-    }
-    r.left = std::min(r.left, b.left);
-    r.top = std::min(r.top, b.top);
-    r.right = std::max(r.right, b.right);
-    r.bottom = std::max(r.bottom, b.bottom);
+  std::optional<CTRect<double>> u;
+  auto add = [&u](const CTRect<double>& b) {
+    if (!(b.left >= b.right && b.top >= b.bottom)) u = u ? u->Union(b) : b;
   };
   ObjectList foreground;
   getForegroundChartObjects(foreground);
@@ -432,6 +423,7 @@ void CChronology::UpdateChartRectFromPlacedRows(const std::vector<PlacedRow>& ro
   foreground.resize(foreground.size() - std::min(foreground.size(), m_rows.size()));
   for (CChartObject* o : foreground) add(o->bounds());
   for (const PlacedRow& row : rows) add(row.bounds);
+  CTRect<double> r = u.value_or(CTRect<double>());
   // Moves smaller than this are rounding left from earlier moves.
   const auto moved = [](double d) { return std::abs(d) < 1e-9 ? 0.0 : d; };
   const CTRect<double>& margins = GetOuterMargins();
