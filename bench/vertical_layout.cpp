@@ -9,10 +9,8 @@
 //   build/bin/bench_vertical_layout
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-
-#include "Penrune/SlabArena.h"
 #include "bench/HeapPeak.h"
+#include "bench/LayoutMemory.h"
 #include "bench/generated_events.h"
 #include "kvnlib/charts/CGVerticalChart.h"
 
@@ -22,31 +20,12 @@ void BM_VerticalChart(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   EVENT_ARRAY& list = GeneratedEventsDocument(n, KvnTypes::KVN_RT_VERTICAL_CHART);
   cKVNobjectDisableJournal quiet;
-  long long peak = 0;
-  std::size_t slabs = 0;
+  LayoutMemory memory;
   for (auto _ : state) {
-    HeapPeak::Reset();
-    // A fresh chart each time: the first layout of a document.
-    CGVerticalChart chart;
-    chart.SetChartContainer(&list.Charts()[0]);
-    chart.SetEventArray(&list, false);
-    chart.ResetEventsAutoArrange();
-    chart.Init(nullptr, CReportEngine::GetDefaultChartSize(), CReportEngine::GetDefaultChartSize());
-    chart.Create(true);
-    auto queue = chart.asVector();
-    std::unique_ptr<kvn::gdi::Bitmap> bitmap;
-    Penrune::BmpPainter painter(*queue);
-    painter.draw(bitmap, CTRect<double>(0, 0, 7.5, 10));
-    benchmark::DoNotOptimize(bitmap.get());
-    peak = std::max(peak, HeapPeak::Peak());
-    slabs = std::max(slabs, Penrune::SlabArena::slabsInUse());
+    memory.Start();
+    LayOutAndDrawOnce<CGVerticalChart>(list, CTRect<double>(0, 0, 7.5, 10), [&] { memory.Mark(); });
   }
-  state.SetItemsProcessed(state.iterations() * n);
-  // The most heap memory one layout and drawing held at once, per event.
-  state.counters["peak_bytes_per_event"] = static_cast<double>(peak) / n;
-  // The arena's slabs held from the system (2 MB each, kept free ones
-  // included) while the chart and its drawing were alive.
-  state.counters["slab_mb"] = 2.0 * static_cast<double>(slabs);
+  memory.Report(state, n);
 }
 
 }  // namespace
