@@ -8,15 +8,14 @@
 //   build/bin/bench_chronology_layout
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "Penrune/BmpPainter.h"
-#include "Penrune/SlabArena.h"
 #include "Penrune/VectorQueue.h"
 #include "bench/HeapPeak.h"
+#include "bench/LayoutMemory.h"
 #include "bench/generated_events.h"
 #include "kvnlib/charts/CChronology.h"
 #include "kvnlib/foundation/BIGDATE.h"
@@ -40,10 +39,9 @@ void BM_ChronologyLayout(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   EVENT_ARRAY& list = Document(n);
   cKVNobjectDisableJournal quiet;
-  long long peak = 0;
-  std::size_t slabs = 0;
+  LayoutMemory memory;
   for (auto _ : state) {
-    HeapPeak::Reset();
+    memory.Start();
     // A fresh chart each time: the first layout of a document.
     CChronology chart;
     chart.SetChartContainer(&list.Charts()[0]);
@@ -57,16 +55,9 @@ void BM_ChronologyLayout(benchmark::State& state) {
     const CTSize<double> page = chart.GetPage().inner_page_size();
     painter.draw(bitmap, CTRect<double>(0, 0, page.cx, page.cy));
     benchmark::DoNotOptimize(bitmap.get());
-    peak = std::max(peak, HeapPeak::Peak());
-    slabs = std::max(slabs, Penrune::SlabArena::slabsInUse());
+    memory.Mark();
   }
-  state.SetItemsProcessed(state.iterations() * n);
-  // The most memory one layout and drawing held at once, per event.
-  state.counters["peak_bytes_per_event"] = static_cast<double>(peak) / n;
-  // The arena's slabs held from the system (2 MB each, kept free ones
-  // included) while the chart and its drawing were alive: memory the heap
-  // figure does not count.
-  state.counters["slab_mb"] = 2.0 * static_cast<double>(slabs);
+  memory.Report(state, n);
 }
 
 }  // namespace

@@ -55,24 +55,29 @@ inline EVENT_ARRAY& GeneratedEventsDocument(int n, KvnTypes::KVN_REPORT_TYPES ki
   return *slot;
 }
 
+// A fresh chart's first layout of the document, its queue and a picture of
+// page; alive() runs while the chart and its drawing still exist.
+template <class Chart, class Alive>
+void LayOutAndDrawOnce(EVENT_ARRAY& list, const CTRect<double>& page, Alive&& alive) {
+  Chart chart;
+  chart.SetChartContainer(&list.Charts()[0]);
+  chart.SetEventArray(&list, false);
+  chart.ResetEventsAutoArrange();
+  chart.Init(nullptr, CReportEngine::GetDefaultChartSize(), CReportEngine::GetDefaultChartSize());
+  chart.Create(true);
+  auto queue = chart.asVector();
+  std::unique_ptr<kvn::gdi::Bitmap> bitmap;
+  Penrune::BmpPainter painter(*queue);
+  painter.draw(bitmap, page);
+  benchmark::DoNotOptimize(bitmap.get());
+  alive();
+}
+
 template <class Chart>
 void LayOutAndDraw(benchmark::State& state, KvnTypes::KVN_REPORT_TYPES kind, const CTRect<double>& page) {
   const int n = static_cast<int>(state.range(0));
   EVENT_ARRAY& list = GeneratedEventsDocument(n, kind);
   cKVNobjectDisableJournal quiet;
-  for (auto _ : state) {
-    // A fresh chart each time: the first layout of a document.
-    Chart chart;
-    chart.SetChartContainer(&list.Charts()[0]);
-    chart.SetEventArray(&list, false);
-    chart.ResetEventsAutoArrange();
-    chart.Init(nullptr, CReportEngine::GetDefaultChartSize(), CReportEngine::GetDefaultChartSize());
-    chart.Create(true);
-    auto queue = chart.asVector();
-    std::unique_ptr<kvn::gdi::Bitmap> bitmap;
-    Penrune::BmpPainter painter(*queue);
-    painter.draw(bitmap, page);
-    benchmark::DoNotOptimize(bitmap.get());
-  }
+  for (auto _ : state) LayOutAndDrawOnce<Chart>(list, page, [] {});
   state.SetItemsProcessed(state.iterations() * n);
 }

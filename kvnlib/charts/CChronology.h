@@ -130,6 +130,19 @@ class CChronology : public CReportEngine {
                bool header, const CDeviceTextProperties& look, CGGridRow& row) const;
   // The look every cell's text of a header or body row starts from.
   static CDeviceTextProperties RowTextLook(bool header);
+  // A row as the layout placed it: its rectangle, and whether it shows the
+  // separators above it.
+  struct PlacedRow {
+    CTRect<double> bounds;
+    bool gridline = true;
+  };
+  // Stacks and splits rows as they are made (see ChronologyLayout.cpp).
+  class RowPlacer;
+  // The separators above every placed row but the first that shows them.
+  void MakeGridLines(const std::vector<PlacedRow>& rows);
+  // What UpdateChartRect(true) does, with the rows' rectangles taken from
+  // the list the placement kept instead of from every row's cells.
+  void UpdateChartRectFromPlacedRows(const std::vector<PlacedRow>& rows);
 
   std::vector<int> m_displayColumns;
   int m_sortProperty = kGridPositionProperty;

@@ -125,8 +125,9 @@ class CGVerticalChart : public CGFlagChart {
 
  private:
   // The visible flag events; onlyFlags tells whether every visible event
-  // is one.
-  void GatherVisibleFlags(std::vector<CGFlagEvent*>& flags, bool& onlyFlags);
+  // is one. others, when given, receives the other usable events.
+  void GatherVisibleFlags(std::vector<CGFlagEvent*>& flags, bool& onlyFlags,
+                          std::vector<CGBaseEvent*>* others = nullptr);
   // What the flags' texts take from the chart and its axis as they stand:
   // read once for all the flags a layout shapes (the axis's start date is
   // worked out from its timescale at each asking).

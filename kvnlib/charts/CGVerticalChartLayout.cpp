@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string_view>
 
 #include "Penrune/ConvertPix.h"
@@ -51,6 +52,20 @@ CTRect<double> VerticalSnapped(const CTRect<double>& r) {
   auto snap = [](double v) { return std::round(v * kGrid) / kGrid; };
   const double left = snap(r.left), top = snap(r.top);
   return CTRect<double>(left, top, left + snap(r.Width()), top + snap(r.Height()));
+}
+
+// The union of the usable events' rectangles, as calcEventBoundingRect
+// takes it (every rectangle counts, an empty one too; empty without
+// events): the placed flags' from the placement, the other events' read
+// from them.
+CTRect<double> VerticalEventArea(const std::vector<CTRect<double>>& placed,
+                                 const std::vector<CGBaseEvent*>& others) {
+  const double big = std::numeric_limits<double>::max();
+  CTRect<double> r(big, big, -big, -big);
+  for (const CTRect<double>& b : placed) r = r.Union(b);
+  for (const CGBaseEvent* e : others) r = r.Union(e->bounds());
+  if (r.left == big || r.top == big || r.right == -big || r.bottom == -big) return CTRect<double>();
+  return r;
 }
 
 // The page the placement has reached down the columns: a flag that would
@@ -288,18 +303,20 @@ void CGVerticalChart::OrderFlags(std::vector<CGFlagEvent*>& flags) const {
 
 // ---------------------------------------------------------------- placing the flags
 
-void CGVerticalChart::GatherVisibleFlags(std::vector<CGFlagEvent*>& flags, bool& onlyFlags) {
+void CGVerticalChart::GatherVisibleFlags(std::vector<CGFlagEvent*>& flags, bool& onlyFlags,
+                                         std::vector<CGBaseEvent*>* others) {
   std::vector<CGBaseEvent*> events;
   GetGraphicEvents(events);
   flags.clear();
   flags.reserve(events.size());
   onlyFlags = true;
   for (CGBaseEvent* e : events) {
-    if (!e->isVisible()) continue;
-    if (auto* f = dynamic_cast<CGFlagEvent*>(e))
+    auto* f = e->isVisible() ? dynamic_cast<CGFlagEvent*>(e) : nullptr;
+    if (f != nullptr)
       flags.push_back(f);
-    else
-      onlyFlags = false;
+    else if (others != nullptr)
+      others->push_back(e);
+    if (f == nullptr && e->isVisible()) onlyFlags = false;
   }
 }
 
@@ -423,7 +440,8 @@ bool CGVerticalChart::ShuffleEvents(bool pageAware, bool first, bool fitAxis) {
   // once instead of at every comparison.
   std::vector<CGFlagEvent*> flags;
   bool onlyFlags = true;
-  GatherVisibleFlags(flags, onlyFlags);
+  std::vector<CGBaseEvent*> unplaced;
+  GatherVisibleFlags(flags, onlyFlags, &unplaced);
   OrderFlags(flags);
   if (fitAxis && !flags.empty() && onlyFlags) FitAxisToFlagsLength(flags, pageAware);
 
@@ -482,7 +500,11 @@ bool CGVerticalChart::ShuffleEvents(bool pageAware, bool first, bool fitAxis) {
   struct ColumnEnd {
     CTRect<double> rect;
     bool aligned = false;
+    std::size_t index = 0;  // in flags
   };
+  // Every flag's rectangle as placed (and as moved when aligned later):
+  // the events' area is taken from these instead of from every flag again.
+  std::vector<CTRect<double>> placed(flags.size());
   ColumnEnd leftEnd, rightEnd;
   auto endOf = [&](const std::vector<CGFlagEvent*>& column) -> ColumnEnd& {
     return &column == &m_left ? leftEnd : rightEnd;
@@ -533,16 +555,18 @@ bool CGVerticalChart::ShuffleEvents(bool pageAware, bool first, bool fitAxis) {
     f->Offset(0, y - r.top);
     r = f->GetBoundingRect();
     bool aligned = false;
+    placed[i] = r;
     if (sameStart && !endOf(other).aligned) {
       ColumnEnd& end = endOf(other);
       o->Offset(0, r.top - end.rect.top);
       end.rect = o->GetBoundingRect();
+      placed[end.index] = end.rect;
       end.aligned = aligned = true;
     }
     f->SetAutoArrange(false);
     std::vector<CGFlagEvent*>& column = r.left < band.left ? m_left : m_right;
     column.push_back(f);
-    endOf(column) = ColumnEnd{r, aligned};
+    endOf(column) = ColumnEnd{r, aligned, i};
   }
 
   // The axis spans the flags.
@@ -565,7 +589,7 @@ bool CGVerticalChart::ShuffleEvents(bool pageAware, bool first, bool fitAxis) {
 
   // Objects the chart does not place keep the relation to the events that
   // moves them least: top to top, top below the events, or centre to centre.
-  const CTRect<double> n = calcEventBoundingRect();
+  const CTRect<double> n = VerticalEventArea(placed, unplaced);
   const CTRect<double>& p = m_prevEventArea;
   // An empty previous area (a chart read from a file that does not keep
   // it) gives nothing to measure the move against: the objects stay.

@@ -1,11 +1,16 @@
 // The chronology's layout: its rows built from the events, stacked under
 // the title, split at page ends, and the separators between them.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "Penrune/ConvertPix.h"
 #include "kvnlib/charts/CChronology.h"
+#include "kvnlib/charts/ChartObjects.h"
 #include "kvnlib/charts/ChronologyDateTexts.h"
 #include "kvnlib/charts/EventFieldOrder.h"
 #include "kvnlib/foundation/DateTemplates.h"
@@ -81,7 +86,122 @@ double ChronologyFirstLineBottom(const CGGridRow& row) {
   return deepest;
 }
 
+// Stable-sorts the events by property (descending reverses each
+// comparison), in the order cEVENT::Compare(other, property, 0) gives. By
+// grid position (the usual order) each event's position is read once and
+// the sort compares the positions taken, instead of reaching into two
+// scattered events at each of its n log n comparisons.
+void OrderChronologyEvents(std::vector<const cEVENT*>& events, int property, bool descending) {
+  if (property != KvnTypes::EVENT_PROP_GRID_POS) {
+    kvn::charts::StableSortByEventField(events, property, descending, [](const cEVENT* e) { return e; });
+    return;
+  }
+  std::vector<std::pair<int, const cEVENT*>> keyed;
+  keyed.reserve(events.size());
+  for (const cEVENT* e : events) keyed.emplace_back(e->GetGridPos(), e);
+  std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
+    return descending ? a.first > b.first : a.first < b.first;
+  });
+  for (std::size_t i = 0; i < events.size(); ++i) events[i] = keyed[i].second;
+}
+
 }  // namespace
+
+// Stacks rows under the title, each one row padding below the one before,
+// and splits a row that reaches a page's end there, its rest continuing on
+// the next page. The rows as placed go into a list of their own, so that
+// the continuation of a split row follows it without shifting every later
+// row. A row is placed as soon as it is made, while its cells are still at
+// hand, rather than after every row has been made.
+class CChronology::RowPlacer {
+ public:
+  // header is the first row to be placed; expected, how many will be.
+  RowPlacer(CChronology& chart, const CGGridRow& header, bool paginate, std::size_t expected)
+      : m_y(chart.getTitlePadding(chart.GetTitle()) + chart.GetTitle().bottom),
+        m_limit(paginate ? chart.GetPage().inner_page_size().cy : std::numeric_limits<double>::max()),
+        m_step(std::max(1.0, chart.GetPage().inner_page_size().cy)),
+        m_rowPadding(chart.getVerticalRowPadding()),
+        m_left(chart.GetOuterMargins().left) {
+    const double twoPixels = 2 * Penrune::ConvertPix::PixelAsInches().cy;
+    const double margin = std::max(chart.GetOuterMargins().bottom, twoPixels);
+    const double headerLine = 1.5 * header.LineHeight();
+    m_reserve = headerLine > margin ? headerLine : margin;
+    m_laid.reserve(expected);
+    m_placed.reserve(expected);
+  }
+
+  void Place(std::unique_ptr<CGGridRow> row) {
+    for (;;) {
+      const CTRect<double> b = row->bounds();
+      row->Offset(m_left - b.left, m_y - b.top);
+      if (row->bounds().bottom < m_limit - m_reserve) {
+        m_y = row->bounds().bottom + m_rowPadding;
+        Lay(std::move(row));
+        m_freshPage = false;
+        return;
+      }
+      auto upper = std::make_unique<CGGridRow>();
+      auto lower = std::make_unique<CGGridRow>();
+      row->SplitVertically(m_limit - m_reserve, m_y, *upper, *lower);
+      if (upper->IsEmpty() && m_freshPage) {
+        // Not even one line fits on an empty page: place the first line
+        // anyway, or the row would move on from page to page for ever.
+        const double firstLine = ChronologyFirstLineBottom(*row) + 2 * Penrune::ConvertPix::PixelAsInches().cy;
+        row->SplitVertically(m_y + firstLine, m_y, *upper, *lower);
+        if (upper->IsEmpty()) {
+          // Text without lines cannot be cut: the row stays whole here.
+          m_y = row->bounds().bottom + m_rowPadding;
+          while (m_limit - m_reserve <= m_y) m_limit += m_step;
+          Lay(std::move(row));
+          m_freshPage = false;
+          return;
+        }
+      }
+      m_limit += m_step;
+      if (upper->IsEmpty()) {
+        row = std::move(lower);
+        m_y = m_limit - m_step + 0.5 * m_rowPadding;
+        m_freshPage = true;
+        if (row->IsEmpty()) {
+          Lay(std::move(row));
+          m_freshPage = false;
+          return;
+        }
+        continue;  // the same row again, now on the next page
+      }
+      Lay(std::move(upper));
+      if (lower->IsEmpty()) {
+        m_y = m_limit - m_step + 0.5 * m_rowPadding;
+        m_freshPage = true;
+        return;
+      }
+      // The rest continues exactly at the page boundary.
+      m_y = m_limit - m_step;
+      row = std::move(lower);
+      m_freshPage = true;
+    }
+  }
+
+  std::vector<std::unique_ptr<CGGridRow>> Take() { return std::move(m_laid); }
+  // Each placed row's rectangle as placed (rows never move once placed).
+  const std::vector<PlacedRow>& Placed() const { return m_placed; }
+
+ private:
+  void Lay(std::unique_ptr<CGGridRow> row) {
+    m_placed.push_back(PlacedRow{row->bounds(), row->ShowGridline()});
+    m_laid.push_back(std::move(row));
+  }
+
+  double m_y;
+  double m_limit;
+  const double m_step;
+  const double m_rowPadding;
+  const double m_left;
+  double m_reserve = 0;
+  bool m_freshPage = false;  // nothing placed yet on the current (later) page
+  std::vector<std::unique_ptr<CGGridRow>> m_laid;
+  std::vector<PlacedRow> m_placed;
+};
 
 std::string CChronology::RowDateTimeFormat() const {
   // Without a format of its own the chart shows the library's.
@@ -193,26 +313,45 @@ bool CChronology::Create(bool paginate) {
   const CTSize<double> pad = padding();
   SetOuterMargins(CTRect<double>(pad.cx, pad.cy, pad.cx, pad.cy));
 
+  // The title and the footer are boxes from the first layout on (drawing
+  // them makes them so), so that their text keeps the box's padding at
+  // every layout and a second layout moves nothing. They are sized in the
+  // library's date format, and the title placed, before the rows, which
+  // are placed under it as they are made.
+  cEVENT::SetDateTimeFormat(previous.c_str());
+  for (CGAnnotation* box : {&m_title, &m_footer})
+    if (box->Node().GetNodeType() == nullptr) box->Node().SetNodeType(NODE_BOX);
+  SizeChronologyCell(m_title, width(), kChronologyWrapMargin);
+  SizeChronologyCell(m_footer, width(), kChronologyWrapMargin);
+  layoutTitle();
+  cEVENT::SetDateTimeFormat(format.c_str());
+
   const std::vector<const CColumnMapColumn*> columns = OrderedDisplayColumns();
   m_rows.clear();
+  auto header = std::make_unique<CGGridRow>();
   {
     std::vector<std::string> captions;
     for (const CColumnMapColumn* c : columns) captions.push_back(c->m_strName);
-    m_rows.push_back(std::make_unique<CGGridRow>());
-    MakeRow(columns, captions, true, RowTextLook(true), *m_rows.back());
+    MakeRow(columns, captions, true, RowTextLook(true), *header);
   }
-  std::vector<CGBaseEvent*> events;
-  GetGraphicEvents(events);
-  events.erase(std::remove_if(events.begin(), events.end(), [](CGBaseEvent* e) { return e->GetEvent() == nullptr; }),
-               events.end());
-  kvn::charts::StableSortByEventField(events, m_sortProperty, !m_sortAscending,
-                                      [](CGBaseEvent* e) { return e->GetEvent(); });
-  m_rows.reserve(events.size() + 1);
+  std::vector<const cEVENT*> events;
+  {
+    std::vector<CGBaseEvent*> graphics;
+    GetGraphicEvents(graphics);
+    // Each graphic event is asked for its event once: the order and the
+    // rows read the events only.
+    events.reserve(graphics.size());
+    for (CGBaseEvent* gev : graphics)
+      if (const cEVENT* ev = gev->GetEvent()) events.push_back(ev);
+  }
+  OrderChronologyEvents(events, m_sortProperty, !m_sortAscending);
+  RowPlacer placer(*this, *header, paginate, events.size() + 1);
+  placer.Place(std::move(header));
   std::vector<std::string> texts(columns.size());
   const CDeviceTextProperties bodyLook = RowTextLook(false);
   ChronologyDateTexts dates(format);
-  for (CGBaseEvent* gev : events) {
-    const cEVENT& ev = *gev->GetEvent();
+  for (const cEVENT* event : events) {
+    const cEVENT& ev = *event;
     for (std::size_t i = 0; i < columns.size(); ++i) {
       switch (columns[i]->m_nProperty) {
         case 14: texts[i] = dates.Of(ev.user_start_date()); break;
@@ -220,23 +359,16 @@ bool CChronology::Create(bool paginate) {
         default: texts[i] = ev.Get(columns[i]->m_nProperty, 2); break;
       }
     }
-    m_rows.push_back(std::make_unique<CGGridRow>());
-    MakeRow(columns, texts, false, bodyLook, *m_rows.back());
+    auto row = std::make_unique<CGGridRow>();
+    MakeRow(columns, texts, false, bodyLook, *row);
+    placer.Place(std::move(row));
   }
+  m_rows = placer.Take();
   cEVENT::SetDateTimeFormat(previous.c_str());
 
-  // The title and the footer are boxes from the first layout on (drawing
-  // them makes them so), so that their text keeps the box's padding at
-  // every layout and a second layout moves nothing.
-  for (CGAnnotation* box : {&m_title, &m_footer})
-    if (box->Node().GetNodeType() == nullptr) box->Node().SetNodeType(NODE_BOX);
-  SizeChronologyCell(m_title, width(), kChronologyWrapMargin);
-  SizeChronologyCell(m_footer, width(), kChronologyWrapMargin);
-  layoutTitle();
-  layoutRows(paginate);
   layoutFooter();
-  ShuffleGridLines();
-  UpdateChartRect(true);
+  MakeGridLines(placer.Placed());
+  UpdateChartRectFromPlacedRows(placer.Placed());
   PostGatherMetrics();
   ResetVectorCache();
   return true;
@@ -245,76 +377,10 @@ bool CChronology::Create(bool paginate) {
 void CChronology::layoutTitle() { MoveChronologyBox(m_title, GetOuterMargins().left, 0); }
 
 void CChronology::layoutRows(bool paginate) {
-  double y = getTitlePadding(m_title) + m_title.bottom;
   if (m_rows.empty()) return;
-  const double pageHeight = GetPage().inner_page_size().cy;
-  double limit = paginate ? pageHeight : std::numeric_limits<double>::max();
-  const double step = std::max(1.0, pageHeight);
-  const double twoPixels = 2 * Penrune::ConvertPix::PixelAsInches().cy;
-  const double margin = std::max(GetOuterMargins().bottom, twoPixels);
-  const double headerLine = 1.5 * m_rows.front()->LineHeight();
-  const double reserve = headerLine > margin ? headerLine : margin;
-  const double rowPadding = getVerticalRowPadding();
-  const double left = GetOuterMargins().left;
-
-  // Rows are moved into a new list so that the continuation of a split row
-  // can follow it without shifting every later row.
-  std::vector<std::unique_ptr<CGGridRow>> laid;
-  laid.reserve(m_rows.size());
-  bool freshPage = false;  // nothing placed yet on the current (later) page
-  for (std::size_t next = 0; next < m_rows.size(); ++next) {
-    std::unique_ptr<CGGridRow> row = std::move(m_rows[next]);
-    for (;;) {
-      const CTRect<double> b = row->bounds();
-      row->Offset(left - b.left, y - b.top);
-      if (row->bounds().bottom < limit - reserve) {
-        y = row->bounds().bottom + rowPadding;
-        laid.push_back(std::move(row));
-        freshPage = false;
-        break;
-      }
-      auto upper = std::make_unique<CGGridRow>();
-      auto lower = std::make_unique<CGGridRow>();
-      row->SplitVertically(limit - reserve, y, *upper, *lower);
-      if (upper->IsEmpty() && freshPage) {
-        // Not even one line fits on an empty page: place the first line
-        // anyway, or the row would move on from page to page for ever.
-        const double firstLine = ChronologyFirstLineBottom(*row) + 2 * Penrune::ConvertPix::PixelAsInches().cy;
-        row->SplitVertically(y + firstLine, y, *upper, *lower);
-        if (upper->IsEmpty()) {
-          // Text without lines cannot be cut: the row stays whole here.
-          y = row->bounds().bottom + rowPadding;
-          while (limit - reserve <= y) limit += step;
-          laid.push_back(std::move(row));
-          freshPage = false;
-          break;
-        }
-      }
-      limit += step;
-      if (upper->IsEmpty()) {
-        row = std::move(lower);
-        y = limit - step + 0.5 * rowPadding;
-        freshPage = true;
-        if (row->IsEmpty()) {
-          laid.push_back(std::move(row));
-          freshPage = false;
-          break;
-        }
-        continue;  // the same row again, now on the next page
-      }
-      laid.push_back(std::move(upper));
-      if (lower->IsEmpty()) {
-        y = limit - step + 0.5 * rowPadding;
-        freshPage = true;
-        break;
-      }
-      // The rest continues exactly at the page boundary.
-      y = limit - step;
-      row = std::move(lower);
-      freshPage = true;
-    }
-  }
-  m_rows.swap(laid);
+  RowPlacer placer(*this, *m_rows.front(), paginate, m_rows.size());
+  for (std::unique_ptr<CGGridRow>& row : m_rows) placer.Place(std::move(row));
+  m_rows = placer.Take();
 }
 
 void CChronology::layoutFooter() {
@@ -324,15 +390,49 @@ void CChronology::layoutFooter() {
 }
 
 void CChronology::ShuffleGridLines() {
+  std::vector<PlacedRow> rows;
+  rows.reserve(m_rows.size());
+  for (const auto& row : m_rows) rows.push_back(PlacedRow{row->bounds(), row->ShowGridline()});
+  MakeGridLines(rows);
+}
+
+void CChronology::MakeGridLines(const std::vector<PlacedRow>& rows) {
   m_gridLines.clear();
   const double pixel = Penrune::ConvertPix::PixelAsInches().cy;
   const double half = 0.5 * getVerticalRowPadding();
   const CPenStyle pen(0, pixel);
-  m_gridLines.reserve(2 * m_rows.size());
-  for (std::size_t i = 1; i < m_rows.size(); ++i) {
-    if (!m_rows[i]->ShowGridline()) continue;
-    const CTRect<double> b = m_rows[i]->bounds();
+  m_gridLines.reserve(2 * rows.size());
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    if (!rows[i].gridline) continue;
+    const CTRect<double>& b = rows[i].bounds;
     m_gridLines.emplace_back(b.left, b.top - half, b.right, b.top - half, pen, 0x505050);
     m_gridLines.emplace_back(b.left, b.top - half + pixel, b.right, b.top - half + pixel, pen, 0xC8C8C8);
   }
+}
+
+void CChronology::UpdateChartRectFromPlacedRows(const std::vector<PlacedRow>& rows) {
+  // The union of the foreground (the background lies under it and is left
+  // out), as the engine takes it: rectangles without extent do not count.
+  std::optional<CTRect<double>> u;
+  auto add = [&u](const CTRect<double>& b) {
+    if (!(b.left >= b.right && b.top >= b.bottom)) u = u ? u->Union(b) : b;
+  };
+  ObjectList foreground;
+  getForegroundChartObjects(foreground);
+  // The rows come last in the list.
+  foreground.resize(foreground.size() - std::min(foreground.size(), m_rows.size()));
+  for (CChartObject* o : foreground) add(o->bounds());
+  for (const PlacedRow& row : rows) add(row.bounds);
+  CTRect<double> r = u.value_or(CTRect<double>());
+  // Moves smaller than this are rounding left from earlier moves.
+  const auto moved = [](double d) { return std::abs(d) < 1e-9 ? 0.0 : d; };
+  const CTRect<double>& margins = GetOuterMargins();
+  const double dx = moved(margins.left - r.left), dy = moved(margins.top - r.top);
+  if (dx != 0 || dy != 0) {
+    ObjectList all;
+    getChartObjects(all);
+    for (CChartObject* o : all) OffsetChartObject(*o, dx, dy);
+    r.OffsetRect(dx, dy);
+  }
+  set_bounds(CTRect<double>(0, 0, r.right + margins.right, r.bottom + margins.bottom));
 }

@@ -449,6 +449,32 @@ TEST_F(Chronology, DescendingOrderByStart) {
   EXPECT_EQ(titles, (std::vector<std::string>{"Holiday", "Launch", "Trip to Lyon", "Build", "Design"}));
 }
 
+TEST_F(Chronology, GridPositionOrdersRowsKeepingTiesInDateOrderBothWays) {
+  // Dates in insertion order, so that the usable events (in date order)
+  // are in insertion order too; positions with ties.
+  const int positions[] = {3, 1, 3, 0, 2, 1};
+  std::vector<cEVENT*> events;
+  for (int i = 0; i < 6; ++i)
+    events.push_back(&Add(("E" + std::to_string(i + 1)).c_str(), Date(2001 + i, 1, 1), Date(2001 + i, 2, 1)));
+  for (int i = 0; i < 6; ++i) events[static_cast<std::size_t>(i)]->SetGridPos(positions[i]);
+  const struct {
+    bool ascending;
+    std::vector<std::string> titles;
+  } kCases[] = {
+      {true, {"E4", "E2", "E6", "E5", "E1", "E3"}},
+      {false, {"E1", "E3", "E5", "E2", "E6", "E4"}},
+  };
+  for (const auto& c : kCases) {
+    CChronology& chart = Chron();
+    chart.SetSortProperty(CChronology::kGridPositionProperty);
+    chart.SetSortAscending(c.ascending);
+    LaidOut();
+    std::vector<std::string> titles;
+    for (int i = 1; i < chart.RowCount(); ++i) titles.push_back(RowTexts(chart.GetRow(i))[0]);
+    EXPECT_EQ(titles, c.titles) << c.ascending;
+  }
+}
+
 TEST_F(Chronology, PublishesThroughTheChartStack) {
   SmallDocument();
   auto q = LayoutChartAsVector(list_, 1);

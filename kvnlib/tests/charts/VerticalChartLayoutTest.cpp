@@ -403,6 +403,28 @@ TEST_F(VerticalLayout, AFirstLayoutShapesTheFlagsForTheColumnsOfItsFinalAxis) {
 // The length a layout judges its flags will give the axis, before placing
 // them, is near the one they give it: flags of varied heights, same starts,
 // page breaks.
+// The events' area a layout keeps (by which the next layout moves the
+// objects it does not place) is the union of every event's rectangle as it
+// was left, flags aligned beside a later one of the same start included: a
+// document of varied flag heights and many equal starts, laid out a first
+// and a second time.
+TEST_F(VerticalLayout, TheKeptEventAreaIsTheEventsBoundingRectangle) {
+  AddGeneratedEvents(240, true);
+  for (int i = 0; i < 12; ++i) Add(("Twin " + std::to_string(i)).c_str(), Date(2001, 3, 1 + i % 3));
+  // The last two share a start: the first, the taller, moves down beside
+  // the second and ends lowest.
+  Add("A last title long enough to wrap over several lines of the body of its flag", Date(2012, 1, 1));
+  Add("B", Date(2012, 1, 1));
+  CGVerticalChart& chart = Vertical();
+  chart.ResetEventsAutoArrange();
+  for (int pass = 0; pass < 2; ++pass) {
+    LaidOut(chart);
+    const CTRect<double> all = chart.calcEventBoundingRect();
+    ASSERT_GT(all.Height(), 1.0);
+    EXPECT_EQ(chart.GetPreviousEventArea(), all) << pass;
+  }
+}
+
 TEST_F(VerticalLayout, TheJudgedLengthOfTheFlagsIsNearTheLaidOutOne) {
   AddGeneratedEvents(300, true);
   CGVerticalChart& chart = Vertical();
