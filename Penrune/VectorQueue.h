@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Penrune/CommandList.h"
 #include "Penrune/SlabArena.h"
 #include "Penrune/VectorCommand.h"
 #include "Penrune/VectorQueueIterator.h"
@@ -93,7 +94,8 @@ class VectorQueue : public VectorPathCommand, public VectorScalableCommand {
   int remove(int index);
   void clear();
   // Makes room for count commands in all, so that a drawing whose length is
-  // known grows its list once.
+  // known grows its list once (a queue without room takes it from the
+  // command arena).
   void reserve(int count);
   int num_commands() const { return int(m_commands.size()); }
   bool isEmpty() const { return m_commands.empty(); }
@@ -207,10 +209,6 @@ class VectorQueue : public VectorPathCommand, public VectorScalableCommand {
   Rare& rare();
   void forgetThumbnail();
   std::shared_ptr<kvn::gdi::Bitmap>& thumbnailSlot();
-  // The list itself stays on the general heap: it grows by doubling, and
-  // the heap hands the outgrown lists to the next queues, where a slab
-  // would keep them as waste.
-  using CommandList = std::vector<VectorCommandPtr>;
   // Readies the queue to take children: false when one of them would close
   // a cycle; else the caches are cleared and nested queues' blends noted.
   // Each child is asked once whether it is a queue; only queues can close
