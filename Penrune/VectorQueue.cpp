@@ -167,11 +167,21 @@ void VectorQueue::noteInserted(const VectorCommand* command) {
 
 template <class Command>
 int VectorQueue::insertOne(Command&& command, int position) {
-  if (!command || position > num_commands()) return -1;
-  // A drawing is built one command at a time, most of them not queues: the
-  // command is asked once what it is, and one that is not a queue can
-  // neither close a cycle nor bring a blend of its own.
+  if (!command) return -1;
+  // A drawing is built one command at a time, most of them not queues and
+  // appended: the command is asked once what it is, and one that is not a
+  // queue can neither close a cycle nor bring a blend of its own. That case
+  // is kept short; the others take a step of their own.
   const VectorQueue* nested = command->asQueue();
+  if (nested || position >= 0) return insertPlaced(std::forward<Command>(command), nested, position);
+  clearCaches();
+  m_commands.push_back(std::forward<Command>(command));
+  return num_commands() - 1;
+}
+
+template <class Command>
+int VectorQueue::insertPlaced(Command&& command, const VectorQueue* nested, int position) {
+  if (position > num_commands()) return -1;
   if (nested && (nested == this || nested->holds(this))) return -1;
   clearCaches();
   int index;

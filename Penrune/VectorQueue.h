@@ -195,6 +195,9 @@ class VectorQueue : public VectorPathCommand, public VectorScalableCommand {
   // insert for a command shared (const&) or handed over (&&).
   template <class Command>
   int insertOne(Command&& command, int position);
+  // insertOne for a queue or a place other than the end.
+  template <class Command>
+  [[gnu::noinline]] int insertPlaced(Command&& command, const VectorQueue* nested, int position);
   void noteInserted(const VectorCommand* command);
   void playChildren(VectorCanvas* canvas);
 
