@@ -216,7 +216,7 @@ class VectorQueue : public VectorPathCommand, public VectorScalableCommand {
   // a cycle; else the caches are cleared and nested queues' blends noted.
   // Each child is asked once whether it is a queue; only queues can close
   // a cycle or bring a blend.
-  bool admitChildren(const CommandList& children);
+  bool admitChildren(const CommandList& children, bool mayHoldQueues);
 
   CommandList m_commands;
   // What playback keeps on first use may be worked out by several threads
@@ -226,6 +226,12 @@ class VectorQueue : public VectorPathCommand, public VectorScalableCommand {
   static constexpr unsigned char kBoundsUnknown = 0, kBoundsStoring = 1, kBoundsKept = 2;
   CTRect<double> m_bounds;
   std::atomic<unsigned char> m_boundsState{kBoundsUnknown};
+  // False while no child is a queue (set when one may have come in: a
+  // queue inserted, children of a queue that may hold queues, a child
+  // handed out for writing; cleared only when the list is emptied). Most
+  // queues hold only drawing commands: for those, cycle checks and
+  // taking children over need not ask every child what it is.
+  bool m_queueChildren = false;
   ROP_TYPE m_rop = ROP_COPY;
   float m_opacity = 1.0f;
   int m_walkIndex = 0;
