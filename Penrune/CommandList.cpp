@@ -1,20 +1,10 @@
 #include "Penrune/CommandList.h"
 
 #include <algorithm>
-#include <limits>
 #include <new>
 #include <stdexcept>
 
-
 namespace Penrune {
-
-namespace {
-
-// A count fits the 31 bits the list keeps, and an int index (queues answer
-// int positions).
-constexpr std::size_t kMostCommands = std::size_t(std::numeric_limits<std::int32_t>::max());
-
-}  // namespace
 
 CommandList::CommandList(const CommandList& other) {
   if (other.m_size == 0) return;
@@ -30,13 +20,10 @@ CommandList& CommandList::operator=(const CommandList& other) {
   return *this;
 }
 
-std::size_t CommandList::grown(std::size_t more) const {
-  if (more > kMostCommands - m_size) throw std::length_error("too many commands in one queue");
-  return std::min(kMostCommands, std::max<std::size_t>(m_size + more, 2 * std::size_t(m_capacity)));
-}
+void CommandList::tooMany() { throw std::length_error("too many commands in one queue"); }
 
 void CommandList::regrow(std::size_t count, bool exact) {
-  if (count > kMostCommands) throw std::length_error("too many commands in one queue");
+  if (count > kMostCommands) tooMany();
   const std::size_t bytes = count * sizeof(VectorCommandPtr);
   const bool inArena = exact && count <= kArenaMost;
   auto* fresh = static_cast<VectorCommandPtr*>(inArena ? SlabArena::allocate(SlabArena::Commands, bytes)
@@ -45,10 +32,8 @@ void CommandList::regrow(std::size_t count, bool exact) {
     new (fresh + i) VectorCommandPtr(std::move(m_data[i]));
     m_data[i].~VectorCommandPtr();
   }
-  const std::uint32_t size = m_size;
-  release();
+  freeBlock();
   m_data = fresh;
-  m_size = size;
   m_capacity = std::uint32_t(count);
   m_inArena = inArena;
 }
@@ -70,8 +55,7 @@ void CommandList::clear() noexcept {
   m_size = 0;
 }
 
-void CommandList::release() noexcept {
-  clear();
+void CommandList::freeBlock() noexcept {
   if (!m_data) return;
   if (m_inArena)
     SlabArena::release(m_data);

@@ -12,6 +12,7 @@
 // lists; in the arena they would stay as waste until the whole slab is
 // free.
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <utility>
@@ -26,6 +27,9 @@ class CommandList {
   using value_type = VectorCommandPtr;
   using iterator = VectorCommandPtr*;
   using const_iterator = const VectorCommandPtr*;
+  // A count fits the 31 bits the list keeps, and an int index (queues
+  // answer int positions).
+  static constexpr std::size_t kMostCommands = 0x7fffffff;
   // The most commands an arena block holds.
   static constexpr std::size_t kArenaMost = SlabArena::kLargestBlock / sizeof(VectorCommandPtr);
 
@@ -38,7 +42,10 @@ class CommandList {
     CommandList(std::move(other)).swap(*this);
     return *this;
   }
-  ~CommandList() { release(); }
+  ~CommandList() {
+    clear();
+    freeBlock();
+  }
 
   std::size_t size() const { return m_size; }
   bool empty() const { return m_size == 0; }
@@ -110,13 +117,18 @@ class CommandList {
   }
   // The capacity after room for more commands is asked: at least twice the
   // present one.
-  std::size_t grown(std::size_t more) const;
+  std::size_t grown(std::size_t more) const {
+    if (more > kMostCommands - m_size) tooMany();
+    return std::min(kMostCommands, std::max<std::size_t>(m_size + more, 2 * std::size_t(m_capacity)));
+  }
+  [[noreturn]] static void tooMany();
   // Moves the commands into a block of count (an exact first block may come
   // from the arena); throws std::bad_alloc or std::length_error.
   void regrow(std::size_t count, bool exact);
   // Turns the last n commands into the ones at index at onward.
   void rotateIn(std::size_t at, std::size_t n);
-  void release() noexcept;
+  // Gives the block back (the list holds no commands).
+  void freeBlock() noexcept;
 
   VectorCommandPtr* m_data = nullptr;
   std::uint32_t m_size = 0;
