@@ -104,8 +104,15 @@ class CommandList {
  private:
   template <class Command>
   void emplace_back(Command&& command) {
-    if (m_size == m_capacity) regrow(grown(1), false);
-    new (m_data + m_size) VectorCommandPtr(std::forward<Command>(command));
+    if (m_size == m_capacity) {
+      // The command may be one of this list's own: it is taken before the
+      // move to a larger block lets the old one go.
+      VectorCommandPtr taken(std::forward<Command>(command));
+      regrow(grown(1), false);
+      new (m_data + m_size) VectorCommandPtr(std::move(taken));
+    } else {
+      new (m_data + m_size) VectorCommandPtr(std::forward<Command>(command));
+    }
     ++m_size;
   }
   template <class Command>

@@ -132,6 +132,31 @@ TEST(CommandList, InsertsAndErasesAsAVectorDoes) {
   }
 }
 
+// A command the list already holds, put in again when the list is full:
+// it must be taken before the list moves to a larger block, as a vector
+// takes it.
+TEST(CommandList, PutsInItsOwnCommandsWhileGrowing) {
+  const auto pool = distinctCommands(4);
+  for (int at : {-1, 0, 2}) {
+    SCOPED_TRACE(testing::Message() << "at " << at);
+    CommandList list;
+    list.reserve(4);
+    for (const auto& c : pool) list.push_back(c);
+    ASSERT_EQ(list.size(), list.capacity());
+    std::vector<VectorCommandPtr> model(pool);
+    const VectorCommandPtr& own = list[1];
+    if (at < 0) {
+      list.push_back(own);
+      model.push_back(pool[1]);
+    } else {
+      list.insert(list.begin() + at, own);
+      model.insert(model.begin() + at, pool[1]);
+    }
+    ASSERT_NO_FATAL_FAILURE(expectSame(list, model));
+    EXPECT_GT(list.capacity(), 4u);
+  }
+}
+
 TEST(CommandList, MovesHandTheBlockOverAndCopiesAreSizedOnce) {
   const auto commands = distinctCommands(5);
   CommandList grown;
