@@ -183,6 +183,12 @@ void SlabArena::releaseSlabOrHeap(void* block) noexcept {
 
 std::size_t SlabArena::slabsInUse() noexcept { return Store().inUse.load(std::memory_order_relaxed); }
 
+std::size_t SlabArena::slabsKept() noexcept {
+  SlabStore& store = Store();
+  std::lock_guard<std::mutex> hold(store.lock);
+  return store.free.size();
+}
+
 bool SlabArena::usesSlabs() noexcept {
 #ifdef PENRUNE_SLABS_FROM_HEAP
   return false;

@@ -52,6 +52,8 @@ class SlabArena {
   // The slabs now held from the system (kept free ones included), for tests
   // and measurements; false from usesSlabs when blocks come from the heap.
   static std::size_t slabsInUse() noexcept;
+  // Of those, the free ones kept for reuse.
+  static std::size_t slabsKept() noexcept;
   static bool usesSlabs() noexcept;
 };
 

@@ -37,10 +37,7 @@ bool isBreakChar(wchar_t c, bool breakWords) {
 // Fits lines of one text, shaped once as a whole.
 class LineFitter {
  public:
-  LineFitter(const FontPtr& font, std::wstring_view text)
-      : text_(text), shaped_(font, text), nextLineBreak_(text.size() + 1, text.size()) {
-    for (std::size_t i = text.size(); i-- > 0;) nextLineBreak_[i] = isLineBreak(text[i]) ? i : nextLineBreak_[i + 1];
-  }
+  LineFitter(const FontPtr& font, std::wstring_view text) : text_(text), shaped_(font, text) {}
 
   // Fits one line from position into width. Leading blanks are skipped
   // (with trimming) and position moves past them; answers the line's
@@ -136,7 +133,16 @@ class LineFitter {
   // none fits, as many characters as fit; at least 1. A line break ends the
   // first line.
   std::size_t fitCount(std::size_t p, std::size_t r, double width) const {
-    const std::size_t end = std::min(p + r, nextLineBreak_[p] + 1);
+    // The run, or up to its first line break (included): a scan of no more
+    // than the run, which the line's fitting reads anyway, instead of a
+    // table of the breaks made for every text.
+    std::size_t end = p + r;
+    for (std::size_t i = p; i < p + r; ++i) {
+      if (isLineBreak(text_[i])) {
+        end = i + 1;
+        break;
+      }
+    }
     if (shaped_.WidthOf(p, end, true) <= width) return end - p;
     // The longest prefix within the width.
     std::size_t lo = p, hi = end;
@@ -156,7 +162,6 @@ class LineFitter {
 
   std::wstring_view text_;
   ShapedText shaped_;
-  std::vector<std::size_t> nextLineBreak_;  // the first CR or LF at or after each position
 };
 
 // Decodes valid UTF-8.

@@ -49,6 +49,7 @@ VectorQueue& VectorQueue::operator=(const VectorQueue& other) {
   copies.reserve(other.m_commands.size());
   for (const auto& c : other.m_commands) copies.push_back(c ? c->copy() : nullptr);
   m_commands.swap(copies);
+  m_queueChildren = other.m_queueChildren;
   m_bounds = other.m_bounds;
   m_boundsState.store(other.m_boundsState.load(std::memory_order_acquire) == kBoundsKept ? kBoundsKept : kBoundsUnknown,
                       std::memory_order_relaxed);
@@ -125,14 +126,15 @@ int VectorQueue::paramsFromStr(const ParamMap& params) {
 
 bool VectorQueue::holds(const VectorQueue* target) const {
   // Most queues hold no queue deeper than their own children: answer those
-  // without building the walk's lists (this runs for every insertion).
+  // without building the walk's lists (this runs for every insertion of a
+  // queue).
+  if (!m_queueChildren) return false;
   bool deeper = false;
   for (const auto& c : m_commands) {
     const VectorQueue* child = c ? c->asQueue() : nullptr;
     if (!child) continue;
     if (child == target) return true;
-    for (const auto& g : child->m_commands)
-      if (g && g->asQueue()) deeper = true;
+    if (child->m_queueChildren) deeper = true;
   }
   if (!deeper) return false;
   std::vector<const VectorQueue*> todo{this};
@@ -144,7 +146,7 @@ bool VectorQueue::holds(const VectorQueue* target) const {
       const VectorQueue* child = c ? c->asQueue() : nullptr;
       if (!child) continue;
       if (child == target) return true;
-      if (seen.insert(child).second) todo.push_back(child);
+      if (child->m_queueChildren && seen.insert(child).second) todo.push_back(child);
     }
   }
   return false;
@@ -167,11 +169,21 @@ void VectorQueue::noteInserted(const VectorCommand* command) {
 
 template <class Command>
 int VectorQueue::insertOne(Command&& command, int position) {
-  if (!command || position > num_commands()) return -1;
-  // A drawing is built one command at a time, most of them not queues: the
-  // command is asked once what it is, and one that is not a queue can
-  // neither close a cycle nor bring a blend of its own.
+  if (!command) return -1;
+  // A drawing is built one command at a time, most of them not queues and
+  // appended: the command is asked once what it is, and one that is not a
+  // queue can neither close a cycle nor bring a blend of its own. That case
+  // is kept short; the others take a step of their own.
   const VectorQueue* nested = command->asQueue();
+  if (nested || position >= 0) return insertPlaced(std::forward<Command>(command), nested, position);
+  clearCaches();
+  m_commands.push_back(std::forward<Command>(command));
+  return num_commands() - 1;
+}
+
+template <class Command>
+int VectorQueue::insertPlaced(Command&& command, const VectorQueue* nested, int position) {
+  if (position > num_commands()) return -1;
   if (nested && (nested == this || nested->holds(this))) return -1;
   clearCaches();
   int index;
@@ -182,7 +194,10 @@ int VectorQueue::insertOne(Command&& command, int position) {
     m_commands.insert(m_commands.begin() + position, std::forward<Command>(command));
     index = position;
   }
-  if (nested) noteInserted(nested);
+  if (nested) {
+    m_queueChildren = true;
+    noteInserted(nested);
+  }
   return index;
 }
 
@@ -194,7 +209,11 @@ int VectorQueue::insert(const std::shared_ptr<VectorQueue>& queue, int position)
   return insert(std::static_pointer_cast<VectorCommand>(queue), position);
 }
 
-bool VectorQueue::admitChildren(const CommandList& children) {
+bool VectorQueue::admitChildren(const CommandList& children, bool mayHoldQueues) {
+  if (!mayHoldQueues) {
+    clearCaches();
+    return true;
+  }
   bool nested = false;
   for (const auto& c : children) {
     const VectorQueue* q = c ? c->asQueue() : nullptr;
@@ -203,8 +222,10 @@ bool VectorQueue::admitChildren(const CommandList& children) {
     nested = true;
   }
   clearCaches();
-  if (nested)
+  if (nested) {
+    m_queueChildren = true;
     for (const auto& c : children) noteInserted(c.get());
+  }
   return true;
 }
 
@@ -215,7 +236,7 @@ int VectorQueue::insertChildren(const std::shared_ptr<VectorQueue>& queue, int p
   CommandList ownCopy;
   if (queue.get() == this) ownCopy = m_commands;
   const CommandList& children = queue.get() == this ? ownCopy : queue->m_commands;
-  if (!admitChildren(children)) return -1;
+  if (!admitChildren(children, queue->m_queueChildren)) return -1;
   if (position < 0) {
     m_commands.insert(m_commands.end(), children.begin(), children.end());
     return num_commands() - 1;
@@ -227,18 +248,22 @@ int VectorQueue::insertChildren(const std::shared_ptr<VectorQueue>& queue, int p
 int VectorQueue::insertChildren(std::shared_ptr<VectorQueue>&& queue, int position) {
   if (!queue || queue.get() == this || queue.use_count() != 1 || !m_commands.empty() || position > 0)
     return insertChildren(static_cast<const std::shared_ptr<VectorQueue>&>(queue), position);
-  for (const auto& c : queue->m_commands) {
-    if (wouldCycle(c)) return -1;
+  if (queue->m_queueChildren) {
+    for (const auto& c : queue->m_commands) {
+      if (wouldCycle(c)) return -1;
+    }
   }
   clearCaches();
   m_commands.swap(queue->m_commands);
-  for (const auto& c : m_commands) noteInserted(c.get());
+  m_queueChildren = queue->m_queueChildren;
+  if (m_queueChildren)
+    for (const auto& c : m_commands) noteInserted(c.get());
   queue->clear();
   return num_commands() - 1;
 }
 
 int VectorQueue::takeChildren(VectorQueue& from) {
-  if (&from == this || !admitChildren(from.m_commands)) return -1;
+  if (&from == this || !admitChildren(from.m_commands, from.m_queueChildren)) return -1;
   m_commands.insert(m_commands.end(), std::make_move_iterator(from.m_commands.begin()),
                     std::make_move_iterator(from.m_commands.end()));
   from.clear();
@@ -255,6 +280,7 @@ int VectorQueue::remove(int index) {
 
 void VectorQueue::clear() {
   m_commands.clear();
+  m_queueChildren = false;
   if (m_rare) m_rare->walk.reset();
   clearCaches();
   m_complexState.store(-1, std::memory_order_relaxed);
@@ -270,6 +296,7 @@ VectorCommandPtr& VectorQueue::command(int index) {
     outOfRange.reset();
     return outOfRange;
   }
+  m_queueChildren = true;  // the caller may put a queue there
   return m_commands[std::size_t(index)];
 }
 
@@ -462,7 +489,10 @@ std::shared_ptr<VectorQueue> VectorQueue::getIntersectingCmds(const CTRect<doubl
   if (r.top > b.bottom || b.top > r.bottom || r.left > b.right || b.left > r.right) return out;
   for (auto& c : m_commands) {
     if (!c) continue;
-    if (VectorQueue* q = c->asQueue()) out->m_commands.push_back(q->getIntersectingCmds(r));
+    if (VectorQueue* q = c->asQueue()) {
+      out->m_commands.push_back(q->getIntersectingCmds(r));
+      out->m_queueChildren = true;
+    }
     else out->m_commands.push_back(c);
   }
   return out;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Penrune/CommandList.h"
 #include "Penrune/SlabArena.h"
 #include "Penrune/VectorCommand.h"
 #include "Penrune/VectorQueueIterator.h"
@@ -93,7 +94,8 @@ class VectorQueue : public VectorPathCommand, public VectorScalableCommand {
   int remove(int index);
   void clear();
   // Makes room for count commands in all, so that a drawing whose length is
-  // known grows its list once.
+  // known grows its list once (a queue without room takes it from the
+  // command arena).
   void reserve(int count);
   int num_commands() const { return int(m_commands.size()); }
   bool isEmpty() const { return m_commands.empty(); }
@@ -193,6 +195,9 @@ class VectorQueue : public VectorPathCommand, public VectorScalableCommand {
   // insert for a command shared (const&) or handed over (&&).
   template <class Command>
   int insertOne(Command&& command, int position);
+  // insertOne for a queue or a place other than the end.
+  template <class Command>
+  [[gnu::noinline]] int insertPlaced(Command&& command, const VectorQueue* nested, int position);
   void noteInserted(const VectorCommand* command);
   void playChildren(VectorCanvas* canvas);
 
@@ -207,15 +212,11 @@ class VectorQueue : public VectorPathCommand, public VectorScalableCommand {
   Rare& rare();
   void forgetThumbnail();
   std::shared_ptr<kvn::gdi::Bitmap>& thumbnailSlot();
-  // The list itself stays on the general heap: it grows by doubling, and
-  // the heap hands the outgrown lists to the next queues, where a slab
-  // would keep them as waste.
-  using CommandList = std::vector<VectorCommandPtr>;
   // Readies the queue to take children: false when one of them would close
   // a cycle; else the caches are cleared and nested queues' blends noted.
   // Each child is asked once whether it is a queue; only queues can close
   // a cycle or bring a blend.
-  bool admitChildren(const CommandList& children);
+  bool admitChildren(const CommandList& children, bool mayHoldQueues);
 
   CommandList m_commands;
   // What playback keeps on first use may be worked out by several threads
@@ -225,6 +226,12 @@ class VectorQueue : public VectorPathCommand, public VectorScalableCommand {
   static constexpr unsigned char kBoundsUnknown = 0, kBoundsStoring = 1, kBoundsKept = 2;
   CTRect<double> m_bounds;
   std::atomic<unsigned char> m_boundsState{kBoundsUnknown};
+  // False while no child is a queue (set when one may have come in: a
+  // queue inserted, children of a queue that may hold queues, a child
+  // handed out for writing; cleared only when the list is emptied). Most
+  // queues hold only drawing commands: for those, cycle checks and
+  // taking children over need not ask every child what it is.
+  bool m_queueChildren = false;
   ROP_TYPE m_rop = ROP_COPY;
   float m_opacity = 1.0f;
   int m_walkIndex = 0;

@@ -57,7 +57,9 @@ TEST(SlabArena, QueuesOfArenaCommandsDrawAndCopyAsBefore) {
 
 TEST(SlabArena, SlabsOfReleasedBlocksServeTheNextDrawing) {
   if (!SlabArena::usesSlabs()) GTEST_SKIP() << "blocks come from the heap in this build";
-  const std::size_t before = SlabArena::slabsInUse();
+  // (Free slabs that earlier tests left are kept, and serve the first round.)
+  auto holding = [] { return SlabArena::slabsInUse() - SlabArena::slabsKept(); };
+  const std::size_t before = holding();
   // Twenty slabs' worth of the largest blocks, twice: the second round
   // takes the slabs the first one gave back instead of new ones.
   std::size_t peak = 0;
@@ -67,7 +69,7 @@ TEST(SlabArena, SlabsOfReleasedBlocksServeTheNextDrawing) {
       blocks.push_back(SlabArena::allocate(SlabArena::ChartObjects, SlabArena::kLargestBlock));
     if (round == 0) {
       peak = SlabArena::slabsInUse();
-      EXPECT_GE(peak, before + 19);
+      EXPECT_GE(holding(), before + 19);
     } else {
       EXPECT_LE(SlabArena::slabsInUse(), peak);
     }

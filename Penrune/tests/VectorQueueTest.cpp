@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -398,6 +399,70 @@ TEST(VectorQueue, TakeChildrenRefusesItselfAndCycles) {
   EXPECT_EQ(target->takeChildren(source), -1);
   EXPECT_EQ(target->num_commands(), 0);
   EXPECT_EQ(source.num_commands(), 1);
+}
+
+// However a queue came to hold another (directly or one level down), the
+// one held cannot take in the holder: each way of putting a queue in is
+// followed by each way of closing the cycle.
+TEST(VectorQueue, CyclesAreRefusedWhicheverWayAQueueCameIn) {
+  using QueuePtr = std::shared_ptr<VectorQueue>;
+  // Each puts q into `into` one way and answers the queue now held (a copy
+  // holds a copy of q).
+  using Put = std::function<QueuePtr(const QueuePtr& into, const QueuePtr& q)>;
+  auto fill = [] { return std::make_shared<Fill>(); };
+  const std::pair<const char*, Put> puts[] = {
+      {"appended", [](auto& into, auto& q) { return into->insert(q, -1), q; }},
+      {"placed first", [](auto& into, auto& q) { return into->insert(q, 0), q; }},
+      {"moved in", [](auto& into, auto& q) { return into->insert(VectorCommandPtr(q), 1), q; }},
+      {"children shared", [](auto& into, auto& q) { return into->insertChildren(queueOf({q}), -1), q; }},
+      {"children taken over",
+       [&](auto& into, auto& q) {
+         into->clear();
+         return into->insertChildren(queueOf({q, fill()}), 0), q;
+       }},
+      {"children taken", [](auto& into, auto& q) { return into->takeChildren(*queueOf({q})), q; }},
+      {"copied",
+       [&](auto& into, auto& q) {
+         *into = *queueOf({fill(), q});
+         const VectorQueue& held = *into;
+         return std::static_pointer_cast<VectorQueue>(held.command(1));
+       }},
+      {"written in place", [](auto& into, auto& q) { return into->command(0) = q, q; }},
+      {"one level down",
+       [&](auto& into, auto& q) {
+         auto mid = queueOf({fill()});
+         mid->command(0) = q;
+         return into->insert(mid, -1), q;
+       }},
+  };
+  for (const auto& [how, put] : puts) {
+    SCOPED_TRACE(how);
+    for (int close = 0; close < 3; ++close) {
+      auto outer = queueOf({std::make_shared<MoveTo>(3, 4)});
+      const QueuePtr inner = put(outer, queueOf({std::make_shared<MoveTo>(1, 2)}));
+      ASSERT_TRUE(inner && inner->asQueue());
+      ASSERT_TRUE(outer->holds(inner.get()));
+      const int before = inner->num_commands();
+      if (close == 0) {
+        EXPECT_EQ(inner->insert(outer, -1), -1);
+      } else if (close == 1) {
+        EXPECT_EQ(inner->insertChildren(queueOf({outer}), -1), -1);
+      } else {
+        EXPECT_EQ(inner->takeChildren(*queueOf({outer})), -1);
+      }
+      EXPECT_EQ(inner->num_commands(), before);
+      EXPECT_FALSE(inner->holds(outer.get()));
+    }
+  }
+  // A queue that holds no queue holds nothing, and none once cleared.
+  auto plain = queueOf({fill()});
+  auto other = queueOf({});
+  EXPECT_FALSE(plain->holds(other.get()));
+  plain->insert(other, -1);
+  EXPECT_TRUE(plain->holds(other.get()));
+  plain->clear();
+  EXPECT_FALSE(plain->holds(other.get()));
+  EXPECT_EQ(other->insert(plain, -1), 0);
 }
 
 TEST(VectorQueue, ComplexBlendStateFollowsInsertsAndRemovals) {
