@@ -163,7 +163,6 @@ class CGFlagChart : public CReportEngine {
   void getForegroundChartObjects(ObjectList& out) override;
   void backgroundAsVector(std::shared_ptr<Penrune::VectorQueue>& q) override;
   void foregroundAsVector(std::shared_ptr<Penrune::VectorQueue>& q) override;
-  void ClearDirty() override;
 
   // The flag chart's record: whether end-date connectors show and the
   // master connector, then the engine's payload, then the view-port
