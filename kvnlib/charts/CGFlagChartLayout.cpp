@@ -157,7 +157,12 @@ bool CGFlagChart::Create(bool) {
   // distance from them, however much taller or shorter the flags become.
   ChartSpaceCompressor keep;
   if (!first) keep.Capture(*this);
+  // The usable events listed at the start of this layout stand when the
+  // refresh of the shown events would list the very same ones in the same
+  // order: a check of the list rather than a new list and sort.
+  m_keepCurrentBros = true;
   RefreshVisibleEvents();
+  m_keepCurrentBros = false;
   SetEventDefaults();
   ShuffleEvents();
   if (!first) keep.ApplyAfterCreate(*this);
@@ -173,6 +178,11 @@ bool CGFlagChart::Create(bool) {
   const bool connectorsBuilt = ApplyFlagChartOptions();
   FinishLayout(true, !connectorsBuilt);
   return true;
+}
+
+void CGFlagChart::ResetBrosList() {
+  if (m_keepCurrentBros && KeepBrosListIfCurrent()) return;
+  CReportEngine::ResetBrosList();
 }
 
 void CGFlagChart::FinishLayout(bool moveToMargin, bool buildConnectors) {
