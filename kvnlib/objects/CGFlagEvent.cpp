@@ -148,8 +148,10 @@ CTRect<double> CGFlagEvent::GetBoundingRect() const {
   };
   if (m_head.IsVisible()) add(m_head.GetBoundingRect());
   if (m_body.IsVisible()) add(m_body.GetBoundingRect());
+  // The icon row's height first: nearly every flag has no row, and its
+  // height lies nearer the rest of the flag than which icons show.
   const CGDocList& icons = gattachments();
-  if (IconsVisible() && icons.Height() != 0) {
+  if (icons.Height() != 0 && IconsVisible()) {
     const CTRect<double> row = FlagRect(icons);
     r = any ? r.Union(row) : row;
     any = true;
