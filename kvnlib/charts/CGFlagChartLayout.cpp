@@ -567,7 +567,6 @@ bool CGFlagChart::ShuffleEvents() {
   const OrientedRectAccessors o(m_axis.IsVertical());
   std::vector<CGFlagEvent*> flags;
   GetFlagEvents(flags);
-  flags.erase(std::remove_if(flags.begin(), flags.end(), [](CGFlagEvent* f) { return !f->isVisible(); }), flags.end());
 
   PlacementState state;
   CTRect<double> band = m_axis.bounds();
@@ -600,6 +599,8 @@ bool CGFlagChart::ShuffleEvents() {
   std::vector<std::pair<tagBIGDATETIME, CGFlagEvent*>> byStart;
   std::vector<CGFlagEvent*> fixed;
   for (CGFlagEvent* flag : flags) {
+    // A hidden flag takes no part in the placing.
+    if (!flag->isVisible()) continue;
     flag->SetMilitaryTimeMode(GetUse24Hour(), unit);
     flag->SetRelativeDateMode(GetRelativeEvents(), m_axis.GetStartDate(), m_axis.GetPrimaryUnitType());
     flag->BuildCaptions();
