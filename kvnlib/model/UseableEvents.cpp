@@ -1,8 +1,6 @@
 #include "kvnlib/model/UseableEvents.h"
 
 #include <algorithm>
-#include <cstddef>
-#include <cstdint>
 #include <numeric>
 
 #include "kvnlib/model/EVENT_ARRAY.h"
@@ -15,19 +13,14 @@ namespace {
 
 // What the orderings need of one event, taken once per event so that the
 // sorts compare plain values.
-// A key holds only the dates its order compares, so that a sort moves and
-// reads little: a list of 100,000 events is sorted by these records
-// themselves rather than by indices that reach into them at random.
 struct OrderKey {
   cEVENT* event = nullptr;
-  // By start (by event or by category): the interpreted start. By dates:
-  // the exact start, then the exact end.
-  tagBIGDATETIME first;
-  tagBIGDATETIME second;
+  tagBIGDATETIME start;        // the interpreted start
+  tagBIGDATETIME exactStart;   // for the start-then-end order
+  tagBIGDATETIME exactEnd;
   double top = 0;
   double left = 0;
-  std::uint32_t at = 0;  // the event's place in the list as built
-  bool placed = false;   // the event has a graphic object in the chart
+  bool placed = false;  // the event has a graphic object in the chart
 };
 
 // -1, 0 or 1 by the graphic objects' top, then left edge; equal when either
@@ -69,16 +62,12 @@ class FrameTest {
 };
 
 // What the orderings need of one event of chart `chart`.
-OrderKey MakeOrderKey(cEVENT* event, std::size_t at, int chart, bool byInterpretedStart, UseableEventsStarts& starts) {
+OrderKey MakeOrderKey(cEVENT* event, int chart, bool byInterpretedStart, UseableEventsStarts& starts) {
   OrderKey key;
   key.event = event;
-  key.at = static_cast<std::uint32_t>(at);
-  if (byInterpretedStart) {
-    key.first = starts.Of(event->start_date());
-  } else {
-    key.first = event->start_date();
-    key.second = event->end_date();
-  }
+  key.exactStart = event->start_date();
+  key.exactEnd = event->end_date();
+  if (byInterpretedStart) key.start = starts.Of(key.exactStart);
   const CGraphicEvs* set = event->GetGraphicEventSet(chart);
   if (const CGBaseEvent* gev = set ? set->Gev() : nullptr) {
     CTRect<double> r = gev->bounds();
@@ -92,15 +81,15 @@ OrderKey MakeOrderKey(cEVENT* event, std::size_t at, int chart, bool byInterpret
 // -1, 0 or 1: by interpreted start (backwards when descending), then by
 // position.
 int CompareByStart(const OrderKey& a, const OrderKey& b, bool descending) {
-  int c = Reverse(a.first.Compare(b.first, 0), descending);
+  int c = Reverse(a.start.Compare(b.start, 0), descending);
   return c != 0 ? c : ComparePosition(a, b);
 }
 
 // -1, 0 or 1: by start, then end (backwards when descending), then by
 // position.
 int CompareByDates(const OrderKey& a, const OrderKey& b, bool descending) {
-  int c = a.first.Compare(b.first, 0);
-  if (c == 0) c = a.second.Compare(b.second, 0);
+  int c = a.exactStart.Compare(b.exactStart, 0);
+  if (c == 0) c = a.exactEnd.Compare(b.exactEnd, 0);
   c = Reverse(c, descending);
   return c != 0 ? c : ComparePosition(a, b);
 }
@@ -243,25 +232,15 @@ void UseableEvents::resetOrder(int order, bool descending) {
   keys.reserve(static_cast<std::size_t>(n));
   auto kept = std::make_unique<UseableEventsStarts>();
   UseableEventsStarts& starts = *kept;
-  for (int i = 0; i < n; ++i)
-    keys.push_back(MakeOrderKey((*m_pFramed)[i], static_cast<std::size_t>(i), m_nChart, byInterpretedStart, starts));
+  for (int i = 0; i < n; ++i) keys.push_back(MakeOrderKey((*m_pFramed)[i], m_nChart, byInterpretedStart, starts));
 
   auto byStart = [descending](const OrderKey& a, const OrderKey& b) { return CompareByStart(a, b, descending); };
   auto byDates = [descending](const OrderKey& a, const OrderKey& b) { return CompareByDates(a, b, descending); };
   auto less = [](auto three) { return [three](const OrderKey& a, const OrderKey& b) { return three(a, b) < 0; }; };
 
-  // Groups as ranges of one index vector. An order of one group sorts the
-  // keys themselves (a stable sort of the keys in built order gives the
-  // permutation a sort of the indices would), and the index is read off
-  // them; keysSorted then says the keys stand in the list's new order.
+  // Groups as ranges of one index vector.
   std::vector<std::size_t> index(keys.size());
   std::iota(index.begin(), index.end(), std::size_t{0});
-  bool keysSorted = false;
-  auto sortKeys = [&](auto cmp) {
-    std::stable_sort(keys.begin(), keys.end(), cmp);
-    for (std::size_t i = 0; i < keys.size(); ++i) index[i] = keys[i].at;
-    keysSorted = true;
-  };
   auto keyLess = [&keys](auto cmp) {
     return [&keys, cmp](std::size_t a, std::size_t b) { return cmp(keys[a], keys[b]); };
   };
@@ -286,15 +265,16 @@ void UseableEvents::resetOrder(int order, bool descending) {
       break;
     }
     case ORDER_BY_DATES:
-      sortKeys(less(byDates));
+      std::stable_sort(index.begin(), index.end(), keyLess(less(byDates)));
       groups.emplace_back(0, index.size());
       break;
     case ORDER_BY_POSITION:
-      sortKeys([](const OrderKey& a, const OrderKey& b) { return ComparePosition(a, b) < 0; });
+      std::stable_sort(index.begin(), index.end(),
+                       keyLess([](const OrderKey& a, const OrderKey& b) { return ComparePosition(a, b) < 0; }));
       groups.emplace_back(0, index.size());
       break;
     default:
-      sortKeys(less(byStart));
+      std::stable_sort(index.begin(), index.end(), keyLess(less(byStart)));
       groups.emplace_back(0, index.size());
       break;
   }
@@ -311,7 +291,7 @@ void UseableEvents::resetOrder(int order, bool descending) {
     std::vector<GroupKey> gk;
     gk.reserve(groups.size());
     for (auto [first, end] : groups) {
-      GroupKey g{first, end, keys[index[first]].first, 0, false};
+      GroupKey g{first, end, keys[index[first]].start, 0, false};
       for (std::size_t i = first; i < end; ++i) {
         const OrderKey& k = keys[index[i]];
         if (!k.placed) continue;
@@ -334,11 +314,7 @@ void UseableEvents::resetOrder(int order, bool descending) {
   }
 
   m_pFramed->Clear();
-  if (keysSorted) {
-    for (const OrderKey& key : keys) m_pFramed->Insert(key.event, -1);
-  } else {
-    for (std::size_t i : index) m_pFramed->Insert(keys[i].event, -1);
-  }
+  for (std::size_t i : index) m_pFramed->Insert(keys[i].event, -1);
   // One reset straight from the built order can be checked later without
   // sorting again (StillAsBuilt); a list ordered twice cannot.
   if (m_orderedBy == kInBuiltOrder && (order == ORDER_BY_EVENT || order == ORDER_BY_DATES)) {
@@ -391,7 +367,7 @@ bool UseableEvents::StillAsBuilt(int order, bool descending) {
   std::vector<OrderKey> keys;
   keys.reserve(n);
   for (cEVENT* event : m_builtOrder) {
-    keys.push_back(MakeOrderKey(event, keys.size(), m_nChart, byInterpretedStart, starts));
+    keys.push_back(MakeOrderKey(event, m_nChart, byInterpretedStart, starts));
     // Positions that do not compare (not a number) leave the sort's answer
     // to the sort.
     if (keys.back().top != keys.back().top || keys.back().left != keys.back().left) return Unbuilt();
