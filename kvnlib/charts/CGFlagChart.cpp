@@ -1,5 +1,7 @@
 #include "kvnlib/charts/CGFlagChart.h"
 
+#include <string>
+#include <string_view>
 #include <typeinfo>
 
 #include "Penrune/VectorQueue.h"
@@ -19,6 +21,19 @@ void FlagCellDefaults(CGFlagCell& cell, const CFillStyle& fill) {
   if (cell.Node().GetFill() == nullptr) cell.Node().SetFill(&fill, false);
   cell.Text().FixAlignment();
   if (cell.Text().GetAlignment() == DIR_NONE) cell.Text().SetAlignment(DIR_CENTER);
+}
+
+// Calls visit on the graphic event of every event of the list whose
+// graphic event the chart (view) has made, in list order. Each event's set
+// is found once and the chart's index is taken once for the whole walk: on
+// a long list every set found is a read of memory far from the last one.
+template <class Visit>
+void ForEachMadeFlagChartEvent(EVENT_ARRAY* events, int view, Visit visit) {
+  if (events == nullptr) return;
+  for (int i = 0, n = events->Length(); i < n; ++i) {
+    CGraphicEvs* set = (*events)[i].GetGraphicEventSet(view);
+    if (set != nullptr && set->IsGevMade()) visit(*set->Gev());
+  }
 }
 
 }  // namespace
@@ -136,8 +151,7 @@ bool CGFlagChart::HasAnyAutoArrangeEvents() {
 }
 
 void CGFlagChart::ResetEventsAutoArrange() {
-  for (int i = 0; i < GevLength(); ++i)
-    if (CGBaseEvent* gev = MadeGev(i)) gev->SetAutoArrange(true);
+  ForEachMadeFlagChartEvent(GetEventArray(), GetViewIndex(), [](CGBaseEvent& gev) { gev.SetAutoArrange(true); });
 }
 
 void CGFlagChart::BuildConnector(CGFlagEvent& flag) {
@@ -156,17 +170,17 @@ void CGFlagChart::BuildConnector(CGFlagEvent& flag) {
 }
 
 void CGFlagChart::BuildConnectors(bool onlyUnbuilt) {
-  for (int i = 0; i < GevLength(); ++i) {
-    auto* flag = dynamic_cast<CGFlagEvent*>(MadeGev(i));
-    if (flag == nullptr) continue;
+  ForEachMadeFlagChartEvent(GetEventArray(), GetViewIndex(), [&](CGBaseEvent& gev) {
+    auto* flag = dynamic_cast<CGFlagEvent*>(&gev);
+    if (flag == nullptr) return;
     const cEVENT* ev = flag->GetEvent();
     if (!flag->isVisible() || ev == nullptr || !CanAddToBrosList(*flag)) {
       flag->GetConnector().Clear();
-      continue;
+      return;
     }
-    if (onlyUnbuilt && flag->GetConnector().isBuilt()) continue;
+    if (onlyUnbuilt && flag->GetConnector().isBuilt()) return;
     BuildConnector(*flag);
-  }
+  });
 }
 
 void CGFlagChart::GetConnectors(std::vector<CConnector*>& out) {
@@ -214,19 +228,22 @@ void CGFlagChart::SetEventDefaults() {
   // The fills of the categories met so far, by their exact text: a chart
   // has a few categories and thousands of flags, and the table is searched
   // without regard to case. A category's fill stays where it is once made.
+  // The category is read where the event keeps it: most flags name one
+  // met before, and no copy of it is made for them.
   std::vector<std::pair<std::string, const CFillStyle*>> categoryFills;
-  const auto categoryFill = [&](const std::string& category) {
+  const auto categoryFill = [&](std::string_view category) {
     for (const auto& [name, fill] : categoryFills)
       if (name == category) return fill;
-    const CFillStyle* fill = CategoryFillOrDefault(category);
-    if (categoryFills.size() < 64) categoryFills.emplace_back(category, fill);
+    const std::string name(category);
+    const CFillStyle* fill = CategoryFillOrDefault(name);
+    if (categoryFills.size() < 64) categoryFills.emplace_back(name, fill);
     return fill;
   };
   for (CGFlagEvent* flag : flags) {
     // The head shows the category's fill, as the legend does.
-    const std::string category =
-        flag->GetEvent() != nullptr ? flag->GetEvent()->Get(KvnTypes::EVENT_PROP_CATEGORY) : std::string();
-    const CFillStyle* head = categoryFill(category);
+    const char* category =
+        flag->GetEvent() != nullptr ? flag->GetEvent()->Fields().GetValue(KvnTypes::EVENT_PROP_CATEGORY) : nullptr;
+    const CFillStyle* head = categoryFill(category != nullptr ? std::string_view(category) : std::string_view());
     FlagCellDefaults(flag->Head(), head != nullptr ? *head : body);
     FlagCellDefaults(flag->Body(), body);
     SetEventDefaults(*flag);
@@ -256,9 +273,10 @@ void CGFlagChart::getForegroundChartObjects(ObjectList& out) {
   for (auto& box : Annotations())
     if (box->isVisible()) out.push_back(box.get());
   // Connectors lie under the flags.
-  for (int i = 0; i < GevLength(); ++i)
-    if (auto* flag = dynamic_cast<CGFlagEvent*>(MadeGev(i)))
+  ForEachMadeFlagChartEvent(GetEventArray(), GetViewIndex(), [&out](CGBaseEvent& gev) {
+    if (auto* flag = dynamic_cast<CGFlagEvent*>(&gev))
       if (flag->GetConnector().isBuilt()) out.push_back(&flag->GetConnector());
+  });
   std::vector<CGBaseEvent*> events;
   GetGraphicEvents(events);
   for (CGBaseEvent* e : events)
@@ -307,12 +325,6 @@ void CGFlagChart::foregroundAsVector(std::shared_ptr<Penrune::VectorQueue>& q) {
   // The flags and connectors drawn straight into their runs' queues.
   addChartObjectVectors(foreground, 0, static_cast<int>(foreground.size()), q, AppendFlagChartObject);
   if (GetBorder()) q->insert(BorderAsVector(), -1);
-}
-
-void CGFlagChart::ClearDirty() {
-  for (int i = 0; i < GevLength(); ++i)
-    if (CGBaseEvent* gev = MadeGev(i)) gev->SetDirty(false);
-  CReportEngine::ClearDirty();
 }
 
 // ---------------------------------------------------------------- journal

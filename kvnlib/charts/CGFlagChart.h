@@ -72,6 +72,9 @@ class CGFlagChart : public CReportEngine {
   bool Create(bool pageGridlines = true) override;
   // Every flag and the legend arranged anew, then Create.
   virtual void Reshuffle();
+  // While Create refreshes the shown events, the list stands when
+  // KeepBrosListIfCurrent finds it current; otherwise the engine's reset.
+  void ResetBrosList() override;
 
   // ---- options ----
   const CGTimeLineOptions& GetTimeLineOptions() const { return m_current; }
@@ -163,7 +166,6 @@ class CGFlagChart : public CReportEngine {
   void getForegroundChartObjects(ObjectList& out) override;
   void backgroundAsVector(std::shared_ptr<Penrune::VectorQueue>& q) override;
   void foregroundAsVector(std::shared_ptr<Penrune::VectorQueue>& q) override;
-  void ClearDirty() override;
 
   // The flag chart's record: whether end-date connectors show and the
   // master connector, then the engine's payload, then the view-port
@@ -208,6 +210,8 @@ class CGFlagChart : public CReportEngine {
   CConnectorProperties m_masterConnector;
   bool m_bShowEndDateConnector = true;
   std::int64_t m_viewPortListenerKey = -1;
+  // Create is refreshing the shown events (see ResetBrosList).
+  bool m_keepCurrentBros = false;
   // Only between PreRebuildTimescale and PostRebuildTimescale; it borrows
   // the chart's objects and is never copied with the chart.
   std::unique_ptr<ChartSpaceCompressor> m_spaceCompressor;

@@ -157,7 +157,12 @@ bool CGFlagChart::Create(bool) {
   // distance from them, however much taller or shorter the flags become.
   ChartSpaceCompressor keep;
   if (!first) keep.Capture(*this);
+  // The usable events listed at the start of this layout stand when the
+  // refresh of the shown events would list the very same ones in the same
+  // order: a check of the list rather than a new list and sort.
+  m_keepCurrentBros = true;
   RefreshVisibleEvents();
+  m_keepCurrentBros = false;
   SetEventDefaults();
   ShuffleEvents();
   if (!first) keep.ApplyAfterCreate(*this);
@@ -173,6 +178,11 @@ bool CGFlagChart::Create(bool) {
   const bool connectorsBuilt = ApplyFlagChartOptions();
   FinishLayout(true, !connectorsBuilt);
   return true;
+}
+
+void CGFlagChart::ResetBrosList() {
+  if (m_keepCurrentBros && KeepBrosListIfCurrent()) return;
+  CReportEngine::ResetBrosList();
 }
 
 void CGFlagChart::FinishLayout(bool moveToMargin, bool buildConnectors) {
@@ -518,28 +528,37 @@ void CGFlagChart::TimeSpanToChartSpan(const CDeviceAxis& axis, const tagBIGDATET
   endPos = axis.GetPosFromDate(after);
 }
 
+namespace {
+
+// Moves a flag along the axis (between a and b) to stand centred on its
+// dates, or mostly inside the axis where that would leave it.
+void CentreFlagOnDates(const CGFlagChart& chart, const CDeviceAxis& axis, const OrientedRectAccessors& o, double a,
+                       double b, CGFlagEvent& flag) {
+  tagBIGDATETIME start, end;
+  flag.GetDateRange(start, end);
+  const bool point = start == end;
+  start = start.GetEarliest();
+  end = point || !chart.GetShowEndDateConnector() ? start : end.GetLatest();
+  double p0 = 0, p1 = 0;
+  chart.TimeSpanToChartSpan(axis, start, end, p0, p1);
+  const CTRect<double> r = flag.GetBoundingRect();
+  const double w = o.extent(r);
+  double x = (p1 - p0 - w) * 0.5 + p0;
+  if (x + w > b) x = b - 0.75 * w;
+  else if (x < a) x = a - 0.25 * w;
+  const double d = x - o.start(r);
+  flag.Offset(o.vertical ? 0 : d, o.vertical ? d : 0);
+}
+
+}  // namespace
+
 void CGFlagChart::PositionFlagsAgainstTime() {
   const OrientedRectAccessors o(m_axis.IsVertical());
   const double a = o.start(m_axis.bounds()), b = o.end(m_axis.bounds());
   std::vector<CGFlagEvent*> flags;
   GetFlagEvents(flags);
-  for (CGFlagEvent* flag : flags) {
-    if (!flag->isVisible() || !flag->CanAutoArrange()) continue;
-    tagBIGDATETIME start, end;
-    flag->GetDateRange(start, end);
-    const bool point = start == end;
-    start = start.GetEarliest();
-    end = point || !GetShowEndDateConnector() ? start : end.GetLatest();
-    double p0 = 0, p1 = 0;
-    TimeSpanToChartSpan(m_axis, start, end, p0, p1);
-    const CTRect<double> r = flag->GetBoundingRect();
-    const double w = o.extent(r);
-    double x = (p1 - p0 - w) * 0.5 + p0;
-    if (x + w > b) x = b - 0.75 * w;
-    else if (x < a) x = a - 0.25 * w;
-    const double d = x - o.start(r);
-    flag->Offset(o.vertical ? 0 : d, o.vertical ? d : 0);
-  }
+  for (CGFlagEvent* flag : flags)
+    if (flag->isVisible() && flag->CanAutoArrange()) CentreFlagOnDates(*this, m_axis, o, a, b, *flag);
 }
 
 // ---------------------------------------------------------------- placing the flags
@@ -548,7 +567,6 @@ bool CGFlagChart::ShuffleEvents() {
   const OrientedRectAccessors o(m_axis.IsVertical());
   std::vector<CGFlagEvent*> flags;
   GetFlagEvents(flags);
-  flags.erase(std::remove_if(flags.begin(), flags.end(), [](CGFlagEvent* f) { return !f->isVisible(); }), flags.end());
 
   PlacementState state;
   CTRect<double> band = m_axis.bounds();
@@ -566,45 +584,48 @@ bool CGFlagChart::ShuffleEvents() {
   m_axisBandOrigin = m_axis.GetTopLeft();
   state.axisMap.Add(&m_axis, band);
 
+  // Each flag is made ready in one visit while its memory is at hand: its
+  // texts and shape, then (arranged automatically) its place on its dates,
+  // its stretch of the axis and its start; the placed ones are kept aside
+  // as obstacles. No step reads another flag.
   const DATETIME_UNIT_TYPES unit = std::max(m_axis.GetMaxUnitResolution(), DTU_MINUTES);
-  for (CGFlagEvent* flag : flags) {
-    flag->SetMilitaryTimeMode(GetUse24Hour(), unit);
-    flag->SetRelativeDateMode(GetRelativeEvents(), m_axis.GetStartDate(), m_axis.GetPrimaryUnitType());
-    flag->BuildCaptions();
-    if (flag->CanAutoArrange()) {
-      flag->Reshape(nullptr);
-      const double top = (m_title.isVisible() ? m_title.bottom : GetWorkingRect().top) + kFlagGap;
-      flag->Offset(0, top - flag->GetBoundingRect().top);
-    } else {
-      const CTRect<double> r = flag->GetBoundingRect();
-      flag->Reshape(&r);
-    }
-  }
-  PositionFlagsAgainstTime();
-
+  const double top = (m_title.isVisible() ? m_title.bottom : GetWorkingRect().top) + kFlagGap;
+  const double axisStart = o.start(m_axis.bounds()), axisEnd = o.end(m_axis.bounds());
   // The skyline's bins span the flags as they stand on their dates (a
   // flag sliding past connector legs stays near that).
   double from = std::numeric_limits<double>::infinity(), to = -from;
-  for (CGFlagEvent* flag : flags) {
-    if (!flag->CanAutoArrange()) continue;
-    const CTRect<double> r = flag->GetBoundingRect();
-    from = std::min(from, o.start(r) - kFlagGap);
-    to = std::max(to, o.end(r) + kFlagGap);
-  }
-  state.skyline.emplace(from, to);
   // The flags to place, by start date: each start read once, not twice for
   // every comparison of the sort.
   std::vector<std::pair<tagBIGDATETIME, CGFlagEvent*>> byStart;
+  std::vector<CGFlagEvent*> fixed;
   for (CGFlagEvent* flag : flags) {
-    if (flag->CanAutoArrange()) {
-      byStart.emplace_back(flag->GetStartDate(), flag);
+    // A hidden flag takes no part in the placing.
+    if (!flag->isVisible()) continue;
+    flag->SetMilitaryTimeMode(GetUse24Hour(), unit);
+    flag->SetRelativeDateMode(GetRelativeEvents(), m_axis.GetStartDate(), m_axis.GetPrimaryUnitType());
+    flag->BuildCaptions();
+    if (!flag->CanAutoArrange()) {
+      const CTRect<double> r = flag->GetBoundingRect();
+      flag->Reshape(&r);
+      fixed.push_back(flag);
       continue;
     }
+    flag->Reshape(nullptr);
+    flag->Offset(0, top - flag->GetBoundingRect().top);
+    CentreFlagOnDates(*this, m_axis, o, axisStart, axisEnd, *flag);
+    const CTRect<double> r = flag->GetBoundingRect();
+    from = std::min(from, o.start(r) - kFlagGap);
+    to = std::max(to, o.end(r) + kFlagGap);
+    byStart.emplace_back(flag->GetStartDate(), flag);
+  }
+  state.skyline.emplace(from, to);
+  for (CGFlagEvent* flag : fixed) {
     state.AddFlag(state.fixedMap, flag, FlagWidened(flag->GetBoundingRect(), kFlagGap), o);
     CTRect<double> leg;
     if (FlagLegLength(flag->GetConnector()) > 1.0 && FlagLegRect(flag->GetConnector(), leg))
       state.axisMap.Add(&flag->GetConnector(), leg);
   }
+  fixed = {};
   std::stable_sort(byStart.begin(), byStart.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<CGFlagEvent*> placing(byStart.size());

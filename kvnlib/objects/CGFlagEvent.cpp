@@ -1,5 +1,9 @@
 #include "kvnlib/objects/CGFlagEvent.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "Penrune/SlabArena.h"
 #include "kvnlib/model/cEVENT.h"
 #include "kvnlib/objects/CaptionJournal.h"
@@ -9,6 +13,37 @@ namespace {
 CTRect<double> FlagRect(const CTRect<double>& r) { return CTRect<double>(r.left, r.top, r.right, r.bottom); }
 
 static_assert(sizeof(CGFlagEvent) <= Penrune::SlabArena::kLargestBlock, "a flag fits a slab block");
+
+// The default captions' parts: the start and end in the head, the title in
+// the body, one list each for every flag.
+const std::shared_ptr<const std::vector<FieldPart>>& DefaultFlagHeadParts() {
+  static const auto parts = std::make_shared<const std::vector<FieldPart>>(std::vector<FieldPart>{
+      FieldPart(" ", KvnTypes::EVENT_PROP_START, 1), FieldPart(" - ", KvnTypes::EVENT_PROP_END, 2)});
+  return parts;
+}
+
+const std::shared_ptr<const std::vector<FieldPart>>& DefaultFlagBodyParts() {
+  static const auto parts = std::make_shared<const std::vector<FieldPart>>(
+      std::vector<FieldPart>{FieldPart("", KvnTypes::EVENT_PROP_TITLE, 0)});
+  return parts;
+}
+
+}  // namespace
+
+namespace {
+
+// A caption's text from shared parts. Building may change the parts (a
+// lead-in that follows the date layout): it works on a scratch copy, kept
+// for the thread so that copying takes no memory of its own, and the flag
+// takes a list of its own only when its parts did change.
+std::string BuildFlagCaption(const CCaption& caption, const cEVENT& event,
+                             std::shared_ptr<const std::vector<FieldPart>>& parts, int maxLength) {
+  thread_local std::vector<FieldPart> scratch;
+  scratch = *parts;
+  std::string text = caption.build(event, scratch, maxLength, false);
+  if (scratch != *parts) parts = std::make_shared<const std::vector<FieldPart>>(scratch);
+  return text;
+}
 
 }  // namespace
 
@@ -23,8 +58,8 @@ CGFlagEvent::CGFlagEvent(cEVENT* event) : CGBaseEvent(KvnTypes::KVN_FLAG_EVENT) 
   m_headCaption.init();
   m_bodyCaption.init();
   if (event) SetParent(event);
-  m_headParts = {FieldPart(" ", KvnTypes::EVENT_PROP_START, 1), FieldPart(" - ", KvnTypes::EVENT_PROP_END, 2)};
-  m_bodyParts = {FieldPart("", KvnTypes::EVENT_PROP_TITLE, 0)};
+  m_headParts = DefaultFlagHeadParts();
+  m_bodyParts = DefaultFlagBodyParts();
 }
 
 CGFlagEvent::CGFlagEvent(const CGFlagEvent& other) : CGFlagEvent(nullptr) { CGBaseEvent::Copy(&other); }
@@ -63,8 +98,8 @@ const CGBaseEvent* CGFlagEvent::Copy(const CGBaseEvent* other) {
 // ---------------------------------------------------------------- captions
 
 std::vector<FieldPart> CGFlagEvent::GetCaptionParts() const {
-  std::vector<FieldPart> parts = m_headParts;
-  for (const FieldPart& part : m_bodyParts) ChangeCaption(part, parts, -1);
+  std::vector<FieldPart> parts = *m_headParts;
+  for (const FieldPart& part : *m_bodyParts) ChangeCaption(part, parts, -1);
   return parts;
 }
 
@@ -101,8 +136,8 @@ void CGFlagEvent::BuildCaptions() {
   m_headCaption.set_military_time_mode(GetMilitaryTimeMode());
   m_headCaption.set_ideal_datetime_precision(GetFinestUnit());
   m_bodyCaption.set_id_postfix(true);
-  m_head.Text().SetText(m_headCaption.build(*GetEvent(), m_headParts, kMaxCaption, false));
-  m_body.Text().SetText(m_bodyCaption.build(*GetEvent(), m_bodyParts, kMaxCaption, false));
+  m_head.Text().SetText(BuildFlagCaption(m_headCaption, *GetEvent(), m_headParts, kMaxCaption));
+  m_body.Text().SetText(BuildFlagCaption(m_bodyCaption, *GetEvent(), m_bodyParts, kMaxCaption));
 }
 
 void CGFlagEvent::GetDateRange(tagBIGDATETIME& start, tagBIGDATETIME& end) const {
@@ -148,8 +183,10 @@ CTRect<double> CGFlagEvent::GetBoundingRect() const {
   };
   if (m_head.IsVisible()) add(m_head.GetBoundingRect());
   if (m_body.IsVisible()) add(m_body.GetBoundingRect());
+  // The icon row's height first: nearly every flag has no row, and its
+  // height lies nearer the rest of the flag than which icons show.
   const CGDocList& icons = gattachments();
-  if (IconsVisible() && icons.Height() != 0) {
+  if (icons.Height() != 0 && IconsVisible()) {
     const CTRect<double> row = FlagRect(icons);
     r = any ? r.Union(row) : row;
     any = true;
@@ -226,14 +263,18 @@ int CGFlagEvent::SetColors(const ARRAY<unsigned long>& colors, int index) {
 
 namespace {
 
-bool WriteParts(std::vector<FieldPart>& parts, JOURNAL_OPERATIONS op) {
+// The parts are shared: each is written from a copy of its own, since a
+// part's journal form is written by a member that may change it.
+bool WriteParts(const std::vector<FieldPart>& parts, JOURNAL_OPERATIONS op) {
   if (!cKVNobject::writeI32(static_cast<std::int32_t>(parts.size()))) return false;
-  for (FieldPart& part : parts)
-    if (!part.jwrite(op)) return false;
+  for (const FieldPart& part : parts) {
+    FieldPart written = part;
+    if (!written.jwrite(op)) return false;
+  }
   return true;
 }
 
-bool ReadParts(std::vector<FieldPart>& parts, JOURNAL_OPERATIONS& op) {
+bool ReadParts(std::shared_ptr<const std::vector<FieldPart>>& parts, JOURNAL_OPERATIONS& op) {
   std::int32_t n = 0;
   // A part takes at least 12 bytes.
   if (!cKVNobject::readI32(n) || n < 0 || static_cast<std::uint64_t>(n) > cKVNobject::RemainingPayload() / 12)
@@ -241,7 +282,7 @@ bool ReadParts(std::vector<FieldPart>& parts, JOURNAL_OPERATIONS& op) {
   std::vector<FieldPart> read(static_cast<std::size_t>(n));
   for (FieldPart& part : read)
     if (!part.jread(op)) return false;
-  parts = std::move(read);
+  parts = std::make_shared<const std::vector<FieldPart>>(std::move(read));
   return true;
 }
 
@@ -249,8 +290,8 @@ bool ReadParts(std::vector<FieldPart>& parts, JOURNAL_OPERATIONS& op) {
 
 bool CGFlagEvent::jwrite(JOURNAL_OPERATIONS op) {
   if (!startWrite(op, 0xFFFF)) return false;
-  const bool ok = m_head.jwrite(*this, op) && m_body.jwrite(*this, op) && WriteParts(m_headParts, op) &&
-                  WriteParts(m_bodyParts, op) && writeMember(m_connector, op) && jwriteBasePart(op) &&
+  const bool ok = m_head.jwrite(*this, op) && m_body.jwrite(*this, op) && WriteParts(*m_headParts, op) &&
+                  WriteParts(*m_bodyParts, op) && writeMember(m_connector, op) && jwriteBasePart(op) &&
                   CGFlagEventProperties::jwrite(*this, op) && kvn::objects::WriteCaptionToJournal(m_headCaption) &&
                   kvn::objects::WriteCaptionToJournal(m_bodyCaption) && writeI32(m_layoutState);
   if (!ok) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <cstddef>
+#include <memory>
 #include <new>
 
 #include "Penrune/SlabArena.h"
@@ -50,10 +51,10 @@ class CGFlagEvent : public CGBaseEvent,
   const CConnector& GetConnector() const { return m_connector; }
 
   // ---- captions ----
-  void SetHeadCaption(std::vector<FieldPart> parts) override { m_headParts = std::move(parts); }
-  const std::vector<FieldPart>& GetHeadCaption() const override { return m_headParts; }
-  void SetBodyCaption(std::vector<FieldPart> parts) override { m_bodyParts = std::move(parts); }
-  const std::vector<FieldPart>& GetBodyCaption() const override { return m_bodyParts; }
+  void SetHeadCaption(std::vector<FieldPart> parts) override { m_headParts = MakeParts(std::move(parts)); }
+  const std::vector<FieldPart>& GetHeadCaption() const override { return *m_headParts; }
+  void SetBodyCaption(std::vector<FieldPart> parts) override { m_bodyParts = MakeParts(std::move(parts)); }
+  const std::vector<FieldPart>& GetBodyCaption() const override { return *m_bodyParts; }
   // The head parts followed by the body parts not already among them.
   std::vector<FieldPart> GetCaptionParts() const override;
   // The head formatter, then the body formatter.
@@ -187,8 +188,16 @@ class CGFlagEvent : public CGBaseEvent,
   CGFlagCell m_head;
   CGFlagCell m_body;
   CConnector m_connector{0};
-  std::vector<FieldPart> m_headParts;
-  std::vector<FieldPart> m_bodyParts;
+  // A flag's caption parts never change in place (they are replaced
+  // whole), so flags share them: every flag made shares the default lists
+  // rather than making two lists of its own, and a copy shares the
+  // original's.
+  using Parts = std::shared_ptr<const std::vector<FieldPart>>;
+  static Parts MakeParts(std::vector<FieldPart> parts) {
+    return std::make_shared<const std::vector<FieldPart>>(std::move(parts));
+  }
+  Parts m_headParts;
+  Parts m_bodyParts;
   CCaption m_headCaption;
   CCaption m_bodyCaption;
   std::int32_t m_layoutState = 0;

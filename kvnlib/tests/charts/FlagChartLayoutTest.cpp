@@ -731,3 +731,94 @@ TEST(FlagChartRegionMap, ShortAndLongRowsAgreeWithLookingAtEveryRectangle) {
 }
 
 }  // namespace
+
+namespace {
+
+// The usable events in list order, and whether each event's flag shows.
+struct FlagListing {
+  std::vector<const cEVENT*> usable;
+  std::vector<bool> shown;
+  bool operator==(const FlagListing&) const = default;
+};
+
+// The small document, changed as a case says before its layouts.
+struct FlagListingCase {
+  const char* name;
+  // Events share a start: a list made after the layout orders them by the
+  // places the layout gave their flags, so only the events listed compare.
+  bool tiesByPlace;
+  void (*change)(EVENT_ARRAY& list, CGFlagChart& chart, cEVENT& (*add)(EVENT_ARRAY&, const char*));
+};
+
+class FlagListingCases : public FlagLayout, public ::testing::WithParamInterface<FlagListingCase> {};
+
+cEVENT& AddFlagListingEvent(EVENT_ARRAY& list, const char* title) {
+  cKVNobjectDisableJournal quiet;
+  cEVENT e(&list.Schema());
+  e.Set(4, title);
+  BIGDATE d(2024, 5, 6);
+  e.set_start_date(CFuzzyDateTime(&d, nullptr, nullptr, nullptr), true);
+  cEVENT& stored = list[static_cast<int>(list.Insert(e, -1))];
+  for (int chart = 0; chart < stored.GraphicEventSetCount(); ++chart) stored.SetUseable(chart, EV_IS_USEABLE);
+  return stored;
+}
+
+const FlagListingCase kFlagListingCases[] = {
+    {"EveryEventShown", false, [](EVENT_ARRAY&, CGFlagChart&, cEVENT& (*)(EVENT_ARRAY&, const char*)) {}},
+    {"OneEventLeftOutOfTheChart", false,
+     [](EVENT_ARRAY& list, CGFlagChart&, cEVENT& (*)(EVENT_ARRAY&, const char*)) {
+       list[2].SetUseable(1, EV_NOT_USEABLE);
+     }},
+    {"ARequestedStartPastSomeEvents", false,
+     [](EVENT_ARRAY&, CGFlagChart& chart, cEVENT& (*)(EVENT_ARRAY&, const char*)) {
+       BIGDATE d(2024, 4, 1);
+       chart.SetReqStartDate(CFuzzyDateTime(&d, nullptr, nullptr, nullptr).GetInterpretedLow());
+       chart.SetUserStartDate(true);
+     }},
+    {"SeveralEventsOnOneDate", true,
+     [](EVENT_ARRAY& list, CGFlagChart&, cEVENT& (*add)(EVENT_ARRAY&, const char*)) {
+       for (const char* title : {"Same A", "Same B", "Same C"}) add(list, title);
+     }},
+};
+
+}  // namespace
+
+// A layout lists the usable events once: its refresh of the shown events
+// keeps that list when a reset would list the same events in the same
+// order, so the chart ends as a fresh listing would leave it, at a first
+// and at a later layout.
+TEST_P(FlagListingCases, ALayoutListsTheUsableEventsOnceAndAsAResetWould) {
+  SmallDocument(Flags());
+  CGFlagChart& chart = Flags();
+  GetParam().change(list_, chart, AddFlagListingEvent);
+  auto listing = [&] {
+    FlagListing out;
+    for (int i = 0; i < chart.BrosLength(); ++i) out.usable.push_back(chart.GetUseableEvents()[i]);
+    for (int i = 0; i < list_.Length(); ++i) out.shown.push_back(FlagOf(i, kFlag).isVisible());
+    return out;
+  };
+  for (int layout = 0; layout < 2; ++layout) {
+    const std::uint64_t before = chart.BrosResets();
+    if (layout == 0) LaidOut(chart);
+    else chart.Create(true);
+    EXPECT_EQ(chart.BrosResets(), before + 1) << "layout " << layout;
+    const FlagListing kept = listing();
+    EXPECT_FALSE(kept.usable.empty());
+    // A reset now lists the same events (in the same order unless they
+    // tie) and shows the same flags.
+    chart.ResetBrosList();
+    EXPECT_EQ(chart.BrosResets(), before + 2);
+    FlagListing reset = listing();
+    if (GetParam().tiesByPlace) {
+      std::sort(reset.usable.begin(), reset.usable.end());
+      FlagListing sortedKept = kept;
+      std::sort(sortedKept.usable.begin(), sortedKept.usable.end());
+      EXPECT_TRUE(reset == sortedKept) << "layout " << layout;
+    } else {
+      EXPECT_TRUE(reset == kept) << "layout " << layout;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FlagLayout, FlagListingCases, ::testing::ValuesIn(kFlagListingCases),
+                         [](const ::testing::TestParamInfo<FlagListingCase>& info) { return info.param.name; });

@@ -49,6 +49,40 @@ TEST_F(FlagEvent, DefaultCaptionsShowTheDatesAndTheTitle) {
   EXPECT_EQ(detached.Head().Text().GetText(), "");
 }
 
+// Flags share their caption parts until one flag's parts change: given
+// new parts, or changed by building its caption (a date in parentheses
+// whose start is missing takes the lead-in " "); the others keep theirs.
+TEST_F(FlagEvent, FlagsShareTheirCaptionPartsUntilOnesChange) {
+  CGFlagEvent a(event_.get()), b(event_.get());
+  EXPECT_EQ(&a.GetHeadCaption(), &b.GetHeadCaption());
+  EXPECT_EQ(&a.GetBodyCaption(), &b.GetBodyCaption());
+  const std::vector<FieldPart> defaults = b.GetHeadCaption();
+
+  // A build that leaves the parts as they are keeps them shared.
+  a.BuildCaptions();
+  EXPECT_EQ(&a.GetHeadCaption(), &b.GetHeadCaption());
+
+  cEVENT endOnly(&schema_);
+  endOnly.set_end_date(Date(2024, 6, 9), true);
+  CGFlagEvent c(&endOnly);
+  c.GetCaptions()[0]->set_date_parenthesis(true);
+  c.BuildCaptions();
+  ASSERT_EQ(c.GetHeadCaption().size(), 2u);
+  EXPECT_EQ(c.GetHeadCaption()[1].m_LeadIn, " ");
+  EXPECT_EQ(b.GetHeadCaption(), defaults);
+  EXPECT_EQ(CGFlagEvent(event_.get()).GetHeadCaption(), defaults);
+  // A copy shares the changed parts.
+  CGFlagEvent d(c);
+  d.Copy(&c);
+  EXPECT_EQ(d.GetHeadCaption(), c.GetHeadCaption());
+
+  a.SetBodyCaption({FieldPart(" ", K::EVENT_PROP_CATEGORY, 0)});
+  ASSERT_EQ(a.GetBodyCaption().size(), 1u);
+  EXPECT_EQ(a.GetBodyCaption()[0].m_Uid, static_cast<std::uint32_t>(K::EVENT_PROP_CATEGORY));
+  ASSERT_EQ(b.GetBodyCaption().size(), 1u);
+  EXPECT_EQ(b.GetBodyCaption()[0].m_Uid, static_cast<std::uint32_t>(K::EVENT_PROP_TITLE));
+}
+
 // A caption longer than its room is cut, ending in "...", for bars and flags.
 TEST_F(FlagEvent, LongCaptionsAreCutWithAnEllipsis) {
   const std::string title(3000, 'w');
