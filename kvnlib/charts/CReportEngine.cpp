@@ -505,8 +505,9 @@ void CReportEngine::ClearMetrics() {
 
 CGBaseEvent* CReportEngine::MadeGev(int i) const {
   if (m_pEvents == nullptr || i < 0 || i >= m_pEvents->Length()) return nullptr;
-  const CGraphicEvs* set = GraphicEvents((*m_pEvents)[i]);
-  return set != nullptr && set->IsGevMade() ? Gev(i) : nullptr;
+  // The set is looked up once: the answer is its own graphic event.
+  CGraphicEvs* set = GraphicEvents((*m_pEvents)[i]);
+  return set != nullptr && set->IsGevMade() ? set->Gev() : nullptr;
 }
 
 void CReportEngine::SetAllDirty() {
