@@ -260,8 +260,8 @@ class CReportEngine : public Chart, public ChartEngine {
   double GetMaximumTimescaleWidth() const;
   // The bounds become the objects' bounding rectangle (the background
   // excepted) plus the outer margins; with moveToMargin the objects first
-  // move so that they start at the top-left margins.
-  void UpdateChartRect(bool moveToMargin);
+  // move so that they start at the top-left margins; true when they moved.
+  bool UpdateChartRect(bool moveToMargin);
 
   // ---- chart objects (filled by the kinds) ----
   // The kinds that lay out supply these; the base lists no background, the

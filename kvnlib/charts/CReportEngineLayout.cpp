@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include "Penrune/ColorCommands.h"
 #include "Penrune/ConvertPix.h"
@@ -24,7 +25,7 @@ using QueuePtr = std::shared_ptr<Penrune::VectorQueue>;
 
 bool HasExtent(const CTRect<double>& r) { return !(r.left >= r.right && r.top >= r.bottom); }
 
-CTRect<double> UnionOf(const std::vector<CChartObject*>& list) {
+CTRect<double> UnionOf(std::span<CChartObject* const> list) {
   bool any = false;
   CTRect<double> u;
   for (CChartObject* o : list) {
@@ -175,21 +176,34 @@ void CReportEngine::UpdateVerticalLayoutOrdinals() {
     static_cast<CGBaseEvent*>(m_verticalOrder[i])->SetVerticalLayoutOrder(static_cast<int>(i));
 }
 
-void CReportEngine::UpdateChartRect(bool moveToMargin) {
-  ObjectList background;
-  getBackgroundChartObjects(background);
-  CTRect<double> r = calcBoundingRect(background);
+bool CReportEngine::UpdateChartRect(bool moveToMargin) {
+  // The chart's objects are the background's followed by the
+  // foreground's: the bounds are the union of the foreground part, with
+  // no need to look the background's objects up in the list to leave them
+  // out.
+  const bool listBuilt = m_bros.built();
+  ObjectList all;
+  getBackgroundChartObjects(all);
+  const std::size_t background = all.size();
+  getForegroundChartObjects(all);
+  CTRect<double> r = UnionOf(std::span<CChartObject* const>(all).subspan(background));
   // Moves smaller than this are rounding left from earlier moves: making
   // them would shift every object by a last bit on each layout.
   const auto moved = [](double d) { return std::abs(d) < 1e-9 ? 0.0 : d; };
   const double dx = moved(m_outerMargins.left - r.left), dy = moved(m_outerMargins.top - r.top);
-  if (moveToMargin && (dx != 0 || dy != 0)) {
-    ObjectList all;
-    getChartObjects(all);
+  const bool moving = moveToMargin && (dx != 0 || dy != 0);
+  if (moving) {
+    // The list just taken is the one a new walk would give, unless taking
+    // it built the usable-event list (which shows and hides events).
+    if (!listBuilt) {
+      all.clear();
+      getChartObjects(all);
+    }
     for (CChartObject* o : all) OffsetChartObject(*o, dx, dy);
     r.OffsetRect(dx, dy);
   }
   set_bounds(CTRect<double>(0, 0, r.right + m_outerMargins.right, r.bottom + m_outerMargins.bottom));
+  return moving;
 }
 
 // ---------------------------------------------------------------- time spans
