@@ -19,6 +19,7 @@
 
 #include <sys/resource.h>
 
+#include "bench/ProgramHeap.h"
 #include "Penrune/BmpPainter.h"
 #include "Penrune/SlabArena.h"
 #include "Penrune/VectorQueue.h"

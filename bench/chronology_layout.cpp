@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/ProgramHeap.h"
 #include "Penrune/BmpPainter.h"
 #include "Penrune/VectorQueue.h"
 #include "bench/HeapPeak.h"

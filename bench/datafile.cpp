@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ProgramHeap.h"
 #include "kvnlib/datafile/DocumentFileParts.h"
 #include "kvnlib/datafile/KvnLibInterface.h"
 #include "bench/HeapPeak.h"

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/ProgramHeap.h"
 #include "kvnlib/charts/CReportEngine.h"
 #include "kvnlib/charts/ChartPublishing.h"
 #include "kvnlib/datafile/DocumentFileParts.h"

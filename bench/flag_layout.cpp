@@ -10,6 +10,7 @@
 
 #include <chrono>
 
+#include "bench/ProgramHeap.h"
 #include "bench/generated_events.h"
 #include "kvnlib/charts/CGFlagChart.h"
 

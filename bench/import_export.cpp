@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/ProgramHeap.h"
 #include "kvnlib/foundation/DateSettings.h"
 #include "kvnlib/foundation/HeapSettings.h"
 #include "kvnlib/model/EVENT_ARRAY.h"

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/ProgramHeap.h"
 #include "Penrune/BmpPainter.h"
 #include "Penrune/SlabArena.h"
 #include "Penrune/VectorQueue.h"

@@ -9,6 +9,7 @@
 //   build/bin/bench_vertical_layout
 #include <benchmark/benchmark.h>
 
+#include "bench/ProgramHeap.h"
 #include "bench/HeapPeak.h"
 #include "bench/LayoutMemory.h"
 #include "bench/generated_events.h"

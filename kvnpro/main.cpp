@@ -3,6 +3,8 @@
 #include "kvnpro/shell/KvnApp.h"
 
 int main(int argc, char** argv) {
+  // Once, first: the heap in huge pages (see HeapSettings.h).
+  kvn::RestartWithHugeHeapPages();
   // Imports and opens build and drop large event lists all day: their
   // memory stays in the process for the next one.
   kvn::KeepFreedHeap();
