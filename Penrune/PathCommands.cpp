@@ -24,6 +24,13 @@ inline CTRect<double> PathPointBounds(const CTPoint<double>* const (&points)[N])
   return CTRect<double>(l, t, r, b);
 }
 
+// Adds a single point's bounds to u. They are all zero exactly when the
+// point is the origin (a coordinate that is not a number gives an edge of
+// DBL_MAX), which is asked first: most points are not.
+inline void AddPointBounds(const CTPoint<double>& p, BoundsUnion& u) {
+  if (p.x != 0 || p.y != 0) u.addNonZero(PathPointBounds({&p}));
+}
+
 }  // namespace
 
 int MoveTo::applyToCanvas(VectorCanvas* canvas) {
@@ -54,6 +61,8 @@ CTPoint<double>* MoveTo::nextPoint() { return nullptr; }
 // threads at once, and playback asks for bounds.
 CTRect<double> MoveTo::bounds() { return PathPointBounds({&m_point}); }
 
+void MoveTo::addBoundsTo(BoundsUnion& u) { AddPointBounds(m_point, u); }
+
 int LineTo::applyToCanvas(VectorCanvas* canvas) {
   if (!canvas) return 0;
   const kvn::gdi::PointF p = canvas->devicePoint(m_point);
@@ -81,6 +90,8 @@ CTPoint<double>* LineTo::firstPoint() { return &m_point; }
 CTPoint<double>* LineTo::nextPoint() { return nullptr; }
 
 CTRect<double> LineTo::bounds() { return PathPointBounds({&m_point}); }
+
+void LineTo::addBoundsTo(BoundsUnion& u) { AddPointBounds(m_point, u); }
 
 int CurveTo::applyToCanvas(VectorCanvas* canvas) {
   if (!canvas) return 0;
@@ -124,6 +135,8 @@ CTPoint<double>* CurveTo::nextPoint() {
 }
 
 CTRect<double> CurveTo::bounds() { return PathPointBounds({&m_c1, &m_c2, &m_end}); }
+
+void CurveTo::addBoundsTo(BoundsUnion& u) { u.add(PathPointBounds({&m_c1, &m_c2, &m_end})); }
 
 CTPoint<double> CurveTo::sampleCubicBezier(const CTPoint<double>& start, double t) const {
   const double u = 1 - t;

@@ -25,7 +25,8 @@ class MoveTo : public VectorPathCommand, public VectorScalableCommand {
   int numPoints() override { return 1; }
   CTPoint<double>* firstPoint() override;
   CTPoint<double>* nextPoint() override;
-  CTRect<double> bounds() override;
+  CTRect<double> bounds() final;
+  void addBoundsTo(BoundsUnion& u) final;
   virtual CTPoint<double> getValue() const { return m_point; }
 
   void scale(double sx, double sy) override { VectorPathCommand::scale(sx, sy); }
@@ -52,7 +53,8 @@ class LineTo : public VectorPathCommand, public VectorScalableCommand {
   int numPoints() override { return 1; }
   CTPoint<double>* firstPoint() override;
   CTPoint<double>* nextPoint() override;
-  CTRect<double> bounds() override;
+  CTRect<double> bounds() final;
+  void addBoundsTo(BoundsUnion& u) final;
 
   void scale(double sx, double sy) override { VectorPathCommand::scale(sx, sy); }
   VectorScalableCommand* asScalable() override { return this; }
@@ -82,7 +84,8 @@ class CurveTo : public VectorPathCommand, public VectorScalableCommand {
   int numPoints() override { return 3; }
   CTPoint<double>* firstPoint() override;
   CTPoint<double>* nextPoint() override;
-  CTRect<double> bounds() override;
+  CTRect<double> bounds() final;
+  void addBoundsTo(BoundsUnion& u) final;
 
   void scale(double sx, double sy) override { VectorPathCommand::scale(sx, sy); }
   VectorScalableCommand* asScalable() override { return this; }

@@ -6,6 +6,7 @@
 //
 // Commands are always held by shared pointer; the same command may sit in
 // several queues at once.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -25,6 +26,29 @@ class VectorColorCommand;
 class VectorOutputCommand;
 
 using PointArray = ARRAY<CTPoint<double>>;
+
+// The union of the bounds of a queue's children as the queue makes it:
+// bounds (0, 0, 0, 0) add nothing, the first others are taken as they are
+// and later ones widen them edge by edge (an edge that is not a number
+// stays so). (0, 0, 0, 0) while nothing was added.
+struct BoundsUnion {
+  CTRect<double> rect = CTRect<double>(0, 0, 0, 0);
+  bool any = false;
+
+  static bool isZero(const CTRect<double>& b) { return b.left == 0 && b.top == 0 && b.right == 0 && b.bottom == 0; }
+  void add(const CTRect<double>& b) {
+    if (!isZero(b)) addNonZero(b);
+  }
+  void addNonZero(const CTRect<double>& b) {
+    if (!any) {
+      rect = b;
+      any = true;
+      return;
+    }
+    rect.left = std::min(rect.left, b.left), rect.top = std::min(rect.top, b.top);
+    rect.right = std::max(rect.right, b.right), rect.bottom = std::max(rect.bottom, b.bottom);
+  }
+};
 
 class VectorCommand {
  public:
@@ -53,6 +77,11 @@ class VectorCommand {
   virtual VectorColorCommand* asColorCommand() { return nullptr; }
   virtual VectorOutputCommand* asOutputCommand() { return nullptr; }
   const VectorQueue* asQueue() const { return const_cast<VectorCommand*>(this)->asQueue(); }
+
+  // Adds the bounds of a command made of points (VectorPathCommand::bounds)
+  // to u; other commands add nothing. One call per child, the union kept
+  // by the caller: a queue's bounds visit every child of the drawing.
+  virtual void addBoundsTo(BoundsUnion&) {}
 };
 
 using VectorCommandPtr = std::shared_ptr<VectorCommand>;
@@ -106,6 +135,7 @@ class VectorPathCommand : public VectorTransformableCommand {
   virtual CTPoint<double>* nextPoint() = 0;
 
   VectorPathCommand* asPathCommand() override { return this; }
+  void addBoundsTo(BoundsUnion& u) override { u.add(bounds()); }
 
   // v snapped to the nearest multiple of 0.0001 (values too large to have
   // such a fraction, and values that are not finite, are kept).

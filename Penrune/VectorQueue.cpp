@@ -329,25 +329,16 @@ bool VectorQueue::hasChildWithComplexRop() const {
 
 CTRect<double> VectorQueue::bounds() {
   if (m_boundsState.load(std::memory_order_acquire) == kBoundsKept) return m_bounds;
-  const unsigned painting = BandPlayback::CurrentPainting();
-  if (painting != 0 && m_emptyInPainting.load(std::memory_order_relaxed) == painting) return CTRect<double>(0, 0, 0, 0);
-  bool any = false;
-  CTRect<double> result(0, 0, 0, 0);
+  // Only a queue found empty in a painting asks which painting is on.
+  const unsigned emptyIn = m_emptyInPainting.load(std::memory_order_relaxed);
+  if (emptyIn != 0 && emptyIn == BandPlayback::CurrentPainting()) return CTRect<double>(0, 0, 0, 0);
   // The commands are walked in place (a nested queue's bounds are kept by
-  // that queue): no shared pointer is copied per command.
+  // that queue), each asked once.
+  BoundsUnion u;
   for (const VectorCommandPtr& c : m_commands) {
-    VectorPathCommand* child = c ? c->asPathCommand() : nullptr;
-    if (!child) continue;
-    const CTRect<double> b = child->bounds();
-    if (b.left == 0 && b.top == 0 && b.right == 0 && b.bottom == 0) continue;
-    if (!any) {
-      result = b;
-      any = true;
-    } else {
-      result.left = std::min(result.left, b.left), result.top = std::min(result.top, b.top);
-      result.right = std::max(result.right, b.right), result.bottom = std::max(result.bottom, b.bottom);
-    }
+    if (c) c->addBoundsTo(u);
   }
+  const CTRect<double> result = u.rect;
   // Kept when it has an area. A drawing may be played on several threads
   // at once: the first thread to work the bounds out keeps them, the others
   // only read them (or work them out again until they are kept).
@@ -357,8 +348,10 @@ CTRect<double> VectorQueue::bounds() {
       m_bounds = result;
       m_boundsState.store(kBoundsKept, std::memory_order_release);
     }
-  } else if (painting != 0 && result.left == 0 && result.top == 0 && result.right == 0 && result.bottom == 0) {
-    m_emptyInPainting.store(painting, std::memory_order_relaxed);
+  } else if (BoundsUnion::isZero(result)) {
+    if (const unsigned painting = BandPlayback::CurrentPainting()) {
+      m_emptyInPainting.store(painting, std::memory_order_relaxed);
+    }
   }
   return result;
 }

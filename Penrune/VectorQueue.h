@@ -118,7 +118,8 @@ class VectorQueue : public VectorPathCommand, public VectorScalableCommand {
   // ---- bounds and geometry (inches) ----
   // The union of the bounds of the path children (children whose bounds are
   // all zero are skipped); cached while it has an area.
-  CTRect<double> bounds() override;
+  CTRect<double> bounds() final;
+  void addBoundsTo(BoundsUnion& u) final { u.add(bounds()); }
   // Works out and keeps the bounds of this queue and of every queue in it,
   // as bounds() does, visiting each queue's children from the part'th of
   // `parts` equal stretches on (then around to the start): threads that

@@ -2,6 +2,7 @@
 // into a 4000 × 3000 bitmap (about a large chart at screen resolution).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <sstream>
 
@@ -72,6 +73,22 @@ void BM_PlayQueue(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kGroups * 10);
 }
 BENCHMARK(BM_PlayQueue)->Unit(benchmark::kMillisecond);
+
+// The bounds of the whole drawing worked out afresh, as a painter asks for
+// them before it draws: every child of every nested queue is visited. Only
+// the walk is timed, not the forgetting of the kept bounds before it.
+void BM_QueueBounds(benchmark::State& state) {
+  auto q = buildQueue();
+  for (auto _ : state) {
+    for (int i = 0; i < q->num_commands(); ++i) q->command(i)->asQueue()->clearCaches();
+    q->clearCaches();
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(q->bounds());
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.SetItemsProcessed(state.iterations() * kGroups * 10);
+}
+BENCHMARK(BM_QueueBounds)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_TextRoundTrip(benchmark::State& state) {
   auto q = buildQueue();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -119,6 +120,32 @@ TEST(PathCommands, CopyAndScale) {
   EXPECT_EQ(*line.firstPoint(), CTPoint<double>(2, 2));
 }
 
+// A union is (0, 0, 0, 0) until bounds other than those are added; the
+// first are taken as they are, later ones widen them edge by edge, and an
+// edge that is not a number stays so.
+TEST(PathCommands, BoundsUnionTakesTheFirstAndWidensByTheRest) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  BoundsUnion u;
+  u.add(CTRect<double>(0, 0, 0, 0));
+  u.add(CTRect<double>(-0.0, 0, 0, -0.0));
+  EXPECT_FALSE(u.any);
+  EXPECT_EQ(u.rect, CTRect<double>(0, 0, 0, 0));
+  EXPECT_FALSE(std::signbit(u.rect.left));
+  u.add(CTRect<double>(nan, 2, 3, 4));
+  EXPECT_TRUE(u.any);
+  u.add(CTRect<double>(1, 1, 5, 3));
+  EXPECT_TRUE(std::isnan(u.rect.left));
+  EXPECT_EQ(u.rect.top, 1);
+  EXPECT_EQ(u.rect.right, 5);
+  EXPECT_EQ(u.rect.bottom, 4);
+  u.add(CTRect<double>(0, 0, 0, 0));  // nothing to add, even to a union
+  EXPECT_EQ(u.rect.top, 1);
+  u.add(CTRect<double>(0, 0.5, nan, 4));  // a later edge not a number is passed over
+  EXPECT_TRUE(std::isnan(u.rect.left));
+  EXPECT_EQ(u.rect.top, 0.5);
+  EXPECT_EQ(u.rect.right, 5);
+}
+
 // The segments give their bounds without walking their points: the same
 // rectangles, bit for bit, as the walk over the points gives, for a table of
 // ordinary, tiny, huge, largest finite, infinite and not-a-number coordinates.
@@ -140,10 +167,25 @@ TEST(PathCommands, BoundsAreThoseOfTheWalkOverThePoints) {
     LineTo l(x, y);
     EXPECT_TRUE(same(m.bounds(), m.VectorPathCommand::bounds())) << x << ", " << y;
     EXPECT_TRUE(same(l.bounds(), l.VectorPathCommand::bounds())) << x << ", " << y;
+    // What a segment adds to a queue's union, onto nothing and onto bounds
+    // already there, is what adding the walk's bounds gives.
+    const auto addsAsTheWalk = [&](VectorPathCommand& segment) {
+      for (const bool onto : {false, true}) {
+        BoundsUnion got, expected;
+        if (onto) got.add(CTRect<double>(-1, 0.5, 2, 3)), expected.add(CTRect<double>(-1, 0.5, 2, 3));
+        segment.addBoundsTo(got);
+        expected.add(segment.VectorPathCommand::bounds());
+        if (got.any != expected.any || !same(got.rect, expected.rect)) return false;
+      }
+      return true;
+    };
+    EXPECT_TRUE(addsAsTheWalk(m)) << x << ", " << y;
+    EXPECT_TRUE(addsAsTheWalk(l)) << x << ", " << y;
     for (int k = 0; k < 4; ++k, ++cases) {
       const double a = values[(i + k) % n], b = values[(i * 3 + k) % n], c = values[(i * 7 + 2 * k) % n];
       CurveTo curve(x, a, b, y, c, values[(i + 5 * k) % n]);
       EXPECT_TRUE(same(curve.bounds(), curve.VectorPathCommand::bounds())) << i << ", " << k;
+      EXPECT_TRUE(addsAsTheWalk(curve)) << i << ", " << k;
     }
   }
   EXPECT_EQ(cases, 4 * n * n);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <random>
 #include <thread>
 #include <vector>
@@ -199,6 +201,125 @@ TEST(VectorQueue, BoundsComeFromPathChildrenOnly) {
   auto outer = queueOf({std::make_shared<MoveTo>(1, 1), std::make_shared<VectorQueue>(), std::make_shared<Fill>()});
   outer->insert(inner, -1);
   expectRect(outer->bounds(), 1, 1, 7, 6);
+}
+
+namespace {
+
+// A command made of points that has only the general point walk: two
+// points, read through firstPoint/nextPoint.
+class TwoPoints : public VectorPathCommand {
+ public:
+  TwoPoints(double x1, double y1, double x2, double y2) : m_points{{x1, y1}, {x2, y2}} {}
+  int applyToCanvas(VectorCanvas*) override { return 0; }
+  VectorCommandPtr copy() const override { return std::make_shared<TwoPoints>(*this); }
+  std::string commandNameAsStr() const override { return "TwoPoints"; }
+  void paramsAsStr(ParamList&) const override {}
+  int paramsFromStr(const ParamMap&) override { return 0; }
+  void getPoints(PointArray& points) override {
+    for (const auto& p : m_points) points.Insert(p, -1);
+  }
+  void setPoints(const PointArray&) override {}
+  int numPoints() override { return 2; }
+  CTPoint<double>* firstPoint() override { return &m_points[m_next = 0]; }
+  CTPoint<double>* nextPoint() override { return ++m_next < 2 ? &m_points[m_next] : nullptr; }
+
+ private:
+  CTPoint<double> m_points[2];
+  int m_next = 0;
+};
+
+// The bounds of a queue as every child's own bounds give them: children
+// not made of points and bounds (0, 0, 0, 0) passed over, the first others
+// taken, later ones widening them edge by edge.
+CTRect<double> boundsByEachChild(VectorQueue& q) {
+  CTRect<double> r(0, 0, 0, 0);
+  bool any = false;
+  for (int i = 0; i < q.num_commands(); ++i) {
+    VectorPathCommand* p = q.command(i) ? q.command(i)->asPathCommand() : nullptr;
+    if (!p) continue;
+    const CTRect<double> b = p->asQueue() ? boundsByEachChild(*p->asQueue()) : p->bounds();
+    if (b.left == 0 && b.top == 0 && b.right == 0 && b.bottom == 0) continue;
+    if (!any) {
+      r = b, any = true;
+      continue;
+    }
+    r.left = std::min(r.left, b.left), r.top = std::min(r.top, b.top);
+    r.right = std::max(r.right, b.right), r.bottom = std::max(r.bottom, b.bottom);
+  }
+  return r;
+}
+
+bool sameBits(const CTRect<double>& a, const CTRect<double>& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+// Every kind of child, with coordinates ordinary, zero of either sign,
+// infinite, huge and not a number: the queue's bounds, bit for bit, are
+// those its children give one by one.
+TEST(VectorQueue, BoundsAreTheUnionOfEachChildsBounds) {
+  const double values[] = {0.0, -0.0, 1.5, -2.25, 4.0, 1e300, std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                           std::numeric_limits<double>::max()};
+  std::mt19937 rng(2512);
+  const auto value = [&] { return values[rng() % std::size(values)]; };
+  std::function<std::shared_ptr<VectorQueue>(int)> drawing = [&](int depth) {
+    auto q = std::make_shared<VectorQueue>();
+    const int children = int(rng() % 7);
+    for (int i = 0; i < children; ++i) {
+      switch (rng() % 8) {
+        case 0:
+          q->insert(std::make_shared<SetRGB>(0.1, 0.2, 0.3), -1);
+          break;
+        case 1:
+          q->insert(std::make_shared<Fill>(), -1);
+          break;
+        case 2:
+          q->insert(std::make_shared<MoveTo>(value(), value()), -1);
+          break;
+        case 3:
+          q->insert(std::make_shared<LineTo>(value(), value()), -1);
+          break;
+        case 4:
+          q->insert(std::make_shared<CurveTo>(value(), value(), value(), value(), value(), value()), -1);
+          break;
+        case 5:
+          q->insert(std::make_shared<TwoPoints>(value(), value(), value(), value()), -1);
+          break;
+        default:
+          if (depth > 0) q->insert(drawing(depth - 1), -1);
+          break;
+      }
+    }
+    return q;
+  };
+  int withBounds = 0;
+  for (int i = 0; i < 600; ++i) {
+    const auto q = drawing(3);
+    const CTRect<double> expected = boundsByEachChild(*q);
+    withBounds += !(expected.left == 0 && expected.top == 0 && expected.right == 0 && expected.bottom == 0);
+    EXPECT_TRUE(sameBits(q->bounds(), expected)) << i;
+  }
+  EXPECT_GT(withBounds, 300);  // the table is not mostly empty drawings
+}
+
+// A child made of points that has only the general walk adds the bounds
+// of that walk; children not made of points add nothing.
+TEST(VectorQueue, ChildrenAddTheirOwnBoundsOnly) {
+  auto q = queueOf({std::make_shared<SetRGB>(1, 0, 0), std::make_shared<TwoPoints>(3, 1, 2, 5),
+                    std::make_shared<Fill>(), std::make_shared<ClosePath>()});
+  expectRect(q->bounds(), 2, 1, 3, 5);
+  BoundsUnion u;
+  for (const VectorCommandPtr& c : {VectorCommandPtr(std::make_shared<SetRGB>(1, 0, 0)),
+                                    VectorCommandPtr(std::make_shared<Fill>()),
+                                    VectorCommandPtr(std::make_shared<ClosePath>()),
+                                    VectorCommandPtr(std::make_shared<VectorQueue>()),
+                                    VectorCommandPtr(std::make_shared<TwoPoints>(0, 0, 0, 0))}) {
+    c->addBoundsTo(u);
+  }
+  EXPECT_FALSE(u.any);
+  q->addBoundsTo(u);
+  EXPECT_TRUE(u.any);
+  expectRect(u.rect, 2, 1, 3, 5);
 }
 
 TEST(VectorQueue, InsertPlacesAndAnswersIndexes) {
