@@ -1,6 +1,7 @@
 #include "kvnlib/foundation/BUFF_FILE.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "kvnlib/foundation/FileLayer.h"
 #include "kvnlib/foundation/LittleEndian.h"
+#include "kvnlib/foundation/SyncBehindThread.h"
 #include "kvnlib/foundation/WriteBehindThread.h"
 
 namespace {
@@ -225,6 +227,14 @@ FILE* StreamClose(BUFF_FILE* s) {
       ThrowErrno(errno);
     }
   }
+  // A sync behind that failed may have taken the only report of lost
+  // data: the file is not to be taken as written.
+  if (s->syncBehind && !s->failed) {
+    if (const int failure = s->syncBehind->Finish(); failure != 0) {
+      s->failed = true;
+      ThrowErrno(failure);
+    }
+  }
   FILE* file = s->file;
   delete s;
   return file;
@@ -269,20 +279,42 @@ std::int64_t StreamFlush(BUFF_FILE* s) {
 
 bool StreamWriteBehind(BUFF_FILE* s, std::size_t blocks, std::int64_t writebackStep) {
   Require(s);
+  // Only a regular file is synced behind (a stream over a pipe or over
+  // memory has nothing to sync, and its sync would only fail).
+  const int fd = ::fileno(s->file);
+  struct stat st;
+  const bool regular = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  return StreamWriteBehind(s, blocks, writebackStep,
+                           regular ? kvn::SyncBehindThread::DataSyncOf(fd) : std::function<int()>());
+}
+
+bool StreamWriteBehind(BUFF_FILE* s, std::size_t blocks, std::int64_t writebackStep, std::function<int()> sync) {
+  Require(s);
   if (s->behind) return true;
   FILE* const file = s->file;
   const bool verify = s->verify;
   // Where the data not yet handed to the disk begins, and where the
   // furthest block written ends; only the thread touches them.
   auto writeback = std::make_shared<std::pair<std::int64_t, std::int64_t>>(-1, 0);
-  auto job = [file, verify, writebackStep, writeback](const unsigned char* bytes, std::size_t n, std::int64_t at) {
+  std::shared_ptr<kvn::SyncBehindThread> syncer;
+  try {
+    if (writebackStep > 0 && sync) syncer = std::make_shared<kvn::SyncBehindThread>(std::move(sync));
+  } catch (...) {
+    return false;
+  }
+  auto job = [file, verify, writebackStep, writeback, syncer](const unsigned char* bytes, std::size_t n,
+                                                               std::int64_t at) {
+    if (syncer)
+      if (const int failure = syncer->Failure(); failure != 0) ThrowErrno(failure);
     WriteBlock(file, bytes, n, verify);
     auto& [from, end] = *writeback;
     if (from < 0) from = at;
     end = std::max<std::int64_t>(end, at + static_cast<std::int64_t>(n));
     if (writebackStep > 0 && end - from >= writebackStep) {
-      // Only a hint: whatever it does, the owner syncs at the end.
+      // The system starts writing at once; the sync behind waits for the
+      // disk (and its cache) to hold it.
       (void)::sync_file_range(::fileno(file), from, end - from, SYNC_FILE_RANGE_WRITE);
+      if (syncer) syncer->Ask();
       from = end;
     }
   };
@@ -291,6 +323,7 @@ bool StreamWriteBehind(BUFF_FILE* s, std::size_t blocks, std::int64_t writebackS
   } catch (...) {
     return false;
   }
+  s->syncBehind = std::move(syncer);
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 #include "kvnlib/foundation/CReadWriteException.h"
 
 namespace kvn {
+class SyncBehindThread;
 class WriteBehindThread;
 }
 
@@ -66,6 +68,9 @@ struct BUFF_FILE {
   // filePos is where the stdio stream stands once the blocks handed to it
   // are written.
   std::shared_ptr<kvn::WriteBehindThread> behind;
+  // With a write-back step: the thread that syncs what the write-behind
+  // thread wrote while the rest is made; its failure fails the close.
+  std::shared_ptr<kvn::SyncBehindThread> syncBehind;
 };
 
 // A stream over an open stdio stream (which it owns until StreamClose). Null
@@ -85,13 +90,18 @@ void StreamKeepReadBlocks(BUFF_FILE* stream, std::size_t blocks);
 // own, which writes (and verifies) it while the caller fills the next one;
 // at most `blocks` buffers wait. Every `writebackStep` bytes (0: never) the
 // thread also asks the system to start writing what it wrote to the disk,
-// so that a final sync has little left to wait for. Every call that needs
+// and a third thread to sync it, so that a final sync has little left to
+// wait for; a failed sync fails the next flush or the close. Every call that needs
 // the stdio stream itself (a seek outside the buffer, a read, the end of
 // the data, a close) first waits for the blocks handed over. A failed
 // write behind is raised as CReadWriteException by the next flush or wait
 // and marks the stream failed; the blocks after it are not written. False,
 // with nothing changed, when the thread or its buffers cannot be had.
 bool StreamWriteBehind(BUFF_FILE* stream, std::size_t blocks, std::int64_t writebackStep);
+// The same with the sync of the third thread given (0, or the errno of its
+// failure; none when empty): StreamWriteBehind gives fdatasync of a regular
+// file, nothing for any other stream.
+bool StreamWriteBehind(BUFF_FILE* stream, std::size_t blocks, std::int64_t writebackStep, std::function<int()> sync);
 // Flushes a dirty buffer, else (unless failed) moves the stdio stream to the
 // logical position; frees the BUFF_FILE and returns the stdio stream. When
 // the flush throws, the BUFF_FILE is left open and marked failed.

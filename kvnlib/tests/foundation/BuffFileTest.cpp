@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -621,4 +622,66 @@ TEST_F(BuffFile, WritingBehindWritesEveryBlockBeforeTheCloseReturns) {
   fclose(StreamClose(s));
   EXPECT_TRUE(m.data == data);
   EXPECT_GE(m.reads, 63);  // every block was read back
+}
+
+// The sync behind a stream: asked every step of bytes written, and its
+// failure fails the stream, even though every write succeeded (the system
+// reports a lost write once, so a final sync may not see it again).
+TEST_F(BuffFile, SyncBehindFollowsTheStepsAndItsFailureFailsTheClose) {
+  const auto data = Pattern(1000, 3);
+  for (const int failure : {0, EIO}) {
+    SCOPED_TRACE(failure);
+    MemoryFile m;
+    std::atomic<int> syncs{0};
+    BUFF_FILE* s = StreamOpen(m.Open(), 16, true);
+    ASSERT_TRUE(StreamWriteBehind(s, 2, 100, [&] {
+      ++syncs;
+      return failure;
+    }));
+    int raised = 0;
+    try {
+      for (std::size_t done = 0; done < data.size(); done += 50) StreamWrite(data.data() + done, 1, 50, s);
+      fclose(StreamClose(s));
+      s = nullptr;
+    } catch (const CReadWriteException& e) {
+      EXPECT_EQ(e.GetError(), failure);
+      ++raised;
+    }
+    if (failure == 0) {
+      EXPECT_EQ(raised, 0);
+      EXPECT_TRUE(m.data == data);
+      // Asked about every 100 bytes; asks made during a sync are merged,
+      // and the close answers the last.
+      EXPECT_GE(syncs.load(), 1);
+      EXPECT_LE(syncs.load(), 10);
+    } else {
+      EXPECT_EQ(raised, 1);
+      ASSERT_NE(s, nullptr);
+      EXPECT_TRUE(s->failed);
+      EXPECT_EQ(syncs.load(), 1);  // nothing more after the failure
+      fclose(StreamClose(s));      // a failed stream closes quietly
+    }
+  }
+}
+
+TEST_F(BuffFile, OnlyARegularFileIsSyncedBehind) {
+  // Over memory: no sync (its descriptor is none), and the writes behind
+  // with a step go on as before.
+  MemoryFile m;
+  BUFF_FILE* s = StreamOpen(m.Open(), 16, true);
+  ASSERT_TRUE(StreamWriteBehind(s, 2, 32));
+  EXPECT_EQ(s->syncBehind, nullptr);
+  const auto data = Pattern(300, 5);
+  StreamWrite(data.data(), 1, data.size(), s);
+  fclose(StreamClose(s));
+  EXPECT_TRUE(m.data == data);
+  // A regular file gets one.
+  const std::string path = Path("synced.bin");
+  BUFF_FILE* f = StreamOpenFile(path.c_str(), "w+b", 0, 16);
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(StreamWriteBehind(f, 2, 32));
+  EXPECT_NE(f->syncBehind, nullptr);
+  StreamWrite(data.data(), 1, data.size(), f);
+  StreamCloseFile(f);
+  EXPECT_EQ(ReadFileBytes(path), std::string(data.begin(), data.end()));
 }
