@@ -9,6 +9,7 @@
 #include "kvnlib/datafile/RecordFields.h"
 #include "kvnlib/datafile/RecordPositions.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
+#include "kvnlib/records/RecordImageWriter.h"
 
 using namespace kvn::datafile;
 
@@ -35,14 +36,23 @@ int CKVNDataFile::WriteEventDateTimes(const EVENT_ARRAY& events) {
   SavedDurations saved = std::move(m_savedDurations);
   m_savedDurations = {};
   const bool kept = saved.events == &events && saved.ends.size() == static_cast<std::size_t>(events.Length());
+  const bool plain = kvn::records::RecordImageWriter::Plain();
   for (int i = 0; i < events.Length(); ++i) {
     const cEVENT& event = events[i];
     // The stored dates and times only, without copying the values'
-    // interpretations.
+    // interpretations; the record stores nothing else of them, so none is
+    // worked out but the plain way.
     const CFuzzyDateTime& userStart = event.user_start_date();
     const CFuzzyDateTime& userEnd = event.user_end_date();
-    start->m_value.Set(&userStart.GetLow(), &userStart.GetLowTime(), &userStart.GetHigh(), &userStart.GetHighTime());
-    end->m_value.Set(&userEnd.GetLow(), &userEnd.GetLowTime(), &userEnd.GetHigh(), &userEnd.GetHighTime());
+    if (plain) {
+      start->m_value.Set(&userStart.GetLow(), &userStart.GetLowTime(), &userStart.GetHigh(),
+                         &userStart.GetHighTime());
+      end->m_value.Set(&userEnd.GetLow(), &userEnd.GetLowTime(), &userEnd.GetHigh(), &userEnd.GetHighTime());
+    } else {
+      start->m_value.SetUninterpreted(userStart.GetLow(), userStart.GetLowTime(), userStart.GetHigh(),
+                                      userStart.GetHighTime());
+      end->m_value.SetUninterpreted(userEnd.GetLow(), userEnd.GetLowTime(), userEnd.GetHigh(), userEnd.GetHighTime());
+    }
     if (kept) {
       const std::uint32_t from = i == 0 ? 0 : saved.ends[static_cast<std::size_t>(i) - 1];
       duration->m_text.assign(saved.texts, from, saved.ends[static_cast<std::size_t>(i)] - from);

@@ -164,10 +164,12 @@ int CKVNDataFile::WriteEvents(EVENT_ARRAY& events) {
     return -1;
   record->ResetLinks();
   const BIGDATE kNoDate{};
+  const BIGTIME kNoTime{};
+  const bool plain = kvn::records::RecordImageWriter::Plain();
   // The duration texts are kept for the date-time records (made again
   // there when written the plain way).
   m_savedDurations = {};
-  m_savedDurations.events = kvn::records::RecordImageWriter::Plain() ? nullptr : &events;
+  m_savedDurations.events = plain ? nullptr : &events;
   m_savedDurations.ends.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     const cEVENT& event = events[i];
@@ -177,9 +179,19 @@ int CKVNDataFile::WriteEvents(EVENT_ARRAY& events) {
     const tagBIGDATETIME start = EventRecordStartDate(userStart, userEnd, event.start_date(), event.end_date());
     const tagBIGDATETIME end = EventRecordEndDate(userStart, userEnd, event.start_date(), event.end_date());
     // As a value made of the date alone would store it (no high end).
-    startValue->m_value.Set(&start.date, &start.time, &kNoDate, nullptr);
-    endValue->m_value.Set(&end.date, &end.time, &kNoDate, nullptr);
-    durationValue->m_text = event.duration().Format(true);
+    if (plain) {
+      startValue->m_value.Set(&start.date, &start.time, &kNoDate, nullptr);
+      endValue->m_value.Set(&end.date, &end.time, &kNoDate, nullptr);
+      durationValue->m_text = event.duration().Format(true);
+    } else {
+      // The record stores the values' own words alone: their
+      // interpretations, made when first asked for, are not worked out
+      // for every event; the text is made in the field's own storage.
+      startValue->m_value.SetUninterpreted(start.date, start.time, kNoDate, kNoTime);
+      endValue->m_value.SetUninterpreted(end.date, end.time, kNoDate, kNoTime);
+      durationValue->m_text.clear();
+      event.duration().AppendFormat(durationValue->m_text, true);
+    }
     if (m_savedDurations.events) {
       m_savedDurations.texts += durationValue->m_text;
       if (m_savedDurations.texts.size() > UINT32_MAX)

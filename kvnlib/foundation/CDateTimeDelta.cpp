@@ -1,8 +1,10 @@
 #include "kvnlib/foundation/CDateTimeDelta.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "kvnlib/foundation/Calendar.h"
@@ -324,6 +326,68 @@ std::string CDateTimeDelta::Format(bool builtInWords) const {
   }
   if (!text.empty() && IsNegative()) text.insert(text.begin(), '-');
   return text;
+}
+
+void CDateTimeDelta::AppendFormat(std::string& out, bool builtInWords) const {
+  // The text is made in a buffer and appended whole (in parts only when
+  // long localized words fill it): each append to a string costs more than
+  // the few bytes it moves.
+  constexpr std::ptrdiff_t kTermRoom = 32;  // sign or space, 19 digits, 3 decimals, space
+  char buffer[192];
+  char* const limit = buffer + sizeof buffer;
+  char* end = buffer;
+  // Singular and plural words; the built-in tables never move, the
+  // localized ones are looked up (under a lock) when first needed.
+  static const UnitWordTable* const kBuiltIn[2] = {&GetShortUnitWords(true, false), &GetShortUnitWords(true, true)};
+  const UnitWordTable* words[2] = {};
+  if (builtInWords) words[0] = kBuiltIn[0], words[1] = kBuiltIn[1];
+  bool first = true;
+  for (int u = DTU_YEARS; u <= DTU_SECONDS; ++u) {
+    if (!Has(u) || Count(u).IsZeroValue()) continue;
+    const CBigNumber& c = Count(u);
+    if (limit - end < kTermRoom) {
+      out.append(buffer, end);
+      end = buffer;
+    }
+    // The first count shown is the one whose sign IsNegative answers.
+    if (!first)
+      *end++ = ' ';
+    else if (c.IsNegative())
+      *end++ = '-';
+    first = false;
+    std::int64_t whole = c.GetMagnitude();
+    // Hundredths, halves up, as Format rounds them; -1 when none are shown.
+    int hundredths = c.HasFraction() ? static_cast<int>(std::floor(c.GetFraction(100.0) + 0.5)) : -1;
+    if (hundredths >= 100 && whole == std::numeric_limits<std::int64_t>::max()) {
+      hundredths = 99;  // the largest count cannot carry
+    } else if (hundredths >= 100) {
+      ++whole;
+      hundredths = -1;
+    }
+    if (whole < 10)
+      *end++ = static_cast<char>('0' + whole);
+    else
+      end = std::to_chars(end, end + 19, whole).ptr;  // the largest count has 19 digits
+    if (hundredths >= 0) {
+      *end++ = '.';
+      *end++ = static_cast<char>('0' + hundredths / 10);
+      if (hundredths % 10 != 0) *end++ = static_cast<char>('0' + hundredths % 10);
+    }
+    *end++ = ' ';
+    const bool plural = whole > 1 || hundredths >= 0;
+    const UnitWordTable*& table = words[plural ? 1 : 0];
+    if (table == nullptr) table = &GetShortUnitWords(builtInWords, plural);
+    const std::string& word = (*table)[u];
+    if (static_cast<std::size_t>(limit - end) >= word.size()) {
+      std::memcpy(end, word.data(), word.size());
+      end += word.size();
+    } else {
+      out.append(buffer, end);
+      out += word;
+      end = buffer;
+    }
+  }
+  out.append(buffer, end);
 }
 
 std::string CDateTimeDelta::FormatRelative(std::int64_t minimum, bool builtInWords) const {

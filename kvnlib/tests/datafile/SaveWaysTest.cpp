@@ -61,7 +61,12 @@ class SaveWaysTest : public kvn::test::LibraryFixture {
       const BIGDATE start(-3000 + 17 * i, static_cast<std::uint8_t>(1 + i % 12), static_cast<std::uint8_t>(1 + i % 28));
       BIGTIME time;
       time.Set(i % 24, i % 60, 0, 0);
-      event.set_start_date(CFuzzyDateTime(&start, i % 3 == 0 ? &time : nullptr, nullptr, nullptr), true);
+      // Some starts are ranges ("between ... and ..."), with a time at each end.
+      const BIGDATE startHigh(-3000 + 17 * i + 2, 3, 1);
+      const bool range = i % 13 == 1;
+      event.set_start_date(CFuzzyDateTime(&start, i % 3 == 0 ? &time : nullptr, range ? &startHigh : nullptr,
+                                          range ? &time : nullptr),
+                           true);
       if (i % 4 != 0) {
         const BIGDATE end(-3000 + 17 * i + i % 5, 6, 15);
         event.set_end_date(CFuzzyDateTime(&end, nullptr, nullptr, nullptr), true);
@@ -79,6 +84,14 @@ class SaveWaysTest : public kvn::test::LibraryFixture {
       cEVENT& inserted = d.events[at];
       d.events.SetCategory(inserted, categories[i % 3]);
       if (i % 5) inserted.Fields().SetValue(256, std::to_string(i * 13).c_str());
+      // Durations of other shapes than dates give, kept as they are:
+      // fractions, negative counts, several units, the largest count.
+      if (i % 11 == 5) {
+        CDateTimeDelta duration;
+        duration.Set(1 + i % 8, CBigNumber(i % 3 == 0 ? -(i / 11) : i / 11, (i % 4) * 0.2495));
+        if (i % 2) duration.Set(DTU_SECONDS, CBigNumber(i % 5 == 0 ? INT64_MAX : 59));
+        inserted.set_duration(duration, false);
+      }
       if (i % 7 == 0) inserted.Fields().SetValue(257, "Team A");
       for (int c = 1; c < inserted.GraphicEventSetCount(); ++c)
         inserted.SetUseable(c, (i + c) % 3 ? EV_IS_USEABLE : EV_NOT_USEABLE);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -86,6 +89,48 @@ TEST_F(Duration, Formatting) {
   EXPECT_EQ(Delta(12, DTU_DAYS).FormatRelative(0, true), "day 12");
   EXPECT_EQ(Delta(-3, DTU_DAYS).FormatRelative(0, true), "");
   EXPECT_EQ(Delta(2, DTU_QUARTERS).Format(false), "2 Q");
+}
+
+// The appended text is what Format gives, over deltas of every unit and
+// sign, zero and negative zero counts, fractions on either side of each
+// rounding step (0.995 and above carry; the largest count cannot) and
+// counts up to the largest, with both word sets.
+TEST_F(Duration, AppendedTextIsTheFormattedText) {
+  std::mt19937_64 random(20261218);
+  constexpr std::int64_t kOne = CBigNumber::FRACTION_ONE;
+  // Raw fractions whose hundredths lie just below and at a half, and at the
+  // carry into the whole part.
+  const std::int64_t fractions[] = {0, 1, kOne / 2, kOne / 200, kOne / 200 + 1, kOne / 200 - 1, kOne * 995 / 1000,
+                                    kOne * 995 / 1000 + 1, kOne - 1, kOne / 4, kOne * 3 / 100 + 1};
+  const std::int64_t magnitudes[] = {0, 1, 2, 9, 10, 99, 1000000007, std::numeric_limits<std::int64_t>::max() - 1,
+                                     std::numeric_limits<std::int64_t>::max()};
+  auto pick = [&](const auto& list) { return list[random() % std::size(list)]; };
+  std::vector<CDateTimeDelta> deltas(3);  // empty, a zero count, a negative zero count
+  deltas[1].Set(DTU_DAYS, CBigNumber(0));
+  deltas[2].Set(DTU_HOURS, -CBigNumber(0));
+  for (int n = 0; n < 6000; ++n) {
+    CDateTimeDelta d;
+    const unsigned units = static_cast<unsigned>(random() % 256);
+    for (int u = DTU_YEARS; u <= DTU_SECONDS; ++u) {
+      if ((units & (1u << (u - 1))) == 0) continue;
+      const std::int64_t magnitude =
+          random() % 3 == 0 ? static_cast<std::int64_t>(random() >> (random() % 64 + 1)) : pick(magnitudes);
+      const std::int64_t fraction = random() % 3 == 0 ? static_cast<std::int64_t>(random() % kOne) : pick(fractions);
+      const CBigNumber count(magnitude, fraction);
+      d.Set(u, random() % 2 ? -count : count);
+    }
+    deltas.push_back(d);
+  }
+  for (const bool builtIn : {true, false}) {
+    for (const CDateTimeDelta& d : deltas) {
+      std::string text = "before ";
+      d.AppendFormat(text, builtIn);
+      ASSERT_EQ(text, "before " + d.Format(builtIn)) << builtIn;
+    }
+  }
+  std::string text;
+  Delta(-1.5, DTU_DAYS).AppendFormat(text, true);
+  EXPECT_EQ(text, "-1.5 days");
 }
 
 TEST_F(Duration, QueriesAndEquality) {
