@@ -202,6 +202,9 @@ int WriteFromLook(CDataPool& pool, LookRecordWriteCache* cache, const void* look
 // ---- bar and chronology events ----
 
 int CKVNDataFile::WriteBarEventChain(const std::vector<CGEVENT*>& events, std::uint32_t& head) {
+  // Mostly one bar of a shared look, whose record is imaged.
+  if (LookRecordWriteCache* cache = m_lookRecords.get(); cache && m_pool && events.size() == 1)
+    if (const auto* image = cache->ImageOf(*m_pool, events[0], 0)) return m_pool->WriteImage(*image, true, &head);
   CDataRecord* record = GetWorkingRecord(kBarEventType);
   if (!m_pool || !record) return -1;
   if (events.empty()) return 0;
@@ -315,10 +318,57 @@ int CKVNDataFile::ReadFlagCells(std::vector<CGFlagCell>& cells, std::uint32_t he
   return 0;
 }
 
+namespace {
+
+// An event has one flag per flag chart, mostly a few.
+constexpr std::size_t kFewFlags = 8;
+
+// The images of the four records of a flag of a shared look (slots 1 to
+// 4), once all are made.
+struct FlagImages {
+  const kvn::records::RecordImageWriter::Image *connector, *head, *body;
+  LookRecordWriteCache::PatchedImage* flag;
+};
+
+bool ImagesOfFlag(LookRecordWriteCache& cache, CDataPool& pool, const CGFlagEvent* look, FlagImages& images) {
+  images.connector = cache.ImageOf(pool, look, 1);
+  images.head = images.connector ? cache.ImageOf(pool, look, 2) : nullptr;
+  images.body = images.head ? cache.ImageOf(pool, look, 3) : nullptr;
+  images.flag = images.body ? cache.ImageToPatch(pool, look, 4, {kFlagCellsField, kFlagConnectorField}) : nullptr;
+  return images.flag != nullptr;
+}
+
+// Writes the flags' records from their images, in the order the record
+// by record way writes them: the connectors, the cells, then the flags
+// with the heads of their connectors' and cells' chains put in.
+int WriteFlagImages(CDataPool& pool, const FlagImages* flags, std::size_t count, std::uint32_t& head) {
+  std::array<std::uint32_t, kFewFlags> connectors{}, cells{};
+  for (std::size_t i = 0; i < count; ++i)
+    if (int result = pool.WriteImage(*flags[i].connector, true, &connectors[i]); result != 0) return result;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (int result = pool.WriteImage(*flags[i].head, true, &cells[i]); result != 0) return result;
+    if (int result = pool.WriteImage(*flags[i].body, false); result != 0) return result;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    LookRecordWriteCache::PatchedImage& flag = *flags[i].flag;
+    kvn::records::EncodeLE(cells[i], flag.image.bytes.data() + flag.valueAt[0]);
+    kvn::records::EncodeLE(connectors[i], flag.image.bytes.data() + flag.valueAt[1]);
+    if (int result = pool.WriteImage(flag.image, i == 0, i == 0 ? &head : nullptr); result != 0) return result;
+  }
+  return 0;
+}
+
+}  // namespace
+
 int CKVNDataFile::WriteFlagEvents(const std::vector<CGFlagEvent*>& flags, std::uint32_t& head) {
-  // The heads of each flag's connector and cells: an event has one flag per
-  // flag chart, mostly a few.
-  constexpr std::size_t kFewFlags = 8;
+  LookRecordWriteCache* cache = m_lookRecords.get();
+  if (cache && m_pool && !flags.empty() && flags.size() <= kFewFlags) {
+    std::array<FlagImages, kFewFlags> images;
+    std::size_t ready = 0;
+    while (ready < flags.size() && ImagesOfFlag(*cache, *m_pool, flags[ready], images[ready])) ++ready;
+    if (ready == flags.size()) return WriteFlagImages(*m_pool, images.data(), ready, head);
+  }
+  // The heads of each flag's connector and cells.
   std::array<std::uint32_t, 2 * kFewFlags> few{};
   std::vector<std::uint32_t> many;
   if (flags.size() > kFewFlags) many.assign(2 * flags.size(), 0);
@@ -331,7 +381,6 @@ int CKVNDataFile::WriteFlagEvents(const std::vector<CGFlagEvent*>& flags, std::u
   CDataRecord* record = GetWorkingRecord(kFlagEventType);
   if (!m_pool || !record) return -1;
   record->ResetLinks();
-  LookRecordWriteCache* cache = m_lookRecords.get();
   // The chain heads differ from flag to flag: a record kept for the look
   // is written from its image with them put in, else they are set after
   // the look's fields.

@@ -36,8 +36,8 @@ std::optional<std::uint32_t> NumberValueAt(const kvn::records::RecordImageWriter
 
 }  // namespace
 
-void LookRecordWriteCache::AddShared(const void* look) {
-  if (look && !IsShared(look) && m_shared.size() < kMostLooks) m_shared.push_back({look, {}});
+void LookRecordWriteCache::Add(const void* look) {
+  if (m_shared.size() < kMostLooks) m_shared.push_back({look, {}});
 }
 
 const LookRecordWriteCache::Shared* LookRecordWriteCache::Search(const void* look) const {

@@ -29,7 +29,9 @@ class LookRecordWriteCache {
   static constexpr int kSlots = 5;
 
   // The look is shared: records filled from it may be kept.
-  void AddShared(const void* look);
+  void AddShared(const void* look) {
+    if (look && !Entry(look)) Add(look);
+  }
   bool IsShared(const void* look) const { return Entry(look) != nullptr; }
   // The record kept for the look and slot (a look fills several records:
   // a flag's connector, cells and own record), or null.
@@ -43,7 +45,8 @@ class LookRecordWriteCache {
   // The image of the record kept for the look and slot in the file being
   // written (made the first time it is asked for), or null when none is
   // kept or it has none. Only for records that stay as they were kept.
-  const kvn::records::RecordImageWriter::Image* ImageOf(CDataPool& pool, const void* look, int slot) {
+  [[gnu::always_inline]] const kvn::records::RecordImageWriter::Image* ImageOf(CDataPool& pool, const void* look,
+                                                                               int slot) {
     Kept* kept = KeptOf(look, slot);
     if (!kept || kept->imaged < 0) return nullptr;
     return kept->imaged > 0 ? &kept->image.image : MakeImage(pool, *kept);
@@ -59,7 +62,8 @@ class LookRecordWriteCache {
     kvn::records::RecordImageWriter::Image image;
     std::array<std::uint32_t, 2> valueAt{};
   };
-  PatchedImage* ImageToPatch(CDataPool& pool, const void* look, int slot, std::array<std::uint32_t, 2> fields) {
+  [[gnu::always_inline]] PatchedImage* ImageToPatch(CDataPool& pool, const void* look, int slot,
+                                                    std::array<std::uint32_t, 2> fields) {
     Kept* kept = KeptOf(look, slot);
     if (!kept || kept->patchable < 0) return nullptr;
     return kept->patchable > 0 ? &kept->image : MakePatchedImage(pool, *kept, fields);
@@ -84,20 +88,22 @@ class LookRecordWriteCache {
     const void* look;
     std::array<std::unique_ptr<Kept>, kSlots> slots;
   };
-  // The entry of a shared look, or null. Every graphic event written asks
-  // for its look's: the entry a look was last found at is kept by a hash
-  // of its address, and tried first.
+  // The entry of a shared look, or null. Every record of a graphic event
+  // written asks for its look's (the look-ups are inline on that path):
+  // the entry a look was last found at is kept by a hash of its address,
+  // and tried first.
   static std::size_t HintOf(const void* look) {
     const auto bits = reinterpret_cast<std::uintptr_t>(look);
     return (bits >> 4 ^ bits >> 10) % kHints;
   }
-  const Shared* Entry(const void* look) const {
+  [[gnu::always_inline]] const Shared* Entry(const void* look) const {
     const std::size_t hint = m_hints[HintOf(look)];
     if (hint < m_shared.size() && m_shared[hint].look == look) return &m_shared[hint];
     return Search(look);
   }
   const Shared* Search(const void* look) const;
-  Kept* KeptOf(const void* look, int slot) {
+  void Add(const void* look);
+  [[gnu::always_inline]] Kept* KeptOf(const void* look, int slot) {
     const Shared* shared = Entry(look);
     return shared && slot >= 0 && slot < kSlots ? shared->slots[static_cast<std::size_t>(slot)].get() : nullptr;
   }
