@@ -26,8 +26,9 @@ std::optional<std::uint32_t> NumberValueAt(const kvn::records::RecordImageWriter
     if (kvn::records::DecodeLE<std::uint32_t>(bytes.data() + header + kHeaderIdAt) != id) continue;
     const std::size_t end = k + 1 < image.fields.size() ? image.fields[k + 1] : bytes.size();
     const std::size_t value = header + kImageHeaderBytes;
-    if (found || end != value + 4 || kvn::records::DecodeLE<std::uint32_t>(bytes.data() + header + kHeaderStatedAt) != 4 ||
-        kvn::records::DecodeLE<std::uint32_t>(bytes.data() + value) != number->m_value)
+    using kvn::records::DecodeLE;
+    if (found || end != value + 4 || DecodeLE<std::uint32_t>(bytes.data() + header + kHeaderStatedAt) != 4 ||
+        DecodeLE<std::uint32_t>(bytes.data() + value) != number->m_value)
       return std::nullopt;
     found = static_cast<std::uint32_t>(value);
   }
