@@ -22,6 +22,7 @@
 #include "kvnlib/objects/CGFlagEvent.h"
 #include "kvnlib/records/CDataPool.h"
 #include "kvnlib/records/RecordImageWriter.h"
+#include "kvnlib/records/RecordStream.h"
 
 using namespace kvn::datafile;
 
@@ -171,12 +172,13 @@ void ReadFlagRecord(CKVNDataFile& file, CDataRecord& r, CGFlagEvent& flag) {
 template <class Fill>
 CDataRecord* FilledFromLook(LookRecordWriteCache* cache, const void* look, int slot, CDataRecord& working,
                             Fill&& fill) {
-  if (!cache || !cache->IsShared(look)) {
+  if (!cache) {
     fill();
     return &working;
   }
   if (CDataRecord* kept = cache->Find(look, slot)) return kept;
   fill();
+  if (!cache->IsShared(look)) return &working;
   CDataRecord* kept = cache->Keep(look, slot, working);
   return kept ? kept : &working;
 }
@@ -188,7 +190,7 @@ CDataRecord* FilledFromLook(LookRecordWriteCache* cache, const void* look, int s
 template <class Fill>
 int WriteFromLook(CDataPool& pool, LookRecordWriteCache* cache, const void* look, int slot, CDataRecord& working,
                   Fill&& fill, bool first, std::uint32_t* head) {
-  if (cache && cache->IsShared(look))
+  if (cache)
     if (const auto* image = cache->ImageOf(pool, look, slot))
       return pool.WriteImage(*image, first, first ? head : nullptr);
   const CDataRecord* source = FilledFromLook(cache, look, slot, working, std::forward<Fill>(fill));
@@ -200,8 +202,12 @@ int WriteFromLook(CDataPool& pool, LookRecordWriteCache* cache, const void* look
 // ---- bar and chronology events ----
 
 int CKVNDataFile::WriteBarEventChain(const std::vector<CGEVENT*>& events, std::uint32_t& head) {
+  // Mostly one bar of a shared look, whose record is imaged.
+  if (LookRecordWriteCache* cache = m_lookRecords.get(); cache && m_pool && events.size() == 1)
+    if (const auto* image = cache->ImageOf(*m_pool, events[0], 0)) return m_pool->WriteImage(*image, true, &head);
   CDataRecord* record = GetWorkingRecord(kBarEventType);
   if (!m_pool || !record) return -1;
+  if (events.empty()) return 0;
   record->ResetLinks();
   int result = 0;
   for (std::size_t i = 0; i < events.size(); ++i)
@@ -312,8 +318,62 @@ int CKVNDataFile::ReadFlagCells(std::vector<CGFlagCell>& cells, std::uint32_t he
   return 0;
 }
 
+namespace {
+
+// An event has one flag per flag chart, mostly a few.
+constexpr std::size_t kFewFlags = 8;
+
+// The images of the four records of a flag of a shared look (slots 1 to
+// 4), once all are made.
+struct FlagImages {
+  const kvn::records::RecordImageWriter::Image *connector, *head, *body;
+  LookRecordWriteCache::PatchedImage* flag;
+};
+
+bool ImagesOfFlag(LookRecordWriteCache& cache, CDataPool& pool, const CGFlagEvent* look, FlagImages& images) {
+  images.connector = cache.ImageOf(pool, look, 1);
+  images.head = images.connector ? cache.ImageOf(pool, look, 2) : nullptr;
+  images.body = images.head ? cache.ImageOf(pool, look, 3) : nullptr;
+  images.flag = images.body ? cache.ImageToPatch(pool, look, 4, {kFlagCellsField, kFlagConnectorField}) : nullptr;
+  return images.flag != nullptr;
+}
+
+// Writes the flags' records from their images, in the order the record
+// by record way writes them: the connectors, the cells, then the flags
+// with the heads of their connectors' and cells' chains put in.
+int WriteFlagImages(CDataPool& pool, const FlagImages* flags, std::size_t count, std::uint32_t& head) {
+  std::array<std::uint32_t, kFewFlags> connectors{}, cells{};
+  for (std::size_t i = 0; i < count; ++i)
+    if (int result = pool.WriteImage(*flags[i].connector, true, &connectors[i]); result != 0) return result;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (int result = pool.WriteImage(*flags[i].head, true, &cells[i]); result != 0) return result;
+    if (int result = pool.WriteImage(*flags[i].body, false); result != 0) return result;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    LookRecordWriteCache::PatchedImage& flag = *flags[i].flag;
+    kvn::records::EncodeLE(cells[i], flag.image.bytes.data() + flag.valueAt[0]);
+    kvn::records::EncodeLE(connectors[i], flag.image.bytes.data() + flag.valueAt[1]);
+    if (int result = pool.WriteImage(flag.image, i == 0, i == 0 ? &head : nullptr); result != 0) return result;
+  }
+  return 0;
+}
+
+}  // namespace
+
 int CKVNDataFile::WriteFlagEvents(const std::vector<CGFlagEvent*>& flags, std::uint32_t& head) {
-  std::vector<std::uint32_t> connectors(flags.size(), 0), cells(flags.size(), 0);
+  LookRecordWriteCache* cache = m_lookRecords.get();
+  if (cache && m_pool && !flags.empty() && flags.size() <= kFewFlags) {
+    std::array<FlagImages, kFewFlags> images;
+    std::size_t ready = 0;
+    while (ready < flags.size() && ImagesOfFlag(*cache, *m_pool, flags[ready], images[ready])) ++ready;
+    if (ready == flags.size()) return WriteFlagImages(*m_pool, images.data(), ready, head);
+  }
+  // The heads of each flag's connector and cells.
+  std::array<std::uint32_t, 2 * kFewFlags> few{};
+  std::vector<std::uint32_t> many;
+  if (flags.size() > kFewFlags) many.assign(2 * flags.size(), 0);
+  std::uint32_t* const connectors = flags.size() > kFewFlags ? many.data() : few.data();
+  std::uint32_t* const cells = connectors + flags.size();
   for (std::size_t i = 0; i < flags.size(); ++i)
     if (int result = WriteFlagConnectorOf(*flags[i], connectors[i]); result != 0) return result;
   for (std::size_t i = 0; i < flags.size(); ++i)
@@ -321,14 +381,33 @@ int CKVNDataFile::WriteFlagEvents(const std::vector<CGFlagEvent*>& flags, std::u
   CDataRecord* record = GetWorkingRecord(kFlagEventType);
   if (!m_pool || !record) return -1;
   record->ResetLinks();
+  // The chain heads differ from flag to flag: a record kept for the look
+  // is written from its image with them put in, else they are set after
+  // the look's fields.
+  auto writePatched = [&](std::size_t i) -> std::optional<int> {
+    auto* patched = cache ? cache->ImageToPatch(*m_pool, flags[i], 4, {kFlagCellsField, kFlagConnectorField}) : nullptr;
+    if (!patched) return std::nullopt;
+    unsigned char* bytes = patched->image.bytes.data();
+    kvn::records::EncodeLE(cells[i], bytes + patched->valueAt[0]);
+    kvn::records::EncodeLE(connectors[i], bytes + patched->valueAt[1]);
+    return m_pool->WriteImage(patched->image, i == 0, i == 0 ? &head : nullptr);
+  };
   for (std::size_t i = 0; i < flags.size(); ++i) {
-    // The chain heads differ from flag to flag: they are set after the
-    // look's fields.
-    CDataRecord* source = FilledFromLook(m_lookRecords.get(), flags[i], 4, *record,
-                                         [&] { FillFlagRecord(*this, *record, *flags[i]); });
-    SetNumber<std::uint32_t>(*source, 267, cells[i]);
-    SetNumber<std::uint32_t>(*source, 268, connectors[i]);
-    const int result = i == 0 ? m_pool->WriteFirst(source, &head) : m_pool->WriteNext(source);
+    const bool first = i == 0;
+    if (const std::optional<int> result = writePatched(i)) {
+      if (*result != 0) return *result;
+      continue;
+    }
+    CDataRecord* source =
+        FilledFromLook(cache, flags[i], 4, *record, [&] { FillFlagRecord(*this, *record, *flags[i]); });
+    if (source != record)
+      if (const std::optional<int> result = writePatched(i)) {
+        if (*result != 0) return *result;
+        continue;
+      }
+    SetNumber<std::uint32_t>(*source, kFlagCellsField, cells[i]);
+    SetNumber<std::uint32_t>(*source, kFlagConnectorField, connectors[i]);
+    const int result = first ? m_pool->WriteFirst(source, &head) : m_pool->WriteNext(source);
     if (result != 0) return result;
   }
   return 0;
@@ -568,9 +647,15 @@ int CKVNDataFile::WriteGraphicEvents(EVENT_ARRAY& events, GraphicEventHeads& hea
     flags.clear();
     bars.clear();
     chronologies.clear();
+    bool projects = false;
     for (int c = 1; c < event.GraphicEventSetCount(); ++c) {
       CGraphicEvs* set = event.GetGraphicEventSet(c);
       if (!set) continue;
+      if (set->GetReportType() == KvnTypes::KVN_RT_PROJECT_CHART) {
+        // Written below, from the event's sets.
+        projects = true;
+        continue;
+      }
       CGBaseEvent* look = standIns.For(*set);
       if (!look) continue;
       const bool shared = keepLooks && !set->IsGevMade();
@@ -585,6 +670,8 @@ int CKVNDataFile::WriteGraphicEvents(EVENT_ARRAY& events, GraphicEventHeads& hea
     if (int result = WriteFlagEvents(flags, heads.flag[i]); result != 0) return result;
     if (int result = WriteBarEventChain(bars, heads.bar[i]); result != 0) return result;
     if (int result = WriteBarEventChain(chronologies, heads.chronology[i]); result != 0) return result;
+    // An event shown in no project chart has no project chain.
+    if (!projects) continue;
     if (int result = WriteEventProjectEvents(event, heads.project[i]); result != 0) return result;
   }
   return 0;

@@ -67,9 +67,16 @@ int CKVNDataFile::WriteProjectEvents(const std::vector<const CGProjectEvent*>& e
   record->ResetLinks();
   for (std::size_t i = 0; i < events.size(); ++i) {
     auto& event = const_cast<CGProjectEvent&>(*events[i]);
+    const bool first = i == 0;
     const CDataRecord* source = record;
     CDataRecord* kept = nullptr;
     const bool shared = m_lookRecords && m_lookRecords->IsShared(&event);
+    // A kept record stays as it was filled: it is written from its image.
+    if (shared)
+      if (const auto* image = m_lookRecords->ImageOf(*m_pool, &event, 0)) {
+        if (int result = m_pool->WriteImage(*image, first, first ? &head : nullptr); result != 0) return result;
+        continue;
+      }
     if (shared) kept = m_lookRecords->Find(&event, 0);
     if (kept) {
       source = kept;
@@ -80,7 +87,7 @@ int CKVNDataFile::WriteProjectEvents(const std::vector<const CGProjectEvent*>& e
       if (shared) kept = m_lookRecords->Keep(&event, 0, *record);
       if (kept) source = kept;
     }
-    const int result = i == 0 ? m_pool->WriteFirst(source, &head) : m_pool->WriteNext(source);
+    const int result = first ? m_pool->WriteFirst(source, &head) : m_pool->WriteNext(source);
     if (result != 0) return result;
   }
   return 0;

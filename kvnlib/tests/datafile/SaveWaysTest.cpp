@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "kvnlib/charts/ChartPublishing.h"
@@ -46,17 +47,19 @@ class SaveWaysTest : public kvn::test::LibraryFixture {
     LibraryFixture::TearDown();
   }
 
-  // 300 events of varied dates, texts, field values and attachments, in
-  // three categories, shown or not chart by chart.
-  static void Build(Document& d) {
+  // Events of varied dates, texts, field values and attachments (300 unless
+  // told), in three categories, shown or not chart by chart, in charts of
+  // the given kinds (every kind unless told).
+  static void Build(Document& d, std::span<const KvnTypes::KVN_REPORT_TYPES> kinds = kSaveWaysKinds,
+                    int count = 300) {
     d.AddWorkingChart();
-    for (KvnTypes::KVN_REPORT_TYPES kind : kSaveWaysKinds) d.events.Charts().Add(kind, -1);
+    for (KvnTypes::KVN_REPORT_TYPES kind : kinds) d.events.Charts().Add(kind, -1);
     d.events.Schema().Add(CEventFieldDesc("Cost", 256));
     d.events.Schema().Add(CEventFieldDesc("Owner", 257));
     d.events.Categories().Init();
     for (const char* name : {"War", "Trade", "Art"}) d.events.AddCategory(name);
     const char* categories[] = {"War", "Trade", "Art"};
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < count; ++i) {
       cEVENT event(&d.events.Schema());
       const BIGDATE start(-3000 + 17 * i, static_cast<std::uint8_t>(1 + i % 12), static_cast<std::uint8_t>(1 + i % 28));
       BIGTIME time;
@@ -136,6 +139,49 @@ TEST_F(SaveWaysTest, BothWaysWriteTheSameBytesBeforeAndAfterAReopen) {
   ASSERT_EQ(reopened.events.Length(), 300);
   const auto [plainAgain, quickAgain] = SaveBothWays(reopened, "reopened");
   ExpectSameBytes(plainAgain, quickAgain);
+}
+
+// Events shown in more flag charts than an event mostly has, with the
+// flags of some charts laid out (flags of their own beside shared ones in
+// one event's chain) or of none: the same bytes both ways, before and
+// after a reopen.
+TEST_F(SaveWaysTest, ManyFlagChartsWriteTheSameBytesBothWays) {
+  using enum KvnTypes::KVN_REPORT_TYPES;
+  const std::vector<KvnTypes::KVN_REPORT_TYPES> nine = {KVN_RT_FLAG_CHART, KVN_RT_VERTICAL_CHART, KVN_RT_FLAG_CHART,
+                                                        KVN_RT_VERTICAL_CHART, KVN_RT_FLAG_CHART, KVN_RT_TIMELINE,
+                                                        KVN_RT_FLAG_CHART, KVN_RT_VERTICAL_CHART, KVN_RT_FLAG_CHART,
+                                                        KVN_RT_FLAG_CHART};
+  const std::vector<KvnTypes::KVN_REPORT_TYPES> one = {KVN_RT_FLAG_CHART, KVN_RT_PROJECT_CHART};
+  struct Case {
+    const char* name;
+    const std::vector<KvnTypes::KVN_REPORT_TYPES>& kinds;
+    std::vector<int> laidOut;  // chart indexes
+  };
+  const Case cases[] = {
+      {"nine_flags_none_laid_out", nine, {}},
+      {"nine_flags_two_laid_out", nine, {1, 5}},
+      {"one_flag_laid_out", one, {1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto built = std::make_unique<Document>();
+    Build(*built, c.kinds, 60);
+    for (int chart : c.laidOut) ASSERT_NE(LayoutChartAsVector(built->events, chart), nullptr);
+    const auto [plain, quick] = SaveBothWays(*built, c.name);
+    EXPECT_GT(plain.size(), std::size_t(60) * 2000);
+    ExpectSameBytes(plain, quick);
+    built.reset();
+
+    Document reopened;
+    const std::string source = Scratch().file(std::string(c.name) + "_source.kvn4");
+    {
+      std::ofstream(source, std::ios::binary) << plain;
+    }
+    ASSERT_EQ(reopened.Read(source), 0) << LastError();
+    ASSERT_EQ(reopened.events.Length(), 60);
+    const auto [plainAgain, quickAgain] = SaveBothWays(reopened, std::string(c.name) + "_reopened");
+    ExpectSameBytes(plainAgain, quickAgain);
+  }
 }
 
 }  // namespace
