@@ -74,11 +74,14 @@ int WriteValueChain(CDataPool& pool, CDataRecord* record, FilledRecordImage& ima
   record->ResetLinks();
   std::array<std::int32_t, Numbers> numbers{};
   std::array<std::string_view, Texts> texts{};
+  // Records from the image go one after another into the stream's buffer,
+  // taken as written at the end (or before a record written otherwise).
+  kvn::records::ChainAppender appender(pool, record->GetType());
   bool first = true;
   for (const auto& element : range) {
     values(element, numbers, texts);
     std::uint32_t* const offset = first ? &head : nullptr;
-    int result = imaged ? image.Write(pool, first, offset, numbers.data(), texts.data())
+    int result = imaged ? image.Write(appender, first, offset, numbers.data(), texts.data())
                         : FilledRecordImage::kWriteFilled;
     if (result == FilledRecordImage::kWriteFilled) {
       if (!found && !find()) return -1;

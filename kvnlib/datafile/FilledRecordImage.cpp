@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "kvnlib/records/ChainAppender.h"
 #include "kvnlib/records/CMemoField.h"
 #include "kvnlib/records/CNumberField.h"
 #include "kvnlib/records/RecordImageWriter.h"
@@ -74,30 +73,42 @@ bool FilledRecordImage::Ready(CDataPool& pool, CDataRecord& working, std::span<c
   }
   const std::size_t head = image.fields.empty() ? bytes.size() : image.fields.front();
   if (head < 16) return false;
-  m_head.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(head));
+  m_image = bytes;
+  m_headSize = head;
   m_sizeWord = DecodeLE<std::uint32_t>(bytes.data() + 12);
-  m_emptyLength = bytes.size();
-  m_type = image.type;
+  const std::size_t n = m_fields.size();
+  m_textLast = std::none_of(m_fields.begin(), m_fields.end() - (n > 0 && m_fields.back().text ? 1 : 0),
+                            [](const Field& field) { return field.text; });
+  m_links.clear();
+  m_textSizeAt = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::uint32_t at = image.fields[k];
+    if (k > 0) m_links.push_back({at, image.fields[k - 1]});
+    if (k + 1 < n) m_links.push_back({at + 4, image.fields[k + 1]});
+    if (m_fields[k].text)
+      m_textSizeAt = at + 16;
+    else
+      m_numberAt[m_fields[k].value] = at + static_cast<std::uint32_t>(kFieldHeaderBytes);
+  }
   m_state = State::kMade;
   return true;
 }
 
-int FilledRecordImage::Write(CDataPool& pool, bool first, std::uint32_t* offset, const std::int32_t* numbers,
-                             const std::string_view* texts) {
+int FilledRecordImage::WriteFields(kvn::records::ChainAppender& appender, bool first, std::uint32_t* offset,
+                                   const std::int32_t* numbers, const std::string_view* texts) {
   using kvn::records::EncodeLE;
   std::size_t textBytes = 0;
   for (const Field& field : m_fields)
     if (field.text) textBytes += texts[field.value].size();
-  const std::size_t length = m_emptyLength + textBytes;
   // A record larger than the stream's buffer (its size word too large,
-  // even) is never written from the image.
-  if (length > static_cast<std::size_t>(CDataPool::kBufferSize)) return kWriteFilled;
+  // even) is refused by the appender, and left to the working record.
+  const std::size_t length = m_image.size() + textBytes;
   auto put = [&](unsigned char* const start, std::uint32_t at, std::uint32_t previous, std::uint32_t reserved) {
-    std::memcpy(start, m_head.data(), m_head.size());
+    std::memcpy(start, m_image.data(), m_headSize);
     EncodeLE(previous, start);
     EncodeLE(reserved, start + 8);
     EncodeLE(static_cast<std::uint32_t>(m_sizeWord + textBytes), start + 12);
-    unsigned char* out = start + m_head.size();
+    unsigned char* out = start + m_headSize;
     // The fields' links are offsets into the file; the first field's
     // previous link and the last one's next link are 0.
     std::uint32_t previousField = 0;
@@ -120,8 +131,29 @@ int FilledRecordImage::Write(CDataPool& pool, bool first, std::uint32_t* offset,
       previousField = here;
     }
   };
-  const int result = kvn::records::ChainAppender::Append(pool, m_type, static_cast<std::int64_t>(length), first,
-                                                         offset, put);
+  const int result = appender.Append(static_cast<std::int64_t>(length), first, offset, put);
+  return result == kvn::records::ChainAppender::kWriteOtherwise ? kWriteFilled : result;
+}
+
+int FilledRecordImage::WriteTextLast(kvn::records::ChainAppender& appender, bool first, std::uint32_t* offset,
+                                     const std::int32_t* numbers, const std::string_view* texts) {
+  using kvn::records::EncodeLE;
+  const std::string_view text = m_textSizeAt != 0 ? texts[0] : std::string_view();
+  const std::size_t size = m_image.size();
+  auto put = [&](unsigned char* const start, std::uint32_t at, std::uint32_t previous, std::uint32_t reserved) {
+    std::memcpy(start, m_image.data(), size);
+    EncodeLE(previous, start);
+    EncodeLE(reserved, start + 8);
+    EncodeLE(static_cast<std::uint32_t>(m_sizeWord + text.size()), start + 12);
+    for (const Link& link : m_links) EncodeLE(link.offset + at, start + link.at);
+    const std::size_t count = m_fields.size() - (m_textSizeAt != 0 ? 1 : 0);
+    for (std::size_t k = 0; k < count; ++k) EncodeLE(numbers[k], start + m_numberAt[k]);
+    if (m_textSizeAt != 0) {
+      EncodeLE(static_cast<std::uint32_t>(text.size()), start + m_textSizeAt);
+      if (!text.empty()) std::memcpy(start + size, text.data(), text.size());
+    }
+  };
+  const int result = appender.Append(static_cast<std::int64_t>(size + text.size()), first, offset, put);
   return result == kvn::records::ChainAppender::kWriteOtherwise ? kWriteFilled : result;
 }
 

@@ -16,6 +16,7 @@
 
 #include "kvnlib/records/CDataPool.h"
 #include "kvnlib/records/CDataRecord.h"
+#include "kvnlib/records/ChainAppender.h"
 
 namespace kvn::datafile {
 
@@ -36,13 +37,23 @@ class FilledRecordImage {
   // them all for every record).
   bool Ready(CDataPool& pool, CDataRecord& working, std::span<const std::uint32_t> numbers,
              std::span<const std::uint32_t> texts);
-  // Writes one record holding the values (in the order of Ready's ids) as
-  // WriteFirst (first; its offset into *offset) or WriteNext writes the
-  // working record filled with them: 0, -1, or kWriteFilled.
-  int Write(CDataPool& pool, bool first, std::uint32_t* offset, const std::int32_t* numbers,
-            const std::string_view* texts);
+  // Appends one record holding the values (in the order of Ready's ids)
+  // as WriteFirst (first; its offset into *offset) or WriteNext writes the
+  // working record filled with them: 0, or kWriteFilled (the records
+  // appended before it are taken as written).
+  int Write(kvn::records::ChainAppender& appender, bool first, std::uint32_t* offset, const std::int32_t* numbers,
+            const std::string_view* texts) {
+    return m_textLast ? WriteTextLast(appender, first, offset, numbers, texts)
+                      : WriteFields(appender, first, offset, numbers, texts);
+  }
 
  private:
+  // Write for a record whose only text, if any, is its last field, and
+  // for any other, field by field.
+  int WriteTextLast(kvn::records::ChainAppender& appender, bool first, std::uint32_t* offset,
+                    const std::int32_t* numbers, const std::string_view* texts);
+  int WriteFields(kvn::records::ChainAppender& appender, bool first, std::uint32_t* offset,
+                  const std::int32_t* numbers, const std::string_view* texts);
   enum class State : std::uint8_t { kUnmade, kMade, kNone };
   // A stored field in write order: its id and flags as encoded, and which
   // value it holds.
@@ -52,14 +63,25 @@ class FilledRecordImage {
     std::uint8_t value;
   };
   State m_state = State::kUnmade;
-  std::uint16_t m_type = 0;
   std::uint32_t m_version = 0;
-  // The record's words and type word; its size word and length with every
-  // text empty.
-  std::vector<unsigned char> m_head;
+  // The record with every text empty, as encoded at offset 0: its words
+  // and type word (the first m_headSize bytes), its size word, and its
+  // fields.
+  std::vector<unsigned char> m_image;
+  std::size_t m_headSize = 0;
   std::uint32_t m_sizeWord = 0;
-  std::size_t m_emptyLength = 0;
   std::vector<Field> m_fields;
+  // A record with no text but in its last field is the image, the text
+  // after it, with words set where they lie in the image: the links
+  // between fields (where each lies, and its offset from the record's
+  // start), the numbers, and the text's size (0: no text).
+  struct Link {
+    std::uint32_t at, offset;
+  };
+  bool m_textLast = false;
+  std::vector<Link> m_links;
+  std::array<std::uint32_t, kMostValues> m_numberAt{};
+  std::uint32_t m_textSizeAt = 0;
 };
 
 }  // namespace kvn::datafile
