@@ -117,24 +117,33 @@ CEventRecordDesc& ImagedSchema(CEventRecordDesc& schema, int fields) {
   return schema;
 }
 
-// Two chains of one attachment with empty texts, to learn how long such a
-// record is (the second head less the first); the next record follows at
-// the second head plus that length.
-std::int64_t ImagedEmptyAttachmentLength(CKVNDataFile& data, std::vector<std::int64_t>& results, std::int64_t& next) {
+// Two chains of one attachment with empty texts (the second head less the
+// first tells how long such a record is), then a chain whose first record
+// (a long path) is followed by one that ends `past` bytes after the end of
+// the stream's first buffer, and a third record.
+void ImagedBufferEndChains(CKVNDataFile& data, std::vector<std::int64_t>& results, std::int64_t past) {
   ImagedAttachments(data, results, {{"", "", 0}});
   ImagedAttachments(data, results, {{"", "", 0}});
-  const std::int64_t length = results[3] - results[1];
-  next = results[3] + length;
-  return length;
+  const std::int64_t empty = results[3] - results[1];
+  const std::int64_t filler = results[3] + empty;
+  const std::int64_t after = CDataPool::kBufferSize - (empty + 10) + past;
+  ImagedAttachments(data, results,
+                    {{ImagedText(static_cast<std::size_t>(after - filler - empty), 1), "", 0},
+                     {"0123456789", "", 1},
+                     {"", "", 2}});
 }
 
-// Where the records of the buffer's end cases lie, from the heads of
-// their first chains: the first record of the third chain, and the record
-// after it (it ends at the end of the buffer, or a byte past it).
-void ImagedBufferEnd(const std::vector<std::int64_t>& results, std::int64_t& filler, std::int64_t& after) {
+// The records of those chains lie where they were meant to, linked.
+void ImagedBufferEndCheck(const std::vector<std::int64_t>& results, const Bytes& bytes, std::int64_t past) {
+  using kvn::records::DecodeLE;
   const std::int64_t empty = results[3] - results[1];
-  filler = results[3] + empty;
-  after = CDataPool::kBufferSize - (empty + 10);
+  const std::int64_t filler = results[3] + empty;
+  const std::int64_t after = CDataPool::kBufferSize - (empty + 10) + past;
+  ASSERT_EQ(results[5], filler);
+  ASSERT_GT(bytes.size(), std::size_t(after) + 8);
+  EXPECT_EQ(DecodeLE<std::uint32_t>(bytes.data() + filler + 4), after);
+  EXPECT_EQ(DecodeLE<std::uint32_t>(bytes.data() + after), filler);
+  EXPECT_EQ(DecodeLE<std::uint32_t>(bytes.data() + after + 4), CDataPool::kBufferSize + past);
 }
 
 struct ImagedCase {
@@ -202,40 +211,12 @@ const std::vector<ImagedCase>& ImagedCases() {
       // The record before a chain's next one fills the buffer to its end:
       // the next record goes to the next buffer, linked from the full one.
       {"a record that ends at the end of the buffer",
-       [](CKVNDataFile& data, std::vector<std::int64_t>& results) {
-         std::int64_t at = 0;
-         const std::int64_t empty = ImagedEmptyAttachmentLength(data, results, at);
-         const std::int64_t ends = CDataPool::kBufferSize - (empty + 10);
-         const auto filler = static_cast<std::size_t>(ends - at - empty);
-         ImagedAttachments(data, results, {{ImagedText(filler, 1), "", 0}, {"0123456789", "", 1}, {"", "", 2}});
-       },
-       0,
-       [](const std::vector<std::int64_t>& results, const Bytes& bytes) {
-         std::int64_t filler = 0, after = 0;
-         ImagedBufferEnd(results, filler, after);
-         ASSERT_EQ(results[5], filler);
-         ASSERT_GT(bytes.size(), std::size_t(after) + 8);
-         EXPECT_EQ(kvn::records::DecodeLE<std::uint32_t>(bytes.data() + after), filler);
-         EXPECT_EQ(kvn::records::DecodeLE<std::uint32_t>(bytes.data() + after + 4), CDataPool::kBufferSize);
-       }},
+       [](CKVNDataFile& data, std::vector<std::int64_t>& results) { ImagedBufferEndChains(data, results, 0); }, 0,
+       [](const std::vector<std::int64_t>& results, const Bytes& bytes) { ImagedBufferEndCheck(results, bytes, 0); }},
       // The record is a byte longer than the rest of the buffer.
       {"a record a byte longer than the rest of the buffer",
-       [](CKVNDataFile& data, std::vector<std::int64_t>& results) {
-         std::int64_t at = 0;
-         const std::int64_t empty = ImagedEmptyAttachmentLength(data, results, at);
-         const std::int64_t ends = CDataPool::kBufferSize - (empty + 10);
-         const auto filler = static_cast<std::size_t>(ends - at - empty + 1);
-         ImagedAttachments(data, results, {{ImagedText(filler, 1), "", 0}, {"0123456789", "", 1}, {"", "", 2}});
-       },
-       0,
-       [](const std::vector<std::int64_t>& results, const Bytes& bytes) {
-         std::int64_t filler = 0, after = 0;
-         ImagedBufferEnd(results, filler, after);
-         ASSERT_EQ(results[5], filler);
-         ASSERT_GT(bytes.size(), std::size_t(after) + 9);
-         EXPECT_EQ(kvn::records::DecodeLE<std::uint32_t>(bytes.data() + filler + 4), after + 1);
-         EXPECT_EQ(kvn::records::DecodeLE<std::uint32_t>(bytes.data() + after + 1), filler);
-       }},
+       [](CKVNDataFile& data, std::vector<std::int64_t>& results) { ImagedBufferEndChains(data, results, 1); }, 0,
+       [](const std::vector<std::int64_t>& results, const Bytes& bytes) { ImagedBufferEndCheck(results, bytes, 1); }},
       {"a chain whose write fails part way",
        [](CKVNDataFile& data, std::vector<std::int64_t>& results) {
          CEventRecordDesc schema;
