@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kvnlib/datafile/CIDMap.h"
+#include "kvnlib/datafile/FilledRecordImage.h"
 #include "kvnlib/datafile/PoolNumbering.h"
 #include "kvnlib/foundation/tagBIGDATETIME.h"
 #include "kvnlib/foundation/ARRAY.h"
@@ -444,6 +445,9 @@ class CKVNDataFile {
   // the read buffer (one per record type, each keeping what it worked out
   // of its type's field order).
   kvn::records::RecordView m_fieldValueView, m_attachmentView, m_displayView;
+  // The images an event's part records are written from (field schema,
+  // field values, attachments, display settings), made for each save.
+  std::array<kvn::datafile::FilledRecordImage, 4> m_partImages;
   std::string m_attachmentText;
   // The attachments of the event being read, before they go into the
   // event; kept between events so that their texts reuse their storage.

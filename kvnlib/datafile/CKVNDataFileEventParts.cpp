@@ -2,8 +2,10 @@
 // descriptions (record type 57), field values (64), attachments (20) and
 // the per-chart display settings of the event's graphic event sets (42).
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <ranges>
+#include <string_view>
 
 #include "kvnlib/datafile/CKVNDataFile.h"
 #include "kvnlib/datafile/RecordFields.h"
@@ -28,17 +30,65 @@ constexpr int kMostDisplaySettingsPerEvent = 1024;
 // How many read attachments are kept for the next event to reuse.
 constexpr std::size_t kKeptAttachmentEntries = 16;
 
-// Writes one record per element: fill(record, element), the first with
-// WriteFirst (its offset into head), the rest with WriteNext. Stops at the
-// first failed write.
-template <class Range, class Fill>
-int WriteSubChain(CDataPool& pool, CDataRecord& record, const Range& range, std::uint32_t& head, Fill&& fill) {
+// The fields of a record type written once per element of a list: its
+// 32-bit number fields and its text fields.
+template <std::size_t Numbers, std::size_t Texts>
+struct ValueFields {
+  std::array<std::uint32_t, Numbers> numbers;
+  std::array<std::uint32_t, Texts> texts;
+};
+
+constexpr ValueFields<1, 1> kSchemaFields{{612}, {613}};
+constexpr ValueFields<1, 1> kFieldValueFields{{615}, {616}};
+constexpr ValueFields<1, 2> kAttachmentFields{{191}, {189, 190}};
+constexpr ValueFields<2, 0> kDisplayFields{{576, 598}, {}};
+// The images of the event's part records, by kind.
+constexpr std::size_t kSchemaImage = 0, kFieldValueImage = 1, kAttachmentImage = 2, kDisplayImage = 3;
+
+// Writes one record of the working record's type per element, each holding
+// the values values(element, numbers, texts) gives: the first with
+// WriteFirst (its offset into head), the rest with WriteNext. Records go
+// from the image when it can serve, else the working record is filled and
+// written. Stops at the first failed write.
+template <std::size_t Numbers, std::size_t Texts, class Range, class Values>
+int WriteValueChain(CDataPool& pool, CDataRecord* record, FilledRecordImage& image,
+                    const ValueFields<Numbers, Texts>& fields, const Range& range, std::uint32_t& head,
+                    Values&& values) {
+  if (!record) return -1;
+  const bool imaged = image.Ready(pool, *record, fields.numbers, fields.texts);
+  // The working record's values, looked up when a record is first filled
+  // (an image is made only of a record that has them all).
+  std::array<CNumberField<std::int32_t>*, Numbers> numberValues{};
+  std::array<CMemoField*, Texts> textValues{};
+  bool found = false;
+  auto find = [&] {
+    found = true;
+    for (std::size_t k = 0; k < Numbers; ++k)
+      found = found && (numberValues[k] = record->GetValue<CNumberField<std::int32_t>>(fields.numbers[k]));
+    for (std::size_t k = 0; k < Texts; ++k)
+      found = found && (textValues[k] = record->GetValue<CMemoField>(fields.texts[k]));
+    return found;
+  };
+  if (!imaged && !find()) return -1;
   head = 0;
-  record.ResetLinks();
+  record->ResetLinks();
+  std::array<std::int32_t, Numbers> numbers{};
+  std::array<std::string_view, Texts> texts{};
+  // Records from the image go one after another into the stream's buffer,
+  // taken as written at the end (or before a record written otherwise).
+  kvn::records::ChainAppender appender(pool, record->GetType());
   bool first = true;
   for (const auto& element : range) {
-    fill(record, element);
-    const int result = first ? pool.WriteFirst(&record, &head) : pool.WriteNext(&record);
+    values(element, numbers, texts);
+    std::uint32_t* const offset = first ? &head : nullptr;
+    int result = imaged ? image.Write(appender, first, offset, numbers.data(), texts.data())
+                        : FilledRecordImage::kWriteFilled;
+    if (result == FilledRecordImage::kWriteFilled) {
+      if (!found && !find()) return -1;
+      for (std::size_t k = 0; k < Numbers; ++k) numberValues[k]->m_value = numbers[k];
+      for (std::size_t k = 0; k < Texts; ++k) textValues[k]->m_text.assign(texts[k].data(), texts[k].size());
+      result = first ? pool.WriteFirst(record, offset) : pool.WriteNext(record);
+    }
     if (result != 0) return result;
     first = false;
   }
@@ -53,10 +103,17 @@ int CKVNDataFile::WriteFieldSchema(const CEventRecordDesc& schema, std::uint32_t
   if (!record) return -1;
   std::vector<const CEventFieldDesc*> fields;
   for (auto it = schema.Begin(); it != schema.End(); ++it) fields.push_back(*it);
-  return WriteSubChain(*m_pool, *record, fields, head, [](CDataRecord& r, const CEventFieldDesc* field) {
-    SetNumber<std::int32_t>(r, 612, static_cast<std::int32_t>(field->Uid()));
-    SetText(r, 613, field->GetName());
-  });
+  // The schema leads a save's events: their records' images are made
+  // afresh for this file.
+  static_assert(std::tuple_size_v<decltype(m_partImages)> == kDisplayImage + 1);
+  for (FilledRecordImage& image : m_partImages) image.Forget();
+  std::string name;  // a field gives a copy of its name
+  return WriteValueChain(*m_pool, record, m_partImages[kSchemaImage], kSchemaFields, fields, head,
+                         [&name](const CEventFieldDesc* field, auto& numbers, auto& texts) {
+                           numbers[0] = static_cast<std::int32_t>(field->Uid());
+                           name = field->GetName();
+                           texts[0] = name;
+                         });
 }
 
 int CKVNDataFile::ReadFieldSchema(CEventRecordDesc& schema, std::uint32_t head) {
@@ -76,14 +133,12 @@ int CKVNDataFile::ReadFieldSchema(CEventRecordDesc& schema, std::uint32_t head) 
 }
 
 int CKVNDataFile::WriteFieldValues(const CEventRecord& values, std::uint32_t& head) {
-  CDataRecord* record = GetWorkingRecord(kFieldValueType);
-  auto* uid = record ? record->GetValue<CNumberField<std::int32_t>>(615) : nullptr;
-  auto* text = record ? record->GetValue<CMemoField>(616) : nullptr;
-  if (!uid || !text) return -1;
-  return WriteSubChain(*m_pool, *record, values, head, [&](CDataRecord&, const CEventFieldValue& value) {
-    uid->m_value = static_cast<std::int32_t>(value.Uid());
-    text->m_text.assign(value.Value().data(), value.Value().size());
-  });
+  return WriteValueChain(*m_pool, GetWorkingRecord(kFieldValueType), m_partImages[kFieldValueImage],
+                         kFieldValueFields, values, head,
+                         [](const CEventFieldValue& value, auto& numbers, auto& texts) {
+                           numbers[0] = static_cast<std::int32_t>(value.Uid());
+                           texts[0] = value.Value();
+                         });
 }
 
 int CKVNDataFile::ReadFieldValues(CEventRecord& values, std::uint32_t head) {
@@ -153,16 +208,13 @@ int CKVNDataFile::ReadFieldValues(CEventRecord& values, std::uint32_t head) {
 }
 
 int CKVNDataFile::WriteAttachments(const ARRAY<CAttachment>& attachments, std::uint32_t& head) {
-  CDataRecord* record = GetWorkingRecord(kAttachmentType);
-  auto* path = record ? record->GetValue<CMemoField>(189) : nullptr;
-  auto* nickname = record ? record->GetValue<CMemoField>(190) : nullptr;
-  auto* kind = record ? record->GetValue<CNumberField<std::int32_t>>(191) : nullptr;
-  if (!path || !nickname || !kind) return -1;
-  return WriteSubChain(*m_pool, *record, attachments, head, [&](CDataRecord&, const CAttachment& attachment) {
-    path->m_text.assign(attachment.Path().data(), attachment.Path().size());
-    nickname->m_text.assign(attachment.Nickname().data(), attachment.Nickname().size());
-    kind->m_value = attachment.DocType();
-  });
+  return WriteValueChain(*m_pool, GetWorkingRecord(kAttachmentType), m_partImages[kAttachmentImage],
+                         kAttachmentFields, attachments, head,
+                         [](const CAttachment& attachment, auto& numbers, auto& texts) {
+                           numbers[0] = attachment.DocType();
+                           texts[0] = attachment.Path();
+                           texts[1] = attachment.Nickname();
+                         });
 }
 
 int CKVNDataFile::ReadAttachments(ARRAY<CAttachment>& attachments, std::uint32_t head) {
@@ -256,17 +308,14 @@ int CKVNDataFile::ReadAttachments(ARRAY<CAttachment>& attachments, std::uint32_t
 }
 
 int CKVNDataFile::WriteDisplaySettings(const cEVENT& event, std::uint32_t& head) {
-  CDataRecord* record = GetWorkingRecord(kDisplayType);
-  auto* kind = record ? record->GetValue<CNumberField<std::int32_t>>(576) : nullptr;
-  auto* shown = record ? record->GetValue<CNumberField<std::int32_t>>(598) : nullptr;
-  if (!kind || !shown) return -1;
   // The sets after the working chart's.
   const auto sets = std::views::iota(1, std::max(1, event.GraphicEventSetCount()));
-  return WriteSubChain(*m_pool, *record, sets, head, [&](CDataRecord&, int i) {
-    const CGraphicEvs* set = event.GetGraphicEventSet(i);
-    kind->m_value = set->GetReportType();
-    shown->m_value = set->GetUseable();
-  });
+  return WriteValueChain(*m_pool, GetWorkingRecord(kDisplayType), m_partImages[kDisplayImage], kDisplayFields, sets,
+                         head, [&](int i, auto& numbers, auto&) {
+                           const CGraphicEvs* set = event.GetGraphicEventSet(i);
+                           numbers[0] = set->GetReportType();
+                           numbers[1] = set->GetUseable();
+                         });
 }
 
 int CKVNDataFile::ReadDisplaySettings(cEVENT& event, std::uint32_t head) {

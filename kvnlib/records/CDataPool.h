@@ -29,6 +29,9 @@
 #include "kvnlib/records/RecordsMet.h"
 
 struct BUFF_FILE;
+namespace kvn::records {
+class ChainAppender;
+}
 
 class CDataPool {
  public:
@@ -203,6 +206,7 @@ class CDataPool {
   void SetMaxOffsetForTesting(std::uint32_t limit) { m_maxOffset = limit; }
 
  private:
+  friend class kvn::records::ChainAppender;  // appends records encoded elsewhere
   // Installs a view for the reads of one chain walk.
   class ViewScope {
    public:
