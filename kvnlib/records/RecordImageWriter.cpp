@@ -327,64 +327,67 @@ inline std::int64_t RecordImageWriter::EncodeFields(const Layout& layout, unsign
     const __CField& field = fields[f.index];
     const CFieldData* value = field.m_value.get();
     Kind kind = Kind::kNone;
-    std::int64_t stored = 0;
-    std::int64_t stated = 0;
     if (value) {
       // A value of another class than the layout's writes itself. The
       // same type_info object is the same class; another may name it too.
       const std::type_info& type = typeid(*value);
       if (&type != f.type && (!f.type || type != *f.type)) return kNotDirect;
       kind = f.kind;
-      stored = f.stored;
-      stated = f.stated;
-      if (kind == Kind::kMemo) {
-        const std::size_t length = static_cast<const CMemoField*>(value)->m_text.size();
-        // The fields after a text have their room only when it leaves it.
-        if (static_cast<std::size_t>(end - p) < kImageFieldHeader + length + (kEveryField ? 0 : f.after))
-          return kNoRoom;
-        stored = stated = static_cast<std::int64_t>(length);
-      }
     }
-    if (kEveryField && end - p < static_cast<std::int64_t>(kImageFieldHeader + stored)) return kNoRoom;
+    if constexpr (kEveryField) {
+      const std::size_t need =
+          kImageFieldHeader + (kind == Kind::kMemo ? static_cast<const CMemoField*>(value)->m_text.size()
+                                                   : (kind == Kind::kNone ? 0 : f.stored));
+      if (static_cast<std::size_t>(end - p) < need) return kNoRoom;
+    }
+    // The value first, after the header's room: a text's length makes the
+    // header's size and next link.
+    unsigned char* v = p + kImageFieldHeader;
+    std::uint32_t stated = f.stated;
+    switch (kind) {
+      case Kind::kNone: stated = 0; break;
+      case Kind::kBool: PutNumber<bool>(*value, v); break;
+      case Kind::kU8: PutNumber<std::uint8_t>(*value, v); break;
+      case Kind::kI16: PutNumber<std::int16_t>(*value, v); break;
+      case Kind::kU16: PutNumber<std::uint16_t>(*value, v); break;
+      case Kind::kI32: PutNumber<std::int32_t>(*value, v); break;
+      case Kind::kU32: PutNumber<std::uint32_t>(*value, v); break;
+      case Kind::kF32: PutNumber<float>(*value, v); break;
+      case Kind::kI64: PutNumber<std::int64_t>(*value, v); break;
+      case Kind::kF64: PutNumber<double>(*value, v); break;
+      case Kind::kMemo: {
+        const std::string& text = static_cast<const CMemoField*>(value)->m_text;
+        // The fields after a text have their room only when it leaves it.
+        if (!kEveryField && static_cast<std::size_t>(end - v) < text.size() + f.after) return kNoRoom;
+        if (!text.empty()) std::memcpy(v, text.data(), text.size());
+        v += text.size();
+        stated = static_cast<std::uint32_t>(text.size());
+        break;
+      }
+      case Kind::kBlob32: PutBlob<32>(*value, v); break;
+      case Kind::kBlob128: PutBlob<128>(*value, v); break;
+      case Kind::kBlob256: PutBlob<256>(*value, v); break;
+      case Kind::kDateTime:
+        static_cast<const CDateTimeField*>(value)->Encode(v, version);
+        v += f.stored;
+        unstated += f.stored - f.stated;
+        break;
+      case Kind::kBinding:
+        static_cast<const CBindingObjField*>(value)->m_object.EncodeStored(v, version);
+        v += f.stored;
+        break;
+      case Kind::kOther: return kNotDirect;
+      default: __builtin_unreachable();
+    }
     // The next field's offset; the last field's is set to 0 below.
-    const std::uint32_t next = here + static_cast<std::uint32_t>(kImageFieldHeader + stored);
+    const std::uint32_t next = here + static_cast<std::uint32_t>(v - p);
     EncodeLE(previousField, p);
     EncodeLE(next, p + 4);
     EncodeLE(field.m_id, p + 8);
     EncodeLE(field.m_flags, p + 12);
-    EncodeLE(static_cast<std::uint32_t>(stated), p + 16);
+    EncodeLE(stated, p + 16);
     lastHeader = p;
-    p += kImageFieldHeader;
-    switch (kind) {
-      case Kind::kNone: break;
-      case Kind::kBool: PutNumber<bool>(*value, p); break;
-      case Kind::kU8: PutNumber<std::uint8_t>(*value, p); break;
-      case Kind::kI16: PutNumber<std::int16_t>(*value, p); break;
-      case Kind::kU16: PutNumber<std::uint16_t>(*value, p); break;
-      case Kind::kI32: PutNumber<std::int32_t>(*value, p); break;
-      case Kind::kU32: PutNumber<std::uint32_t>(*value, p); break;
-      case Kind::kF32: PutNumber<float>(*value, p); break;
-      case Kind::kI64: PutNumber<std::int64_t>(*value, p); break;
-      case Kind::kF64: PutNumber<double>(*value, p); break;
-      case Kind::kMemo:
-        if (stored != 0)
-          std::memcpy(p, static_cast<const CMemoField*>(value)->m_text.data(), static_cast<std::size_t>(stored));
-        p += stored;
-        break;
-      case Kind::kBlob32: PutBlob<32>(*value, p); break;
-      case Kind::kBlob128: PutBlob<128>(*value, p); break;
-      case Kind::kBlob256: PutBlob<256>(*value, p); break;
-      case Kind::kDateTime:
-        static_cast<const CDateTimeField*>(value)->Encode(p, version);
-        p += stored;
-        unstated += stored - stated;
-        break;
-      case Kind::kBinding:
-        static_cast<const CBindingObjField*>(value)->m_object.EncodeStored(p, version);
-        p += stored;
-        break;
-      case Kind::kOther: return kNotDirect;
-    }
+    p = v;
     previousField = here;
     here = next;
   }
