@@ -31,9 +31,10 @@ constexpr std::uint32_t kTypeWordVersion = 259;
 constexpr std::uint32_t kLinkBytes = 8;
 constexpr std::uint32_t kFieldHeaderBytes = 20;
 // A record type's fields are looked up by id through a table while their
-// ids span no more than this, and their positions fit the table.
+// ids span no more than this, and their positions fit its bytes (below the
+// byte that marks no field).
 constexpr std::uint32_t kMostIndexedIds = 0x4000;
-constexpr std::size_t kMostIndexedFields = 0x7FFF;
+constexpr std::size_t kMostIndexedFields = 0xFF;
 
 int Fail(const RecordBounds& bounds, std::string reason) {
   if (bounds.error) *bounds.error = std::move(reason);
@@ -300,17 +301,17 @@ void CDataRecord::IndexPositions() {
   m_positions.clear();
   m_firstId = 0;
   const std::vector<__CField>& fields = m_work.m_fields;
-  if (fields.empty() || fields.size() > kMostIndexedFields) return;
+  if (fields.empty() || fields.size() >= kMostIndexedFields) return;
   const std::uint32_t first = fields.front().m_id;
   const std::uint32_t last = fields.back().m_id;
   if (last < first || last - first >= kMostIndexedIds) return;
   m_firstId = first;
-  m_positions.assign(std::size_t{last - first} + 1, -1);
+  m_positions.assign(std::size_t{last - first} + 1, kNoPosition);
   // From the back, so that an id held twice maps to its first field, as
   // the search finds it.
   for (std::size_t k = fields.size(); k-- > 0;) {
     const std::uint32_t slot = fields[k].m_id - first;
-    if (slot < m_positions.size()) m_positions[slot] = static_cast<std::int16_t>(k);
+    if (slot < m_positions.size()) m_positions[slot] = static_cast<std::uint8_t>(k);
   }
 }
 

@@ -152,7 +152,7 @@ class CDataRecord {
     if (slot < m_positions.size()) {
       const std::int32_t index = m_positions[slot];
       const std::vector<__CField>& fields = m_work.m_fields;
-      if (index >= 0 && static_cast<std::size_t>(index) < fields.size() &&
+      if (static_cast<std::size_t>(index) < fields.size() &&
           fields[static_cast<std::size_t>(index)].m_id == id &&
           (index == 0 || fields[static_cast<std::size_t>(index) - 1].m_id < id))
         return index;
@@ -160,7 +160,8 @@ class CDataRecord {
     return m_work.FindField(id);
   }
   // The positions of the fields the record was made with, by id less the
-  // lowest one (-1 between them); empty for ids spread too far apart.
+  // lowest one (kNoPosition between them); empty for ids spread too far
+  // apart and for types of more fields than a position holds.
   void IndexPositions();
 
   int LearnFieldOrder(BUFF_FILE* stream, const RecordBounds& bounds);
@@ -193,7 +194,8 @@ class CDataRecord {
   std::uint32_t m_coversVersion = 0;
   bool m_mayExtract = true;
 
-  std::vector<std::int16_t> m_positions;
+  static constexpr std::uint8_t kNoPosition = 0xFF;
+  std::vector<std::uint8_t> m_positions;
   std::uint32_t m_firstId = 0;
 
   // The field offsets of the record being read the plain way (kept to

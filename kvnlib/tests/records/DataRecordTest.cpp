@@ -35,13 +35,18 @@ TEST(DataRecordTemplateTest, FieldsComeOutSortedByIdWhateverTheOrderOfAdding) {
 // close together, far apart, at the ends of the range, ids the type lacks,
 // and after its template gained a field or its own field list changed.
 TEST(DataRecordTest, FieldsAreFoundByIdAsTheSearchFindsThem) {
-  const std::vector<std::vector<std::uint32_t>> cases = {
+  std::vector<std::vector<std::uint32_t>> cases = {
       {7},
       {1, 2, 3, 5, 8, 13, 800},
       {0, 0xFFFFFFFFu},
       {3, 17, 40, 0x80000000u},
       {100, 0x4000 + 99},
   };
+  // Types of more fields than the table holds positions, and of just as many.
+  for (const std::uint32_t count : {254u, 255u, 300u}) {
+    cases.emplace_back();
+    for (std::uint32_t id = 1; id <= count; ++id) cases.back().push_back(2 * id);
+  }
   for (const auto& ids : cases) {
     CDataRecordTemplate t(5);
     for (std::uint32_t id : ids) t.AddField(__CField(265, 408, id, U32Field(id)));
