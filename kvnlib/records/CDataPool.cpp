@@ -647,7 +647,8 @@ int CDataPool::WriteImage(const kvn::records::RecordImageWriter::Image& image, b
 int CDataPool::Written(CDataRecord& record, std::uint32_t own, std::uint32_t* offset) {
   record.m_prevLink = own;
   if (offset) *offset = own;
-  StartWriteback();
+  // Nearly always the write-behind thread hands the data to the disk.
+  if (!m_stream->behind) StartWriteback();
   return 0;
 }
 

@@ -242,8 +242,9 @@ class CDataPool {
   // written, -1 when refused (the write has failed), 1 when it must be
   // written another way (`linked` tells whether the last record's link was
   // set already).
-  int WriteInOnePass(const CDataRecord& source, const CDataRecord& record, std::int64_t at, std::uint32_t last,
-                     bool& linked);
+  // (Part of WriteRecord, which runs for every record: one call less.)
+  [[gnu::always_inline]] inline int WriteInOnePass(const CDataRecord& source, const CDataRecord& record,
+                                                   std::int64_t at, std::uint32_t last, bool& linked);
   // A record written at own: the chain of its type ends there now; 0.
   int Written(CDataRecord& record, std::uint32_t own, std::uint32_t* offset);
   void StartWriteback();

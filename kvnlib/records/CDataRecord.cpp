@@ -30,6 +30,11 @@ namespace {
 constexpr std::uint32_t kTypeWordVersion = 259;
 constexpr std::uint32_t kLinkBytes = 8;
 constexpr std::uint32_t kFieldHeaderBytes = 20;
+// A record type's fields are looked up by id through a table while their
+// ids span no more than this, and their positions fit its bytes (below the
+// byte that marks no field).
+constexpr std::uint32_t kMostIndexedIds = 0x4000;
+constexpr std::size_t kMostIndexedFields = 0xFF;
 
 int Fail(const RecordBounds& bounds, std::string reason) {
   if (bounds.error) *bounds.error = std::move(reason);
@@ -189,6 +194,7 @@ struct RecordReadWindow {
 }  // namespace
 
 CDataRecord::CDataRecord(const CDataRecordTemplate& tmpl) : m_template(&tmpl), m_work(tmpl) {
+  IndexPositions();
   m_mayExtract = std::any_of(tmpl.m_fields.begin(), tmpl.m_fields.end(),
                              [](const __CField& field) { return field.m_value && !ReadsOnlyItsBytes(*field.m_value); });
 }
@@ -291,24 +297,22 @@ std::int64_t CDataRecord::StoredLength(std::uint32_t version) const {
   return size;
 }
 
-__CField* CDataRecord::GetField(std::uint32_t id) {
-  const std::int32_t index = m_work.FindField(id);
-  return index < 0 ? nullptr : &m_work.m_fields[static_cast<std::size_t>(index)];
-}
-
-const __CField* CDataRecord::GetField(std::uint32_t id) const {
-  const std::int32_t index = m_work.FindField(id);
-  return index < 0 ? nullptr : &m_work.m_fields[static_cast<std::size_t>(index)];
-}
-
-CFieldData* CDataRecord::GetFieldValue(std::uint32_t id) {
-  __CField* field = GetField(id);
-  return field ? field->GetValue() : nullptr;
-}
-
-const CFieldData* CDataRecord::GetFieldValue(std::uint32_t id) const {
-  const __CField* field = GetField(id);
-  return field ? field->GetValue() : nullptr;
+void CDataRecord::IndexPositions() {
+  m_positions.clear();
+  m_firstId = 0;
+  const std::vector<__CField>& fields = m_work.m_fields;
+  if (fields.empty() || fields.size() >= kMostIndexedFields) return;
+  const std::uint32_t first = fields.front().m_id;
+  const std::uint32_t last = fields.back().m_id;
+  if (last < first || last - first >= kMostIndexedIds) return;
+  m_firstId = first;
+  m_positions.assign(std::size_t{last - first} + 1, kNoPosition);
+  // From the back, so that an id held twice maps to its first field, as
+  // the search finds it.
+  for (std::size_t k = fields.size(); k-- > 0;) {
+    const std::uint32_t slot = fields[k].m_id - first;
+    if (slot < m_positions.size()) m_positions[slot] = static_cast<std::uint8_t>(k);
+  }
 }
 
 bool CDataRecord::SetFieldValue(std::uint32_t id, const CFieldData& value) {

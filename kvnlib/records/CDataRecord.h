@@ -71,10 +71,22 @@ class CDataRecord {
   std::int64_t StoredLength(std::uint32_t version) const;
 
   // The working field or its value; null for an id the type lacks.
-  __CField* GetField(std::uint32_t id);
-  const __CField* GetField(std::uint32_t id) const;
-  CFieldData* GetFieldValue(std::uint32_t id);
-  const CFieldData* GetFieldValue(std::uint32_t id) const;
+  __CField* GetField(std::uint32_t id) {
+    const std::int32_t index = PositionOf(id);
+    return index < 0 ? nullptr : &m_work.m_fields[static_cast<std::size_t>(index)];
+  }
+  const __CField* GetField(std::uint32_t id) const {
+    const std::int32_t index = PositionOf(id);
+    return index < 0 ? nullptr : &m_work.m_fields[static_cast<std::size_t>(index)];
+  }
+  CFieldData* GetFieldValue(std::uint32_t id) {
+    __CField* field = GetField(id);
+    return field ? field->GetValue() : nullptr;
+  }
+  const CFieldData* GetFieldValue(std::uint32_t id) const {
+    const __CField* field = GetField(id);
+    return field ? field->GetValue() : nullptr;
+  }
   // The value as class V; null when the type lacks the id or the field
   // holds another class.
   // (A value of exactly class V, the common case, is recognised by its
@@ -131,6 +143,27 @@ class CDataRecord {
   std::uint32_t m_reserved = 0;
 
  private:
+  // The position of the working field with the id, as m_work.FindField
+  // gives it: taken from m_positions when the field there still has the id
+  // and the field before it a lower one (fields are written and read by
+  // id, by the million), else searched for.
+  std::int32_t PositionOf(std::uint32_t id) const {
+    const std::uint32_t slot = id - m_firstId;
+    if (slot < m_positions.size()) {
+      const std::int32_t index = m_positions[slot];
+      const std::vector<__CField>& fields = m_work.m_fields;
+      if (static_cast<std::size_t>(index) < fields.size() &&
+          fields[static_cast<std::size_t>(index)].m_id == id &&
+          (index == 0 || fields[static_cast<std::size_t>(index) - 1].m_id < id))
+        return index;
+    }
+    return m_work.FindField(id);
+  }
+  // The positions of the fields the record was made with, by id less the
+  // lowest one (kNoPosition between them); empty for ids spread too far
+  // apart and for types of more fields than a position holds.
+  void IndexPositions();
+
   int LearnFieldOrder(BUFF_FILE* stream, const RecordBounds& bounds);
   // The fields of the learned order, after ResetForRead, reading the
   // stream's buffer in place (see RecordReadMode.h). With resetCovered, the
@@ -160,6 +193,10 @@ class CDataRecord {
   std::vector<FieldPlan> m_plans;
   std::uint32_t m_coversVersion = 0;
   bool m_mayExtract = true;
+
+  static constexpr std::uint8_t kNoPosition = 0xFF;
+  std::vector<std::uint8_t> m_positions;
+  std::uint32_t m_firstId = 0;
 
   // The field offsets of the record being read the plain way (kept to
   // reuse their storage: records are read by the hundred thousand).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <limits>
 #include <typeinfo>
 
 #include "kvnlib/foundation/BUFF_FILE.h"
@@ -22,6 +23,9 @@ constexpr std::size_t kImageFieldHeader = 20;
 // Record types above this are written the plain way (the data file's go to
 // 1034).
 constexpr std::size_t kMostImageTypes = 4096;
+// A layout whose fields take this much or more has no fixed part: each of
+// its fields' room is checked.
+constexpr std::int64_t kMostFixed = 0x7FFFFFFF;
 
 std::atomic<bool> g_plainRecordWrites{false};
 
@@ -93,6 +97,15 @@ const RecordImageWriter::Layout& RecordImageWriter::MakeLayout(const __CDataReco
     f.stated = kind == Kind::kDateTime ? CDateTimeField::kStatedSize : f.stored;
     layout.stored.push_back(f);
   }
+  // What the fields after each one take at most, and the whole record
+  // (none, when too large for any room: then every field is checked).
+  std::int64_t after = 0;
+  for (auto f = layout.stored.rbegin(); f != layout.stored.rend(); ++f) {
+    f->after = static_cast<std::uint32_t>(std::min<std::int64_t>(after, kMostFixed));
+    after += static_cast<std::int64_t>(kImageFieldHeader) + f->stored;
+  }
+  const std::int64_t head = 16 + (version >= kImageTypeWordVersion ? 2 : 0);
+  layout.fixed = after < kMostFixed ? head + after : std::numeric_limits<std::int64_t>::max();
   layout.inPlace = std::none_of(layout.stored.begin(), layout.stored.end(),
                                 [](const Field& f) { return f.kind == Kind::kOther; });
   layout.built = true;
@@ -294,79 +307,92 @@ int RecordImageWriter::Write(BUFF_FILE* s, const __CDataRecord& work, std::uint3
   return out - start == length ? 0 : -1;
 }
 
-std::int64_t RecordImageWriter::Encode(unsigned char* const out, std::int64_t room, std::int64_t at,
-                                       const __CDataRecord& work, std::uint32_t reserved, std::uint32_t previous,
-                                       std::uint32_t version) {
-  if (work.m_type >= kMostImageTypes) return kNotDirect;
-  const Layout& layout = LayoutOf(work, version);
-  if (!layout.inPlace) return kNotDirect;
+template <bool kEveryField>
+inline std::int64_t RecordImageWriter::EncodeFields(const Layout& layout, unsigned char* const out, std::int64_t room,
+                                             std::int64_t at, const __CDataRecord& work, std::uint32_t reserved,
+                                             std::uint32_t previous, std::uint32_t version) {
   const bool typed = version >= kImageTypeWordVersion;
   const std::int64_t head = 16 + (typed ? 2 : 0);
-  if (room < head) return kNoRoom;
+  if (kEveryField && room < head) return kNoRoom;
   const unsigned char* const end = out + room;
   unsigned char* p = out + head;
   unsigned char* lastHeader = nullptr;
   std::uint32_t previousField = 0;
   std::uint32_t here = static_cast<std::uint32_t>(at + head);
-  std::int64_t sizeWord = 16 + (typed ? 4 : 0);
+  // The bytes stored beyond the sizes stated (a date-time's padding): the
+  // size word is the record's length less those.
+  std::int64_t unstated = 0;
+  const __CField* const fields = work.m_fields.data();
   for (const Field& f : layout.stored) {
-    const __CField& field = work.m_fields[f.index];
+    const __CField& field = fields[f.index];
     const CFieldData* value = field.m_value.get();
     Kind kind = Kind::kNone;
-    std::int64_t stored = 0;
-    std::int64_t stated = 0;
     if (value) {
-      // A value of another class than the layout's writes itself.
-      if (!f.type || typeid(*value) != *f.type) return kNotDirect;
+      // A value of another class than the layout's writes itself. The
+      // same type_info object is the same class; another may name it too.
+      const std::type_info& type = typeid(*value);
+      if (&type != f.type && (!f.type || type != *f.type)) return kNotDirect;
       kind = f.kind;
-      stored = f.stored;
-      stated = f.stated;
-      if (kind == Kind::kMemo)
-        stored = stated = static_cast<std::int64_t>(static_cast<const CMemoField*>(value)->m_text.size());
     }
-    if (end - p < static_cast<std::int64_t>(kImageFieldHeader) + stored) return kNoRoom;
+    if constexpr (kEveryField) {
+      const std::size_t need =
+          kImageFieldHeader + (kind == Kind::kMemo ? static_cast<const CMemoField*>(value)->m_text.size()
+                                                   : (kind == Kind::kNone ? 0 : f.stored));
+      if (static_cast<std::size_t>(end - p) < need) return kNoRoom;
+    }
+    // The value first, after the header's room: a text's length makes the
+    // header's size and next link.
+    unsigned char* v = p + kImageFieldHeader;
+    std::uint32_t stated = f.stated;
+    switch (kind) {
+      case Kind::kNone: stated = 0; break;
+      case Kind::kBool: PutNumber<bool>(*value, v); break;
+      case Kind::kU8: PutNumber<std::uint8_t>(*value, v); break;
+      case Kind::kI16: PutNumber<std::int16_t>(*value, v); break;
+      case Kind::kU16: PutNumber<std::uint16_t>(*value, v); break;
+      case Kind::kI32: PutNumber<std::int32_t>(*value, v); break;
+      case Kind::kU32: PutNumber<std::uint32_t>(*value, v); break;
+      case Kind::kF32: PutNumber<float>(*value, v); break;
+      case Kind::kI64: PutNumber<std::int64_t>(*value, v); break;
+      case Kind::kF64: PutNumber<double>(*value, v); break;
+      case Kind::kMemo: {
+        const std::string& text = static_cast<const CMemoField*>(value)->m_text;
+        // The fields after a text have their room only when it leaves it.
+        if (!kEveryField && static_cast<std::size_t>(end - v) < text.size() + f.after) return kNoRoom;
+        if (!text.empty()) std::memcpy(v, text.data(), text.size());
+        v += text.size();
+        stated = static_cast<std::uint32_t>(text.size());
+        break;
+      }
+      case Kind::kBlob32: PutBlob<32>(*value, v); break;
+      case Kind::kBlob128: PutBlob<128>(*value, v); break;
+      case Kind::kBlob256: PutBlob<256>(*value, v); break;
+      case Kind::kDateTime:
+        static_cast<const CDateTimeField*>(value)->Encode(v, version);
+        v += f.stored;
+        unstated += f.stored - f.stated;
+        break;
+      case Kind::kBinding:
+        static_cast<const CBindingObjField*>(value)->m_object.EncodeStored(v, version);
+        v += f.stored;
+        break;
+      case Kind::kOther: return kNotDirect;
+      default: __builtin_unreachable();
+    }
     // The next field's offset; the last field's is set to 0 below.
-    const std::uint32_t next = here + static_cast<std::uint32_t>(kImageFieldHeader + stored);
+    const std::uint32_t next = here + static_cast<std::uint32_t>(v - p);
     EncodeLE(previousField, p);
     EncodeLE(next, p + 4);
     EncodeLE(field.m_id, p + 8);
     EncodeLE(field.m_flags, p + 12);
-    EncodeLE(static_cast<std::uint32_t>(stated), p + 16);
+    EncodeLE(stated, p + 16);
     lastHeader = p;
-    p += kImageFieldHeader;
-    switch (kind) {
-      case Kind::kNone: break;
-      case Kind::kBool: PutNumber<bool>(*value, p); break;
-      case Kind::kU8: PutNumber<std::uint8_t>(*value, p); break;
-      case Kind::kI16: PutNumber<std::int16_t>(*value, p); break;
-      case Kind::kU16: PutNumber<std::uint16_t>(*value, p); break;
-      case Kind::kI32: PutNumber<std::int32_t>(*value, p); break;
-      case Kind::kU32: PutNumber<std::uint32_t>(*value, p); break;
-      case Kind::kF32: PutNumber<float>(*value, p); break;
-      case Kind::kI64: PutNumber<std::int64_t>(*value, p); break;
-      case Kind::kF64: PutNumber<double>(*value, p); break;
-      case Kind::kMemo:
-        if (stored != 0)
-          std::memcpy(p, static_cast<const CMemoField*>(value)->m_text.data(), static_cast<std::size_t>(stored));
-        p += stored;
-        break;
-      case Kind::kBlob32: PutBlob<32>(*value, p); break;
-      case Kind::kBlob128: PutBlob<128>(*value, p); break;
-      case Kind::kBlob256: PutBlob<256>(*value, p); break;
-      case Kind::kDateTime:
-        static_cast<const CDateTimeField*>(value)->Encode(p, version);
-        p += stored;
-        break;
-      case Kind::kBinding:
-        static_cast<const CBindingObjField*>(value)->m_object.EncodeStored(p, version);
-        p += stored;
-        break;
-      case Kind::kOther: return kNotDirect;
-    }
-    sizeWord += static_cast<std::int64_t>(kImageFieldHeader) + stated;
+    p = v;
     previousField = here;
     here = next;
   }
+  const std::int64_t length = p - out;
+  const std::int64_t sizeWord = length - head + 16 + (typed ? 4 : 0) - unstated;
   if (sizeWord > 0xFFFFFFFFll) return -1;
   if (lastHeader) EncodeLE(std::uint32_t{0}, lastHeader + 4);
   EncodeLE(previous, out);
@@ -374,7 +400,17 @@ std::int64_t RecordImageWriter::Encode(unsigned char* const out, std::int64_t ro
   EncodeLE(reserved, out + 8);
   EncodeLE(static_cast<std::uint32_t>(sizeWord), out + 12);
   if (typed) EncodeLE(work.m_type, out + 16);
-  return p - out;
+  return length;
+}
+
+std::int64_t RecordImageWriter::Encode(unsigned char* const out, std::int64_t room, std::int64_t at,
+                                       const __CDataRecord& work, std::uint32_t reserved, std::uint32_t previous,
+                                       std::uint32_t version) {
+  if (work.m_type >= kMostImageTypes) return kNotDirect;
+  const Layout& layout = LayoutOf(work, version);
+  if (!layout.inPlace) return kNotDirect;
+  if (room >= layout.fixed) return EncodeFields<false>(layout, out, room, at, work, reserved, previous, version);
+  return EncodeFields<true>(layout, out, room, at, work, reserved, previous, version);
 }
 
 bool RecordImageWriter::MakeImage(const __CDataRecord& work, std::uint32_t reserved, std::uint32_t version,

@@ -113,12 +113,17 @@ class RecordImageWriter {
     // the size the header states (a text's: 0, its length is added).
     std::uint32_t stored = 0;
     std::uint32_t stated = 0;
+    // The most bytes the fields after this one take, their texts empty.
+    std::uint32_t after = 0;
   };
   struct Layout {
     std::uint16_t type = 0;
     std::uint32_t version = 0;
     std::size_t fieldCount = 0;
     std::vector<Field> stored;  // in write order
+    // The most bytes the record takes, its texts empty: given that much
+    // room, only a text needs its room checked.
+    std::int64_t fixed = 0;
     bool built = false;
     bool inPlace = false;  // no stored value writes itself
   };
@@ -132,6 +137,13 @@ class RecordImageWriter {
     return MakeLayout(work, version);
   }
   const Layout& MakeLayout(const __CDataRecord& work, std::uint32_t version);
+  // Encode's work once the layout is known; kEveryField checks the room
+  // before every field, else only before texts (the room holds the
+  // layout's fixed part).
+  template <bool kEveryField>
+  [[gnu::always_inline]] static std::int64_t EncodeFields(const Layout& layout, unsigned char* out, std::int64_t room, std::int64_t at,
+                                   const __CDataRecord& work, std::uint32_t reserved, std::uint32_t previous,
+                                   std::uint32_t version);
 
   // One stored value of the record being written.
   struct Slot {

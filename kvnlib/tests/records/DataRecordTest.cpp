@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "kvnlib/records/CDataPool.h"
 #include "kvnlib/records/CMemoField.h"
@@ -27,6 +29,48 @@ TEST(DataRecordTemplateTest, FieldsComeOutSortedByIdWhateverTheOrderOfAdding) {
   EXPECT_EQ(ids, (std::vector<std::uint32_t>{3, 17, 40, 0x80000000u}));
   EXPECT_EQ(t.FindField(40), 2);
   EXPECT_EQ(t.FindField(41), -1);
+}
+
+// A record finds its fields by id as the template's search does: ids
+// close together, far apart, at the ends of the range, ids the type lacks,
+// and after its template gained a field or its own field list changed.
+TEST(DataRecordTest, FieldsAreFoundByIdAsTheSearchFindsThem) {
+  std::vector<std::vector<std::uint32_t>> cases = {
+      {7},
+      {1, 2, 3, 5, 8, 13, 800},
+      {0, 0xFFFFFFFFu},
+      {3, 17, 40, 0x80000000u},
+      {100, 0x4000 + 99},
+  };
+  // Types of more fields than the table holds positions, and of just as many.
+  for (const std::uint32_t count : {254u, 255u, 300u}) {
+    cases.emplace_back();
+    for (std::uint32_t id = 1; id <= count; ++id) cases.back().push_back(2 * id);
+  }
+  for (const auto& ids : cases) {
+    CDataRecordTemplate t(5);
+    for (std::uint32_t id : ids) t.AddField(__CField(265, 408, id, U32Field(id)));
+    CDataRecord r(t);
+    auto expectAsSearched = [&](const char* when) {
+      std::vector<std::uint32_t> probes = {0, 1, 0xFFFFFFFFu, 0x7FFFFFFFu};
+      for (const __CField& f : r.m_work.m_fields)
+        for (std::uint32_t d : {0u, 1u, 0xFFFFFFFFu}) probes.push_back(f.m_id + d);
+      for (std::uint32_t id : probes) {
+        const std::int32_t k = r.m_work.FindField(id);
+        const __CField* want = k < 0 ? nullptr : &r.m_work.m_fields[static_cast<std::size_t>(k)];
+        EXPECT_EQ(r.GetField(id), want) << when << ", id " << id;
+        EXPECT_EQ(std::as_const(r).GetFieldValue(id), want ? want->GetValue() : nullptr) << when << ", id " << id;
+      }
+    };
+    expectAsSearched("as made");
+    t.AddField(__CField(265, 408, 4, U32Field(4)));
+    r.ResetToTemplate();
+    expectAsSearched("after the template gained a field");
+    ASSERT_NE(r.GetValue<U32Field>(4), nullptr);
+    EXPECT_EQ(r.GetValue<U32Field>(4)->m_value, 4u);
+    r.m_work.m_fields.erase(r.m_work.m_fields.begin());
+    expectAsSearched("after the first field was dropped");
+  }
 }
 
 TEST(DataRecordTest, SizeCountsTheFieldsOfTheVersionOnly) {

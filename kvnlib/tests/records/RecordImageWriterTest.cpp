@@ -4,6 +4,7 @@
 // stream's buffer), in interleaved chains, written once each way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -97,7 +98,11 @@ class RecordImageWriterTest : public ::testing::Test {
     if (auto* date = r.GetValue<CDateField>(112)) date->m_extra = pick(1000);
     for (auto& b : r.GetValue<CBlobField<unsigned char, 32>>(113)->m_data) b = static_cast<unsigned char>(pick(256));
     r.GetValue<CBlobField<unsigned char, 128>>(114)->m_data[static_cast<std::size_t>(pick(128))] = 7;
+    // Now and then without the largest value: shorter than its type's
+    // layout says, also where the room left is less than the layout's.
+    if (!r.GetFieldValue(115)) r.GetField(115)->SetValue(CBlobField<unsigned char, 256>());
     r.GetValue<CBlobField<unsigned char, 256>>(115)->m_data[static_cast<std::size_t>(pick(256))] = 9;
+    if (i % 3 == 0) r.GetField(115)->m_value.reset();
     BINDING_OBJ& placement = r.GetValue<CBindingObjField>(116)->m_object;
     placement = BINDING_OBJ(pick(100), pick(3) == 0 ? -0.0 : pick(100), 200.25, -300);
     placement.Show(pick(2) == 0);
@@ -215,6 +220,39 @@ TEST_F(RecordImageWriterTest, ImagesHoldThePlainBytes) {
     EXPECT_EQ(a.size(), b.size());
     EXPECT_TRUE(a == b) << "the files differ first at byte "
                         << std::distance(a.begin(), std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first);
+  }
+}
+
+// Encoded into exactly the room it needs, a record gives the bytes it
+// gives with room to spare and writes nothing past that room; one byte
+// less is too little. Records with every value, with fewer bytes than
+// their type's layout (the largest value missing) and with texts of
+// several lengths, at offsets where the layout's part fits and where not.
+TEST_F(RecordImageWriterTest, EncodesIntoExactlyTheRoomNeeded) {
+  std::mt19937 random(29);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  RecordImageWriter writer;
+  CDataRecord ten(schema.ten);
+  constexpr unsigned char kGuard = 0xA5;
+  for (int i = 1; i < 60; ++i) {
+    Fill(ten, i, pick, random);
+    ten.GetField(106)->SetValue(CNumberField<std::uint32_t>(7));  // every value encoded in place
+    ten.GetValue<CMemoField>(110)->m_text.assign(static_cast<std::size_t>(pick(3) * pick(300)), 'q');
+    for (const std::uint32_t version : {408u, 280u}) {
+      SCOPED_TRACE("record " + std::to_string(i) + ", version " + std::to_string(version));
+      const std::int64_t at = 1000 + 7 * i;
+      std::vector<unsigned char> spare(1 << 16);
+      const std::int64_t length =
+          writer.Encode(spare.data(), static_cast<std::int64_t>(spare.size()), at, ten.m_work, 5, 77, version);
+      ASSERT_GT(length, 0);
+      std::vector<unsigned char> exact(static_cast<std::size_t>(length) + 64, kGuard);
+      EXPECT_EQ(writer.Encode(exact.data(), length, at, ten.m_work, 5, 77, version), length);
+      EXPECT_TRUE(std::equal(exact.begin(), exact.begin() + length, spare.begin()));
+      EXPECT_EQ(std::count(exact.begin() + length, exact.end(), kGuard), 64);
+      std::vector<unsigned char> short1(static_cast<std::size_t>(length) + 64, kGuard);
+      EXPECT_EQ(writer.Encode(short1.data(), length - 1, at, ten.m_work, 5, 77, version), RecordImageWriter::kNoRoom);
+      EXPECT_EQ(std::count(short1.begin() + (length - 1), short1.end(), kGuard), 65);
+    }
   }
 }
 
