@@ -114,7 +114,7 @@ TEST_F(Duration, AppendedTextIsTheFormattedText) {
     for (int u = DTU_YEARS; u <= DTU_SECONDS; ++u) {
       if ((units & (1u << (u - 1))) == 0) continue;
       const std::int64_t magnitude =
-          random() % 3 == 0 ? static_cast<std::int64_t>(random() >> (random() % 64 + 1)) : pick(magnitudes);
+          random() % 3 == 0 ? static_cast<std::int64_t>(random() >> (random() % 63 + 1)) : pick(magnitudes);
       const std::int64_t fraction = random() % 3 == 0 ? static_cast<std::int64_t>(random() % kOne) : pick(fractions);
       const CBigNumber count(magnitude, fraction);
       d.Set(u, random() % 2 ? -count : count);
