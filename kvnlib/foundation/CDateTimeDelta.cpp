@@ -303,28 +303,7 @@ bool CDateTimeDelta::SameCounts(const CDateTimeDelta& other) const {
 
 std::string CDateTimeDelta::Format(bool builtInWords) const {
   std::string text;
-  for (int u = DTU_YEARS; u <= DTU_SECONDS; ++u) {
-    if (!Has(u) || Count(u).IsZeroValue()) continue;
-    const CBigNumber& c = Count(u);
-    std::int64_t whole = c.GetMagnitude();
-    std::string decimals;
-    if (c.HasFraction()) {
-      // Hundredths, halves up; 0.995 and above carry into the whole part.
-      const auto hundredths = static_cast<std::int64_t>(std::floor(c.GetFraction(100.0) + 0.5));
-      if (hundredths >= 100 && whole == std::numeric_limits<std::int64_t>::max()) {
-        decimals = ".99";  // the largest count cannot carry
-      } else if (hundredths >= 100) {
-        ++whole;
-      } else {
-        decimals = "." + std::to_string(hundredths / 10);
-        if (hundredths % 10 != 0) decimals += std::to_string(hundredths % 10);
-      }
-    }
-    const bool plural = whole > 1 || !decimals.empty();
-    if (!text.empty()) text += ' ';
-    text += std::to_string(whole) + decimals + ' ' + GetShortUnitWords(builtInWords, plural)[u];
-  }
-  if (!text.empty() && IsNegative()) text.insert(text.begin(), '-');
+  AppendFormat(text, builtInWords);
   return text;
 }
 
@@ -356,7 +335,8 @@ void CDateTimeDelta::AppendFormat(std::string& out, bool builtInWords) const {
       *end++ = '-';
     first = false;
     std::int64_t whole = c.GetMagnitude();
-    // Hundredths, halves up, as Format rounds them; -1 when none are shown.
+    // Hundredths, halves up; 0.995 and above carry into the whole part;
+    // -1 when none are shown.
     int hundredths = c.HasFraction() ? static_cast<int>(std::floor(c.GetFraction(100.0) + 0.5)) : -1;
     if (hundredths >= 100 && whole == std::numeric_limits<std::int64_t>::max()) {
       hundredths = 99;  // the largest count cannot carry

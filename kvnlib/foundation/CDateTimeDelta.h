@@ -75,8 +75,8 @@ class CDateTimeDelta {
 
   // "2 yrs 3 days", "1.5 days", "-3 days": short unit words.
   std::string Format(bool builtInWords = false) const;
-  // Appends what Format gives to out, without a string made per unit: a
-  // save formats the duration of every event.
+  // Appends what Format gives to out, without a string made per unit (a
+  // save formats the duration of every event in the record's own text).
   void AppendFormat(std::string& out, bool builtInWords = false) const;
   // "day 12": long singular words with the signed whole counts not below the
   // minimum.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -91,11 +92,42 @@ TEST_F(Duration, Formatting) {
   EXPECT_EQ(Delta(2, DTU_QUARTERS).Format(false), "2 Q");
 }
 
-// The appended text is what Format gives, over deltas of every unit and
-// sign, zero and negative zero counts, fractions on either side of each
-// rounding step (0.995 and above carry; the largest count cannot) and
-// counts up to the largest, with both word sets.
-TEST_F(Duration, AppendedTextIsTheFormattedText) {
+// The text of a delta spelled out term by term, the plain way: each count
+// with its hundredths (halves up, 0.995 and above carrying, except for the
+// largest count), its unit word (plural unless exactly one), the sign of
+// the delta in front.
+std::string SpelledOut(const CDateTimeDelta& d, bool builtInWords) {
+  std::string text;
+  for (int u = DTU_YEARS; u <= DTU_SECONDS; ++u) {
+    if (!d.Has(u) || d.Get(u).IsZeroValue()) continue;
+    const CBigNumber& c = d.Get(u);
+    std::int64_t whole = c.GetMagnitude();
+    std::string decimals;
+    if (c.HasFraction()) {
+      const auto hundredths = static_cast<std::int64_t>(std::floor(c.GetFraction(100.0) + 0.5));
+      if (hundredths >= 100 && whole == std::numeric_limits<std::int64_t>::max()) {
+        decimals = ".99";
+      } else if (hundredths >= 100) {
+        ++whole;
+      } else {
+        decimals = "." + std::to_string(hundredths / 10);
+        if (hundredths % 10 != 0) decimals += std::to_string(hundredths % 10);
+      }
+    }
+    const bool plural = whole > 1 || !decimals.empty();
+    if (!text.empty()) text += ' ';
+    text += std::to_string(whole) + decimals + ' ' + GetShortUnitWords(builtInWords, plural)[u];
+  }
+  if (!text.empty() && d.IsNegative()) text.insert(text.begin(), '-');
+  return text;
+}
+
+// Format and AppendFormat give the spelled-out text, over deltas of every
+// unit and sign, zero and negative zero counts, fractions on either side
+// of each rounding step (0.995 and above carry; the largest count cannot)
+// and counts up to the largest, with both word sets; appending keeps what
+// the string held.
+TEST_F(Duration, FormattedTextSpellsOutEveryTerm) {
   std::mt19937_64 random(20261218);
   constexpr std::int64_t kOne = CBigNumber::FRACTION_ONE;
   // Raw fractions whose hundredths lie just below and at a half, and at the
@@ -123,11 +155,23 @@ TEST_F(Duration, AppendedTextIsTheFormattedText) {
   }
   for (const bool builtIn : {true, false}) {
     for (const CDateTimeDelta& d : deltas) {
+      const std::string expected = SpelledOut(d, builtIn);
+      ASSERT_EQ(d.Format(builtIn), expected) << builtIn;
       std::string text = "before ";
       d.AppendFormat(text, builtIn);
-      ASSERT_EQ(text, "before " + d.Format(builtIn)) << builtIn;
+      ASSERT_EQ(text, "before " + expected) << builtIn;
     }
   }
+  // The edges by their texts.
+  constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+  CDateTimeDelta largest, carried, twoTerms;
+  largest.Set(DTU_DAYS, CBigNumber(kMost, kOne - 1));
+  carried.Set(DTU_HOURS, CBigNumber(9, kOne * 996 / 1000));
+  twoTerms.Set(DTU_YEARS, -CBigNumber(1));
+  twoTerms.Set(DTU_MINUTES, CBigNumber(12, kOne / 2));
+  EXPECT_EQ(largest.Format(true), "9223372036854775807.99 days");
+  EXPECT_EQ(carried.Format(true), "10 hrs");
+  EXPECT_EQ(twoTerms.Format(true), "-1 yr 12.5 mins");
   std::string text;
   Delta(-1.5, DTU_DAYS).AppendFormat(text, true);
   EXPECT_EQ(text, "-1.5 days");
