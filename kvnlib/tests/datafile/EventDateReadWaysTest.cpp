@@ -1,14 +1,16 @@
 // The dates of the events come out of a file the same whether each event
 // takes them in one call or by setting its start, duration and end one by
 // one (the way plain record reads keep): a saved document with dates of
-// every shape, whole and with bytes damaged, and files of the versions
-// that store the dates in the event records alone, read both ways.
+// every shape, whole and with bytes of its date records damaged, and files
+// of the versions that store the dates in the event records alone, read
+// both ways.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "kvnlib/records/RecordReadMode.h"
 #include "kvnlib/tests/datafile/DocumentFixture.h"
@@ -20,16 +22,26 @@ using namespace kvntest;
 
 namespace {
 
+// Record reads of one way for as long as it stands.
+class RecordReadWay {
+ public:
+  explicit RecordReadWay(bool plain) { kvn::records::SetPlainRecordReadsForTesting(plain); }
+  ~RecordReadWay() { kvn::records::SetPlainRecordReadsForTesting(false); }
+  RecordReadWay(const RecordReadWay&) = delete;
+  RecordReadWay& operator=(const RecordReadWay&) = delete;
+};
+
 // What a read gave: its result and the dates of every event.
 std::string DatesReadTranscript(const std::string& path, bool plain) {
-  kvn::records::SetPlainRecordReadsForTesting(plain);
   Document d;
-  const int result = d.Read(path);
-  kvn::records::SetPlainRecordReadsForTesting(false);
-  std::ostringstream out;
-  out << result << ' ' << (result != 0 ? LastError() : "") << '\n';
-  for (int i = 0; i < d.events.Length(); ++i) out << i << ' ' << EventDatesTranscript(d.events[i]);
-  return out.str();
+  int result = 0;
+  {
+    const RecordReadWay way(plain);
+    result = d.Read(path);
+  }
+  std::string out = std::to_string(result) + ' ' + (result != 0 ? LastError() : "") + '\n';
+  for (int i = 0; i < d.events.Length(); ++i) out += std::to_string(i) + ' ' + EventDatesTranscript(d.events[i]);
+  return out;
 }
 
 TEST(EventDateReadWaysTest, SavedDatesOfEveryShapeReadTheSameBothWays) {
@@ -61,16 +73,23 @@ TEST(EventDateReadWaysTest, SavedDatesOfEveryShapeReadTheSameBothWays) {
   EXPECT_EQ(DatesReadTranscript(path, false), plain);
   EXPECT_EQ(plain.rfind("0 \n", 0), 0u);
   EXPECT_NE(plain.find("\n" + std::to_string(n - 1) + " entered"), std::string::npos);
-  // Damaged copies: a few bytes overwritten anywhere in the data.
+  // Damaged copies: one byte near a stored duration text overwritten, so
+  // that the damage falls on the date-time records (sizes, ids, links,
+  // dates and texts) and on the event records around them.
+  const std::string marker = "4 mos 14 days";
+  std::vector<std::size_t> texts;
+  for (auto at = std::search(whole.begin(), whole.end(), marker.begin(), marker.end()); at != whole.end();
+       at = std::search(at + 1, whole.end(), marker.begin(), marker.end()))
+    texts.push_back(static_cast<std::size_t>(at - whole.begin()));
+  ASSERT_GT(texts.size(), 10u);
   std::mt19937 random(20261218);
-  auto pick = [&](std::uint32_t count) { return static_cast<std::uint32_t>(random() % count); };
   int changed = 0;
-  for (int c = 0; c < 40; ++c) {
-    SCOPED_TRACE("damage " + std::to_string(c));
+  for (int c = 0; c < 60; ++c) {
+    const std::size_t at = texts[random() % texts.size()] + random() % 96 - 64;
+    const auto value = static_cast<unsigned char>(random() % 256);
+    SCOPED_TRACE("byte " + std::to_string(at) + " = " + std::to_string(value));
     Bytes bytes = whole;
-    const int count = 1 + static_cast<int>(pick(6));
-    for (int k = 0; k < count; ++k)
-      bytes[200 + pick(static_cast<std::uint32_t>(bytes.size() - 200))] = static_cast<unsigned char>(pick(256));
+    bytes[at] = value;
     WriteFile(path, bytes);
     const std::string damagedPlain = DatesReadTranscript(path, true);
     EXPECT_EQ(DatesReadTranscript(path, false), damagedPlain);
