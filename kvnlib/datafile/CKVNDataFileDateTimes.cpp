@@ -9,6 +9,7 @@
 #include "kvnlib/datafile/RecordFields.h"
 #include "kvnlib/datafile/RecordPositions.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
+#include "kvnlib/records/RecordReadMode.h"
 #include "kvnlib/records/RecordImageWriter.h"
 
 using namespace kvn::datafile;
@@ -93,13 +94,20 @@ int CKVNDataFile::ApplyEventDateTimes(EVENT_ARRAY& events) {
   m_pool->ForEachInChain(head, kDateTimeType, [&](CDataRecord& r) {
     if (k >= events.Length()) return false;
     cEVENT& event = events[k++];
-    // The instants are worked out once, when the end is set.
-    event.set_start_date_before_end(dateOf(r, 0, 181));
+    const CFuzzyDateTime& start = dateOf(r, 0, 181);
     const auto* duration = values.Get<CMemoField>(r, 2, 660);
-    durations.SetDuration(event, duration ? duration->m_text.c_str() : "");
-    event.set_end_date(dateOf(r, 1, 182), event.duration().IsZero());
-    // A list of many events keeps only the values read.
-    event.DropDateInterpretations();
+    const char* text = duration ? duration->m_text.c_str() : "";
+    if (kvn::records::PlainRecordReads()) {
+      // One by one, as the dates set at once must leave the event: the
+      // instants are worked out once, when the end is set, and a list of
+      // many events keeps only the values read.
+      event.set_start_date_before_end(start);
+      durations.SetDuration(event, text);
+      event.set_end_date(dateOf(r, 1, 182), event.duration().IsZero());
+      event.DropDateInterpretations();
+    } else {
+      event.SetDatesAsRead(start, durations.Parse(text, event.DurationTextUnitWithStart(start)), dateOf(r, 1, 182));
+    }
     return true;
   });
   return k;

@@ -18,6 +18,7 @@
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/records/RecordImageWriter.h"
 #include "kvnlib/records/CDateField.h"
+#include "kvnlib/records/RecordReadMode.h"
 #include "kvnlib/records/RecordsMet.h"
 
 using namespace kvn::datafile;
@@ -223,10 +224,17 @@ void CKVNDataFile::SetRecordDates(cEVENT& event, const CDataRecord& r, bool date
   if (datesFollow && start.GetLow() == BIGDATE::GetMaxValue() && !end.HasDate()) start = CFuzzyDateTime();
   if (version >= 373) {
     const std::string duration = GetText(r, 660);
-    // The instants are worked out once, when the end is set.
-    event.set_start_date_before_end(start);
-    event.set_duration(duration.c_str(), false, true);
-    event.set_end_date(end, event.duration().IsZero());
+    if (kvn::records::PlainRecordReads()) {
+      // One by one, as the dates set at once must leave the event: the
+      // instants are worked out once, when the end is set.
+      event.set_start_date_before_end(start);
+      event.set_duration(duration.c_str(), false, true);
+      event.set_end_date(end, event.duration().IsZero());
+    } else {
+      CDateTimeDelta parsed;
+      const bool taken = parsed.Parse(duration.c_str(), event.DurationTextUnitWithStart(start), true);
+      event.SetDatesAsRead(start, taken ? &parsed : nullptr, end);
+    }
     if ((version < 399 || (version == 399 && subversion < 3)) && !event.duration().IsZero() &&
         event.start_date().date.year < 0) {
       // Files of that time could store a duration that does not lead from

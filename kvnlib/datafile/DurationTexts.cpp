@@ -1,26 +1,32 @@
 #include "kvnlib/datafile/DurationTexts.h"
 
-#include <cstring>
-
 #include "kvnlib/model/cEVENT.h"
 
 using namespace kvn::datafile;
 
-bool DurationTexts::SetDuration(cEVENT& event, const char* text) {
-  if (text == nullptr || std::strlen(text) > kLongestText) return event.set_duration(text, false, true);
-  const DATETIME_UNIT_TYPES unit = event.DurationTextUnit();
-  m_key.assign(1, static_cast<char>(unit));
-  m_key += text;
-  auto found = m_parsed.find(m_key);
-  if (found == m_parsed.end()) {
-    if (m_parsed.size() >= kMostTexts) return event.set_duration(text, false, true);
-    CDateTimeDelta parsed;
-    std::optional<CDateTimeDelta> result;
-    if (parsed.Parse(text, unit, true)) result = parsed;
-    found = m_parsed.emplace(m_key, std::move(result)).first;
+const CDateTimeDelta* DurationTexts::Parse(const char* text, DATETIME_UNIT_TYPES unit) {
+  if (text == nullptr) return nullptr;
+  const std::string_view view(text);
+  const bool keepable = view.size() <= kLongestText && unit >= 0 && unit < DATETIME_UNIT_COUNT;
+  if (keepable) {
+    Parses& parses = m_parsed[unit];
+    auto found = parses.find(view);
+    if (found == parses.end() && m_kept < kMostTexts) {
+      std::optional<CDateTimeDelta> result;
+      if (CDateTimeDelta parsed; parsed.Parse(text, unit, true)) result = parsed;
+      found = parses.emplace(std::string(view), std::move(result)).first;
+      ++m_kept;
+    }
+    if (found != parses.end()) return found->second ? &*found->second : nullptr;
   }
+  m_once = CDateTimeDelta();
+  return m_once.Parse(text, unit, true) ? &m_once : nullptr;
+}
+
+bool DurationTexts::SetDuration(cEVENT& event, const char* text) {
+  const CDateTimeDelta* parsed = Parse(text, event.DurationTextUnit());
   // A text that does not parse clears the duration as the event's own
   // parse does.
-  if (!found->second) return event.set_duration(text, false, true);
-  return event.set_duration(*found->second, false);
+  if (parsed == nullptr) return event.set_duration(text, false, true);
+  return event.set_duration(*parsed, false);
 }

@@ -121,9 +121,17 @@ void tagBIGDATETIME::SetUnitValue(int unit, std::int64_t value) {
 }
 
 DATETIME_UNIT_TYPES tagBIGDATETIME::GetPrecision() const {
-  DATETIME_UNIT_TYPES u = DTU_SECONDS;
-  while (u != DTU_NONE && GetUnitValue(u) == 0) u = GetCoarserUnit(u);
-  return u;
+  // The walk from seconds to ever coarser units passes seconds, minutes,
+  // hours, days, months and years, never weeks or quarters: the finest of
+  // their fields that is set answers, read straight from the fields (every
+  // event's duration text asks for two precisions).
+  if (time.GetSecond() != 0) return DTU_SECONDS;
+  if (time.GetMinute() != 0) return DTU_MINUTES;
+  if (time.GetHour() != 0) return DTU_HOURS;
+  if (date.day != 0) return DTU_DAYS;
+  if (date.month != 0) return DTU_MONTHS;
+  if (date.year != 0) return DTU_YEARS;
+  return DTU_NONE;
 }
 
 CBigNumber tagBIGDATETIME::ToUnits(int unit) const {

@@ -397,6 +397,56 @@ void cEVENT::set_start_date_before_end(const CFuzzyDateTime& value) {
   m_userStart = value;
 }
 
+void cEVENT::SetDatesAsRead(const CFuzzyDateTime& start, const CDateTimeDelta* duration, const CFuzzyDateTime& end) {
+  // With an end entered before, setting the start works out instants whose
+  // times outlast a later clearing of their dates: the calls as ever.
+  if (!IsBlank(m_userEnd)) {
+    set_start_date_before_end(start);
+    if (duration != nullptr)
+      set_duration(*duration, false);
+    else
+      m_duration.Clear();
+    set_end_date(end, m_duration.IsZero());
+    DropDateInterpretations();
+    return;
+  }
+  // The values alone, as the assignments and the drop leave them.
+  m_userStart.SetUninterpreted(start.GetLow(), start.GetLowTime(), start.GetHigh(), start.GetHighTime());
+  m_userEnd.SetUninterpreted(end.GetLow(), end.GetLowTime(), end.GetHigh(), end.GetHighTime());
+  // Without an end before, the duration is taken only with a start.
+  if (duration != nullptr && !IsBlank(m_userStart))
+    m_duration = *duration;
+  else
+    m_duration.Clear();
+  if (m_duration.IsZero()) recomputeDuration();
+  if (!HasDate()) {
+    m_start.date.Clear();
+    m_end.date.Clear();
+    return;
+  }
+  // A dated start other than the present leaves the end out of both
+  // instants: the start instant is the start's first moment, and the end
+  // instant that moment (no duration) or where the duration leads from it,
+  // a second earlier for a start without a time.
+  if (m_userStart.HasDate() && !(m_userStart.GetLow() == CFuzzyDate::PresentValue.GetLow())) {
+    const tagBIGDATETIME first(m_userStart.GetLow().GetEarliest(), m_userStart.GetLowTime().GetEarliest());
+    m_start = first;
+    if (m_duration.IsZero())
+      m_end = first;
+    else if (m_userStart.HasTime())
+      m_end = tagBIGDATETIME::AddCalendarDelta(first, m_duration);
+    else
+      m_end = OneSecondBefore(tagBIGDATETIME::AddCalendarDelta(first, m_duration));
+    return;
+  }
+  m_start = InterpretedStartOf(m_userStart, m_userEnd, &m_duration);
+  m_end = InterpretedEndOf(m_userStart, m_userEnd, &m_duration);
+}
+
+DATETIME_UNIT_TYPES cEVENT::DurationTextUnitWithStart(const CFuzzyDateTime& start) const {
+  return Finer(start.GetLowValue().GetPrecision(), m_userEnd.GetLowValue().GetPrecision());
+}
+
 bool cEVENT::ParseUserDate(bool start, const char* text) {
   const bool empty = text == nullptr || *text == '\0';
   // Parsed straight into the entered value: a parse sets only the dates and

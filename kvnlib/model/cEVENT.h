@@ -94,6 +94,16 @@ class cEVENT : public cKVNobject {
   // work out from the event's former end are not worked out, as
   // set_end_date works both out again.
   void set_start_date_before_end(const CFuzzyDateTime& value);
+  // What set_start_date_before_end(start), set_duration(*duration, false)
+  // (a null duration: a duration text that does not parse), then
+  // set_end_date(end, duration().IsZero()) and DropDateInterpretations()
+  // leave: the dates a reader read, set at once. The entered dates take no
+  // interpreted copies, and the instants of a dated start are worked out
+  // once from it.
+  void SetDatesAsRead(const CFuzzyDateTime& start, const CDateTimeDelta* duration, const CFuzzyDateTime& end);
+  // What DurationTextUnit() answers once set_start_date_before_end(start)
+  // has set the start: the unit a read duration text counts in.
+  DATETIME_UNIT_TYPES DurationTextUnitWithStart(const CFuzzyDateTime& start) const;
   // Parses and sets; false when a non-empty text yields neither a date nor
   // a time (the date is then cleared).
   bool set_start_date(const char* text, bool recompute);

@@ -78,6 +78,35 @@ TEST_F(DurationTextsTest, KeptParsesGiveEveryEventWhatItsOwnParseGives) {
   EXPECT_GT(refused, 30);
 }
 
+// A text's parse is what the delta's own parse makes of it, for every
+// default unit (and units outside the range, which are parsed every time);
+// a text met again under the same unit gives the parse kept.
+TEST_F(DurationTextsTest, ParsesAreTheDeltasOwnUnderEveryUnit) {
+  const char* texts[] = {"", "7", "3 days", "1 year 4 months 14 days", "-2 days", "1.5 weeks", "three days", nullptr,
+                         "1 year 2 months 3 days 4 hours 5 minutes 6 seconds 1 year 2 months 3 days 4 hours"};
+  kvn::datafile::DurationTexts kept;
+  for (int round = 0; round < 2; ++round)
+    for (int u = -1; u <= DATETIME_UNIT_COUNT; ++u)
+      for (const char* text : texts) {
+        const auto unit = static_cast<DATETIME_UNIT_TYPES>(u);
+        const std::string what = std::to_string(u) + " '" + (text ? text : "(null)") + "'";
+        CDateTimeDelta own;
+        const bool parses = text != nullptr && own.Parse(text, unit, true);
+        const CDateTimeDelta* found = kept.Parse(text, unit);
+        ASSERT_EQ(found != nullptr, parses) << what;
+        if (!found) continue;
+        EXPECT_EQ(found->Format(true), own.Format(true)) << what;
+        for (int k = DTU_YEARS; k <= DTU_SECONDS; ++k) {
+          EXPECT_EQ(found->Has(k), own.Has(k)) << what;
+          EXPECT_EQ(found->Get(k).Trunc(), own.Get(k).Trunc()) << what;
+          EXPECT_EQ(found->Get(k).GetFraction(), own.Get(k).GetFraction()) << what;
+        }
+        const CDateTimeDelta copy = *found;
+        EXPECT_EQ(kept.Parse(text, unit), found) << what;  // kept, or parsed again alike
+        EXPECT_TRUE(copy == *kept.Parse(text, unit)) << what;
+      }
+}
+
 TEST_F(DurationTextsTest, ABareNumberCountsInTheUnitOfEachEvent) {
   kvn::datafile::DurationTexts kept;
   cEVENT years(&schema_);

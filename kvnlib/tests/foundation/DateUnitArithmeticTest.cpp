@@ -147,6 +147,36 @@ TEST_F(UnitArithmetic, DifferencesAndPrecision) {
   EXPECT_EQ(d.Get(DTU_MINUTES).Trunc(), 2 * 1440 + 10 * 60 + 30);
 }
 
+// The precision is the first unit with a value on the walk from seconds to
+// ever coarser units: every combination of set and absent fields (weeks
+// and quarters, which the walk passes over, take their values from the
+// date), with flag and sub-second bits that are not units.
+TEST_F(UnitArithmetic, PrecisionIsTheFinestUnitOnTheWalkToYears) {
+  auto walked = [](const tagBIGDATETIME& v) {
+    DATETIME_UNIT_TYPES u = DTU_SECONDS;
+    while (u != DTU_NONE && v.GetUnitValue(u) == 0) u = GetCoarserUnit(u);
+    return u;
+  };
+  int seen[DATETIME_UNIT_COUNT] = {};
+  for (int fields = 0; fields < 64; ++fields) {
+    for (const std::int64_t year : {-4999LL, -1LL, 1LL, 2024LL}) {
+      tagBIGDATETIME v;
+      if (fields & 1) v.date.year = year;
+      if (fields & 2) v.date.month = 2;
+      if (fields & 4) v.date.day = 29;
+      if (fields & 8) v.time.SetHour(24);
+      if (fields & 16) v.time.SetMinute(1);
+      if (fields & 32) v.time.SetSecond(60);
+      v.time.SetMillisecond(fields % 3 == 0 ? 0 : 500);
+      v.time.SetFlags(static_cast<unsigned>(fields % 16));
+      EXPECT_EQ(v.GetPrecision(), walked(v)) << fields << ' ' << year;
+      ++seen[v.GetPrecision()];
+    }
+  }
+  for (int u : {DTU_NONE, DTU_YEARS, DTU_MONTHS, DTU_DAYS, DTU_HOURS, DTU_MINUTES, DTU_SECONDS})
+    EXPECT_GT(seen[u], 0) << u;
+}
+
 TEST_F(UnitArithmetic, CompareAfterTruncation) {
   const tagBIGDATETIME morning = At(1865, 5, 5, 10), evening = At(1865, 5, 5, 18);
   EXPECT_EQ(morning.Compare(evening, DTU_DAYS), 0);
