@@ -55,6 +55,46 @@ void SeekFile(BUFF_FILE& s, std::int64_t target) {
   s.atEnd = std::feof(s.file) != 0;
 }
 
+// Puts the current buffer of a stream that keeps read blocks in the slot
+// (taking the slot's bytes as its own); an empty buffer leaves spare bytes
+// there, taken first.
+void KeepCurrentIn(BUFF_FILE& s, BUFF_FILE::ReadBlock& slot) {
+  std::swap(slot.bytes, s.buffer);
+  if (s.count > 0) {
+    slot.start = BufferStart(s);
+    slot.count = s.count;
+    slot.atEnd = s.atEnd;
+    slot.lastUse = ++s.readUses;
+  } else {
+    slot.start = 0;
+    slot.count = 0;
+    slot.lastUse = 0;
+  }
+}
+
+// Keeps the current buffer of a stream that keeps read blocks before it is
+// filled anew, in a new slot or the least recently used one, and leaves the
+// buffer empty. Nothing is kept when there is nothing in it (or no room).
+void KeepCurrentReadBlock(BUFF_FILE& s) {
+  if (s.readBlockLimit == 0 || s.count <= 0 || s.dirty) return;
+  std::vector<BUFF_FILE::ReadBlock>& blocks = s.readBlocks;
+  BUFF_FILE::ReadBlock* slot = nullptr;
+  if (blocks.size() < s.readBlockLimit) {
+    std::unique_ptr<unsigned char[]> bytes(new (std::nothrow) unsigned char[static_cast<std::size_t>(s.capacity)]);
+    if (!bytes) return;  // then the current buffer is simply not kept
+    blocks.push_back({std::move(bytes), 0, 0, false, 0});
+    slot = &blocks.back();
+  } else {
+    slot = &*std::min_element(blocks.begin(), blocks.end(),
+                              [](const BUFF_FILE::ReadBlock& a, const BUFF_FILE::ReadBlock& b) {
+                                return a.lastUse < b.lastUse;
+                              });
+  }
+  KeepCurrentIn(s, *slot);
+  s.count = 0;
+  s.position = 0;
+}
+
 // A seek outside the current buffer of a stream that keeps read blocks:
 // makes the kept block that holds the target current (true; the current
 // buffer is kept in its place), else keeps the current buffer and leaves
@@ -66,42 +106,14 @@ bool UseReadBlock(BUFF_FILE& s, std::int64_t target) {
   auto found = std::find_if(blocks.begin(), blocks.end(), [&](const BUFF_FILE::ReadBlock& b) {
     return target >= b.start && target - b.start < b.count;
   });
-  auto keepCurrentIn = [&](BUFF_FILE::ReadBlock& slot) {
-    std::swap(slot.bytes, s.buffer);
-    if (s.count > 0) {
-      slot.start = BufferStart(s);
-      slot.count = s.count;
-      slot.atEnd = s.atEnd;
-      slot.lastUse = ++s.readUses;
-    } else {
-      slot.start = 0;
-      slot.count = 0;
-      slot.lastUse = 0;  // spare bytes, taken first
-    }
-  };
   if (found == blocks.end()) {
-    if (s.count <= 0) return false;
-    BUFF_FILE::ReadBlock* slot = nullptr;
-    if (blocks.size() < s.readBlockLimit) {
-      std::unique_ptr<unsigned char[]> bytes(new (std::nothrow) unsigned char[static_cast<std::size_t>(s.capacity)]);
-      if (!bytes) return false;  // then the current buffer is simply not kept
-      blocks.push_back({std::move(bytes), 0, 0, false, 0});
-      slot = &blocks.back();
-    } else {
-      slot = &*std::min_element(blocks.begin(), blocks.end(),
-                                [](const BUFF_FILE::ReadBlock& a, const BUFF_FILE::ReadBlock& b) {
-                                  return a.lastUse < b.lastUse;
-                                });
-    }
-    keepCurrentIn(*slot);
-    s.count = 0;
-    s.position = 0;
+    KeepCurrentReadBlock(s);
     return false;
   }
   const std::int64_t start = found->start;
   const std::int32_t count = found->count;
   const bool atEnd = found->atEnd;
-  keepCurrentIn(*found);
+  KeepCurrentIn(s, *found);
   s.count = count;
   s.position = static_cast<std::int32_t>(target - start);
   s.filePos = start + count;
@@ -109,6 +121,26 @@ bool UseReadBlock(BUFF_FILE& s, std::int64_t target) {
   // The stdio stream stays where it is until it is used again.
   s.stdioStale = true;
   return true;
+}
+
+// A stream that keeps read blocks fills a buffer for a seek outside the
+// ones it holds from the multiple of its capacity at or before the target,
+// so that its blocks tile the file: a reader that steps back a little, to a
+// record written just before the one it read, finds it in a block it holds
+// instead of reading the part of the file again. False (the buffer left
+// empty) when the file ends before the target or the stream keeps no
+// blocks.
+bool FillAlignedBlock(BUFF_FILE& s, std::int64_t target) {
+  if (s.readBlockLimit == 0 || s.capacity <= 0) return false;
+  const std::int64_t aligned = target - target % s.capacity;
+  SeekFile(s, aligned);
+  if (StreamFill(&s) >= target - aligned) {
+    s.position = static_cast<std::int32_t>(target - aligned);
+    return true;
+  }
+  s.count = 0;
+  s.position = 0;
+  return false;
 }
 
 // The length of the file as stdio sees it, or -1 when the stream cannot
@@ -335,6 +367,10 @@ std::int32_t StreamFill(BUFF_FILE* s) {
     if (std::fflush(s->file) != 0) ThrowErrno(errno);
     s->lastCallWrote = false;
   }
+  // A reader moving on through the file may step back into what it read
+  // last: that is kept too; and what follows may be kept already.
+  KeepCurrentReadBlock(*s);
+  if (UseReadBlock(*s, s->filePos)) return s->count;
   if (s->stdioStale) SeekFile(*s, s->filePos);
   errno = 0;
   std::size_t got = std::fread(s->buffer.get(), 1, static_cast<std::size_t>(s->capacity), s->file);
@@ -433,6 +469,7 @@ std::int64_t StreamSeek(BUFF_FILE* s, std::int64_t offset, int origin) {
   } else {
     s->count = 0;
     s->position = 0;
+    if (FillAlignedBlock(*s, target)) return offset;
   }
   SeekFile(*s, target);
   return offset;

@@ -395,6 +395,8 @@ TEST_F(BuffFile, LongsAreLittleEndianAndShortAtEnd) {
 // A reader that keeps blocks reads each part of the file once while it
 // moves between a few places; whatever it moves through, it hands out the
 // file's bytes, ends where the file ends and leaves stdio where it reads.
+// Its blocks tile the file (each starts at a multiple of the capacity), so
+// a step back to just before where it last moved to reads nothing either.
 TEST_F(BuffFile, KeptReadBlocksServeSeeksBackWithoutReadingAgain) {
   const auto data = Pattern(1000, 7);
   struct Step {
@@ -405,17 +407,19 @@ TEST_F(BuffFile, KeptReadBlocksServeSeeksBackWithoutReadingAgain) {
   // Blocks of 64 bytes, two kept besides the current one.
   const Step steps[] = {
       {0, 10, true},      // fills [0, 64)
-      {500, 10, true},    // fills [500, 564); [0, 64) kept
+      {500, 10, true},    // fills [448, 512); [0, 64) kept
       {20, 10, false},    // back into the kept block
-      {510, 10, false},   // and forth
-      {30, 40, true},     // runs past the kept block's end: fills [64, 128)
-      {900, 8, true},     // a third place; [500, 564) and [0..) kept
-      {505, 4, false},    // still kept
-      {300, 4, true},     // a fourth place: the least recently used, [64, 128), goes
-      {100, 4, true},     // so it is read again
+      {505, 4, false},    // and forth
+      {460, 4, false},    // a step back before where the last move went: the same block
+      {70, 10, true},     // a third place, [64, 128); [0, 64) and [448, 512) kept
+      {125, 10, true},    // runs past its block's end: fills [128, 192), keeping [64, 128) for [0, 64)
+      {100, 4, false},    // so a step back into it reads nothing
+      {505, 4, false},    // [448, 512) still kept
+      {300, 4, true},     // a fourth place: the least recently used, [128, 192), goes
+      {150, 4, true},     // so it is read again
       {990, 20, true},    // the file's last 10 bytes, then the end
-      {510, 4, true},     // [500, 564) went for the last two
-      {120, 4, false},    // [100, 164) is kept
+      {510, 4, true},     // [448, 512) went for the last two
+      {999, 1, false},    // the last block is kept
   };
   MemoryFile m;
   m.data = data;
@@ -453,6 +457,31 @@ TEST_F(BuffFile, KeptReadBlocksServeSeeksBackWithoutReadingAgain) {
   FILE* back = StreamClose(s);
   EXPECT_EQ(CheckedFTell(back), 12);
   fclose(back);
+}
+
+// Reading on past the end of a block into one that is kept takes the kept
+// one instead of reading it again.
+TEST_F(BuffFile, ReadingOnIntoAKeptBlockReadsNothing) {
+  const auto data = Pattern(1000, 3);
+  MemoryFile m;
+  m.data = data;
+  BUFF_FILE* s = StreamOpen(m.Open(), 64);
+  ASSERT_NE(s, nullptr);
+  StreamKeepReadBlocks(s, 2);
+  unsigned char got[60];
+  StreamSeek(s, 200, 0);  // fills [192, 256)
+  ASSERT_EQ(StreamRead(got, 1, 4, s), 4u);
+  StreamSeek(s, 150, 0);  // fills [128, 192); [192, 256) kept
+  const int reads = m.reads;
+  ASSERT_EQ(StreamRead(got, 1, 60, s), 60u);
+  EXPECT_EQ(m.reads, reads);
+  EXPECT_TRUE(std::equal(got, got + 60, data.begin() + 150));
+  EXPECT_EQ(StreamTell(s), 210);
+  // And on past the kept block, from the file, wherever stdio stood.
+  ASSERT_EQ(StreamRead(got, 1, 60, s), 60u);
+  EXPECT_GT(m.reads, reads);
+  EXPECT_TRUE(std::equal(got, got + 60, data.begin() + 210));
+  fclose(StreamClose(s));
 }
 
 TEST_F(BuffFile, WriteAfterReadingKeptBlocksGoesToLogicalPosition) {
