@@ -8,14 +8,12 @@
 // files of several versions, whole and with bytes damaged.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "kvnlib/records/CDateTimeField.h"
-#include "kvnlib/records/RecordReadMode.h"
 #include "kvnlib/tests/datafile/DocumentFixture.h"
 #include "kvnlib/tests/datafile/OldFileBuilder.h"
 #include "kvnlib/tests/records/RecordTestUtil.h"
@@ -28,13 +26,7 @@ namespace {
 std::string StoredHex(const CFuzzyDateTime& value) {
   unsigned char bytes[CDateTimeField::kStatedSize];
   CDateTimeField(value).Encode(bytes, CDateTimeField::kPaddedVersion - 1);
-  std::string hex;
-  char two[3];
-  for (const unsigned char b : bytes) {
-    std::snprintf(two, sizeof two, "%02x", b);
-    hex += two;
-  }
-  return hex;
+  return HexBytes(bytes, sizeof bytes);
 }
 
 std::string InstantText(const tagBIGDATETIME& t) {
@@ -44,12 +36,9 @@ std::string InstantText(const tagBIGDATETIME& t) {
 // What a read gave: its result, and every event's dates as the user gave
 // them, its instants, duration and state.
 std::string DatesTranscript(const std::string& path, bool plain) {
-  kvn::records::SetPlainRecordReadsForTesting(plain);
   Document d;
-  const int result = d.Read(path);
-  kvn::records::SetPlainRecordReadsForTesting(false);
   std::ostringstream out;
-  out << result << ' ' << (result != 0 ? LastError() : "") << '\n';
+  out << ReadOneWay(d, path, plain) << '\n';
   for (int i = 0; i < d.events.Length(); ++i) {
     const cEVENT& event = d.events[i];
     out << StoredHex(event.user_start_date()) << ' ' << StoredHex(event.user_end_date()) << ' '

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <random>
 #include <sstream>
 #include <string>
@@ -80,13 +79,7 @@ HandMadeRecordShape DatedShape(std::uint32_t version) {
 std::string DateTimeHex(const CFuzzyDateTime& value) {
   unsigned char bytes[CDateTimeField::kStatedSize];
   CDateTimeField(value).Encode(bytes, CDateTimeField::kPaddedVersion - 1);
-  std::string hex;
-  char two[3];
-  for (const unsigned char b : bytes) {
-    std::snprintf(two, sizeof two, "%02x", b);
-    hex += two;
-  }
-  return hex;
+  return HexBytes(bytes, sizeof bytes);
 }
 
 // A field's value as text, from the record object.
