@@ -2,6 +2,8 @@
 // type 1034): one record per event in list order, the chain head in the
 // footer map. They restore exactly what the event records can only
 // approximate.
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "kvnlib/datafile/CKVNDataFile.h"
@@ -11,6 +13,7 @@
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/records/RecordReadMode.h"
 #include "kvnlib/records/RecordImageWriter.h"
+#include "kvnlib/records/RecordView.h"
 
 using namespace kvn::datafile;
 
@@ -89,27 +92,53 @@ int CKVNDataFile::ApplyEventDateTimes(EVENT_ARRAY& events) {
     return field ? field->m_value : none;
   };
   DurationTexts durations;
+  // One record's start, duration text and end, given to the next event.
   // Records beyond the last event have no event to give their dates to:
   // they are passed over.
-  m_pool->ForEachInChain(head, kDateTimeType, [&](CDataRecord& r) {
+  auto give = [&](const CFuzzyDateTime& start, const char* duration, const CFuzzyDateTime& end) {
     if (k >= events.Length()) return false;
     cEVENT& event = events[k++];
-    const CFuzzyDateTime& start = dateOf(r, 0, 181);
-    const auto* duration = values.Get<CMemoField>(r, 2, 660);
-    const char* text = duration ? duration->m_text.c_str() : "";
     if (kvn::records::PlainRecordReads()) {
       // One by one, as the dates set at once must leave the event: the
       // instants are worked out once, when the end is set, and a list of
       // many events keeps only the values read.
       event.set_start_date_before_end(start);
-      durations.SetDuration(event, text);
-      event.set_end_date(dateOf(r, 1, 182), event.duration().IsZero());
+      durations.SetDuration(event, duration);
+      event.set_end_date(end, event.duration().IsZero());
       event.DropDateInterpretations();
     } else {
-      event.SetDatesAsRead(start, durations.Parse(text, event.DurationTextUnitWithStart(start)), dateOf(r, 1, 182));
+      event.SetDatesAsRead(start, durations.Parse(duration, event.DurationTextUnitWithStart(start)), end);
     }
     return true;
-  });
+  };
+  // Most records are read where they lie in the read buffer: their values
+  // are decoded from there into values kept for the whole read.
+  kvn::records::RecordView view;
+  const CDataRecordTemplate* layout = nullptr;
+  std::int32_t startAt = -1, endAt = -1, durationAt = -1;
+  CFuzzyDateTime start, end;
+  std::string duration;
+  auto viewed = [&](const CDataRecord&, const kvn::records::RecordView& v) {
+    if (layout != v.Layout()) {
+      layout = v.Layout();
+      static constexpr std::uint32_t kFields[] = {181, 182, 660};
+      const std::int32_t* at = view.Positions(kFields);
+      startAt = at[0];
+      endAt = at[1];
+      durationAt = at[2];
+    }
+    v.DateTimeOr(startAt, start);
+    v.DateTimeOr(endAt, end);
+    const auto textAt = static_cast<std::size_t>(durationAt);
+    duration.assign(durationAt >= 0 && v.Holds<CMemoField>(textAt) ? v.Text(textAt) : std::string_view());
+    return give(start, duration.c_str(), end);
+  };
+  // The others are read into the record object.
+  auto read = [&](CDataRecord& r) {
+    const auto* text = values.Get<CMemoField>(r, 2, 660);
+    return give(dateOf(r, 0, 181), text ? text->m_text.c_str() : "", dateOf(r, 1, 182));
+  };
+  m_pool->ForEachInChainViewed(head, kDateTimeType, view, viewed, read);
   return k;
 }
 

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <set>
 #include <string>
@@ -19,6 +20,7 @@
 #include "kvnlib/records/RecordImageWriter.h"
 #include "kvnlib/records/CDateField.h"
 #include "kvnlib/records/RecordReadMode.h"
+#include "kvnlib/records/RecordView.h"
 #include "kvnlib/records/RecordsMet.h"
 
 using namespace kvn::datafile;
@@ -58,6 +60,58 @@ void ReadRecordDates(const CDataRecord& r, std::uint32_t version, CFuzzyDateTime
   } else {
     start = s ? CFuzzyDateTime(s->m_date) : CFuzzyDateTime();
     end = e ? CFuzzyDateTime(e->m_date) : CFuzzyDateTime();
+  }
+}
+
+// What decides how an event takes the dates its record stores: the file's
+// version and subversion, and whether the file was converted twice.
+struct RecordDatesOrigin {
+  std::uint32_t version;
+  std::uint32_t subversion;
+  bool secondConversion;
+};
+
+// Gives the event the start, end and (from version 373) duration text an
+// event record stores; `datesFollow` when date-time records restore the
+// user's dates later.
+void GiveRecordDates(cEVENT& event, CFuzzyDateTime start, const CFuzzyDateTime& end, const std::string& duration,
+                     const RecordDatesOrigin& origin, bool datesFollow) {
+  const std::uint32_t version = origin.version;
+  const std::uint32_t subversion = origin.subversion;
+  if (datesFollow && start.GetLow() == BIGDATE::GetMaxValue() && !end.HasDate()) start = CFuzzyDateTime();
+  if (version >= 373) {
+    if (kvn::records::PlainRecordReads()) {
+      // One by one, as the dates set at once must leave the event: the
+      // instants are worked out once, when the end is set.
+      event.set_start_date_before_end(start);
+      event.set_duration(duration.c_str(), false, true);
+      event.set_end_date(end, event.duration().IsZero());
+    } else {
+      CDateTimeDelta parsed;
+      const bool taken = parsed.Parse(duration.c_str(), event.DurationTextUnitWithStart(start), true);
+      event.SetDatesAsRead(start, taken ? &parsed : nullptr, end);
+    }
+    if ((version < 399 || (version == 399 && subversion < 3)) && !event.duration().IsZero() &&
+        event.start_date().date.year < 0) {
+      // Files of that time could store a duration that does not lead from
+      // such a start to its end: then the dates decide.
+      cEVENT check(event);
+      check.set_duration(duration.c_str(), true, true);
+      if (check.end_date() != event.user_end_date().GetLowValue()) event.set_end_date(end, true);
+    }
+  } else {
+    event.set_start_date(start, true);
+    event.set_end_date(end, true);
+    if (origin.secondConversion && event.duration().IsZero()) {
+      CFuzzyDateTime t(event.user_start_date());
+      if (t.IsWhollyEmpty()) t = event.user_end_date();
+      if (!t.HasDate()) t.SetDates(&event.user_end_date().GetLow(), nullptr);
+      if (t.HasDate()) {
+        event.set_start_date(t, false);
+        const auto unit = t.GetLowValue().GetPrecision();
+        event.set_duration(CDateTimeDelta(CBigNumber(1), unit), true);
+      }
+    }
   }
 }
 
@@ -218,45 +272,10 @@ int CKVNDataFile::WriteEvents(EVENT_ARRAY& events) {
 
 void CKVNDataFile::SetRecordDates(cEVENT& event, const CDataRecord& r, bool datesFollow) {
   const std::uint32_t version = GetFileVersion();
-  const std::uint32_t subversion = GetSubversion();
   CFuzzyDateTime start, end;
   ReadRecordDates(r, version, start, end);
-  if (datesFollow && start.GetLow() == BIGDATE::GetMaxValue() && !end.HasDate()) start = CFuzzyDateTime();
-  if (version >= 373) {
-    const std::string duration = GetText(r, 660);
-    if (kvn::records::PlainRecordReads()) {
-      // One by one, as the dates set at once must leave the event: the
-      // instants are worked out once, when the end is set.
-      event.set_start_date_before_end(start);
-      event.set_duration(duration.c_str(), false, true);
-      event.set_end_date(end, event.duration().IsZero());
-    } else {
-      CDateTimeDelta parsed;
-      const bool taken = parsed.Parse(duration.c_str(), event.DurationTextUnitWithStart(start), true);
-      event.SetDatesAsRead(start, taken ? &parsed : nullptr, end);
-    }
-    if ((version < 399 || (version == 399 && subversion < 3)) && !event.duration().IsZero() &&
-        event.start_date().date.year < 0) {
-      // Files of that time could store a duration that does not lead from
-      // such a start to its end: then the dates decide.
-      cEVENT check(event);
-      check.set_duration(duration.c_str(), true, true);
-      if (check.end_date() != event.user_end_date().GetLowValue()) event.set_end_date(end, true);
-    }
-  } else {
-    event.set_start_date(start, true);
-    event.set_end_date(end, true);
-    if (m_secondConversion && event.duration().IsZero()) {
-      CFuzzyDateTime t(event.user_start_date());
-      if (t.IsWhollyEmpty()) t = event.user_end_date();
-      if (!t.HasDate()) t.SetDates(&event.user_end_date().GetLow(), nullptr);
-      if (t.HasDate()) {
-        event.set_start_date(t, false);
-        const auto unit = t.GetLowValue().GetPrecision();
-        event.set_duration(CDateTimeDelta(CBigNumber(1), unit), true);
-      }
-    }
-  }
+  const std::string duration = version >= 373 ? GetText(r, 660) : std::string();
+  GiveRecordDates(event, start, end, duration, {version, GetSubversion(), m_secondConversion}, datesFollow);
 }
 
 int CKVNDataFile::ReadEvents(EVENT_ARRAY& events) {
@@ -294,9 +313,17 @@ int CKVNDataFile::ReadEvents(EVENT_ARRAY& events) {
   // in between start afresh; a record met twice ends the chain.
   kvn::records::RecordsMet seen;
   const std::uint64_t most = m_pool->GetFileSize() / 16 + 1;
+  // Files with field values (from version 370) have most of their event
+  // records read where they lie in the read buffer (`viewed`): the event
+  // takes the record's values from there. Older files' records, which
+  // hold the event's texts, category and older dates, are read into the
+  // record object.
+  const bool viewEvents = version >= 370;
+  kvn::records::RecordView eventView;
+  bool viewed = false;
   auto nextEvent = [&]() -> CDataRecord* {
     if (offset == 0 || !seen.Insert(offset) || seen.Count() > most) return nullptr;
-    CDataRecord* r = m_pool->ReadAt(offset);
+    CDataRecord* r = viewEvents ? m_pool->ReadAtViewed(offset, kEventType, eventView, viewed) : m_pool->ReadAt(offset);
     if (!r || r->GetType() != kEventType) return nullptr;
     if (r->m_ownOffset != offset) seen.Insert(r->m_ownOffset);
     offset = r->m_nextLink;
@@ -321,9 +348,39 @@ int CKVNDataFile::ReadEvents(EVENT_ARRAY& events) {
   // The chain heads of each event record, found by their positions in the
   // record object (GetNumber answers the same, searching each by id).
   kvn::datafile::RecordPositions<7> headPositions;
+  // The same fields in the view's template, by the same slots, then the
+  // state, the dates and the duration text; found again for each new
+  // template.
+  static constexpr std::uint32_t kViewedFields[] = {614, 98, 192, 277, 295, 659, 309, 97, 181, 182, 660};
+  constexpr std::size_t kStateSlot = 7, kStartSlot = 8, kEndSlot = 9, kDurationSlot = 10;
+  const CDataRecordTemplate* viewLayout = nullptr;
+  std::array<std::int32_t, std::size(kViewedFields)> viewAt{};
   auto chainHead = [&](const CDataRecord& r, std::size_t slot, std::uint32_t id) {
+    if (viewed) return eventView.NumberOr<std::uint32_t>(viewAt[slot], 0u);
     const auto* field = headPositions.Get<CNumberField<std::uint32_t>>(r, slot, id);
     return field ? field->m_value : 0u;
+  };
+  // The state as GetStoredNumber gives it: 0 when the file's records do not
+  // store it.
+  auto state = [&](const CDataRecord& r) {
+    if (!viewed) return GetStoredNumber<std::uint32_t>(r, 97, 0);
+    const std::int32_t at = viewAt[kStateSlot];
+    return at >= 0 && eventView.Stored(static_cast<std::size_t>(at)) ? eventView.NumberOr<std::uint32_t>(at, 0u) : 0u;
+  };
+  // The dates of a viewed record as SetRecordDates takes them (the view
+  // reads no file before 370, whose dates are the date-time fields').
+  CFuzzyDateTime viewedStart, viewedEnd;
+  std::string viewedDuration;
+  const RecordDatesOrigin origin{version, GetSubversion(), m_secondConversion};
+  auto setViewedDates = [&](cEVENT& event) {
+    eventView.DateTimeOr(viewAt[kStartSlot], viewedStart);
+    eventView.DateTimeOr(viewAt[kEndSlot], viewedEnd);
+    const std::int32_t at = viewAt[kDurationSlot];
+    if (version >= 373 && at >= 0 && eventView.Holds<CMemoField>(static_cast<std::size_t>(at)))
+      viewedDuration.assign(eventView.Text(static_cast<std::size_t>(at)));
+    else
+      viewedDuration.clear();
+    GiveRecordDates(event, viewedStart, viewedEnd, viewedDuration, origin, datesFollow);
   };
   const int base = events.Length();
   SetsGuard guard(events);
@@ -342,8 +399,14 @@ int CKVNDataFile::ReadEvents(EVENT_ARRAY& events) {
       appended = &events[static_cast<int>(added)];
     }
     cEVENT& event = *appended;
+    if (viewed && eventView.Layout() != viewLayout) {
+      viewLayout = eventView.Layout();
+      std::copy_n(eventView.Positions(kViewedFields), viewAt.size(), viewAt.begin());
+    }
     if (datesDeferred)
       recordOffsets.push_back(at);
+    else if (viewed)
+      setViewedDates(event);
     else
       SetRecordDates(event, *r, datesFollow);
     EventHeads h;
@@ -363,7 +426,7 @@ int CKVNDataFile::ReadEvents(EVENT_ARRAY& events) {
       h.values = chainHead(*r, 0, 614);
     }
     if (version >= 271) {
-      event.SetState(GetStoredNumber<std::uint32_t>(*r, 97, 0));
+      event.SetState(state(*r));
       h.useable = (event.GetState() & cEVENT::kStateShown) ? EV_IS_USEABLE : EV_NOT_USEABLE;
     }
     if (version >= 272) bar = chainHead(*r, 1, 98);
@@ -381,9 +444,11 @@ int CKVNDataFile::ReadEvents(EVENT_ARRAY& events) {
     // many events keeps only the values read.
     event.DropDateInterpretations();
   }
-  // The offsets met are needed only while the chain is walked, and the
-  // lists of heads are cut to their length before the events grow further.
+  // The offsets met and the view are needed only while the chain is
+  // walked, and the lists of heads are cut to their length before the
+  // events grow further.
   seen = kvn::records::RecordsMet();
+  eventView = kvn::records::RecordView();
   heads.shrink_to_fit();
   for (std::vector<std::uint32_t>* list : {&graphic.bar, &graphic.flag, &graphic.chronology, &graphic.project})
     list->shrink_to_fit();

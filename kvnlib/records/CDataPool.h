@@ -94,6 +94,16 @@ class CDataPool {
   // its type, or null (no chain there, a damaged record, or a chain of
   // types this pool does not know). Begins a new chain walk.
   CDataRecord* ReadAt(std::uint32_t offset);
+  // As ReadAt, but a record of `type` that the view can read where it lies
+  // in the stream's buffer is read by the view alone (the record object's
+  // links and reserved word set, its values not); `viewed` tells which way
+  // the record was read.
+  CDataRecord* ReadAtViewed(std::uint32_t offset, std::uint16_t type, kvn::records::RecordView& view, bool& viewed) {
+    const ViewScope scope(*this, &view, type);
+    CDataRecord* r = ReadAt(offset);
+    viewed = r && m_viewed;
+    return r;
+  }
   // Reads the record at the stream's current position, for files old enough
   // to keep their first records right after the header. Begins a new walk.
   CDataRecord* ReadHere();

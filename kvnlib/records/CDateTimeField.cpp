@@ -18,17 +18,21 @@ int CDateTimeField::Read(BUFF_FILE* stream, std::uint32_t, std::uint32_t version
     unsigned char bytes[kStated + 2];
     const std::size_t n = version >= kPaddedVersion ? kStated + 2 : kStated;
     if (!ReadExact(stream, bytes, n)) return -1;
-    const BIGDATE lowDate = BIGDATE::FromBytes(bytes);
-    const BIGDATE highDate = BIGDATE::FromBytes(bytes + kDate);
-    const BIGTIME lowTime = BIGTIME::FromBytes(bytes + 2 * kDate);
-    const BIGTIME highTime = BIGTIME::FromBytes(bytes + 2 * kDate + kTime);
-    // Most values read are copied into events or compared, never
-    // interpreted: the interpretation is made when first asked for.
-    m_value.SetUninterpreted(lowDate, lowTime, highDate, highTime);
+    Decode(bytes, m_value);
     return 0;
   } catch (const CReadWriteException&) {
     return -1;
   }
+}
+
+void CDateTimeField::Decode(const unsigned char* bytes, CFuzzyDateTime& value) {
+  const BIGDATE lowDate = BIGDATE::FromBytes(bytes);
+  const BIGDATE highDate = BIGDATE::FromBytes(bytes + kDate);
+  const BIGTIME lowTime = BIGTIME::FromBytes(bytes + 2 * kDate);
+  const BIGTIME highTime = BIGTIME::FromBytes(bytes + 2 * kDate + kTime);
+  // Most values read are copied into events or compared, never
+  // interpreted: the interpretation is made when first asked for.
+  value.SetUninterpreted(lowDate, lowTime, highDate, highTime);
 }
 
 void CDateTimeField::Encode(unsigned char* out, std::uint32_t version) const {

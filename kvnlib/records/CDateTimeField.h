@@ -34,6 +34,11 @@ class CDateTimeField : public CFieldData {
   std::unique_ptr<CFieldData> NewCopy() const override;
   // The StoredBytes(version) bytes Write writes.
   void Encode(unsigned char* out, std::uint32_t version) const;
+  // Sets `value` from the kStatedSize bytes of a stored value (the trailing
+  // bytes of later versions are not part of it): the dates and times, with
+  // no interpretation worked out. The one decoding of the stored form, for
+  // Read and for the reads that take values where they lie in a buffer.
+  static void Decode(const unsigned char* bytes, CFuzzyDateTime& value);
   bool AssignFrom(const CFieldData& other) override { return AssignWhole(*this, other); }
 
   // The low end as one value.

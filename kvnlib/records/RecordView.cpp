@@ -40,6 +40,15 @@ std::uint32_t ViewNumberSize(const CFieldData& value, unsigned char* out) {
   return n;
 }
 
+// The bytes a value of a fixed size occupies in a file of the version (and
+// its stored bytes to `out`): a number's, or a date-time's, which its read
+// takes whatever size the field states; 0 for any other class.
+std::uint32_t ViewFixedSize(const CFieldData& value, unsigned char* out, std::uint32_t version) {
+  if (typeid(value) != typeid(CDateTimeField)) return ViewNumberSize(value, out);
+  static_cast<const CDateTimeField&>(value).Encode(out, version);
+  return CDateTimeField::StoredBytes(version);
+}
+
 // The length of a stored text (up to its first NUL, else the whole value)
 // when it is valid UTF-8. Texts are mostly plain ASCII, which is told apart
 // eight bytes at a time; only a text with other bytes before its end gets
@@ -94,14 +103,23 @@ bool RecordView::Plan(const CDataRecord& record, std::uint32_t version) {
   m_stored.clear();
   const std::vector<__CField>& fields = record.m_template->m_fields;
   if (version < kViewTypeWordVersion || record.MayExtract() || m_order.empty()) return false;
-  // The template's values; numbers as their stored bytes, kept in one
-  // block that does not move once filled.
-  m_unsetBytes.assign(fields.size() * 8, 0);
+  // The template's values; numbers and date-times as their stored bytes,
+  // kept in one block that does not move once filled (8 bytes a number,
+  // more for a date-time).
+  auto slotBytes = [](const CFieldData* value) {
+    return value && typeid(*value) == typeid(CDateTimeField) ? kDateTimeSlotBytes : std::size_t{8};
+  };
+  std::size_t unsetBytes = 0;
+  for (const __CField& field : fields) unsetBytes += slotBytes(field.m_value.get());
+  m_unsetBytes.assign(unsetBytes, 0);
   m_unset.resize(fields.size());
   m_stored.assign(fields.size(), 0);
+  unsigned char* slot = m_unsetBytes.data();
   for (std::size_t k = 0; k < fields.size(); ++k) {
     Field& field = m_unset[k];
     const CFieldData* value = fields[k].m_value.get();
+    unsigned char* const bytes = slot;
+    slot += slotBytes(value);
     field.type = value ? &typeid(*value) : &typeid(void);
     if (!value) continue;
     if (*field.type == typeid(CMemoField)) {
@@ -110,8 +128,8 @@ bool RecordView::Plan(const CDataRecord& record, std::uint32_t version) {
       field.bytes = reinterpret_cast<const unsigned char*>(text->m_text.data());
       field.size = static_cast<std::uint32_t>(text->m_text.size());
     } else {
-      field.bytes = m_unsetBytes.data() + 8 * k;
-      field.size = ViewNumberSize(*value, m_unsetBytes.data() + 8 * k);
+      field.bytes = bytes;
+      field.size = ViewFixedSize(*value, bytes, version);
     }
   }
   for (const std::int32_t index : m_order) {

@@ -1,16 +1,18 @@
 #pragma once
 // A record read where it lies in the stream's buffer, without filling the
 // record object: for each field of the type, where its value's bytes are.
-// Records of many small numbers and texts (an event's field values, its
-// attachments) are read by the million; their values are taken straight
-// from the buffer by the reader that wants them.
+// Records of many small numbers, texts and date-times (an event's field
+// values, its attachments, its own record and its dates) are read by the
+// million; their values are taken straight from the buffer by the reader
+// that wants them.
 //
 // A view read is the record object's read, step by step, for the records it
-// can take: a type whose every field the file stores is a number or a text
-// read in the learned order, the whole record in the buffer, every check
-// of the record object's read passed, every text valid UTF-8. It declines
-// anything else without moving the stream, and the record object's own read
-// then reads the record (and gives the reason when it is damaged).
+// can take: a type whose every field the file stores is a number, a text or
+// a date-time read in the learned order, the whole record in the buffer,
+// every check of the record object's read passed, every text valid UTF-8.
+// It declines anything else without moving the stream, and the record
+// object's own read then reads the record (and gives the reason when it is
+// damaged).
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "kvnlib/records/CDataRecord.h"
+#include "kvnlib/records/CDateTimeField.h"
 #include "kvnlib/records/CNumberField.h"
 #include "kvnlib/records/RecordStream.h"
 
@@ -64,11 +67,26 @@ class RecordView {
     const Field& field = m_fields[position];
     return {reinterpret_cast<const char*>(field.bytes), field.size};
   }
+  // The value of a field of class CDateTimeField at a position (-1 for a
+  // field the type lacks) into `out`, decoded as the field's own read
+  // decodes it; else `out` is made empty.
+  void DateTimeOr(std::int32_t position, CFuzzyDateTime& out) const {
+    const auto k = static_cast<std::size_t>(position);
+    if (position >= 0 && Holds<CDateTimeField>(k))
+      CDateTimeField::Decode(m_fields[k].bytes, out);
+    else
+      out.SetUninterpreted(BIGDATE(), BIGTIME(), BIGDATE(), BIGTIME());
+  }
 
  private:
   // Records of more stored fields are left to the record object.
   static constexpr std::size_t kMostViewSteps = 32;
-  // How a field's value is read: a number of `size` bytes, or a text.
+  // The bytes kept for a date-time field's template value: its longest
+  // stored form.
+  static constexpr std::size_t kDateTimeSlotBytes = CDateTimeField::StoredBytes(CDateTimeField::kPaddedVersion);
+  // How a field's value is read: a number or a date-time of `size` bytes
+  // (the bytes its class reads, whatever size the field states), or a
+  // text.
   struct Field {
     const std::type_info* type = nullptr;
     const unsigned char* bytes = nullptr;
@@ -89,8 +107,8 @@ class RecordView {
   std::uint32_t m_version = 0;
   bool m_usable = false;
   std::vector<Step> m_steps;
-  // Per template field: the template's value (numbers as stored bytes)
-  // until a read points it at the record's bytes.
+  // Per template field: the template's value (numbers and date-times as
+  // stored bytes) until a read points it at the record's bytes.
   std::vector<Field> m_fields;
   std::vector<Field> m_unset;
   std::vector<unsigned char> m_unsetBytes;

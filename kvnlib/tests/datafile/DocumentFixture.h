@@ -9,6 +9,7 @@
 
 #include "kvnlib/datafile/DocumentFileParts.h"
 #include "kvnlib/datafile/KvnLibInterface.h"
+#include "kvnlib/records/RecordReadMode.h"
 
 namespace kvntest {
 
@@ -46,6 +47,16 @@ inline std::string LastError() {
   char text[512];
   GetKvnLibLastError(text, sizeof text);
   return text;
+}
+
+// Reads the document from `path`, every record read into its record
+// object when `plain`: the result, and the reason when it failed, as the
+// first line of a transcript that compares the two ways.
+inline std::string ReadOneWay(Document& d, const std::string& path, bool plain) {
+  kvn::records::SetPlainRecordReadsForTesting(plain);
+  const int result = d.Read(path);
+  kvn::records::SetPlainRecordReadsForTesting(false);
+  return std::to_string(result) + ' ' + (result != 0 ? LastError() : "");
 }
 
 // The working chart and one chart of each kind with graphic-event looks

@@ -3,8 +3,9 @@
 // fields not stored), stored fields, links and reserved words, and damaged
 // records fail with the same reason. Hand-made files of varied layouts
 // (field orders, texts across the stream's blocks, texts with zero bytes or
-// not UTF-8, records without fields) are read with views and the plain
-// way, whole and after damage.
+// not UTF-8, records without fields, date-times of both stored forms and
+// any stated size) are read with views and the plain way, whole and after
+// damage.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "kvnlib/records/CDataPool.h"
+#include "kvnlib/records/CDateTimeField.h"
 #include "kvnlib/records/CMemoField.h"
 #include "kvnlib/records/CNumberField.h"
 #include "kvnlib/records/RecordReadMode.h"
@@ -60,6 +62,26 @@ const HandMadeRecordShape kViewShape{
       return text;
     }};
 
+// The records of the date-time table: two date-times (the second stating a
+// size other than its value's), a number and a text, in files of the
+// version that stores the value's two trailing bytes and of one before it.
+constexpr std::uint16_t kDatedType = 9;
+HandMadeRecordShape DatedShape(std::uint32_t version) {
+  const std::uint32_t stored = CDateTimeField::StoredBytes(version);
+  HandMadeRecordShape shape = kViewShape;
+  shape.version = version;
+  shape.type = kDatedType;
+  shape.fields = {{181, 38, stored, false}, {9, 4, 4, false}, {182, 7, stored, false}, {660, 0, 0, true}};
+  return shape;
+}
+
+// A date-time's stored bytes, as hex.
+std::string DateTimeHex(const CFuzzyDateTime& value) {
+  unsigned char bytes[CDateTimeField::kStatedSize];
+  CDateTimeField(value).Encode(bytes, CDateTimeField::kPaddedVersion - 1);
+  return HexBytes(bytes, sizeof bytes);
+}
+
 // A field's value as text, from the record object.
 std::string ObjectValue(const CFieldData* v) {
   std::ostringstream out;
@@ -69,6 +91,7 @@ std::string ObjectValue(const CFieldData* v) {
   if (const auto* n = dynamic_cast<const CNumberField<bool>*>(v)) out << n->m_value;
   if (const auto* n = dynamic_cast<const CNumberField<double>*>(v)) out << n->m_value;
   if (const auto* t = dynamic_cast<const CMemoField*>(v)) out << '"' << t->m_text << '"';
+  if (const auto* d = dynamic_cast<const CDateTimeField*>(v)) out << DateTimeHex(d->m_value);
   return out.str();
 }
 
@@ -81,6 +104,11 @@ std::string ViewValue(const kvn::records::RecordView& view, std::size_t k) {
   if (view.Holds<CNumberField<bool>>(k)) out << view.Number<bool>(k);
   if (view.Holds<CNumberField<double>>(k)) out << view.Number<double>(k);
   if (view.Holds<CMemoField>(k)) out << '"' << view.Text(k) << '"';
+  if (view.Holds<CDateTimeField>(k)) {
+    CFuzzyDateTime value;
+    view.DateTimeOr(static_cast<std::int32_t>(k), value);
+    out << DateTimeHex(value);
+  }
   return out.str();
 }
 
@@ -89,6 +117,7 @@ class RecordViewTest : public ::testing::Test {
   kvn::test::ScratchFolder scratch_;
   std::filesystem::path file = std::filesystem::path(scratch_.path()) / "view.kvn";
   CDataRecordTemplate seven{kViewType};
+  CDataRecordTemplate dated{kDatedType};
   int viewed = 0;
 
   RecordViewTest() {
@@ -99,14 +128,26 @@ class RecordViewTest : public ::testing::Test {
     seven.AddField(CField<CMemoField, 310, 265, kViewVersion>());
     seven.AddField(CField<CNumberField<bool>, 320, 265, kViewVersion>());
     seven.AddField(CField<CNumberField<double>, 330, 265, kViewVersion>());
+    dated.AddField(CField<CNumberField<std::uint32_t>, 9, 265, kViewVersion>());
+    dated.AddField(CField<CDateTimeField, 181, 265, kViewVersion>());
+    dated.AddField(CField<CDateTimeField, 182, 265, kViewVersion>());
+    // A field no file of the table stores: the template's value, both ways.
+    dated.AddField(CField<CDateTimeField, 190, 265, kViewVersion>());
+    dated.AddField(CField<CMemoField, 660, 265, kViewVersion>());
   }
   ~RecordViewTest() override { kvn::records::SetPlainRecordReadsForTesting(false); }
 
   // The chain from `head`, then the chain from every record offset, read
-  // one way: what each record gave and why a walk ended.
+  // one way: what each record gave and why a walk ended. Records of the
+  // template's type.
   std::string Transcript(std::uint32_t head, const std::vector<std::uint32_t>& offsets, bool plain) {
+    return Transcript(seven, head, offsets, plain);
+  }
+  std::string Transcript(const CDataRecordTemplate& layout, std::uint32_t head,
+                         const std::vector<std::uint32_t>& offsets, bool plain) {
+    const std::uint16_t type = layout.m_type;
     kvn::records::SetPlainRecordReadsForTesting(plain);
-    CDataPool pool(nullptr, {&seven});
+    CDataPool pool(nullptr, {&layout});
     kvn::records::RecordView view;
     std::ostringstream out;
     if (pool.Open(file.c_str(), "", kViewVersion, CDataPool::kRead) != 0) return "not opened";
@@ -116,8 +157,8 @@ class RecordViewTest : public ::testing::Test {
     auto fromView = [&](const CDataRecord& r, const kvn::records::RecordView& v) {
       ++viewed;
       links(r);
-      for (std::size_t k = 0; k < seven.m_fields.size(); ++k)
-        out << seven.m_fields[k].m_id << ':' << v.Stored(k) << '=' << ViewValue(v, k) << ';';
+      for (std::size_t k = 0; k < layout.m_fields.size(); ++k)
+        out << layout.m_fields[k].m_id << ':' << v.Stored(k) << '=' << ViewValue(v, k) << ';';
       out << '\n';
       return true;
     };
@@ -131,7 +172,7 @@ class RecordViewTest : public ::testing::Test {
     auto walk = [&](std::uint32_t at) {
       int n = 0;
       pool.ForEachInChainViewed(
-          at, kViewType, view,
+          at, type, view,
           [&](const CDataRecord& r, const kvn::records::RecordView& v) {
             fromView(r, v);
             return ++n < 1000;
@@ -176,6 +217,34 @@ TEST_F(RecordViewTest, ViewsAndRecordObjectsGiveTheSameRecordsAndReasons) {
   EXPECT_GT(failedWalks, 60);
   // Most records were read as views.
   EXPECT_GT(viewed, 3000);
+}
+
+// Date-time values read in place give what the field's own read gives, in
+// both stored forms, whatever size their fields state, and a record cut or
+// damaged within one fails the same way.
+TEST_F(RecordViewTest, DateTimesReadTheSameBothWays) {
+  std::mt19937 random(20261217);
+  for (const std::uint32_t version : {CDateTimeField::kPaddedVersion, CDateTimeField::kPaddedVersion - 6}) {
+    SCOPED_TRACE(version);
+    const HandMadeRecordShape shape = DatedShape(version);
+    const int viewedBefore = viewed;
+    int failedWalks = 0, cutShort = 0;
+    for (int c = 0; c < 160; ++c) {
+      SCOPED_TRACE("case " + std::to_string(c));
+      HandMadeRecordFile made = MakeHandMadeRecordFile(random, shape, c);
+      DamageHandMadeRecordFile(random, made, c, RecordDamage::kCount);
+      WriteFile(file, made.bytes);
+      const std::string plain = Transcript(dated, made.records.front(), made.records, true);
+      EXPECT_EQ(Transcript(dated, made.records.front(), made.records, false), plain);
+      failedWalks += plain.find("end: the") != std::string::npos;
+      cutShort += plain.find("cannot be read") != std::string::npos;
+    }
+    EXPECT_GT(failedWalks, 30);
+    // Some walks ended inside a value.
+    EXPECT_GT(cutShort, 0);
+    // Most records were read as views.
+    EXPECT_GT(viewed - viewedBefore, 1000);
+  }
 }
 
 // The positions a reader asks for are the template's, -1 for a field it
