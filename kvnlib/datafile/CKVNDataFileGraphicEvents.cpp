@@ -562,18 +562,22 @@ bool WholeFlagRecords(CDataPool& pool, std::uint32_t v, const CDataRecord& r, st
   return count == 2;
 }
 
+// Where a flag's own record lies and the heads of its cells' and its
+// connector's chains.
+struct StoredFlag {
+  std::uint32_t at, cells, connector;
+};
+
 // Hands a chain's flag events (with their connectors and cells) to the
 // sets, in order; an untouched set whose flag's four records equal those
-// of an earlier one shares its look.
+// of an earlier one shares its look. `stored` is scratch, kept from event
+// to event.
 int ReadFlagsInto(CKVNDataFile& file, const std::vector<CGraphicEvs*>& sets, std::uint32_t head, FlagLooks& looks,
-                  FlagRecords& records) {
+                  FlagRecords& records, std::vector<StoredFlag>& stored) {
   CDataPool* pool = file.GetPool();
   const std::uint32_t v = file.GetFileVersion();
   if (sets.empty() || !pool || v < 329 || head == 0 || head == kNoChain) return 0;
-  struct Stored {
-    std::uint32_t at, cells, connector;
-  };
-  std::vector<Stored> stored;
+  stored.clear();
   CDataRecord* lastRead = nullptr;
   pool->ForEachInChain(head, kFlagEventType, [&](CDataRecord& r) {
     stored.push_back({r.m_ownOffset, GetNumber<std::uint32_t>(r, 267, 0), GetNumber<std::uint32_t>(r, 268, 0)});
@@ -704,6 +708,7 @@ int CKVNDataFile::ReadGraphicEvents(EVENT_ARRAY& events, const GraphicEventHeads
   FlagLooks flagLooks;
   ProjectEventLooks projectLooks;
   FlagRecords flagRecords;
+  std::vector<StoredFlag> storedFlags;
   std::vector<std::unique_ptr<CGEVENT>> bars;
   std::vector<CGraphicEvs*> flagSets, barSets, chronologySets;
   const bool handChronologies = v != 348 && v != 349;
@@ -728,7 +733,8 @@ int CKVNDataFile::ReadGraphicEvents(EVENT_ARRAY& events, const GraphicEventHeads
       if (kind == KvnTypes::KVN_RT_TIMELINE) barSets.push_back(set);
       if (kind == KvnTypes::KVN_RT_CHRONOLOGY) chronologySets.push_back(set);
     }
-    if (int result = ReadFlagsInto(*this, flagSets, headOf(heads.flag, k), flagLooks, flagRecords); result != 0)
+    if (int result = ReadFlagsInto(*this, flagSets, headOf(heads.flag, k), flagLooks, flagRecords, storedFlags);
+        result != 0)
       return result;
     ReadBarsInto(*this, barSets, headOf(heads.bar, k), barLooks);
     if (handChronologies) ReadBarsInto(*this, chronologySets, headOf(heads.chronology, k), barLooks);

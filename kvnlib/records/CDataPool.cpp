@@ -303,20 +303,20 @@ std::uint16_t CDataPool::PeekType(bool first) {
 }
 
 CDataRecord* CDataPool::ReadAt(std::uint32_t offset) {
-  if (m_mode != kRead || !m_stream) {
-    Refuse("no file is open for reading");
-    return nullptr;
-  }
-  if (!IsChain(offset)) {
-    if (offset == 0 || offset == kNoChain)
-      Refuse("no chain (offset " + Num(offset) + ")");
-    else
-      Refuse("offset " + Num(offset) + " lies outside the data (" + Num(m_dataStart) + " to " + Num(m_fileSize) + ")");
-    return nullptr;
-  }
+  if (m_mode != kRead || !m_stream || !IsChain(offset)) return RefuseReadAt(offset);
   ResetVisited();
   m_plainWalk = PlainRecordReads();
   return ReadChainFrom(offset);
+}
+
+CDataRecord* CDataPool::RefuseReadAt(std::uint32_t offset) {
+  if (m_mode != kRead || !m_stream)
+    Refuse("no file is open for reading");
+  else if (offset == 0 || offset == kNoChain)
+    Refuse("no chain (offset " + Num(offset) + ")");
+  else
+    Refuse("offset " + Num(offset) + " lies outside the data (" + Num(m_dataStart) + " to " + Num(m_fileSize) + ")");
+  return nullptr;
 }
 
 CDataRecord* CDataPool::ReadHere() {
@@ -356,6 +356,29 @@ CDataRecord* CDataPool::ReadNext() {
 void CDataPool::ResetVisited() { m_visited.Clear(); }
 
 CDataRecord* CDataPool::ReadChainFrom(std::uint32_t offset) {
+  // Nearly every record is of a known type and has its links and type word
+  // in the buffer: it is read here, as the walk below would read it, with
+  // less to keep at hand. Any other goes the whole way (which meets the
+  // offset again, as the same one).
+  m_viewed = false;
+  m_visited.Insert(offset);
+  if (!m_plainWalk && m_header.m_version >= kTypeWordVersion &&
+      m_visited.Count() <= static_cast<std::size_t>(m_fileSize / kMinRecordBytes) + 1)
+    if (const unsigned char* start = HeldRecordStart(m_stream, offset)) {
+      const auto type = DecodeLE<std::uint16_t>(start + kTypeWordAt);
+      if (CDataRecord* record = FindRecord(type)) {
+        record->m_ownOffset = offset;
+        record->m_prevLink = DecodeLE<std::uint32_t>(start);
+        record->m_nextLink = DecodeLE<std::uint32_t>(start + 4);
+        m_current = record;
+        m_lastError.clear();
+        return ReadRecord(*record, type);
+      }
+    }
+  return WalkChainFrom(offset);
+}
+
+CDataRecord* CDataPool::WalkChainFrom(std::uint32_t offset) {
   // Records are at least 16 bytes long, so no honest chain is longer.
   const std::size_t cap = static_cast<std::size_t>(m_fileSize / kMinRecordBytes) + 1;
   bool first = true;  // the record a read examines first, not one reached by passing over others
@@ -437,11 +460,6 @@ CDataRecord* CDataPool::ReadIntoRecord(CDataRecord& record, RecordRepeat* repeat
   }
   if (repeat && result == 0) repeat->Keep(record, m_stream, version);
   return result == 0 ? &record : nullptr;
-}
-
-std::uint64_t CDataPool::ValuesMark(std::uint16_t type) const {
-  if (type >= m_repeats.size() || !m_repeats[type] || kvn::records::PlainRecordReads()) return 0;
-  return m_repeats[type]->Mark();
 }
 
 CDataPool::RepeatScope::RepeatScope(CDataPool& pool, const std::vector<RepeatedType>& types) : m_pool(pool) {

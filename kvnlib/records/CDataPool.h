@@ -24,6 +24,7 @@
 #include "kvnlib/records/CDataHeader.h"
 #include "kvnlib/records/CDataRecord.h"
 #include "kvnlib/records/RecordImageWriter.h"
+#include "kvnlib/records/RecordReadMode.h"
 #include "kvnlib/records/RecordRepeat.h"
 #include "kvnlib/records/RecordView.h"
 #include "kvnlib/records/RecordsMet.h"
@@ -163,7 +164,10 @@ class CDataPool {
   // than by keeping those of the record before. Two reads under the same
   // mark left the same values but for the link fields. 0 for other types
   // and in plain reads.
-  std::uint64_t ValuesMark(std::uint16_t type) const;
+  std::uint64_t ValuesMark(std::uint16_t type) const {
+    if (type >= m_repeats.size() || !m_repeats[type] || kvn::records::PlainRecordReads()) return 0;
+    return m_repeats[type]->Mark();
+  }
 
   // Writes the record as the first of a new chain of its type; its offset
   // goes to *offset on success. 0 or -1.
@@ -237,12 +241,17 @@ class CDataPool {
     return type < m_repeats.size() ? m_repeats[type].get() : nullptr;
   }
   // Reads the record whose links were just read into it.
-  CDataRecord* ReadRecord(CDataRecord& record, std::uint16_t type);
+  // (Part of ReadChainFrom, which runs for every record: one call less.)
+  [[gnu::always_inline]] inline CDataRecord* ReadRecord(CDataRecord& record, std::uint16_t type);
   // The record object's own read of the record (neither viewed nor
   // repeated), kept apart so that those quick ways carry none of its
   // set-up; the repeat of the type, if any, keeps what it read.
   [[gnu::noinline]] CDataRecord* ReadIntoRecord(CDataRecord& record, kvn::records::RecordRepeat* repeat);
   CDataRecord* ReadChainFrom(std::uint32_t offset);
+  // ReadChainFrom record by record, passing over records of unknown types.
+  [[gnu::noinline]] CDataRecord* WalkChainFrom(std::uint32_t offset);
+  // Why ReadAt reads nothing at the offset; null.
+  [[gnu::cold, gnu::noinline]] CDataRecord* RefuseReadAt(std::uint32_t offset);
   void ResetVisited();
   bool ReadLinksAt(std::uint32_t offset, std::uint32_t& prev, std::uint32_t& next);
   std::uint16_t PeekType(bool first);

@@ -71,25 +71,37 @@ void RecordRepeat::Keep(const CDataRecord& record, const BUFF_FILE* stream, std:
   // Each stored field right after the one before, which links to it; the
   // last one ends where the read ended.
   m_spots.clear();
+  m_moves.clear();
+  m_links.clear();
+  std::uint32_t lastNext = 0;
   std::int64_t expected = start + kRepeatStartBytes;
   for (const std::int32_t index : order) {
     const auto k = static_cast<std::size_t>(index);
     if (k >= fields.size()) return;
     const __CField& field = fields[k];
     if (field.m_first > version) continue;
-    if (!m_spots.empty() && m_spots.back().next != expected) return;
+    if (!m_spots.empty() && lastNext != expected) return;
     if (field.m_position != expected || end - expected < kRepeatFieldHeaderBytes) return;
     const auto at = static_cast<std::uint32_t>(expected - start);
     const std::int64_t taken = RepeatValueBytes(field.m_value.get(), DecodeLE<std::uint32_t>(bytes + at + 16), version);
     if (taken < 0) return;
     const bool link = std::find(m_linkFields.begin(), m_linkFields.end(), field.m_id) != m_linkFields.end();
     if (link && (!field.m_value || typeid(*field.m_value) != typeid(CNumberField<std::uint32_t>))) return;
-    m_spots.push_back({static_cast<std::uint32_t>(k), at, field.m_prev, field.m_next, link});
+    m_spots.push_back({static_cast<std::uint32_t>(k), at});
+    if (field.m_prev != 0) m_moves.push_back({at, field.m_prev});
+    if (field.m_next != 0) m_moves.push_back({at + 4, field.m_next});
+    if (link) m_links.push_back({static_cast<std::uint32_t>(k), at + kRepeatFieldHeaderBytes});
+    lastNext = field.m_next;
     expected += kRepeatFieldHeaderBytes + taken;
   }
   if (expected != end) return;
 
   m_bytes.assign(bytes, bytes + length);
+  // The links as the read took them; those of 0 stay so in every repeat.
+  for (const Spot& spot : m_spots) {
+    EncodeLE(fields[spot.position].m_prev, m_bytes.data() + spot.at);
+    EncodeLE(fields[spot.position].m_next, m_bytes.data() + spot.at + 4);
+  }
   m_order = order;
   m_version = version;
   m_start = static_cast<std::uint32_t>(start);
@@ -106,29 +118,31 @@ bool RecordRepeat::Reuse(CDataRecord& record, BUFF_FILE* stream, std::uint32_t v
   if (ReadPosition(stream) != start || !bounds.Holds(static_cast<std::uint64_t>(start), length)) return false;
   const unsigned char* bytes = BufferedBytes(stream, length);
   if (!bytes) return false;
+  unsigned char* kept = m_bytes.data();
+  // The reserved, size and type words first, which no link touches: a
+  // record of another look mostly differs there already.
+  if (std::memcmp(kept, bytes, kRepeatStartBytes) != 0) return false;
   // The kept bytes as a repeat here holds them: the fields' links moved by
   // the distance between the two (a link of 0 stays 0), the link fields'
   // values as this record holds them.
   const auto here = static_cast<std::uint32_t>(start);
   const std::uint32_t moved = here - m_start;
-  unsigned char* kept = m_bytes.data();
-  for (const Spot& spot : m_spots) {
-    EncodeLE(spot.prev != 0 ? spot.prev + moved : 0u, kept + spot.at);
-    EncodeLE(spot.next != 0 ? spot.next + moved : 0u, kept + spot.at + 4);
-    if (spot.link) std::memcpy(kept + spot.at + kRepeatFieldHeaderBytes, bytes + spot.at + kRepeatFieldHeaderBytes, 4);
-  }
-  if (std::memcmp(kept, bytes, length) != 0) return false;
+  for (const Move& move : m_moves) EncodeLE(move.value + moved, kept + move.at);
+  for (const Spot& link : m_links) std::memcpy(kept + link.at, bytes + link.at, 4);
+  if (std::memcmp(kept + kRepeatStartBytes, bytes + kRepeatStartBytes, length - kRepeatStartBytes) != 0) return false;
 
+  // The links and link values are now those just compared.
   std::vector<__CField>& fields = record.m_work.m_fields;
   for (const Spot& spot : m_spots) {
     __CField& field = fields[spot.position];
-    field.m_prev = spot.prev != 0 ? spot.prev + moved : 0u;
-    field.m_next = spot.next != 0 ? spot.next + moved : 0u;
+    const unsigned char* from = kept + spot.at;
+    field.m_prev = DecodeLE<std::uint32_t>(from);
+    field.m_next = DecodeLE<std::uint32_t>(from + 4);
     field.m_position = here + spot.at;
-    if (spot.link)
-      static_cast<CNumberField<std::uint32_t>&>(*field.m_value).m_value =
-          DecodeLE<std::uint32_t>(bytes + spot.at + kRepeatFieldHeaderBytes);
   }
+  for (const Spot& link : m_links)
+    static_cast<CNumberField<std::uint32_t>&>(*fields[link.position].m_value).m_value =
+        DecodeLE<std::uint32_t>(kept + link.at);
   ConsumeBuffered(stream, length);
   ++m_reused;
   return true;

@@ -52,15 +52,17 @@ class RecordRepeat {
   void SetMark(std::uint64_t mark) { m_mark = mark; }
 
  private:
-  // A stored field of the kept record: its template position, where it
-  // starts in the kept bytes, its links as kept, and whether it is a link
-  // field.
+  // A stored field of the kept record: its template position and where it
+  // starts in the kept bytes.
   struct Spot {
     std::uint32_t position;
     std::uint32_t at;
-    std::uint32_t prev;
-    std::uint32_t next;
-    bool link;
+  };
+  // A link word of the kept bytes that is not 0, and its value as kept: a
+  // repeat holds it moved by the distance between the two records.
+  struct Move {
+    std::uint32_t at;
+    std::uint32_t value;
   };
 
   std::vector<std::uint32_t> m_linkFields;
@@ -74,6 +76,9 @@ class RecordRepeat {
   std::uint32_t m_start = 0;
   std::vector<unsigned char> m_bytes;
   std::vector<Spot> m_spots;
+  std::vector<Move> m_moves;
+  // The link fields: their spots, the value's place in the bytes as `at`.
+  std::vector<Spot> m_links;
   std::uint64_t m_reused = 0;
   std::uint64_t m_mark = 0;
 };

@@ -14,6 +14,7 @@
 #include "kvnlib/records/CDataPool.h"
 #include "kvnlib/records/CMemoField.h"
 #include "kvnlib/records/CNumberField.h"
+#include "kvnlib/records/RecordReadMode.h"
 #include "kvnlib/foundation/SaveBeside.h"
 #include "kvnlib/tests/records/RecordTestUtil.h"
 
@@ -344,6 +345,77 @@ TEST_F(DamagedChainTest, RecordsOfUnknownTypesArePassedOverAlongTheirChain) {
   ASSERT_EQ(pool.Open(file.c_str(), "", 408, CDataPool::kRead), 0);
   EXPECT_EQ(pool.ReadAt(first), nullptr);
   EXPECT_NE(pool.LastError().find("no record of a known type"), std::string::npos);
+}
+
+TEST_F(DamagedChainTest, ChainWalksGiveTheSameRecordsAndReasonsBothWays) {
+  // Records in file order: a type (6 holds field 30 = its index + 1; 5 and
+  // the unknown 99 hold no fields) and where its next link goes: another
+  // record, 0 (kEnd), past the file (kOut) or into its own middle (kInside).
+  constexpr int kEnd = -1, kOut = -2, kInside = -3;
+  struct Stored {
+    std::uint16_t type;
+    int next;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Stored> records;
+    std::uint32_t cut;  // bytes cut off the file's end
+  };
+  const Case cases[] = {
+      {"unknown records passed over", {{6, 1}, {99, 2}, {99, 3}, {6, kEnd}}, 0},
+      {"an unknown record first", {{99, 1}, {6, 2}, {6, kEnd}}, 0},
+      {"an unknown record last", {{6, 1}, {99, kEnd}}, 0},
+      {"an unknown record linked to itself", {{6, 1}, {99, 1}}, 0},
+      {"an unknown record linked back", {{6, 1}, {99, 2}, {99, 1}}, 0},
+      {"an unknown record linked past the file", {{6, 1}, {99, kOut}}, 0},
+      {"an unknown record linked into itself", {{6, 1}, {99, kInside}}, 0},
+      {"a record linked back past an unknown one", {{6, 1}, {99, 2}, {6, 0}}, 0},
+      {"a record of another known type", {{6, 1}, {5, 2}, {6, kEnd}}, 0},
+      {"a record cut short", {{6, 1}, {6, kEnd}}, 30},
+      {"an unknown record cut short", {{6, 1}, {99, kEnd}}, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint32_t> at;
+    std::uint32_t end = kData;
+    for (const Stored& r : c.records) {
+      at.push_back(end);
+      end += r.type == 6 ? 42 : 18;
+    }
+    ByteWriter w = HeaderBytes(kData);
+    for (std::size_t i = 0; i < c.records.size(); ++i) {
+      const Stored& r = c.records[i];
+      const std::uint32_t next = r.next >= 0     ? at[static_cast<std::size_t>(r.next)]
+                                 : r.next == kOut ? 50000
+                                 : r.next == kInside ? at[i] + 4
+                                                     : 0;
+      w.U32(i == 0 ? 0 : at[i - 1]).U32(next).U32(0).U32(r.type == 6 ? 44 : 20).U16(r.type);
+      if (r.type == 6) w.U32(0).U32(0).U32(30).U32(0).U32(4).U32(static_cast<std::uint32_t>(i + 1));
+    }
+    Bytes bytes = w.Get();
+    bytes.resize(bytes.size() - c.cut);
+    WriteFile(file, bytes);
+    // The chain from every record: where its records lie and link to, the
+    // values of those of type 6, and why it ended.
+    auto transcript = [&](bool plain) {
+      kvn::records::SetPlainRecordReadsForTesting(plain);
+      CDataPool pool(&schema.header, schema.Types());
+      std::string out;
+      if (pool.Open(file.c_str(), "", 408, CDataPool::kRead) != 0) return std::string("not opened");
+      for (const std::uint32_t head : at) {
+        for (CDataRecord* r = pool.ReadAt(head); r; r = pool.ReadNext())
+          out += std::to_string(r->GetType()) + "@" + std::to_string(r->m_ownOffset) + "<" +
+                 std::to_string(r->m_prevLink) + ">" + std::to_string(r->m_nextLink) + "=" +
+                 (r->GetType() == 6 ? std::to_string(U32(r, 30)) : "") + " ";
+        out += "| " + pool.LastError() + "\n";
+      }
+      kvn::records::SetPlainRecordReadsForTesting(false);
+      return out;
+    };
+    const std::string plain = transcript(true);
+    EXPECT_EQ(transcript(false), plain);
+    EXPECT_NE(plain.find("6@"), std::string::npos) << plain;
+  }
 }
 
 // --- saving -------------------------------------------------------------------

@@ -299,3 +299,92 @@ TEST_F(RecordRepeatTest, PlainReadsKeepNoRepeats) {
 }
 
 }  // namespace
+
+namespace {
+
+// One way the middle of three records of one look may differ from the
+// first, and how many of the last two a read keeps from the one before.
+struct RepeatEdit {
+  const char* name;
+  std::uint32_t reserved = 0;
+  std::uint32_t sizeDelta = 0;
+  std::uint32_t flagsOfLast = 0;
+  std::uint32_t linkValue = 7;
+  std::uint32_t gapBefore = 0;
+  std::uint32_t gapInside = 0;
+  std::uint32_t textByte = 'a';
+  bool firstPrevSet = false;
+  bool lastNextSet = false;
+  std::uint64_t reused = 0;
+};
+
+// Three records of type kRepeatType: link field A, a text, a number and
+// link field B, each field right after the one before; the middle one as
+// `edit` says. Where the records start goes to `records`.
+Bytes RepeatTriple(const RepeatEdit& edit, std::vector<std::uint32_t>& records) {
+  ByteWriter w;
+  w.Id("T").U32(kRepeatVersion).U32(0).U32(0);
+  records.clear();
+  for (int k = 0; k < 3; ++k) {
+    const bool middle = k == 1;
+    if (middle) w.Zeros(edit.gapBefore);
+    const std::uint32_t at = static_cast<std::uint32_t>(w.Size());
+    const std::string text = std::string("look") + static_cast<char>(middle ? edit.textByte : 'a');
+    const std::uint32_t gap = middle ? edit.gapInside : 0;
+    const std::uint32_t sizes[] = {4, static_cast<std::uint32_t>(text.size()), 4, 4};
+    const std::uint32_t ids[] = {kRepeatLinkA, 216, 303, kRepeatLinkB};
+    std::uint32_t size = 20;
+    for (std::uint32_t s : sizes) size += 20 + s;
+    w.U32(records.empty() ? 0 : records.back())
+        .U32(0)
+        .U32(middle ? edit.reserved : 0)
+        .U32(size + (middle ? edit.sizeDelta : 0))
+        .U16(kRepeatType);
+    if (!records.empty()) w.Patch32(records.back() + 4, at);
+    records.push_back(at);
+    std::uint32_t field = at + 18, before = 0;
+    for (int f = 0; f < 4; ++f) {
+      const std::uint32_t next = field + 20 + sizes[f] + (f == 1 ? gap : 0);
+      const bool lastField = f == 3;
+      w.U32(f == 0 ? (middle && edit.firstPrevSet ? at : 0) : before)
+          .U32(lastField ? (middle && edit.lastNextSet ? at : 0) : next)
+          .U32(ids[f])
+          .U32(lastField && middle ? edit.flagsOfLast : 0)
+          .U32(sizes[f]);
+      if (f == 0 || f == 3) w.U32(middle ? edit.linkValue : 7);
+      if (f == 1) w.Text(text).Zeros(gap);
+      if (f == 2) w.U32(1234);
+      before = field;
+      field = next;
+    }
+  }
+  return w.Get();
+}
+
+TEST_F(RecordRepeatTest, OnlyRecordsThatDifferInWhereTheyLieAndTheirLinkFieldsRepeat) {
+  const RepeatEdit edits[] = {
+      {.name = "the same look", .reused = 2},
+      {.name = "other link field values", .linkValue = 99, .reused = 2},
+      {.name = "further from the one before", .gapBefore = 13, .reused = 2},
+      {.name = "another reserved word", .reserved = 1},
+      {.name = "another size word", .sizeDelta = 8},
+      {.name = "other flags of its last field", .flagsOfLast = 3},
+      {.name = "another text", .textByte = 'b'},
+      {.name = "its fields spread apart", .gapInside = 5},
+      {.name = "a first field linked back", .firstPrevSet = true},
+      {.name = "a last field linked on", .lastNextSet = true},
+  };
+  for (const RepeatEdit& edit : edits) {
+    SCOPED_TRACE(edit.name);
+    std::vector<std::uint32_t> records;
+    WriteFile(file, RepeatTriple(edit, records));
+    reused = 0;
+    const std::string plain = Transcript(records.front(), {}, {}, false);
+    const std::string repeated = Transcript(records.front(), {}, {}, true);
+    EXPECT_EQ(repeated, plain);
+    EXPECT_EQ(reused, edit.reused);
+    EXPECT_EQ(std::count(plain.begin(), plain.end(), '\n'), 4) << plain;
+  }
+}
+
+}  // namespace
