@@ -142,6 +142,14 @@ bool CEventRecord::SetValue(std::uint32_t id, std::string_view text) {
   return true;
 }
 
+bool CEventRecord::SetValueInOrder(std::uint32_t id, std::string_view text, std::size_t& next) {
+  CEventFieldValue* value = next < m_Values.size() && m_Values[next].m_Uid == id ? &m_Values[next] : FindValue(id);
+  if (value == nullptr) return false;
+  value->Assign(text);
+  next = static_cast<std::size_t>(value - m_Values.data()) + 1;
+  return true;
+}
+
 bool CEventRecord::IsEmpty(std::uint32_t id) const {
   const CEventFieldValue* value = FindValue(id);
   return value == nullptr || value->Empty();
