@@ -9,10 +9,10 @@
 namespace {
 auto ById = [](const CEventFieldValue& v, std::uint32_t id) { return v.m_Uid < id; };
 
-// Copies a text shorter than 12 bytes by at most two fixed-size copies
+// Copies a text of fewer than 16 bytes by at most two fixed-size copies
 // (overlapping when the text is shorter than both), which the compiler
-// makes into a few loads and stores: most field texts are this short, and
-// a general copy of a few bytes costs a call.
+// makes into a few loads and stores: most field texts are short enough to
+// be kept in the value, and a general copy of a few bytes costs a call.
 void CopyShort(char* to, const char* from, std::uint32_t n) {
   if (n >= 8) {
     std::memcpy(to, from, 8);
@@ -35,7 +35,7 @@ void CEventFieldValue::Assign(std::string_view text) {
   if (size < kInlineBytes) {
     // Through a copy: the text may be this value's own.
     char copy[kInlineBytes] = {};
-    static_assert(kInlineBytes <= 16, "two copies of 8 bytes cover a short text");
+    static_assert(kInlineBytes <= 16, "two copies of 8 bytes cover any text kept in the value");
     CopyShort(copy, text.data(), size);
     Release();
     std::memcpy(m_Inline, copy, kInlineBytes);
