@@ -448,9 +448,8 @@ class CKVNDataFile {
   // The images an event's part records are written from (field schema,
   // field values, attachments, display settings), made for each save.
   std::array<kvn::datafile::FilledRecordImage, 4> m_partImages;
-  std::string m_attachmentText;
   // The attachments of the event being read, before they go into the
-  // event; kept between events so that their texts reuse their storage.
+  // event; kept between events so that a read makes no list of its own.
   std::vector<CAttachment> m_attachmentsRead;
   // The event reader has given the events their date-time records.
   bool m_dateTimesRead = false;

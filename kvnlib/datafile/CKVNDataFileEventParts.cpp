@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ranges>
 #include <string_view>
+#include <utility>
 
 #include "kvnlib/datafile/CKVNDataFile.h"
 #include "kvnlib/datafile/RecordFields.h"
@@ -145,12 +146,15 @@ int CKVNDataFile::ReadFieldValues(CEventRecord& values, std::uint32_t head) {
   if (!m_pool || GetFileVersion() < 370 || head == 0 || head == kNoChain) return 0;
   values.Clear();
   CEventRecordDesc* schema = values.GetEventRecordDesc();
+  // Values are stored in ascending field id: each is looked for first
+  // where the one before it was set.
+  std::size_t next = 0;
   // A value read: its field's id as stored (0 when the record stores none)
   // and its text.
   auto take = [&](std::int32_t stored, std::string_view value) {
     const auto uid = static_cast<std::uint32_t>(stored);
     if (stored <= 0) return true;
-    if (values.SetValue(uid, value)) return true;
+    if (values.SetValueInOrder(uid, value, next)) return true;
     // A value of a field the schema lacks is kept under a field made for
     // it, rather than refusing the whole file.
     if (!schema || m_addedFields >= kMostAddedFields) return true;
@@ -219,10 +223,11 @@ int CKVNDataFile::WriteAttachments(const ARRAY<CAttachment>& attachments, std::u
 
 int CKVNDataFile::ReadAttachments(ARRAY<CAttachment>& attachments, std::uint32_t head) {
   if (!m_pool || GetFileVersion() < 321) return 0;
-  // Entries kept from earlier events are reused, so that their texts keep
-  // their storage; each takes the next id, as a newly made attachment does.
-  // The plain way (kept for comparison) and lists with their own copy
-  // function read into new entries and copy them in.
+  // Each record is read into an entry that takes the next id, as a newly
+  // made attachment does. The entries themselves are kept between events;
+  // their texts move on into the event's list. The plain way (kept for
+  // comparison) and lists with their own copy function read into new
+  // entries and copy them in.
   const bool copyIn = kvn::records::PlainRecordReads() || attachments.GetCopyFunction();
   std::vector<CAttachment> fresh;
   std::vector<CAttachment>& read = copyIn ? fresh : m_attachmentsRead;
@@ -237,10 +242,10 @@ int CKVNDataFile::ReadAttachments(ARRAY<CAttachment>& attachments, std::uint32_t
     return entry;
   };
   // Most records are read where they lie in the read buffer; their texts
-  // pass through one kept string on their way into the attachment.
+  // (which end before any NUL, as a record object's do) go straight into
+  // the entry.
   const CDataRecordTemplate* layout = nullptr;
   std::int32_t pathAt = -1, nicknameAt = -1, kindAt = -1;
-  std::string& text = m_attachmentText;
   auto viewed = [&](const CDataRecord&, const kvn::records::RecordView& view) {
     if (layout != m_attachmentView.Layout()) {
       layout = m_attachmentView.Layout();
@@ -250,11 +255,9 @@ int CKVNDataFile::ReadAttachments(ARRAY<CAttachment>& attachments, std::uint32_t
       nicknameAt = at[1];
       kindAt = at[2];
     }
-    auto textOf = [&](std::int32_t at) -> const char* {
+    auto textOf = [&](std::int32_t at) {
       const auto k = static_cast<std::size_t>(at);
-      if (at < 0 || !view.Holds<CMemoField>(k)) return "";
-      text.assign(view.Text(k));
-      return text.c_str();
+      return at >= 0 && view.Holds<CMemoField>(k) ? view.Text(k) : std::string_view();
     };
     CAttachment& attachment = next();
     attachment.SetPath(textOf(pathAt));
@@ -268,7 +271,6 @@ int CKVNDataFile::ReadAttachments(ARRAY<CAttachment>& attachments, std::uint32_t
   };
   auto plain = [&](CDataRecord& r) {
     CAttachment& attachment = next();
-    // The texts are copied from the record's values, without a copy between.
     const auto* path = r.GetValue<CMemoField>(189);
     const auto* nickname = r.GetValue<CMemoField>(190);
     attachment.SetPath(path ? path->m_text.c_str() : "");
@@ -282,22 +284,15 @@ int CKVNDataFile::ReadAttachments(ARRAY<CAttachment>& attachments, std::uint32_t
   attachments.SetCompareFunction(compare);
   if (count == 0) return 0;
   const int n = static_cast<int>(count);
-  // In one block: an event's attachments are stored side by side. The
-  // block's own attachments take each entry's state and texts.
+  // In one block of exactly the attachments read: an event's attachments
+  // are stored side by side. The block's own attachments (made as a copy's
+  // would be, each taking an id) take each entry's state and texts.
   if (copyIn) {
     attachments.Insert(read.data(), n, 0);
     return 0;
   }
-  if (attachments.InsertNULL(-1, n) >= 0) {
-    for (int i = 0; i < n; ++i) {
-      const CAttachment& entry = read[static_cast<std::size_t>(i)];
-      CAttachment& attachment = attachments[i];
-      attachment.copy(entry, KEEP_READ_WRITE);
-      attachment.SetPath(entry.Path().c_str());
-      attachment.SetNickname(entry.Nickname().c_str());
-      attachment.SetDocType(entry.DocType());
-    }
-  }
+  if (attachments.InsertNULL(-1, n) >= 0)
+    for (int i = 0; i < n; ++i) attachments[i] = std::move(read[static_cast<std::size_t>(i)]);
   // An event with very many attachments leaves no more entries behind than
   // ordinary events use.
   if (read.size() > kKeptAttachmentEntries) {

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 #include "kvnlib/foundation/FilePaths.h"
 #include "platform/win/ShellOpen.h"
@@ -59,6 +60,26 @@ CAttachment& CAttachment::operator=(const CAttachment& other) {
   m_strPath = other.m_strPath;
   m_strNickname = other.m_strNickname;
   m_docType = other.m_docType;
+  return *this;
+}
+
+CAttachment::CAttachment(CAttachment&& other) noexcept
+    : cKVNobject(other),
+      m_strPath(std::move(other.m_strPath)),
+      m_strNickname(std::move(other.m_strNickname)),
+      m_docType(other.m_docType) {
+  other.m_strPath.clear();
+  other.m_strNickname.clear();
+}
+
+CAttachment& CAttachment::operator=(CAttachment&& other) noexcept {
+  if (&other == this) return *this;
+  cKVNobject::operator=(other);
+  m_strPath = std::move(other.m_strPath);
+  m_strNickname = std::move(other.m_strNickname);
+  m_docType = other.m_docType;
+  other.m_strPath.clear();
+  other.m_strNickname.clear();
   return *this;
 }
 

@@ -2,6 +2,7 @@
 // A document attached to an event: a file (document, mail, film, picture,
 // sound) or a web address, the name the user knows it by, and its kind.
 #include <string>
+#include <string_view>
 
 #include "kvnlib/foundation/ARRAY.h"
 #include "kvnlib/base/cKVNobject.h"
@@ -14,14 +15,21 @@ class CAttachment : public cKVNobject {
   // Member-wise, the journal state (id included) too.
   CAttachment(const CAttachment& other);
   CAttachment& operator=(const CAttachment& other);
+  // Member-wise as a copy, the texts taken rather than copied (the other's
+  // are left empty): a read hands each attachment made from its record to
+  // the event's list this way.
+  CAttachment(CAttachment&& other) noexcept;
+  CAttachment& operator=(CAttachment&& other) noexcept;
   ~CAttachment() override = default;
 
   const char* whoAmI() const override { return "CAttachment"; }
 
   const std::string& Path() const { return m_strPath; }
   void SetPath(const char* path) { m_strPath = path ? path : ""; }
+  void SetPath(std::string_view path) { m_strPath.assign(path); }
   const std::string& Nickname() const { return m_strNickname; }
   void SetNickname(const char* nickname) { m_strNickname = nickname ? nickname : ""; }
+  void SetNickname(std::string_view nickname) { m_strNickname.assign(nickname); }
   CGDocList::DOC_TYPE DocType() const { return m_docType; }
   void SetDocType(CGDocList::DOC_TYPE type) { m_docType = type; }
 

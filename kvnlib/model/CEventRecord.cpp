@@ -8,7 +8,25 @@
 
 namespace {
 auto ById = [](const CEventFieldValue& v, std::uint32_t id) { return v.m_Uid < id; };
+
+// Copies a text of fewer than 16 bytes by at most two fixed-size copies
+// (overlapping when the text is shorter than both), which the compiler
+// makes into a few loads and stores: most field texts are short enough to
+// be kept in the value, and a general copy of a few bytes costs a call.
+void CopyShort(char* to, const char* from, std::uint32_t n) {
+  if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
 }
+}  // namespace
 
 void CEventFieldValue::Assign(std::string_view text) {
   if (text.size() >= std::numeric_limits<std::uint32_t>::max())
@@ -17,7 +35,8 @@ void CEventFieldValue::Assign(std::string_view text) {
   if (size < kInlineBytes) {
     // Through a copy: the text may be this value's own.
     char copy[kInlineBytes] = {};
-    std::memcpy(copy, text.data(), size);
+    static_assert(kInlineBytes <= 16, "two copies of 8 bytes cover any text kept in the value");
+    CopyShort(copy, text.data(), size);
     Release();
     std::memcpy(m_Inline, copy, kInlineBytes);
   } else {
@@ -139,6 +158,14 @@ bool CEventRecord::SetValue(std::uint32_t id, std::string_view text) {
   CEventFieldValue* value = FindValue(id);
   if (value == nullptr) return false;
   value->Assign(text);
+  return true;
+}
+
+bool CEventRecord::SetValueInOrder(std::uint32_t id, std::string_view text, std::size_t& next) {
+  CEventFieldValue* value = next < m_Values.size() && m_Values[next].m_Uid == id ? &m_Values[next] : FindValue(id);
+  if (value == nullptr) return false;
+  value->Assign(text);
+  next = static_cast<std::size_t>(value - m_Values.data()) + 1;
   return true;
 }
 

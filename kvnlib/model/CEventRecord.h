@@ -128,6 +128,11 @@ class CEventRecord {
   bool SetValue(std::uint32_t id, const char* text);
   bool SetValue(std::uint32_t id, std::string_view text);
   bool SetValue(std::uint32_t id, std::string&& text) { return SetValue(id, std::string_view(text)); }
+  // SetValue for values that mostly come in ascending id, as a stored
+  // event's do: `next` (0 before the first) is the position after the
+  // value last set, looked at before any search, and moves past the value
+  // set. Any order gives what SetValue gives.
+  bool SetValueInOrder(std::uint32_t id, std::string_view text, std::size_t& next);
   bool IsEmpty(std::uint32_t id) const;
   // The schema's field with that id is the id field kind.
   bool IsId(std::uint32_t id) const;

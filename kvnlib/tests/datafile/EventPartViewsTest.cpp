@@ -5,13 +5,18 @@
 // with bytes damaged, is read both ways and compared.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "kvnlib/records/RecordReadMode.h"
 #include "kvnlib/tests/datafile/DocumentFixture.h"
+#include "kvnlib/tests/datafile/OldFileBuilder.h"
 #include "kvnlib/tests/records/RecordTestUtil.h"
 
 using namespace kvntest;
@@ -137,6 +142,12 @@ std::string AttachmentTranscript(const std::string& path, bool plain) {
     for (const CAttachment& a : list)
       out << '[' << a.getId() - base << ',' << a.getJournal() << ',' << a.IsDirty() << ',' << a.getRecordOffset() << ','
           << a.IsReading() << a.IsWriting() << '|' << a.Path() << '|' << a.Nickname() << '|' << a.DocType() << ']';
+    // A list read grows as any list does when the user adds to it.
+    ARRAY<CAttachment>& own = d.events[i].Attachments();
+    CAttachment added;
+    added.SetPath("added by the user");
+    const int at = own.Insert(added, -1);
+    out << " +" << at << '/' << own.Length() << '/' << own.MemAllocated() << '|' << own[at].Path();
     out << '\n';
   }
   return out.str();
@@ -158,11 +169,18 @@ TEST(EventPartViewsTest, AttachmentsTakeTheSameIdsAndTextsBothWays) {
     BIGDATE start(1800 + i, 1 + i % 12, 1);
     event.set_start_date(CFuzzyDateTime(&start, nullptr, nullptr, nullptr), true);
     event.Set(4, PartsText(random, false).c_str());
-    const std::uint32_t attachments = pick(3) == 0 ? pick(21) : pick(3);
+    // Now and then a very long list, past the entries a read keeps.
+    const std::uint32_t attachments = i % 97 == 5 ? 40 + pick(60) : pick(3) == 0 ? pick(21) : pick(3);
+    // Texts around the length a string keeps in itself, and long ones.
+    auto text = [&] {
+      static constexpr std::size_t kLengths[] = {0, 1, 14, 15, 16, 17, 29, 30, 31, 255, 1000};
+      if (pick(3) != 0) return PartsText(random, pick(8) == 0);
+      return std::string(kLengths[pick(std::size(kLengths))], static_cast<char>('a' + pick(26)));
+    };
     for (std::uint32_t k = 0; k < attachments; ++k) {
       CAttachment a;
-      a.SetPath(pick(6) == 0 ? "" : PartsText(random, pick(8) == 0).c_str());
-      a.SetNickname(pick(4) == 0 ? "" : PartsText(random, pick(8) == 0).c_str());
+      a.SetPath(pick(6) == 0 ? "" : text().c_str());
+      a.SetNickname(pick(4) == 0 ? "" : text().c_str());
       a.SetDocType(static_cast<CGDocList::DOC_TYPE>(pick(5)));
       event.Attachments().Insert(a, -1);
     }
@@ -172,9 +190,18 @@ TEST(EventPartViewsTest, AttachmentsTakeTheSameIdsAndTextsBothWays) {
   const Bytes whole = ReadFile(path);
   const std::string plain = AttachmentTranscript(path, true);
   EXPECT_EQ(AttachmentTranscript(path, false), plain);
-  // The read gave long lists, long texts and ids.
+  // The read gave long lists, long texts and ids; each list read holds
+  // exactly its attachments and grows by one for the one added.
   EXPECT_NE(plain.find("20/20:["), std::string::npos);
-  EXPECT_NE(plain.find("0/0:\n"), std::string::npos);
+  EXPECT_NE(plain.find("] +20/21/21|added by the user\n"), std::string::npos);
+  EXPECT_NE(plain.find("0/0: +0/1/1|added by the user\n"), std::string::npos);
+  int longest = 0;
+  std::istringstream lines(plain);
+  for (std::string line; std::getline(lines, line);) longest = std::max(longest, std::atoi(line.c_str()));
+  EXPECT_GE(longest, 40);
+  bool thousand = false;
+  for (char c = 'a'; c <= 'z'; ++c) thousand = thousand || plain.find("|" + std::string(1000, c) + "|") != std::string::npos;
+  EXPECT_TRUE(thousand);
   EXPECT_GT(plain.size(), 20000u);
   EXPECT_EQ(plain.find(" ids 0\n"), std::string::npos);
   int failed = 0;
@@ -190,6 +217,68 @@ TEST(EventPartViewsTest, AttachmentsTakeTheSameIdsAndTextsBothWays) {
     failed += damagedPlain != plain;
   }
   EXPECT_GT(failed, 25);
+}
+
+// An event's values in any stored order (descending, mixed, a field the
+// schema lacks, a field twice, ids that are not positive) give both ways
+// what setting them one by one gives: the last text of a field wins, a
+// field the schema lacks is added for its value, the rest are passed over.
+TEST(EventPartViewsTest, FieldValuesInAnyOrderReadTheSameBothWays) {
+  using Values = std::vector<std::pair<std::int32_t, std::string>>;
+  const std::string longText(40, 'L'), inlineText(11, 'i'), heapText(12, 'h');
+  const struct {
+    const char* name;
+    Values values;
+  } cases[] = {
+      {"ascending", {{4, "Title"}, {5, inlineText}, {6, longText}, {300, heapText}, {301, "Seat"}}},
+      {"descending", {{301, "Seat"}, {300, heapText}, {6, longText}, {5, inlineText}, {4, "Title"}}},
+      {"mixed", {{5, inlineText}, {300, "Ruler"}, {4, "Title"}, {301, ""}, {6, longText}, {299, "no such"}}},
+      {"field the schema lacks", {{4, "Title"}, {777, "kept"}, {5, "Place"}, {300, longText}, {778, heapText}}},
+      {"lacked field first", {{999, "first"}, {4, "Title"}, {301, "Seat"}}},
+      {"the same field twice", {{4, "one"}, {4, heapText}, {5, "Place"}, {4, longText}, {5, ""}, {301, "a"}, {301, "b"}}},
+      {"ids not positive", {{0, "none"}, {-3, "negative"}, {4, "Title"}, {-1, "again"}, {5, "Place"}}},
+      {"back and forth", {{4, "Title"}, {301, "last"}, {5, "back"}, {300, longText}, {6, "notes"}}},
+  };
+  kvn::test::ScratchFolder scratch;
+  const std::filesystem::path path = std::filesystem::path(scratch.path()) / "values.kvn";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OldFile f(408, {21, 611});
+    f.Head(611, f.Chain(57, {{{612, I32(4)}, {613, TextBytes("Event")}},
+                             {{612, I32(5)}, {613, TextBytes("Place")}},
+                             {{612, I32(6)}, {613, TextBytes("Notes")}},
+                             {{612, I32(300)}, {613, TextBytes("Ruler")}},
+                             {{612, I32(301)}, {613, TextBytes("Seat")}}}));
+    std::vector<std::vector<StoredField>> records;
+    std::map<std::uint32_t, std::string> expected;
+    for (const auto& [id, text] : c.values) {
+      records.push_back({{615, I32(id)}, {616, TextBytes(text)}});
+      if (id > 0) expected[static_cast<std::uint32_t>(id)] = text;
+    }
+    const std::uint32_t values = f.Chain(64, records);
+    f.Head(21, f.Record(1, {DateTimeValue(181, 2001, 1, 1, 408), DateTimeValue(182, 2001, 1, 1, 408),
+                            {614, LE32(values)}}));
+    WriteFile(path, f.Get());
+    std::string transcripts[2];
+    for (const bool plain : {true, false}) {
+      kvn::records::SetPlainRecordReadsForTesting(plain);
+      Document d;
+      const int result = d.Read(path.string());
+      kvn::records::SetPlainRecordReadsForTesting(false);
+      ASSERT_EQ(result, 0) << LastError();
+      ASSERT_EQ(d.events.Length(), 1);
+      std::ostringstream out;
+      for (const CEventFieldValue& value : d.events[0].Fields()) {
+        const std::uint32_t id = value.Uid();
+        out << id << ' ' << d.events[0].Fields().GetName(id) << '=' << value.Value() << ';';
+        const auto wanted = expected.find(id);
+        EXPECT_EQ(value.Value(), wanted == expected.end() ? std::string() : wanted->second) << id << ' ' << plain;
+      }
+      for (const auto& [id, text] : expected) EXPECT_TRUE(d.events[0].Fields().Exists(id)) << id << ' ' << plain;
+      transcripts[plain] = out.str();
+    }
+    EXPECT_EQ(transcripts[false], transcripts[true]);
+  }
 }
 
 }  // namespace

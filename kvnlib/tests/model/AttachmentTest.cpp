@@ -3,7 +3,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "JournalFixture.h"
@@ -140,6 +143,55 @@ TEST(DocTypes, NamesBothWays) {
   EXPECT_EQ(CGDocList::StringToDocType("picture"), CGDocList::DOC_PICTURE);
   EXPECT_EQ(CGDocList::StringToDocType("Pictures"), CGDocList::DOC_UNKNOWN);
   EXPECT_EQ(CGDocList::StringToDocType("url"), CGDocList::DOC_URL);
+}
+
+// A moved attachment is the copy it would have been (journal state and id
+// included); the one moved from is left without texts.
+TEST(AttachmentMoves, MovesAreCopiesThatEmptyTheSource) {
+  for (const std::string& text : {std::string(), std::string(15, 'a'), std::string(16, 'b'), std::string(300, 'c')}) {
+    SCOPED_TRACE(text.size());
+    CAttachment source;
+    source.SetPath(std::string_view(text + "/path"));
+    source.SetNickname(std::string_view(text));
+    source.SetDocType(CGDocList::DOC_URL);
+    source.SetDirty(true);
+    source.setJournal(77);
+    const CAttachment copy(source);
+    auto expectCopy = [&](const CAttachment& a) {
+      EXPECT_EQ(a.getId(), copy.getId());
+      EXPECT_EQ(a.getJournal(), 77u);
+      EXPECT_TRUE(a.IsDirty());
+      EXPECT_EQ(a.Path(), text + "/path");
+      EXPECT_EQ(a.Nickname(), text);
+      EXPECT_EQ(a.DocType(), CGDocList::DOC_URL);
+    };
+    CAttachment constructed(std::move(source));
+    expectCopy(constructed);
+    EXPECT_EQ(source.Path(), "");
+    EXPECT_EQ(source.Nickname(), "");
+    CAttachment assigned;
+    assigned.SetPath("old path that is long enough to sit on the heap");
+    assigned = std::move(constructed);
+    expectCopy(assigned);
+    EXPECT_EQ(constructed.Path(), "");
+    EXPECT_EQ(constructed.Nickname(), "");
+    CAttachment& self = assigned;
+    assigned = std::move(self);
+    expectCopy(assigned);
+  }
+}
+
+// Texts given as views are taken whole, as the C forms take theirs.
+TEST(AttachmentMoves, TextsFromViewsEqualTextsFromCStrings) {
+  for (const char* text : {"", "x", "fifteen chars..", "sixteen chars...", "https://example.org/a/long/address"}) {
+    CAttachment viewed, plain;
+    viewed.SetPath(std::string_view(text));
+    viewed.SetNickname(std::string_view(text).substr(0, std::strlen(text) / 2));
+    plain.SetPath(text);
+    plain.SetNickname(std::string(text, std::strlen(text) / 2).c_str());
+    EXPECT_EQ(viewed.Path(), plain.Path());
+    EXPECT_EQ(viewed.Nickname(), plain.Nickname());
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // copies, moves, hand-overs and assignments from its own text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <string>
@@ -181,6 +182,62 @@ TEST(FieldValueStorage, RecordFollowsAMapOfStrings) {
       EXPECT_EQ(record.IsEmpty(value.Uid()), model[value.Uid()].empty());
     }
     for (const CEventFieldValue& value : second) EXPECT_EQ(std::string(value.Value()), secondModel[value.Uid()]);
+  }
+}
+
+// Values set in order (as a read sets them) end as the same values set one
+// by one by id, whatever the order: ascending, descending, shuffled, with
+// repeats, ids the record lacks, and fields added and erased in between
+// (which move the values the last position pointed at).
+TEST(FieldValueStorage, ValuesSetInOrderEqualValuesSetById) {
+  const std::vector<std::string> texts = StorageTexts();
+  std::mt19937 random(31);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    CEventRecordDesc schema;
+    for (std::uint32_t id : {256u, 257u, 300u, 301u, 420u}) schema.Add(CEventFieldDesc("", id));
+    CEventRecord inOrder(&schema), byId(&schema);
+    std::vector<std::uint32_t> ids;
+    for (const CEventFieldValue& value : inOrder) ids.push_back(value.Uid());
+    // Ids around and between the record's own.
+    for (std::uint32_t id : {0u, 1u, 255u, 299u, 419u, 421u, 100000u}) ids.push_back(id);
+    switch (round % 4) {
+      case 0:
+        std::sort(ids.begin(), ids.end());
+        break;
+      case 1:
+        std::sort(ids.rbegin(), ids.rend());
+        break;
+      default:
+        std::shuffle(ids.begin(), ids.end(), random);
+        break;
+    }
+    std::size_t next = 0;
+    for (int step = 0; step < 60; ++step) {
+      const std::uint32_t id = round % 4 < 2 ? ids[static_cast<std::size_t>(step) % ids.size()]
+                                             : ids[random() % ids.size()];
+      const std::string& text = texts[random() % texts.size()];
+      if (step % 17 == 16) {
+        // The schema changes under the record: values shift.
+        const std::uint32_t field = 258 + static_cast<std::uint32_t>(random() % 40);
+        if (auto it = schema.Find(field); it != schema.End())
+          schema.Erase(it);
+        else
+          schema.Add(CEventFieldDesc("", field));
+      }
+      const bool found = byId.SetValue(id, std::string_view(text));
+      ASSERT_EQ(inOrder.SetValueInOrder(id, text, next), found) << id;
+      ASSERT_LE(next, inOrder.Count());
+      if (found) {
+        ASSERT_GT(next, 0u);
+        EXPECT_EQ((inOrder.begin() + static_cast<std::ptrdiff_t>(next - 1))->Uid(), id);
+      }
+      ASSERT_EQ(inOrder.Count(), byId.Count());
+      for (auto a = inOrder.begin(), b = byId.begin(); a != inOrder.end(); ++a, ++b) {
+        EXPECT_EQ(a->Uid(), b->Uid());
+        EXPECT_EQ(a->Value(), b->Value());
+      }
+    }
   }
 }
 
