@@ -170,10 +170,16 @@ bool RecordView::Plan(const CDataRecord& record, std::uint32_t version) {
     if (fields[k].m_first > version) continue;
     const Field& field = m_unset[k];
     if (!field.text && field.size == 0) return false;  // a class the view does not read
-    m_steps.push_back({k, fields[k].m_id});
+    m_steps.push_back({nullptr, fields[k].m_id, field.text ? 0 : field.size});
   }
   if (m_steps.size() > kMostViewSteps) return false;
   m_fields = m_unset;
+  // The steps point into the values, which stay put until the next plan.
+  std::size_t s = 0;
+  for (const std::int32_t index : m_order) {
+    const auto k = static_cast<std::size_t>(index);
+    if (fields[k].m_first <= version) m_steps[s++].field = &m_fields[k];
+  }
   m_usable = true;
   return true;
 }
@@ -215,46 +221,32 @@ bool RecordView::Read(CDataRecord& record, BUFF_FILE* stream, std::uint32_t vers
   if (type != record.m_work.m_type || size == 16u + 4u) return false;
   at += kViewStartBytes;
   // A link to the bytes right behind the field before, the usual layout,
-  // passes every check of a link when the header it points to lies in the
-  // buffer and the file's bounds and past every field read so far: it is
-  // not 0 and not below the first field, which is not below the bounds'
-  // least offset (else every link takes the full checks). The last offset
-  // in the buffer such a header may start at:
+  // passes every check of a link while every link before it did the same
+  // (the fields read so far then lie one behind the other, all before it)
+  // and the header it points to lies in the buffer and the file's bounds:
+  // it is not 0 and, past the first field, not below the bounds' least
+  // offset (else every link takes the full checks). The last offset in the
+  // buffer such a header may start at:
   std::int64_t lastHeader = held - kViewFieldHeaderBytes;
   if (bounds.fileSize < static_cast<std::uint64_t>(start + held))
     lastHeader = std::min(lastHeader, static_cast<std::int64_t>(bounds.fileSize) - start - kViewFieldHeaderBytes);
   if (static_cast<std::uint64_t>(start + at) < bounds.minOffset) lastHeader = -1;
+  const Step* const steps = m_steps.data();
+  const std::size_t count = m_steps.size();
+  if (count > 0 && held - at < kViewFieldHeaderBytes) return false;
   // The file offsets of the fields read so far (a plan has at most
   // kMostViewSteps steps).
   std::uint32_t positions[kMostViewSteps];
-  std::uint32_t farthest = 0;
-  std::uint32_t next = 0;
-  const Step* steps = m_steps.data();
-  Field* fields = m_fields.data();
-  const std::size_t count = m_steps.size();
-  for (std::size_t s = 0; s < count; ++s) {
+  for (std::size_t s = 0; s < count;) {
     const Step& step = steps[s];
-    if (s == 0) {
-      if (held - at < kViewFieldHeaderBytes) return false;
-    } else if (std::int64_t{next} - start != at || next <= farthest || at > lastHeader) {
-      // Any other link: in the bounds, to no field read before, in the
-      // buffer with its whole header.
-      if (next == 0 || !bounds.Holds(next, kViewFieldHeaderBytes)) return false;
-      if (next <= farthest && std::find(positions, positions + s, next) != positions + s) return false;
-      if (next < start || next - start >= held) return false;
-      at = next - start;
-      if (held - at < kViewFieldHeaderBytes) return false;
-    }
-    const auto position = static_cast<std::uint32_t>(start + at);
-    positions[s] = position;
-    farthest = std::max(farthest, position);
+    positions[s] = static_cast<std::uint32_t>(start + at);
     const unsigned char* head = buffer + at;
-    next = DecodeLE<std::uint32_t>(head + 4);
-    const auto valueSize = DecodeLE<std::uint32_t>(head + 16);
+    const auto next = DecodeLE<std::uint32_t>(head + 4);
     if (DecodeLE<std::uint32_t>(head + 8) != step.id) return false;
     at += kViewFieldHeaderBytes;
-    Field& field = fields[step.position];
-    if (field.text) {
+    Field& field = *step.field;
+    if (step.fixed == 0) {
+      const auto valueSize = DecodeLE<std::uint32_t>(head + 16);
       if (held - at < std::int64_t{valueSize}) return false;
       const unsigned char* bytes = buffer + at;
       std::size_t length = 0;
@@ -264,9 +256,20 @@ bool RecordView::Read(CDataRecord& record, BUFF_FILE* stream, std::uint32_t vers
       field.size = static_cast<std::uint32_t>(length);
       at += valueSize;
     } else {
-      if (held - at < std::int64_t{field.size}) return false;
+      if (held - at < std::int64_t{step.fixed}) return false;
       field.bytes = buffer + at;
-      at += field.size;
+      at += step.fixed;
+    }
+    if (++s == count) break;
+    if (std::int64_t{next} - start != at || at > lastHeader) {
+      // Any other link: in the bounds, to no field read before, in the
+      // buffer with its whole header; every later link is checked in full.
+      if (next == 0 || !bounds.Holds(next, kViewFieldHeaderBytes)) return false;
+      if (std::find(positions, positions + s, next) != positions + s) return false;
+      if (next < start || next - start >= held) return false;
+      at = next - start;
+      if (held - at < kViewFieldHeaderBytes) return false;
+      lastHeader = -1;
     }
   }
   record.m_reserved = reserved;
