@@ -221,12 +221,13 @@ bool RecordView::Read(CDataRecord& record, BUFF_FILE* stream, std::uint32_t vers
   if (type != record.m_work.m_type || size == 16u + 4u) return false;
   at += kViewStartBytes;
   // A link to the bytes right behind the field before, the usual layout,
-  // passes every check of a link while every link before it did the same
-  // (the fields read so far then lie one behind the other, all before it)
-  // and the header it points to lies in the buffer and the file's bounds:
-  // it is not 0 and, past the first field, not below the bounds' least
-  // offset (else every link takes the full checks). The last offset in the
-  // buffer such a header may start at:
+  // passes every check of a link when every link before it did the same
+  // (the fields read so far then lie one behind the other, all before the
+  // target) and the header it points to lies in the buffer and the file's
+  // bounds: the target is past the first field, so not 0 and not below the
+  // bounds' least offset when the first field is not (when it is, every
+  // link takes the full checks). The last offset in the buffer such a
+  // header may start at:
   std::int64_t lastHeader = held - kViewFieldHeaderBytes;
   if (bounds.fileSize < static_cast<std::uint64_t>(start + held))
     lastHeader = std::min(lastHeader, static_cast<std::int64_t>(bounds.fileSize) - start - kViewFieldHeaderBytes);
