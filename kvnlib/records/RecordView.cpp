@@ -117,6 +117,19 @@ bool SameViewOrder(const std::vector<std::int32_t>& a, const std::vector<std::in
   return k == n || x[k] == y[k];
 }
 
+// Where in the buffer (of `held` bytes from file offset `start`) the field
+// a link points to lies: in the bounds, at no field read before (`read`),
+// with its whole header in the buffer; -1 otherwise. Links of the usual
+// layout are checked in the read loop; this is for any other.
+[[gnu::noinline]] std::int64_t ViewLinkTarget(std::uint32_t next, std::span<const std::uint32_t> read,
+                                              const RecordBounds& bounds, std::int64_t start, std::int64_t held) {
+  if (next == 0 || !bounds.Holds(next, kViewFieldHeaderBytes)) return -1;
+  if (std::ranges::find(read, next) != read.end()) return -1;
+  if (next < start || next - start >= held) return -1;
+  const std::int64_t at = next - start;
+  return held - at < kViewFieldHeaderBytes ? -1 : at;
+}
+
 }  // namespace
 
 bool RecordView::Plan(const CDataRecord& record, std::uint32_t version) {
@@ -263,13 +276,9 @@ bool RecordView::Read(CDataRecord& record, BUFF_FILE* stream, std::uint32_t vers
     }
     if (++s == count) break;
     if (std::int64_t{next} - start != at || at > lastHeader) {
-      // Any other link: in the bounds, to no field read before, in the
-      // buffer with its whole header; every later link is checked in full.
-      if (next == 0 || !bounds.Holds(next, kViewFieldHeaderBytes)) return false;
-      if (std::find(positions, positions + s, next) != positions + s) return false;
-      if (next < start || next - start >= held) return false;
-      at = next - start;
-      if (held - at < kViewFieldHeaderBytes) return false;
+      // Any other link; every later one is checked in full.
+      at = ViewLinkTarget(next, std::span(positions, s), bounds, start, held);
+      if (at < 0) return false;
       lastHeader = -1;
     }
   }
