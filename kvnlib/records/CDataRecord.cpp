@@ -1,7 +1,6 @@
 #include "kvnlib/records/CDataRecord.h"
 
 #include <algorithm>
-#include <atomic>
 #include <typeinfo>
 
 #include "kvnlib/foundation/BUFF_FILE.h"
@@ -14,16 +13,6 @@
 #include "kvnlib/records/RecordStream.h"
 
 using namespace kvn::records;
-
-namespace {
-
-std::atomic<bool> g_plainRecordReads{false};
-
-}  // namespace
-
-void kvn::records::SetPlainRecordReadsForTesting(bool plain) { g_plainRecordReads.store(plain); }
-
-bool kvn::records::PlainRecordReads() { return g_plainRecordReads.load(std::memory_order_relaxed); }
 
 namespace {
 

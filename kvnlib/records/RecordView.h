@@ -93,10 +93,13 @@ class RecordView {
     std::uint32_t size = 0;
     bool text = false;
   };
-  // One stored field, in the file's order: its template position and id.
+  // One stored field, in the file's order: its id, where its value goes
+  // (in m_fields) and the bytes a number or date-time occupies (0 for a
+  // text, whose field states its size).
   struct Step {
-    std::uint32_t position;
+    Field* field;
     std::uint32_t id;
+    std::uint32_t fixed;
   };
   bool Plan(const CDataRecord& record, std::uint32_t version);
 

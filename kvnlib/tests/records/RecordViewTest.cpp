@@ -13,6 +13,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kvnlib/records/CDataPool.h"
@@ -244,6 +245,120 @@ TEST_F(RecordViewTest, DateTimesReadTheSameBothWays) {
     EXPECT_GT(cutShort, 0);
     // Most records were read as views.
     EXPECT_GT(viewed - viewedBefore, 1000);
+  }
+}
+
+// Records whose fields lie in layouts the view reads in a quicker way or
+// must refuse: links right behind the field before or further on, into the
+// record's own earlier field or the field itself, texts of every length
+// about a word's (with a NUL inside, non-ASCII, not UTF-8) and a last field
+// ending exactly at the end of the file. Both ways give the same
+// transcript; the view reads the last record when the case says it can.
+TEST_F(RecordViewTest, LaidOutFieldsReadTheSameBothWays) {
+  // A stored value: a number's bytes or a text.
+  using Value = std::pair<std::uint32_t, std::string>;
+  const std::string u32(4, '\x07'), dbl(8, '\0');
+  struct Case {
+    const char* name;
+    std::vector<Value> fields;
+    // Bytes left between the second field and the one before it.
+    std::uint32_t gap;
+    // The field (by position) that the second field's link points at
+    // instead of the third; -1 for none.
+    int linkBack;
+    // Bytes cut off the end of the file.
+    std::uint32_t cut;
+    bool viewed;
+    // The order the fields lie in (by position; empty: as they are read),
+    // and a field whose link is sent right behind itself instead.
+    std::vector<std::size_t> place = {};
+    int behindItself = -1;
+  };
+  const Case cases[] = {
+      {"right behind", {{9, u32}, {216, "Somewhere"}, {310, "Notes that say why."}, {330, dbl}}, 0, -1, 0, true},
+      {"texts of 8 and 16 bytes", {{9, u32}, {216, "Politics"}, {310, "Event number 123"}, {330, dbl}}, 0, -1, 0, true},
+      {"texts of 0, 1 and 7 bytes", {{216, ""}, {310, "x"}, {9, u32}, {330, dbl}}, 0, -1, 0, true},
+      {"texts of 7 and 15 bytes", {{216, "Science"}, {310, "Chronology here"}, {9, u32}, {330, dbl}}, 0, -1, 0, true},
+      {"NUL inside",
+       {{9, u32}, {216, std::string("Pol\0tics", 8)}, {310, std::string("Event nu\0ber 12", 15)}, {330, dbl}},
+       0,
+       -1,
+       0,
+       true},
+      {"NUL last of 8", {{9, u32}, {216, std::string("Politic\0", 8)}, {310, std::string("ab\0", 3)}, {330, dbl}}, 0,
+       -1, 0, true},
+      {"non-ASCII valid", {{9, u32}, {216, "Zo\xC3\xAB"}, {310, "caf\xC3\xA9 au lait, bien s\xC3\xBBr"}, {330, dbl}}, 0,
+       -1, 0, true},
+      {"not UTF-8, short", {{9, u32}, {216, "\xE9t\xE9"}, {310, "plain text here"}, {330, dbl}}, 0, -1, 0, false},
+      {"not UTF-8 past a word", {{9, u32}, {216, "Politics"}, {310, "plain text her\xE9"}, {330, dbl}}, 0, -1, 0,
+       false},
+      {"gap behind the field", {{9, u32}, {216, "Somewhere"}, {310, "Notes"}, {330, dbl}}, 5, -1, 0, true},
+      {"link to its own earlier field", {{9, u32}, {216, "Somewhere"}, {310, "Notes"}, {330, dbl}}, 0, 0, 0, false},
+      {"link to itself", {{9, u32}, {216, "Somewhere"}, {310, "Notes"}, {330, dbl}}, 0, 1, 0, false},
+      {"short text ends the file", {{9, u32}, {330, dbl}, {216, "Somewhere"}, {310, "abc"}}, 0, -1, 0, true},
+      {"long text ends the file", {{9, u32}, {330, dbl}, {216, "Somewhere"}, {310, "abcdefghijklmnopq"}}, 0, -1, 0,
+       true},
+      {"number ends the file", {{9, u32}, {216, "Somewhere"}, {310, "Notes"}, {330, dbl}}, 0, -1, 0, true},
+      {"file cut in the last value", {{9, u32}, {216, "Somewhere"}, {310, "Notes"}, {330, dbl}}, 0, -1, 1, false},
+      {"file cut in the last header", {{9, u32}, {216, "Somewhere"}, {310, "Notes"}, {330, dbl}}, 0, -1, 12, false},
+      // The second field lies after the third: links forward past a field,
+      // back, and forward again to the bytes behind another field.
+      {"placed out of order", {{9, u32}, {216, "Somewhere"}, {310, "Notes"}, {330, dbl}}, 0, -1, 0, true, {0, 2, 1, 3}},
+      // The third field's link points right behind it, at the second, read
+      // before.
+      {"right behind, into a field read before", {{9, u32}, {216, "Somewhere"}, {310, "Notes"}, {330, dbl}}, 0, -1, 0,
+       false, {0, 2, 1, 3}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Three records of the case's fields; the first two, of plain texts and
+    // laid right behind each other, teach the order, the third is laid and
+    // holds what the case says.
+    ByteWriter w;
+    w.Id("T").U32(kViewVersion).U32(0).U32(0);
+    std::vector<std::uint32_t> records;
+    for (int r = 0; r < 3; ++r) {
+      const bool laid = r == 2;
+      const std::uint32_t at = static_cast<std::uint32_t>(w.Size());
+      std::vector<Value> fields = c.fields;
+      for (Value& f : fields)
+        if (!laid && (f.first == 216 || f.first == 310)) f.second = "Teach";
+      std::uint32_t size = 20;
+      for (const Value& f : fields) size += 20 + static_cast<std::uint32_t>(f.second.size());
+      w.U32(records.empty() ? 0 : records.back()).U32(0).U32(r).U32(size).U16(kViewType);
+      if (!records.empty()) w.Patch32(records.back() + 4, at);
+      records.push_back(at);
+      std::vector<std::size_t> place(fields.size());
+      for (std::size_t i = 0; i < place.size(); ++i) place[i] = laid && !c.place.empty() ? c.place[i] : i;
+      // Where each field lies; the links are set once all lie.
+      std::vector<std::uint32_t> heads(fields.size());
+      for (const std::size_t i : place) {
+        if (laid && i == 1) w.Zeros(c.gap);
+        heads[i] = static_cast<std::uint32_t>(w.Size());
+        const auto bytes = static_cast<std::uint32_t>(fields[i].second.size());
+        w.U32(0).U32(0).U32(fields[i].first).U32(0).U32(bytes).Text(fields[i].second);
+      }
+      for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) w.Patch32(heads[i], heads[i - 1]);
+        if (i + 1 < fields.size()) w.Patch32(heads[i] + 4, heads[i + 1]);
+      }
+      if (laid && c.linkBack >= 0) w.Patch32(heads[1] + 4, heads[static_cast<std::size_t>(c.linkBack)]);
+      if (laid && c.behindItself >= 0) {
+        const auto k = static_cast<std::size_t>(c.behindItself);
+        w.Patch32(heads[k] + 4, heads[k] + 20 + static_cast<std::uint32_t>(fields[k].second.size()));
+      }
+    }
+    Bytes bytes = w.Get();
+    bytes.resize(bytes.size() - c.cut);
+    WriteFile(file, bytes);
+    const std::string plain = Transcript(records.front(), {}, true);
+    const int viewedBefore = viewed;
+    EXPECT_EQ(Transcript(records.front(), {}, false), plain);
+    // The second record is the first the view can read (the first teaches
+    // the order); the third as the case says.
+    EXPECT_EQ(viewed - viewedBefore, c.viewed ? 2 : 1) << plain;
+    const bool whole = c.viewed || std::string_view(c.name).starts_with("not UTF-8");
+    EXPECT_EQ(plain.find("end: the") == std::string::npos, whole) << plain;
   }
 }
 
