@@ -643,12 +643,7 @@ void cEVENT::ResetGraphicEventSets(const CChartStack& stack, EV_USEABLE shown) {
   // Room for every chart's set at once: one block, which the sets then
   // fill in order without moving.
   ReserveGraphicEventSets(stack.Length());
-  for (int i = 0; i < stack.Length(); ++i) {
-    CGraphicEvs& set = m_sets.emplace_back();
-    set.Allocate(stack[i].GetChartType());
-    set.SetParent(this);
-    set.SetUseable(shown);
-  }
+  for (int i = 0; i < stack.Length(); ++i) m_sets.emplace_back(stack[i].GetChartType(), this, shown);
 }
 
 bool cEVENT::IsUseable(int chart) const {
