@@ -249,7 +249,11 @@ class CKVNDataFile {
   int ReadAttachments(ARRAY<CAttachment>& attachments, std::uint32_t head);
   // One event's graphic event sets of charts 1 and later (record type 42).
   int WriteDisplaySettings(const cEVENT& event, std::uint32_t& head);
-  int ReadDisplaySettings(cEVENT& event, std::uint32_t head);
+  // Read, the event holds a set per record, after the working chart's;
+  // matched: the event holds one set per chart already, all shown, and the
+  // records give them the shown states that matching the sets read to the
+  // charts would leave.
+  int ReadDisplaySettings(cEVENT& event, std::uint32_t head, bool matched = false);
   // The graphic events of every event, by chart kind: four chain heads per
   // event (flag, bar, chronology and project events).
   struct GraphicEventHeads {

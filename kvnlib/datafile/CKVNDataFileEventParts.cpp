@@ -313,24 +313,36 @@ int CKVNDataFile::WriteDisplaySettings(const cEVENT& event, std::uint32_t& head)
                          });
 }
 
-int CKVNDataFile::ReadDisplaySettings(cEVENT& event, std::uint32_t head) {
+int CKVNDataFile::ReadDisplaySettings(cEVENT& event, std::uint32_t head, bool matched) {
   const std::uint32_t version = GetFileVersion();
-  event.DropGraphicEventSets();
-  event.AddGraphicEventSet(KvnTypes::KVN_RT_TIMELINE, -1);
-  event.SetUseable(0, EV_IS_USEABLE);
+  if (!matched) {
+    event.DropGraphicEventSets();
+    event.AddGraphicEventSet(KvnTypes::KVN_RT_TIMELINE, -1);
+    event.SetUseable(0, EV_IS_USEABLE);
+  }
   if (!m_pool || version <= 338 || head == 0) return 0;
   int records = 0;
+  // The index of the next set read. Matching to the charts keeps each set
+  // read at a chart's index (a set of another kind is replaced, keeping
+  // its shown state), drops those past the last chart and shows the sets
+  // of the charts past the last set read: so only a matched set's state
+  // comes from a record.
+  int next = 1;
+  auto give = [&](KvnTypes::KVN_REPORT_TYPES kind, EV_USEABLE shown) {
+    event.SetUseable(matched ? next : event.AddGraphicEventSet(kind, -1), shown);
+    ++next;
+  };
   // One record's set(s), from the record's numbers: the retired shown flag,
   // the chart kind and whether the event is shown.
   auto add = [&](bool retiredShown, std::int32_t kindNumber, std::int32_t shownNumber) {
     if (version < 348) {
       const EV_USEABLE shown = retiredShown ? EV_IS_USEABLE : EV_NOT_USEABLE;
-      event.SetUseable(event.AddGraphicEventSet(KvnTypes::KVN_RT_TIMELINE, -1), shown);
-      event.SetUseable(event.AddGraphicEventSet(KvnTypes::KVN_RT_FLAG_CHART, -1), shown);
+      give(KvnTypes::KVN_RT_TIMELINE, shown);
+      give(KvnTypes::KVN_RT_FLAG_CHART, shown);
     } else {
       const auto kind = static_cast<KvnTypes::KVN_REPORT_TYPES>(kindNumber);
       const bool shown = version >= 360 ? shownNumber != 0 : retiredShown;
-      event.SetUseable(event.AddGraphicEventSet(kind, -1), shown ? EV_IS_USEABLE : EV_NOT_USEABLE);
+      give(kind, shown ? EV_IS_USEABLE : EV_NOT_USEABLE);
     }
     return ++records < kMostDisplaySettingsPerEvent;
   };
@@ -353,7 +365,9 @@ int CKVNDataFile::ReadDisplaySettings(cEVENT& event, std::uint32_t head) {
     return add(GetNumber<bool>(r, 308, false), GetNumber<std::int32_t>(r, 576, 0), GetNumber<std::int32_t>(r, 598, 0));
   };
   m_pool->ForEachInChainViewed(head, kDisplayType, m_displayView, viewed, plain);
-  if (version < 367 && event.GraphicEventSetCount() > 1 && m_upgradeChronology)
+  // The chronology set of the upgrade is shown, as the matched set at its
+  // index (if any) is already.
+  if (!matched && version < 367 && event.GraphicEventSetCount() > 1 && m_upgradeChronology)
     event.SetUseable(event.AddGraphicEventSet(KvnTypes::KVN_RT_CHRONOLOGY, -1), EV_IS_USEABLE);
   return 0;
 }

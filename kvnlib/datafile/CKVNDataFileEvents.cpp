@@ -465,11 +465,18 @@ int CKVNDataFile::ReadEvents(EVENT_ARRAY& events) {
     std::vector<std::uint32_t>().swap(recordOffsets);
   }
 
-  // 3. What the sub-chains hold, event by event.
+  // 3. What the sub-chains hold, event by event (the plain way, as a test
+  // compares, with each display setting read into a set of its own).
+  const bool plainReads = kvn::records::PlainRecordReads();
   for (int i = base; i < events.Length() && static_cast<std::size_t>(i - base) < heads.size(); ++i) {
     cEVENT& event = events[i];
     const EventHeads& h = heads[static_cast<std::size_t>(i - base)];
-    if (version >= 339) {
+    if (version >= 339 && !plainReads) {
+      // The event's sets made once, matched to the charts and shown; the
+      // records then give their states.
+      event.ResetGraphicEventSets(events.Charts(), EV_IS_USEABLE);
+      if (int result = ReadDisplaySettings(event, h.display, true); result != 0) return result;
+    } else if (version >= 339) {
       event.ReserveGraphicEventSets(events.Charts().Length());
       if (int result = ReadDisplaySettings(event, h.display); result != 0) return result;
       MatchSetsToCharts(event, events.Charts());

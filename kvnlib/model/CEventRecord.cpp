@@ -72,8 +72,14 @@ void CEventRecord::Init(CEventRecordDesc* desc) {
   Destroy();
   if (desc == nullptr) return;
   Connect(desc);
+  // One empty value per field. A record without room (a new event's)
+  // gets them in one block of exactly their number, made without checking
+  // for room value by value.
   const std::vector<std::uint32_t>& ids = desc->FieldIds();
-  m_Values.reserve(ids.size());
+  if (m_Values.capacity() < ids.size()) {
+    m_Values = std::vector<CEventFieldValue>(ids.begin(), ids.end());
+    return;
+  }
   for (std::uint32_t id : ids) m_Values.emplace_back(id);
 }
 

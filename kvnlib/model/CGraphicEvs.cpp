@@ -26,6 +26,14 @@ const std::string* KeptDateFormat(const char* format) {
 
 CGraphicEvs::CGraphicEvs(const CGraphicEvs& other) { *this = other; }
 
+CGraphicEvs::CGraphicEvs(KvnTypes::KVN_REPORT_TYPES kind, cEVENT* parent, EV_USEABLE shown) : m_eUseable(shown) {
+  // A kind Allocate refuses leaves the set without one, which takes no
+  // parent.
+  if (!ValidKind(kind) || !GraphicEventFactory::CanMake(kind)) return;
+  m_kind = static_cast<std::uint8_t>(kind);
+  m_pendingParent = parent;
+}
+
 CGraphicEvs::CGraphicEvs(CGraphicEvs&& other) noexcept
     : m_pGev(std::exchange(other.m_pGev, nullptr)),
       m_pendingParent(std::exchange(other.m_pendingParent, nullptr)),

@@ -29,6 +29,9 @@ class CGraphicEvs {
  public:
   // No graphic event, kind 5, not shown.
   CGraphicEvs() = default;
+  // What Allocate(kind), SetParent(parent) and SetUseable(shown) leave of
+  // a set made so: an event's sets are made many at a time on a read.
+  CGraphicEvs(KvnTypes::KVN_REPORT_TYPES kind, cEVENT* parent, EV_USEABLE shown);
   CGraphicEvs(const CGraphicEvs& other);
   // A copy keeps its own parent event and owns its own graphic event.
   const CGraphicEvs& operator=(const CGraphicEvs& other);

@@ -636,11 +636,14 @@ int cEVENT::RemoveGraphicEventSet(int index) {
 
 void cEVENT::DropGraphicEventSets() { m_sets.clear(); }
 
-void cEVENT::ResetGraphicEventSets(const CChartStack& stack) {
+void cEVENT::ResetGraphicEventSets(const CChartStack& stack) { ResetGraphicEventSets(stack, EV_NOT_USEABLE); }
+
+void cEVENT::ResetGraphicEventSets(const CChartStack& stack, EV_USEABLE shown) {
   m_sets.clear();
-  // Room for every chart's set at once: one block.
+  // Room for every chart's set at once: one block, which the sets then
+  // fill in order without moving.
   ReserveGraphicEventSets(stack.Length());
-  for (int i = 0; i < stack.Length(); ++i) AddGraphicEventSet(stack[i].GetChartType(), -1);
+  for (int i = 0; i < stack.Length(); ++i) m_sets.emplace_back(stack[i].GetChartType(), this, shown);
 }
 
 bool cEVENT::IsUseable(int chart) const {

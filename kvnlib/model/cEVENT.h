@@ -176,6 +176,9 @@ class cEVENT : public cKVNobject {
   void DropGraphicEventSets();
   // One fresh set per chart of the stack, in stack order.
   void ResetGraphicEventSets(const CChartStack& stack);
+  // The same, each set shown as given: what ResetGraphicEventSets(stack)
+  // and SetUseable(shown) on every set leave, the sets made in place.
+  void ResetGraphicEventSets(const CChartStack& stack, EV_USEABLE shown);
   bool IsUseable(int chart) const;
   EV_USEABLE GetUseable(int chart) const;
   void SetUseable(int chart, EV_USEABLE useable);

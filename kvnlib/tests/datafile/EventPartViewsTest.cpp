@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -39,10 +40,12 @@ std::string PartsText(std::mt19937& random, bool cp1252) {
   return text;
 }
 
-// What a read gave: its result, and every event's values and attachments.
-std::string PartsTranscript(const std::string& path, bool plain) {
+// What a read gave: its result, and every event's values, attachments and
+// sets (upgrade: old files gain a chronology chart).
+std::string PartsTranscript(const std::string& path, bool plain, bool upgrade = false) {
   kvn::records::SetPlainRecordReadsForTesting(plain);
   Document d;
+  d.info.addChronology = upgrade;
   const int result = d.Read(path);
   kvn::records::SetPlainRecordReadsForTesting(false);
   std::ostringstream out;
@@ -278,6 +281,81 @@ TEST(EventPartViewsTest, FieldValuesInAnyOrderReadTheSameBothWays) {
       transcripts[plain] = out.str();
     }
     EXPECT_EQ(transcripts[false], transcripts[true]);
+  }
+}
+
+// Every file version's display settings, in every shape a file may hold
+// them, give each event the same sets (kinds, order, shown states) both
+// ways: none, fewer or more records than charts, kinds unknown, repeated
+// or in another order than the charts', chains that loop, run past the
+// file or meet a record of another type, with and without the chronology
+// chart that old files gain.
+TEST(EventPartViewsTest, DisplaySettingsGiveTheSameSetsBothWays) {
+  struct Setting {
+    std::int32_t kind, shown;
+    bool retiredShown;
+  };
+  enum class End { kLast, kLoops, kPastTheFile, kOtherType };
+  struct Shape {
+    const char* name;
+    std::vector<Setting> settings;
+    End end = End::kLast;
+  };
+  const Shape shapes[] = {
+      {"none", {}},
+      {"one, not shown", {{0, 0, false}}},
+      {"one per chart", {{0, 1, false}, {2, 0, true}}},
+      {"more than the charts", {{0, 0, true}, {2, 1, false}, {3, 0, true}, {1, 1, false}, {0, 0, false}}},
+      {"unknown kinds", {{9, 0, true}, {-1, 1, false}, {5, 0, false}}},
+      {"the same kind repeated", {{2, 0, false}, {2, 0, false}, {2, 1, true}}},
+      {"kinds in another order", {{2, 0, true}, {0, 1, false}}},
+      {"a loop", {{0, 0, false}, {2, 1, true}, {0, 0, true}}, End::kLoops},
+      {"a link past the file", {{0, 0, true}, {2, 0, false}}, End::kPastTheFile},
+      {"a record of another type", {{0, 0, false}, {2, 0, true}, {0, 1, false}}, End::kOtherType},
+  };
+  kvn::test::ScratchFolder scratch;
+  const std::string path = (std::filesystem::path(scratch.path()) / "display.kvn").string();
+  for (const std::uint32_t version : {338u, 339u, 347u, 348u, 359u, 360u, 366u, 367u, 390u, 408u}) {
+    SCOPED_TRACE(version);
+    // Four charts after the working one; one event per shape.
+    OldFile f(version, {21, 218});
+    f.Head(218, f.Chain(23, {{{219, I32(KvnTypes::KVN_RT_TIMELINE)}, {220, TextBytes("Bars")}},
+                             {{219, I32(KvnTypes::KVN_RT_FLAG_CHART)}, {220, TextBytes("Flags")}},
+                             {{219, I32(KvnTypes::KVN_RT_PROJECT_CHART)}, {220, TextBytes("Plan")}},
+                             {{219, I32(KvnTypes::KVN_RT_VERTICAL_CHART)}, {220, TextBytes("Column")}}}));
+    std::vector<std::vector<StoredField>> events;
+    for (const Shape& shape : shapes) {
+      std::uint32_t head = 0, last = 0;
+      for (std::size_t i = 0; i < shape.settings.size(); ++i) {
+        const Setting& s = shape.settings[i];
+        if (shape.end == End::kOtherType && i + 1 == shape.settings.size())
+          last = f.Record(20, {{192, LE32(0)}}, last);
+        last = f.Record(42, {{308, U8(s.retiredShown ? 1 : 0)}, {576, I32(s.kind)}, {598, I32(s.shown)}}, last);
+        if (head == 0) head = last;
+      }
+      if (shape.end == End::kLoops) f.Patch(last + 4, head);
+      if (shape.end == End::kPastTheFile) f.Patch(last + 4, 0x7FFFFF00);
+      events.push_back({DateTimeValue(181, 1990, 1, 1, version), DateTimeValue(182, 1990, 1, 1, version),
+                        {97, LE32(0)}, {309, LE32(head)}});
+    }
+    f.Head(21, f.Chain(1, events));
+    WriteFile(path, f.Get());
+    for (const bool upgrade : {false, true}) {
+      SCOPED_TRACE(upgrade);
+      const std::string plain = PartsTranscript(path, true, upgrade);
+      EXPECT_EQ(PartsTranscript(path, false, upgrade), plain);
+      // Every event was read; from version 339 on, the shapes gave their
+      // events different sets (before it, files hold no display settings).
+      std::istringstream lines(plain);
+      std::string line;
+      std::getline(lines, line);
+      EXPECT_EQ(line, "0 ");
+      std::set<std::string> differentSets;
+      int read = 0;
+      for (; std::getline(lines, line); ++read) differentSets.insert(line);
+      EXPECT_EQ(read, static_cast<int>(std::size(shapes)));
+      EXPECT_EQ(differentSets.size() > 4, version >= 339) << plain;
+    }
   }
 }
 

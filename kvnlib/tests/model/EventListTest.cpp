@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EventFixture.h"
@@ -77,6 +78,46 @@ TEST_F(EventList, InsertGivesEveryEventOneSetPerChartAndItsCategory) {
   ASSERT_EQ(stored.GraphicEventSetCount(), 2);
   EXPECT_EQ(stored.GetGraphicEventSet(1)->GetReportType(), KvnTypes::KVN_RT_FLAG_CHART);
   EXPECT_EQ(list.Charts()[1].GetSlotIndex(), 1);
+}
+
+// Resetting the sets with a shown state leaves what resetting them and
+// then showing (or hiding) each leaves: for no charts, one, or charts of
+// every kind, from an event without sets and from one with other sets.
+TEST_F(EventList, ResettingSetsWithAShownStateIsResettingThenSettingEach) {
+  const std::vector<std::vector<int>> stacks = {{}, {KvnTypes::KVN_RT_FLAG_CHART}, {0, 1, 2, 3, 4, 0, 2}};
+  for (const std::vector<int>& kinds : stacks) {
+    EVENT_ARRAY list(10, 10);
+    for (int kind : kinds) ASSERT_NE(list.Charts().Add(kind, -1), nullptr);
+    for (const int before : {0, 9}) {
+      for (const EV_USEABLE shown : {EV_IS_USEABLE, EV_NOT_USEABLE}) {
+        SCOPED_TRACE(std::to_string(kinds.size()) + " charts, " + std::to_string(before) + " sets before, shown " +
+                     std::to_string(shown));
+        cEVENT reset(&schema_), expected(&schema_);
+        for (cEVENT* event : {&reset, &expected})
+          for (int i = 0; i < before; ++i) {
+            event->AddGraphicEventSet(KvnTypes::KVN_RT_PROJECT_CHART, -1);
+            event->SetUseable(i, shown == EV_IS_USEABLE ? EV_NOT_USEABLE : EV_IS_USEABLE);
+            ASSERT_NE(event->GetGraphicEventSet(i)->Gev(), nullptr);
+          }
+        reset.ResetGraphicEventSets(list.Charts(), shown);
+        expected.ResetGraphicEventSets(list.Charts());
+        for (int i = 0; i < expected.GraphicEventSetCount(); ++i) expected.SetUseable(i, shown);
+        ASSERT_EQ(reset.GraphicEventSetCount(), static_cast<int>(kinds.size()));
+        ASSERT_EQ(reset.GraphicEventSetCount(), expected.GraphicEventSetCount());
+        for (int i = 0; i < reset.GraphicEventSetCount(); ++i) {
+          const CGraphicEvs& a = *std::as_const(reset).GetGraphicEventSet(i);
+          const CGraphicEvs& b = *std::as_const(expected).GetGraphicEventSet(i);
+          EXPECT_EQ(a.GetReportType(), kinds[static_cast<std::size_t>(i)]);
+          EXPECT_EQ(a.GetReportType(), b.GetReportType());
+          EXPECT_EQ(a.GetUseable(), shown);
+          EXPECT_EQ(a.IsGevMade(), b.IsGevMade());
+          EXPECT_EQ(a.IsUntouched(), b.IsUntouched());
+          EXPECT_EQ(a.GetParent(), &reset);
+          EXPECT_EQ(b.GetParent(), &expected);
+        }
+      }
+    }
+  }
 }
 
 TEST_F(EventList, RemoveChecksItsIndex) {

@@ -49,6 +49,32 @@ TEST(GraphicEvs, KindsOutsideTheChartsLeaveTheSetEmpty) {
   }
 }
 
+// A set made of a kind, parent and shown state is the one that giving an
+// empty set those leaves, for every kind (those outside the charts too).
+TEST(GraphicEvs, MadeWithAKindIsAllocatedThenGivenParentAndState) {
+  cEVENT parent(nullptr);
+  for (int kind : {-1, 0, 1, 2, 3, 4, 5, 7}) {
+    for (EV_USEABLE shown : {EV_IS_USEABLE, EV_NOT_USEABLE}) {
+      SCOPED_TRACE(std::to_string(kind) + " " + std::to_string(shown));
+      CGraphicEvs made(static_cast<Kind>(kind), &parent, shown), given;
+      given.Allocate(static_cast<Kind>(kind));
+      given.SetParent(&parent);
+      given.SetUseable(shown);
+      EXPECT_EQ(made.GetReportType(), given.GetReportType());
+      EXPECT_EQ(made.GetUseable(), shown);
+      EXPECT_EQ(made.IsUntouched(), given.IsUntouched());
+      EXPECT_EQ(made.GetParent(), given.GetParent());
+      EXPECT_EQ(made.IsGevMade(), false);
+      // Made, both graphic events are new, hidden and know the parent.
+      ASSERT_EQ(made.Gev() != nullptr, given.Gev() != nullptr);
+      if (made.Gev() == nullptr) continue;
+      EXPECT_EQ(made.Gev()->GetEvent(), &parent);
+      EXPECT_EQ(made.Gev()->GetEvent(), given.Gev()->GetEvent());
+      EXPECT_EQ(made.Gev()->isVisible(), given.Gev()->isVisible());
+    }
+  }
+}
+
 TEST(GraphicEvs, AssigningAnEmptySetEmptiesButCopiesTheShownState) {
   CGraphicEvs full, empty;
   full.Allocate(KvnTypes::KVN_RT_FLAG_CHART);
