@@ -149,6 +149,13 @@ int CReportEngine::GetViewIndex() const { return m_pContainer ? m_pContainer->Ge
 
 // ---------------------------------------------------------------- events
 
+void CReportEngine::SlotMoved() {
+  // The graphic events moved with the engine: the list of shown events is
+  // the same list, read at the new slot.
+  m_bros.MoveToChartIndex(GetViewIndex());
+  m_brosInputs.view = GetViewIndex();
+}
+
 void CReportEngine::SetEventArray(EVENT_ARRAY* events, bool reset) {
   m_pEvents = events;
   if (events != nullptr && reset) ResetBrosList();
@@ -427,6 +434,25 @@ void CReportEngine::RemoveAnnotation(int index) {
   m_annotations.erase(m_annotations.begin() + index);
 }
 
+void CReportEngine::deleteImages(bool& started, const std::vector<CGImage*>& pictures) {
+  for (CGImage* picture : pictures) {
+    auto it = std::find_if(m_images.begin(), m_images.end(),
+                           [&](const std::unique_ptr<CGImage>& own) { return own.get() == picture; });
+    if (it == m_images.end()) continue;
+    picture->SetDirty(true);
+    if (!started && !IsJournalingSuppressed()) {
+      jstartTransaction();
+      started = true;
+    }
+    picture->setJournal(getJournal());
+    if (!IsJournalingSuppressed()) picture->jwrite(JOURNAL_OPERATIONS::Delete);
+    picture->SetDirty(false);
+    picture->Node().SetFill(nullptr);
+    m_images.erase(it);
+  }
+  ResetVectorCache();
+}
+
 void CReportEngine::deleteAnnotations(bool& started, const std::vector<CGAnnotation*>& boxes) {
   // "started" is shared with the caller, so one deletion by the user is one
   // transaction however many boxes it takes.
@@ -523,6 +549,24 @@ void CReportEngine::SetAllDirty() {
   m_legend.SetDirty(true);
   m_axis.SetDirty(true);
   m_theme.SetDirty(true);
+}
+
+void CReportEngine::SetLayoutStateDirty() {
+  SetDirty(true);
+  for (auto& box : m_annotations) box->SetDirty(true);
+  for (auto& picture : m_images) picture->SetDirty(true);
+  m_background.SetDirty(true);
+  m_todayLine.SetDirty(true);
+  m_title.SetDirty(true);
+  m_footer.SetDirty(true);
+  m_legend.SetDirty(true);
+  m_axis.SetDirty(true);
+  m_axis2.SetDirty(true);
+  // Flags placed by hand follow the axis when it changes; the others (and
+  // every bar and task) are placed by the layout.
+  if (GetID() != KvnTypes::KVN_RT_FLAG_CHART) return;
+  for (int i = 0; i < GevLength(); ++i)
+    if (CGBaseEvent* gev = MadeGev(i); gev != nullptr && !gev->CanAutoArrange()) gev->SetDirty(true);
 }
 
 void CReportEngine::ClearDirty() {

@@ -113,6 +113,7 @@ class CReportEngine : public Chart, public ChartEngine {
 
   // The container that holds the engine (set by the container).
   void SetChartContainer(CChartContainer* container) override { m_pContainer = container; }
+  void SlotMoved() override;
   CChartContainer* GetChartContainer() const { return m_pContainer; }
   // The chart's index in the chart stack (0 without a container).
   int GetViewIndex() const;
@@ -250,6 +251,11 @@ class CReportEngine : public Chart, public ChartEngine {
   // transaction for the whole call, started here unless the caller already
   // started one (started is set when this call started it).
   void deleteAnnotations(bool& started, const std::vector<CGAnnotation*>& boxes);
+  // The same for pictures: each of the chart's listed pictures is journaled
+  // as deleted, loses its fill and leaves the list; pictures that are not
+  // the chart's are passed over. One transaction for the call, started
+  // here unless started says the caller started one.
+  void deleteImages(bool& started, const std::vector<CGImage*>& pictures);
 
   // ---- geometry ----
   const CTRect<double>& GetOuterMargins() const { return m_outerMargins; }
@@ -289,6 +295,9 @@ class CReportEngine : public Chart, public ChartEngine {
   // The non-automated objects whose top lies below y (out is replaced);
   // their number.
   int getVerticallyLowerNonAutomatedChartObjects(double y, const ObjectList& excluded, ObjectList& out);
+  // The non-automated objects whose top lies above y (out is replaced),
+  // highest first; their number.
+  int getVerticallyHigherNonAutomatedChartObjects(double y, const ObjectList& excluded, ObjectList& out);
   int VerticallyOffsetLowerChartObjects(double y, double dy, const ObjectList& excluded);
   // Closes the gap below the object down to gap (never widens it).
   void CompressEmptySpace(CChartObject& object, double gap);
@@ -393,6 +402,12 @@ class CReportEngine : public Chart, public ChartEngine {
 
   // ---- dirty flags ----
   void SetAllDirty() override;
+  // Marks what a layout takes over from the chart as it stands: the engine
+  // itself (its settings), the axes, the objects placed on the page and the
+  // flags the user placed by hand. A change after which the chart lays out
+  // afresh journals these; the layout after its undo makes the rest again
+  // as it was. Graphic events arranged automatically are not marked.
+  void SetLayoutStateDirty() override;
   // Clears every part's mark; the engine's own stays.
   void ClearDirty() override;
   bool IsAnyDirty() const;

@@ -26,9 +26,27 @@ int CCategoryList::CmpCategory(const void* a, const void* b) {
   return kvn::styles::CompareNoCase(x->GetName(), y->GetName());
 }
 
+CAttributeID<CCategory> CCategoryList::Add(const CCategory& value, int index) {
+  CAttributeID<CCategory> id = CAttributePool<CCategory>::Add(value, index);
+  if (id.IsValid()) Changed();
+  return id;
+}
+
+void CCategoryList::Copy(const CCategoryList& other) {
+  CAttributePool<CCategory>::Copy(other);
+  Changed();
+}
+
+void CCategoryList::Replace(int index, const CCategory& value) {
+  if (index < 0 || index >= Length()) return;
+  (*this)[index] = value;
+  Changed();
+}
+
 bool CCategoryList::RemoveCategory(int index) {
   CAttributeID<CCategory> id = GetPermanentID(index);
   if (!id.IsValid()) return false;
+  Changed();
   // A forced removal takes an item out once its last reference is gone:
   // drop them all, ours last.
   while (id.IsValid()) RemoveItem(id.Index(), true);
@@ -114,7 +132,7 @@ void CCategoryList::ApplyImage(JOURNAL_OPERATIONS op, const JournalImage& image)
       break;
     case JOURNAL_OPERATIONS::ChangeBefore:
     case JOURNAL_OPERATIONS::ChangeAfter:
-      for (std::size_t k = 0; k < n; ++k) (*this)[image.indexes[k]] = image.categories[k];
+      for (std::size_t k = 0; k < n; ++k) Replace(image.indexes[k], image.categories[k]);
       break;
     default:  // DELETE, last index first so that each removal hits its category
       for (std::size_t k = n; k-- > 0;) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "kvnlib/model/ModelChanges.h"
 #include "kvnlib/styles/CAttributePool.h"
 #include "kvnlib/model/CCategory.h"
 #include "kvnlib/base/cKVNobject.h"
@@ -22,6 +23,14 @@ class CCategoryList : public CAttributePool<CCategory>, public cKVNobject {
 
   // Names compared without regard to case (UTF-8 letters folded whole).
   static int CmpCategory(const void* a, const void* b);
+
+  // The log told of every category added, renamed or removed; null for none.
+  void SetChangeLog(kvn::model::ModelChangeLog* log) { m_log = log; }
+  // The pool's own additions, told to the log.
+  CAttributeID<CCategory> Add(const CCategory& value, int index = -1);
+  void Copy(const CCategoryList& other);
+  // The category at the index takes the value (its name or colour), told.
+  void Replace(int index, const CCategory& value);
 
   // Removes every category (forced), then adds the default category "".
   void Init();
@@ -51,4 +60,10 @@ class CCategoryList : public CAttributePool<CCategory>, public cKVNobject {
   };
   bool ReadImage(JOURNAL_OPERATIONS op, JournalImage& image);
   void ApplyImage(JOURNAL_OPERATIONS op, const JournalImage& image);
+
+ private:
+  void Changed() {
+    if (m_log) m_log->CategoriesChanged();
+  }
+  kvn::model::ModelChangeLog* m_log = nullptr;
 };

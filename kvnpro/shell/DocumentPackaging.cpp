@@ -49,6 +49,7 @@ bool CVelmarDoc::PackageCurrentChart(const std::string& target, bool silent, std
     kvn::ShowMessageBox(message, GetApplicationName(), MB_OK | MB_ICONINFORMATION);
     return false;
   }
+  // What the working chart was given (its name) reaches its stored place.
   CommitWorkingChart();
   const CChartContainer& chart = charts[GetActiveChartIndex()];
   const std::string mainFile = MakeTempFilePath(chart.GetName(), "kvn4", true);
