@@ -70,6 +70,9 @@ struct JournalFile {
   // Set when a record of the open request could not be written, whether or
   // not its writer looked at the result.
   bool requestWriteFailed = false;
+  // Set when a record nested in the record being written failed: the
+  // outermost record is then dropped whole, even when its writer went on.
+  bool outerFailed = false;
   cKVNobject::WriteFailureHook failureHook = nullptr;
 
   cKVNobject::TraceSink trace = nullptr;
@@ -425,6 +428,7 @@ namespace {
 
 void NoteFailedWrite() {
   if (J().requestDepth > 0) J().requestWriteFailed = true;
+  if (J().writeDepth > 0) J().outerFailed = true;
 }
 
 }  // namespace
@@ -486,6 +490,7 @@ bool cKVNobject::startWrite(JOURNAL_OPERATIONS op, std::uint16_t type) {
   if (j.writeDepth == 0) {
     j.wbuf.clear();
     j.writeBase = j.pos;
+    j.outerFailed = false;
   }
   m_writing = true;
   // Whatever number the object carries, a request's records are the
@@ -545,7 +550,11 @@ bool cKVNobject::endWrite() {
   if (j.writeDepth > 0) return true;  // nested: the outer record goes to the file
 
   bool ok = false;
-  if (j.holding) {
+  if (j.outerFailed) {
+    // A record nested in it could not be written: a record with a hole is
+    // never kept, whatever its writer made of the failure.
+    ok = false;
+  } else if (j.holding) {
     // A request's record waits in memory, right after the ones before it.
     ok = j.writeBase == j.heldBase + static_cast<std::int64_t>(j.held.size());
     if (ok) j.held.insert(j.held.end(), j.wbuf.begin(), j.wbuf.end());

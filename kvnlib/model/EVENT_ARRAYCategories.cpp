@@ -197,17 +197,26 @@ bool EVENT_ARRAY::ChangeCategory(CAttributeID<CCategory>& id, const char* name, 
       return false;
     }
   } else {
-    written = !journal || WriteRecord(op, {});
+    if (journal && !WriteRecord(op, {})) {
+      m_categories.ResetAllDirty(false);
+      return false;
+    }
     changed = change(id, newName.c_str());
   }
   written = (!journal || WriteRecord(JOURNAL_OPERATIONS::ChangeAfter, {})) && written;
   m_categories.ResetAllDirty(false);
 
+  // Nothing more changes unless what it was is written: the records so
+  // far undo what changed so far.
   for (ChartEngine* engine : engines) engine->SetDirty(true);
-  if (journal) {
-    written = WriteRecord(JOURNAL_OPERATIONS::ChangeBefore, rows) && written;
+  if (journal && written) {
+    written = WriteRecord(JOURNAL_OPERATIONS::ChangeBefore, rows);
     m_charts.setJournal(getJournal());
-    written = m_charts.jwrite(JOURNAL_OPERATIONS::ChangeBefore) && written;
+    written = written && m_charts.jwrite(JOURNAL_OPERATIONS::ChangeBefore);
+  }
+  if (!written) {
+    for (ChartEngine* engine : engines) engine->SetDirty(false);
+    return false;
   }
   followUp(oldName, newName, events, engines);
   for (std::int32_t row : rows) RowsChanged(row, 1, {KvnTypes::EVENT_PROP_CATEGORY});

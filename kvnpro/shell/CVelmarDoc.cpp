@@ -402,6 +402,12 @@ int CVelmarDoc::SaveTimelineFile(const std::string& path, int kind) {
   return WriteTimelineFile(m_parts.events, path, kind);
 }
 
+int CVelmarDoc::WriteTimelineFileAsItStands(const std::string& path) {
+  kvn::ModelLockGuard lock;
+  StoredChartsScope stored(*this);
+  return WriteTimelineFile(m_parts.events, path, 2);
+}
+
 int CVelmarDoc::SaveChartAsTimeline(EVENT_ARRAY& scratch, std::int32_t chartId, const std::string& path) {
   kvn::ModelLockGuard lock;
   cKVNobjectDisableJournal quiet;

@@ -116,6 +116,10 @@ class CVelmarDoc {
   int SaveNativeFile(const std::string& path);
   // 1 written, 0 failed, negative: the library's status.
   int SaveTimelineFile(const std::string& path, int kind);
+  // The document written as it stands, every chart as last laid out (none
+  // is prepared first, nobody is told): an exact image of the model, for
+  // comparing documents. The same results as SaveTimelineFile.
+  int WriteTimelineFileAsItStands(const std::string& path);
   // Writes the stored chart with that unique id alone as a timeline: the
   // events (copied into scratch) shown in it and that one chart. 0 when no
   // chart has the id, -1 when it cannot be isolated, else as
@@ -292,8 +296,7 @@ class CVelmarDoc {
   // progress start + span x (done / count) when span is above 0.
   void PrepareCharts(float start, float span, int kind);
   // Every chart whose engine's minimum event width setting differs takes
-  // the value (one request); bar timelines are prepared again when any
-  // changed.
+  // the value (one request); they lay out again when next shown.
   [[nodiscard]] bool ApplyEnforceMinEventWidth(bool value);
 
   // ---- laying out ----
@@ -489,6 +492,7 @@ class StoredChartsScope {
  private:
   CVelmarDoc& m_doc;
   int m_index;
+  bool m_lent = false;
   std::int32_t m_id = -1;
 };
 

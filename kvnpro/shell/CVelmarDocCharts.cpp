@@ -180,12 +180,17 @@ int CVelmarDoc::DuplicateChart(int n) {
         slide->SetFitToHeight(from->GetFitToHeight());
       }
     }
+    {
+      // Prepared before it is journaled, so that its record is the chart as
+      // the request leaves it.
+      cKVNobjectDisableJournal quiet;
+      InitializeChart(index);
+    }
     if (m_journaling && !WriteChartRecord(charts, *copy, slide, JOURNAL_OPERATIONS::Add)) {
       cKVNobjectDisableJournal quiet;
       charts.Remove(index);
       return false;
     }
-    InitializeChart(index);
     m_requestIndices = {index};
     return true;
   });
@@ -258,7 +263,11 @@ bool CVelmarDoc::MoveSlide(int from, int to) {
     SlideMoveRecord record;
     if (m_journaling && !Journaled(record.WriteMove(JOURNAL_OPERATIONS::ChangeBefore, from, from))) return false;
     if (!charts.MoveSlide(from, to)) return false;
-    return !m_journaling || Journaled(record.WriteMove(JOURNAL_OPERATIONS::ChangeAfter, from, to));
+    if (!m_journaling || Journaled(record.WriteMove(JOURNAL_OPERATIONS::ChangeAfter, from, to))) return true;
+    // Only the after-image says how to move back: without it the slide
+    // goes back here (from where the move left it).
+    charts.MoveSlide(std::min(to, count - 1), from);
+    return false;
   });
 }
 
@@ -369,9 +378,9 @@ bool CVelmarDoc::DeleteChartPictures(const std::vector<CGImage*>& pictures) {
       if (std::find(pictures.begin(), pictures.end(), own.get()) != pictures.end()) ids.push_back(own->getId());
     if (ids.empty()) return false;
     bool started = false;
-    engine->deleteImages(started, pictures);
+    const bool deleted = engine->deleteImages(started, pictures);
     m_log.ChartObjectsChanged(0, std::move(ids));
-    return true;
+    return deleted;
   });
 }
 
@@ -384,9 +393,9 @@ bool CVelmarDoc::DeleteChartTextBoxes(const std::vector<CGAnnotation*>& boxes) {
       if (std::find(boxes.begin(), boxes.end(), own.get()) != boxes.end()) ids.push_back(own->getId());
     if (ids.empty()) return false;
     bool started = false;
-    engine->deleteAnnotations(started, boxes);
+    const bool deleted = engine->deleteAnnotations(started, boxes);
     m_log.ChartObjectsChanged(0, std::move(ids));
-    return true;
+    return deleted;
   });
 }
 
@@ -427,11 +436,11 @@ bool CVelmarDoc::ApplyTheme(const CTheme& theme, const kvn::themes::CategoryStat
   return Request(DocumentChange::ThemeApplied, [&] {
     // The engine writes the step's records itself (every object's image
     // and the theme's): the request makes them one step and checks them.
-    engine->ApplyTheme(&theme, usage, fills, refreshColours);
+    const bool applied = engine->ApplyTheme(&theme, usage, fills, refreshColours);
     m_log.ChartSettingsChanged(0);
     m_log.ChartObjectsChanged(0);
     m_requestIndices = {m_activeIndex};
-    return true;
+    return applied;
   });
 }
 
@@ -474,9 +483,8 @@ bool CVelmarDoc::ApplyEnforceMinEventWidth(bool value) {
       engine->SetWideBars(value);
       m_log.ChartSettingsChanged(i);
     }
-    if (!write(JOURNAL_OPERATIONS::ChangeAfter)) return false;
-    PrepareCharts(0, 0, KvnTypes::KVN_RT_TIMELINE);
-    return true;
+    // The charts lay out again when they are next shown or published.
+    return write(JOURNAL_OPERATIONS::ChangeAfter);
   });
 }
 

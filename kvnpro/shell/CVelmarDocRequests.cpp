@@ -90,7 +90,8 @@ bool CVelmarDoc::CloseRequest(bool ok) {
 void CVelmarDoc::RollBackRequest() {
   if (cKVNobject::HeldRequestBytes() == 0) return;
   const int active = m_activeIndex;
-  const std::int32_t activeId = active > 0 ? m_parts.events.Charts()[active].GetUniqueId() : -1;
+  const bool wasActive = active > 0 && active < m_parts.events.Charts().Length();
+  const std::int32_t activeId = wasActive ? m_parts.events.Charts()[active].GetUniqueId() : -1;
   cKVNobject::LimitUndoToRequest();
   UndoRedoDriver driver(m_parts.events, &m_parts.columns, &m_parts.options);
   ConfigureDriver(driver, true);
@@ -99,7 +100,7 @@ void CVelmarDoc::RollBackRequest() {
   --m_replaying;
   // The chart that was active is active again (undoing a record follows
   // the chart it was written for).
-  const int again = activeId >= 0 ? FindChartByUniqueId(activeId) : -1;
+  const int again = wasActive ? FindChartByUniqueId(activeId) : -1;
   if (again != m_activeIndex) {
     if (again > 0) {
       ++m_replaying;
@@ -191,7 +192,8 @@ void CVelmarDoc::ConfigureDriver(UndoRedoDriver& driver, bool undo) {
       engine->transfer(header);
       if (!engine->jread(op)) return UndoRedoDriver::Outcome::Failed;
       m_log.ChartSettingsChanged(0);
-      m_log.ChartObjectsChanged(0);
+      // The objects the record carried, by id.
+      if (!engine->ObjectsLastRead().empty()) m_log.ChartObjectsChanged(0, engine->ObjectsLastRead());
       return UndoRedoDriver::Outcome::Consumed;
     });
   }

@@ -105,13 +105,14 @@ void CVelmarDoc::CommitWorkingChart() {
 
 StoredChartsScope::StoredChartsScope(CVelmarDoc& doc) : m_doc(doc), m_index(doc.m_activeIndex) {
   CChartStack& charts = doc.m_parts.events.Charts();
-  if (m_index > 0 && m_index < charts.Length()) m_id = charts[m_index].GetUniqueId();
+  m_lent = m_index > 0 && m_index < charts.Length() && charts[m_index].IsLent();
+  if (m_lent) m_id = charts[m_index].GetUniqueId();
   // Nobody is told of the loan's return: the same chart is shown after.
   doc.TakeBackWorkingChart(false);
 }
 
 StoredChartsScope::~StoredChartsScope() {
-  if (m_id < 0) return;
+  if (!m_lent) return;
   // The chart may have moved (a chart before it was deleted): found again
   // by its id.
   const int index = m_doc.FindChartByUniqueId(m_id);

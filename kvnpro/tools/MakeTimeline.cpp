@@ -276,7 +276,7 @@ int AddChartOfYears(kvn::shell::CVelmarDoc& doc, int scratch, const ChartRequest
 bool DressChart(kvn::shell::CVelmarDoc& doc, int index, const ChartRequest& request) {
   CChartContainer& chart = doc.Events().Charts()[index];
   CReportEngine& engine = *chart.GetActiveChart();
-  if (!request.name.empty()) doc.RenameChart(index, request.name);
+  if (!request.name.empty() && !doc.RenameChart(index, request.name)) return false;
   if (!request.theme.empty()) {
     CategoryFills fills;
     std::unique_ptr<CTheme> theme = kvn::shell::LoadThemeForChart(request.theme, &engine, &fills);
@@ -441,7 +441,7 @@ int main(int argc, char** argv) {
     for (int index : unnamedBars) {
       CChartContainer& chart = doc.Events().Charts()[index - 1];
       const std::string taken = chart.GetName();
-      doc.RenameChart(index - 1, name);
+      if (!doc.RenameChart(index - 1, name)) return 1;
       name = taken;
     }
     doc.ActivateChart(1);  // saved as a user leaves it: looking at the first chart
