@@ -96,18 +96,31 @@ KvnTypes::KVN_REPORT_TYPES CChartContainer::GetChartType() const {
   return m_engine ? static_cast<KvnTypes::KVN_REPORT_TYPES>(m_nKind) : KvnTypes::KVN_RT_NONE;
 }
 
-void CChartContainer::SwapContents(CChartContainer& other) {
+void CChartContainer::SwapEngines(CChartContainer& other) {
   std::swap(m_engine, other.m_engine);
   std::swap(m_nKind, other.m_nKind);
-  if (m_pEvents && m_pEvents == other.m_pEvents && m_nSlot >= 0 && other.m_nSlot >= 0 && m_nSlot != other.m_nSlot) {
-    EVENT_ARRAY& events = *m_pEvents;
-    for (int i = 0; i < events.Length(); ++i) events[i].SwapGraphicEventSets(m_nSlot, other.m_nSlot);
-  }
   ResetChartViewPtrs();
   other.ResetChartViewPtrs();
   // The engines' lists of shown events name the slot they were built for.
   if (m_engine) m_engine->SlotMoved();
   if (other.m_engine) other.m_engine->SlotMoved();
+}
+
+void CChartContainer::SwapContents(CChartContainer& other) {
+  if (m_pEvents && m_pEvents == other.m_pEvents && m_nSlot >= 0 && other.m_nSlot >= 0 && m_nSlot != other.m_nSlot) {
+    EVENT_ARRAY& events = *m_pEvents;
+    for (int i = 0; i < events.Length(); ++i) events[i].SwapGraphicEventSets(m_nSlot, other.m_nSlot);
+  }
+  SwapEngines(other);
+}
+
+void CChartContainer::MatchSet(cEVENT& event, int slot, KvnTypes::KVN_REPORT_TYPES kind) {
+  CGraphicEvs* set = event.GetGraphicEventSet(slot);
+  if (!set || set->GetReportType() == kind) return;
+  const EV_USEABLE shown = set->GetUseable();
+  set->Allocate(kind);
+  set->SetParent(&event);
+  set->SetUseable(shown);
 }
 
 void CChartContainer::LendTo(CChartContainer& working) {
@@ -134,16 +147,42 @@ void CChartContainer::TakeBackFrom(CChartContainer& working) {
   if (working.m_pEvents && working.m_nSlot >= 0) {
     const auto kind = working.m_engine ? static_cast<KvnTypes::KVN_REPORT_TYPES>(working.m_nKind) : KvnTypes::KVN_RT_NONE;
     EVENT_ARRAY& events = *working.m_pEvents;
-    for (int i = 0; i < events.Length(); ++i) {
-      CGraphicEvs* set = events[i].GetGraphicEventSet(working.m_nSlot);
-      if (set && set->GetReportType() != kind) {
-        const EV_USEABLE shown = set->GetUseable();
-        set->Allocate(kind);
-        set->SetParent(&events[i]);
-        set->SetUseable(shown);
-      }
-    }
+    for (int i = 0; i < events.Length(); ++i) MatchSet(events[i], working.m_nSlot, kind);
   }
+}
+
+void CChartContainer::TakeBackAndLend(CChartContainer& working, CChartContainer& next) {
+  if (&next == this) return;
+  if (!m_lent || &working == this || &working == &next || next.m_lent || !m_pEvents || m_pEvents != working.m_pEvents ||
+      m_pEvents != next.m_pEvents || m_nSlot < 0 || working.m_nSlot < 0 || next.m_nSlot < 0) {
+    TakeBackFrom(working);
+    next.LendTo(working);
+    return;
+  }
+  // Each event is visited once: its set goes back to this slot, the one the
+  // working slot gets back is made to match the placeholder's kind, and
+  // next's set comes to the working slot (the placeholder's going there).
+  // While lent this container holds the working slot's old engine.
+  const auto placeholder = m_engine ? static_cast<KvnTypes::KVN_REPORT_TYPES>(m_nKind) : KvnTypes::KVN_RT_NONE;
+  EVENT_ARRAY& events = *m_pEvents;
+  for (int i = 0; i < events.Length(); ++i) {
+    cEVENT& event = events[i];
+    event.SwapGraphicEventSets(working.m_nSlot, m_nSlot);
+    MatchSet(event, working.m_nSlot, placeholder);
+    event.SwapGraphicEventSets(working.m_nSlot, next.m_nSlot);
+  }
+  m_lent = false;
+  SwapEngines(working);
+  m_strName = working.m_strName;
+  m_fZoom = working.m_fZoom;
+  m_bFitToWindow = working.m_bFitToWindow;
+  next.SwapEngines(working);
+  working.m_strName = next.m_strName;
+  working.m_nUniqueId = next.m_nUniqueId;
+  working.m_fZoom = next.m_fZoom;
+  working.m_bFitToWindow = next.m_bFitToWindow;
+  next.m_lent = true;
+  next.m_lentKind = working.m_engine ? working.m_nKind : KvnTypes::KVN_RT_NONE;
 }
 
 float CChartContainer::setZoom(float zoom) {

@@ -115,6 +115,9 @@ class CChartContainer : public cKVNobject {
   // fit it was given there; the working slot keeps its own old content, its
   // graphic event sets made to match its engine's kind again.
   void TakeBackFrom(CChartContainer& working);
+  // TakeBackFrom(working) and then next.LendTo(working), in one pass over
+  // the events.
+  void TakeBackAndLend(CChartContainer& working, CChartContainer& next);
   bool IsLent() const { return m_lent; }
 
   // Record: slot index, name, unique id, zoom, fit to window, kind, whether
@@ -147,6 +150,10 @@ class CChartContainer : public cKVNobject {
   int m_lentKind = KvnTypes::KVN_RT_NONE;
   // Exchanges engine, kind and every event's graphic event set with other.
   void SwapContents(CChartContainer& other);
+  void SwapEngines(CChartContainer& other);
+  // The working slot's set of one event made to match its engine's kind
+  // (what a lent slot was given may be of another).
+  static void MatchSet(cEVENT& event, int slot, KvnTypes::KVN_REPORT_TYPES kind);
 };
 
 class CChartStack : public cKVNobject {

@@ -601,7 +601,7 @@ const ARRAY<CAttachment>& cEVENT::Attachments() const {
 void cEVENT::SwapGraphicEventSets(int a, int b) {
   const auto n = static_cast<int>(m_sets.size());
   if (a < 0 || b < 0 || a >= n || b >= n || a == b) return;
-  std::swap(m_sets[static_cast<std::size_t>(a)], m_sets[static_cast<std::size_t>(b)]);
+  m_sets[static_cast<std::size_t>(a)].Swap(m_sets[static_cast<std::size_t>(b)]);
 }
 
 CGraphicEvs* cEVENT::GetGraphicEventSet(int chart) {

@@ -39,10 +39,20 @@ bool CVelmarDoc::ActivateChart(int n) {
   const bool quiet = m_requestDepth > 0 || m_replaying > 0;
   if (!quiet) m_log.Clear();
   const bool valid = n > 0 && n < charts.Length();
-  if (!(valid && n == m_activeIndex && charts[n].IsLent())) {
+  const int active = m_activeIndex;
+  const bool lent = active > 0 && active < charts.Length() && charts[active].IsLent();
+  if (valid && n == active && lent) {
+    // Shown already.
+  } else if (valid && lent) {
     // The chart shown so far goes back to its place with what was done to
     // it, and chart n comes to the working slot: two exchanges of pointers
-    // per event, nothing copied.
+    // per event in one pass, nothing copied.
+    charts[active].TakeBackAndLend(charts[0], charts[n]);
+    m_working = &charts[0];
+    m_activeIndex = n;
+    cKVNobject::SetWorkingChartIndex(static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(n));
+    m_log.ActiveChartChanged(n);
+  } else {
     TakeBackWorkingChart();
     if (valid) LendToWorkingSlot(n);
   }
