@@ -18,6 +18,7 @@
 #include "Penrune/ConvertPix.h"
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/foundation/CReadWriteException.h"
+#include "kvnpro/shell/ChartRendering.h"
 #include "kvnpro/shell/FileBeside.h"
 #include "kvnpro/shell/FolariumLibrary.h"
 #include "kvnpro/shell/PhaseClock.h"
@@ -69,24 +70,16 @@ bool IsTooBigForPicture(const CTRect<double>& bounds, double scale) {
 
 namespace {
 
-// The queue to paint (a scaled copy when the scale is not 1) and the part
-// of it; kPublishOk, kPublishNothing or kPublishTooBig.
+// The queue to paint and the part of it; kPublishOk, kPublishNothing or
+// kPublishTooBig (at the scale).
 int PreparePicture(const ChartDrawing& drawing, double scale, std::shared_ptr<Penrune::VectorQueue>& queue,
                    CTRect<double>& part) {
   if (!drawing.queue || !std::isfinite(scale) || scale <= 0) return kPublishNothing;
   part = drawing.bounds;
   if (!(part.right > part.left) || !(part.bottom > part.top)) return kPublishNothing;
   queue = drawing.queue;
-  if (scale != 1.0) {
-    // The engine keeps drawing from its cached queue: scale a copy. Left and
-    // top stay where they are; width and height follow the scale.
-    queue = std::make_shared<Penrune::VectorQueue>(*drawing.queue);
-    queue->scale(scale, scale);
-    part.right = part.left + (part.right - part.left) * scale;
-    part.bottom = part.top + (part.bottom - part.top) * scale;
-  }
   // A side longer than a picture can be is too big as well, not "nothing".
-  if (IsTooBigForPicture(part, 1.0)) return kPublishTooBig;
+  if (IsTooBigForPicture(part, scale)) return kPublishTooBig;
   return kPublishOk;
 }
 
@@ -176,6 +169,11 @@ int RenderDrawingToBitmap(const ChartDrawing& drawing, double scale, std::unique
   std::shared_ptr<Penrune::VectorQueue> queue;
   CTRect<double> part;
   if (const int code = PreparePicture(drawing, scale, queue, part); code != kPublishOk) return code;
+  if (scale != 1.0) {
+    // A zoom maps the picture; the engine's drawing is played as it is.
+    bitmap = PaintZoomed(*queue, part, scale);
+    return bitmap ? kPublishOk : kPublishNothing;
+  }
   Penrune::BmpPainter painter(*queue);
   const int code = PainterResult(painter.draw(bitmap, part));
   if (code != kPublishOk || !bitmap) {
@@ -202,7 +200,8 @@ int MeasureEncodedImage(const ChartDrawing& drawing, const std::string& extensio
 
 int PublishDrawingPicture(const ChartDrawing& drawing, const std::string& path, double scale) {
   if (!IsPublishPictureExtension(path)) return kPublishCannotWrite;
-  if (IsPngPath(path)) {
+  // A PNG file is painted in bands at 1:1; a zoomed one is painted whole.
+  if (IsPngPath(path) && scale == 1.0) {
     const int code = PublishDrawingPng(drawing, path, scale);
     MarkPhase("writing");
     return code;
