@@ -364,11 +364,19 @@ TEST_F(DocumentRequests, ChartObjects) {
          });
        },
        [&](const DocumentChange& c) {
+         // The edit names the title alone; its replay the objects the
+         // chart's record carried, the title among them.
          return std::any_of(c.changes.begin(), c.changes.end(), [&](const ModelChange& m) {
-           return m.kind == Kind::ChartObjectsChanged && m.ids == std::vector<std::uint32_t>{titleId};
+           return m.kind == Kind::ChartObjectsChanged &&
+                  (m.ids == std::vector<std::uint32_t>{titleId} ||
+                   (c.redo && std::find(m.ids.begin(), m.ids.end(), titleId) != m.ids.end()));
          });
        },
-       [](const DocumentChange& c) { return Has(c, Kind::ChartObjectsChanged); }},
+       [&](const DocumentChange& c) {
+         return std::any_of(c.changes.begin(), c.changes.end(), [&](const ModelChange& m) {
+           return m.kind == Kind::ChartObjectsChanged && std::find(m.ids.begin(), m.ids.end(), titleId) != m.ids.end();
+         });
+       }},
       {"picture deleted", [&] { return doc->DeleteChartPictures({engine->Pictures().front().get()}); },
        [](const DocumentChange& c) { return Has(c, Kind::ChartObjectsChanged); },
        [](const DocumentChange& c) { return Has(c, Kind::ChartObjectsChanged); }},
