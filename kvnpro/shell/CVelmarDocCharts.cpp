@@ -55,6 +55,22 @@ void ApplySlidePreferences(CChartSlide& slide, int kind, const CAppOptions& pref
   slide.SetStepOrder(kind == KvnTypes::KVN_RT_PROJECT_CHART ? 3 : prefs.EventStepOrder);
 }
 
+// The addition of the chart at the index as its record; without it the
+// chart goes again (an addition that could not be undone is not made).
+bool KeepAddedChart(CChartStack& charts, int index, CChartSlide* slide, bool journaling) {
+  if (!journaling || WriteChartRecord(charts, charts[index], slide, JOURNAL_OPERATIONS::Add)) return true;
+  cKVNobjectDisableJournal quiet;
+  charts.Remove(index);
+  return false;
+}
+
+// A stack of 99 charts takes no more; the user is told so.
+bool RoomForAChart(const CChartStack& charts) {
+  if (charts.Length() < CVelmarDoc::kMaxChartStack) return true;
+  kvn::ShowMessageBox("Maximum number of Bookmarks has been reached.", GetApplicationName(), MB_OK);
+  return false;
+}
+
 int g_chartNameCounters[5] = {1, 1, 1, 1, 1};
 
 ChartSettings SettingsOf(const CChartContainer& chart) {
@@ -80,10 +96,7 @@ std::string CVelmarDoc::NextChartName(int kind) {
 
 int CVelmarDoc::AddChart(int kind) {
   CChartStack& charts = m_parts.events.Charts();
-  if (charts.Length() >= kMaxChartStack) {
-    kvn::ShowMessageBox("Maximum number of Bookmarks has been reached.", GetApplicationName(), MB_OK);
-    return -1;
-  }
+  if (!RoomForAChart(charts)) return -1;
   int index = -1;
   const bool ok = Request(DocumentChange::ChartAdded, [&] {
     // Charts change places: none is lent to the working slot meanwhile.
@@ -136,12 +149,7 @@ int CVelmarDoc::AddChart(int kind) {
       InitializeChart(index);
       m_journaling = journaling;
     }
-    CChartSlide* slide = charts.GetSlide(charts.GetSlideIndex(added));
-    if (!WriteChartRecord(charts, *added, slide, JOURNAL_OPERATIONS::Add)) {
-      cKVNobjectDisableJournal quiet;
-      charts.Remove(index);
-      return false;
-    }
+    if (!KeepAddedChart(charts, index, charts.GetSlide(charts.GetSlideIndex(added)), true)) return false;
     m_requestIndices = {index};
     return true;
   });
@@ -150,11 +158,7 @@ int CVelmarDoc::AddChart(int kind) {
 
 int CVelmarDoc::DuplicateChart(int n) {
   CChartStack& charts = m_parts.events.Charts();
-  if (n < 1 || n >= charts.Length()) return -1;
-  if (charts.Length() >= kMaxChartStack) {
-    kvn::ShowMessageBox("Maximum number of Bookmarks has been reached.", GetApplicationName(), MB_OK);
-    return -1;
-  }
+  if (n < 1 || n >= charts.Length() || !RoomForAChart(charts)) return -1;
   int index = -1;
   const bool ok = Request(DocumentChange::ChartAdded, [&] {
     StoredChartsScope stored(*this);
@@ -186,11 +190,7 @@ int CVelmarDoc::DuplicateChart(int n) {
       cKVNobjectDisableJournal quiet;
       InitializeChart(index);
     }
-    if (m_journaling && !WriteChartRecord(charts, *copy, slide, JOURNAL_OPERATIONS::Add)) {
-      cKVNobjectDisableJournal quiet;
-      charts.Remove(index);
-      return false;
-    }
+    if (!KeepAddedChart(charts, index, slide, m_journaling)) return false;
     m_requestIndices = {index};
     return true;
   });

@@ -11,7 +11,7 @@
 
 #include "Penrune/BmpPainter.h"
 #include "Penrune/VectorQueue.h"
-#include "Penrune/VectorQueueWriter.h"
+#include "kvnlib/tests/styles/QueueText.h"
 #include "kvnlib/charts/CReportEngine.h"
 #include "kvnpro/tests/shell/DocumentFixture.h"
 #include "testsupport/GoldenImage.h"
@@ -25,12 +25,7 @@ class TallChartUndo : public kvn::test::DocumentFixture {
   // The chart's whole drawing in the queue's text form.
   static std::string Drawing(CReportEngine& engine) {
     std::shared_ptr<Penrune::VectorQueue> queue = engine.asVector();
-    if (!queue) return {};
-    std::ostringstream out;
-    Penrune::VectorQueueWriter writer;
-    writer.init(queue.get());
-    writer.write(out);
-    return out.str();
+    return queue ? styles_test::TextOf(*queue) : std::string();
   }
   // Where two drawings part, for a message.
   static std::string FirstDifference(const std::string& a, const std::string& b) {
@@ -66,6 +61,18 @@ TEST_F(TallChartUndo, ADateEditOutsideTheAxisOfAStaircaseOf50000EventsIsUndoneTo
   const std::string before = Drawing(*engine);
   ASSERT_FALSE(before.empty());
   const tagBIGDATETIME axisStart = engine->GetMainAxis().GetStartDate();
+  {
+    // The top of the chart, as the picture shows it.
+    std::shared_ptr<Penrune::VectorQueue> queue = engine->asVector();
+    ASSERT_NE(queue, nullptr);
+    std::unique_ptr<kvn::gdi::Bitmap> top;
+    Penrune::BmpPainter painter(*queue);
+    CTRect<double> band = engine->bounds();
+    band.bottom = band.top + 6;
+    ASSERT_EQ(painter.draw(top, band), 1);
+    EXPECT_TRUE(
+        kvn::test::MatchesGoldenImage(*top, std::string(KVN_TEST_DATA_DIR) + "/tall_staircase_top.png", {8, 0.002}));
+  }
 
   const long middle = kEvents / 2;
   cEVENT moved = doc->Events()[middle];
@@ -95,17 +102,4 @@ TEST_F(TallChartUndo, ADateEditOutsideTheAxisOfAStaircaseOf50000EventsIsUndoneTo
   ASSERT_NE(engine, nullptr);
   const std::string redone = Drawing(*engine);
   EXPECT_TRUE(redone == after) << FirstDifference(redone, after);
-
-  // The top of the chart, as the picture shows it (left in the test output
-  // for a look).
-  ASSERT_TRUE(doc->Undo());
-  engine = doc->LayOutIfNeeded();
-  std::shared_ptr<Penrune::VectorQueue> queue = engine->asVector();
-  ASSERT_NE(queue, nullptr);
-  std::unique_ptr<kvn::gdi::Bitmap> top;
-  Penrune::BmpPainter painter(*queue);
-  CTRect<double> band = engine->bounds();
-  band.bottom = band.top + 6;
-  ASSERT_EQ(painter.draw(top, band), 1);
-  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*top, std::string(KVN_TEST_DATA_DIR) + "/tall_staircase_top.png", {8, 0.002}));
 }

@@ -8,7 +8,7 @@
 
 #include "Penrune/BmpPainter.h"
 #include "Penrune/VectorQueue.h"
-#include "Penrune/VectorQueueWriter.h"
+#include "kvnlib/tests/styles/QueueText.h"
 #include "kvnlib/charts/CReportEngine.h"
 #include "kvnpro/shell/ChartPublishing.h"
 #include "kvnpro/shell/ChartRendering.h"
@@ -17,16 +17,8 @@
 
 namespace {
 
-class ZoomedPicture : public kvn::test::DocumentFixture {
- protected:
-  static std::string Text(Penrune::VectorQueue& queue) {
-    std::ostringstream out;
-    Penrune::VectorQueueWriter writer;
-    writer.init(&queue);
-    writer.write(out);
-    return out.str();
-  }
-};
+using ZoomedPicture = kvn::test::DocumentFixture;
+using styles_test::TextOf;
 
 }  // namespace
 
@@ -51,7 +43,7 @@ TEST_F(ZoomedPicture, AZoomIsAMappingOfThePictureNotACopyOfTheDrawing) {
   ASSERT_NE(engine, nullptr);
   std::shared_ptr<Penrune::VectorQueue> drawing = engine->asVector();
   ASSERT_NE(drawing, nullptr);
-  const std::string kept = Text(*drawing);
+  const std::string kept = TextOf(*drawing);
   const CTRect<double> bounds = engine->bounds();
 
   std::unique_ptr<kvn::gdi::Bitmap> natural;
@@ -63,7 +55,7 @@ TEST_F(ZoomedPicture, AZoomIsAMappingOfThePictureNotACopyOfTheDrawing) {
     EXPECT_NEAR(zoomed->GetWidth(), natural->GetWidth() * zoom, 1.0);
     EXPECT_NEAR(zoomed->GetHeight(), natural->GetHeight() * zoom, 1.0);
     // The drawing the engine keeps is the one it was.
-    EXPECT_EQ(Text(*drawing), kept);
+    EXPECT_EQ(TextOf(*drawing), kept);
     // As the drawing scaled would look (the old way: a scaled copy).
     Penrune::VectorQueue copy(*drawing);
     copy.scale(zoom, zoom);
