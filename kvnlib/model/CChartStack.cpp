@@ -265,7 +265,8 @@ bool CChartContainer::jread(JOURNAL_OPERATIONS& op) {
     if (!readI32(value)) return false;
   if (!endRead()) return false;
 
-  if (fresh || kind != m_nKind) {
+  const bool replaced = fresh != nullptr || kind != m_nKind;
+  if (replaced) {
     m_engine = std::move(fresh);
     m_nKind = kind;
     ResetChartViewPtrs();
@@ -278,7 +279,10 @@ bool CChartContainer::jread(JOURNAL_OPERATIONS& op) {
     const int n = std::min(count, m_pEvents->Length());
     for (int i = 0; i < n; ++i) (*m_pEvents)[i].SetUseable(m_nSlot, useable[static_cast<std::size_t>(i)]);
   }
-  ResetEventArrayPtrs(true);
+  // The list of events the chart shows is built again when which events it
+  // shows came with the record, or the engine is new; a change of the
+  // chart's settings leaves it to the next layout, which builds it anyway.
+  ResetEventArrayPtrs(count > 0 || replaced);
   return true;
 }
 
