@@ -365,6 +365,7 @@ int CKVNDataFile::ReadDisplaySettings(cEVENT& event, std::uint32_t head, bool ma
     return add(GetNumber<bool>(r, 308, false), GetNumber<std::int32_t>(r, 576, 0), GetNumber<std::int32_t>(r, 598, 0));
   };
   m_pool->ForEachInChainViewed(head, kDisplayType, m_displayView, viewed, plain);
+  m_pool->NoteIfCapped(static_cast<std::size_t>(records), kMostDisplaySettingsPerEvent, "display settings of an event");
   // The chronology set of the upgrade is shown, as the matched set at its
   // index (if any) is already.
   if (!matched && version < 367 && event.GraphicEventSetCount() > 1 && m_upgradeChronology)

@@ -409,6 +409,13 @@ DumpResult DumpDataFile(const std::string& path, std::ostream& out) {
     out << "damage:\n" << collector.m_damage.str();
     damaged = true;
   }
+  // The pool also notes what its reads passed over (records of unknown
+  // types) besides the stops above.
+  if (const CDataPool::Damage& lost = pool.ReadDamage(); lost.count != 0) {
+    out << "what the reads lost (" << lost.count << "):\n";
+    for (const std::string& reason : lost.reasons) out << "  " << reason << "\n";
+    damaged = true;
+  }
   out << (damaged ? "result: damaged\n" : "result: every chain read to its end\n");
   pool.Close();
   DeleteExtractedFiles();

@@ -58,7 +58,8 @@ TEST_F(HostileDocumentTest, CyclicChainsEnd) {
   Patch(events.back() + 4, events.front());  // the last event links back to the first
   Patch(fields.back() + 4, fields.front());
   Document d;
-  EXPECT_EQ(d.Read(file.string()), 0) << LastError();
+  EXPECT_EQ(d.Read(file.string()), KVN_FILE_DAMAGED);
+  EXPECT_NE(LastError().find("which this chain has already passed"), std::string::npos) << LastError();
   EXPECT_LE(d.events.Length(), 4);
   EXPECT_GE(d.events.Length(), 1);
 }
@@ -72,11 +73,12 @@ TEST_F(HostileDocumentTest, DisplayChainsAreBounded) {
     int records;
     bool loops;
     int setsRead;  // by the display reader alone, the working chart's set first
+    int status;    // of the whole read: the records left unread make it damaged
   };
   const Case cases[] = {
-      {"as many records as the cap", 1024, false, 1 + 1024},
-      {"far more records than the cap", 3000, false, 1 + 1024},
-      {"a chain that loops", 3, true, 1 + 3},
+      {"as many records as the cap", 1024, false, 1 + 1024, 0},
+      {"far more records than the cap", 3000, false, 1 + 1024, KVN_FILE_DAMAGED},
+      {"a chain that loops", 3, true, 1 + 3, KVN_FILE_DAMAGED},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,7 +96,7 @@ TEST_F(HostileDocumentTest, DisplayChainsAreBounded) {
     WriteFile(file, f.Get());
 
     Document d;
-    ASSERT_EQ(d.Read(file.string()), 0) << LastError();
+    ASSERT_EQ(d.Read(file.string()), c.status) << LastError();
     ASSERT_EQ(d.events.Length(), 1);
     ASSERT_EQ(d.events[0].GraphicEventSetCount(), 3);
     EXPECT_EQ(d.events[0].GetGraphicEventSet(1)->GetReportType(), KvnTypes::KVN_RT_TIMELINE);
