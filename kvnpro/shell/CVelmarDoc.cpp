@@ -259,10 +259,7 @@ int CVelmarDoc::OpenTimelineFile(const std::string& path, std::string& message) 
     message = m_archive.GetErrorText();
     return 0;
   }
-  if (!ReadTimelineFile(readPath, kind)) {
-    char reason[512] = {};
-    GetKvnLibLastError(reason, sizeof reason);
-    message = path + ": " + (reason[0] ? reason : "the file could not be read");
+  if (!ReadTimelineFile(readPath, path, kind, message)) {
     m_journaling = true;
     return 0;
   }
@@ -299,7 +296,8 @@ void CVelmarDoc::PrepareOldFileCharts() {
   mark(false);
 }
 
-bool CVelmarDoc::ReadTimelineFile(const std::string& path, int kind) {
+bool CVelmarDoc::ReadTimelineFile(const std::string& path, const std::string& shownPath, int kind,
+                                  std::string& message) {
   DATAFILE_INFO& info = m_parts.info;
   DEVMODEA* printer = info.printerSettings;
   info.printerSettings = nullptr;  // the program does not take printer settings from files
@@ -307,7 +305,25 @@ bool CVelmarDoc::ReadTimelineFile(const std::string& path, int kind) {
   info.convertDurations = 0;
   const int status = ReadKVNFile(path.c_str(), kind, &info, nullptr, 0);
   info.printerSettings = printer;
-  if (status != 0) return false;
+  if (status != 0) {
+    char reason[1024] = {};
+    GetKvnLibLastError(reason, sizeof reason);
+    message = shownPath + ": " + (reason[0] ? reason : "the file could not be read");
+  }
+  if (status == KVN_FILE_DAMAGED && m_askToOpenDamaged) {
+    // What could be read is in the document: the user decides whether to
+    // keep it, and it is never saved over the damaged file unasked.
+    const int answer = kvn::ShowMessageBox(
+        message + "\n\nOpen what could be read? It will be saved under a new name; the damaged file stays as it is.",
+        GetApplicationName(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+    if (answer != IDYES) {
+      message.clear();  // the user has read why
+      return false;
+    }
+    m_promptForName = true;
+  } else if (status != 0) {
+    return false;
+  }
   // Files of older versions gain the Duration column right after End.
   CColumnMap& columns = m_parts.columns;
   if (columns.find(16) == columns.end()) {

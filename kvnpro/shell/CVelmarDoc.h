@@ -236,6 +236,10 @@ class CVelmarDoc {
   // a run that publishes and ends never reads that copy and goes without.
   // Saving over a file copies it first either way.
   void SetBackupOnOpen(bool on) { m_backupOnOpen = on; }
+  // A damaged file (read only in part) is opened only when the user says
+  // so, and is then saved under a name the user gives; a run without a
+  // user to ask (batch publishing) refuses it with the reason.
+  void SetAskToOpenDamagedFiles(bool ask) { m_askToOpenDamaged = ask; }
   void SetPathName(const std::string& path);
   std::string GetDescriptionColumnName() const;
 
@@ -244,7 +248,8 @@ class CVelmarDoc {
   bool StepJournal(bool undo);
   void ResetColumnMap();
   void JournalEventRecord(long index, JOURNAL_OPERATIONS op);
-  bool ReadTimelineFile(const std::string& path, int kind);
+  // False with the reason in message when the file is not taken.
+  bool ReadTimelineFile(const std::string& path, const std::string& shownPath, int kind, std::string& message);
   // InitializeChart's work; the engine (null for a bad index or a chart
   // without one), laidOut telling whether its layout succeeded.
   CReportEngine* PrepareChart(int n, bool& laidOut);
@@ -264,6 +269,7 @@ class CVelmarDoc {
   FileArchive m_archive;
   bool m_promptForName = false;
   bool m_backupOnOpen = true;
+  bool m_askToOpenDamaged = true;
   bool m_suppressChartSettings = false;
   bool m_journaling = true;
   int m_fileKind = 2;

@@ -162,6 +162,9 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
   } atExit{doc, processEnds};
   // A batch run never saves over the file it opens: no copy of it is kept.
   if (!publishPath.empty()) doc->SetBackupOnOpen(false);
+  // Without windows there is nobody to ask whether to open what a damaged
+  // file still holds: it is refused with the reason.
+  doc->SetAskToOpenDamagedFiles(false);
   MarkPhase("start-up");
   doc->OnNewDocument();
   MarkPhase("new document");
