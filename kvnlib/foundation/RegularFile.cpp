@@ -66,4 +66,37 @@ std::string WhyNotReadable(const std::string& path) {
   return {};
 }
 
+std::string ReadWholeRegularFile(const std::string& path, std::size_t maxBytes, std::string& bytes) {
+  bytes.clear();
+  std::string reason;
+  const int fd = OpenRegularFileForReading(path, &reason);
+  if (fd < 0) return reason.empty() ? std::string("cannot be read") : reason;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && static_cast<unsigned long long>(st.st_size) > maxBytes) {
+    ::close(fd);
+    return "is larger than the " + std::to_string(maxBytes >> 20) + " MB such a file may have";
+  }
+  // Read to the end, whatever the size said: a file may grow meanwhile.
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(fd);
+      bytes.clear();
+      return std::strerror(error);
+    }
+    if (bytes.size() + static_cast<std::size_t>(got) > maxBytes) {
+      ::close(fd);
+      bytes.clear();
+      return "is larger than the " + std::to_string(maxBytes >> 20) + " MB such a file may have";
+    }
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return {};
+}
+
 }  // namespace kvn

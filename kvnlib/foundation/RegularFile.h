@@ -5,6 +5,7 @@
 // comes and its reads until the writer stops, and a device never ends.
 // The open itself never waits (O_NONBLOCK, which is cleared again for the
 // reads of a regular file).
+#include <cstddef>
 #include <string>
 
 namespace kvn {
@@ -20,5 +21,10 @@ std::string WhyNotReadable(const std::string& path);
 
 // The reason for a file of the mode that is not a regular file, or empty.
 std::string NotRegularFileReason(unsigned mode);
+
+// Reads the whole regular file into `bytes` when it holds at most
+// `maxBytes`; else the reason (not a regular file, larger than that, a
+// read error) and `bytes` left empty.
+std::string ReadWholeRegularFile(const std::string& path, std::size_t maxBytes, std::string& bytes);
 
 }  // namespace kvn

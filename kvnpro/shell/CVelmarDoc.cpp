@@ -12,6 +12,7 @@
 #include "kvnlib/foundation/CReadWriteException.h"
 #include "kvnlib/foundation/DateTemplates.h"
 #include "kvnlib/exchange/EventImporter.h"
+#include "kvnlib/exchange/ImportReport.h"
 #include "kvnlib/charts/CGFlagChart.h"
 #include "kvnlib/charts/CGTimeLine.h"
 #include "kvnlib/charts/CReportEngine.h"
@@ -1011,6 +1012,8 @@ bool CVelmarDoc::ImportEventFile(const std::string& path, const std::vector<int>
     for (long i = first; i < events.Length(); ++i) events[static_cast<int>(i)].SetDirty(false);
   }
   importer.writeStatsToLogFile(GetImportLogPath().c_str(), scratch.Schema(), true);
+  m_importRejections = DescribeRejections(importer);
+  m_importOpenFailure = importer.openFailure();
   Notify(DocumentChange::Imported, std::move(added));
   m_modified = true;
   return read;

@@ -122,6 +122,10 @@ class CVelmarDoc {
   // The import as one undo step; columns map the fields of delimited text.
   // True when the file could be read.
   bool ImportEventFile(const std::string& path, const std::vector<int>& columns);
+  // What the last import turned away, a few lines (empty when nothing),
+  // and why its file could not be opened (empty when it could).
+  const std::string& LastImportRejections() const { return m_importRejections; }
+  const std::string& LastImportOpenFailure() const { return m_importOpenFailure; }
   // Writes the visible grid columns (except attachments and the shown
   // flag) as delimited text: tab for .txt and .tab, else comma. False with
   // the reason in message.
@@ -270,6 +274,8 @@ class CVelmarDoc {
   bool m_promptForName = false;
   bool m_backupOnOpen = true;
   bool m_askToOpenDamaged = true;
+  std::string m_importRejections;
+  std::string m_importOpenFailure;
   bool m_suppressChartSettings = false;
   bool m_journaling = true;
   int m_fileKind = 2;
