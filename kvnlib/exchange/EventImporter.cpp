@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "kvnlib/foundation/DateParse.h"
 #include "kvnlib/foundation/RegularFile.h"
 #include "kvnlib/model/EventDelParser.h"
 #include "kvnlib/exchange/EventDelimitedStringProxy.h"
@@ -58,8 +59,8 @@ constexpr Message kMessages[] = {
     {13421, "an element name holds a NUL byte (character code 0)"},
     {13404, "\x01The events would make a timeline file larger than the %llu MB a timeline file can hold: reading "
             "stopped after %llu events.\n"},
-    {13422, "\nYears written with a leading minus were read as years before the common era (\"-100\" is 100 BC): "
-            "%llu values.\n"},
+    {13422, "\nYears written with a minus were read as years before the common era (\"-100\" and \"Jan 1 -100\" "
+            "are 100 BC): %llu values.\n"},
 };
 
 // printf into a string.
@@ -139,12 +140,9 @@ std::uint64_t CountLineFeeds(std::string_view text) {
   return n;
 }
 
-// A start or end written with a leading minus before its digits.
+// A start or end that writes its year with a minus ("-100", "Jan 1 -100").
 bool IsMinusYear(int id, const std::string& value) {
-  if (!EventDelimitedStringProxy::IsDateProperty(id)) return false;
-  const std::size_t first = value.find_first_not_of(" \t");
-  return first != std::string::npos && value[first] == '-' && first + 1 < value.size() && value[first + 1] >= '0' &&
-         value[first + 1] <= '9';
+  return EventDelimitedStringProxy::IsDateProperty(id) && kvn::FindMinusYear(value) != std::string::npos;
 }
 
 struct SizeLimit {

@@ -7,7 +7,8 @@
 
 class EventImporter;
 
-// Empty when nothing was rejected; else a line with the count and, one a
-// line, the first `reasons` reasons with their line or entry numbers,
-// each line ending in a line feed.
+// Empty when nothing was rejected or left out; else a line with the count
+// and, one a line, the first `reasons` reasons with their line or entry
+// numbers, then a line for the rows left out as repeats; each line ends in
+// a line feed.
 std::string DescribeRejections(const EventImporter& importer, std::size_t reasons = 5);

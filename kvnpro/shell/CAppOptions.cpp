@@ -11,6 +11,7 @@
 #include <strings.h>
 
 #include "kvnlib/datafile/KvnLibInterface.h"
+#include "kvnlib/foundation/DateSettings.h"
 #include "kvnlib/foundation/DateTemplates.h"
 #include "kvnpro/shell/AppFolders.h"
 #include "kvnpro/shell/AppGlobals.h"
@@ -236,6 +237,8 @@ std::string CAppOptions::DefaultFooterText() {
   return "Created with " + kvn::shell::GetApplicationName() + ". Produced on @TODAY.";
 }
 
+int CAppOptions::DateEntryOrder() const { return DateFormat.rfind("%b( ", 0) == 0 ? 2 : 1; }
+
 std::string CAppOptions::DefaultDateFormat() {
   return kvn::CurrentLocaleSource().Data().dateOrder == 1 ? "%d( )%b( )%Y( )%e" : "%b( )%d( )%Y( )%e";
 }
@@ -328,6 +331,11 @@ std::string CAppOptions::DateTimeFormat() const { return JoinDateTimeTemplates(C
 
 void CAppOptions::ApplyDateSettings() const {
   SetDLLDateFormat(ChartDateFormat.c_str());
+  // Dates are shown by the chart template but read in the month and day
+  // order the user's settings give (the locale's for a fresh user): the
+  // template alone would read "03.04.2024" as 4 March in a day-first
+  // locale.
+  SetDateOrder(DateEntryOrder());
   SetDLLTimeFormat(TemplateHas24HourCode(ChartTimeFormat) ? 1 : 0);
   SetDLLUseBCE(UseBce);
 }
