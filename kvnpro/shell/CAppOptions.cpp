@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 #include <locale.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -189,9 +190,7 @@ void ReadField(CAppOptions& o, const Field& f, const kvn::shell::ProfileDocument
   }
 }
 
-bool ThemeFileIsValid(const std::string& path) {
-  return !path.empty() && kvn::shell::FileExists(path) && !kvn::shell::FolderExists(path);
-}
+bool ThemeFileIsValid(const std::string& path) { return CAppOptions::ThemeFileIsUsable(path); }
 
 // The theme file of a name in a folder, searched over the theme extensions.
 std::string FindThemeFile(const std::string& folder, const std::string& name) {
@@ -231,6 +230,12 @@ std::string CAppOptions::DefaultThemePath() {
   path = FindThemeFile(kvn::shell::GetProgramFolder() + "res/themes", "defaults");
   if (ThemeFileIsValid(path)) return path;
   return kvn::shell::GetProgramFolder() + "defaults.thms";
+}
+
+bool CAppOptions::ThemeFileIsUsable(const std::string& path) {
+  // An empty file is no theme (nor a pipe or a device, which never end).
+  struct stat st;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
 }
 
 std::string CAppOptions::DefaultFooterText() {

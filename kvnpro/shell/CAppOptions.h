@@ -95,6 +95,9 @@ class CAppOptions : public cKVNobject {
   static std::string DefaultThemePath();
   static std::string DefaultFooterText();
   static std::string DefaultDateFormat();
+  // Whether a theme setting may name the file: a regular file that is not
+  // empty (whether it reads as a theme is the reader's to say).
+  static bool ThemeFileIsUsable(const std::string& path);
 
   // ---- single keys ----
   static int ReadVersion(const std::string& ini);
