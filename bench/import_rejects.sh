@@ -23,14 +23,15 @@ trap 'rm -rf "$work"' EXIT
 export TMPDIR=$work XDG_CONFIG_HOME=$work/config
 
 row='A row of an event whose start cannot be read,31 Foo 1900,with notes that make the row longer than most'
-rows() { yes "$row" | head -n "$1" >"$2"; }
-megabytes() { yes "$row" | head -c "$(( $1 * 1024 * 1024 ))" >"$2"; echo >>"$2"; }
+# (yes ends on the broken pipe: not a failure.)
+rows() { { yes "$row" || true; } | head -n "$1" >"$2"; }
+megabytes() { { yes "$row" || true; } | head -c "$(( $1 * 1024 * 1024 ))" >"$2"; echo >>"$2"; }
 # The peak resident kilobytes of a run (which is expected to fail: nothing
 # is imported).
 peak() {
   /usr/bin/time -f "%M %e" -o "$work/time" "$@" >/dev/null 2>"$work/err" || true
   grep -q 'rejected' "$work/err" || { echo "import_rejects: $* said:" >&2; cat "$work/err" >&2; exit 1; }
-  cat "$work/time"
+  tail -n 1 "$work/time"
 }
 
 echo "# load: $(uptime | sed 's/.*load average/load average/')"
