@@ -55,3 +55,14 @@ QWidget* FindAdjacentTabStop(int mode, QWidget* container) {
 }
 
 }  // namespace afx
+
+namespace afx {
+
+bool FocusAdjacentTabStop(QWidget* container, bool next) {
+  QWidget* target = FindAdjacentTabStop(next ? kTabStopNext : kTabStopPrevious, container);
+  if (!target) return false;
+  target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
+}
+
+}  // namespace afx

@@ -16,3 +16,11 @@ enum TabStopDirection { kTabStopPrevious = 1, kTabStopNext = 2 };
 QWidget* FindAdjacentTabStop(int mode, QWidget* container);
 
 }  // namespace afx
+
+namespace afx {
+
+// Moves the focus to the next (or previous) tab stop of the container, as
+// paged dialogs do for Tab and Shift+Tab; false when there is none.
+bool FocusAdjacentTabStop(QWidget* container, bool next);
+
+}  // namespace afx
