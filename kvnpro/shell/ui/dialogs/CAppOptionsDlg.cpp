@@ -14,6 +14,7 @@
 #include "kvnpro/shell/ui/dialogs/CPropPagePrefGeneral.h"
 #include "kvnpro/shell/ui/dialogs/CPropPagePrefPaths.h"
 #include "kvnpro/shell/ui/dialogs/CPropPagePrefPresent.h"
+#include "kvnpro/shell/ui/dialogs/DialogButtons.h"
 #include "platform/afx/controls/CTabCtrlEx.h"
 #include "platform/afx/controls/TabStops.h"
 #include "platform/win/MessageBoxService.h"
@@ -27,12 +28,7 @@ CAppOptionsDlg::CAppOptionsDlg(int pageMask, OptionsDialogContext context, QWidg
   m_tabs = new afx::CTabCtrlEx(this);
   // Every page's tab in sight: the dialog is as wide as its tab row.
   m_tabs->setUsesScrollButtons(false);
-  auto* buttons = new QDialogButtonBox(this);
-  m_ok = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
-  m_cancel = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
-  m_ok->setDefault(true);
-  connect(buttons, &QDialogButtonBox::accepted, this, &CAppOptionsDlg::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &CAppOptionsDlg::reject);
+  QDialogButtonBox* buttons = AddOkCancelButtons(this, &m_ok, &m_cancel);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_tabs);
   layout->addWidget(buttons);

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "kvnpro/shell/ui/dialogs/DialogButtons.h"
+
 namespace kvn::ui {
 
 CDlgWindows::CDlgWindows(std::vector<WindowListEntry> entries, ActivateInstance activate, QWidget* parent)
@@ -26,12 +28,8 @@ CDlgWindows::CDlgWindows(std::vector<WindowListEntry> entries, ActivateInstance 
     if (m_entries[i].own) m_list->setCurrentItem(item);
   }
   layout->addWidget(m_list);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-  connect(buttons, &QDialogButtonBox::accepted, this, &CDlgWindows::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &CDlgWindows::reject);
+  layout->addWidget(AddOkCancelButtons(this));
   connect(m_list, &QListWidget::itemDoubleClicked, this, &CDlgWindows::accept);
-  layout->addWidget(buttons);
 }
 
 void CDlgWindows::accept() {

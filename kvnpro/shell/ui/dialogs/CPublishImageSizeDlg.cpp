@@ -7,6 +7,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "kvnpro/shell/ui/dialogs/DialogButtons.h"
+
 namespace kvn::ui {
 
 namespace {
@@ -65,13 +67,7 @@ CPublishImageSizeDlg::CPublishImageSizeDlg(const ImageSizeChoices& sizes, int ch
   layout->addWidget(m_note);
   m_text->setText(disabled ? QString(kReduceSentence)
                            : "This image is " + SizeText(sizes.full.bytes) + ". " + kReduceSentence);
-  auto* buttons = new QDialogButtonBox(this);
-  m_ok = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
-  buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
-  m_ok->setDefault(true);
-  connect(buttons, &QDialogButtonBox::accepted, this, &CPublishImageSizeDlg::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &CPublishImageSizeDlg::reject);
-  layout->addWidget(buttons);
+  layout->addWidget(AddOkCancelButtons(this, &m_ok));
 }
 
 void CPublishImageSizeDlg::accept() {

@@ -7,6 +7,7 @@
 
 #include "kvnlib/foundation/DateEntryChecks.h"
 #include "kvnpro/shell/ui/dialogs/CDateRangeDialog.h"
+#include "kvnpro/shell/ui/dialogs/DialogButtons.h"
 #include "platform/afx/controls/CTabCtrlEx.h"
 #include "platform/afx/controls/TabStops.h"
 
@@ -18,12 +19,7 @@ CTimescaleDateDialog::CTimescaleDateDialog(const DateRangeChoice& choice, QWidge
   m_page = new CDateRangeDialog(choice);
   m_tabs->AddPage(m_page);
   m_tabs->SetActivePage(0);
-  auto* buttons = new QDialogButtonBox(this);
-  m_ok = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
-  buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
-  m_ok->setDefault(true);
-  connect(buttons, &QDialogButtonBox::accepted, this, &CTimescaleDateDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &CTimescaleDateDialog::reject);
+  QDialogButtonBox* buttons = AddOkCancelButtons(this, &m_ok);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_tabs);
   layout->addWidget(buttons);

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "kvnpro/shell/ui/dialogs/DialogButtons.h"
+
 namespace kvn::ui {
 
 namespace {
@@ -22,11 +24,7 @@ QLineEdit* BuildNameDialog(QDialog* dialog, const std::string& caption, const ch
   auto* edit = new QLineEdit(QString::fromStdString(text), dialog);
   edit->setMinimumWidth(260);
   layout->addWidget(edit);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-  buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  layout->addWidget(buttons);
+  layout->addWidget(AddOkCancelButtons(dialog));
   return edit;
 }
 

@@ -53,7 +53,18 @@ class PaintedList : public CCustomListCtrl {
   }
 };
 
-class CustomListTest : public kvn::test::QtWidgetTest {};
+class CustomListTest : public kvn::test::QtWidgetTest {
+ protected:
+  // The list shown at a size, then laid out for cells of w x h inches with
+  // count items ("0", "1", ...; data 100 + i).
+  static void ShowLaidOut(CCustomListCtrl& list, QSize size, double w, double h, int count) {
+    list.resize(size);
+    list.show();
+    QCoreApplication::processEvents();
+    list.Layout(w, h);
+    for (int i = 0; i < count; ++i) list.InsertItem(i, QString::number(i), 100 + i);
+  }
+};
 
 }  // namespace
 
@@ -122,11 +133,7 @@ TEST(CustomListGeometryTest, LayoutCountsWholeCellsAndAtLeastOne) {
 
 TEST_F(CustomListTest, WideCellsStandInOneRowAndScrollSideways) {
   PaintedList list;
-  list.resize(400, 200);
-  list.show();
-  QCoreApplication::processEvents();
-  list.Layout(2.0, 1.0);
-  for (int i = 0; i < 6; ++i) list.InsertItem(i, QString("chart %1").arg(i));
+  ShowLaidOut(list, QSize(400, 200), 2.0, 1.0, 6);
   EXPECT_EQ(list.CellRect(5).topLeft(), QPoint(5 * 186, 0));
   EXPECT_GT(list.horizontalScrollBar()->maximum(), 0);
   EXPECT_EQ(list.verticalScrollBar()->maximum(), 0);
@@ -138,11 +145,7 @@ TEST_F(CustomListTest, WideCellsStandInOneRowAndScrollSideways) {
 
 TEST_F(CustomListTest, ClicksBetweenCellsKeepTheSelection) {
   PaintedList list;
-  list.resize(300, 400);
-  list.show();
-  QCoreApplication::processEvents();
-  list.Layout(1.0, 1.5);
-  for (int i = 0; i < 5; ++i) list.InsertItem(i, QString::number(i));
+  ShowLaidOut(list, QSize(300, 400), 1.0, 1.5, 5);
   ASSERT_EQ(list.Columns(), 3);
   QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.CellRect(1).center());
   EXPECT_EQ(list.GetSelectedIndex(), 1);
@@ -159,11 +162,7 @@ TEST_F(CustomListTest, ClicksBetweenCellsKeepTheSelection) {
 
 TEST_F(CustomListTest, HooksDrawVisibleCellsAndACellThatRefusesIsRemoved) {
   PaintedList list;
-  list.resize(300, 200);
-  list.show();
-  QCoreApplication::processEvents();
-  list.Layout(1.0, 1.5);
-  for (int i = 0; i < 9; ++i) list.InsertItem(i, QString::number(i), 100 + i);
+  ShowLaidOut(list, QSize(300, 200), 1.0, 1.5, 9);
   list.SelectItem(1);
   list.dropOnPaint = 102;
   list.painted.clear();
@@ -212,12 +211,8 @@ TEST_F(CustomListTest, InitLayoutMakesTheLargestSquareOnlyWhenNoCellSizeIsSet) {
 
 TEST_F(CustomListTest, SingleColumnScrollsOnlyUpAndDown) {
   PaintedList list;
-  list.resize(150, 200);
-  list.show();
-  QCoreApplication::processEvents();
   list.SetSingleColumn(true);
-  list.Layout(3.0, 1.0);  // wider than the window
-  for (int i = 0; i < 5; ++i) list.InsertItem(i, QString::number(i));
+  ShowLaidOut(list, QSize(150, 200), 3.0, 1.0, 5);
   EXPECT_EQ(list.CellRect(1).topLeft(), QPoint(0, 110));
   EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0);
   EXPECT_GT(list.verticalScrollBar()->maximum(), 0);
@@ -230,12 +225,7 @@ TEST_F(CustomListTest, SingleColumnScrollsOnlyUpAndDown) {
 
 TEST_F(CustomListTest, TipsComeFromTheHookAsPlainText) {
   PaintedList list;
-  list.resize(300, 200);
-  list.show();
-  QCoreApplication::processEvents();
-  list.Layout(1.0, 1.0);
-  list.InsertItem(0, "a");
-  list.InsertItem(1, "b");
+  ShowLaidOut(list, QSize(300, 200), 1.0, 1.0, 2);
   list.tipItem = 1;
   // An item without a tip shows none.
   const QPoint off = list.CellRect(0).center();
