@@ -2,10 +2,11 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -48,20 +49,28 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   for (std::string& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, options.input.empty() ? "/dev/null" : options.input.c_str(),
-                                   O_RDONLY | O_NONBLOCK, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   ProgramRun run;
   const auto start = std::chrono::steady_clock::now();
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    run.err = std::string("cannot start ") + path + ": " + std::strerror(spawned);
+  const std::string input = options.input.empty() ? "/dev/null" : options.input;
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    run.err = std::string("cannot start ") + path + ": " + std::strerror(errno);
     return run;
+  }
+  if (pid == 0) {
+    // The child: only async-signal-safe calls until exec.
+    const int in = ::open(input.c_str(), O_RDONLY | O_NONBLOCK);
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(127);
+    if (options.fileSizeLimit > 0) {
+      // A write past the cap fails with EFBIG instead of ending the program.
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit cap{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
+      ::setrlimit(RLIMIT_FSIZE, &cap);
+    }
+    ::execve(path.c_str(), argv.data(), envp.data());
+    ::_exit(127);
   }
   int raw = 0;
   for (;;) {

@@ -23,6 +23,9 @@ struct ProgramOptions {
   std::chrono::milliseconds limit{60000};
   // What the program reads on stdin (a path; empty: /dev/null).
   std::string input;
+  // A cap on the size of any file the program writes (0: none), as a full
+  // disk stops a write: writes past it fail with EFBIG.
+  long long fileSizeLimit = 0;
 };
 
 // `program` is a name in the build's bin folder or a path.

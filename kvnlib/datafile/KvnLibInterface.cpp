@@ -85,7 +85,8 @@ bool FinishFile(CKVNDataFile& file, bool succeeded) {
 // What a read lost, for the last error text: the first reasons and how
 // many there were.
 std::string DamageText(const CDataPool::Damage& damage) {
-  std::string text = "the file is damaged and was read only in part: ";
+  std::string text = damage.extractionFailures == damage.count ? "the file could not be read whole: "
+                                                                : "the file is damaged and was read only in part: ";
   for (std::size_t i = 0; i < damage.reasons.size(); ++i) text += (i ? "; " : "") + damage.reasons[i];
   if (damage.count > damage.reasons.size())
     text += " (" + std::to_string(damage.count) + " faults in all)";

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "kvnlib/foundation/BUFF_FILE.h"
+#include "kvnlib/records/CEmbedFileField.h"
 #include "kvnlib/foundation/FileLayer.h"
 #include "kvnlib/records/RecordReadMode.h"
 #include "kvnlib/records/RecordStream.h"
@@ -482,6 +483,11 @@ CDataRecord* CDataPool::ReadIntoRecord(CDataRecord& record, RecordRepeat* repeat
 }
 
 void CDataPool::NoteUnreadRecord(const CDataRecord& record) {
+  if (const std::string why = CEmbedFileField::TakeExtractionFailure(); !why.empty()) {
+    m_damage.Note("the file embedded in the record at " + Num(record.m_ownOffset) + " " + why);
+    ++m_damage.extractionFailures;
+    return;
+  }
   m_damage.Note("the record at " + Num(record.m_ownOffset) + " (type " + Num(record.GetType()) +
                 ") cannot be read" + (m_lastError.empty() ? std::string() : ": " + m_lastError));
 }

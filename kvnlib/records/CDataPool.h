@@ -158,6 +158,9 @@ class CDataPool {
   struct Damage {
     static constexpr std::size_t kReasonsKept = 8;
     std::uint64_t count = 0;
+    // Of them, records whose embedded files could not be copied out (the
+    // file is sound; the temporary folder could not take them).
+    std::uint64_t extractionFailures = 0;
     std::vector<std::string> reasons;
     void Note(const std::string& reason) {
       if (reasons.size() < kReasonsKept) reasons.push_back(reason);

@@ -395,7 +395,13 @@ int CVelmarDoc::SaveNativeFile(const std::string& path) {
     WriteLastUsedFile(m_pathName);
     return 1;
   }
-  ShowError("Unable to Save File " + target + ".");
+  {
+    // What failed, as the library tells it (a full disk, a folder that may
+    // not be written).
+    char reason[512] = {};
+    GetKvnLibLastError(reason, sizeof reason);
+    ShowError("Unable to Save File " + target + "." + (reason[0] ? std::string(" ") + reason : std::string()));
+  }
   if (result != -13 && existed && m_archive.GetOriginalPath() == target && !m_archive.Restore()) {
     ShowError(m_archive.GetErrorText());
   }

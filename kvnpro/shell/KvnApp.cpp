@@ -1,5 +1,6 @@
 #include "kvnpro/shell/KvnApp.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -52,6 +53,12 @@ const char* kUsage =
     "\n"
     "Exits 0 when done, 1 when something could not be done (the reason on stderr),\n"
     "2 when the command line is wrong.\n";
+
+// Whether the two paths name one file (device and inode, links followed).
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat x, y;
+  return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
 
 bool IsPackagePath(const std::string& path) {
   const std::size_t dot = path.find_last_of('.');
@@ -140,6 +147,11 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
       if (folder.empty()) folder = ".";
       if (!FolderExists(folder) || ::access(folder.c_str(), W_OK) != 0) problem = "its folder cannot be written to";
     }
+    // Publishing replaces the file at the path: never the file being read
+    // (by any name, through a link or another link to it).
+    for (const std::string* input : {&filePath, &importPath})
+      if (problem.empty() && !input->empty() && SameFile(*input, publishPath))
+        problem = "is the file being read; give the output another name";
     if (!problem.empty()) {
       err << "kvnpro: " << publishPath << ": " << problem << "\n";
       return 1;

@@ -396,6 +396,14 @@ int main(int argc, char** argv) {
   // file's: any other would be saved beside it under another.
   if (!HasTimelineExtension(paths[1]))
     return line.WrongCall(std::cerr, paths[1] + ": the timeline to write must end in .kvn4");
+  // Saving follows a link at the path (a document kept behind a link is
+  // saved where it lies): the event file must not be what it reaches.
+  struct stat input, output;
+  if (::stat(paths[0].c_str(), &input) == 0 && ::stat(paths[1].c_str(), &output) == 0 &&
+      input.st_dev == output.st_dev && input.st_ino == output.st_ino)
+    return line.Failed(std::cerr, paths[1] + ": is the event file; give the timeline another name");
+  if (::stat(paths[1].c_str(), &output) == 0 && S_ISDIR(output.st_mode))
+    return line.Failed(std::cerr, paths[1] + ": a folder of that name is in the way");
 
   kvn::shell::ShellSession session(std::cerr, "kvntimeline");
   if (!session.OpenJournal()) {

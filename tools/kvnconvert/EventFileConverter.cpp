@@ -131,7 +131,7 @@ int ConvertEventFile(const ConvertRequest& request, std::ostream& out, std::ostr
       return 1;
     }
     if (S_ISDIR(output.st_mode)) {
-      err << "kvnconvert: " << request.output << ": is a folder; give the timeline a file name\n";
+      err << "kvnconvert: " << request.output << ": a folder of that name is in the way\n";
       return 1;
     }
   }

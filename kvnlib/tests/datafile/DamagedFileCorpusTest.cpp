@@ -7,6 +7,9 @@
 // a smaller timeline.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <memory>
 
@@ -86,6 +89,32 @@ TEST_F(DamagedFileCorpusTest, EveryDamagedCopyFailsTheReadWithAReason) {
   }
   // Most changes damage the file; size words that no reader uses do not.
   EXPECT_GT(refused, readWhole);
+}
+
+// A sound file whose embedded pictures cannot be copied out (a full
+// temporary disk, here a cap on the size of files written) is not opened
+// without them: the read says what failed.
+TEST_F(DamagedFileCorpusTest, PicturesThatCannotBeExtractedFailTheReadWithTheReason) {
+  const std::string example = std::string(KVN_SOURCE_DIR) + "/examples/historical_events.kvn4";
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit capped = saved;
+  capped.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &capped), 0);
+  int status = 0;
+  std::string reason;
+  {
+    auto d = std::make_unique<Document>();
+    status = d->Read(example);
+    reason = LastError();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  DeleteExtractedFiles();
+  EXPECT_EQ(status, KVN_FILE_DAMAGED);
+  EXPECT_NE(reason.find("the file could not be read whole: "), std::string::npos) << reason;
+  EXPECT_NE(reason.find("cannot be copied out to the temporary folder: File too large"), std::string::npos) << reason;
 }
 
 }  // namespace

@@ -270,7 +270,7 @@ TEST_F(CommandLine, AConversionNeverWritesOverItsInput) {
       {input, "is the input file"},
       {Path("link.kvn4"), "is the input file"},
       {Path("hard.kvn4"), "is the input file"},
-      {Path("folder.kvn4"), "is a folder"},
+      {Path("folder.kvn4"), "a folder of that name is in the way"},
   };
   for (const Case& c : cases) {
     const ProgramRun run = Run("kvnconvert", {input, c.output});
