@@ -181,6 +181,43 @@ TEST_F(HostileDocumentTest, FooterMapAndChainHeadsOutsideTheFile) {
   EXPECT_EQ(d.events.Length(), 0);
 }
 
+// A whole document whose chain-head map or format version was overwritten
+// is refused with the reason, never opened as an empty document: the map's
+// count far beyond the file, all ones (no map, although the header says
+// there is one), zero (a map without the chains the writer always lists),
+// and a format version of 0.
+TEST_F(HostileDocumentTest, ADamagedFooterOrVersionFailsTheOpen) {
+  WriteDocument();
+  const Bytes sound = ReadFile(file);
+  {
+    Document d;
+    ASSERT_EQ(d.Read(file.string()), 0) << LastError();
+    ASSERT_EQ(d.events.Length(), 4);
+  }
+  struct Case {
+    const char* name;
+    std::size_t at;
+    std::uint32_t value;
+    int status;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"footer-huge", sound.size() - 4, 0x7FFFFFFFu, KVN_FILE_DAMAGED, "does not fit in the file"},
+      {"footer-ffff", sound.size() - 4, 0xFFFFFFFFu, KVN_FILE_DAMAGED, "chain-head map the header announces is missing"},
+      {"footer-zero", sound.size() - 4, 0, KVN_FILE_DAMAGED, "lacks the chain of record type 1032"},
+      {"version-zero", 32, 0, -1, "format version 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes bytes = sound;
+    for (int i = 0; i < 4; ++i) bytes[c.at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(c.value >> (8 * i));
+    WriteFile(file, bytes);
+    Document d;
+    EXPECT_EQ(d.Read(file.string()), c.status);
+    EXPECT_NE(LastError().find(c.reason), std::string::npos) << LastError();
+  }
+}
+
 // A header that cannot be read fails the open with its reason, instead of
 // showing the file as an empty document that could be saved over it.
 TEST_F(HostileDocumentTest, AHeaderThatCannotBeReadFailsTheOpen) {
