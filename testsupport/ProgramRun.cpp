@@ -37,12 +37,18 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   const std::string outPath = dir.file("out"), errPath = dir.file("err");
   std::vector<std::string> environment;
   for (char** e = environ; *e; ++e) environment.emplace_back(*e);
+  // A variable set again replaces the one there (a program reads the first
+  // of a name).
+  auto set = [&environment](const std::string& entry) {
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    std::erase_if(environment, [&](const std::string& e) { return e.compare(0, name.size(), name) == 0; });
+    environment.push_back(entry);
+  };
   // Under the leak checker, the list of suppressed leaks printed at exit
   // would add lines to the program's stderr.
   const char* lsan = std::getenv("LSAN_OPTIONS");
-  environment.push_back(std::string("LSAN_OPTIONS=") + (lsan && *lsan ? std::string(lsan) + ":" : "") +
-                        "print_suppressions=0");
-  for (const std::string& e : options.environment) environment.push_back(e);
+  set(std::string("LSAN_OPTIONS=") + (lsan && *lsan ? std::string(lsan) + ":" : "") + "print_suppressions=0");
+  for (const std::string& e : options.environment) set(e);
   std::vector<char*> argv{const_cast<char*>(path.c_str())}, envp;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);

@@ -13,6 +13,7 @@
 #include "kvnlib/foundation/DateTemplates.h"
 #include "kvnlib/exchange/EventImporter.h"
 #include "kvnlib/exchange/ImportReport.h"
+#include "kvnlib/foundation/RegularFile.h"
 #include "kvnlib/charts/CGFlagChart.h"
 #include "kvnlib/charts/CGTimeLine.h"
 #include "kvnlib/charts/CReportEngine.h"
@@ -227,12 +228,12 @@ int CVelmarDoc::OpenTimelineFile(const std::string& path, std::string& message) 
   } opening(m_opening);
 
   Notify(DocumentChange::Clearing);
-  std::FILE* probe = std::fopen(path.c_str(), "rb");
-  if (!probe) {
-    message = path + ": " + std::strerror(errno);
+  // Only a file that ends is opened: a pipe or a device is refused before
+  // anything waits on it.
+  if (const std::string why = kvn::WhyNotReadable(path); !why.empty()) {
+    message = path + ": " + why;
     return 0;
   }
-  std::fclose(probe);
   DeleteContents();
   // A packed timeline is unpacked into the temporary folder first; its main
   // file is read in its place.
