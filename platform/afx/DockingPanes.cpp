@@ -160,11 +160,11 @@ DockingManager::Slot& DockingManager::Track(CDockablePane* pane) {
   pane->setTitleBarWidget(title);
   connect(title->pin, &QToolButton::clicked, this, [this, pane]() {
     SetAutoHide(pane, true, pane->m_edge);
-    emit pane->UserChangedState();
+    Q_EMIT pane->UserChangedState();
   });
   connect(title->close, &QToolButton::clicked, this, [this, pane]() {
     Show(pane, false);
-    emit pane->UserChangedState();
+    Q_EMIT pane->UserChangedState();
   });
   connect(pane, &QDockWidget::dockLocationChanged, this, [pane](Qt::DockWidgetArea area) {
     if (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea) pane->m_edge = area;
@@ -205,11 +205,11 @@ QFrame* DockingManager::MakeFlyout(Slot& slot) {
   CDockablePane* pane = slot.pane;
   connect(title->pin, &QToolButton::clicked, this, [this, pane]() {
     SetAutoHide(pane, false, pane->m_edge);
-    emit pane->UserChangedState();
+    Q_EMIT pane->UserChangedState();
   });
   connect(title->close, &QToolButton::clicked, this, [this, pane]() {
     Show(pane, false);
-    emit pane->UserChangedState();
+    Q_EMIT pane->UserChangedState();
   });
   slot.body = column;
   flyout->installEventFilter(this);

@@ -44,7 +44,7 @@ class CDockablePane : public QDockWidget {
   bool IsAutoHideMode() const { return m_autoHide; }
   Qt::DockWidgetArea Edge() const { return m_edge; }
 
- signals:
+ Q_SIGNALS:
   // The user pinned, unpinned or closed the pane.
   void UserChangedState();
 

@@ -101,7 +101,7 @@ TEST_F(QtWidgetTest, OnlyElementsThatCanBeSeenAreDecided) {
   EXPECT_TRUE(onBar.isEnabled());
   EXPECT_TRUE(onBar.isChecked());
 
-  emit menu.aboutToShow();
+  Q_EMIT menu.aboutToShow();
   EXPECT_EQ(t.decided[2], 1);
   EXPECT_TRUE(inMenu.isEnabled());
 
