@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "kvnlib/foundation/HeapSettings.h"
 #include "kvnpro/shell/AppFolders.h"
@@ -15,9 +16,13 @@
 
 namespace {
 
-bool NeedsWindows(int argc, char** argv) {
+kvn::shell::KvnCommandLine CommandLine(int argc, char** argv) {
   kvn::shell::KvnCommandLine line;
-  line.Parse(argc > 0 ? argc - 1 : 0, argv + (argc > 0 ? 1 : 0));
+  line.Parse(argc, argv);
+  return line;
+}
+
+bool NeedsWindows(const kvn::shell::KvnCommandLine& line) {
   for (const char* headless : {"publish", "help", "version", "present"})
     if (line.HasSwitch(headless)) return false;
   return true;
@@ -59,7 +64,13 @@ int main(int argc, char** argv) {
   // Imports and opens build and drop large event lists all day: their
   // memory stays in the process for the next one.
   kvn::KeepFreedHeap();
-  if (NeedsWindows(argc, argv)) {
+  const kvn::shell::KvnCommandLine line = CommandLine(argc, argv);
+  if (NeedsWindows(line)) {
+    std::vector<int> columns;
+    if (auto list = line.Value("columns"); list && !kvn::shell::ParseFieldList(*list, columns)) {
+      std::fprintf(stderr, "kvnpro: -columns %s: not a comma-separated list of field numbers\n", list->c_str());
+      return 2;
+    }
     // A display, or a platform named for Qt (tests run offscreen).
     if (!HasVariable("DISPLAY") && !HasVariable("WAYLAND_DISPLAY") && !HasVariable("QT_QPA_PLATFORM")) {
       std::fputs("kvnpro: no display was found (DISPLAY and WAYLAND_DISPLAY are not set); -publish FILE works without one\n",

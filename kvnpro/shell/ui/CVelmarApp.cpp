@@ -126,7 +126,7 @@ void CVelmarApp::InstallCommands() {
 
 int CVelmarApp::Run(int argc, const char* const* argv) {
   KvnCommandLine line;
-  line.Parse(argc > 0 ? argc - 1 : 0, argc > 0 ? argv + 1 : argv);
+  line.Parse(argc, argv);
   int status = 0;
   if (InitInstance(line)) {
     // A probe that reported during the start-up has ended the run.
@@ -213,6 +213,7 @@ bool CVelmarApp::InitInstance(const KvnCommandLine& line) {
   if (file == "TRUE") file.clear();
   if (import == "TRUE") import.clear();
 
+  if (auto list = line.Value("columns")) ParseFieldList(*list, m_importColumns);
   LoadRecentFileList(kRecentFiles, RecentFilesInSettings());
   EnsureExamplesShortcut();
 
@@ -402,8 +403,7 @@ bool CVelmarApp::ImportIntoNewDocument(const std::string& path) {
   if (!m_document) return false;
   CVelmarDoc& doc = m_document->Doc();
   doc.OnNewDocument();
-  const std::vector<int> columns = {4, 14, 15, 9, 5, 6, 7};
-  if (!doc.ImportEventFile(path, columns)) {
+  if (!doc.ImportEventFile(path, m_importColumns)) {
     kvn::ShowMessageBox("The events of " + path + " could not be imported. The import log is " + GetImportLogPath() +
                             ".",
                         "", MB_OK | MB_ICONWARNING);

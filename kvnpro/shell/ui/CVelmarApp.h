@@ -41,8 +41,9 @@ class CVelmarApp : public afx::CWinApp {
 
   static CVelmarApp* Get();
 
-  // The whole windowed run: start-up, message loop, shut-down; the exit
-  // status of the process.
+  // The whole windowed run on the program's command line (argv[0] the
+  // program): start-up, message loop, shut-down; the exit status of the
+  // process.
   int Run(int argc, const char* const* argv);
 
   // Start-up up to the message loop; false ends the program (with the
@@ -98,6 +99,7 @@ class CVelmarApp : public afx::CWinApp {
   int m_exitStatus = 0;
   bool m_presenting = false;
   std::string m_startFolder;
+  std::vector<int> m_importColumns = {4, 14, 15, 9, 5, 6, 7};
   std::unique_ptr<ShellSession> m_session;
   std::unique_ptr<afx::QtMessageBoxService> m_messages;
   std::unique_ptr<InstanceGroup> m_instances;

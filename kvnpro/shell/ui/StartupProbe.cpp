@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 
 #include "platform/win/InstanceRegistry.h"
@@ -40,8 +39,10 @@ double MillisecondsSinceLaunch() {
 void ReportStartupShown(StartupProbe what) {
   const char* wanted = std::getenv("KVN_STARTUP_PROBE");
   if (g_probeDone || !wanted) return;
-  const char* name = what == StartupProbe::Welcome ? "welcome" : "frame";
-  if (std::strcmp(wanted, name) != 0) return;
+  // The probe names one event or several, separated by commas.
+  const std::string name = what == StartupProbe::Welcome ? "welcome" : "frame";
+  const std::string list = "," + std::string(wanted) + ",";
+  if (list.find("," + name + ",") == std::string::npos) return;
   g_probeDone = true;
   std::fprintf(stderr, "kvnpro: %s shown after %.1f ms\n", what == StartupProbe::Welcome ? "welcome screen" : "main frame",
                MillisecondsSinceLaunch());

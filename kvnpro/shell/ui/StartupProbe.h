@@ -1,8 +1,9 @@
 #pragma once
 // Hooks through which tests and the start-up benchmark watch the windowed
 // program from outside; each does nothing unless its variable is set.
-//   KVN_STARTUP_PROBE=welcome|frame  when the welcome screen (or the main
-//       frame with the start-up's document open) is first painted, one line
+//   KVN_STARTUP_PROBE=welcome|frame|welcome,frame  when the welcome screen
+//       (or the main frame with the start-up's document open) is first
+//       painted, whichever of those named comes first, one line
 //       "kvnpro: <what> shown after N ms" goes to stderr and the program
 //       ends; N counts from KVN_STARTUP_PROBE_T0 (the launcher's
 //       CLOCK_REALTIME in nanoseconds) when given, else from the process's
