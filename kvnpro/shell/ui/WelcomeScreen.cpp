@@ -69,7 +69,9 @@ std::string ShortenPathToFit(const std::string& path, const std::function<bool(c
     const std::string candidate = text(left, right);
     if (fits(candidate)) return candidate;
     const int leftLength = int(left.size()), rightLength = int(right.size());
-    if (first < leftLength) {
+    // An empty left part has nothing left to give (a name without folders
+    // has its first separator before every position).
+    if (leftLength > 0 && first < leftLength) {
       if (keep < rightLength) {
         dropLeft();
         dropRight();
