@@ -117,6 +117,8 @@ CVelmarApp::~CVelmarApp() {
 
 CVelmarApp* CVelmarApp::Get() { return g_velmarApp; }
 
+void CVelmarApp::UseInstances(std::unique_ptr<InstanceGroup> instances) { m_instances = std::move(instances); }
+
 void CVelmarApp::InstallCommands() {
   Commands().OnCommand(ID_FILE_OPEN, [this](afx::CommandId) { OnFileOpen(); });
   Commands().OnCommandRange(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, [this](afx::CommandId id) { OnOpenRecentFile(id); });

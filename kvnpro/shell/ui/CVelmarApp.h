@@ -53,6 +53,8 @@ class CVelmarApp : public afx::CWinApp {
   int ExitStatus() const { return m_exitStatus; }
 
   CMainFrame* Frame() const { return m_frame.get(); }
+  // The instance registry the start-up opens; tests hand in their own.
+  void UseInstances(std::unique_ptr<InstanceGroup> instances);
   CVelmarDocument* Document() const { return m_document.get(); }
   InstanceGroup* Instances() const { return m_instances.get(); }
   bool Presenting() const { return m_presenting; }

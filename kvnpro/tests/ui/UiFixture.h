@@ -27,6 +27,9 @@
 
 namespace kvn::test {
 
+// An approved picture of this folder's tests.
+inline std::string UiGolden(const std::string& name) { return std::string(KVN_TEST_DATA_DIR) + "/goldens/" + name; }
+
 class ScriptedMessages final : public kvn::MessageBoxService {
  public:
   int Show(const std::string& text, const std::string& caption, unsigned type) override {

@@ -12,8 +12,6 @@ namespace {
 using kvn::shell::ShortenPathToFit;
 using kvn::shell::VuvoSplash;
 
-std::string Golden(const std::string& name) { return std::string(KVN_TEST_DATA_DIR) + "/goldens/" + name; }
-
 // Fits when it has at most n characters (not bytes).
 std::function<bool(const std::string&)> AtMost(int n) {
   return [n](const std::string& t) { return QString::fromStdString(t).toStdU32String().size() <= std::size_t(n); };
@@ -200,7 +198,7 @@ TEST_F(WelcomeScreen, LooksAsApproved) {
   welcome.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&welcome));
   QTest::mouseMove(&welcome, welcome.HotRect(kvn::shell::kWelcomeMyTimelines).center());
-  EXPECT_TRUE(kvn::test::MatchesGoldenWidget(welcome, Golden("welcome.png")));
+  EXPECT_TRUE(kvn::test::MatchesGoldenWidget(welcome, kvn::test::UiGolden("welcome.png")));
 }
 
 }  // namespace
