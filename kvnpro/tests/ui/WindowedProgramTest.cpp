@@ -1,0 +1,206 @@
+// The program as a user starts it: windows or none, and several instances
+// of it finding each other. The windows run on the offscreen platform.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "kvnpro/tests/ui/UiFixture.h"
+#include "platform/win/InstanceRegistry.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Program() { return std::string(KVN_BINARY_DIR) + "/bin/kvnpro"; }
+
+// One run of the program with extra variables ("NAME=value", or "-NAME" to
+// remove one), its output going to files.
+class ProgramRun {
+ public:
+  ProgramRun(const std::vector<std::string>& arguments, const std::vector<std::string>& variables, const std::string& log) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      const std::string name = entry.substr(0, entry.find('='));
+      bool dropped = false;
+      for (const std::string& v : variables)
+        if ((v[0] == '-' && v.substr(1) == name) || v.substr(0, v.find('=')) == name) dropped = true;
+      // The leak checker's report of suppressed leaks would add lines.
+      if (name == "LSAN_OPTIONS") dropped = true;
+      if (!dropped) env.push_back(entry);
+    }
+    for (const std::string& v : variables)
+      if (v[0] != '-') env.push_back(v);
+    const char* lsan = std::getenv("LSAN_OPTIONS");
+    env.push_back("LSAN_OPTIONS=" + std::string(lsan ? lsan : "") + (lsan && *lsan ? ":" : "") + "print_suppressions=0");
+    std::vector<std::string> args = {Program()};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv, envp;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, (log + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, (log + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) m_pid = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    m_log = log;
+  }
+  ~ProgramRun() { Kill(); }
+  ProgramRun(const ProgramRun&) = delete;
+  ProgramRun& operator=(const ProgramRun&) = delete;
+
+  pid_t Pid() const { return m_pid; }
+  // The exit status, or -1 when it did not end within the time.
+  int Wait(std::chrono::milliseconds limit = 60s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (m_pid > 0) {
+      int status = 0;
+      const pid_t got = ::waitpid(m_pid, &status, WNOHANG);
+      if (got == m_pid) {
+        m_pid = 0;
+        m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        break;
+      }
+      if (std::chrono::steady_clock::now() > end) return -1;
+      std::this_thread::sleep_for(10ms);
+    }
+    return m_status;
+  }
+  void Kill() {
+    if (m_pid <= 0) return;
+    ::kill(m_pid, SIGKILL);
+    ::waitpid(m_pid, nullptr, 0);
+    m_pid = 0;
+  }
+  std::string Err() const { return ReadWholeFile(m_log + ".err"); }
+  std::string Out() const { return ReadWholeFile(m_log + ".out"); }
+
+ private:
+  pid_t m_pid = 0;
+  int m_status = -1;
+  std::string m_log;
+};
+
+std::size_t Lines(const std::string& text) { return std::size_t(std::count(text.begin(), text.end(), '\n')); }
+
+class WindowedProgram : public kvn::test::UiFixture {
+ protected:
+  void SetUp() override {
+    UiFixture::SetUp();
+    WriteIni("[APP]\nVER=20\nCHECK_FOR_UPATES=0\n");
+  }
+  std::string Timeline(const std::string& name) {
+    const std::string path = File(name);
+    const std::string make = std::string(KVN_BINARY_DIR) + "/bin/kvntimeline --chart bar " + KVN_TEST_DATA_DIR +
+                             "/three_events.csv '" + path + "' >/dev/null";
+    EXPECT_EQ(std::system(make.c_str()), 0);
+    return path;
+  }
+  std::vector<kvn::InstanceEntry> Instances() {
+    kvn::InstanceRegistry look(File("run/kvnpro"));
+    if (!look.RegisterProcess(::getpid())) return {};
+    auto list = look.Enumerate();
+    look.Close();
+    list.erase(std::remove_if(list.begin(), list.end(), [](const kvn::InstanceEntry& e) { return e.pid == ::getpid(); }),
+               list.end());
+    return list;
+  }
+  // Waits until an instance of that process has the file open.
+  bool WaitForInstance(pid_t pid, const std::string& path) {
+    const std::string canonical = kvn::InstanceRegistry::CanonicalPath(path);
+    for (int i = 0; i < 3000; ++i) {
+      for (const auto& e : Instances())
+        if (e.pid == pid && e.path == canonical) return true;
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
+  }
+};
+
+TEST_F(WindowedProgram, WithoutADisplayItSaysSoInOneLine) {
+  ProgramRun run({}, {"-DISPLAY", "-WAYLAND_DISPLAY", "-QT_QPA_PLATFORM"}, File("nodisplay"));
+  EXPECT_NE(run.Wait(), 0);
+  EXPECT_EQ(Lines(run.Err()), 1u) << run.Err();
+  EXPECT_NE(run.Err().find("no display was found"), std::string::npos) << run.Err();
+}
+
+TEST_F(WindowedProgram, BatchPublishingNeverLoadsTheWindowLibraries) {
+  const std::string target = File("chart.png");
+  ProgramRun run({"-import", std::string(KVN_TEST_DATA_DIR) + "/three_events.csv", "-publish", target},
+          {"-DISPLAY", "-WAYLAND_DISPLAY", "-QT_QPA_PLATFORM", "LD_DEBUG=libs"}, File("batch"));
+  ASSERT_EQ(run.Wait(), 0) << run.Err();
+  EXPECT_TRUE(fs::exists(target));
+  const std::string loaded = run.Err();
+  // The dynamic linker names what it loads: the core, none of the windows.
+  EXPECT_NE(loaded.find("libkvnlib.so"), std::string::npos);
+  for (const char* windows : {"libQt6Widgets", "libQt6Gui", "libkvnproui", "libkvnafx"})
+    EXPECT_EQ(loaded.find(windows), std::string::npos) << windows;
+}
+
+TEST_F(WindowedProgram, TheWelcomeScreenComesUpWithoutAFile) {
+  ProgramRun run({}, {"KVN_STARTUP_PROBE=welcome"}, File("welcome"));
+  ASSERT_EQ(run.Wait(), 0) << run.Err();
+  EXPECT_NE(run.Err().find("kvnpro: welcome screen shown after"), std::string::npos) << run.Err();
+  // With a file, or with SHOW_WIZARD off, the frame comes up alone.
+  const std::string timeline = Timeline("t.kvn4");
+  ProgramRun opened({timeline}, {"KVN_STARTUP_PROBE=welcome,frame"}, File("opened"));
+  ASSERT_EQ(opened.Wait(), 0) << opened.Err();
+  EXPECT_NE(opened.Err().find("kvnpro: main frame shown after"), std::string::npos) << opened.Err();
+}
+
+TEST_F(WindowedProgram, AFileOpenInAnotherInstanceBringsThatOneForward) {
+  const std::string timeline = Timeline("shared.kvn4");
+  ProgramRun first({"-nosplash", timeline}, {"KVN_TEST_EVENT_LOG=" + File("first.events")}, File("first"));
+  ASSERT_TRUE(WaitForInstance(first.Pid(), timeline)) << first.Err();
+  auto list = Instances();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].slot, 0);
+
+  // The same file, named another way: this instance ends at once.
+  ProgramRun second({File("./shared.kvn4")}, {}, File("second"));
+  EXPECT_EQ(second.Wait(30s), 0) << second.Err();
+  for (int i = 0; i < 300 && ReadFile(File("first.events")).empty(); ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(ReadFile(File("first.events")), "activate\n");
+
+  // Another file: a second instance in slot 1.
+  const std::string other = Timeline("other.kvn4");
+  ProgramRun third({"-nosplash", other}, {}, File("third"));
+  ASSERT_TRUE(WaitForInstance(third.Pid(), other)) << third.Err();
+  list = Instances();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].path, kvn::InstanceRegistry::CanonicalPath(other));
+  EXPECT_EQ(list[0].slot, 1);
+  EXPECT_EQ(list[1].slot, 0);
+
+  // A killed instance's slot goes to the next start.
+  first.Kill();
+  ProgramRun fourth({"-nosplash", timeline}, {}, File("fourth"));
+  ASSERT_TRUE(WaitForInstance(fourth.Pid(), timeline)) << fourth.Err();
+  for (const auto& e : Instances()) {
+    if (e.pid == fourth.Pid()) {
+      EXPECT_EQ(e.slot, 0);
+    }
+  }
+}
+
+}  // namespace
