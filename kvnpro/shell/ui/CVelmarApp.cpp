@@ -26,7 +26,7 @@
 #include "kvnpro/shell/ui/CMainFrame.h"
 #include "kvnpro/shell/ui/CVelmarDocument.h"
 #include "kvnpro/shell/ui/DocManager.h"
-#include "kvnpro/shell/ui/FileAssociations.h"
+#include "kvnpro/shell/ui/desktop/FileAssociations.h"
 #include "kvnpro/shell/ui/InstanceGroup.h"
 #include "kvnpro/shell/ui/SplashScreen.h"
 #include "kvnpro/shell/ui/StartupProbe.h"

@@ -1,4 +1,4 @@
-#include "kvnpro/shell/ui/FileAssociations.h"
+#include "kvnpro/shell/ui/desktop/FileAssociations.h"
 
 #include <fcntl.h>
 #include <poll.h>
