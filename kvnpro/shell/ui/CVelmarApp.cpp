@@ -19,6 +19,7 @@
 #include "kvnpro/shell/AppGlobals.h"
 #include "kvnpro/shell/CAppOptions.h"
 #include "kvnpro/shell/PackageExtractor.h"
+#include "kvnpro/shell/PhaseClock.h"
 #include "kvnpro/shell/ProductServices.h"
 #include "kvnpro/shell/ProfileFile.h"
 #include "kvnpro/shell/ShellSession.h"
@@ -228,6 +229,7 @@ bool CVelmarApp::InitInstance(const KvnCommandLine& line) {
     }
   }
 
+  MarkPhase("windows start-up");
   HoldStartupForTesting();
   m_document = std::make_unique<CVelmarDocument>();
   m_document->SetNewInstanceStarter([this]() { StartNewInstance(nullptr); });
@@ -242,6 +244,7 @@ bool CVelmarApp::InitInstance(const KvnCommandLine& line) {
   else
     m_frame->show();
   CSplash::Close(m_splash);
+  MarkPhase("main frame");
 
   if (!import.empty() && !FileExists(import)) import.clear();
   if (!file.empty() && !FileExists(file)) file.clear();
@@ -281,9 +284,13 @@ bool CVelmarApp::InitInstance(const KvnCommandLine& line) {
 
   if (!import.empty()) {
     ImportIntoNewDocument(import);
-  } else if (!file.empty() && FileExists(file) && !OpenTimelineFile(file, true)) {
-    m_exitStatus = 1;
-    return false;
+    MarkPhase("import");
+  } else if (!file.empty() && FileExists(file)) {
+    if (!OpenTimelineFile(file, true)) {
+      m_exitStatus = 1;
+      return false;
+    }
+    MarkPhase("open");
   }
   CVelmarDoc& doc = m_document->Doc();
   if (doc.Options().ChartSettingsOutdated) doc.WriteDocumentChartSettings();
@@ -296,6 +303,7 @@ bool CVelmarApp::InitInstance(const KvnCommandLine& line) {
   }
   QTimer::singleShot(0, m_frame.get(), [this]() {
     m_frame->repaint();
+    MarkPhase("frame painted");
     ReportStartupShown(StartupProbe::Frame);
   });
   return true;
