@@ -180,6 +180,7 @@ CMainFrame::CMainFrame(CVelmarApp& app, CVelmarDocument& document) : m_app(app),
   if (!ReadStatusBarShown(GetSettingsIniPath())) m_statusBar->hide();
   ShowChartListPane(false);
   UpdateFrameTitle();
+  connect(&document, &CVelmarDocument::CategoriesChanged, this, &CMainFrame::RefreshCategories);
 
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if (state != Qt::ApplicationActive) {

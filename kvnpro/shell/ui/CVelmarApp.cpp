@@ -49,6 +49,8 @@ constexpr const char* kRecentSection = "Recent File List";
 // How long closing the other instances waits for each.
 constexpr int kInstanceExitWaitMs = 120000;
 
+}  // namespace
+
 afx::RecentFileList::Storage RecentFilesInSettings() {
   return {[]() {
             std::vector<std::string> list;
@@ -76,6 +78,8 @@ afx::RecentFileList::Storage RecentFilesInSettings() {
             }
           }};
 }
+
+namespace {
 
 // Waits for another instance to end without blocking the window: a modal
 // loop with a Cancel button, at most limitMs.

@@ -26,6 +26,10 @@ class CVelmarDocument;
 class InstanceGroup;
 class ShellSession;
 
+// The recent-file list in the settings file: section "Recent File List",
+// keys File1 to File6, written under the settings file's lock.
+afx::RecentFileList::Storage RecentFilesInSettings();
+
 class CVelmarApp : public afx::CWinApp {
  public:
   enum Command : afx::CommandId {

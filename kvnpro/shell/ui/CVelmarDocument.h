@@ -4,6 +4,8 @@
 // Save, Save As) and the save question before a timeline is closed. Every
 // notice of the document reaches the views as an update hint, the notice
 // itself as the hint object.
+#include <QObject>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,7 +23,9 @@ struct DocumentChangeHint : afx::CObject {
   const DocumentChange& change;
 };
 
-class CVelmarDocument : public afx::CDocument {
+class CVelmarDocument : public QObject, public afx::CDocument {
+  Q_OBJECT
+
  public:
   enum Command : afx::CommandId { kFileNew = 57600, kFileSave = 57603, kFileSaveAs = 57604 };
 
@@ -51,6 +55,13 @@ class CVelmarDocument : public afx::CDocument {
   bool DoFileSave();
   // Asks for a name (starting from the document's) and saves there.
   bool DoSaveAs();
+
+  // The chart views and the event grid tell the document that categories
+  // changed; the frame refreshes the category lists.
+  void NotifyCategoriesChanged() { Q_EMIT CategoriesChanged(); }
+
+ Q_SIGNALS:
+  void CategoriesChanged();
 
  private:
   void OnFileNew();

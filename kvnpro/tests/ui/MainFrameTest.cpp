@@ -1,5 +1,10 @@
 #include "kvnpro/shell/ui/CMainFrame.h"
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 
@@ -12,6 +17,8 @@
 #include "kvnpro/shell/ui/WindowPlacement.h"
 #include "kvnpro/tests/ui/UiFixture.h"
 #include "platform/afx/DockingPanes.h"
+
+extern char** environ;
 
 namespace {
 
@@ -255,6 +262,67 @@ TEST_F(MainFrame, LooksAsApproved) {
   frame->resize(800, 500);
   Show();
   EXPECT_TRUE(kvn::test::MatchesGoldenWidget(*frame, kvn::test::UiGolden("main_frame.png")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFrame, RecentFilesLiveInTheSettingsFile) {
+  WriteIni("[APP]\nVER=20\n[Recent File List]\nFile1=/t/b.kvn4\nFile2=\nFile3=/t/c & d.kvn4\n");
+  afx::RecentFileList list(kvn::shell::CVelmarApp::kRecentFiles, kvn::shell::RecentFilesInSettings());
+  list.ReadList();
+  EXPECT_EQ(list.Files(), (std::vector<std::string>{"/t/b.kvn4", "/t/c & d.kvn4"}));
+  list.Add("/t/a.kvn4");
+  EXPECT_NE(ReadIni().find("File1=/t/a.kvn4\nFile2=/t/b.kvn4\nFile3=/t/c & d.kvn4\n"), std::string::npos) << ReadIni();
+  EXPECT_EQ(afx::RecentFileList::MenuText(2, list[2]), "&3 /t/c && d.kvn4");
+}
+
+TEST_F(MainFrame, ClosingTheOtherInstancesWaitsWithoutBlockingAndCanBeCancelled) {
+  Make("[APP]\nVER=20\n");
+  Show();
+  auto instances = std::make_unique<kvn::shell::InstanceGroup>(File("run/kvnpro"));
+  ASSERT_TRUE(instances->Register());
+  app->UseInstances(std::move(instances));
+  // Two other instances that take the request: one ends, one stays.
+  pid_t ending = 0, staying = 0;
+  for (pid_t* pid : {&ending, &staying}) {
+    char sleepName[] = "sleep", seconds[] = "60";
+    char* argv[] = {sleepName, seconds, nullptr};
+    ASSERT_EQ(posix_spawnp(pid, "sleep", nullptr, nullptr, argv, environ), 0);
+  }
+  kvn::shell::InstanceGroup endingOne(File("run/kvnpro"), ending), stayingOne(File("run/kvnpro"), staying);
+  ASSERT_TRUE(endingOne.Register());
+  ASSERT_TRUE(stayingOne.Register());
+  QObject::connect(&endingOne, &kvn::shell::InstanceGroup::CloseRequested, [ending]() {
+    ::kill(ending, SIGKILL);
+    ::waitpid(ending, nullptr, 0);
+  });
+  // A wait that goes on: the user gives up waiting.
+  int cancelled = 0;
+  std::function<void(QWidget&)> cancel;
+  cancel = [&](QWidget& modal) {
+    QPointer<QWidget> waiting = &modal;
+    QTimer::singleShot(500, [&, waiting]() {
+      if (waiting && waiting->isVisible()) {
+        ++cancelled;
+        QTest::keyClick(waiting.data(), Qt::Key_Escape);
+      } else {
+        WhenModal(cancel);
+      }
+    });
+  };
+  WhenModal(cancel);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(app->CloseOtherInstances());
+  EXPECT_LT(clock.elapsed(), 10000);
+  EXPECT_EQ(cancelled, 1);
+  EXPECT_FALSE(kvn::InstanceRegistry::ProcessAlive(ending, 0));
+  EXPECT_TRUE(kvn::InstanceRegistry::ProcessAlive(staying, 0));
+  EXPECT_TRUE(frame->isVisible());
+  ::kill(staying, SIGKILL);
+  ::waitpid(staying, nullptr, 0);
 }
 
 }  // namespace
