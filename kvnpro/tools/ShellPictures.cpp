@@ -212,6 +212,20 @@ Sketch About() {
   return s;
 }
 
+// A page with a folded corner from (x, y) to (right, bottom), and its lines.
+void Page(Sketch& s, double x, double y, double right, double bottom, double lineFrom, double lineTo, double lineTop,
+          double lineGap) {
+  const double fold = 6;
+  auto outline = [&]() { s.Move(x, y).Line(right - fold, y).Line(right, y + fold).Line(right, bottom).Line(x, bottom).Close(); };
+  outline();
+  s.Hex(0xFFFFFF).Fill();
+  s.Hex(0x5A6E82);
+  outline();
+  s.Stroke(1.2);
+  s.Move(right - fold, y).Line(right - fold, y + fold).Line(right, y + fold).Stroke(1.0);
+  for (int r = 0; r < 3; ++r) s.Hex(0x9AA8B5).Move(lineFrom, lineTop + r * lineGap).Line(lineTo, lineTop + r * lineGap).Stroke(1.1);
+}
+
 // The 32-pixel pictures of the welcome screen's items.
 Sketch EnterEvents() {
   Sketch s(32, 32);
@@ -227,10 +241,7 @@ Sketch EnterEvents() {
 
 Sketch Import() {
   Sketch s(32, 32);
-  s.Hex(0xFFFFFF).Move(9, 3).Line(22, 3).Line(28, 9).Line(28, 29).Line(9, 29).Close().Fill();
-  s.Hex(0x5A6E82).Move(9, 3).Line(22, 3).Line(28, 9).Line(28, 29).Line(9, 29).Close().Stroke(1.2);
-  s.Move(22, 3).Line(22, 9).Line(28, 9).Stroke(1.0);
-  for (int r = 0; r < 3; ++r) s.Hex(0x9AA8B5).Move(14, 15 + r * 4).Line(24, 15 + r * 4).Stroke(1.1);
+  Page(s, 9, 3, 28, 29, 14, 24, 15, 4);
   // An arrow into the page.
   s.Hex(0x4FB286).Move(2, 17).Line(10, 17).Line(10, 13).Line(17, 19.5).Line(10, 26).Line(10, 22).Line(2, 22).Close().Fill();
   return s;
@@ -248,9 +259,7 @@ Sketch MyTimelines() {
 
 Sketch LastUsed() {
   Sketch s(32, 32);
-  s.Hex(0xFFFFFF).Move(5, 3).Line(18, 3).Line(24, 9).Line(24, 29).Line(5, 29).Close().Fill();
-  s.Hex(0x5A6E82).Move(5, 3).Line(18, 3).Line(24, 9).Line(24, 29).Line(5, 29).Close().Stroke(1.2);
-  for (int r = 0; r < 3; ++r) s.Hex(0x9AA8B5).Move(8, 12 + r * 4).Line(18, 12 + r * 4).Stroke(1.1);
+  Page(s, 5, 3, 24, 29, 8, 18, 12, 4);
   // A clock over the page's corner.
   s.Hex(0x3E8ED0).Circle(23, 22, 8).Fill();
   s.Hex(0xFFFFFF).Circle(23, 22, 6).Fill();

@@ -50,6 +50,24 @@ class PaneTitleBar : public QWidget {
   QToolButton* close;
 };
 
+}  // namespace
+
+// The pin and close buttons of a caption line: pin makes the pane
+// auto-hidden (or docks it again, from its sliding window), close hides it.
+void DockingManager::ConnectTitle(QWidget* titleBar, CDockablePane* pane, bool autoHideOnPin) {
+  auto* title = static_cast<PaneTitleBar*>(titleBar);
+  connect(title->pin, &QToolButton::clicked, this, [this, pane, autoHideOnPin]() {
+    SetAutoHide(pane, autoHideOnPin, pane->m_edge);
+    Q_EMIT pane->UserChangedState();
+  });
+  connect(title->close, &QToolButton::clicked, this, [this, pane]() {
+    Show(pane, false);
+    Q_EMIT pane->UserChangedState();
+  });
+}
+
+namespace {
+
 bool Contains(QWidget* outer, QWidget* w) {
   for (; w; w = w->parentWidget())
     if (w == outer) return true;
@@ -158,14 +176,7 @@ DockingManager::Slot& DockingManager::Track(CDockablePane* pane) {
   // The docked pane's own caption line, with the pin that auto-hides it.
   auto* title = new PaneTitleBar(pane->windowTitle(), true, pane);
   pane->setTitleBarWidget(title);
-  connect(title->pin, &QToolButton::clicked, this, [this, pane]() {
-    SetAutoHide(pane, true, pane->m_edge);
-    Q_EMIT pane->UserChangedState();
-  });
-  connect(title->close, &QToolButton::clicked, this, [this, pane]() {
-    Show(pane, false);
-    Q_EMIT pane->UserChangedState();
-  });
+  ConnectTitle(title, pane, true);
   connect(pane, &QDockWidget::dockLocationChanged, this, [pane](Qt::DockWidgetArea area) {
     if (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea) pane->m_edge = area;
   });
@@ -202,15 +213,7 @@ QFrame* DockingManager::MakeFlyout(Slot& slot) {
   column->setSpacing(0);
   auto* title = new PaneTitleBar(slot.pane->windowTitle(), false, flyout);
   column->addWidget(title);
-  CDockablePane* pane = slot.pane;
-  connect(title->pin, &QToolButton::clicked, this, [this, pane]() {
-    SetAutoHide(pane, false, pane->m_edge);
-    Q_EMIT pane->UserChangedState();
-  });
-  connect(title->close, &QToolButton::clicked, this, [this, pane]() {
-    Show(pane, false);
-    Q_EMIT pane->UserChangedState();
-  });
+  ConnectTitle(title, slot.pane, false);
   slot.body = column;
   flyout->installEventFilter(this);
   flyout->hide();

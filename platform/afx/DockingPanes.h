@@ -119,6 +119,7 @@ class DockingManager : public QObject {
   const Slot* Find(const CDockablePane* pane) const;
   Slot& Track(CDockablePane* pane);
   QFrame* MakeFlyout(Slot& slot);
+  void ConnectTitle(QWidget* titleBar, CDockablePane* pane, bool autoHideOnPin);
   void PlaceFlyout(Slot& slot, int width);
   void UpdateBars();
   void ScheduleSlideIn();

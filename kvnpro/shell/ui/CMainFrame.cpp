@@ -105,39 +105,29 @@ CKvnStatusBar::CKvnStatusBar(QWidget* parent) : QStatusBar(parent) {
   addPermanentWidget(m_slider);
 }
 
-void CKvnStatusBar::SetElementText(StatusElement id, const std::string& text) {
-  const QString t = QString::fromStdString(text);
+QWidget* CKvnStatusBar::TextElement(StatusElement id) const {
   switch (id) {
     case kStatusDateRange:
-      m_dateRange->setText(t);
-      break;
+      return m_dateRange;
     case kStatusMessage:
-      m_message->setText(t);
-      break;
+      return m_message;
     case kStatusEventCount:
-      m_eventCount->setText(t);
-      break;
+      return m_eventCount;
     case kStatusZoom:
-      m_zoom->setText(t);
-      break;
+      return m_zoom;
     default:
-      break;
+      return nullptr;
   }
 }
 
+void CKvnStatusBar::SetElementText(StatusElement id, const std::string& text) {
+  // Labels and the zoom button alike have a "text" property.
+  if (QWidget* w = TextElement(id)) w->setProperty("text", QString::fromStdString(text));
+}
+
 QString CKvnStatusBar::ElementText(StatusElement id) const {
-  switch (id) {
-    case kStatusDateRange:
-      return m_dateRange->text();
-    case kStatusMessage:
-      return m_message->text();
-    case kStatusEventCount:
-      return m_eventCount->text();
-    case kStatusZoom:
-      return m_zoom->text();
-    default:
-      return {};
-  }
+  const QWidget* w = TextElement(id);
+  return w ? w->property("text").toString() : QString();
 }
 
 void CKvnStatusBar::SetProgress(double fraction) {

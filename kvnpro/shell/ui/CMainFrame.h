@@ -77,6 +77,9 @@ class CKvnStatusBar : public QStatusBar, public afx::CommandUpdateClient {
   void UpdateCommandElements(afx::CommandRouter& router) override;
 
  private:
+  // The element that shows the id's text; null for one without text.
+  QWidget* TextElement(StatusElement id) const;
+
   QLabel* m_dateRange;
   QProgressBar* m_progress;
   QLabel* m_message;

@@ -4,12 +4,7 @@
 //   KVN_XVFB_TESTS=1 xvfb-run -a -s "-screen 0 1280x800x24 -dpi 96" build/bin/kvnpro_tests_xvfb
 // Without KVN_XVFB_TESTS (every other run) the tests are skipped, so that
 // nothing ever opens windows on a developer's own display.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -22,11 +17,11 @@
 #include <thread>
 #include <vector>
 
+#include "kvnpro/tests/ui/ProgramRun.h"
 #include "platform/gdiplus/Bitmap.h"
 #include "testsupport/GoldenImage.h"
 #include "testsupport/ScratchFolder.h"
 
-extern char** environ;
 
 namespace {
 
@@ -46,12 +41,7 @@ std::optional<std::string> Capture(const std::string& command) {
   return ::pclose(p) == 0 ? std::optional<std::string>(out) : std::nullopt;
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using kvn::test::ReadWholeFile;
 
 // An X window dump (xwd's format) as a bitmap; null for anything but the
 // 24- and 32-bit true-colour dumps of an X server, and for a damaged file.
@@ -104,12 +94,7 @@ class RealDisplay : public ::testing::Test {
     for (const char* sub : {"config", "data", "run", "home"}) fs::create_directories(m_scratch.file(sub));
     fs::permissions(m_scratch.file("run"), fs::perms::owner_all);
   }
-  void TearDown() override {
-    if (m_pid > 0) {
-      ::kill(m_pid, SIGKILL);
-      ::waitpid(m_pid, nullptr, 0);
-    }
-  }
+  void TearDown() override { m_run.reset(); }
 
   std::string Ini() const { return m_scratch.file("config/Wexmoor Software Inc/KvnPro4/KvnPro4.INI"); }
   void WriteIni(const std::string& text) {
@@ -119,39 +104,22 @@ class RealDisplay : public ::testing::Test {
 
   // Starts the program on the X server with private settings.
   void Start(const std::vector<std::string>& arguments) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      const std::string entry = *e;
-      const std::string name = entry.substr(0, entry.find('='));
-      if (name != "QT_QPA_PLATFORM" && name != "XDG_CONFIG_HOME" && name != "XDG_DATA_HOME" &&
-          name != "XDG_RUNTIME_DIR" && name != "HOME" && name != "LSAN_OPTIONS")
-        env.push_back(entry);
-    }
-    for (const std::string& v : std::vector<std::string>{"QT_QPA_PLATFORM=xcb", "QT_STYLE_OVERRIDE=Fusion", "QT_FONT_DPI=96", "QT_ENABLE_HIGHDPI_SCALING=0",
-          "XDG_CONFIG_HOME=" + m_scratch.file("config"), "XDG_DATA_HOME=" + m_scratch.file("data"),
-          "XDG_RUNTIME_DIR=" + m_scratch.file("run"), "HOME=" + m_scratch.file("home"),
-          "LSAN_OPTIONS=detect_leaks=0"})
-      env.push_back(v);
-    std::vector<std::string> args = {std::string(KVN_BINARY_DIR) + "/bin/kvnpro"};
-    args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv, envp;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, m_scratch.file("kvnpro.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    ASSERT_EQ(posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    m_run = std::make_unique<kvn::test::ProgramRun>(
+        arguments,
+        std::vector<std::string>{"QT_QPA_PLATFORM=xcb", "QT_STYLE_OVERRIDE=Fusion", "QT_FONT_DPI=96",
+                                 "QT_ENABLE_HIGHDPI_SCALING=0", "XDG_CONFIG_HOME=" + m_scratch.file("config"),
+                                 "XDG_DATA_HOME=" + m_scratch.file("data"), "XDG_RUNTIME_DIR=" + m_scratch.file("run"),
+                                 "HOME=" + m_scratch.file("home")},
+        m_scratch.file("kvnpro"));
+    ASSERT_GT(m_run->Pid(), 0);
   }
+  std::string Pid() const { return std::to_string(m_run->Pid()); }
 
   // The program's window whose title is exactly title and whose size is
   // width × height, once it is mapped.
   std::string FindWindow(const std::string& title, int width, int height) {
     for (int i = 0; i < 200; ++i) {
-      if (auto ids = Capture("xdotool search --onlyvisible --pid " + std::to_string(m_pid) + " --name '^" + title +
+      if (auto ids = Capture("xdotool search --onlyvisible --pid " + Pid() + " --name '^" + title +
                              "$' 2>/dev/null")) {
         std::istringstream lines(*ids);
         std::string id;
@@ -189,7 +157,7 @@ class RealDisplay : public ::testing::Test {
       std::this_thread::sleep_for(500ms);
       const std::string window = FindWindow(title, width, height);
       if (window.empty() || !Capture("xwd -silent -id " + window + " -out " + file + " 2>/dev/null")) continue;
-      auto picture = ReadXwd(ReadAll(file));
+      auto picture = ReadXwd(ReadWholeFile(file));
       if (!picture) ADD_FAILURE() << "not a true-colour window dump: " << file;
       return picture;
     }
@@ -198,7 +166,7 @@ class RealDisplay : public ::testing::Test {
   }
 
   kvn::test::ScratchFolder m_scratch{"xvfb"};
-  pid_t m_pid = 0;
+  std::unique_ptr<kvn::test::ProgramRun> m_run;
 };
 
 TEST_F(RealDisplay, TheWelcomeScreenShowsAndAnswersClicks) {
@@ -207,7 +175,7 @@ TEST_F(RealDisplay, TheWelcomeScreenShowsAndAnswersClicks) {
   Start({});
   // The welcome screen: 656 × 441 pixels at 96 dots per inch.
   const std::string welcome = FindWindow("Kavelin Pro v4", 656, 441);
-  ASSERT_FALSE(welcome.empty()) << ReadAll(m_scratch.file("kvnpro.err"));
+  ASSERT_FALSE(welcome.empty()) << m_run->Err();
   auto shot = Screenshot("Kavelin Pro v4", 656, 441);
   ASSERT_NE(shot, nullptr);
   EXPECT_TRUE(kvn::test::MatchesGoldenImage(*shot, Golden("xvfb_welcome.png")));
@@ -216,7 +184,7 @@ TEST_F(RealDisplay, TheWelcomeScreenShowsAndAnswersClicks) {
   Click(welcome, 160, 244);
   EXPECT_TRUE(Gone(welcome));
   EXPECT_FALSE(FindWindow("\\[Untitled.kvn4\\] - Kavelin Pro v4", 960, 670).empty());
-  EXPECT_NE(ReadAll(Ini()).find("SHOW_WIZARD=0"), std::string::npos) << ReadAll(Ini());
+  EXPECT_NE(ReadWholeFile(Ini()).find("SHOW_WIZARD=0"), std::string::npos) << ReadWholeFile(Ini());
 }
 
 TEST_F(RealDisplay, ATimelineOpensInTheMainWindow) {
@@ -229,7 +197,7 @@ TEST_F(RealDisplay, ATimelineOpensInTheMainWindow) {
            "BOTTOM=630\nMAXIMIZED=0\n");
   Start({timeline});
   const std::string frame = FindWindow("\\[Moon landing.kvn4\\] - Kavelin Pro v4", 900, 600);
-  ASSERT_FALSE(frame.empty()) << ReadAll(m_scratch.file("kvnpro.err"));
+  ASSERT_FALSE(frame.empty()) << m_run->Err();
   auto shot = Screenshot("\\[Moon landing.kvn4\\] - Kavelin Pro v4", 900, 600);
   ASSERT_NE(shot, nullptr);
   EXPECT_EQ(shot->GetWidth(), 900);
