@@ -13,6 +13,7 @@
 #include "kvnpro/shell/AppFolders.h"
 #include "kvnpro/shell/KvnApp.h"
 #include "kvnpro/shell/KvnCommandLine.h"
+#include "platform/win/Termination.h"
 
 namespace {
 
@@ -64,6 +65,9 @@ int main(int argc, char** argv) {
   // Imports and opens build and drop large event lists all day: their
   // memory stays in the process for the next one.
   kvn::KeepFreedHeap();
+  // A run told to end takes its temporary folder (undo journal, unpacked
+  // files) with it.
+  kvn::RemoveTempFolderOnTermination();
   const kvn::shell::KvnCommandLine line = CommandLine(argc, argv);
   if (NeedsWindows(line)) {
     std::vector<int> columns;

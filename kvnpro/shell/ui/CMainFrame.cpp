@@ -1,5 +1,7 @@
 #include "kvnpro/shell/ui/CMainFrame.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -20,6 +22,7 @@
 #include "kvnpro/shell/ui/StartupProbe.h"
 #include "kvnpro/shell/ui/UpdateQuery.h"
 #include "kvnpro/shell/ui/WindowPlacement.h"
+#include "kvnpro/shell/ui/dialogs/CDlgWindows.h"
 
 namespace kvn::shell {
 
@@ -33,6 +36,7 @@ const afx::CommandEntry<CMainFrame> kFrameCommands[] = {
     {ID_FILE_CLOSEALL, ID_FILE_CLOSEALL, &CMainFrame::OnFileCloseAll, nullptr, &CMainFrame::OnUpdateDocumentCommand},
     {ID_FILE_CLOSETHIS, ID_FILE_CLOSETHIS, &CMainFrame::OnFileCloseThis, nullptr, &CMainFrame::OnUpdateDocumentCommand},
     {ID_HELP_CHECK_UPDATES, ID_HELP_CHECK_UPDATES, &CMainFrame::OnCheckForUpdates},
+    {ID_WINDOW_WINDOWS, ID_WINDOW_WINDOWS, &CMainFrame::OnWindowWindows},
     {ID_APP_EXIT, ID_APP_EXIT, &CMainFrame::OnAppExit},
     {ID_VIEW_STATUS_BAR, ID_VIEW_STATUS_BAR, &CMainFrame::OnViewStatusBar, nullptr, &CMainFrame::OnUpdateViewStatusBar},
     {ID_FILE_SAVE, ID_FILE_SAVE, nullptr, nullptr, &CMainFrame::OnUpdateDocumentCommand},
@@ -338,6 +342,20 @@ void CMainFrame::OnAppExit() {
 }
 
 void CMainFrame::OnCheckForUpdates() { QueryForUpdates(true, this); }
+
+void CMainFrame::OnWindowWindows() {
+  std::vector<ui::WindowListEntry> entries;
+  for (const InstanceEntry& e : m_app.EnumInstanceDocuments()) {
+    ui::WindowListEntry entry;
+    entry.text = e.path.empty() ? std::string("Untitled") : e.path;
+    entry.id = e.pid;
+    entry.own = e.pid == ::getpid();
+    entries.push_back(std::move(entry));
+  }
+  ui::RunWindowListDialog(this, entries, [this](const ui::WindowListEntry& chosen) {
+    if (InstanceGroup* instances = m_app.Instances()) instances->Send(pid_t(chosen.id), "activate");
+  });
+}
 
 void CMainFrame::OnViewStatusBar() {
   if (!m_statusBar) return;

@@ -131,6 +131,7 @@ class CMainFrame : public afx::CFrameWnd {
   void OnFileCloseThis();
   void OnAppExit();
   void OnCheckForUpdates();
+  void OnWindowWindows();
   void OnViewStatusBar();
   void OnUpdateViewStatusBar(afx::CCmdUI& ui);
   void OnUpdateDocumentCommand(afx::CCmdUI& ui);

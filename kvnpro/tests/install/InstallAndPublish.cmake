@@ -7,7 +7,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
 if(rc)
   message(FATAL_ERROR "cmake --install failed: ${err}")
 endif()
-foreach(f bin/kvnpro lib/kvnpro/kvnpro lib/kvnpro/libkvnproui.so lib/kvnpro/libfolarium.so lib/kvnpro/libkvnlib.so
+foreach(f bin/kvnpro lib/kvnpro/kvnpro lib/kvnpro/libkvnproui.so lib/kvnpro/libfolarium.so lib/kvnpro/libfolariumsetup.so lib/kvnpro/libkvnlib.so
           lib/kvnpro/res/splash.png lib/kvnpro/res/themes/defaults.thm lib/kvnpro/defaults.ini
           lib/kvnpro/Examples/historical_events.kvn4 share/applications/kvnpro.desktop share/mime/packages/kvnpro.xml
           share/icons/hicolor/48x48/apps/kvnpro.png share/icons/hicolor/256x256/apps/kvnpro.png)

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 
 #include <memory>
@@ -209,6 +210,26 @@ TEST_F(MainFrame, WithTwoInstancesCloseEndsThisOne) {
   EXPECT_FALSE(frame->isVisible());
 }
 
+TEST_F(MainFrame, TheWindowListListsEveryInstance) {
+  Make("[APP]\nVER=20\n");
+  auto instances = std::make_unique<kvn::shell::InstanceGroup>(File("run/kvnpro"));
+  ASSERT_TRUE(instances->Register());
+  instances->SetOpenPath(File("mine.kvn4"));
+  kvn::InstanceRegistry other(File("run/kvnpro"));
+  ASSERT_TRUE(other.RegisterProcess(::getppid()));
+  ASSERT_TRUE(other.WritePath("/t/theirs.kvn4"));
+  app->UseInstances(std::move(instances));
+  Show();
+  QStringList listed;
+  WhenModal([&listed](QWidget& modal) {
+    for (QListWidget* list : modal.findChildren<QListWidget*>())
+      for (int i = 0; i < list->count(); ++i) listed << list->item(i)->text();
+    QTest::keyClick(&modal, Qt::Key_Escape);
+  });
+  EXPECT_TRUE(frame->ExecuteCommand(kvn::shell::ID_WINDOW_WINDOWS));
+  EXPECT_EQ(listed, (QStringList{"/t/theirs.kvn4", QString::fromStdString(File("mine.kvn4"))}));
+}
+
 TEST_F(MainFrame, UndoAndRedoAreEnabledAsTheJournalAllows) {
   Make("[APP]\nVER=20\n");
   Show();
@@ -225,8 +246,8 @@ TEST_F(MainFrame, UndoAndRedoAreEnabledAsTheJournalAllows) {
   EXPECT_TRUE(frame->ExecuteCommand(kvn::shell::ID_EDIT_REDO));
   EXPECT_EQ(document->Doc().Events().Length(), 1);
   // The elements of a command nobody handles yet are disabled.
-  EXPECT_FALSE(Enabled(kvn::shell::ID_WINDOW_WINDOWS));
   EXPECT_FALSE(Enabled(13200));
+  EXPECT_TRUE(Enabled(kvn::shell::ID_WINDOW_WINDOWS));
 }
 
 TEST_F(MainFrame, TheRibbonTakesThePlaceAcrossTheTop) {
