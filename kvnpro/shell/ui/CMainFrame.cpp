@@ -151,8 +151,21 @@ void CKvnStatusBar::UpdateCommandElements(afx::CommandRouter& router) {
 
 // ---- frame ----
 
+double CMainFrame::FrameworkFontFactor(double dpi) {
+  const double scale = dpi / 96.0;
+  return scale > 1.0 && scale <= 1.25 ? 0.85 : 1.0;
+}
+
 CMainFrame::CMainFrame(CVelmarApp& app, CVelmarDocument& document) : m_app(app), m_document(document) {
   setObjectName("mainFrame");
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const double factor = FrameworkFontFactor(screen->logicalDotsPerInchY());
+    if (factor != 1.0) {
+      QFont font = QApplication::font();
+      font.setPointSizeF(font.pointSizeF() * factor);
+      setFont(font);
+    }
+  }
   setAttribute(Qt::WA_DeleteOnClose, false);
   afx::FillCommandMap(Commands(), this, kFrameCommands);
   for (const FrameAccelerator& a : kFrameAccelerators) AddAccelerator(QKeySequence(a.keys), a.id);

@@ -154,6 +154,13 @@ class CMainFrame : public afx::CFrameWnd {
   // The title: the document's title before the application name.
   void UpdateFrameTitle();
 
+  // How much the interface fonts are to be scaled beyond what the
+  // resolution gives them already: Qt sizes fonts in points, so they grow
+  // with the resolution (1.25 at 120 dots per inch, 1.5 at 144); up to
+  // 1.25 the program's fonts grow only 0.85 as much (a factor of 0.85
+  // then), above it fully, at 96 and below not at all.
+  static double FrameworkFontFactor(double dpi);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;

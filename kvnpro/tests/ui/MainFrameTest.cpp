@@ -278,6 +278,14 @@ TEST_F(MainFrame, AFocusedWidgetThatIsGoneIsNotGivenTheFocusBack) {
   EXPECT_TRUE(!focus || focus->window() == frame.get());
 }
 
+TEST(MainFrameFonts, TheyGrowWithTheResolutionLessUpToAQuarter) {
+  struct Case {
+    double dpi, total;  // the growth over 96 dots per inch, resolution and factor together
+  };
+  for (const Case& c : {Case{96, 1.0}, Case{72, 0.75}, Case{120, 1.25 * 0.85}, Case{144, 1.5}, Case{192, 2.0}})
+    EXPECT_DOUBLE_EQ(c.dpi / 96.0 * CMainFrame::FrameworkFontFactor(c.dpi), c.total) << c.dpi;
+}
+
 TEST_F(MainFrame, LooksAsApproved) {
   Make("[APP]\nVER=20\nCHART_LIST_STATE=2\n");
   frame->resize(800, 500);
