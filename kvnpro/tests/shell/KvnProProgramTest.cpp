@@ -235,11 +235,14 @@ TEST_F(KvnProProgram, StartUpSettingsRules) {
   };
   for (const Case& c : cases) {
     std::filesystem::create_directories(env.ConfigFolder());
+    std::filesystem::create_directories(env.Root() + "/run");
+    std::filesystem::permissions(env.Root() + "/run", std::filesystem::perms::owner_all);
     std::FILE* f = std::fopen(ini.c_str(), "wb");
     std::fputs(c.before.c_str(), f);
     std::fclose(f);
     // The start-up of the windows, ended once its first window is shown.
-    RunKvnPro(c.arguments, "QT_QPA_PLATFORM=offscreen KVN_STARTUP_PROBE=welcome,frame ");
+    RunKvnPro(c.arguments, "QT_QPA_PLATFORM=offscreen KVN_STARTUP_PROBE=welcome,frame XDG_DATA_HOME='" + env.Root() +
+                               "/data' XDG_RUNTIME_DIR='" + env.Root() + "/run' ");
     std::string after;
     if (std::FILE* in = std::fopen(ini.c_str(), "rb")) {
       char buffer[8192];
