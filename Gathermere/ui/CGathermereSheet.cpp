@@ -1,0 +1,32 @@
+#include "Gathermere/ui/CGathermereSheet.h"
+
+#include "Gathermere/core/WizardStrings.h"
+#include "Gathermere/ui/CImageButton.h"
+#include "Gathermere/ui/CMapPage.h"
+
+namespace gathermere {
+
+CGathermereSheet::CGathermereSheet(const FieldTable& fields, QWidget* parent)
+    : QWizard(parent),
+      m_page(new CMapPage(m_job)),
+      m_import(new CImageButton("Import", CImageButton::Face::Import)),
+      m_cancel(new CImageButton("Cancel", CImageButton::Face::Cancel)) {
+  setWindowTitle(QString::fromUtf8(kWizardCaption));
+  setWizardStyle(QWizard::ClassicStyle);
+  setOptions(QWizard::NoBackButtonOnStartPage | QWizard::NoBackButtonOnLastPage);
+  m_page->SetFieldTable(fields);
+  addPage(m_page);
+  // Cancel stands left of Import.
+  setButton(QWizard::FinishButton, m_import);
+  setButton(QWizard::CancelButton, m_cancel);
+  setButtonLayout({QWizard::Stretch, QWizard::CancelButton, QWizard::FinishButton});
+}
+
+CGathermereSheet::~CGathermereSheet() = default;
+
+void CGathermereSheet::done(int result) {
+  m_resultId = result == QDialog::Accepted ? kFinished : kCancelled;
+  QWizard::done(result);
+}
+
+}  // namespace gathermere
