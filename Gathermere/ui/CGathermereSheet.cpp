@@ -25,8 +25,13 @@ CGathermereSheet::CGathermereSheet(const FieldTable& fields, QWidget* parent)
 CGathermereSheet::~CGathermereSheet() = default;
 
 void CGathermereSheet::done(int result) {
-  m_resultId = result == QDialog::Accepted ? kFinished : kCancelled;
+  // The wizard validates the page on Import and stays open when the page
+  // says no: only a dialog that really closed has a result.
   QWizard::done(result);
+  if (result != QDialog::Accepted)
+    m_resultId = kCancelled;
+  else if (this->result() == QDialog::Accepted)
+    m_resultId = kFinished;
 }
 
 }  // namespace gathermere

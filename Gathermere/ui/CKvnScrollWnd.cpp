@@ -1,5 +1,6 @@
 #include "Gathermere/ui/CKvnScrollWnd.h"
 
+#include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -41,7 +42,15 @@ void CKvnScrollWnd::SetContentSize(int width, int bodyHeight) {
 }
 
 void CKvnScrollWnd::SetSwitchedOn(bool on) {
-  SetGround(viewport(), on ? kGridGround : palette().color(QPalette::Window));
+  m_on = on;
+  viewport()->update();
+}
+
+void CKvnScrollWnd::paintEvent(QPaintEvent*) {
+  // Painted rather than set in the viewport's palette, which its children
+  // (the preview cells with their own grounds) would take on.
+  QPainter painter(viewport());
+  painter.fillRect(viewport()->rect(), m_on ? kGridGround : palette().color(QPalette::Base));
 }
 
 void CKvnScrollWnd::scrollContentsBy(int, int) { Place(); }

@@ -23,6 +23,7 @@ class CKvnScrollWnd : public QAbstractScrollArea {
 
  protected:
   void scrollContentsBy(int dx, int dy) override;
+  void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -34,6 +35,7 @@ class CKvnScrollWnd : public QAbstractScrollArea {
   QWidget* m_body;
   int m_width = 0;
   int m_bodyHeight = 0;
+  bool m_on = false;
 };
 
 }  // namespace gathermere

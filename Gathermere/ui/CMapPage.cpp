@@ -109,15 +109,14 @@ CMapPage::CMapPage(CImportJob& job, QWidget* parent) : QWizardPage(parent), m_jo
   m_header = new QCheckBox("My file contains a header", this);
   m_header->setGeometry(10, 522, 300, 24);
   m_applyCategory = new QCheckBox("Apply this category to imported events", this);
-  m_applyCategory->setGeometry(10, 548, 320, 24);
   for (QCheckBox* box : {m_header, m_applyCategory}) {
     box->setFont(medium);
     SetTextColour(box, kCheckText);
   }
-  m_applyCategory->setGeometry(10, 548, 320, 24);
+  m_applyCategory->setGeometry(10, 548, 372, 24);
   m_category = new QLineEdit(QString::fromUtf8(kEnterCategoryName), this);
   m_category->setFont(medium);
-  m_category->setGeometry(336, 546, 254, 28);
+  m_category->setGeometry(384, 546, 206, 28);
   SetTextColour(m_category, kPageText);
 
   connect(m_browse, &QAbstractButton::clicked, this, [this] { Browse(); });
@@ -270,7 +269,7 @@ void CMapPage::SwitchControls(bool on) {
   m_header->setEnabled(on && m_job.sourceKind == kDelimitedSource);
   m_category->setEnabled(on && m_applyCategory->isChecked());
   m_grid->SetSwitchedOn(on);
-  emit completeChanged();
+  Q_EMIT completeChanged();
 }
 
 std::vector<MappedColumn> CMapPage::ShownColumns() const {
