@@ -38,10 +38,23 @@ bool NewWizardResultPath(std::string& path) {
   return ::unlink(path.c_str()) == 0;
 }
 
-std::string FirstLine(const std::string& text) {
-  std::string line = text.substr(0, text.find('\n'));
-  while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-  return line;
+// The wizard's reason among what it wrote on standard error: its last line
+// that names the wizard, else its last line (libraries may write there
+// too).
+std::string WizardReason(const std::string& said) {
+  std::string last, named;
+  std::size_t at = 0;
+  while (at < said.size()) {
+    std::size_t end = said.find('\n', at);
+    if (end == std::string::npos) end = said.size();
+    std::string line = said.substr(at, end - at);
+    at = end + 1;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (line.empty()) continue;
+    last = line;
+    if (line.rfind(std::string(kWizardProgram) + ": ", 0) == 0) named = line;
+  }
+  return named.empty() ? last : named;
 }
 
 // The source the result came from: its first line, unescaped.
@@ -147,7 +160,7 @@ EventWizardOutcome RunEventWizard(const CEventRecordDesc& schema, EventWizardHos
     outcome.kind = EventWizardOutcome::Cancelled;
     return outcome;
   }
-  outcome.reason = FirstLine(said);
+  outcome.reason = WizardReason(said);
   if (outcome.reason.empty()) {
     if (code == 0)
       outcome.reason = "the import wizard wrote no result";

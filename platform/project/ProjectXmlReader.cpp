@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <libxml/parser.h>
+#include <libxml/xmlerror.h>
 #include <libxml/xmlreader.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -343,6 +344,8 @@ std::unique_ptr<Project> ProjectXmlParse::Finish() {
 // an external entity.
 xmlParserInputPtr RefuseExternalEntity(const char*, const char*, xmlParserCtxtPtr) { return nullptr; }
 
+void QuietXmlError(void*, const char*, ...) {}
+
 constexpr int kProjectXmlOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
 // One parse at a time: the entity loader is the process's.
@@ -352,19 +355,36 @@ template <class MakeReader>
 std::unique_ptr<Project> ParseProjectXml(const std::string& name, const ProjectReadLimits& limits, MakeReader make) {
   std::lock_guard<std::mutex> lock(g_projectXmlLock);
   xmlInitParser();
-  const xmlExternalEntityLoader before = xmlGetExternalEntityLoader();
+  ProjectXmlParse parse(name, limits);
+  // While the file is read, libxml2 loads nothing on its own and says
+  // nothing on standard error (a program's reason for failing goes
+  // there): its errors, also those of the input's decoding, come here.
+  const xmlExternalEntityLoader loader = xmlGetExternalEntityLoader();
+  const xmlGenericErrorFunc generic = xmlGenericError;
+  void* const genericContext = xmlGenericErrorContext;
+  const xmlStructuredErrorFunc structured = xmlStructuredError;
+  void* const structuredContext = xmlStructuredErrorContext;
   xmlSetExternalEntityLoader(RefuseExternalEntity);
+  xmlSetGenericErrorFunc(nullptr, &QuietXmlError);
+  xmlSetStructuredErrorFunc(&parse, &ProjectXmlParse::OnError);
   struct Restore {
     xmlExternalEntityLoader loader;
-    ~Restore() { xmlSetExternalEntityLoader(loader); }
-  } restore{before};
+    xmlGenericErrorFunc generic;
+    void* genericContext;
+    xmlStructuredErrorFunc structured;
+    void* structuredContext;
+    ~Restore() {
+      xmlSetExternalEntityLoader(loader);
+      xmlSetGenericErrorFunc(genericContext, generic);
+      xmlSetStructuredErrorFunc(structuredContext, structured);
+    }
+  } restore{loader, generic, genericContext, structured, structuredContext};
   xmlTextReaderPtr reader = make();
   if (reader == nullptr) throw ProjectError(name + ": the XML reader could not be set up");
   struct Free {
     xmlTextReaderPtr reader;
     ~Free() { xmlFreeTextReader(reader); }
   } free{reader};
-  ProjectXmlParse parse(name, limits);
   xmlTextReaderSetStructuredErrorHandler(reader, &ProjectXmlParse::OnError, &parse);
   parse.Run(reader);
   return parse.Finish();

@@ -125,9 +125,10 @@ TEST_F(EventWizardRun, NothingIsImportedUnlessTheWizardEndsWithZero) {
   };
   const std::vector<Case> cases = {
       {"Cancel", "cp '" + entries + "' \"$2\"; exit 1", ""},
-      {"a failure with its reason", "cp '" + entries + "' \"$2\"; echo 'Gathermere: plan.csv: line 3 holds a NUL byte' >&2; exit 2",
+      {"a failure with its reason", "cp '" + entries + "' \"$2\"; echo 'a library speaks' >&2; echo 'Gathermere: plan.csv: line 3 holds a NUL byte' >&2; echo >&2; exit 2",
        "Gathermere: plan.csv: line 3 holds a NUL byte"},
       {"a failure without a reason", "exit 5", "the import wizard failed (exit code 5)"},
+      {"a failure said otherwise", "echo 'out of memory' >&2; exit 3", "out of memory"},
       {"exit zero without a result", "exit 0", "the import wizard wrote no result"},
       {"killed", "kill -9 $$", "the import wizard ended abnormally"},
   };

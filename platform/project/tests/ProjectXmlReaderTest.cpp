@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -143,6 +146,35 @@ TEST(ProjectXmlReader, HostileSourcesEndInAMessage) {
       EXPECT_EQ(message.find("TOPSECRET"), std::string::npos);
     }
     EXPECT_LE(meter.Peak(), std::max<long long>(4 * static_cast<long long>(c.xml.size()), 1 << 20));
+  }
+}
+
+// The wizard's reason for failing is its line on standard error: the
+// reader adds none of its own there.
+TEST(ProjectXmlReader, SaysNothingOnStandardError) {
+  ScratchFolder scratch;
+  const std::string captured = scratch.file("stderr.txt");
+  const std::string inputs[] = {
+      std::string("<?xml version=\"1.0\" encoding=\"UTF-16\"?><Project>") + std::string(8, '\0'),
+      "<?xml version=\"1.0\" encoding=\"no-such-encoding\"?><Project/>",
+      "<Project><Tasks></Project>",
+      std::string("<Project>\xff\xfe</Project>"),
+      std::string("<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n<Project><Name>\x9e\x67\x74;</Name></Project>"),
+  };
+  for (const std::string& input : inputs) {
+    const std::string path = WriteTextFile(scratch.file("noisy.xml"), input);
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    const int into = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(into, 2);
+    ::close(into);
+    EXPECT_THROW(ReadProjectFile(path), ProjectError) << input;
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    std::ifstream in(captured);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(said, "") << input;
   }
 }
 
