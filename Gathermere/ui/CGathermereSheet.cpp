@@ -22,6 +22,14 @@ CGathermereSheet::CGathermereSheet(const FieldTable& fields, QWidget* parent)
   setButtonLayout({QWizard::Stretch, QWizard::CancelButton, QWizard::FinishButton});
 }
 
+void CGathermereSheet::showEvent(QShowEvent* event) {
+  QWizard::showEvent(event);
+  // The page has a fixed layout: the wizard opens at its full size, known
+  // once it is laid out.
+  setMinimumSize(sizeHint());
+  resize(sizeHint());
+}
+
 CGathermereSheet::~CGathermereSheet() = default;
 
 void CGathermereSheet::done(int result) {

@@ -30,6 +30,9 @@ class CGathermereSheet : public QWizard {
 
   void done(int result) override;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   CImportJob m_job;
   CMapPage* m_page;

@@ -11,29 +11,23 @@ namespace {
 
 const QColor kGridGround(153, 153, 153);
 
-void SetGround(QWidget* widget, const QColor& colour) {
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::Window, colour);
-  widget->setPalette(palette);
-  widget->setAutoFillBackground(true);
-}
-
 }  // namespace
 
 CKvnScrollWnd::CKvnScrollWnd(QWidget* parent)
     : QAbstractScrollArea(parent),
       m_stripClip(new QWidget(viewport())),
-      m_strip(new QWidget(m_stripClip)),
+      m_strip(new GroundWidget(kGridGround, m_stripClip)),
       m_bodyClip(new QWidget(viewport())),
       m_body(new QWidget(m_bodyClip)) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   horizontalScrollBar()->setSingleStep(1);
   verticalScrollBar()->setSingleStep(1);
-  SetGround(m_strip, kGridGround);
   SetSwitchedOn(false);
   Place();
 }
+
+void GroundWidget::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), m_colour); }
 
 void CKvnScrollWnd::SetContentSize(int width, int bodyHeight) {
   m_width = width;

@@ -6,6 +6,20 @@
 
 namespace gathermere {
 
+// A widget that paints its own ground in one colour: grounds set through
+// palettes do not survive everywhere (the platform's palette may replace
+// them).
+class GroundWidget : public QWidget {
+ public:
+  GroundWidget(const QColor& colour, QWidget* parent) : QWidget(parent), m_colour(colour) {}
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QColor m_colour;
+};
+
 class CKvnScrollWnd : public QAbstractScrollArea {
  public:
   static constexpr int kStripHeight = 38;

@@ -62,7 +62,7 @@ void ShowFieldText(QComboBox* box, const QString& text) {
 
 CMapPage::CMapPage(CImportJob& job, QWidget* parent) : QWizardPage(parent), m_job(job) {
   setWindowTitle(QString::fromUtf8(kPageCaption));
-  setFixedSize(600, 576);
+  setFixedSize(680, 576);
   const QFont base = font();
   const QFont large = PixelFont(base, 24);
   const QFont medium = PixelFont(base, 18);
@@ -71,13 +71,13 @@ CMapPage::CMapPage(CImportJob& job, QWidget* parent) : QWizardPage(parent), m_jo
   PageLabel(this, "Select a File for Import", large, QRect(10, 6, 400, 32));
   m_path = new QLineEdit(this);
   m_path->setFont(medium);
-  m_path->setGeometry(10, 44, 484, 30);
+  m_path->setGeometry(10, 44, 564, 30);
   SetTextColour(m_path, kPageText);
   m_browse = new CImageButton("Browse", CImageButton::Face::Command, this);
-  m_browse->move(504, 44);
-  PageLabel(this, "Acceptable file types:", small, QRect(10, 80, 580, 20));
+  m_browse->move(584, 44);
+  PageLabel(this, "Acceptable file types:", small, QRect(10, 80, 660, 20));
   PageLabel(this, "Text Files (txt, csv), MS Project (mpp, xml), Kavelin (kvn4, kvn3, kvnp, kvn)", small,
-            QRect(10, 100, 580, 20));
+            QRect(10, 100, 660, 20));
 
   m_delimitedBy = PageLabel(this, "Delimited by", medium, QRect(10, 128, 120, 26));
   m_comma = new QRadioButton("Comma", this);
@@ -94,17 +94,17 @@ CMapPage::CMapPage(CImportJob& job, QWidget* parent) : QWizardPage(parent), m_jo
 
   m_mapFields = PageLabel(this, "Map Fields", large, QRect(10, 158, 300, 32));
   m_mapText = PageLabel(this, "Match the columns in the selected file to the Kavelin fields.", medium,
-                        QRect(10, 190, 388, 44));
+                        QRect(10, 190, 468, 44));
   m_mapText->setWordWrap(true);
   m_loadMap = new CImageButton("Load Map", CImageButton::Face::Command, this);
-  m_loadMap->move(410, 198);
+  m_loadMap->move(490, 198);
   m_saveMap = new CImageButton("Save Map", CImageButton::Face::Command, this);
-  m_saveMap->move(504, 198);
+  m_saveMap->move(584, 198);
 
   // From the left edge to Save Map's right edge, from 10 to 290 pixels
   // below it.
   m_grid = new CKvnScrollWnd(this);
-  m_grid->setGeometry(0, 238, 590, 280);
+  m_grid->setGeometry(0, 238, 670, 280);
 
   m_header = new QCheckBox("My file contains a header", this);
   m_header->setGeometry(10, 522, 300, 24);
@@ -116,7 +116,7 @@ CMapPage::CMapPage(CImportJob& job, QWidget* parent) : QWizardPage(parent), m_jo
   m_applyCategory->setGeometry(10, 548, 372, 24);
   m_category = new QLineEdit(QString::fromUtf8(kEnterCategoryName), this);
   m_category->setFont(medium);
-  m_category->setGeometry(384, 546, 206, 28);
+  m_category->setGeometry(384, 546, 286, 28);
   SetTextColour(m_category, kPageText);
 
   connect(m_browse, &QAbstractButton::clicked, this, [this] { Browse(); });
@@ -202,7 +202,7 @@ void CMapPage::ChooseDelimiter(char delimiter) {
 void CMapPage::ClearGrid() {
   for (QComboBox* box : m_boxes) delete box;
   for (auto& column : m_cells)
-    for (QLabel* cell : column) delete cell;
+    for (QWidget* cell : column) delete cell;
   m_boxes.clear();
   m_cells.clear();
   m_cellTexts.clear();
@@ -236,23 +236,23 @@ bool CMapPage::BuildGrid() {
     box->show();
     m_boxes.push_back(box);
 
-    std::vector<QLabel*> cells;
+    std::vector<QWidget*> cells;
     std::vector<QString> texts;
     for (std::size_t r = 0; r < shownRows; ++r) {
-      const std::string& cell = c < rows[r].size() ? rows[r][c] : std::string();
-      const QString text = FromUtf8(r == 0 && header ? ShownTitleText(m_job.sourceKind, cell) : cell);
-      auto* label = new QLabel(m_grid->Body());
+      const std::string read = c < rows[r].size() ? rows[r][c] : std::string();
+      const QString text = FromUtf8(r == 0 && header ? ShownTitleText(m_job.sourceKind, read) : read);
+      // Rows 0, 2, 4 ... on white.
+      auto* cell =
+          new GroundWidget(r % 2 == 0 ? QColor(255, 255, 255) : QColor(236, 236, 236), m_grid->Body());
+      cell->setGeometry(x + 1, kRowHeight * static_cast<int>(r), kColumnWidth - 1, kRowHeight - 1);
+      auto* label = new QLabel(cell);
       label->setTextFormat(Qt::PlainText);
       label->setText("  " + text);
       label->setFrameShape(QFrame::Box);
-      label->setGeometry(x + 1, kRowHeight * static_cast<int>(r), kColumnWidth - 1, kRowHeight - 1);
-      QPalette palette = label->palette();
-      palette.setColor(QPalette::Window, r % 2 == 0 ? QColor(255, 255, 255) : QColor(236, 236, 236));
-      palette.setColor(QPalette::WindowText, kPageText);
-      label->setPalette(palette);
-      label->setAutoFillBackground(true);
-      label->show();
-      cells.push_back(label);
+      label->setGeometry(0, 0, kColumnWidth - 1, kRowHeight - 1);
+      SetTextColour(label, kPageText);
+      cell->show();
+      cells.push_back(cell);
       texts.push_back(text);
     }
     m_cells.push_back(std::move(cells));

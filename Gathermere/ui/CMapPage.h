@@ -96,7 +96,7 @@ class CMapPage : public QWizardPage {
   QLineEdit* m_category;
   CKvnScrollWnd* m_grid;
   std::vector<QComboBox*> m_boxes;
-  std::vector<std::vector<QLabel*>> m_cells;
+  std::vector<std::vector<QWidget*>> m_cells;
   std::vector<std::vector<QString>> m_cellTexts;
 };
 

@@ -36,7 +36,6 @@ TEST_F(WizardWindowTest, TheMappingPageAsItOpensOnACsvFile) {
   // The scratch folder's name changes from run to run; the picture shows
   // the file's name alone.
   page.PathEdit()->setText("launches.csv");
-  sheet->resize(sheet->sizeHint());
   QTest::qWait(0);
   EXPECT_TRUE(kvn::test::MatchesGoldenWidget(*sheet, std::string(KVN_TEST_DATA_DIR) + "/mapping_page.png"));
 }
