@@ -2,16 +2,13 @@
 
 #include <string_view>
 
+#include "platform/project/ProjectTexts.h"
+
 namespace Taskferry {
 
 namespace {
 
-std::string TitleTrimmed(std::string_view text) {
-  const char* blanks = " \t\r\n";
-  const std::size_t first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(blanks) - first + 1));
-}
+std::string TitleTrimmed(std::string_view text) { return std::string(kvn::project::TrimmedProjectText(text)); }
 
 }  // namespace
 

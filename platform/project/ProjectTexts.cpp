@@ -40,13 +40,14 @@ std::string ProjectCount(double n, const char* unit) {
 
 }  // namespace
 
+std::string_view TrimmedProjectText(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
 std::optional<std::string> IsoDateText(std::string_view stored) {
-  while (!stored.empty() && (stored.front() == ' ' || stored.front() == '\t' || stored.front() == '\n' ||
-                             stored.front() == '\r'))
-    stored.remove_prefix(1);
-  while (!stored.empty() && (stored.back() == ' ' || stored.back() == '\t' || stored.back() == '\n' ||
-                             stored.back() == '\r'))
-    stored.remove_suffix(1);
+  stored = TrimmedProjectText(stored);
   std::size_t pos = 0;
   int year = 0, month = 0, day = 0;
   if (!ProjectDigits(stored, pos, 4, year) || pos >= stored.size() || stored[pos++] != '-' ||
@@ -95,12 +96,7 @@ std::optional<std::string> IsoDateText(std::string_view stored) {
 }
 
 std::optional<double> DurationMinutes(std::string_view stored, int minutesPerDay) {
-  while (!stored.empty() && (stored.front() == ' ' || stored.front() == '\n' || stored.front() == '\r' ||
-                             stored.front() == '\t'))
-    stored.remove_prefix(1);
-  while (!stored.empty() && (stored.back() == ' ' || stored.back() == '\n' || stored.back() == '\r' ||
-                             stored.back() == '\t'))
-    stored.remove_suffix(1);
+  stored = TrimmedProjectText(stored);
   bool negative = false;
   if (!stored.empty() && stored.front() == '-') {
     negative = true;

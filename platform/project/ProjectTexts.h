@@ -9,6 +9,10 @@
 
 namespace kvn::project {
 
+// The text without blanks, tabs, carriage returns and line feeds at its
+// ends.
+std::string_view TrimmedProjectText(std::string_view text);
+
 // A stored date and time ("2011-05-01T08:00:00", also without seconds or
 // time, with a fraction or a zone, which are dropped) as
 // "YYYY-MM-DDTHH:MM:SS" or, without a time, "YYYY-MM-DD". No value for a

@@ -95,13 +95,7 @@ XmlPlace XmlChildPlace(XmlPlace parent, const char* name) {
   return XmlPlace::Other;
 }
 
-std::string XmlTrimmed(std::string_view text) {
-  const char* blanks = " \t\r\n";
-  const std::size_t first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(blanks);
-  return std::string(text.substr(first, last - first + 1));
-}
+std::string XmlTrimmed(std::string_view text) { return std::string(TrimmedProjectText(text)); }
 
 bool XmlTrue(std::string_view text) {
   const std::string t = XmlTrimmed(text);
