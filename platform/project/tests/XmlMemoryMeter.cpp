@@ -65,6 +65,11 @@ void* operator new(std::size_t n) {
   return p;
 }
 void* operator new[](std::size_t n) { return operator new(n); }
+// The forms without exceptions end in the same deletes: they are replaced too.
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return MeterMalloc(n ? n : 1); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return MeterMalloc(n ? n : 1); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { MeterFree(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { MeterFree(p); }
 void operator delete(void* p) noexcept { MeterFree(p); }
 void operator delete[](void* p) noexcept { MeterFree(p); }
 void operator delete(void* p, std::size_t) noexcept { MeterFree(p); }
