@@ -24,6 +24,8 @@ class CReportEngine;
 
 namespace kvn::shell {
 
+class EventWizardHost;
+
 // What a listener is told. The hint numbers are the document's update hints.
 // Before a chart lays out: a chronology takes the grid's columns, and a
 // chart never laid out is initialised at the default chart size with the
@@ -126,6 +128,10 @@ class CVelmarDoc {
   // and why its file could not be opened (empty when it could).
   const std::string& LastImportRejections() const { return m_importRejections; }
   const std::string& LastImportOpenFailure() const { return m_importOpenFailure; }
+  // The Import command: the import wizard (EventWizardRun.h), its result
+  // imported as one undo step. True when events were read.
+  bool OnImport(EventWizardHost& host, const std::string& program = WizardProgramPath());
+  static std::string WizardProgramPath();
   // Writes the visible grid columns (except attachments and the shown
   // flag) as delimited text: tab for .txt and .tab, else comma. False with
   // the reason in message.
