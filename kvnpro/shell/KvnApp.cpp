@@ -76,9 +76,9 @@ namespace {
 // checkers do not count it).
 CVelmarDoc* g_documentLeftToTheProcess = nullptr;
 
-int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool processEnds) {
-  KvnCommandLine line;
-  line.Parse(argc, argv);
+}  // namespace
+
+int CheckCommandLine(const KvnCommandLine& line, std::ostream& out, std::ostream& err) {
   // Help and the version first, whatever else was given; then what was
   // written wrong (exit 2), then what cannot be done (exit 1).
   if (line.HasSwitch("help") || line.HasSwitch("h")) {
@@ -113,9 +113,33 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
   int chartNumber = 0;
   if (auto chart = line.Value("chart"); chart && !ParseChartChoice(*chart, chartById, chartNumber))
     return usageError("-chart " + *chart + ": not a chart number or u and a chart's unique id");
-  std::vector<int> columns = {4, 14, 15, 9, 5, 6, 7};
+  std::vector<int> columns;
   if (auto list = line.Value("columns"); list && !ParseFieldList(*list, columns))
     return usageError("-columns " + *list + ": not a comma-separated list of field numbers");
+  for (const char* name : {"import", "file"}) {
+    const std::string path = line.Value(name).value_or("");
+    if (path.empty()) continue;
+    // Only a file that ends can be read: a pipe or a device is refused
+    // before anything waits on it.
+    if (const std::string why = kvn::WhyNotReadable(path); !why.empty()) {
+      err << "kvnpro: " << path << ": " << (why == std::strerror(ENOENT) ? std::string("no such file") : why) << "\n";
+      return 1;
+    }
+  }
+  return kCommandLineGoesOn;
+}
+
+namespace {
+
+int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool processEnds) {
+  KvnCommandLine line;
+  line.Parse(argc, argv);
+  if (const int status = CheckCommandLine(line, out, err); status != kCommandLineGoesOn) return status;
+  bool chartById = false;
+  int chartNumber = 0;
+  if (auto chart = line.Value("chart")) ParseChartChoice(*chart, chartById, chartNumber);
+  std::vector<int> columns = {4, 14, 15, 9, 5, 6, 7};
+  if (auto list = line.Value("columns")) ParseFieldList(*list, columns);
   if (line.HasSwitch("present")) {
     err << "kvnpro: presenting needs the program's windows, which are not built yet\n";
     return 1;
@@ -123,15 +147,6 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
   const std::string importPath = line.Value("import").value_or("");
   const std::string filePath = line.Value("file").value_or("");
   const std::string publishPath = line.Value("publish").value_or("");
-  for (const std::string* path : {&importPath, &filePath}) {
-    if (path->empty()) continue;
-    // Only a file that ends can be read: a pipe or a device is refused
-    // before anything waits on it.
-    if (const std::string why = kvn::WhyNotReadable(*path); !why.empty()) {
-      err << "kvnpro: " << *path << ": " << (why == std::strerror(ENOENT) ? std::string("no such file") : why) << "\n";
-      return 1;
-    }
-  }
 
   // A batch run that ends the process: its heap comes in large pages (see
   // ProcessHeap.h). The windows and the library callers keep the

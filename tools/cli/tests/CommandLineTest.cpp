@@ -136,11 +136,12 @@ TEST_F(CommandLine, EveryToolFollowsTheOneConvention) {
 
 TEST_F(CommandLine, KvnProSaysWhatItIgnores) {
   // An unknown switch is passed over, as it always was, with a word on
-  // stderr (and the value it took); the run goes on to its end (here: no
-  // windows to show).
-  const ProgramRun ignored = Run("kvnpro", {"-frobnicate", "now", "-nosplash"});
-  EXPECT_EQ(ignored.status, 1);
-  EXPECT_TRUE(Has(ignored.err, "windows are not built yet")) << ignored.err;
+  // stderr (and the value it took); the run goes on to its end.
+  const std::string events = Write("events.csv", "One,1 Jan 2000\n");
+  const ProgramRun ignored =
+      Run("kvnpro", {"-frobnicate", "now", "-import", events, "-publish", Path("chart.png")});
+  EXPECT_EQ(ignored.status, 0) << ignored.err;
+  EXPECT_TRUE(std::filesystem::exists(Path("chart.png")));
   EXPECT_TRUE(Has(ignored.err, "kvnpro: -frobnicate now: not a switch of the program; ignored")) << ignored.err;
 }
 
