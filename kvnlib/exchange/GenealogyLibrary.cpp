@@ -172,6 +172,7 @@ bool EventImporter::importHST(EVENT_ARRAY* destination) {
   constexpr int kMaxFailuresInARow = 1000;
   int failuresInARow = 0;
   for (int i = 0; i < count; ++i) {
+    if (i % 1024 == 0 && stopAt(double(i) / count)) break;
     long long year = 0;
     int month = 0, day = 0;
     const int result = GenealogyLibrary::ReadEvent(work, year, month, day);
