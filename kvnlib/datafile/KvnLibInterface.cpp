@@ -212,6 +212,8 @@ int ReadFile(const char* path, int kind, DATAFILE_INFO& info, const kvn::WorkPro
   run(true, "reading the event dates", 0.95f, [&] { return events ? file.ReadEventDateTimes(*events) : 0; });
 
   file.SetWorkProgress({});
+  // The last moment a read can still be cancelled.
+  if (result == 0 && progress.Cancelled()) result = Cancelled("finishing the file");
   const bool cancelled = result == KVN_FILE_CANCELLED;
   if (result != 0 && !cancelled) Report(1.0f);
   if (!FinishFile(file, result == 0) && result == 0) result = -1;
@@ -293,6 +295,9 @@ int WriteFile(const char* path, int kind, DATAFILE_INFO& info, const kvn::WorkPr
   run("writing the printer settings", 0.91f, [&] { return file->WritePrinterSettings(*info.printerSettings); });
   run("writing the category fills", 0.91f, [&] { return file->WriteCategoryFills(events->Charts()); });
   run("writing the event dates", 0.95f, [&] { return file->WriteEventDateTimes(*events); });
+  // The last moment a write can still be cancelled: the new file has not
+  // taken the target's place yet.
+  if (result == 0 && progress.Cancelled()) result = Cancelled("finishing the file");
   if (result == 0 && !file->PoolsUnchanged(pools)) {
     NoteFailure("writing the file", "an attribute pool changed while the file was written");
     result = -1;

@@ -359,16 +359,19 @@ bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destinatio
   std::uint64_t line = 1;
   IMPORT_CODE code = IMPORT_OK;
   std::string record;
-  // Progress by the bytes read so far, every few thousand rows.
+  // Progress by the bytes read so far, every thousand rows or so.
   struct stat sourceStat {};
   const double sourceSize = ::fstat(::fileno(source), &sourceStat) == 0 && sourceStat.st_size > 0
                                 ? double(sourceStat.st_size)
                                 : 1.0;
   std::uint32_t rowsSinceReport = 0;
+  // The bytes of the rows read (the stream itself is read ahead in large
+  // blocks).
+  double consumed = 0;
   while ((inPlace || (!std::feof(source) && !std::ferror(source))) && code != IMPORT_READ_ERROR) {
-    if (++rowsSinceReport == 4096) {
+    if (++rowsSinceReport == 1024) {
       rowsSinceReport = 0;
-      if (stopAt(double(::ftello(source)) / sourceSize)) break;
+      if (stopAt(consumed / sourceSize)) break;
     }
     const std::uint64_t startLine = line;
     int failedId = -1;
@@ -384,6 +387,7 @@ bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destinatio
     cEVENT& event = *target;
     code = readRow(event, record, &failedId);
     line += 1 + CountLineFeeds(record);
+    consumed += double(record.size() + 1);
     // Only a row turned away names its line.
     auto where = [&] { return Format(loadString(13417).c_str(), static_cast<unsigned long long>(startLine)); };
     bool accepted = false;
@@ -515,7 +519,7 @@ bool EventImporter::importXML(EVENT_ARRAY* destination) {
   m_read = static_cast<std::uint64_t>(EventXmlParser::forEachRow(
       content, &destination->Schema(), [&](const int* ids, std::vector<std::string>& values, int count) {
         ++r;
-        if (r % 4096 == 0 && stopAt(double(r) / entryCount)) return false;
+        if (r % 1024 == 0 && stopAt(double(r) / entryCount)) return false;
         // Past the size limit the entries are only counted.
         if (full) return true;
         std::string nulReason;
