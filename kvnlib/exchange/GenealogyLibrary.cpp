@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "kvnlib/foundation/Calendar.h"
@@ -154,6 +155,10 @@ int GenealogyLibrary::ReadEvent(cEVENT& event, long long& badYear, int& badMonth
 
 bool EventImporter::importHST(EVENT_ARRAY* destination) {
   if (destination == nullptr) return false;
+  // The outside reader has one open file for the whole process: imports of
+  // genealogy files on several threads take their turns.
+  static std::mutex readerTurn;
+  std::lock_guard<std::mutex> turn(readerTurn);
   destination->Clear();
   cEVENT work(&destination->Schema());
   openErrFile();
