@@ -6,13 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <deque>
-#include <functional>
-#include <mutex>
+#include <cmath>
 #include <thread>
 #include <vector>
 
-#include "platform/win/UiDispatcher.h"
+#include "testsupport/QueuedDispatcher.h"
 
 namespace {
 
@@ -79,42 +77,8 @@ TEST(WorkProgress, ACancelFromAnotherThreadStopsTheJobAtItsNextReport) {
   EXPECT_TRUE(job.Cancelled());
 }
 
-// A dispatcher whose "user-interface thread" is the test's own thread,
-// running what was posted when the test says so.
-class QueueDispatcher final : public kvn::UiDispatcher {
- public:
-  bool OnUiThread() const override { return std::this_thread::get_id() == m_ui; }
-  void Post(std::function<void()> task) override {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_tasks.push_back(std::move(task));
-  }
-  void Invoke(const std::function<void()>& task) override {
-    std::atomic<bool> done{false};
-    Post([&] {
-      task();
-      done = true;
-    });
-    while (!done.load()) std::this_thread::yield();
-  }
-  // Runs what is queued; the number of tasks run.
-  int RunPosted() {
-    std::deque<std::function<void()>> tasks;
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      tasks.swap(m_tasks);
-    }
-    for (auto& task : tasks) task();
-    return int(tasks.size());
-  }
-
- private:
-  std::thread::id m_ui = std::this_thread::get_id();
-  std::mutex m_mutex;
-  std::deque<std::function<void()>> m_tasks;
-};
-
 TEST(WorkProgress, TheSinkIsToldOnTheUserInterfaceThreadWithoutHoldingTheJobUp) {
-  QueueDispatcher ui;
+  kvn::test::QueuedDispatcher ui;
   kvn::InstallUiDispatcher(&ui);
   std::vector<std::thread::id> threads;
   std::vector<double> told;
