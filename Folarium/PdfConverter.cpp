@@ -1,7 +1,10 @@
 #include "Folarium/PdfConverter.h"
 
-#include <fstream>
+#include <cstring>
+#include <sstream>
 #include <stdexcept>
+
+#include "platform/win/FileBeside.h"
 
 namespace Folarium {
 
@@ -34,10 +37,16 @@ int PdfConverter::setupPages(const Penrune::PageGrid& grid, float width, float h
 
 int PdfConverter::writeStream(std::ostream& out) {
   const std::size_t cols = grid_.empty() ? 0 : grid_[0].size();
+  const double pages = double(std::max<std::size_t>(grid_.size() * cols, 1));
+  std::size_t done = 0;
   for (std::size_t r = 0; r < grid_.size(); ++r) {
     // Rows of a grid all have the first row's width; a shorter row leaves
     // its last pages empty.
     for (std::size_t c = 0; c < std::min(cols, grid_[r].size()); ++c) {
+      if (progress_.Report(double(done++) / pages)) {
+        lastError_ = "cancelled";
+        return 8;
+      }
       try {
         prepass_.reset(grid_[r][c]);
         prepass_.setPageLimit(contentClip_);
@@ -81,14 +90,16 @@ int PdfConverter::writeStream(std::ostream& out) {
 
 int PdfConverter::writeFile(const char* path) {
   if (!path) return 6;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    lastError_ = "cannot open the file";
+  std::ostringstream bytes;
+  const int rc = writeStream(bytes);
+  if (rc != 0) return rc;
+  const std::string data = std::move(bytes).str();
+  // A whole file or none, and never through a link planted at the path.
+  if (const int error = kvn::WriteWholeFileBeside(path, data.data(), data.size(), kvn::LinkAtTarget::Replace)) {
+    lastError_ = std::string("cannot write the file: ") + std::strerror(error);
     return 6;
   }
-  const int rc = writeStream(out);
-  out.close();
-  return rc != 0 ? rc : (out.fail() ? 1 : 0);
+  return 0;
 }
 
 }  // namespace Folarium

@@ -33,7 +33,9 @@
 // first (LimitUndoToRequest keeps that undo step within them).
 //
 // All state is process-wide: whoever writes or reads the journal holds the
-// model's lock (kvn::ModelLock).
+// model's lock (kvnlib/base/ModelLock.h; checked in the sanitizer builds).
+// The object-id counter alone stands on its own, since objects of lists
+// apart from any document are made without the lock.
 #include <cstdint>
 #include <string>
 

@@ -167,7 +167,8 @@ bool EVENT_ARRAY::ChangeCategory(CAttributeID<CCategory>& id, const char* name, 
   const std::string newName = name ? name : "";
   const bool valid = id.IsValid();
   const std::string oldName = valid ? m_categories[id].GetName() : std::string();
-  const bool journal = IsJournalOpen();
+  // The charts of a list not journaled are not journaled either.
+  const bool journal = IsJournalOpen() && m_journaled;
 
   std::vector<cEVENT*> events;
   std::vector<std::int32_t> rows;

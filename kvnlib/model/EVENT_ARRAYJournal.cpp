@@ -9,6 +9,7 @@
 #include "kvnlib/model/EVENT_ARRAY.h"
 
 bool EVENT_ARRAY::jwrite(JOURNAL_OPERATIONS op) {
+  if (!m_journaled) return true;
   std::vector<std::int32_t> dirty;
   for (int i = 0; i < Length(); ++i)
     if ((*this)[i].IsAnyDirty()) dirty.push_back(i);
@@ -28,6 +29,7 @@ bool EVENT_ARRAY::jwrite(JOURNAL_OPERATIONS op, std::vector<long> rows) {
 }
 
 bool EVENT_ARRAY::WriteRecord(JOURNAL_OPERATIONS op, const std::vector<std::int32_t>& dirty) {
+  if (!m_journaled) return true;
   if (!startWrite(op, 0xFFFF)) return false;
   bool ok = m_schema.jwrite(op);
   ok = ok && writeI32(static_cast<std::int32_t>(dirty.size()));
@@ -43,6 +45,7 @@ bool EVENT_ARRAY::WriteRecord(JOURNAL_OPERATIONS op, const std::vector<std::int3
 
 bool EVENT_ARRAY::jwrite(JOURNAL_OPERATIONS op, int index) {
   if (index < 0 || index >= Length()) return false;
+  if (!m_journaled) return true;
   if (!startWrite(op, 0xFFFF)) return false;
   if (!writeI32(index) || !writeMember((*this)[index], op)) {
     abandonWrite();

@@ -6,6 +6,8 @@
 
 #include "kvnlib/charts/CReportEngine.h"
 #include "kvnlib/exchange/EventImporter.h"
+#include "kvnlib/exchange/ImportReport.h"
+#include "kvnlib/exchange/ImportedList.h"
 #include "kvnpro/shell/AppFolders.h"
 #include "kvnpro/shell/CVelmarDoc.h"
 
@@ -388,21 +390,22 @@ bool CVelmarDoc::DeleteCategory(const std::string& name) {
 // ---- import ----
 
 bool CVelmarDoc::ImportEventFile(const std::string& path, const std::vector<int>& columns) {
-  bool read = false;
-  std::vector<long> added;
-  EventImporter importer(path.c_str(), GetImportErrorsPath().c_str());
-  EVENT_ARRAY scratch(1, 10);
+  ImportedList imported(path, GetImportErrorsPath());
+  imported.TakeFields(m_parts.events.Schema());
+  imported.Read(columns);
+  return ApplyImport(imported);
+}
+
+bool CVelmarDoc::ApplyImport(ImportedList& imported) {
+  EVENT_ARRAY& scratch = imported.Events();
+  EventImporter& importer = imported.Importer();
+  const bool read = imported.WasRead();
   const bool requested = Request(DocumentChange::Imported, [&] {
     EVENT_ARRAY& events = m_parts.events;
     CColumnMap& map = m_parts.columns;
-    scratch.Schema() = events.Schema();
-    {
-      // The scratch list is no part of the document: nothing it does belongs
-      // in the undo step.
-      cKVNobjectDisableJournal quiet;
-      read = importer.import(columns.data(), static_cast<int>(columns.size()), &scratch);
-      importer.filterDuplicates(&events, &scratch);
-    }
+    // The imported list is no part of the document: nothing it does belongs
+    // in the undo step (it is not journaled).
+    importer.filterDuplicates(&events, &scratch);
     // Fields the document lacks become fields and visible grid columns:
     // part of the step, so that undoing the import takes them away too.
     bool fieldsChange = false;
@@ -446,6 +449,7 @@ bool CVelmarDoc::ImportEventFile(const std::string& path, const std::vector<int>
     // automatically without being made before a chart asks for them.
     const long first = events.Length();
     events.TakeEvents(scratch);
+    std::vector<long> added;
     added.reserve(static_cast<std::size_t>(events.Length() - first));
     for (long index = first; index < events.Length(); ++index) {
       cEVENT& event = events[static_cast<int>(index)];
@@ -459,10 +463,12 @@ bool CVelmarDoc::ImportEventFile(const std::string& path, const std::vector<int>
       DropRows(events, added);
       return false;
     }
-    m_requestIndices = added;
+    m_requestIndices = std::move(added);
     return true;
   });
   importer.writeStatsToLogFile(GetImportLogPath().c_str(), scratch.Schema(), true);
+  m_importRejections = DescribeRejections(importer);
+  m_importOpenFailure = importer.openFailure();
   return requested && read;
 }
 
