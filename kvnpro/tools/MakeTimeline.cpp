@@ -405,11 +405,10 @@ int main(int argc, char** argv) {
   if (::stat(paths[1].c_str(), &output) == 0 && S_ISDIR(output.st_mode))
     return line.Failed(std::cerr, paths[1] + ": a folder of that name is in the way");
 
+  // A run makes one timeline and never undoes, so it keeps no undo
+  // journal: a change goes in only with its undo record, and a journal
+  // that cannot be written (a full disk) would refuse every change.
   kvn::shell::ShellSession session(std::cerr, "kvntimeline");
-  if (!session.OpenJournal()) {
-    std::cerr << "kvntimeline: the undo journal cannot be opened\n";
-    return 1;
-  }
   kvn::shell::CVelmarDoc doc;
   doc.OnNewDocument();
   const bool imported = doc.ImportEventFile(paths[0], columns);
