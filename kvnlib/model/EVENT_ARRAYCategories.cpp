@@ -168,7 +168,7 @@ bool EVENT_ARRAY::ChangeCategory(CAttributeID<CCategory>& id, const char* name, 
   const bool valid = id.IsValid();
   const std::string oldName = valid ? m_categories[id].GetName() : std::string();
   // The charts of a list not journaled are not journaled either.
-  const bool journal = IsJournalOpen() && m_journaled;
+  const bool journal = m_journaled && IsJournalOpen();
 
   std::vector<cEVENT*> events;
   std::vector<std::int32_t> rows;
