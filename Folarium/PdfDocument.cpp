@@ -174,6 +174,11 @@ void PdfDocument::clip() {
   append(b, b.appendString("W n\n"), "Memory allocation failed");
 }
 
+void PdfDocument::clipEvenOdd() {
+  OutputBuffer& b = content("There is no page to append to.");
+  append(b, b.appendString("W* n\n"), "Memory allocation failed");
+}
+
 void PdfDocument::saveState() {
   OutputBuffer& b = content("There is no page to append to.");
   append(b, b.appendString("q\n"), "Memory allocation failed");

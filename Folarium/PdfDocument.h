@@ -64,6 +64,8 @@ class PdfDocument {
   void fillEvenOdd();
   void endPath();
   void clip();
+  // The clip by the alternate (even-odd) rule, as the canvas clips.
+  void clipEvenOdd();
   void saveState();
   void restoreState();
   void setLineWidth(float w);

@@ -149,7 +149,8 @@ void TranslateClipState::handle(VectorCommand* c) {
     doc().lineTo(0, 0);
     doc().closePath();
   }
-  doc().clip();
+  // The canvas clips by the alternate rule, as it fills.
+  doc().clipEvenOdd();
   endPath(state());
 }
 

@@ -79,31 +79,70 @@ TEST(Prepass, RewritesQueuesIntoBracketsAndRepeatsThePath) {
   for (const Case& c : cases) EXPECT_EQ(prepared(pdf_test::queueFromText(c.queue)), c.expected) << c.queue;
 }
 
-TEST(Prepass, ClipsBecomeRectanglesOfTheRegion) {
+TEST(Prepass, ClipsThatNarrowAreWrittenAsTheirPaths) {
   // The page is 2 × 2 inches; an intersecting clip of a rectangle inside.
   const std::string page =
       "MoveTo x 0 y 0 \nLineTo x 2 y 0 \nLineTo x 2 y 2 \nLineTo x 0 y 2 \nClosePath \nFill \nClearPath \n"
       "SetRGB r 1 g 0 b 0 \n";
   const std::string clip = "MoveTo x 0.5 y 0.5 \nLineTo x 1 y 0.5 \nLineTo x 1 y 1 \nLineTo x 0.5 y 1 \nClip clip_mode 1 \n";
   EXPECT_EQ(prepared(pdf_test::queueFromText(page + clip)),
-            "Push MoveTo LineTo LineTo LineTo ClosePath Fill SetRGB Pop SetRGB Push MoveTo LineTo LineTo LineTo ClosePath "
-            "Clip Pop");
+            "Push MoveTo LineTo LineTo LineTo ClosePath Fill SetRGB MoveTo LineTo LineTo LineTo Clip Pop");
   const std::string c = contentOf(page + clip);
-  EXPECT_NE(c.find("Q\n1.000000 0.000000 0.000000 RG\n1.000000 0.000000 0.000000 rg\nq\n36.000000 756.000000 m\n"
-                   "72.000000 756.000000 l\n72.000000 720.000000 l\n36.000000 720.000000 l\nh\nW n\n"),
+  EXPECT_NE(c.find("1.000000 0.000000 0.000000 rg\n36.000000 756.000000 m\n72.000000 756.000000 l\n"
+                   "72.000000 720.000000 l\n36.000000 720.000000 l\nW* n\n"),
             std::string::npos)
       << c;
-  // A union of two disjoint rectangles: two rectangles.
-  const std::string second = "MoveTo x 1.5 y 1.5 \nLineTo x 1.9 y 1.5 \nLineTo x 1.9 y 1.9 \nLineTo x 1.5 y 1.9 \nClip clip_mode 2 \n";
-  EXPECT_EQ(count(contentOf(page + clip + second), " m\n"), 1u + 1u + 2u);  // page, first clip, second clip
-  // A replace clip is the new path alone, not its intersection.
-  const std::string replace = "MoveTo x 1.5 y 1.5 \nLineTo x 1.9 y 1.5 \nLineTo x 1.9 y 1.9 \nLineTo x 1.5 y 1.9 \nClip clip_mode 5 \n";
-  const std::string r = contentOf(page + clip + replace);
-  EXPECT_NE(r.find("108.000000 684.000000 m"), std::string::npos) << r;
+  EXPECT_EQ(c.find("Q\n"), c.rfind("Q\n")) << c;  // only the page's own level closes
+  // A curved clip keeps its curves.
+  const std::string round =
+      "MoveTo x 1.5 y 1 \nCurveTo x1 1.5 y1 1.276 x2 1.276 y2 1.5 x3 1 y3 1.5 \nClosePath \nClip clip_mode 1 \n";
+  EXPECT_NE(contentOf(page + round).find(" c\nh\nW* n\n"), std::string::npos);
+  // Exclusion: a rectangle around the page's whole drawing with the path,
+  // by the alternate rule, leaves what is outside the path.
+  const std::string exclude =
+      "MoveTo x 0.5 y 0.5 \nLineTo x 1 y 0.5 \nLineTo x 1 y 1 \nLineTo x 0.5 y 1 \nClip clip_mode 4 \n";
+  const std::string x = contentOf(page + exclude);
+  EXPECT_NE(x.find("-72.000000 864.000000 m\n216.000000 864.000000 l\n216.000000 576.000000 l\n"
+                   "-72.000000 576.000000 l\nh\n36.000000 756.000000 m\n"),
+            std::string::npos)
+      << x;
+  EXPECT_NE(x.find("36.000000 720.000000 l\nW* n\n"), std::string::npos) << x;
+  // Excluding nothing changes nothing.
+  EXPECT_EQ(contentOf(page + "Clip clip_mode 4 \n").find("W"), std::string::npos);
   // A clip that meets nothing hides everything: an empty clip, not none.
-  const std::string outside = "MoveTo x 5 y 5 \nLineTo x 6 y 5 \nLineTo x 6 y 6 \nLineTo x 5 y 6 \nClip clip_mode 1 \n";
-  const std::string e = contentOf(page + clip + outside);
-  EXPECT_NE(e.find("q\n0.000000 0.000000 m\n0.000000 0.000000 l\nh\nW n\n"), std::string::npos) << e;
+  const std::string e = contentOf(page + "Clip clip_mode 1 \n");
+  EXPECT_NE(e.find("0.000000 0.000000 m\n0.000000 0.000000 l\nh\nW* n\n"), std::string::npos) << e;
+}
+
+TEST(Prepass, ClipsThatWidenReopenTheLevel) {
+  const std::string page =
+      "MoveTo x 0 y 0 \nLineTo x 2 y 0 \nLineTo x 2 y 2 \nLineTo x 0 y 2 \nClosePath \nFill \nClearPath \n"
+      "SetRGB r 1 g 0 b 0 \n";
+  const std::string clip = "MoveTo x 0.5 y 0.5 \nLineTo x 1 y 0.5 \nLineTo x 1 y 1 \nLineTo x 0.5 y 1 \nClip clip_mode 1 \n";
+  // A union of two disjoint rectangles: the level is closed, its colour set
+  // again, and the clip is the two rectangles.
+  const std::string second =
+      "MoveTo x 1.5 y 1.5 \nLineTo x 1.9 y 1.5 \nLineTo x 1.9 y 1.9 \nLineTo x 1.5 y 1.9 \nClip clip_mode 2 \n";
+  const std::string u = contentOf(page + clip + second);
+  const std::size_t reopened = u.find("Q\n1.000000 0.000000 0.000000 RG\n1.000000 0.000000 0.000000 rg\nq\n");
+  ASSERT_NE(reopened, std::string::npos) << u;
+  EXPECT_EQ(count(u.substr(reopened), " m\n"), 2u) << u;
+  EXPECT_NE(u.find("36.000000 756.000000 m\n72.000000 756.000000 l\n72.000000 720.000000 l\n36.000000 720.000000 l\nh\n"
+                   "108.000000 684.000000 m\n136.500000 684.000000 l\n"),
+            std::string::npos)
+      << u;
+  // Exclusive or of overlapping rectangles leaves their overlap out.
+  const std::string overlap =
+      "MoveTo x 0.75 y 0.75 \nLineTo x 1.5 y 0.75 \nLineTo x 1.5 y 1.5 \nLineTo x 0.75 y 1.5 \nClip clip_mode 3 \n";
+  const std::string o = contentOf(page + clip + overlap);
+  EXPECT_EQ(count(o.substr(o.find("Q\n")), " m\n"), 4u) << o;
+  // A replace clip is the new path alone, not its intersection.
+  const std::string replace =
+      "MoveTo x 1.5 y 1.5 \nLineTo x 1.9 y 1.5 \nLineTo x 1.9 y 1.9 \nLineTo x 1.5 y 1.9 \nClip clip_mode 5 \n";
+  const std::string r = contentOf(page + clip + replace);
+  const std::size_t q = r.find("q\n", r.find("Q\n"));
+  ASSERT_NE(q, std::string::npos) << r;
+  EXPECT_EQ(r.substr(q, 25), "q\n108.000000 684.000000 m") << r;
 }
 
 TEST(Prepass, ANestedQueuesClipEndsWithIt) {
