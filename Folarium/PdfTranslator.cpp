@@ -27,6 +27,7 @@ void TranslationState::reset() {
   lastMove = nullptr;
   lineWidth = nullptr;
   pendingMask = nullptr;
+  fillWithoutPattern = false;
   font = LOGFONTA{};
   font.lfQuality = 4;
   heightPixels = 0;

@@ -40,6 +40,9 @@ struct TranslationState {
   const Penrune::MoveTo* lastMove = nullptr;
   const Penrune::SetLineWidth* lineWidth = nullptr;
   const AlphaMask* pendingMask = nullptr;
+  // A tiled picture fill set no pattern (it has no picture, or its tiles
+  // have no size): the fill after it paints nothing, as on the canvas.
+  bool fillWithoutPattern = false;
   LOGFONTA font{};
   double heightPixels = 0;
   std::vector<std::vector<const Penrune::VectorColorCommand*>> colourStacks;

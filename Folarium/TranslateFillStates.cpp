@@ -128,9 +128,12 @@ void TranslateImageFillState::handle(VectorCommand* c) {
 void TranslateTiledImageFillState::handle(VectorCommand* c) {
   auto* fill = dynamic_cast<TiledImageFill*>(c);
   if (!fill) throw std::runtime_error("Can't process non-TiledImageFill commands");
+  TranslationState& s = state();
+  // Until the pattern is set, the fill that follows a tiled fill must not
+  // paint the path in the colour in force.
+  s.fillWithoutPattern = fill->isTiledHorizontally() || fill->isTiledVertically();
   const kvn::gdi::Bitmap* bmp = fill->getLoadedImage();
   if (!bmp || bmp->GetWidth() <= 0 || bmp->GetHeight() <= 0) return;
-  TranslationState& s = state();
   if (!fill->isTiledHorizontally() && !fill->isTiledVertically()) {
     CTRect<double> box;
     if (!targetBox(s, *fill, *bmp, box)) return;
@@ -159,6 +162,7 @@ void TranslateTiledImageFillState::handle(VectorCommand* c) {
                                                       translator_.pdfY(box.top), float(tw), float(th), id);
   doc().setColorSpace(kPattern);
   doc().setPattern(pattern);
+  s.fillWithoutPattern = false;
 }
 
 void TranslateLinearGradientFillState::handle(VectorCommand* c) {

@@ -122,9 +122,16 @@ void TranslateClosePathState::handle(VectorCommand* c) {
 
 void TranslateFillState::handle(VectorCommand* c) {
   as<Fill>(c, "Cannot process non-Fill command");
-  // The canvas fills every path by the alternate rule.
-  if (state().pathOpen) doc().fillEvenOdd();
-  endPath(state());
+  TranslationState& s = state();
+  if (s.fillWithoutPattern) {
+    // The tiles that should fill the path were not set: nothing is painted.
+    s.fillWithoutPattern = false;
+    if (s.pathOpen) doc().endPath();
+  } else if (s.pathOpen) {
+    // The canvas fills every path by the alternate rule.
+    doc().fillEvenOdd();
+  }
+  endPath(s);
 }
 
 void TranslateStrokeState::handle(VectorCommand* c) {
@@ -173,6 +180,7 @@ void TranslatePopState::handle(VectorCommand* c) {
     if (s.alpha.size() > 1) s.alpha.pop_back();
   }
   s.pendingMask = nullptr;
+  s.fillWithoutPattern = false;
 }
 
 void TranslateAlphaMaskState::handle(VectorCommand* c) {

@@ -343,3 +343,23 @@ TEST(Converter, PagesAreTranslatedRowByRow) {
     last = at;
   }
 }
+
+TEST(Translation, ATiledFillWithoutItsPicturePaintsNothing) {
+  // The canvas paints nothing for a tiled fill whose picture is missing;
+  // the path after it must not be filled in the colour in force either.
+  const std::string box =
+      "SetRGB r 1 g 0 b 0 \nMoveTo x 1 y 1 \nLineTo x 3 y 1 \nLineTo x 3 y 2 \nLineTo x 1 y 2 \nClosePath \n";
+  for (const char* tiles : {"tile_vertically true tile_horizontally true", "tile_vertically false tile_horizontally true"}) {
+    const std::string c = contentOf(box +
+                                    "TiledImageFill left 0 top 0 right 0.5 bottom 0.25 width 0 height 0 bicubic false "
+                                    "maintain_aspect false " +
+                                    tiles + " \nClearPath \n");
+    EXPECT_EQ(c.find("f"), std::string::npos) << tiles << "\n" << c;
+    EXPECT_NE(c.find("h\nn\n"), std::string::npos) << tiles << "\n" << c;
+  }
+  // A plain fill after the bracket still fills.
+  const std::string after = contentOf(box +
+                                      "TiledImageFill left 0 top 0 right 0.5 bottom 0.25 width 0 height 0 bicubic false "
+                                      "maintain_aspect false tile_vertically true tile_horizontally true \nFill \n");
+  EXPECT_EQ(count(after, "f*\n"), 1u) << after;
+}
