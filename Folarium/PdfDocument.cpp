@@ -320,15 +320,38 @@ void PdfDocument::showGlyphs(std::int32_t fontId, float size, float x, float y, 
                                   : 0.0);
     pending -= g.adjustBefore;
     if (pending > 0.0005f || pending < -0.0005f) ok = ok && b.appendReal(pending) && b.appendSpace();
-    std::snprintf(hex, sizeof hex, "<%04X>", unsigned(g.glyph & 0xFFFF));
+    std::snprintf(hex, sizeof hex, "<%04X>", unsigned(font->second->codeFor(g.glyph)));
     ok = ok && b.appendString(hex);
-    font->second->glyphs.insert(g.glyph);
     // After the glyph the font advances by its width; the layout wants
     // the advance (plus the shift of this glyph back out).
     pending = width - g.advance + g.adjustBefore;
   }
   ok = ok && b.appendString("] TJ\nET\n");
   append(b, ok, "Memory allocation failed.");
+}
+
+bool PdfDocument::carriesMissingCharacters(std::int32_t fontId) const {
+  const auto font = embedded_.find(fontId);
+  return font != embedded_.end() && font->second->ownCodes() && font->second->glyphOfCode.size() < 0x10000;
+}
+
+bool PdfDocument::showMissingCharacters(std::int32_t fontId, float size, float x, float y, const std::u32string& text) {
+  OutputBuffer& b = content("There is no page to append to.");
+  if (text.empty() || !carriesMissingCharacters(fontId)) return false;
+  EmbeddedFont& font = *embedded_.at(fontId);
+  const auto code = std::uint16_t(font.glyphOfCode.size());
+  font.glyphOfCode[code] = 0;
+  font.unicode[code] = text;
+  const std::string n(resourceName(fontId, kFonts).write().view());
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "<%04X>", unsigned(code));
+  // Render mode 3 paints nothing; it is part of the graphics state, so it
+  // is set back before the text object ends.
+  const bool ok = b.appendString("BT\n") && b.appendString(n) && b.appendSpace() && numbersThen(b, {size}, "Tf") &&
+                  b.appendString("3 Tr\n") && numbersThen(b, {x, y}, "Td") && b.appendString(hex) &&
+                  b.appendString(" Tj\n0 Tr\nET\n");
+  append(b, ok, "Memory allocation failed.");
+  return true;
 }
 
 // ---- the file ----

@@ -1,5 +1,7 @@
 #include "Folarium/PdfTranslator.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <stdexcept>
 
 #include "Folarium/TranslatorStates.h"
@@ -192,6 +194,28 @@ std::shared_ptr<const EmbeddedFace> PdfTranslator::face(const std::string& path,
   auto it = faces_.find(key);
   if (it == faces_.end()) it = faces_.emplace(key, EmbeddedFace::Load(path, index)).first;
   return it->second;
+}
+
+std::shared_ptr<const EmbeddedFace> PdfTranslator::plainTextFace() {
+  if (plainTextFaceSought_) return plainTextFace_;
+  plainTextFaceSought_ = true;
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:fontformat=TrueType"));
+  if (!pattern) return nullptr;
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+      FcPatternGetInteger(match, FC_INDEX, 0, &index);
+      auto candidate = face(reinterpret_cast<const char*>(file), index);
+      if (candidate && !candidate->outlinesInCff) plainTextFace_ = candidate;
+    }
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pattern);
+  return plainTextFace_;
 }
 
 }  // namespace Folarium

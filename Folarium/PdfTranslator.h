@@ -97,6 +97,9 @@ class PdfTranslator {
   float pdfY(double y) const;
   // The embedded face of a font file (loaded once per translator).
   std::shared_ptr<const EmbeddedFace> face(const std::string& path, int index);
+  // A face with TrueType glyphs for plain text (fontconfig's sans-serif
+  // choice), looked up once; null when there is none.
+  std::shared_ptr<const EmbeddedFace> plainTextFace();
 
  private:
   void registerStates();
@@ -109,6 +112,8 @@ class PdfTranslator {
   TranslationState state_;
   std::string version_;
   std::map<std::pair<std::string, int>, std::shared_ptr<const EmbeddedFace>> faces_;
+  std::shared_ptr<const EmbeddedFace> plainTextFace_;
+  bool plainTextFaceSought_ = false;
 };
 
 }  // namespace Folarium
