@@ -52,8 +52,9 @@ enum PdfResult : int {
 };
 
 // Writes the chart as a PDF file at path, scaled to one page or spread
-// over a grid of pages. The file is written beside the target and takes
-// its place only when complete: on failure the target is untouched.
+// over a grid of pages; no side of a page is longer than 200 inches
+// (Folarium::kMaxPageInches). The file is written beside the target and
+// takes its place only when complete: on failure the target is untouched.
 int publishPDF(const char* path, PdfPageSettings* settings, std::shared_ptr<Penrune::VectorQueue>& chart,
                std::shared_ptr<Penrune::VectorQueue>& header);
 
@@ -75,6 +76,10 @@ int applyPdfPageSettings(PdfPageSettings* record, const PdfPageSettings* edited)
 namespace Folarium {
 
 constexpr long kMaxPdfPages = 10000;
+// The largest side of a page, 14,400 points: PDF readers that follow
+// ISO 32000 take no larger page. A page set-up with a larger page (a
+// custom size, one page the size of a tall chart) gets pages of this size.
+constexpr double kMaxPageInches = 200.0;
 
 struct PaperSize {
   std::int32_t code;

@@ -1,6 +1,7 @@
 // publishPDF and the other exported entry points: page set-up, pagination,
 // page numbers, and the converter, with every failure turned into a result
 // code (no exception leaves the library).
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -42,6 +43,8 @@ int geometryOf(const PdfPageSettings* s, PageGeometry& g) {
   double w = 0, h = 0;
   getPageWidthAndHeight(const_cast<PdfPageSettings*>(s), &w, &h);
   if (!finite(w) || !finite(h) || w <= 0 || h <= 0) return PDF_BAD_PAGE_SIZE;
+  w = std::min(w, Folarium::kMaxPageInches);
+  h = std::min(h, Folarium::kMaxPageInches);
   for (const double m : {s->leftMargin, s->topMargin, s->rightMargin, s->bottomMargin})
     if (!finite(m) || m < 0) return PDF_NO_PRINTABLE_AREA;
   g.pageWidth = w, g.pageHeight = h;

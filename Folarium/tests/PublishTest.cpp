@@ -310,3 +310,60 @@ TEST(Publish, TheEntryPointsAreFoundByNameInTheLoadedLibrary) {
   EXPECT_EQ(h, 11.0);
   dlclose(library);
 }
+
+TEST(Publish, NoPageIsLargerThanReadersTake) {
+  // ISO 32000 readers take pages of at most 14,400 points a side: a larger
+  // custom page is cut into pages of that size, and fitting fits onto one.
+  ASSERT_TRUE(haveTool("pdfinfo"));
+  kvn::test::ScratchFolder dir("largest");
+  struct Case {
+    bool fit;
+    const char* pages;
+  };
+  for (const Case& c : {Case{false, "3"}, Case{true, "1"}}) {
+    PdfPageSettings s{};
+    s.paperId = 256;
+    s.customWidth = 20, s.customHeight = 500;
+    s.chartWidth = 20, s.chartHeight = 480;
+    s.fitToOnePage = c.fit;
+    const std::string out = dir.file("tall.pdf");
+    ASSERT_EQ(publish(out, s, block(20, 480)), PDF_OK);
+    EXPECT_TRUE(passesQpdfCheck(out));
+    EXPECT_EQ(pdfinfoField(out, "Pages"), c.pages);
+    const std::string sizes = run("pdfinfo -f 1 -l 9 '" + out + "'").out;
+    std::size_t found = 0;
+    static const std::regex pageSize("Page +[0-9]+ size: +([^\n]*)");
+    for (auto m = std::sregex_iterator(sizes.begin(), sizes.end(), pageSize); m != std::sregex_iterator(); ++m) {
+      EXPECT_EQ((*m)[1].str().substr(0, 16), "1440 x 14400 pts") << sizes;
+      ++found;
+    }
+    EXPECT_EQ(std::to_string(found), c.pages) << sizes;
+  }
+}
+
+TEST(Publish, ClipsHoldFarDownTheChartAndOnEveryPage) {
+  // Labels under clips of their own, one near the top and one 900 inches
+  // down (86,400 pixels at 96 per inch), on Letter pages of 10 inches.
+  ASSERT_TRUE(haveTool("pdftotext"));
+  kvn::test::ScratchFolder dir("far");
+  auto chart = block(7, 1000, 1, 1, 1);
+  for (const auto& [y, label] : {std::pair{2.0, std::string("Near the top")}, std::pair{900.25, std::string("Far down")}}) {
+    chart->insert(pdf_test::queueFromText("MoveTo x 0.5 y " + std::to_string(y) + " \nLineTo x 5 y " +
+                                          std::to_string(y) + " \nLineTo x 5 y " + std::to_string(y + 1) +
+                                          " \nLineTo x 0.5 y " + std::to_string(y + 1) +
+                                          " \nClip clip_mode 1 \nSetFontFace face Arial \nSetFontHeight height 12 \n"
+                                          "SetRGB r 0 g 0 b 0 \nMoveTo x 1 y " +
+                                          std::to_string(y + 0.25) + " \nText x 0 y 0 text " + label + " \n"),
+                  -1);
+  }
+  const std::string out = dir.file("far.pdf");
+  ASSERT_EQ(publish(out, letter(7, 1000), chart), PDF_OK);
+  ASSERT_EQ(pageCount(out), 100);
+  const auto page = [&](int n) {
+    return run("pdftotext -f " + std::to_string(n) + " -l " + std::to_string(n) + " '" + out + "' -").out;
+  };
+  EXPECT_NE(page(1).find("Near the top"), std::string::npos);
+  // 900.25 inches down lies on the 91st page, 0.25 inches from its top.
+  EXPECT_NE(page(91).find("Far down"), std::string::npos) << page(91);
+  EXPECT_EQ(page(90).find("Far down"), std::string::npos);
+}
