@@ -106,7 +106,7 @@ void PDFClipState::popLevel() {
 }
 
 PixelRect PDFClipState::window() const {
-  CTRect<double> shown = owner_.pageLimit() ? *owner_.pageLimit() : owner_.inputBounds();
+  CTRect<double> shown = owner_.shownPart() ? *owner_.shownPart() : owner_.inputBounds();
   if (!finiteRect(shown)) return {0, 0, 0, 0};
   double l = 0, t = 0, r = 0, b = 0;
   ConvertPix::InchToPix(AXIS_X, shown.left, l);
@@ -143,14 +143,16 @@ void PDFClipState::emitRectangle(const CTRect<double>& r) {
 }
 
 void PDFClipState::reopenLevel() {
-  owner_.emit(std::make_shared<Pop>());
+  owner_.emit(PopCommand());
   owner_.emitTopRecord();
-  owner_.emit(std::make_shared<Push>());
-  // On the page's own level the close also dropped the page's limit.
+  owner_.emit(PushCommand());
+  // On the page's own level the close also dropped the page's limit, and
+  // on any level the level's own change of coordinates.
   if (levels_.size() <= 1 && owner_.pageLimit()) {
     emitRectangle(*owner_.pageLimit());
     owner_.emit(std::make_shared<Clip>());
   }
+  if (const auto& t = owner_.records().back().transform) owner_.emit(t->copy());
 }
 
 int PDFClipState::process(const VectorCommandPtr& c) {
@@ -174,7 +176,7 @@ int PDFClipState::process(const VectorCommandPtr& c) {
       // By the alternate rule, a rectangle around everything the page
       // draws together with the path leaves exactly what is outside it.
       CTRect<double> around = owner_.inputBounds();
-      if (const auto& limit = owner_.pageLimit()) around = around.Union(*limit);
+      if (const auto& shown = owner_.shownPart()) around = around.Union(*shown);
       if (!finiteRect(around)) break;
       around = CTRect<double>(around.left - 1, around.top - 1, around.right + 1, around.bottom + 1);
       emitRectangle(around);

@@ -19,8 +19,16 @@ class PDFQueueState {
   PdfQueuePrepass& owner_;
 };
 
-// Path commands are held back; other commands are recorded and passed on.
+// Commands without a state of their own are recorded (when they are
+// attributes) and passed on.
 class PDFDefaultState : public PDFQueueState {
+ public:
+  using PDFQueueState::PDFQueueState;
+  int process(const Penrune::VectorCommandPtr& c) override;
+};
+
+// Path commands are held back until something paints with them.
+class PDFPathState : public PDFQueueState {
  public:
   using PDFQueueState::PDFQueueState;
   int process(const Penrune::VectorCommandPtr& c) override;
@@ -77,6 +85,14 @@ class PDFPushState : public PDFQueueState {
 };
 
 class PDFPopState : public PDFQueueState {
+ public:
+  using PDFQueueState::PDFQueueState;
+  int process(const Penrune::VectorCommandPtr& c) override;
+};
+
+// A change of coordinates: kept for the level (and set again when a clip
+// closes and reopens the level), then passed on.
+class PDFPageTransformState : public PDFQueueState {
  public:
   using PDFQueueState::PDFQueueState;
   int process(const Penrune::VectorCommandPtr& c) override;

@@ -39,33 +39,29 @@ int PdfConverter::writeStream(std::ostream& out) {
     // its last pages empty.
     for (std::size_t c = 0; c < std::min(cols, grid_[r].size()); ++c) {
       try {
-        prepass_.reset(grid_[r][c]);
-        prepass_.setPageLimit(contentClip_);
-        prepass_.run();
-      } catch (const std::exception& e) {
-        lastError_ = e.what();
-        return 7;
-      }
-      try {
-        translator_.setQueue(prepass_.result().get());
-      } catch (const std::exception& e) {
-        lastError_ = e.what();
-        return 2;
-      }
-      try {
         translator_.selectPage(int(r), int(c));
       } catch (const std::exception& e) {
         lastError_ = e.what();
         return 3;
       }
+      // Each command is translated as the pre-pass makes it.
+      bool translating = false;
       try {
-        translator_.translate();
+        prepass_.reset(grid_[r][c]);
+        prepass_.setPageLimit(contentClip_);
+        translator_.beginPage();
+        prepass_.setSink([this, &translating](const Penrune::VectorCommandPtr& command) {
+          translating = true;
+          translator_.translateOne(command.get());
+          translating = false;
+        });
+        prepass_.run();
       } catch (const std::runtime_error& e) {
         lastError_ = e.what();
-        return 4;
+        return translating ? 4 : 7;
       } catch (const std::exception& e) {
         lastError_ = e.what();
-        return 5;
+        return translating ? 5 : 7;
       }
     }
   }

@@ -114,17 +114,7 @@ namespace {
 
 // Appends numbers separated by spaces, then " op\n".
 bool numbersThen(OutputBuffer& b, std::initializer_list<float> values, const char* op) {
-  bool ok = true;
-  bool first = true;
-  for (const float v : values) {
-    if (!first) ok &= b.appendSpace();
-    ok &= b.appendReal(v);
-    first = false;
-  }
-  ok &= b.appendSpace();
-  ok &= b.appendString(op);
-  ok &= b.appendString("\n");
-  return ok;
+  return b.appendNumbersThen(values, op);
 }
 
 }  // namespace
@@ -320,7 +310,10 @@ void PdfDocument::showGlyphs(std::int32_t fontId, float size, float x, float y, 
                                   : 0.0);
     pending -= g.adjustBefore;
     if (pending > 0.0005f || pending < -0.0005f) ok = ok && b.appendReal(pending) && b.appendSpace();
-    std::snprintf(hex, sizeof hex, "<%04X>", unsigned(font->second->codeFor(g.glyph)));
+    const unsigned code = font->second->codeFor(g.glyph);
+    static const char kHexDigits[] = "0123456789ABCDEF";
+    hex[0] = '<', hex[5] = '>', hex[6] = '\0';
+    for (int k = 0; k < 4; ++k) hex[4 - k] = kHexDigits[(code >> (4 * k)) & 0xF];
     ok = ok && b.appendString(hex);
     // After the glyph the font advances by its width; the layout wants
     // the advance (plus the shift of this glyph back out).
@@ -395,7 +388,9 @@ void PdfDocument::write(std::ostream& out) {
     d.add("Length", integer(std::int32_t(e.content.length())));
     auto stream = std::make_unique<Stream>(true);
     stream->setDictionary(d);
-    stream->setData(e.content);
+    // The page's content is written once, from the stream.
+    stream->setData(std::move(e.content));
+    e.content = OutputBuffer();
     e.page->setContents(*stream->makeReference());
     objects_.push_back(std::move(stream));
     e.page->setMediaBox(0, 0, width_, height_);
@@ -410,7 +405,7 @@ void PdfDocument::write(std::ostream& out) {
   CrossReferenceTable xref(PDFObject::lastObjectNumber());
   const auto place = [&](const PDFObject& o) {
     xref.markInUse(offset, o.objectNumber(), o.generation());
-    emit(o.write());
+    offset += std::int64_t(o.writeTo(out));
   };
   place(*pageList);
   for (const auto& o : objects_) place(*o);

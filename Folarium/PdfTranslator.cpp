@@ -35,6 +35,7 @@ void TranslationState::reset() {
   heightPixels = 0;
   colourStacks.clear();
   alpha.assign(1, 1.0f);
+  placements.assign(1, Placement{});
 }
 
 PdfDocument& TranslatorState::doc() { return translator_.document(); }
@@ -48,6 +49,7 @@ PdfTranslator::PdfTranslator() : document_(std::make_unique<PdfDocument>()) {
 PdfTranslator::~PdfTranslator() = default;
 
 void PdfTranslator::registerStates() {
+  states_.resize(kPageTransformKind + 1);
   states_[kClipKind] = std::make_unique<TranslateClipState>(*this);
   states_[kClosePathKind] = std::make_unique<TranslateClosePathState>(*this);
   states_[kCurveToKind] = std::make_unique<TranslateCurveToState>(*this);
@@ -81,11 +83,19 @@ void PdfTranslator::registerStates() {
   states_[kNoOpKind] = std::make_unique<TranslateNoOpState>(*this);
   states_[kAlphaMaskKind] = std::make_unique<TranslateAlphaMaskState>(*this);
   states_[kIgnoredKind] = std::make_unique<TranslateIgnoredState>(*this);
+  states_[kPageTransformKind] = std::make_unique<TranslatePageTransformState>(*this);
 }
 
 void PdfTranslator::setQueue(VectorQueue* queue) {
   if (!queue) throw std::invalid_argument("queue cannot be NULL!");
   queue_ = queue;
+  commands_ = nullptr;
+}
+
+void PdfTranslator::setCommands(const std::vector<VectorCommandPtr>* commands) {
+  if (!commands) throw std::invalid_argument("queue cannot be NULL!");
+  commands_ = commands;
+  queue_ = nullptr;
 }
 
 void PdfTranslator::setPageSize(double width, double height) {
@@ -98,12 +108,28 @@ void PdfTranslator::setMargins(double left, double top, double right, double bot
                         float(ConvertPix::InchToPoint(right)), float(ConvertPix::InchToPoint(bottom)));
 }
 
-float PdfTranslator::pdfX(double x) const { return float(ConvertPix::InchToPoint(x)); }
+float PdfTranslator::pdfX(double x) const {
+  const TranslationState::Placement& p = state_.placements.back();
+  return float(ConvertPix::InchToPoint(x + p.dx / p.scale));
+}
 
 float PdfTranslator::pdfY(double y) const {
   const float h = document_->pageHeight();
   if (h <= 0) throw std::invalid_argument("page_height cannot be <= 0.0");
-  return float(h - ConvertPix::InchToPoint(y));
+  const TranslationState::Placement& p = state_.placements.back();
+  return float(h - ConvertPix::InchToPoint(y + p.dy / p.scale));
+}
+
+float PdfTranslator::pageX(double x) const {
+  const TranslationState::Placement& p = state_.placements.back();
+  return float(ConvertPix::InchToPoint(p.scale * x + p.dx));
+}
+
+float PdfTranslator::pageY(double y) const {
+  const float h = document_->pageHeight();
+  if (h <= 0) throw std::invalid_argument("page_height cannot be <= 0.0");
+  const TranslationState::Placement& p = state_.placements.back();
+  return float(h - ConvertPix::InchToPoint(p.scale * y + p.dy));
 }
 
 namespace {
@@ -117,10 +143,9 @@ bool is(const VectorCommand* c) {
 
 void PdfTranslator::selectState(VectorCommand* c) {
   // The kind depends on the class alone: found once per class.
-  const std::type_index type(typeid(*c));
-  const auto known = kinds_.find(type);
-  if (known != kinds_.end()) {
-    current_ = states_.at(known->second).get();
+  const std::type_info& type = typeid(*c);
+  if (const int* known = kinds_.find(type)) {
+    current_ = states_[std::size_t(*known)].get();
     return;
   }
   int kind = -1;
@@ -156,16 +181,25 @@ void PdfTranslator::selectState(VectorCommand* c) {
   else if (is<Push>(c)) kind = kPushKind;
   else if (is<Pop>(c)) kind = kPopKind;
   else if (is<NoOp>(c)) kind = kNoOpKind;
+  else if (is<PageTransform>(c)) kind = kPageTransformKind;
   // The pitch and family only steer the choice of a face, which the face
   // name already makes here.
   else if (is<SetFontPitchAndFamily>(c)) kind = kIgnoredKind;
   if (kind < 0) throw std::runtime_error("Unprocessable command");
-  kinds_.emplace(type, kind);
-  current_ = states_.at(kind).get();
+  kinds_.add(type, kind);
+  current_ = states_[std::size_t(kind)].get();
 }
 
 void PdfTranslator::translate() {
   state_.reset();
+  if (commands_) {
+    for (const VectorCommandPtr& c : *commands_) {
+      if (!c) continue;
+      selectState(c.get());
+      current_->handle(c.get());
+    }
+    return;
+  }
   if (!queue_) return;
   VectorQueueFlatIterator it(queue_, 0);
   const VectorQueueFlatIterator end(queue_, queue_->num_commands());
@@ -186,6 +220,7 @@ void PdfTranslator::write(std::ostream& out) {
 void PdfTranslator::reset() {
   document_ = std::make_unique<PdfDocument>();
   queue_ = nullptr;
+  commands_ = nullptr;
   faces_.clear();
 }
 

@@ -19,6 +19,7 @@
 #include "Penrune/PathCommands.h"
 #include "Penrune/TextCommand.h"
 #include "platform/gdiplus/Font.h"
+#include "platform/gdiplus/ShapedText.h"
 #include "platform/gdiplus/TextEngine.h"
 #include "platform/win/Utf8.h"
 
@@ -88,6 +89,18 @@ struct MissingGlyphBox {
   }
 };
 
+// The face file of an engine's font, as the document embeds it; null when
+// the font has no file fontconfig knows.
+std::shared_ptr<const EmbeddedFace> embeddedFaceOf(PdfTranslator& translator, PangoFont* font) {
+  if (!font || !PANGO_IS_FC_FONT(font)) return nullptr;
+  FcPattern* pattern = pango_fc_font_get_pattern(PANGO_FC_FONT(font));
+  FcChar8* file = nullptr;
+  int index = 0;
+  if (!pattern || FcPatternGetString(pattern, FC_FILE, 0, &file) != FcResultMatch || !file) return nullptr;
+  FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
+  return translator.face(reinterpret_cast<const char*>(file), index);
+}
+
 }  // namespace
 
 void TranslateTextState::handle(VectorCommand* c) {
@@ -127,10 +140,42 @@ void TranslateTextState::handle(VectorCommand* c) {
   const double left = atX - w * text->getAnchor().x;
   const double top = atY - h * text->getAnchor().y + (h - line->Height()) / 2;
 
+  const double hscale = font->HorizontalScale();
+  const double em = font->EmPixels();
+  const float size = float(ConvertPix::PixToPoint(em, AXIS_Y));
+  double baseline = top;
+  double pen = 0;  // pixels from the line's start, before the stretch
+  // Simple text in the font itself is drawn on the canvas from the font's
+  // glyphs and advances, without a layout: so it is written here.
+  kvn::gdi::ShapedText::SimpleGlyphs simple;
+  std::shared_ptr<const EmbeddedFace> simpleFace;
+  if (em > 0 && kvn::gdi::ShapedText::GetSimpleGlyphs(font, std::wstring_view(wide).substr(first, count), simple))
+    simpleFace = embeddedFaceOf(translator_, simple.font);
+  if (simpleFace) {
+    baseline = top + simple.baseline;
+    const std::int32_t fontId = doc().addEmbeddedFont(simpleFace);
+    std::vector<ShownGlyph> shown(simple.glyphs.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      shown[i].glyph = simple.glyphs[i];
+      shown[i].advance = float(simple.advances[i] / double(PANGO_SCALE) / em * 1000.0);
+      pen += simple.advances[i] / double(PANGO_SCALE);
+      if (shown[i].glyph != 0) doc().mapGlyph(fontId, shown[i].glyph, std::u32string(1, shapeable(wide[first + i])));
+    }
+    doc().showGlyphs(fontId, size, translator_.pdfX(ConvertPix::PixToInch(left, AXIS_X)),
+                     translator_.pdfY(ConvertPix::PixToInch(baseline, AXIS_Y)), float(hscale * 100.0), shown);
+  } else {
+    showShaped(*font, wide.substr(first, count), left, top, baseline, pen);
+  }
+  decorate(*font, left, baseline, pen);
+}
+
+void TranslateTextState::showShaped(const kvn::gdi::Font& font, const std::wstring& wide, double left, double top,
+                                    double& baseline, double& pen) {
+  const std::size_t first = 0, count = wide.size();
   std::string utf8;
   for (std::size_t i = first; i < first + count; ++i) kvn::utf8::AppendChar(utf8, shapeable(wide[i]));
   std::unique_ptr<PangoLayout, LayoutDeleter> layout(kvn::gdi::text_engine::NewLayout());
-  pango_layout_set_font_description(layout.get(), font->Description());
+  pango_layout_set_font_description(layout.get(), font.Description());
   PangoAttrList* features = pango_attr_list_new();
   pango_attr_list_insert(features, pango_attr_font_features_new("kern 0, liga 0, clig 0, calt 0"));
   pango_layout_set_attributes(layout.get(), features);
@@ -139,12 +184,11 @@ void TranslateTextState::handle(VectorCommand* c) {
   PangoLayoutLine* pl = pango_layout_get_line_readonly(layout.get(), 0);
   if (!pl) return;
 
-  const double hscale = font->HorizontalScale();
-  const double em = font->EmPixels();
-  const double baseline = top + pango_layout_get_baseline(layout.get()) / double(PANGO_SCALE);
+  const double hscale = font.HorizontalScale();
+  const double em = font.EmPixels();
+  baseline = top + pango_layout_get_baseline(layout.get()) / double(PANGO_SCALE);
   const float size = float(ConvertPix::PixToPoint(em, AXIS_Y));
   const float yPdf = translator_.pdfY(ConvertPix::PixToInch(baseline, AXIS_Y));
-  double pen = 0;  // pixels from the line's start, before the stretch
   MissingGlyphBox boxes;
   for (GSList* node = pl->runs; node; node = node->next) {
     auto* run = static_cast<PangoGlyphItem*>(node->data);
@@ -153,16 +197,7 @@ void TranslateTextState::handle(VectorCommand* c) {
     const double runStart = pen;
     for (int g = 0; g < glyphs->num_glyphs; ++g) pen += glyphs->glyphs[g].geometry.width / double(PANGO_SCALE);
 
-    std::shared_ptr<const EmbeddedFace> face;
-    if (PANGO_IS_FC_FONT(item->analysis.font)) {
-      FcPattern* pattern = pango_fc_font_get_pattern(PANGO_FC_FONT(item->analysis.font));
-      FcChar8* file = nullptr;
-      int index = 0;
-      if (pattern && FcPatternGetString(pattern, FC_FILE, 0, &file) == FcResultMatch && file) {
-        FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
-        face = translator_.face(reinterpret_cast<const char*>(file), index);
-      }
-    }
+    const std::shared_ptr<const EmbeddedFace> face = embeddedFaceOf(translator_, item->analysis.font);
     if (!face || em <= 0) continue;  // a face that cannot be embedded is left out
     const std::int32_t fontId = doc().addEmbeddedFont(face);
 
@@ -239,8 +274,11 @@ void TranslateTextState::handle(VectorCommand* c) {
     }
   }
 
+}
+
+void TranslateTextState::decorate(const kvn::gdi::Font& font, double left, double baseline, double pen) {
   // Underline and strike-out run under the whole line.
-  const double lineWidth = pen * hscale;
+  const double lineWidth = pen * font.HorizontalScale();
   const auto bar = [&](double offset, double thickness) {
     if (!(thickness > 0) || !(lineWidth > 0)) return;
     const double y0 = baseline + offset;
@@ -249,8 +287,8 @@ void TranslateTextState::handle(VectorCommand* c) {
     doc().fillRect(x, yBottom, float(ConvertPix::PixToPoint(lineWidth, AXIS_X)),
                    float(ConvertPix::PixToPoint(thickness, AXIS_Y)));
   };
-  if (font->Underline()) bar(font->UnderlinePosition(), font->UnderlineThickness());
-  if (font->StrikeOut()) bar(font->StrikeOutPosition(), font->StrikeOutThickness());
+  if (font.Underline()) bar(font.UnderlinePosition(), font.UnderlineThickness());
+  if (font.StrikeOut()) bar(font.StrikeOutPosition(), font.StrikeOutThickness());
 }
 
 }  // namespace Folarium

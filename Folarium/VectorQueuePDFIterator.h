@@ -2,6 +2,7 @@
 // A depth-first walk over a queue that turns every nested queue into a
 // Push, its commands and a Pop, so that the walk yields a flat list.
 #include <deque>
+#include <functional>
 
 #include "Penrune/VectorQueue.h"
 
@@ -9,9 +10,16 @@ namespace Folarium {
 
 class VectorQueuePDFIterator : public Penrune::IVectorQueueIterator {
  public:
-  VectorQueuePDFIterator(Penrune::VectorQueue* queue, int index) { frames_.push_back({index, queue}); }
-  // The command at the position: a new Push on entering a nested queue, a
-  // new Pop when a nested queue is done, else the command itself.
+  // Whether a nested queue is walked at all; one it declines is passed
+  // over whole, as though it were not there.
+  using Shows = std::function<bool(Penrune::VectorQueue&)>;
+  VectorQueuePDFIterator(Penrune::VectorQueue* queue, int index, Shows shows = {}) : shows_(std::move(shows)) {
+    frames_.push_back({index, queue, nullptr});
+    settle();
+  }
+  // The command at the position: a new Push on entering a nested queue (a
+  // placed drawing is one, whose first command is its placement), a new
+  // Pop when a nested queue is done, else the command itself.
   Penrune::VectorCommandPtr operator*() override;
   Penrune::VectorCommandPtr operator*() const override;
   IVectorQueueIterator* operator++(int) override;
@@ -23,9 +31,14 @@ class VectorQueuePDFIterator : public Penrune::IVectorQueueIterator {
   struct Frame {
     int index;
     Penrune::VectorQueue* queue;
+    // A placed drawing's placement, at index -1.
+    Penrune::VectorCommandPtr prefix;
   };
   Penrune::VectorCommandPtr step(std::deque<Frame>& frames) const;
+  // Moves past the nested queues at the position that are not walked.
+  void settle();
   std::deque<Frame> frames_;
+  Shows shows_;
 };
 
 }  // namespace Folarium

@@ -5,6 +5,7 @@
 #include <cairo.h>
 #include <dlfcn.h>
 
+#include <cmath>
 #include <filesystem>
 #include <regex>
 
@@ -126,21 +127,42 @@ TEST(Publish, PageGridFollowsTheHundredthRule) {
 }
 
 TEST(Publish, FitToOnePageScalesAndCentres) {
+  ASSERT_TRUE(haveTool("pdftoppm"));
   kvn::test::ScratchFolder dir("fit");
-  PdfPageSettings s = letter(20, 5);
-  s.fitToOnePage = 1;
-  s.centerVertically = 1;
-  const std::string out = dir.file("fit.pdf");
-  ASSERT_EQ(publish(out, s, block(20, 5)), PDF_OK);
-  EXPECT_EQ(pageCount(out), 1);
-  // s = 0.375: 7.5 × 1.875, moved down by 4.0625: top at 0.5 + 4.0625 in.
-  const std::string f = readFile(out);
-  EXPECT_NE(f.find("36.000000 463.500000 m\n576.000000 463.500000 l\n576.000000 328.500000 l"), std::string::npos);
-  // A small chart is enlarged to the printable width.
-  PdfPageSettings small = letter(2, 1);
-  small.fitToOnePage = 1;
-  ASSERT_EQ(publish(out, small, block(2, 1)), PDF_OK);
-  EXPECT_NE(readFile(out).find("576.000000 756.000000 l\n576.000000 486.000000 l"), std::string::npos);
+  struct Case {
+    const char* name;
+    double w, h;
+    bool centre;
+    // Where the chart lies, in points from the page's top-left corner.
+    double left, top, right, bottom;
+  };
+  const Case cases[] = {
+      // s = 0.375: 7.5 × 1.875 inches, moved down by 4.0625 inches.
+      {"wide", 20, 5, true, 36, 328.5, 576, 463.5},
+      // A small chart is enlarged to the printable width (s = 3.75).
+      {"small", 2, 1, false, 36, 36, 576, 306},
+  };
+  for (const Case& c : cases) {
+    PdfPageSettings s = letter(c.w, c.h);
+    s.fitToOnePage = 1;
+    s.centerVertically = c.centre;
+    const std::string out = dir.file(std::string(c.name) + ".pdf");
+    ASSERT_EQ(publish(out, s, block(c.w, c.h)), PDF_OK);
+    EXPECT_EQ(pageCount(out), 1);
+    ASSERT_EQ(run("pdftoppm -r 72 -png -singlefile '" + out + "' '" + dir.file(c.name) + "'").status, 0);
+    Rendered r(dir.file(std::string(c.name) + ".png"));
+    ASSERT_TRUE(r.ok());
+    const std::uint32_t blue = 0x3366CC, white = 0xFFFFFF;
+    const int midX = int((c.left + c.right) / 2), midY = int((c.top + c.bottom) / 2);
+    EXPECT_EQ(r.at(midX, int(c.top) + 3), blue) << c.name;
+    EXPECT_EQ(r.at(midX, int(c.bottom) - 3), blue) << c.name;
+    EXPECT_EQ(r.at(int(c.left) + 3, midY), blue) << c.name;
+    EXPECT_EQ(r.at(int(c.right) - 3, midY), blue) << c.name;
+    if (c.top > 40) {
+      EXPECT_EQ(r.at(midX, int(c.top) - 3), white) << c.name;
+    }
+    EXPECT_EQ(r.at(midX, int(c.bottom) + 3), white) << c.name;
+  }
 }
 
 TEST(Publish, PageSizesOrientationAndPrintableArea) {
@@ -366,4 +388,20 @@ TEST(Publish, ClipsHoldFarDownTheChartAndOnEveryPage) {
   // 900.25 inches down lies on the 91st page, 0.25 inches from its top.
   EXPECT_NE(page(91).find("Far down"), std::string::npos) << page(91);
   EXPECT_EQ(page(90).find("Far down"), std::string::npos);
+  // Every page is written in its own numbers, however far down the chart
+  // it lies: the label's place on the 91st page is a place on that page.
+  ASSERT_TRUE(haveTool("qpdf"));
+  const std::string expanded = dir.file("far-qdf.pdf");
+  ASSERT_EQ(run("qpdf --qdf --object-streams=disable '" + out + "' '" + expanded + "'").status, 0);
+  const std::string text = readFile(expanded);
+  const std::size_t at = text.find("%% Contents for page 91");
+  ASSERT_NE(at, std::string::npos);
+  const std::string content = text.substr(at, text.find("endstream", at) - at);
+  static const std::regex placed("(-?[0-9.]+) (-?[0-9.]+) Td");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(content, m, placed)) << content;
+  EXPECT_GT(std::stod(m[1]), 36.0);
+  EXPECT_LT(std::stod(m[1]), 576.0);
+  EXPECT_GT(std::stod(m[2]), 700.0);
+  EXPECT_LT(std::stod(m[2]), 756.0);
 }

@@ -379,3 +379,44 @@ TEST(ReaderChecks, CharactersNoFaceHoldsAreDrawnAsTheCanvasDrawsThemAndKeptInThe
   ASSERT_FALSE(expected.empty());
   EXPECT_TRUE(rendersLike(q, expected, dir, "boxes"));
 }
+
+TEST(ReaderChecks, AChartFittedOntoAPageLooksLikeTheCanvasAtThatScale) {
+  // Fitting scales the page's content: shapes, pictures, tiles, gradients
+  // (whose patterns lie in the page's own space) and text alike.
+  ASSERT_TRUE(haveTool("pdftoppm"));
+  kvn::test::ScratchFolder dir("fitted");
+  for (const char* name : {"gradients", "fill-png", "clips", "text-fonts"}) {
+    const auto all = goldenQueues();
+    const auto g = std::find_if(all.begin(), all.end(), [&](const GoldenQueue& q) { return q.name() == name; });
+    ASSERT_NE(g, all.end()) << name;
+    auto q = loadGolden(*g);
+    const CTRect<double> b = q->bounds();
+    PdfPageSettings s = letter(b.right, b.bottom);
+    s.fitToOnePage = 1;
+    const double scale = std::min(7.5 / b.right, 10.0 / b.bottom);
+    const std::string pdf = dir.file(std::string(name) + ".pdf");
+    ASSERT_EQ(publish(pdf, s, q), PDF_OK) << name;
+    EXPECT_TRUE(passesQpdfCheck(pdf));
+    // The canvas's picture of the chart scaled as the page scales it.
+    auto scaled = std::make_shared<VectorQueue>(*q);
+    scaled->scale(scale, scale);
+    const std::string expected = canvasPicture(*scaled, dir, name);
+    ASSERT_FALSE(expected.empty()) << name;
+    const CRect px = Penrune::ConvertPix::InchToPix(scaled->bounds());
+    cairo_surface_t* e = cairo_image_surface_create_from_png(expected.c_str());
+    const int w = cairo_image_surface_get_width(e), h = cairo_image_surface_get_height(e);
+    cairo_surface_destroy(e);
+    const std::string rendered = dir.file(std::string(name) + ".rendered");
+    ASSERT_EQ(run("pdftoppm -r 96 -png -singlefile -x " + std::to_string(48 + px.left) + " -y " +
+                  std::to_string(48 + px.top) + " -W " + std::to_string(w) + " -H " + std::to_string(h) + " '" + pdf +
+                  "' '" + rendered + "'")
+                  .status,
+              0);
+    const auto actual = blocks(rendered + ".png", 4);
+    const auto wanted = blocks(expected, 4);
+    ASSERT_TRUE(actual && wanted);
+    const std::string wantedPng = dir.file(std::string(name) + ".blocks.png");
+    ASSERT_TRUE(Penrune::CGdiPlus::SaveImage(*wanted, wantedPng));
+    EXPECT_TRUE(kvn::test::MatchesGoldenImage(*actual, wantedPng, kRenderers)) << name;
+  }
+}

@@ -26,9 +26,9 @@ std::string prepared(const std::shared_ptr<VectorQueue>& page) {
   p.reset(page);
   p.run();
   std::string names;
-  for (int i = 0; i < p.result()->num_commands(); ++i) {
+  for (const auto& c : p.commands()) {
     if (!names.empty()) names += ' ';
-    names += p.result()->command(i)->commandNameAsStr();
+    names += c->commandNameAsStr();
   }
   return names;
 }
@@ -42,7 +42,8 @@ std::string contentOf(const std::shared_ptr<VectorQueue>& page) {
   t.setVersion("1.6");
   t.setPageGrid(1, 1);
   t.setPageSize(8.5, 11);
-  t.setQueue(p.result().get());
+  const auto prepared = p.result();
+  t.setQueue(prepared.get());
   t.selectPage(0, 0);
   t.translate();
   return std::string(t.document().currentContent().view());
@@ -180,8 +181,8 @@ TEST(Prepass, TheRasterOfATranslucentRadialGradientHoldsItsColours) {
   p.run();
   const kvn::gdi::Bitmap* colours = nullptr;
   const kvn::gdi::Bitmap* mask = nullptr;
-  for (int i = 0; i < p.result()->num_commands(); ++i) {
-    auto* c = p.result()->command(i).get();
+  for (const auto& command : p.commands()) {
+    auto* c = command.get();
     if (auto* m = dynamic_cast<AlphaMask*>(c)) mask = m->image();
     else if (auto* f = dynamic_cast<Penrune::ImageFill*>(c)) colours = f->image();
   }
