@@ -266,6 +266,30 @@ int PublishDrawingPdf(const ChartDrawing& drawing, const std::string& path) {
   return writer->publishPDF(path.c_str(), &settings, chart, header);
 }
 
+std::string PdfResultMessage(int status) {
+  switch (status) {
+    case PDF_OK:
+      return {};
+    case 1:
+      return "the PDF writer cannot be loaded: " + FolariumLibrary::LastError();
+    case PDF_NO_CHART:
+      return PublishResultMessage(kPublishNothing);
+    case PDF_BAD_PAGE_SIZE:
+      return "the page set-up names a paper the PDF writer does not know, or a custom size of nothing";
+    case PDF_NO_PRINTABLE_AREA:
+      return "the page set-up's margins leave no room on the page";
+    case PDF_BAD_CHART_SIZE:
+      return "the chart has no size to publish";
+    case PDF_TOO_MANY_PAGES:
+      return "the chart would need more than " + std::to_string(Folarium::kMaxPdfPages) +
+             " pages; fit it to one page or choose a larger paper";
+    case PDF_CANNOT_WRITE:
+      return "the PDF document could not be written";
+    default:
+      return "the PDF document could not be written (status " + std::to_string(status) + ")";
+  }
+}
+
 PublishKind PublishKindOf(const std::string& path) {
   if (IsPublishPictureExtension(path)) return PublishKind::Picture;
   const std::string ext = ExtensionOf(path);
@@ -293,17 +317,9 @@ bool PublishDrawing(const ChartDrawing& drawing, const std::string& path, const 
       }
       break;
     }
-    case PublishKind::Pdf: {
-      const int code = PublishDrawingPdf(drawing, path);
-      if (code == kPublishNothing) {
-        error = PublishResultMessage(code);
-      } else if (code == 1 && !FolariumLibrary::LastError().empty()) {
-        error = "the PDF writer cannot be loaded: " + FolariumLibrary::LastError();
-      } else if (code != 0) {
-        error = "the PDF document could not be written (status " + std::to_string(code) + ")";
-      }
+    case PublishKind::Pdf:
+      error = PdfResultMessage(PublishDrawingPdf(drawing, path));
       break;
-    }
     case PublishKind::None:
       error = "unknown publishing format; use .png, .jpg, .bmp, .gif, .tif, .html or .pdf";
       break;

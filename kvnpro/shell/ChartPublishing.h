@@ -75,11 +75,15 @@ bool IsPublishPictureExtension(const std::string& path);
 // Pagefern's result code (1 published).
 int PublishDrawingHtml(const ChartDrawing& drawing, const std::string& path, const std::string& title);
 
-// Writes the drawing as a PDF document of one page the size of the chart,
+// Writes the drawing as a PDF document on one page the size of the chart
+// (pages of the largest size readers take when the chart is larger),
 // without margins, through the PDF writer loaded from the program's
 // folder. 0 on success; otherwise the writer's status, or 1 when the
 // writer cannot be loaded.
 int PublishDrawingPdf(const ChartDrawing& drawing, const std::string& path);
+
+// What a status of the PDF writer's publishPDF means, in one line.
+std::string PdfResultMessage(int status);
 
 // The kinds of file a chart can be published as, by the path's extension.
 enum class PublishKind { None, Picture, Html, Pdf };
