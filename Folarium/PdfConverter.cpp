@@ -4,11 +4,12 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "Folarium/PdfPageSettings.h"
 #include "platform/win/FileBeside.h"
 
 namespace Folarium {
 
-PdfConverter::PdfConverter() { translator_.setVersion("1.6"); }
+PdfConverter::PdfConverter() : maxContent_(kMaxPdfBytes) { translator_.setVersion("1.6"); }
 
 int PdfConverter::setupPages(const Penrune::PageGrid& grid, float width, float height, float left, float bottom,
                              float right, float top) {
@@ -37,6 +38,7 @@ int PdfConverter::setupPages(const Penrune::PageGrid& grid, float width, float h
 
 int PdfConverter::writeStream(std::ostream& out) {
   const std::size_t cols = grid_.empty() ? 0 : grid_[0].size();
+  std::size_t content = 0;
   for (std::size_t r = 0; r < grid_.size(); ++r) {
     // Rows of a grid all have the first row's width; a shorter row leaves
     // its last pages empty.
@@ -65,6 +67,11 @@ int PdfConverter::writeStream(std::ostream& out) {
       } catch (const std::exception& e) {
         lastError_ = e.what();
         return translating ? 5 : 7;
+      }
+      content += translator_.document().currentContent().length();
+      if (content > maxContent_) {
+        lastError_ = "the pages hold more content than a document may";
+        return 8;
       }
     }
   }

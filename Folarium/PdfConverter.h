@@ -24,11 +24,14 @@ class PdfConverter {
   // 0, or 1 when the document could not be written, 2 when a page had no
   // queue, 3 when a page could not be selected, 4 when a command could not
   // be translated, 5 for another error while translating, 6 when the file
-  // could not be opened and 7 when preparing a page failed.
+  // could not be opened, 7 when preparing a page failed and 8 when the
+  // pages hold more than kMaxPdfBytes of content.
   int writeFile(const char* path);
   // The same into a stream (the caller keeps the file).
   int writeStream(std::ostream& out);
   const std::string& lastError() const { return lastError_; }
+  // The most page content the document may hold (kMaxPdfBytes).
+  void setMaxContent(std::size_t bytes) { maxContent_ = bytes; }
 
  private:
   PdfQueuePrepass prepass_;
@@ -36,6 +39,7 @@ class PdfConverter {
   Penrune::PageGrid grid_;
   std::optional<CTRect<double>> contentClip_;
   std::string lastError_;
+  std::size_t maxContent_;
 };
 
 }  // namespace Folarium

@@ -1,6 +1,7 @@
 #pragma once
 // The page set-up record the main program and the PDF writer exchange, the
 // paper sizes, and the writer's exported entry points. Lengths are inches.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -47,6 +48,7 @@ enum PdfResult : int {
   PDF_TOO_MANY_PAGES = -6,       // more pages than kMaxPdfPages
   PDF_CANNOT_WRITE = -7,         // the file could not be created or replaced
   PDF_INTERNAL_ERROR = -8,       // an unexpected failure
+  PDF_TOO_LARGE = -9,            // the document would be larger than kMaxPdfBytes
   PDF_SETUP_FAILED = -10,        // -10 − the converter's set-up code
   PDF_CONVERSION_FAILED = -20,   // -20 − the converter's write code
 };
@@ -76,6 +78,10 @@ int applyPdfPageSettings(PdfPageSettings* record, const PdfPageSettings* edited)
 namespace Folarium {
 
 constexpr long kMaxPdfPages = 10000;
+// The most page content a document holds (1 GiB): the pages are held in
+// memory until the file is written, and a chart whose every page is
+// crossed by thousands of long lines would otherwise take all of it.
+constexpr std::size_t kMaxPdfBytes = std::size_t(1) << 30;
 // The largest side of a page, 14,400 points: PDF readers that follow
 // ISO 32000 take no larger page. A page set-up with a larger page (a
 // custom size, one page the size of a tall chart) gets pages of this size.

@@ -137,7 +137,7 @@ int publish(const char* path, PdfPageSettings* settings, std::shared_ptr<VectorQ
   converter.setContentClip(CTRect<double>(settings->leftMargin, settings->topMargin, settings->leftMargin + W,
                                           settings->topMargin + H));
   std::ostringstream bytes;
-  if (const int rc = converter.writeStream(bytes)) return PDF_CONVERSION_FAILED - rc;
+  if (const int rc = converter.writeStream(bytes)) return rc == 8 ? PDF_TOO_LARGE : PDF_CONVERSION_FAILED - rc;
 
   // Beside the target first; the target is replaced only by a whole file,
   // and a link planted at the path is replaced, never written through.

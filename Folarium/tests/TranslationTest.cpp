@@ -323,6 +323,31 @@ TEST(Converter, ResultCodes) {
   EXPECT_NO_THROW(t.selectState(std::make_shared<Penrune::Fill>().get()));
 }
 
+TEST(Converter, PagesThatHoldMoreThanADocumentMayAreRefused) {
+  // Four pages of about 1,400 bytes of content each.
+  Penrune::PageGrid grid(2);
+  for (auto& row : grid)
+    for (int c = 0; c < 2; ++c) {
+      auto q = std::make_shared<VectorQueue>();
+      for (int i = 0; i < 50; ++i) {
+        q->insert(std::make_shared<Penrune::MoveTo>(i * 0.1, 1), -1);
+        q->insert(std::make_shared<Penrune::LineTo>(i * 0.1, 2), -1);
+        q->insert(std::make_shared<Penrune::Stroke>(), -1);
+        q->insert(std::make_shared<Penrune::ClearPath>(), -1);
+      }
+      row.push_back(q);
+    }
+  for (const auto& [limit, expected] : {std::pair{std::size_t(100000), 0}, std::pair{std::size_t(3000), 8}}) {
+    PdfConverter conv;
+    conv.setMaxContent(limit);
+    ASSERT_EQ(conv.setupPages(grid, 8.5f, 11, 0, 0, 0, 0), 0);
+    std::ostringstream out;
+    EXPECT_EQ(conv.writeStream(out), expected) << limit;
+    // Refused before anything is written.
+    EXPECT_EQ(out.str().empty(), expected != 0) << limit;
+  }
+}
+
 TEST(Converter, PagesAreTranslatedRowByRow) {
   Penrune::PageGrid grid(2);
   for (int r = 0; r < 2; ++r)

@@ -108,8 +108,13 @@ PdfChartLayout::~PdfChartLayout() {
 
 std::shared_ptr<Penrune::VectorQueue> PdfChartLayout::LayOut(const PdfPageSettings& s, CTSize<double>& size) {
   cKVNobjectDisableJournal quiet;
-  m_changed = true;
   const bool pages = !s.fitToOnePage;
+  if (!pages && !m_engine.GetPageGridlines()) {
+    // Laid out for one page is laid out as it is shown: nothing to change.
+    size = m_engine.GetSize();
+    return RenderChartForOutput(m_engine);
+  }
+  m_changed = true;
   if (pages) {
     if (auto* flags = dynamic_cast<CGFlagChart*>(&m_engine); flags && IsVertical(m_engine))
       flags->ResetEventsAutoArrange();

@@ -47,7 +47,8 @@ class PdfChartLayout {
   PdfChartLayout(const PdfChartLayout&) = delete;
   PdfChartLayout& operator=(const PdfChartLayout&) = delete;
 
-  // Fitted onto one page: the chart's own layout without page ends. Else
+  // Fitted onto one page: the chart's own layout without page ends (the
+  // layout it has, unless it is shown with page ends). Else
   // the record's page is the chart's, a vertical chart's flags are all
   // arranged anew, and the layout is cut at the page ends. The chart's
   // drawing (high-quality shadows) and its size in inches, or null.

@@ -298,6 +298,9 @@ std::string PdfResultMessage(int status) {
              " pages; fit it to one page or choose a larger paper";
     case PDF_CANNOT_WRITE:
       return "the PDF document could not be written";
+    case PDF_TOO_LARGE:
+      return "the PDF document would be larger than " + std::to_string(Folarium::kMaxPdfBytes >> 20) +
+             " MB; fit the chart to one page or choose a larger paper";
     default:
       return "the PDF document could not be written (status " + std::to_string(status) + ")";
   }
