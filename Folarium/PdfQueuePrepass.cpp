@@ -1,5 +1,6 @@
 #include "Folarium/PdfQueuePrepass.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Folarium/PDFQueueStates.h"
@@ -177,6 +178,8 @@ void PdfQueuePrepass::place(const std::shared_ptr<const PageTransform>& t) {
 bool PdfQueuePrepass::shows(VectorQueue& q) {
   nextLevelAllShown_ = false;
   const std::optional<CTRect<double>>& shown = records_.back().shown;
+  // An empty queue draws nothing anywhere.
+  if (shown && q.num_commands() == 0) return false;
   if (!shown || records_.back().allShown) return true;
   const CTRect<double> b = q.bounds();
   // Bounds that were never worked out (all zero) may hold anything.
@@ -189,6 +192,79 @@ bool PdfQueuePrepass::shows(VectorQueue& q) {
     return false;
   nextLevelAllShown_ = b.left >= shown->left && b.right <= shown->right && b.top >= shown->top && b.bottom <= shown->bottom;
   return true;
+}
+
+namespace {
+
+// Queues of fewer commands are looked at command by command.
+constexpr int kIndexedCommands = 256;
+// The bands of an index, and the most of them a queue may span before it
+// is visited on every page instead.
+constexpr int kIndexBands = 1024;
+constexpr int kIndexSpan = 32;
+
+bool knownBounds(const CTRect<double>& b) {
+  return !(b.left == 0 && b.top == 0 && b.right == 0 && b.bottom == 0) && std::isfinite(b.top) &&
+         std::isfinite(b.bottom) && b.bottom >= b.top;
+}
+
+}  // namespace
+
+const std::vector<int>* PdfQueuePrepass::visits(const VectorCommandPtr& c) {
+  auto* q = c ? c->asQueue() : nullptr;
+  const AttributeRecord& level = records_.back();
+  if (!q || q->num_commands() < kIndexedCommands || !level.shown || level.allShown || nextLevelAllShown_)
+    return nullptr;
+  ChildIndex& index = childIndex_[q];
+  if (index.count != q->num_commands() || index.queue.lock() != c) {
+    // Made once per queue: the bands of the nested queues' extents.
+    index = ChildIndex{};
+    index.queue = c;
+    index.count = q->num_commands();
+    double top = HUGE_VAL, bottom = -HUGE_VAL;
+    std::vector<CTRect<double>> bounds(std::size_t(index.count));
+    for (int i = 0; i < index.count; ++i) {
+      VectorQueue* nested = q->command(i) ? q->command(i)->asQueue() : nullptr;
+      bounds[std::size_t(i)] = nested ? nested->bounds() : CTRect<double>(0, 0, 0, 0);
+      if (nested && knownBounds(bounds[std::size_t(i)])) {
+        top = std::min(top, bounds[std::size_t(i)].top);
+        bottom = std::max(bottom, bounds[std::size_t(i)].bottom);
+      }
+    }
+    index.top = top;
+    index.band = bottom > top ? (bottom - top) / kIndexBands : 0;
+    index.bands.resize(index.band > 0 ? kIndexBands : 0);
+    for (int i = 0; i < index.count; ++i) {
+      const CTRect<double>& b = bounds[std::size_t(i)];
+      const VectorQueue* nested = q->command(i) ? q->command(i)->asQueue() : nullptr;
+      if (nested && nested->num_commands() == 0) continue;  // draws nothing on any page
+      if (!(index.band > 0) || !knownBounds(b)) {
+        index.always.push_back(i);
+        continue;
+      }
+      const int first = std::clamp(int((b.top - top) / index.band), 0, kIndexBands - 1);
+      const int last = std::clamp(int((b.bottom - top) / index.band), 0, kIndexBands - 1);
+      if (last - first > kIndexSpan) {
+        index.always.push_back(i);
+        continue;
+      }
+      for (int k = first; k <= last; ++k) index.bands[std::size_t(k)].push_back(i);
+    }
+  }
+  if (index.bands.empty()) return nullptr;
+  const CTRect<double>& shown = *level.shown;
+  const double scale = level.placement ? level.placement->scale() : 1.0;
+  const double margin = 4.0 / 96.0 / scale + index.band;
+  const double from = (shown.top - margin - index.top) / index.band, to = (shown.bottom + margin - index.top) / index.band;
+  index.visit = index.always;
+  if (to >= 0 && from < kIndexBands) {
+    const int first = std::max(0, int(from)), last = std::min(kIndexBands - 1, int(to));
+    for (int k = first; k <= last; ++k)
+      index.visit.insert(index.visit.end(), index.bands[std::size_t(k)].begin(), index.bands[std::size_t(k)].end());
+  }
+  std::sort(index.visit.begin(), index.visit.end());
+  index.visit.erase(std::unique(index.visit.begin(), index.visit.end()), index.visit.end());
+  return &index.visit;
 }
 
 PDFQueueState& PdfQueuePrepass::select(const VectorCommand& c) {
@@ -235,7 +311,9 @@ PDFQueueState& PdfQueuePrepass::select(const VectorCommand& c) {
 
 void PdfQueuePrepass::run() {
   records_.front().shown = limit_;
-  VectorQueuePDFIterator it(input_.get(), 0, [this](VectorQueue& q) { return shows(q); });
+  VectorQueuePDFIterator it(
+      input_.get(), 0, [this](VectorQueue& q) { return shows(q); },
+      [this](const VectorCommandPtr& q) { return visits(q); });
   const VectorQueuePDFIterator end(input_.get(), input_->num_commands());
   emit(PushCommand());
   if (limit_) {

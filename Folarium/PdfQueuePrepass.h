@@ -103,6 +103,11 @@ class PdfQueuePrepass {
   // Whether a nested queue can show anything: a queue wholly outside the
   // shown part is passed over, as the canvas passes it over.
   bool shows(Penrune::VectorQueue& q);
+  // For a nested queue of many commands, the positions of those that may
+  // show in the shown part, found through an index of where its nested
+  // queues lie (made once, kept for every page of the chart); null when
+  // every position is to be looked at.
+  const std::vector<int>* visits(const Penrune::VectorCommandPtr& queue);
   const Penrune::VectorCommandPtr& lastColour() const { return lastColour_; }
   const Penrune::VectorCommandPtr& previousColour() const { return previousColour_; }
   PDFClipState& clipState() { return *clip_; }
@@ -133,6 +138,19 @@ class PdfQueuePrepass {
   // Whether the nested queue that shows() last let through lies wholly
   // inside the shown part: its level then shows everything it holds.
   bool nextLevelAllShown_ = false;
+  // Where the nested queues of a queue lie, in bands from the top of them
+  // all down: each band lists the positions of the queues that reach into
+  // it; positions of other commands, of queues without bounds and of queues
+  // taller than a few bands are listed apart, to be visited on every page.
+  struct ChildIndex {
+    std::weak_ptr<Penrune::VectorCommand> queue;
+    int count = 0;
+    double top = 0, band = 0;
+    std::vector<std::vector<int>> bands;
+    std::vector<int> always;
+    std::vector<int> visit;  // the last answer
+  };
+  std::unordered_map<const Penrune::VectorQueue*, ChildIndex> childIndex_;
   PDFClipState* clip_ = nullptr;
 };
 

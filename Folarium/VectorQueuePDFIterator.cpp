@@ -11,13 +11,13 @@ Penrune::VectorCommandPtr VectorQueuePDFIterator::step(std::deque<Frame>& frames
     const Penrune::VectorCommandPtr& c = top.queue->command(top.index);
     if (!c) return c;
     if (Penrune::VectorQueue* nested = c->asQueue()) {
-      frames.push_back({-1, nested, nullptr});
+      frames.push_back({-1, nested, nullptr, visits_ ? visits_(c) : nullptr, 0});
       return PushCommand();
     }
     if (typeid(*c) == typeid(PlacedDrawing)) {
       const auto& placed = static_cast<const PlacedDrawing&>(*c);
       if (!placed.drawing()) return nullptr;  // nothing placed
-      frames.push_back({-2, placed.drawing().get(), placed.placement()});
+      frames.push_back({-2, placed.drawing().get(), placed.placement(), nullptr, 0});
       return PushCommand();
     }
     return c;
@@ -32,6 +32,16 @@ Penrune::VectorCommandPtr VectorQueuePDFIterator::operator*() const {
   return step(const_cast<std::deque<Frame>&>(frames_));
 }
 
+void VectorQueuePDFIterator::advance(Frame& f) {
+  // A placed drawing's frame starts before its placement.
+  if (f.index < -1 || !f.visit) {
+    ++f.index;
+    return;
+  }
+  f.index = f.next < f.visit->size() ? (*f.visit)[f.next] : f.queue->num_commands();
+  ++f.next;
+}
+
 void VectorQueuePDFIterator::settle() {
   if (!shows_) return;
   Frame& top = frames_.back();
@@ -39,12 +49,12 @@ void VectorQueuePDFIterator::settle() {
     const Penrune::VectorCommandPtr& c = top.queue->command(top.index);
     Penrune::VectorQueue* nested = c ? c->asQueue() : nullptr;
     if (!nested || shows_(*nested)) return;
-    ++top.index;
+    advance(top);
   }
 }
 
 VectorQueuePDFIterator& VectorQueuePDFIterator::operator++() {
-  ++frames_.back().index;
+  advance(frames_.back());
   settle();
   return *this;
 }

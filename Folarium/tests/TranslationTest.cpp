@@ -1,6 +1,9 @@
 // The page pre-pass and the translation of commands into content text.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
 #include "Folarium/PdfConverter.h"
 #include "Folarium/PdfQueuePrepass.h"
 #include "Folarium/PdfTranslator.h"
@@ -388,4 +391,53 @@ TEST(Translation, ATiledFillWithoutItsPicturePaintsNothing) {
                                       "TiledImageFill left 0 top 0 right 0.5 bottom 0.25 width 0 height 0 bicubic false "
                                       "maintain_aspect false tile_vertically true tile_horizontally true \nFill \n");
   EXPECT_EQ(count(after, "f*\n"), 1u) << after;
+}
+
+TEST(Prepass, QueuesOutsideThePageArePassedOverInTheirOrder) {
+  // 1,000 rows of 0.1 inch, each its own nested queue (a number of them
+  // the pre-pass looks up through its index of where they lie), and a few
+  // loose commands among them that every page keeps.
+  auto rows = std::make_shared<VectorQueue>();
+  for (int i = 0; i < 1000; ++i) {
+    if (i % 250 == 0) rows->insert(std::make_shared<Penrune::SetLineWidth>(i / 72.0 + 1 / 72.0), -1);
+    auto row = std::make_shared<VectorQueue>();
+    row->insert(std::make_shared<Penrune::SetRGB>(i / 1000.0, 0, 0), -1);
+    row->insert(std::make_shared<Penrune::MoveTo>(0, i * 0.1), -1);
+    row->insert(std::make_shared<Penrune::LineTo>(1, i * 0.1 + 0.1), -1);
+    row->insert(std::make_shared<Penrune::Stroke>(), -1);
+    rows->insert(row, -1);
+  }
+  auto page = std::make_shared<VectorQueue>();
+  page->insert(rows, -1);
+  struct Case {
+    std::optional<CTRect<double>> limit;
+    int first, last;  // the rows written
+  };
+  const Case cases[] = {
+      {std::nullopt, 0, 999},
+      {CTRect<double>(0, 50.05, 8.5, 51.05), 500, 510},
+      {CTRect<double>(0, -5, 8.5, 0.25), 0, 2},
+      {CTRect<double>(2, 0, 8.5, 100), -1, -1},  // beside all rows: they are passed over whole
+  };
+  for (const Case& c : cases) {
+    PdfQueuePrepass p;
+    p.reset(page);
+    p.setPageLimit(c.limit);
+    p.run();
+    std::vector<int> written;
+    int widths = 0;
+    for (const auto& command : p.commands()) {
+      if (auto* rgb = dynamic_cast<Penrune::SetRGB*>(command.get())) written.push_back(int(std::lround(rgb->getRed() * 1000)));
+      if (dynamic_cast<Penrune::SetLineWidth*>(command.get())) ++widths;
+    }
+    // The loose commands are kept on every page the rows reach.
+    EXPECT_EQ(widths, c.first >= 0 ? 4 : 0);
+    std::vector<int> expected;
+    for (int i = c.first; c.first >= 0 && i <= c.last; ++i) expected.push_back(i);
+    // A row a few pixels beyond the page's edge is kept for its edge, no
+    // other; all in their order.
+    if (!written.empty() && written.front() == c.first - 1) written.erase(written.begin());
+    if (!written.empty() && written.back() == c.last + 1) written.pop_back();
+    EXPECT_EQ(written, expected);
+  }
 }
