@@ -39,10 +39,16 @@ int PdfConverter::setupPages(const Penrune::PageGrid& grid, float width, float h
 int PdfConverter::writeStream(std::ostream& out) {
   const std::size_t cols = grid_.empty() ? 0 : grid_[0].size();
   std::size_t content = 0;
+  const double pages = double(std::max<std::size_t>(grid_.size() * cols, 1));
+  std::size_t done = 0;
   for (std::size_t r = 0; r < grid_.size(); ++r) {
     // Rows of a grid all have the first row's width; a shorter row leaves
     // its last pages empty.
     for (std::size_t c = 0; c < std::min(cols, grid_[r].size()); ++c) {
+      if (progress_.Report(double(done++) / pages)) {
+        lastError_ = "cancelled";
+        return 8;
+      }
       try {
         translator_.selectPage(int(r), int(c));
       } catch (const std::exception& e) {
@@ -71,7 +77,7 @@ int PdfConverter::writeStream(std::ostream& out) {
       content += translator_.document().currentContent().length();
       if (content > maxContent_) {
         lastError_ = "the pages hold more content than a document may";
-        return 8;
+        return 9;
       }
     }
   }

@@ -1,9 +1,12 @@
 // Publishing the document's working chart: the engine lays the chart out
 // and draws it into one vector queue, from which every format is made.
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "Penrune/ConvertPix.h"
 #include "Penrune/VectorQueue.h"
+#include "kvnlib/base/ModelLock.h"
 #include "kvnlib/charts/CReportEngine.h"
 #include "kvnlib/model/CChartStack.h"
 #include "kvnpro/shell/AppFolders.h"
@@ -26,6 +29,37 @@ std::string PageTitle(CReportEngine& engine, const std::string& chartName) {
   return title;
 }
 
+// Lays stored chart n out and takes its drawing and title for publishing
+// to path; false with the reason in error.
+bool TakeChartDrawing(CVelmarDoc& doc, int n, const std::string& path, ChartDrawing& drawing, std::string& title,
+                      std::string& error) {
+  CReportEngine* engine = doc.LayOutChart(n);
+  if (engine == nullptr) {
+    error = CVelmarDoc::kKindNotLaidOut;
+    return false;
+  }
+  const PublishKind kind = PublishKindOf(path);
+  // A picture too big to paint is known from the layout: no drawing is made.
+  if (kind == PublishKind::Picture && IsTooBigForPicture(engine->bounds(), 1.0)) {
+    error = PublishResultMessage(kPublishTooBig);
+    return false;
+  }
+  drawing.queue = engine->asVector();
+  MarkPhase("drawing");
+  if (!drawing.queue) {
+    error = "the chart has nothing to draw";
+    return false;
+  }
+  drawing.bounds = engine->bounds();
+  if (!(drawing.bounds.right > drawing.bounds.left && drawing.bounds.bottom > drawing.bounds.top))
+    drawing.bounds = drawing.queue->bounds();
+  const CChartStack& charts = doc.Events().Charts();
+  std::string name = charts[n].GetName();
+  if (name.empty()) name = doc.GetTitle();
+  title = PageTitle(*engine, name);
+  return true;
+}
+
 }  // namespace
 
 bool CVelmarDoc::GetWorkingChartDrawing(ChartDrawing& drawing) {
@@ -45,107 +79,127 @@ CReportEngine* CVelmarDoc::LayOutWorkingChart() { return LayOutChart(0); }
 bool CVelmarDoc::PublishWorkingChart(const std::string& path, std::string& error) { return PublishChart(0, path, error); }
 
 bool CVelmarDoc::PublishChart(int n, const std::string& path, std::string& error) {
-  const PublishKind kind = PublishKindOf(path);
-  if (kind == PublishKind::Pdf) return PublishPdf(n, path, false, error) == 0;
-  CReportEngine* engine = LayOutChart(n);
-  if (engine == nullptr) {
-    error = kKindNotLaidOut;
-    return false;
-  }
-  // A picture too big to paint is known from the layout: no drawing is made.
-  if (kind == PublishKind::Picture && IsTooBigForPicture(engine->bounds(), 1.0)) {
-    error = PublishResultMessage(kPublishTooBig);
-    return false;
-  }
+  if (PublishKindOf(path) == PublishKind::Pdf) return PublishPdf(n, path, false, error) == 0;
   ChartDrawing drawing;
-  drawing.queue = engine->asVector();
-  MarkPhase("drawing");
-  if (!drawing.queue) {
-    error = "the chart has nothing to draw";
-    return false;
-  }
-  drawing.bounds = engine->bounds();
-  if (!(drawing.bounds.right > drawing.bounds.left && drawing.bounds.bottom > drawing.bounds.top))
-    drawing.bounds = drawing.queue->bounds();
-  const CChartStack& charts = Events().Charts();
-  return PublishDrawing(drawing, path, PageTitle(*engine, charts[n].GetName()), error);
+  std::string title;
+  if (!TakeChartDrawing(*this, n, path, drawing, title, error)) return false;
+  return PublishDrawing(drawing, path, title, error);
 }
 
-int CVelmarDoc::PublishPdf(int n, const std::string& path, bool silent, std::string& error, const PdfSetup& setup) {
+int CVelmarDoc::PublishPdf(int n, const std::string& path, bool silent, std::string& error, const PdfSetup& setup,
+                           WorkProgress progress) {
   error.clear();
-  CReportEngine* engine = LayOutChart(n);
-  if (engine == nullptr) {
-    error = kKindNotLaidOut;
-    return 1;
-  }
   FolariumLibrary* writer = FolariumLibrary::Get();
   if (writer == nullptr) {
     error = "the PDF writer cannot be loaded: " + FolariumLibrary::LastError();
     return 1;
   }
-  PdfPageSettings& settings = m_pdfSettings;
-  settings.remeasure = &RemeasureChartForPdf;
-  settings.remeasureContext = engine;
-  CommitWorkingChart();
-
-  const CTRect<double> bounds = engine->bounds();
-  if (silent) {
-    // One custom page of the chart's own size, without margins.
-    settings = PdfPageSettings{};
-    settings.paperId = std::int32_t(paper_def::kCustom);
-    settings.customPaper = settings.inches = 1;
-    settings.customWidth = settings.chartWidth = bounds.Width();
-    settings.customHeight = settings.chartHeight = bounds.Height();
-  } else {
-    CAppOptions prefs;
-    const std::string ini = GetSettingsIniPath();
-    prefs.ReadAll(ini);
-    FillPdfSettingsFromChart(*engine, prefs, settings);
-    settings.remeasure = &RemeasureChartForPdf;
-    settings.remeasureContext = engine;
-    if (setup) {
-      const int answer = setup(settings);
-      CAppOptions::WritePrintInches(ini, settings.inches != 0);
-      CAppOptions::WritePrintCenterOutput(ini, settings.centerHorizontally || settings.centerVertically);
-      CAppOptions::WritePrintFitOnePage(ini, settings.fitToOnePage != 0);
-      if (answer != 0) return answer;
+  std::shared_ptr<Penrune::VectorQueue> chart;
+  PdfPageSettings settings{};
+  {
+    // Laying out reads and changes the model; what is written afterwards is
+    // a drawing of the worker's own, so the document may be edited and laid
+    // out again while the pages are written.
+    ModelLockGuard model;
+    CReportEngine* engine = LayOutChart(n);
+    if (engine == nullptr) {
+      error = kKindNotLaidOut;
+      return 1;
+    }
+    PdfPageSettings& record = m_pdfSettings;
+    record.remeasure = &RemeasureChartForPdf;
+    record.remeasureContext = engine;
+    CommitWorkingChart();
+    const CTRect<double> bounds = engine->bounds();
+    if (silent) {
+      // One custom page of the chart's own size, without margins.
+      record = PdfPageSettings{};
+      record.paperId = std::int32_t(paper_def::kCustom);
+      record.customPaper = record.inches = 1;
+      record.customWidth = record.chartWidth = bounds.Width();
+      record.customHeight = record.chartHeight = bounds.Height();
+    } else {
+      CAppOptions prefs;
+      const std::string ini = GetSettingsIniPath();
+      prefs.ReadAll(ini);
+      FillPdfSettingsFromChart(*engine, prefs, record);
+      record.remeasure = &RemeasureChartForPdf;
+      record.remeasureContext = engine;
+      if (setup) {
+        const int answer = setup(record);
+        CAppOptions::WritePrintInches(ini, record.inches != 0);
+        CAppOptions::WritePrintCenterOutput(ini, record.centerHorizontally || record.centerVertically);
+        CAppOptions::WritePrintFitOnePage(ini, record.fitToOnePage != 0);
+        if (answer != 0) {
+          record.remeasure = nullptr;
+          record.remeasureContext = nullptr;
+          return answer;
+        }
+      }
+    }
+    CTSize<double> size(bounds.Width(), bounds.Height());
+    if (LaysOutForPages(*engine)) {
+      double width = 0, height = 0;
+      writer->getPageWidthAndHeight(&record, &width, &height);
+      double printable = height - record.topMargin - record.bottomMargin;
+      if (engine->GetID() == KvnTypes::KVN_RT_CHRONOLOGY) printable -= Penrune::ConvertPix::PointToInch(12);
+      SetPdfCentring(record, printable);
+      // Laid out anew for the pages, and put back as it was at once.
+      PdfChartLayout pages(*engine);
+      chart = pages.LayOut(record, size);
+      if (chart) chart = std::make_shared<Penrune::VectorQueue>(*chart);
+    } else {
+      // A document made to be printed gets the high-quality shadows.
+      chart = RenderChartForOutput(*engine);
+    }
+    MarkPhase("drawing");
+    record.pageNumbers = engine->GetID() == KvnTypes::KVN_RT_CHRONOLOGY ? 1 : 0;
+    record.chartWidth = size.cx;
+    record.chartHeight = size.cy;
+    // The callback's context lives no longer than this call.
+    record.remeasure = nullptr;
+    record.remeasureContext = nullptr;
+    settings = record;
+    LoadWorkingChart();
+    if (!chart) {
+      error = "the chart has nothing to draw";
+      return 1;
     }
   }
-
-  std::shared_ptr<Penrune::VectorQueue> chart;
-  CTSize<double> size(bounds.Width(), bounds.Height());
-  std::optional<PdfChartLayout> pages;
-  if (LaysOutForPages(*engine)) {
-    double width = 0, height = 0;
-    writer->getPageWidthAndHeight(&settings, &width, &height);
-    double printable = height - settings.topMargin - settings.bottomMargin;
-    if (engine->GetID() == KvnTypes::KVN_RT_CHRONOLOGY) printable -= Penrune::ConvertPix::PointToInch(12);
-    SetPdfCentring(settings, printable);
-    // Laid out anew for the pages, and put back when published.
-    pages.emplace(*engine);
-    chart = pages->LayOut(settings, size);
-  } else {
-    // A document made to be printed gets the high-quality shadows.
-    chart = RenderChartForOutput(*engine);
+  if (progress.Report(0.05)) {
+    error = PublishResultMessage(kPublishCancelled);
+    return PDF_CANCELLED;
   }
-  MarkPhase("drawing");
-  if (!chart) {
-    error = "the chart has nothing to draw";
-    return 1;
-  }
-  settings.pageNumbers = engine->GetID() == KvnTypes::KVN_RT_CHRONOLOGY ? 1 : 0;
-  settings.chartWidth = size.cx;
-  settings.chartHeight = size.cy;
   std::shared_ptr<Penrune::VectorQueue> header = std::make_shared<Penrune::VectorQueue>();
-  const int status = writer->publishPDF(path.c_str(), &settings, chart, header);
+  const WorkProgress writing = progress.Part(0.05, 1);
+  errno = 0;
+  const int status = writer->publishPDFWithProgress
+                         ? writer->publishPDFWithProgress(path.c_str(), &settings, chart, header, &writing)
+                         : writer->publishPDF(path.c_str(), &settings, chart, header);
   MarkPhase("writing");
-  // The callback's context lives no longer than this call.
-  settings.remeasure = nullptr;
-  settings.remeasureContext = nullptr;
-  pages.reset();
-  LoadWorkingChart();
-  if (status != 0) error = PdfResultMessage(status);
+  std::string failure;
+  if (status == PDF_CANNOT_WRITE && errno != 0) failure = errno == EISDIR ? "a folder of that name is in the way" : std::strerror(errno);
+  if (status != 0) error = PdfResultMessage(status, path, failure);
   return status;
+}
+
+bool CVelmarDoc::PublishChart(int n, const std::string& path, std::string& error, WorkProgress progress) {
+  if (PublishKindOf(path) == PublishKind::Pdf) return PublishPdf(n, path, false, error, {}, progress) == 0;
+  ChartDrawing drawing;
+  std::string title;
+  {
+    // Laying out reads and changes the model; the drawing painted
+    // afterwards is a copy of the worker's own, so the document may be
+    // edited and laid out again while it is painted and written.
+    ModelLockGuard model;
+    if (!TakeChartDrawing(*this, n, path, drawing, title, error)) return false;
+    drawing.queue = std::make_shared<Penrune::VectorQueue>(*drawing.queue);
+  }
+  if (progress.Report(0.05)) {
+    error = PublishResultMessage(kPublishCancelled);
+    return false;
+  }
+  return PublishDrawing(drawing, path, title, error, progress.Part(0.05, 1));
 }
 
 }  // namespace kvn::shell
