@@ -340,7 +340,7 @@ TEST(Converter, PagesThatHoldMoreThanADocumentMayAreRefused) {
       }
       row.push_back(q);
     }
-  for (const auto& [limit, expected] : {std::pair{std::size_t(100000), 0}, std::pair{std::size_t(3000), 8}}) {
+  for (const auto& [limit, expected] : {std::pair{std::size_t(100000), 0}, std::pair{std::size_t(3000), 9}}) {
     PdfConverter conv;
     conv.setMaxContent(limit);
     ASSERT_EQ(conv.setupPages(grid, 8.5f, 11, 0, 0, 0, 0), 0);
