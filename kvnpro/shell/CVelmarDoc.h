@@ -9,10 +9,12 @@
 //
 // No window is needed: the windows drive this class and listen to it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Folarium/PdfPageSettings.h"
 #include "kvnlib/datafile/DocumentFileParts.h"
 #include "kvnlib/base/ListenerList.h"
 #include "kvnlib/foundation/WorkProgress.h"
@@ -250,6 +252,21 @@ class CVelmarDoc {
   // batch run that publishes one chart need not copy it into the working
   // slot first (0 is the working chart itself).
   bool PublishChart(int n, const std::string& path, std::string& error);
+  // Publishes chart n (0: the working chart) as a PDF document on the
+  // document's page settings (filled from the chart's page and the
+  // preferences; silent: one page the chart's size without margins, as for
+  // e-mail and printing), a vertical chart or chronology laid out for those
+  // pages and put back as it was. setup, when given, edits the settings
+  // first (the set-up dialog): its non-zero answer ends the publishing and
+  // is returned. 0 published; 1 no chart or no PDF writer; else the
+  // writer's status (PDF_CANCELLED when the progress's job was cancelled).
+  // error says what failed. The model's lock is held while the chart is
+  // laid out, not while the pages are written.
+  using PdfSetup = std::function<int(PdfPageSettings&)>;
+  int PublishPdf(int n, const std::string& path, bool silent, std::string& error, const PdfSetup& setup = {},
+                 kvn::WorkProgress progress = {});
+  // The page set-up record handed to the PDF writer.
+  PdfPageSettings& PdfSettings() { return m_pdfSettings; }
   // Prepares the working chart as InitializeChart does (initialising it at
   // the default size when it never was); its engine, or null when it has
   // none or its kind does not lay out. LayOutChart does so for chart n
@@ -312,6 +329,7 @@ class CVelmarDoc {
   int m_activeIndex = -1;
   int m_lastNonChronologyIndex = -1;
   std::string m_documentFolder;
+  PdfPageSettings m_pdfSettings{};
   FileArchive m_archive;
   bool m_promptForName = false;
   bool m_backupOnOpen = true;

@@ -303,6 +303,37 @@ int PublishDrawingPdf(const ChartDrawing& drawing, const std::string& path, std:
   return code;
 }
 
+std::string PdfResultMessage(int status, const std::string& path, const std::string& failure) {
+  switch (status) {
+    case PDF_OK:
+      return {};
+    case kPublishNothing:
+      return PublishResultMessage(kPublishNothing);
+    case PDF_CANCELLED:
+      return PublishResultMessage(kPublishCancelled);
+    case 1:
+      return "the PDF writer cannot be loaded: " + FolariumLibrary::LastError();
+    case PDF_BAD_PAGE_SIZE:
+      return "the page set-up names a paper the PDF writer does not know, or a custom size of nothing";
+    case PDF_NO_PRINTABLE_AREA:
+      return "the page set-up's margins leave no room on the page";
+    case PDF_BAD_CHART_SIZE:
+      return "the chart has no size to publish";
+    case PDF_TOO_MANY_PAGES:
+      return "the chart would need more than " + std::to_string(Folarium::kMaxPdfPages) +
+             " pages; fit it to one page or choose a larger paper";
+    case PDF_CANNOT_WRITE:
+      // Say what failed: the file system's reason and the path.
+      if (!failure.empty()) return "\"" + path + "\" could not be written: " + failure;
+      return "the PDF document could not be written";
+    case PDF_TOO_LARGE:
+      return "the PDF document would be larger than " + std::to_string(Folarium::kMaxPdfBytes >> 20) +
+             " MB; fit the chart to one page or choose a larger paper";
+    default:
+      return "the PDF document could not be written (status " + std::to_string(status) + ")";
+  }
+}
+
 PublishKind PublishKindOf(const std::string& path) {
   if (IsPublishPictureExtension(path)) return PublishKind::Picture;
   const std::string ext = ExtensionOf(path);
@@ -338,18 +369,7 @@ bool PublishDrawing(const ChartDrawing& drawing, const std::string& path, const 
     }
     case PublishKind::Pdf: {
       std::string failure;
-      const int code = PublishDrawingPdf(drawing, path, &failure, progress);
-      if (code == kPublishNothing) {
-        error = PublishResultMessage(code);
-      } else if (code == PDF_CANCELLED) {
-        error = PublishResultMessage(kPublishCancelled);
-      } else if (code == 1 && !FolariumLibrary::LastError().empty()) {
-        error = "the PDF writer cannot be loaded: " + FolariumLibrary::LastError();
-      } else if (code == PDF_CANNOT_WRITE && !failure.empty()) {
-        error = "\"" + path + "\" could not be written: " + failure;
-      } else if (code != 0) {
-        error = "the PDF document could not be written (status " + std::to_string(code) + ")";
-      }
+      error = PdfResultMessage(PublishDrawingPdf(drawing, path, &failure, progress), path, failure);
       break;
     }
     case PublishKind::None:

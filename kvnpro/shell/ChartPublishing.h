@@ -85,13 +85,19 @@ bool IsPublishPictureExtension(const std::string& path);
 int PublishDrawingHtml(const ChartDrawing& drawing, const std::string& path, const std::string& title,
                        std::string* failure = nullptr, kvn::WorkProgress progress = {});
 
-// Writes the drawing as a PDF document of one page the size of the chart,
+// Writes the drawing as a PDF document on one page the size of the chart
+// (pages of the largest size readers take when the chart is larger),
 // without margins, through the PDF writer loaded from the program's
 // folder. 0 on success; otherwise the writer's status, or 1 when the
 // writer cannot be loaded.
 // A failure to write the file gives the file system's reason in *failure.
 int PublishDrawingPdf(const ChartDrawing& drawing, const std::string& path, std::string* failure = nullptr,
                       kvn::WorkProgress progress = {});
+
+// What a status of the PDF writer's publishPDF means, in one line; a
+// file that could not be written is named with the file system's reason
+// when it is known.
+std::string PdfResultMessage(int status, const std::string& path = {}, const std::string& failure = {});
 
 // The kinds of file a chart can be published as, by the path's extension.
 enum class PublishKind { None, Picture, Html, Pdf };
