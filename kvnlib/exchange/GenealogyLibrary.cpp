@@ -32,6 +32,8 @@ struct Binding {
   TextFunction place = nullptr;
   NoteFunction note = nullptr;
   PlainFunction close = nullptr;
+  // Not one of the eight: a reader may say why a file could not be opened.
+  TextFunction lastError = nullptr;
 };
 
 Binding g_binding;
@@ -111,6 +113,7 @@ bool GenealogyLibrary::Bind() {
     dlclose(binding.handle);
     return false;
   }
+  Lookup(binding.handle, "Velmar_getLastError", binding.lastError);
   g_binding = binding;
   return true;
 }
@@ -121,6 +124,13 @@ void GenealogyLibrary::Release() {
 }
 
 int GenealogyLibrary::Open(const char* path) { return IsBound() ? g_binding.open(path ? path : "") : -1; }
+
+std::string GenealogyLibrary::LastError() {
+  if (!IsBound() || g_binding.lastError == nullptr) return std::string();
+  TextBuffer reason;
+  g_binding.lastError(reason.data(), kBufferSize);
+  return reason.text();
+}
 
 int GenealogyLibrary::Close() { return IsBound() ? g_binding.close() : -1; }
 
@@ -165,6 +175,7 @@ bool EventImporter::importHST(EVENT_ARRAY* destination) {
   const int count = GenealogyLibrary::Open(m_sourcePath.c_str());
   if (count < 0) {
     writeMessage(13390, m_sourcePath.c_str());
+    if (const std::string reason = GenealogyLibrary::LastError(); !reason.empty()) writeMessage(13405, reason.c_str());
     closeErrFile();
     return false;
   }
