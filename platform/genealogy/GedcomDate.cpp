@@ -110,24 +110,20 @@ std::size_t ReadDay(const std::vector<std::string>& words, std::size_t i, Gedcom
   std::size_t k = i;
   long long day = 0;
   int month = 0;
-  if (k + 1 < words.size() && Number(words[k]) >= 0 && words[k].size() <= 2) {
-    const int m = calendar == Calendar::French   ? MonthIndex(kFrenchMonths, words[k + 1])
-                  : calendar == Calendar::Hebrew ? MonthIndex(kHebrewMonths, words[k + 1])
-                                                 : MonthIndex(kMonths, words[k + 1]);
-    if (m > 0) {
-      day = Number(words[k]);
-      month = m;
-      k += 2;
-    }
-  }
-  if (month == 0 && k < words.size()) {
-    const int m = calendar == Calendar::French   ? MonthIndex(kFrenchMonths, words[k])
-                  : calendar == Calendar::Hebrew ? MonthIndex(kHebrewMonths, words[k])
-                                                 : MonthIndex(kMonths, words[k]);
-    if (m > 0) {
-      month = m;
-      ++k;
-    }
+  auto monthOf = [&](std::string_view w) {
+    return calendar == Calendar::French   ? MonthIndex(kFrenchMonths, w)
+           : calendar == Calendar::Hebrew ? MonthIndex(kHebrewMonths, w)
+                                          : MonthIndex(kMonths, w);
+  };
+  if (k + 1 < words.size() && Number(words[k]) >= 0 && monthOf(words[k + 1]) > 0) {
+    // A number before a month is its day, of one or two digits.
+    if (words[k].size() > 2) return 0;
+    day = Number(words[k]);
+    month = monthOf(words[k + 1]);
+    k += 2;
+  } else if (k < words.size() && monthOf(words[k]) > 0) {
+    month = monthOf(words[k]);
+    ++k;
   }
   if (k >= words.size()) return 0;
   long long year = Year(words[k]);
