@@ -238,13 +238,18 @@ int CVelmarDoc::OpenTimelineFile(const std::string& path, std::string& message) 
   std::string readPath = path;
   if (IsPackedTimelinePath(path)) {
     std::vector<std::string> files;
-    if (!ExtractPackage(path, files, 1)) {
-      message = path + ": Not a valid Kavelin file.";
+    std::string reason;
+    if (!ExtractPackage(path, files, kExtractAll, &reason)) {
+      message = path + ": Not a valid Kavelin file." + (reason.empty() ? "" : " " + reason);
       return 0;
     }
     readPath = files.front();
   }
-  if (!CheckTimelineFileVersion(readPath, message)) return 0;
+  if (!CheckTimelineFileVersion(readPath, message)) {
+    // The user knows the package, not the file unpacked from it.
+    if (readPath != path && message.compare(0, readPath.size(), readPath) == 0) message.replace(0, readPath.size(), path);
+    return 0;
+  }
   m_journaling = false;
   ResetDocument();
   m_journaling = false;

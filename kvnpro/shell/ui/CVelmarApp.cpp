@@ -18,7 +18,6 @@
 #include "kvnpro/shell/AppFolders.h"
 #include "kvnpro/shell/AppGlobals.h"
 #include "kvnpro/shell/CAppOptions.h"
-#include "kvnpro/shell/PackageExtractor.h"
 #include "kvnpro/shell/PhaseClock.h"
 #include "kvnpro/shell/ProductServices.h"
 #include "kvnpro/shell/ProfileFile.h"
@@ -399,16 +398,9 @@ bool CVelmarApp::OpenTimelineFile(const std::string& path, bool direct) {
   CVelmarDoc& doc = m_document->Doc();
   if (!direct && OpenInOtherInstance(path)) return true;
   doc.SetModifiedFlag(false);
-  std::string target = path;
-  if (!m_presenting && CVelmarDoc::IsPackedTimelinePath(path)) {
-    std::vector<std::string> files;
-    if (!ExtractPackage(path, files, 1) || files.empty()) {
-      kvn::ShowMessageBox("The packed timeline " + path + " could not be unpacked.", "", MB_OK | MB_ICONERROR);
-      return false;
-    }
-    target = files.front();
-  }
-  if (doc.OnOpenDocument(target) != 1) return false;
+  // A packed timeline is unpacked by the document's open, which says why
+  // when it cannot be.
+  if (doc.OnOpenDocument(path) != 1) return false;
   if (afx::RecentFileList* list = RecentFiles()) list->Add(doc.GetPathName());
   return true;
 }
