@@ -25,6 +25,7 @@
 #include "kvnpro/shell/DocumentServices.h"
 #include "kvnpro/shell/FileBeside.h"
 #include "kvnpro/shell/PackageExtractor.h"
+#include "kvnpro/shell/PicturePublishing.h"
 #include "kvnpro/shell/ProductServices.h"
 #include "kvnpro/shell/SlideMoveRecord.h"
 #include "platform/win/MessageBoxService.h"
@@ -337,16 +338,14 @@ bool CVelmarDoc::ReadTimelineFile(const std::string& path, int kind) {
 // ---- saving ----
 
 bool CVelmarDoc::OnSaveDocument(const std::string& path) {
+  // Saved only when written: a package or picture that failed was shown
+  // as such and is not a save.
   if (IsPackedTimelinePath(path)) {
     // The current chart alone, packed with the files its events attach.
     std::string message;
-    PackageForSharing(1, path, false, message);
-    return true;
+    return PackageForSharing(1, path, false, message);
   }
-  if (IsPictureExtension(path)) {
-    ShowError(path + ": publishing charts as pictures is not built yet");
-    return false;
-  }
+  if (IsPictureExtension(path)) return PublishPicture(*this, path) == 1;
   return SaveNativeFile(path) == 1;
 }
 
@@ -1049,14 +1048,8 @@ bool CVelmarDoc::ExportFile(const std::string& path, std::string& message) {
     }
     return result == 1;
   }
-  if (IsPackedTimelinePath(path)) {
-    message = path + ": packing timelines is not built yet";
-    return false;
-  }
-  if (IsPictureExtension(path)) {
-    message = path + ": publishing charts as pictures is not built yet";
-    return false;
-  }
+  if (IsPackedTimelinePath(path)) return PackageForSharing(1, path, false, message);
+  if (IsPictureExtension(path)) return PublishPicture(*this, path, &message) == 1;
   return ExportDelimited(path, message);
 }
 

@@ -29,6 +29,7 @@
 #include "kvnpro/shell/ui/desktop/FileAssociations.h"
 #include "kvnpro/shell/ui/InstanceGroup.h"
 #include "kvnpro/shell/ui/SplashScreen.h"
+#include "kvnpro/shell/ui/PictureSizeQuestion.h"
 #include "kvnpro/shell/ui/StartupProbe.h"
 #include "kvnpro/shell/ui/UpdateQuery.h"
 #include "kvnpro/shell/ui/WelcomeScreen.h"
@@ -241,6 +242,7 @@ bool CVelmarApp::InitInstance(const KvnCommandLine& line) {
   m_frame = std::make_unique<CMainFrame>(*this, *m_document);
   SetMainFrame(m_frame.get());
   m_document->SetOwner(m_frame.get());
+  UsePictureSizeDialog(m_frame.get());
   m_frame->RestorePlacement();
   if (ReadWindowMaximized(ini))
     m_frame->showMaximized();
@@ -319,6 +321,7 @@ int CVelmarApp::ExitInstance() {
     m_frame.reset();
   }
   SetMainFrame(nullptr);
+  UsePictureSizeDialog(nullptr);
   m_document.reset();
   // The library, the journal and the temporary files.
   m_session.reset();
