@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -18,6 +19,7 @@
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/model/cEVENT.h"
 #include "testsupport/LibraryFixture.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace {
 
@@ -127,6 +129,26 @@ TEST_F(GenealogyImport, AFileTheReaderRefusesSaysWhyInTheErrorFile) {
     EXPECT_NE(written.find(c.reason), std::string::npos) << written;
     EXPECT_EQ(list_->Length(), 0);
   }
+}
+
+// The program imports the family as a new timeline and publishes its
+// chart; a file the reader refuses ends the run with one line.
+TEST(GenealogyProgram, ImportsAHistoryFileAndPublishesIt) {
+  kvn::test::ScratchFolder dir("program");
+  const std::string program = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME='" + dir.path() +
+                              "' " + KVN_BINARY_DIR + "/bin/kvnpro";
+  const std::string picture = dir.file("family.png");
+  const std::string run = program + " -import " KVN_TEST_DATA_DIR "/valerii.hst -publish '" + picture + "' >'" +
+                          dir.file("out") + "' 2>'" + dir.file("err") + "'";
+  ASSERT_EQ(std::system(run.c_str()), 0) << ReadAll(dir.file("err"));
+  EXPECT_EQ(ReadAll(picture).substr(0, 4), "\x89PNG");
+  const std::string bad = dir.file("ansi.hst");
+  std::ofstream(bad) << "0 HEAD\n1 CHAR ANSI\n0 TRLR\n";
+  const std::string refused =
+      program + " -import '" + bad + "' -publish '" + dir.file("x.png") + "' 2>'" + dir.file("err") + "'";
+  EXPECT_NE(std::system(refused.c_str()), 0);
+  const std::string err = ReadAll(dir.file("err"));
+  EXPECT_NE(err.find("ansi.hst: the events could not be imported"), std::string::npos) << err;
 }
 
 // The entry points, loaded as the binding loads them.
