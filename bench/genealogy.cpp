@@ -30,14 +30,17 @@ const char* const kPlaces[] = {"Leeds, Yorkshire, England", "K\xC3\xB6ln, Nordrh
                                "Bergen, Hordaland, Norway", "Lyon, Rh\xC3\xB4ne, France"};
 const char* const kWork[] = {"Carpenter", "Weaver", "Farmer", "Clerk", "Miller", "Teacher"};
 
+// A year as GEDCOM writes it (0 and below are years before the common
+// era: 0 is 1 B.C.).
+std::string YearText(int year) { return year <= 0 ? std::to_string(1 - year) + " B.C." : std::to_string(year); }
+
 std::string Date(int i, int year) {
-  const std::string era = year <= 0 ? " B.C." : "";
-  const std::string y = std::to_string(year <= 0 ? 1 - year : year) + era;
+  const std::string y = YearText(year);
   switch (i % 5) {
     case 0: return std::to_string(1 + i % 28) + " " + kMonths[i % 12] + " " + y;
     case 1: return std::string(kMonths[i % 12]) + " " + y;
     case 2: return "ABT " + y;
-    case 3: return "BET " + y + " AND " + std::to_string(year + 2);
+    case 3: return "BET " + y + " AND " + YearText(year + 2);
     default: return y;
   }
 }
@@ -61,7 +64,7 @@ const Source& Family() {
         << "\n1 BIRT\n2 DATE " << Date(i, born) << "\n2 PLAC " << kPlaces[i % 5] << "\n2 SOUR @S" << i % 50
         << "@\n3 PAGE p. " << i % 300 << "\n1 DEAT\n2 DATE " << Date(i + 1, born + 60 + i % 30) << "\n2 PLAC "
         << kPlaces[(i + 2) % 5] << "\n2 NOTE Remembered by the family\n3 CONT as a kind neighbour.\n";
-      if (i % 3 == 0) g << "1 OCCU " << kWork[i % 6] << "\n2 DATE FROM " << born + 20 << " TO " << born + 50 << "\n";
+      if (i % 3 == 0) g << "1 OCCU " << kWork[i % 6] << "\n2 DATE FROM " << YearText(born + 20) << " TO " << YearText(born + 50) << "\n";
       if (i % 2 == 0) g << "1 FAMS @F" << i / 2 << "@\n";
     }
     for (int f = 0; f < kPeople / 2; ++f) {

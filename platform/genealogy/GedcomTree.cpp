@@ -1,5 +1,7 @@
 #include "platform/genealogy/GedcomTree.h"
 
+#include <algorithm>
+
 namespace kvn::gedcom {
 
 namespace {
@@ -51,6 +53,10 @@ bool GedcomTree::Parse(std::string text, std::string& error) {
   m_records.clear();
   m_skipped = 0;
   const std::string_view all(m_text);
+  // One line a line end, and a record every few lines: room made once.
+  const auto ends = static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n'));
+  m_lines.reserve(ends + 1);
+  m_records.reserve(ends / 8 + 1);
   std::vector<std::uint32_t> open;  // the lines whose subtrees are not closed yet
   std::size_t pos = 0;
   while (pos < all.size()) {
