@@ -45,7 +45,7 @@ enum PdfResult : int {
   PDF_NO_PRINTABLE_AREA = -4,    // margins below 0 or leaving no printable area
   PDF_BAD_CHART_SIZE = -5,       // a chart size of 0 or less
   PDF_TOO_MANY_PAGES = -6,       // more pages than kMaxPdfPages
-  PDF_CANNOT_WRITE = -7,         // the file could not be created or replaced
+  PDF_CANNOT_WRITE = -7,         // the file could not be created or replaced (errno says why)
   PDF_INTERNAL_ERROR = -8,       // an unexpected failure
   PDF_SETUP_FAILED = -10,        // -10 − the converter's set-up code
   PDF_CONVERSION_FAILED = -20,   // -20 − the converter's write code

@@ -120,8 +120,11 @@ int publish(const char* path, PdfPageSettings* settings, std::shared_ptr<VectorQ
   // Beside the target first; the target is replaced only by a whole file,
   // and a link planted at the path is replaced, never written through.
   const std::string data = std::move(bytes).str();
-  if (kvn::WriteWholeFileBeside(path, data.data(), data.size(), kvn::LinkAtTarget::Replace) != 0)
+  if (const int error = kvn::WriteWholeFileBeside(path, data.data(), data.size(), kvn::LinkAtTarget::Replace);
+      error != 0) {
+    errno = error;  // the caller's to tell (see PDF_CANNOT_WRITE)
     return PDF_CANNOT_WRITE;
+  }
   return PDF_OK;
 }
 

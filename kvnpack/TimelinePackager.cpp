@@ -36,6 +36,8 @@ PackageOutcome PackageTimeline(const std::string& mainFile, const ARRAY<const CA
     outcome.message = Fill("Package for Sharing canceled for \"%s\".", target);
   } else {
     outcome.message = Fill("Package for Sharing encountered an error with \"%s\". Process terminated.", target);
+    // What failed, as the package's writer tells it.
+    if (!package.ErrorText().empty()) outcome.message += " " + package.ErrorText();
   }
   return outcome;
 }

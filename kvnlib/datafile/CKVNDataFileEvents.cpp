@@ -302,7 +302,8 @@ int CKVNDataFile::ReadEvents(EVENT_ARRAY& events) {
   std::vector<EventHeads> heads;
   GraphicEventHeads graphic;
   std::uint32_t offset = 0;
-  if (header && version >= 261) {
+  const bool statedHead = header && version >= 261;
+  if (statedHead) {
     offset = GetNumber<std::uint32_t>(*header, kEventHead, kNoChain);
     if (offset == kNoChain) return 0;
   } else {
@@ -322,8 +323,17 @@ int CKVNDataFile::ReadEvents(EVENT_ARRAY& events) {
   kvn::records::RecordView eventView;
   bool viewed = false;
   auto nextEvent = [&]() -> CDataRecord* {
-    if (offset == 0 || !seen.Insert(offset) || seen.Count() > most) return nullptr;
+    if (offset == 0) return nullptr;
+    if (!seen.Insert(offset) || seen.Count() > most) {
+      m_pool->NoteDamage("the chain of events turns back on itself at " + std::to_string(offset));
+      return nullptr;
+    }
     CDataRecord* r = viewEvents ? m_pool->ReadAtViewed(offset, kEventType, eventView, viewed) : m_pool->ReadAt(offset);
+    // A record of another type where a head or a link stated an event is
+    // damage; an old file without events has another record at the start
+    // of its data.
+    if (r && r->GetType() != kEventType && (statedHead || r->m_ownOffset != m_pool->GetDataStart()))
+      m_pool->NoteForeignRecord(kEventType, *r);
     if (!r || r->GetType() != kEventType) return nullptr;
     if (r->m_ownOffset != offset) seen.Insert(r->m_ownOffset);
     offset = r->m_nextLink;

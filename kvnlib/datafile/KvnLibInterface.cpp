@@ -82,6 +82,17 @@ bool FinishFile(CKVNDataFile& file, bool succeeded) {
   }
 }
 
+// What a read lost, for the last error text: the first reasons and how
+// many there were.
+std::string DamageText(const CDataPool::Damage& damage) {
+  std::string text = damage.extractionFailures == damage.count ? "the file could not be read whole: "
+                                                                : "the file is damaged and was read only in part: ";
+  for (std::size_t i = 0; i < damage.reasons.size(); ++i) text += (i ? "; " : "") + damage.reasons[i];
+  if (damage.count > damage.reasons.size())
+    text += " (" + std::to_string(damage.count) + " faults in all)";
+  return text;
+}
+
 // The writer's name of the header block, cut at a character boundary.
 void CopyWriterName(const std::string& name, char (&out)[256]) {
   std::memset(out, 0, sizeof out);
@@ -194,6 +205,12 @@ int ReadFile(const char* path, int kind, DATAFILE_INFO& info, DATAFILE_PROGRESS 
 
   if (result != 0) Report(progress, user, 1.0f);
   if (!FinishFile(file, result == 0) && result == 0) result = -1;
+  // Every step read what it could; what could not be read is lost to the
+  // caller's document, which must not pass for the whole file.
+  if (result == 0 && file.GetPool() && file.GetPool()->ReadDamage().count != 0) {
+    NoteFailure("reading the file", DamageText(file.GetPool()->ReadDamage()));
+    result = KVN_FILE_DAMAGED;
+  }
   Report(progress, user, 1.0f);
   return result;
 }

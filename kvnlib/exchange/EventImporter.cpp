@@ -1,14 +1,18 @@
 #include "kvnlib/exchange/EventImporter.h"
 
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <unordered_map>
 #include <utility>
 
+#include "kvnlib/foundation/DateParse.h"
+#include "kvnlib/foundation/RegularFile.h"
 #include "kvnlib/model/EventDelParser.h"
 #include "kvnlib/exchange/EventDelimitedStringProxy.h"
 #include "kvnlib/exchange/SourceFileView.h"
@@ -27,6 +31,8 @@ struct Message {
 // marker (code 1).
 constexpr Message kMessages[] = {
     {13390, "Could not open %s. \n"},
+    {13424, "\n\n%llu further rejected rows are not listed."},
+    {13425, "\x01Line %llu is longer than the %llu MB a line may hold: reading stopped there.\n"},
     {13391, "\x01There was an error reading from the file.\n"},
     {13392, "Event Number %d\n"},
     {13393, "\x01Insufficient memory.\n"},
@@ -54,8 +60,8 @@ constexpr Message kMessages[] = {
     {13421, "an element name holds a NUL byte (character code 0)"},
     {13404, "\x01The events would make a timeline file larger than the %llu MB a timeline file can hold: reading "
             "stopped after %llu events.\n"},
-    {13422, "\nYears written with a leading minus were read as years before the common era (\"-100\" is 100 BC): "
-            "%llu values.\n"},
+    {13422, "\nYears written with a minus were read as years before the common era (\"-100\" and \"Jan 1 -100\" "
+            "are 100 BC): %llu values.\n"},
 };
 
 // printf into a string.
@@ -135,12 +141,9 @@ std::uint64_t CountLineFeeds(std::string_view text) {
   return n;
 }
 
-// A start or end written with a leading minus before its digits.
+// A start or end that writes its year with a minus ("-100", "Jan 1 -100").
 bool IsMinusYear(int id, const std::string& value) {
-  if (!EventDelimitedStringProxy::IsDateProperty(id)) return false;
-  const std::size_t first = value.find_first_not_of(" \t");
-  return first != std::string::npos && value[first] == '-' && first + 1 < value.size() && value[first + 1] >= '0' &&
-         value[first + 1] <= '9';
+  return EventDelimitedStringProxy::IsDateProperty(id) && kvn::FindMinusYear(value) != std::string::npos;
 }
 
 struct SizeLimit {
@@ -263,8 +266,15 @@ bool EventImporter::import(const int* ids, int count, EVENT_ARRAY* destination) 
   }
 }
 
+bool EventImporter::keepRejected() {
+  if (m_badDateRows.size() + m_badTextRows.size() < kRejectedRowsKept) return true;
+  ++m_rejectedNotKept;
+  return false;
+}
+
 void EventImporter::rejectBadDate(const cEVENT& event, const std::string& row, const std::string& reason) {
   ++m_rejected;
+  if (!keepRejected()) return;
   AdoptFields(m_badDates, event.GetEventRecordDesc());
   m_badDates.Insert(event, -1);
   m_badDateRows.push_back(Rejected{row, reason});
@@ -272,7 +282,23 @@ void EventImporter::rejectBadDate(const cEVENT& event, const std::string& row, c
 
 void EventImporter::rejectBadText(const std::string& row, const std::string& reason) {
   ++m_rejected;
+  if (!keepRejected()) return;
   m_badTextRows.push_back(Rejected{ShowNul(row), reason});
+}
+
+std::FILE* EventImporter::openSource() {
+  m_openFailure.clear();
+  const int fd = kvn::OpenRegularFileForReading(m_sourcePath, &m_openFailure);
+  std::FILE* source = fd >= 0 ? ::fdopen(fd, "r") : nullptr;
+  if (fd >= 0 && source == nullptr) {
+    m_openFailure = std::strerror(errno);
+    ::close(fd);
+  }
+  if (source == nullptr) {
+    if (m_openFailure.empty()) m_openFailure = "cannot be opened";
+    writeMessage(13390, m_sourcePath.c_str());
+  }
+  return source;
 }
 
 void EventImporter::noteMinusYear(int id, const std::string& value) {
@@ -289,9 +315,8 @@ bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destinatio
   destination->Clear();
   cEVENT work(&destination->Schema());
   openErrFile();
-  std::FILE* source = std::fopen(m_sourcePath.c_str(), "r");
+  std::FILE* source = openSource();
   if (source == nullptr) {
-    writeMessage(13390, m_sourcePath.c_str());
     closeErrFile();
     return false;
   }
@@ -395,7 +420,11 @@ bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destinatio
       }
       case IMPORT_READ_ERROR:
         ++m_read;
-        if (!std::feof(source)) {
+        if (lines.StoppedAtLongLine()) {
+          writeMessage(13425, static_cast<unsigned long long>(startLine),
+                       static_cast<unsigned long long>(SourceLines::kLongestLine >> 20));
+          ++m_rejected;
+        } else if (!std::feof(source)) {
           writeMessage(13391);
           ++m_rejected;
         }
@@ -427,11 +456,13 @@ bool EventImporter::importXML(EVENT_ARRAY* destination) {
   openErrFile();
   SourceFileView source;
   bool readFailed = false;
-  if (!source.Open(m_sourcePath.c_str(), readFailed)) {
-    writeMessage(13390, m_sourcePath.c_str());
+  std::FILE* opened = openSource();
+  if (opened == nullptr || !source.Open(::fileno(opened), readFailed)) {
+    if (opened != nullptr) std::fclose(opened);
     closeErrFile();
     return false;
   }
+  std::fclose(opened);
   if (readFailed) writeMessage(13391);
 
   std::string_view text = source.Text();
@@ -638,6 +669,8 @@ void EventImporter::writeStatsToLogFile(const char* logPath, const CEventRecordD
         WriteText(log, "\n" + line);
       }
     };
+    if (m_rejectedNotKept != 0)
+      WriteText(log, Format(loadString(13424).c_str(), static_cast<unsigned long long>(m_rejectedNotKept)));
     writeEvents("\n\nRejected for duplicate in importing file:", m_duplicatesInFile);
     writeEvents("\n\nRejected for duplicate in destination file:", m_duplicatesInDestination);
   }

@@ -47,6 +47,9 @@ class EventImporter {
     std::string row;
     std::string reason;
   };
+  // How many rejected rows (and rejected events) are kept for the log; the
+  // rest are only counted, so that a file of bad rows cannot fill memory.
+  static constexpr std::size_t kRejectedRowsKept = 1000;
 
   // The file kind follows from the source path's extension; nothing is
   // opened yet. An empty error-file path means no error file.
@@ -101,8 +104,14 @@ class EventImporter {
   std::uint64_t eventsAccepted() const { return m_accepted; }
   std::uint64_t eventsRejected() const { return m_rejected; }
   std::uint64_t eventsExisting() const { return m_existing; }
+  // The first kRejectedRowsKept events and rows turned away for their
+  // dates (with badTextRows, kRejectedRowsKept in all); rejectedNotKept()
+  // counts the rows turned away beyond them.
   const EVENT_ARRAY& badDateEvents() const { return m_badDates; }
   const std::vector<Rejected>& badDateRows() const { return m_badDateRows; }
+  std::uint64_t rejectedNotKept() const { return m_rejectedNotKept; }
+  // Why the source could not be opened (empty when it was).
+  const std::string& openFailure() const { return m_openFailure; }
   // The rows turned away because a value or an element name holds a NUL
   // byte (shown as "\0"), which would otherwise cut the value short.
   const std::vector<Rejected>& badTextRows() const { return m_badTextRows; }
@@ -144,6 +153,12 @@ class EventImporter {
   void rejectDates(const cEVENT& event, const std::string& row, const std::string& where, DATE_ERRORS error);
   void rejectBadDate(const cEVENT& event, const std::string& row, const std::string& reason);
   void rejectBadText(const std::string& row, const std::string& reason);
+  // Whether another rejected row is kept for the log; counts it when not.
+  bool keepRejected();
+  // Opens the source for reading (a regular file only: a pipe or a device
+  // would never end); null, the failure in the error file and the
+  // system's reason in openFailure().
+  std::FILE* openSource();
   // Adds the event's least stored size to the running total; false (with
   // the reason in the error file) when the total passes the limit.
   bool fitsInDataFile(const cEVENT& event);
@@ -163,6 +178,8 @@ class EventImporter {
   EVENT_ARRAY m_duplicatesInDestination{100000, 10};
   std::vector<Rejected> m_badDateRows;
   std::vector<Rejected> m_badTextRows;
+  std::uint64_t m_rejectedNotKept = 0;
+  std::string m_openFailure;
   std::uint64_t m_minusYears = 0;
   // The least stored size of the events so far, and the charts they will
   // be stored with (-1: the destination's).

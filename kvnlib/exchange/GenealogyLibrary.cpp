@@ -172,6 +172,13 @@ bool EventImporter::importHST(EVENT_ARRAY* destination) {
     closeErrFile();
     return false;
   }
+  // The reader is handed only a file it can read to its end.
+  if (std::FILE* probe = openSource()) {
+    std::fclose(probe);
+  } else {
+    closeErrFile();
+    return false;
+  }
   const int count = GenealogyLibrary::Open(m_sourcePath.c_str());
   if (count < 0) {
     writeMessage(13390, m_sourcePath.c_str());

@@ -12,6 +12,8 @@
 #include "kvnlib/foundation/CReadWriteException.h"
 #include "kvnlib/foundation/DateTemplates.h"
 #include "kvnlib/exchange/EventImporter.h"
+#include "kvnlib/exchange/ImportReport.h"
+#include "kvnlib/foundation/RegularFile.h"
 #include "kvnlib/charts/CGFlagChart.h"
 #include "kvnlib/charts/CGTimeLine.h"
 #include "kvnlib/charts/CReportEngine.h"
@@ -227,12 +229,12 @@ int CVelmarDoc::OpenTimelineFile(const std::string& path, std::string& message) 
   } opening(m_opening);
 
   Notify(DocumentChange::Clearing);
-  std::FILE* probe = std::fopen(path.c_str(), "rb");
-  if (!probe) {
-    message = path + ": " + std::strerror(errno);
+  // Only a file that ends is opened: a pipe or a device is refused before
+  // anything waits on it.
+  if (const std::string why = kvn::WhyNotReadable(path); !why.empty()) {
+    message = path + ": " + why;
     return 0;
   }
-  std::fclose(probe);
   DeleteContents();
   // A packed timeline is unpacked into the temporary folder first; its main
   // file is read in its place.
@@ -265,10 +267,7 @@ int CVelmarDoc::OpenTimelineFile(const std::string& path, std::string& message) 
     message = m_archive.GetErrorText();
     return 0;
   }
-  if (!ReadTimelineFile(readPath, kind)) {
-    char reason[512] = {};
-    GetKvnLibLastError(reason, sizeof reason);
-    message = path + ": " + (reason[0] ? reason : "the file could not be read");
+  if (!ReadTimelineFile(readPath, path, kind, message)) {
     m_journaling = true;
     return 0;
   }
@@ -305,7 +304,8 @@ void CVelmarDoc::PrepareOldFileCharts() {
   mark(false);
 }
 
-bool CVelmarDoc::ReadTimelineFile(const std::string& path, int kind) {
+bool CVelmarDoc::ReadTimelineFile(const std::string& path, const std::string& shownPath, int kind,
+                                  std::string& message) {
   DATAFILE_INFO& info = m_parts.info;
   DEVMODEA* printer = info.printerSettings;
   info.printerSettings = nullptr;  // the program does not take printer settings from files
@@ -313,7 +313,25 @@ bool CVelmarDoc::ReadTimelineFile(const std::string& path, int kind) {
   info.convertDurations = 0;
   const int status = ReadKVNFile(path.c_str(), kind, &info, nullptr, 0);
   info.printerSettings = printer;
-  if (status != 0) return false;
+  if (status != 0) {
+    char reason[1024] = {};
+    GetKvnLibLastError(reason, sizeof reason);
+    message = shownPath + ": " + (reason[0] ? reason : "the file could not be read");
+  }
+  if (status == KVN_FILE_DAMAGED && m_askToOpenDamaged) {
+    // What could be read is in the document: the user decides whether to
+    // keep it, and it is never saved over the damaged file unasked.
+    const int answer = kvn::ShowMessageBox(
+        message + "\n\nOpen what could be read? It will be saved under a new name; the damaged file stays as it is.",
+        GetApplicationName(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+    if (answer != IDYES) {
+      message.clear();  // the user has read why
+      return false;
+    }
+    m_promptForName = true;
+  } else if (status != 0) {
+    return false;
+  }
   // Files of older versions gain the Duration column right after End.
   CColumnMap& columns = m_parts.columns;
   if (columns.find(16) == columns.end()) {
@@ -382,7 +400,13 @@ int CVelmarDoc::SaveNativeFile(const std::string& path) {
     WriteLastUsedFile(m_pathName);
     return 1;
   }
-  ShowError("Unable to Save File " + target + ".");
+  {
+    // What failed, as the library tells it (a full disk, a folder that may
+    // not be written).
+    char reason[512] = {};
+    GetKvnLibLastError(reason, sizeof reason);
+    ShowError("Unable to Save File " + target + "." + (reason[0] ? std::string(" ") + reason : std::string()));
+  }
   if (result != -13 && existed && m_archive.GetOriginalPath() == target && !m_archive.Restore()) {
     ShowError(m_archive.GetErrorText());
   }
@@ -999,6 +1023,8 @@ bool CVelmarDoc::ImportEventFile(const std::string& path, const std::vector<int>
     for (long i = first; i < events.Length(); ++i) events[static_cast<int>(i)].SetDirty(false);
   }
   importer.writeStatsToLogFile(GetImportLogPath().c_str(), scratch.Schema(), true);
+  m_importRejections = DescribeRejections(importer);
+  m_importOpenFailure = importer.openFailure();
   Notify(DocumentChange::Imported, std::move(added));
   m_modified = true;
   return read;

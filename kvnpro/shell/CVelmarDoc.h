@@ -125,6 +125,10 @@ class CVelmarDoc {
   // The import as one undo step; columns map the fields of delimited text.
   // True when the file could be read.
   bool ImportEventFile(const std::string& path, const std::vector<int>& columns);
+  // What the last import turned away, a few lines (empty when nothing),
+  // and why its file could not be opened (empty when it could).
+  const std::string& LastImportRejections() const { return m_importRejections; }
+  const std::string& LastImportOpenFailure() const { return m_importOpenFailure; }
   // The Import command: the import wizard (EventWizardRun.h), its result
   // imported as one undo step. True when events were read.
   bool OnImport(EventWizardHost& host, const std::string& program = WizardProgramPath());
@@ -244,6 +248,10 @@ class CVelmarDoc {
   // a run that publishes and ends never reads that copy and goes without.
   // Saving over a file copies it first either way.
   void SetBackupOnOpen(bool on) { m_backupOnOpen = on; }
+  // A damaged file (read only in part) is opened only when the user says
+  // so, and is then saved under a name the user gives; a run without a
+  // user to ask (batch publishing) refuses it with the reason.
+  void SetAskToOpenDamagedFiles(bool ask) { m_askToOpenDamaged = ask; }
   void SetPathName(const std::string& path);
   std::string GetDescriptionColumnName() const;
 
@@ -252,7 +260,8 @@ class CVelmarDoc {
   bool StepJournal(bool undo);
   void ResetColumnMap();
   void JournalEventRecord(long index, JOURNAL_OPERATIONS op);
-  bool ReadTimelineFile(const std::string& path, int kind);
+  // False with the reason in message when the file is not taken.
+  bool ReadTimelineFile(const std::string& path, const std::string& shownPath, int kind, std::string& message);
   // InitializeChart's work; the engine (null for a bad index or a chart
   // without one), laidOut telling whether its layout succeeded.
   CReportEngine* PrepareChart(int n, bool& laidOut);
@@ -272,6 +281,9 @@ class CVelmarDoc {
   FileArchive m_archive;
   bool m_promptForName = false;
   bool m_backupOnOpen = true;
+  bool m_askToOpenDamaged = true;
+  std::string m_importRejections;
+  std::string m_importOpenFailure;
   bool m_suppressChartSettings = false;
   bool m_journaling = true;
   int m_fileKind = 2;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -262,7 +263,7 @@ int PublishDrawingHtml(const ChartDrawing& drawing, const std::string& path, con
   return Pagefern::PublishHtml(*drawing.queue, title, path, [](const std::string&) { return true; }, failure);
 }
 
-int PublishDrawingPdf(const ChartDrawing& drawing, const std::string& path) {
+int PublishDrawingPdf(const ChartDrawing& drawing, const std::string& path, std::string* failure) {
   if (!drawing.queue) return kPublishNothing;
   FolariumLibrary* writer = FolariumLibrary::Get();
   if (!writer) return 1;
@@ -276,7 +277,14 @@ int PublishDrawingPdf(const ChartDrawing& drawing, const std::string& path) {
   settings.customHeight = settings.chartHeight = height;
   std::shared_ptr<Penrune::VectorQueue> chart = drawing.queue;
   std::shared_ptr<Penrune::VectorQueue> header = std::make_shared<Penrune::VectorQueue>();
-  return writer->publishPDF(path.c_str(), &settings, chart, header);
+  errno = 0;
+  const int code = writer->publishPDF(path.c_str(), &settings, chart, header);
+  // The writer leaves the file system's reason in errno.
+  if (code == PDF_CANNOT_WRITE && failure)
+    *failure = errno == EISDIR ? std::string("a folder of that name is in the way")
+               : errno != 0    ? std::string(std::strerror(errno))
+                               : std::string();
+  return code;
 }
 
 PublishKind PublishKindOf(const std::string& path) {
@@ -311,11 +319,14 @@ bool PublishDrawing(const ChartDrawing& drawing, const std::string& path, const 
       break;
     }
     case PublishKind::Pdf: {
-      const int code = PublishDrawingPdf(drawing, path);
+      std::string failure;
+      const int code = PublishDrawingPdf(drawing, path, &failure);
       if (code == kPublishNothing) {
         error = PublishResultMessage(code);
       } else if (code == 1 && !FolariumLibrary::LastError().empty()) {
         error = "the PDF writer cannot be loaded: " + FolariumLibrary::LastError();
+      } else if (code == PDF_CANNOT_WRITE && !failure.empty()) {
+        error = "\"" + path + "\" could not be written: " + failure;
       } else if (code != 0) {
         error = "the PDF document could not be written (status " + std::to_string(code) + ")";
       }

@@ -84,7 +84,8 @@ int PublishDrawingHtml(const ChartDrawing& drawing, const std::string& path, con
 // without margins, through the PDF writer loaded from the program's
 // folder. 0 on success; otherwise the writer's status, or 1 when the
 // writer cannot be loaded.
-int PublishDrawingPdf(const ChartDrawing& drawing, const std::string& path);
+// A failure to write the file gives the file system's reason in *failure.
+int PublishDrawingPdf(const ChartDrawing& drawing, const std::string& path, std::string* failure = nullptr);
 
 // The kinds of file a chart can be published as, by the path's extension.
 enum class PublishKind { None, Picture, Html, Pdf };
