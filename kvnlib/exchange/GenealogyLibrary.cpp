@@ -169,6 +169,7 @@ bool EventImporter::importHST(EVENT_ARRAY* destination) {
   openErrFile();
   if (!GenealogyLibrary::Bind()) {
     writeMessage(13401, GenealogyLibrary::Path().c_str());
+    m_openFailure = "the genealogy reader " + GenealogyLibrary::Path() + " cannot be loaded";
     closeErrFile();
     return false;
   }
@@ -182,7 +183,10 @@ bool EventImporter::importHST(EVENT_ARRAY* destination) {
   const int count = GenealogyLibrary::Open(m_sourcePath.c_str());
   if (count < 0) {
     writeMessage(13390, m_sourcePath.c_str());
-    if (const std::string reason = GenealogyLibrary::LastError(); !reason.empty()) writeMessage(13405, reason.c_str());
+    // The reader's reason, where it gives one, for the error file and the
+    // caller's message.
+    m_openFailure = GenealogyLibrary::LastError();
+    if (!m_openFailure.empty()) writeMessage(13405, m_openFailure.c_str());
     closeErrFile();
     return false;
   }

@@ -127,6 +127,7 @@ TEST_F(GenealogyImport, AFileTheReaderRefusesSaysWhyInTheErrorFile) {
     const std::string written = ReadAll(errors);
     EXPECT_EQ(written.rfind("Could not open " + source + ". \n", 0), 0u) << written;
     EXPECT_NE(written.find(c.reason), std::string::npos) << written;
+    EXPECT_NE(importer.openFailure().find(c.reason), std::string::npos) << importer.openFailure();
     EXPECT_EQ(list_->Length(), 0);
   }
 }
@@ -148,7 +149,9 @@ TEST(GenealogyProgram, ImportsAHistoryFileAndPublishesIt) {
       program + " -import '" + bad + "' -publish '" + dir.file("x.png") + "' 2>'" + dir.file("err") + "'";
   EXPECT_NE(std::system(refused.c_str()), 0);
   const std::string err = ReadAll(dir.file("err"));
-  EXPECT_NE(err.find("ansi.hst: the events could not be imported"), std::string::npos) << err;
+  EXPECT_NE(err.find("ansi.hst: the events could not be imported: the file's character set \"ANSI\" cannot be read"),
+            std::string::npos)
+      << err;
 }
 
 // The entry points, loaded as the binding loads them.
