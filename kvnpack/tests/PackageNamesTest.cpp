@@ -39,7 +39,7 @@ TEST(PackageNames, ARelativeTimelinePathKeepsTheSharersFoldersOut) {
   std::filesystem::current_path(docs);
   struct Case {
     std::string file;
-    const char* main;
+    std::string main;
     const char* stored;
   } cases[] = {
       {"pictures/map.jpg", "t.kvn4", "pictures/map.jpg"},
@@ -47,7 +47,7 @@ TEST(PackageNames, ARelativeTimelinePathKeepsTheSharersFoldersOut) {
       {(docs / "pictures/map.jpg").string(), "t.kvn4", "pictures/map.jpg"},
       {root.path() + "/elsewhere/sound.wav", "t.kvn4", "elsewhere/sound.wav"},
       {"../elsewhere/sound.wav", "t.kvn4", "elsewhere/sound.wav"},
-      {"pictures/map.jpg", (docs / "t.kvn4").c_str(), "pictures/map.jpg"},
+      {"pictures/map.jpg", (docs / "t.kvn4").string(), "pictures/map.jpg"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(StoredNameFor(c.file, c.main), c.stored) << c.file << " beside " << c.main;

@@ -95,7 +95,8 @@ GedcomDay GregorianOf(long long jdn) {
 }
 
 // One date from words[i...]; the index after it, or 0 when there is none.
-std::size_t ReadDay(const std::vector<std::string>& words, std::size_t i, GedcomDay& out, bool& approximate) {
+std::size_t ReadDay(const std::vector<std::string>& words, std::size_t i, GedcomDay& out, GedcomDate& date) {
+  bool& approximate = date.approximate;
   Calendar calendar = Calendar::Gregorian;
   if (i < words.size() && words[i].rfind("@#D", 0) == 0) {
     const std::string& escape = words[i];
@@ -131,6 +132,7 @@ std::size_t ReadDay(const std::vector<std::string>& words, std::size_t i, Gedcom
   ++k;
   const bool beforeEra = k < words.size() && IsEra(words[k]);
   if (beforeEra) ++k;
+  if (calendar != Calendar::Gregorian) date.converted = true;
   switch (calendar) {
     case Calendar::Unplaced:
       return 0;
@@ -168,7 +170,7 @@ GedcomDate ParseGedcomDate(std::string_view text) {
   using Form = GedcomDate::Form;
   auto single = [&](Form form, std::size_t at, bool approximate) {
     out.approximate = approximate;
-    if (ReadDay(words, at, out.first, out.approximate) != 0) out.form = form;
+    if (ReadDay(words, at, out.first, out) != 0) out.form = form;
     return out;
   };
   if (lead == "ABT" || lead == "CAL" || lead == "EST") return single(Form::About, 1, true);
@@ -178,11 +180,11 @@ GedcomDate ParseGedcomDate(std::string_view text) {
   if (lead == "INT") return single(Form::Interpreted, 1, true);
   if (lead == "BET" || lead == "FROM") {
     const bool between = lead == "BET";
-    const std::size_t next = ReadDay(words, 1, out.first, out.approximate);
+    const std::size_t next = ReadDay(words, 1, out.first, out);
     if (next == 0) return GedcomDate{};
     out.approximate = out.approximate || between;
     if (next < words.size() && words[next] == (between ? "AND" : "TO") &&
-        ReadDay(words, next + 1, out.second, out.approximate) != 0) {
+        ReadDay(words, next + 1, out.second, out) != 0) {
       out.form = between ? Form::Between : Form::FromTo;
     } else if (between) {
       out.form = Form::After;  // a range without its end: after its start

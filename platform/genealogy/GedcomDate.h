@@ -30,6 +30,8 @@ struct GedcomDate {
   // Not known to the day as written: approximated, bounded, interpreted, or
   // from a calendar whose dates are kept to the year.
   bool approximate = false;
+  // Written in another calendar than the Gregorian and converted.
+  bool converted = false;
 };
 
 // Reads a DATE line's value (any case, blanks as they come). Form::None

@@ -108,7 +108,9 @@ class EventCollector {
     const std::string value = Unescaped(Trim(m_tree.Text(line)));
     if (!value.empty() && value != "Y" && PointerOf(value).empty()) event.name += ": " + value;
     event.category = std::string(kind);
-    if (date.form != GedcomDate::Form::Exact)
+    // A date that is not one day as written, or that was converted from
+    // another calendar, keeps its text in the notes.
+    if (date.form != GedcomDate::Form::Exact || date.converted)
       event.notes = "Date: " + Unescaped(Trim(m_tree[dateLine].value));
     m_tree.ForEachChild(line, [&](std::size_t c) {
       const std::string_view tag = m_tree[c].tag;

@@ -5,6 +5,8 @@
 
 #include "platform/genealogy/GedcomDate.h"
 
+#include <string_view>
+
 namespace {
 
 using kvn::gedcom::GedcomDate;
@@ -74,6 +76,8 @@ TEST(GedcomDate, FormsBoundsAndCalendars) {
     EXPECT_EQ(d.first, c.first) << d.first.year << "-" << d.first.month << "-" << d.first.day;
     EXPECT_EQ(d.second, c.second) << d.second.year << "-" << d.second.month << "-" << d.second.day;
     EXPECT_EQ(d.approximate, c.approximate);
+    EXPECT_EQ(d.converted, std::string_view(c.text).find("@#D") != std::string_view::npos &&
+                               std::string_view(c.text).find("@#DGREGORIAN@") == std::string_view::npos);
   }
 }
 

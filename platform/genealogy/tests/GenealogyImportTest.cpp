@@ -78,7 +78,9 @@ TEST_F(GenealogyImport, AFamilyOfFourGenerations) {
       {"Birth of Lucius Valerius Corvus", BIGDATE(-90, 3, 12), BIGDATE(), "Birth", "PLACE: Roma", "Family letters"},
       // A Julian date, the day it was in the Gregorian calendar.
       {"Death of Lucius Valerius Corvus", BIGDATE(-44, 3, 13), BIGDATE(), "Death",
-       "Died on the Ides of March,\r\nthe same day as the dictator.\r\n\r\nPLACE: Roma", ""},
+       "Date: @#DJULIAN@ 15 MAR 44 B.C.\r\n\r\nDied on the Ides of March,\r\nthe same day as the dictator.\r\n\r\n"
+       "PLACE: Roma",
+       ""},
       {"Consulship of Gaius Valerius Corvus", BIGDATE(-21, 0, 0), BIGDATE(), "Event", "PLACE: Roma",
        "Fasti consulares"},
       {"Death of Gaius Valerius Corvus", BIGDATE(4, 0, 0), BIGDATE(), "Death", "", ""},
