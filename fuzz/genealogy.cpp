@@ -2,6 +2,8 @@
 // GEDCOM reader (every text it hands out must be UTF-8, every date it
 // places a real year), and as a ".hst" file through the importer and the
 // reader library it binds, into a small document.
+#include <dlfcn.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,6 +12,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "kvnlib/base/cKVNobject.h"
 #include "kvnlib/exchange/EventImporter.h"
+#include "kvnlib/exchange/GenealogyLibrary.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "platform/genealogy/GedcomDate.h"
 #include "platform/genealogy/GedcomEvents.h"
@@ -49,6 +52,11 @@ void ThroughReader(std::string_view bytes) {
 }
 
 void ThroughImporter(const std::uint8_t* data, std::size_t size) {
+  // The importer loads the reader library and unloads it after each file;
+  // the fuzzer keeps reading the coverage counters of every library it has
+  // seen, so this process holds the library for good.
+  static void* const held = dlopen(GenealogyLibrary::DefaultPath().c_str(), RTLD_NOW | RTLD_NODELETE);
+  (void)held;
   static const std::string source = fuzzing::TempPath("family.hst");
   static const std::string errors = fuzzing::TempPath("family.err");
   if (!fuzzing::WriteFile(source, data, size)) return;
