@@ -5,6 +5,7 @@
 
 #include "Penrune/ConvertPix.h"
 #include "Penrune/VectorQueue.h"
+#include "kvnlib/base/ModelLock.h"
 #include "kvnlib/charts/CReportEngine.h"
 #include "kvnpro/shell/AppGlobals.h"
 #include "kvnpro/shell/CVelmarDoc.h"
@@ -57,27 +58,41 @@ void MeasurePictureSizes(const ChartDrawing& drawing, const std::string& extensi
 
 int PublishPicture(CVelmarDoc& doc, const std::string& path, std::string* failure) {
   if (failure) failure->clear();
-  CReportEngine* engine = doc.GetActiveChartContainer() ? doc.LayOutWorkingChart() : nullptr;
-  if (engine == nullptr || path.empty()) {
-    if (failure) *failure = PublishResultMessage(kPublishNothing);
-    return 0;
-  }
   auto report = [&](const std::string& text) {
     kvn::ShowMessageBox(text, GetApplicationName(), MB_OK | MB_ICONERROR);
     if (failure) *failure = text;
     return 0;
   };
-  double scale = kPictureScales[0];
-  // Known from the layout alone: a chart too large at every size that may
-  // be chosen is refused before anything is drawn.
-  const double smallest = g_pictureSizeChooser ? kPictureScales[2] : kPictureScales[0];
-  if (IsTooBigForPicture(engine->bounds(), smallest)) return report(PublishResultMessage(kPublishTooBig));
   ChartDrawing drawing;
-  drawing.queue = engine->asVector();
-  if (!drawing.queue) return report(PublishResultMessage(kPublishNothing));
-  drawing.bounds = engine->bounds();
-  if (!(drawing.bounds.right > drawing.bounds.left && drawing.bounds.bottom > drawing.bounds.top))
-    drawing.bounds = drawing.queue->bounds();
+  int refused = kPublishOk;
+  {
+    // Laying out reads and changes the model; what is measured, asked
+    // about and painted afterwards is a copy of the drawing, so the model
+    // is not held while the user chooses or is told.
+    kvn::ModelLockGuard model;
+    CReportEngine* engine = doc.GetActiveChartContainer() ? doc.LayOutWorkingChart() : nullptr;
+    if (engine == nullptr || path.empty()) {
+      if (failure) *failure = PublishResultMessage(kPublishNothing);
+      return 0;
+    }
+    // Known from the layout alone: a chart too large at every size that
+    // may be chosen is refused before anything is drawn.
+    const double smallest = g_pictureSizeChooser ? kPictureScales[2] : kPictureScales[0];
+    const bool tooBig = IsTooBigForPicture(engine->bounds(), smallest);
+    const std::shared_ptr<Penrune::VectorQueue> queue = tooBig ? nullptr : engine->asVector();
+    if (tooBig) {
+      refused = kPublishTooBig;
+    } else if (!queue) {
+      refused = kPublishNothing;
+    } else {
+      drawing.queue = std::make_shared<Penrune::VectorQueue>(*queue);
+      drawing.bounds = engine->bounds();
+      if (!(drawing.bounds.right > drawing.bounds.left && drawing.bounds.bottom > drawing.bounds.top))
+        drawing.bounds = drawing.queue->bounds();
+    }
+  }
+  if (refused != kPublishOk) return report(PublishResultMessage(refused));
+  double scale = kPictureScales[0];
   if (g_pictureSizeChooser != nullptr) {
     PictureSizeOffer offers[3];
     MeasurePictureSizes(drawing, std::filesystem::path(path).extension().string(), offers);
