@@ -89,8 +89,9 @@ class CVelmarDoc {
   static int CheckTimelineFileVersion(const std::string& path, std::string& message);
 
   // ---- saving ----
-  // Dispatches on the extension; true when saved. A picture or package
-  // extension is refused with a message until those writers exist.
+  // Dispatches on the extension; true when saved: a ".kvnz" packs the
+  // current chart alone, a picture name publishes the working chart
+  // (PicturePublishing.h); neither renames the document.
   bool OnSaveDocument(const std::string& path);
   // 1 saved, 0 not saved (the reason was shown).
   int SaveNativeFile(const std::string& path);
@@ -142,8 +143,9 @@ class CVelmarDoc {
   bool ExportDelimited(const std::string& path, std::string& message);
   bool HasDatedEvents() const;
   // The Export command's dispatch by extension: ".kvn" a reduced-edition
-  // copy, pictures and packages (not built yet: refused with a message),
-  // anything else delimited text. True when written.
+  // copy, ".kvnz" the current chart packed alone, a picture name the
+  // working chart as a picture, anything else delimited text. True when
+  // written; otherwise message says why (empty when cancelled).
   bool ExportFile(const std::string& path, std::string& message);
   // Remembers the document's file as the last one used.
   void OnCloseDocument();
