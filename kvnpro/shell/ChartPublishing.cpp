@@ -22,6 +22,7 @@
 #include "kvnpro/shell/FolariumLibrary.h"
 #include "kvnpro/shell/PhaseClock.h"
 #include "platform/gdiplus/Bitmap.h"
+#include "platform/gdiplus/PictureSizeLimits.h"
 #include "platform/gdiplus/PngStreamWriter.h"
 
 namespace kvn::shell {
@@ -56,26 +57,106 @@ std::string PublishResultMessage(int code) {
   }
 }
 
-bool IsTooBigForPicture(const CTRect<double>& bounds, double scale) {
+namespace {
+
+// The size in pixels of the picture of the rectangle (inches) at the
+// scale; false when it has none that can be told.
+bool PicturePixels(const CTRect<double>& bounds, double scale, long long& width, long long& height) {
+  width = height = 0;
   if (!std::isfinite(scale) || scale <= 0) return false;
   CTRect<double> px;
   Penrune::ConvertPix::InchToPix(bounds, px);
   const double w = std::floor(px.right * scale + 0.5) - std::floor(px.left * scale);
   const double h = std::floor(px.bottom * scale + 0.5) - std::floor(px.top * scale);
-  if (!std::isfinite(w) || !std::isfinite(h)) return false;
-  return w * h > static_cast<double>(Penrune::BmpPainter::kMaxPixels) || w > kvn::gdi::Bitmap::kMaxSide ||
-         h > kvn::gdi::Bitmap::kMaxSide;
+  if (!std::isfinite(w) || !std::isfinite(h) || w <= 0 || h <= 0) return false;
+  // (Held far beyond every limit, so that products stay exact.)
+  width = static_cast<long long>(std::min(w, 1e15));
+  height = static_cast<long long>(std::min(h, 1e15));
+  return true;
+}
+
+// A count with its thousands grouped: 1,100.
+std::string Grouped(long long n) {
+  std::string digits = std::to_string(n < 0 ? -n : n), out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return n < 0 ? "-" + out : out;
+}
+
+// Why a width × height picture cannot be published in the format: the
+// format's own limit or the painter's; empty when it can.
+std::string LimitPassed(const kvn::gdi::PictureSizeLimits& format, long long width, long long height) {
+  const std::string name = format.name;
+  if (width > format.maxWidth || height > format.maxHeight) {
+    if (format.maxWidth == format.maxHeight)
+      return "a " + name + " picture is at most " + Grouped(format.maxWidth) + " pixels a side";
+    return "a " + name + " picture is at most " + Grouped(format.maxWidth) + " × " + Grouped(format.maxHeight) +
+           " pixels";
+  }
+  if (!kvn::gdi::FitsPictureFormat(format, width, height)) return "a " + name + " file holds at most 4 GB";
+  if (width > kvn::gdi::Bitmap::kMaxSide)
+    return "pictures are painted at most " + Grouped(kvn::gdi::Bitmap::kMaxSide) + " pixels wide";
+  const double pixels = double(width) * double(height);
+  if (format.banded) {
+    if (pixels > double(Penrune::BmpPainter::kMaxBandPixels) || height > Penrune::BmpPainter::kMaxBandRows)
+      return "a " + name + " picture is painted with at most " +
+             Grouped(Penrune::BmpPainter::kMaxBandPixels / 1'000'000) + " million pixels";
+    return {};
+  }
+  if (pixels > double(Penrune::BmpPainter::kMaxPixels) || height > kvn::gdi::Bitmap::kMaxPixelSide)
+    return "a " + name + " picture is painted whole, in memory, with at most " +
+           Grouped(Penrune::BmpPainter::kMaxPixels / 1'000'000) + " million pixels";
+  return {};
+}
+
+std::string MillionsOf(double pixels) {
+  char text[32];
+  std::snprintf(text, sizeof text, pixels < 1e7 ? "%.2f" : "%.1f", pixels / 1e6);
+  return text;
+}
+
+}  // namespace
+
+std::string PictureSizeProblem(const CTRect<double>& bounds, double scale, const std::string& extension) {
+  const kvn::gdi::PictureSizeLimits* format = kvn::gdi::PictureSizeLimitsOf(extension);
+  long long width = 0, height = 0;
+  if (!format || !PicturePixels(bounds, scale, width, height)) return {};
+  const std::string passed = LimitPassed(*format, width, height);
+  if (passed.empty()) return {};
+  std::string message = PublishResultMessage(kPublishTooBig) + " The picture would be " + Grouped(width) + " × " +
+                        Grouped(height) + " pixels (" + MillionsOf(double(width) * double(height)) +
+                        " million); " + passed + ".";
+  for (const kvn::gdi::PictureSizeLimits& other : kvn::gdi::PictureFormats()) {
+    if (&other == format || !LimitPassed(other, width, height).empty()) continue;
+    return message + " Publish it as " + other.name + ", which takes a picture of that size.";
+  }
+  return message + " Publish it as a PDF document, or show fewer events or a shorter timescale.";
+}
+
+bool IsTooBigForPicture(const CTRect<double>& bounds, double scale) {
+  long long width = 0, height = 0;
+  if (!PicturePixels(bounds, scale, width, height)) return false;
+  return double(width) * double(height) > double(Penrune::BmpPainter::kMaxPixels) ||
+         width > kvn::gdi::Bitmap::kMaxSide || height > kvn::gdi::Bitmap::kMaxPixelSide;
 }
 
 namespace {
 
 // The queue to paint (a scaled copy when the scale is not 1) and the part
-// of it; kPublishOk, kPublishNothing or kPublishTooBig.
+// of it; kPublishOk, kPublishNothing or kPublishTooBig. With an extension,
+// the picture must fit that format and the way it is painted; without,
+// it must be one that can be painted whole.
 int PreparePicture(const ChartDrawing& drawing, double scale, std::shared_ptr<Penrune::VectorQueue>& queue,
-                   CTRect<double>& part) {
+                   CTRect<double>& part, const std::string& extension = {}) {
   if (!drawing.queue || !std::isfinite(scale) || scale <= 0) return kPublishNothing;
   part = drawing.bounds;
   if (!(part.right > part.left) || !(part.bottom > part.top)) return kPublishNothing;
+  // A side longer than a picture can be is too big as well, not "nothing":
+  // known before any copy of the drawing is made.
+  if (extension.empty() ? IsTooBigForPicture(part, scale) : !PictureSizeProblem(part, scale, extension).empty())
+    return kPublishTooBig;
   queue = drawing.queue;
   if (scale != 1.0) {
     // The engine keeps drawing from its cached queue: scale a copy. Left and
@@ -85,8 +166,6 @@ int PreparePicture(const ChartDrawing& drawing, double scale, std::shared_ptr<Pe
     part.right = part.left + (part.right - part.left) * scale;
     part.bottom = part.top + (part.bottom - part.top) * scale;
   }
-  // A side longer than a picture can be is too big as well, not "nothing".
-  if (IsTooBigForPicture(part, 1.0)) return kPublishTooBig;
   return kPublishOk;
 }
 
@@ -135,7 +214,7 @@ class PublishedFileSink {
 int PublishDrawingPng(const ChartDrawing& drawing, const std::string& path, double scale) {
   std::shared_ptr<Penrune::VectorQueue> queue;
   CTRect<double> part;
-  if (const int code = PreparePicture(drawing, scale, queue, part); code != kPublishOk) return code;
+  if (const int code = PreparePicture(drawing, scale, queue, part, "png"); code != kPublishOk) return code;
   Penrune::BmpPainter painter(*queue);
   long long width = 0, height = 0;
   if (!painter.pictureSize(part, width, height)) return kPublishNothing;
@@ -145,15 +224,14 @@ int PublishDrawingPng(const ChartDrawing& drawing, const std::string& path, doub
       PublishedFileSink sink(out);
       std::optional<kvn::gdi::PngStreamWriter> png;
       const int bandRows = PngBandRows(width);
-      const auto encode = [&](const kvn::gdi::Bitmap& picture, int top, int rows) {
+      const auto encode = [&](const kvn::gdi::Bitmap& band, int, int rows) {
         if (!png) {
-          png.emplace(int(width), int(height), false, picture.GetHorizontalResolution(),
-                      picture.GetVerticalResolution(),
+          png.emplace(int(width), int(height), false, band.GetHorizontalResolution(), band.GetVerticalResolution(),
                       [&sink](const std::uint8_t* data, std::size_t size) { return sink.Write(data, size); },
                       kvn::gdi::PngStreamWriter::ThreadsFor(std::uint64_t(width * height * 4)));
         }
         errno = 0;
-        return png->AddRows(picture, top, rows);
+        return png->AddRows(band, 0, rows);
       };
       painted = painter.drawBands(part, bandRows, encode,
                                   Penrune::BmpPainter::BandThreadsFor(width, height, bandRows));
@@ -207,6 +285,7 @@ int PublishDrawingPicture(const ChartDrawing& drawing, const std::string& path, 
     MarkPhase("writing");
     return code;
   }
+  if (!PictureSizeProblem(drawing.bounds, scale, ExtensionOf(path)).empty()) return kPublishTooBig;
   std::unique_ptr<kvn::gdi::Bitmap> bitmap;
   const int code = RenderDrawingToBitmap(drawing, scale, bitmap);
   MarkPhase("painting");
@@ -280,7 +359,8 @@ bool PublishDrawing(const ChartDrawing& drawing, const std::string& path, const 
   switch (PublishKindOf(path)) {
     case PublishKind::Picture: {
       const int code = PublishDrawingPicture(drawing, path, 1.0);
-      if (code != kPublishOk) error = PublishResultMessage(code);
+      if (code == kPublishTooBig) error = PictureSizeProblem(drawing.bounds, 1.0, ExtensionOf(path));
+      if (code != kPublishOk && error.empty()) error = PublishResultMessage(code);
       break;
     }
     case PublishKind::Html: {

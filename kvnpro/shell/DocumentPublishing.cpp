@@ -1,5 +1,7 @@
 // Publishing the document's working chart: the engine lays the chart out
 // and draws it into one vector queue, from which every format is made.
+#include <filesystem>
+
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/charts/CReportEngine.h"
 #include "kvnlib/model/CChartStack.h"
@@ -32,10 +34,11 @@ bool CVelmarDoc::PublishChart(int n, const std::string& path, std::string& error
     return false;
   }
   const PublishKind kind = PublishKindOf(path);
-  // A picture too big to paint is known from the layout: no drawing is made.
-  if (kind == PublishKind::Picture && IsTooBigForPicture(engine->bounds(), 1.0)) {
-    error = PublishResultMessage(kPublishTooBig);
-    return false;
+  // A picture too big for its format is known from the layout: no drawing
+  // is made.
+  if (kind == PublishKind::Picture) {
+    error = PictureSizeProblem(engine->bounds(), 1.0, std::filesystem::path(path).extension().string());
+    if (!error.empty()) return false;
   }
   ChartDrawing drawing;
   // A document made to be printed gets the high-quality shadows.

@@ -247,14 +247,15 @@ PngStreamWriter::PngStreamWriter(int width, int height, bool alpha, float dpiX, 
     : impl_(std::make_unique<Impl>()) {
   Impl& s = *impl_;
   s.sink = std::move(sink);
-  if (width <= 0 || height <= 0 || width > Bitmap::kMaxSide || height > Bitmap::kMaxSide || !s.sink) {
+  // PNG's own limits: 2^31 - 1 a side.
+  if (width <= 0 || height <= 0 || !s.sink) {
     s.failed = true;
     return;
   }
   s.width = width, s.height = height, s.alpha = alpha;
   s.rowBytes = 1 + std::size_t(width) * (alpha ? 4 : 3);
   s.runRows = int(std::clamp<std::size_t>(kPngRunBytes / s.rowBytes, 1, std::size_t(height)));
-  s.runCount = (height + s.runRows - 1) / s.runRows;
+  s.runCount = int((std::int64_t(height) + s.runRows - 1) / s.runRows);
   threads = std::clamp(threads, 0, 16);
   // Runs in flight: one being filled, two per worker (one being deflated,
   // one waiting), one being written.

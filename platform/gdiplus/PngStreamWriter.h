@@ -24,7 +24,7 @@ class PngStreamWriter {
   // Takes the next bytes of the file; false stops the encoding.
   using Sink = std::function<bool(const std::uint8_t* data, std::size_t size)>;
 
-  // A picture of width × height pixels (each 1..Bitmap::kMaxSide) at a
+  // A picture of width × height pixels (each 1..2^31 - 1) at a
   // resolution of dpiX × dpiY pixels per inch, written to the sink; threads
   // is the number of deflating threads besides the caller (0: the caller
   // deflates every run itself).
