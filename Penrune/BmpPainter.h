@@ -18,9 +18,10 @@ class BmpPainter {
   // a larger one is refused before any memory is taken for it.
   static constexpr long long kMaxPixels = 100'000'000;
   // The most pixels and rows of a picture painted in bands, which is never
-  // in memory as a whole: the time it takes to paint is the limit (about a
-  // second for every hundred million pixels of a chart on four threads).
-  static constexpr long long kMaxBandPixels = 2'000'000'000;
+  // in memory as a whole: the time it takes to paint and encode is the
+  // limit (about two and a half seconds of processor time for every
+  // hundred million pixels of a tall chart).
+  static constexpr long long kMaxBandPixels = 1'000'000'000;
   static constexpr long long kMaxBandRows = 2'147'483'647;
 
   explicit BmpPainter(VectorQueue& queue) : m_queue(queue) {}

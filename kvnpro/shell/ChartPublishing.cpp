@@ -111,10 +111,14 @@ std::string LimitPassed(const kvn::gdi::PictureSizeLimits& format, long long wid
   return {};
 }
 
+// Millions with one decimal (two below ten million), thousands grouped.
 std::string MillionsOf(double pixels) {
-  char text[32];
-  std::snprintf(text, sizeof text, pixels < 1e7 ? "%.2f" : "%.1f", pixels / 1e6);
-  return text;
+  const int decimals = pixels < 1e7 ? 2 : 1;
+  const double scale = decimals == 2 ? 100 : 10;
+  const auto tenths = static_cast<long long>(std::llround(pixels / 1e6 * scale));
+  char fraction[8];
+  std::snprintf(fraction, sizeof fraction, ".%0*lld", decimals, tenths % static_cast<long long>(scale));
+  return Grouped(tenths / static_cast<long long>(scale)) + fraction;
 }
 
 }  // namespace
@@ -176,9 +180,12 @@ int PainterResult(int code) {
 
 bool IsPngPath(const std::string& path) { return ::strcasecmp(ExtensionOf(path).c_str(), "png") == 0; }
 
-// Rows painted at a time for a PNG file: bands of about a megabyte, which
-// stay in the processor's caches while they are encoded.
-int PngBandRows(long long width) { return int(std::clamp<long long>((1 << 20) / (4 * std::max(width, 1LL)), 16, 4096)); }
+// Rows painted at a time for a PNG file: bands of about four megabytes.
+// Every band plays whatever reaches into it, and a tall chart's long
+// lines (a flag chart's poles) reach into hundreds of bands: bands of one
+// megabyte cost a flag chart of 10,000 events two and a half times the
+// processor time.
+int PngBandRows(long long width) { return int(std::clamp<long long>((1 << 22) / (4 * std::max(width, 1LL)), 16, 8192)); }
 
 // Writes a picture's bytes to its file as they are encoded and, every few
 // megabytes, sets the bytes written so far on their way to the disk, so

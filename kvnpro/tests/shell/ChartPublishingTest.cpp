@@ -289,9 +289,12 @@ TEST(ChartPublishing, APictureTooLargeForItsFormatSaysWhatWouldTakeIt) {
       {inches(1000, 60000), "tif", {}},
       {inches(1000, 65600), "jpg", {"at most 65,500 pixels a side", "Publish it as PNG"}},
       {inches(1000, 150000), "tiff", {"150,000 pixels (150.0 million)", "Publish it as PNG"}},
+      {inches(720, 5677717), "png", {"720 × 5,677,717 pixels (4,088.0 million)"}},
+      {inches(150, 40000), "jpg", {}},
+      {inches(1500, 70000), "gif", {"(105.0 million)", "GIF picture is at most 65,535 pixels a side"}},
       {inches(1100, 5446000), "png",
        {"Timeline is too big to be published to file.", "1,100 × 5,446,000 pixels",
-        "a PNG picture is painted with at most 2,000 million pixels", "Publish it as a PDF document"}},
+        "a PNG picture is painted with at most 1,000 million pixels", "Publish it as a PDF document"}},
       {inches(40000, 100), "png", {"pictures are painted at most 32,767 pixels wide", "as a PDF document"}},
       {inches(40000, 100), "html", {}},
   };
