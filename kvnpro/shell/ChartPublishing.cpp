@@ -180,12 +180,12 @@ int PainterResult(int code) {
 
 bool IsPngPath(const std::string& path) { return ::strcasecmp(ExtensionOf(path).c_str(), "png") == 0; }
 
-// Rows painted at a time for a PNG file: bands of about four megabytes.
+// Rows painted at a time for a PNG file: bands of about sixteen megabytes.
 // Every band plays whatever reaches into it, and a tall chart's long
-// lines (a flag chart's poles) reach into hundreds of bands: bands of one
-// megabyte cost a flag chart of 10,000 events two and a half times the
-// processor time.
-int PngBandRows(long long width) { return int(std::clamp<long long>((1 << 22) / (4 * std::max(width, 1LL)), 16, 8192)); }
+// lines (a flag chart's poles) reach into many bands: with bands of one
+// megabyte a flag chart of 10,000 events took four times the processor time,
+// most of it playing poles again for each band they cross.
+int PngBandRows(long long width) { return int(std::clamp<long long>((1 << 24) / (4 * std::max(width, 1LL)), 16, 8192)); }
 
 // Writes a picture's bytes to its file as they are encoded and, every few
 // megabytes, sets the bytes written so far on their way to the disk, so
