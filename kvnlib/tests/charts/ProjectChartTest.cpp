@@ -508,6 +508,55 @@ TEST_F(ProjectChart, DrawingAsApproved) {
   EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, ProjectData("project/small_document.png"), {8, 0.002}));
 }
 
+// A milestone on the axis's first date stands wholly in the bar area, not
+// half under the table; the title and the footer hold their text with the
+// box's padding above and below it, and the chart reaches below the footer.
+TEST_F(ProjectChart, AMilestoneOnTheFirstDateAndTheTitleAndFooterStayWholeAsApproved) {
+  Add("Kick-off", Date(2024, 1, 1), CFuzzyDateTime(), "Work");
+  SmallDocument();
+  CProjectChart& chart = Chart();
+  chart.GetTitle().Text().SetText("Spring project: typography, layout and gauging");
+  chart.GetFooter().Text().SetText("Every task a bar; milestones as diamonds (Jan to Sep, gypsy jig)");
+  chart.GetFooter().Show(true);
+  // Boxes that show, as themes draw them: a light fill and an outline.
+  for (CGAnnotation* box : {&chart.GetTitle(), &chart.GetFooter()}) {
+    const NODE_TYPE shape = NODE_ROUNDED7;
+    const CFillStyle fill(RGB(236, 232, 246));
+    const CPenStyle pen(CPenStyle::SOLID, 1.5 / 72);
+    const unsigned long outline = RGB(96, 64, 140);
+    box->Node().SetNodeType(shape);
+    box->Node().SetFill(&fill);
+    box->Node().SetFgStyle(&pen);
+    box->Node().SetFgColor(&outline);
+  }
+  LaidOut();
+  chart.SortEvents(14, 1);
+  chart.Create(true);
+
+  const CDeviceAxis& axis = chart.GetMainAxis();
+  const CGProjectEvent* kickoff = Task("Kick-off");
+  ASSERT_NE(kickoff, nullptr);
+  ASSERT_TRUE(kickoff->bar().CanBeMilestone());
+  const CDeviceNode& node = kickoff->bar().Node();
+  ASSERT_NEAR(axis.GetPosFromDate(kickoff->GetEvent()->start_date()), axis.min_pos(), 1e-9)
+      << "the milestone is on the axis's first date";
+  EXPECT_NEAR(node.left, axis.min_pos(), 1e-9) << "wholly right of the table";
+  for (const CGAnnotation* box : {&chart.GetTitle(), &chart.GetFooter()}) {
+    ASSERT_TRUE(box->IsBackVisible());
+    const CTRect<double> pad = box->Node().GetInnerTextPadding();
+    const CDeviceText& text = box->Text();
+    EXPECT_GE(text.top, box->top + pad.top - 1e-9) << box->Text().GetText();
+    EXPECT_LE(text.top + box->Text().GetLines().Length() * box->Text().LineHeight(), box->bottom - pad.bottom + 1e-6)
+        << box->Text().GetText();
+  }
+  EXPECT_GT(chart.bounds().bottom, chart.GetFooter().bottom);
+
+  std::unique_ptr<kvn::gdi::Bitmap> bmp;
+  Penrune::BmpPainter painter(*chart.asVector());
+  ASSERT_EQ(painter.draw(bmp, chart.bounds()), 1);
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, ProjectData("project/first_date_milestone.png"), {8, 0.002}));
+}
+
 TEST_F(ProjectChart, TheExampleEventsAsApproved) {
   ASSERT_NO_FATAL_FAILURE(ImportExamples());
   {
