@@ -11,6 +11,7 @@
 
 #include "ProjectChartFixture.h"
 #include "Penrune/BmpPainter.h"
+#include "Penrune/ConvertPix.h"
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/charts/CProjectChart.h"
 #include "kvnlib/charts/ChartPublishing.h"
@@ -555,6 +556,42 @@ TEST_F(ProjectChart, AMilestoneOnTheFirstDateAndTheTitleAndFooterStayWholeAsAppr
   Penrune::BmpPainter painter(*chart.asVector());
   ASSERT_EQ(painter.draw(bmp, chart.bounds()), 1);
   EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, ProjectData("project/first_date_milestone.png"), {8, 0.002}));
+}
+
+// The task table frozen at a view's left edge: a view scrolled right
+// draws the table from a quarter of the view before its right edge at
+// most, as wide as the table reaches from the page's left plus a pixel;
+// the clip takes the table's height. A bar chart has no table.
+TEST_F(ProjectChart, TheFrozenTableFollowsAViewScrolledRight) {
+  SmallDocument();
+  CProjectChart& chart = LaidOut();
+  const CTRect<double> table = chart.TableBounds();
+  ASSERT_GT(table.right, 1.0);
+  const double pixel = Penrune::ConvertPix::PixelAsInches().cx, w = table.right;
+  struct Case {
+    CTRect<double> view;
+    double left;  // the destination's left edge
+  };
+  const Case cases[] = {
+      {CTRect<double>(0, 0, 10, 5), 0},             // not scrolled
+      {CTRect<double>(2, 1, 2 + 8 * w, 6), 0},      // the table within a quarter of the view: from 0
+      {CTRect<double>(w, 1, 3 * w, 6), 0.5 * w},    // a quarter of the view is half the table
+      {CTRect<double>(0.1, 0, 0.1 + 2 * w, 4), 0.1},  // scrolled less than that: stays
+  };
+  for (const Case& c : cases) {
+    const CTRect<double> dest = chart.ComputeTableDest(c.view);
+    EXPECT_NEAR(dest.left, c.left, 1e-9) << c.view.left << ", " << c.view.right;
+    EXPECT_NEAR(dest.right, dest.left + w + pixel, 1e-9);
+    EXPECT_EQ(dest.top, c.view.top);
+    EXPECT_EQ(dest.bottom, c.view.bottom);
+    const CTRect<double> clip = chart.ComputeTableClip(c.view);
+    EXPECT_NEAR(clip.left, table.left > 0 ? table.left : c.view.left - dest.left, 1e-9);
+    EXPECT_NEAR(clip.right, c.view.left - dest.left + w + pixel, 1e-9);
+    EXPECT_EQ(clip.top, table.top);
+    EXPECT_EQ(clip.bottom, table.bottom);
+  }
+  EXPECT_TRUE(Bar().TableBounds().IsRectEmpty());
+  EXPECT_NEAR(Bar().ComputeTableDest(CTRect<double>(3, 0, 9, 2)).Width(), pixel, 1e-12);
 }
 
 TEST_F(ProjectChart, TheExampleEventsAsApproved) {
