@@ -1,7 +1,10 @@
 #include "Folarium/PdfConverter.h"
 
-#include <fstream>
+#include <cstring>
+#include <sstream>
 #include <stdexcept>
+
+#include "platform/win/FileBeside.h"
 
 namespace Folarium {
 
@@ -81,14 +84,16 @@ int PdfConverter::writeStream(std::ostream& out) {
 
 int PdfConverter::writeFile(const char* path) {
   if (!path) return 6;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    lastError_ = "cannot open the file";
+  std::ostringstream bytes;
+  const int rc = writeStream(bytes);
+  if (rc != 0) return rc;
+  const std::string data = std::move(bytes).str();
+  // A whole file or none, and never through a link planted at the path.
+  if (const int error = kvn::WriteWholeFileBeside(path, data.data(), data.size(), kvn::LinkAtTarget::Replace)) {
+    lastError_ = std::string("cannot write the file: ") + std::strerror(error);
     return 6;
   }
-  const int rc = writeStream(out);
-  out.close();
-  return rc != 0 ? rc : (out.fail() ? 1 : 0);
+  return 0;
 }
 
 }  // namespace Folarium

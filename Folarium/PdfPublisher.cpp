@@ -19,7 +19,7 @@
 #include "Penrune/Paginate.h"
 #include "Penrune/PathCommands.h"
 #include "Penrune/TextCommand.h"
-#include "kvnlib/foundation/SaveBeside.h"
+#include "platform/win/FileBeside.h"
 
 using Penrune::VectorQueue;
 
@@ -117,33 +117,11 @@ int publish(const char* path, PdfPageSettings* settings, std::shared_ptr<VectorQ
   std::ostringstream bytes;
   if (const int rc = converter.writeStream(bytes)) return PDF_CONVERSION_FAILED - rc;
 
-  // Beside the target first; the target is replaced only by a whole file.
-  std::string temp, target;
-  int fd = -1;
-  try {
-    fd = kvn::CreateFileBeside(path, temp, target);
-  } catch (const std::exception&) {
-    return PDF_CANNOT_WRITE;
-  }
-  FILE* file = fdopen(fd, "wb");
-  if (!file) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return PDF_CANNOT_WRITE;
-  }
+  // Beside the target first; the target is replaced only by a whole file,
+  // and a link planted at the path is replaced, never written through.
   const std::string data = std::move(bytes).str();
-  const bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
-  if (!written) {
-    std::fclose(file);
-    ::unlink(temp.c_str());
+  if (kvn::WriteWholeFileBeside(path, data.data(), data.size(), kvn::LinkAtTarget::Replace) != 0)
     return PDF_CANNOT_WRITE;
-  }
-  try {
-    kvn::CommitFileBeside(file, temp, target);
-  } catch (const std::exception&) {
-    ::unlink(temp.c_str());
-    return PDF_CANNOT_WRITE;
-  }
   return PDF_OK;
 }
 

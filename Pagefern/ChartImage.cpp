@@ -18,7 +18,7 @@ ChartImage::ChartImage(int number, const Path& tilePath, Penrune::VectorQueue* c
   m_path.SetFilename(name.c_str());
 }
 
-int ChartImage::save(const char* extension) {
+int ChartImage::save(const char* extension, const std::string& folder) {
   m_written = false;
   if (!m_chart) return 0;
   m_path.SetFileExtension(extension);
@@ -26,7 +26,7 @@ int ChartImage::save(const char* extension) {
   std::unique_ptr<kvn::gdi::Bitmap> bitmap;
   Penrune::BmpPainter painter(*m_chart);
   if (painter.draw(bitmap, m_rect) != 1 || !bitmap) return 0;
-  m_written = Penrune::CGdiPlus::SaveImage(*bitmap, m_path.AsString());
+  m_written = Penrune::CGdiPlus::SaveImage(*bitmap, folder + "/" + m_path.GetRelativePath(0));
   return m_written ? 1 : 0;
 }
 

@@ -20,8 +20,10 @@ class ChartImage {
   virtual ~ChartImage() = default;
 
   // Renders the rectangle and writes it with the extension's format
-  // (JPEG at quality 100); 1 when written, else 0.
-  int save(const char* extension);
+  // (JPEG at quality 100) into the folder, under its own file name; 1 when
+  // written, else 0. The folder is where the tiles are made; the page
+  // still finds the tile in the tile folder of its path.
+  int save(const char* extension, const std::string& folder);
   // The tile's path relative to the page ("<name>_files/<tile>"), empty
   // until written.
   std::string getSource() const;

@@ -1,6 +1,7 @@
 #include "Pagefern/ChartImageGenerator.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "Penrune/ConvertPix.h"
 #include "Penrune/TextCommand.h"
@@ -59,14 +60,30 @@ void ChartImageGenerator::splitImage() {
     }
 }
 
-int ChartImageGenerator::save(const char* extension) {
+int ChartImageGenerator::save(const char* extension, const std::string& folder) {
   if (m_tiles.empty()) return 0;
-  m_tilePath.MakeFolder();
   for (auto& tile : m_tiles) {
-    int rc = tile->save(extension);
+    int rc = tile->save(extension, folder);
     if (rc != 1) return rc;
   }
   return 1;
+}
+
+std::string ChartImageGenerator::folderPath() const {
+  std::string base = m_tilePath.GetBasePath();
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  return base;
+}
+
+bool ChartImageGenerator::isTileFileName(const std::string& name) const {
+  // "<name><number>.<extension>", or a hidden temporary of one.
+  std::string_view rest = name;
+  if (!rest.empty() && rest.front() == '.') rest.remove_prefix(1);
+  const std::string& base = m_tilePath.GetFilename();
+  if (base.empty() || rest.substr(0, base.size()) != base) return false;
+  rest.remove_prefix(base.size());
+  while (!rest.empty() && rest.front() >= '0' && rest.front() <= '9') rest.remove_prefix(1);
+  return rest.size() > 1 && rest.front() == '.';
 }
 
 ChartImage* ChartImageGenerator::next() { return iteratorFinished() ? nullptr : m_tiles[m_iterator++].get(); }

@@ -24,10 +24,16 @@ class ChartImageGenerator {
   ChartImageGenerator(const ChartImageGenerator&) = delete;
   ChartImageGenerator& operator=(const ChartImageGenerator&) = delete;
 
-  // Creates the tile folder and writes the tiles in order, stopping at the
-  // first that fails: 1, or that tile's result (0). A chart with no tiles
-  // (absurd bounds) gives 0.
-  int save(const char* extension);
+  // Writes the tiles in order into the folder (the new tile folder that
+  // the page's folder will be replaced by), stopping at the first that
+  // fails: 1, or that tile's result (0). A chart with no tiles (absurd
+  // bounds) gives 0.
+  int save(const char* extension, const std::string& folder);
+  // The tile folder of the page ("<page folder>/<name>_files").
+  std::string folderPath() const;
+  // Whether a file of that name can be a tile of this page (of any
+  // format), or a temporary file left while one was written.
+  bool isTileFileName(const std::string& name) const;
 
   void iteratorReset() { m_iterator = 0; }
   bool iteratorFinished() const { return m_iterator >= m_tiles.size(); }

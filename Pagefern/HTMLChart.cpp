@@ -1,48 +1,16 @@
 #include "Pagefern/HTMLChart.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 
 #include "Pagefern/HtmlEscape.h"
 #include "Penrune/ConvertPix.h"
 #include "Penrune/PathCommands.h"
 #include "Penrune/VectorTextIterator.h"
-#include "kvnlib/foundation/CReadWriteException.h"
-#include "kvnlib/foundation/SaveBeside.h"
 
 namespace Pagefern {
 
 using Penrune::ConvertPix;
-
-namespace {
-
-// Writes text to a new file beside path, then renames it over path.
-bool WriteBeside(const std::string& path, const std::string& text) {
-  std::string temp, target;
-  try {
-    const int fd = kvn::CreateFileBeside(path, temp, target);
-    FILE* file = ::fdopen(fd, "wb");
-    if (!file) {
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return false;
-    }
-    if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) {
-      std::fclose(file);
-      ::unlink(temp.c_str());
-      return false;
-    }
-    kvn::CommitFileBeside(file, temp, target);
-    return true;
-  } catch (const CReadWriteException&) {
-    if (!temp.empty()) ::unlink(temp.c_str());
-    return false;
-  }
-}
-
-}  // namespace
 
 HTMLChart::HTMLChart(Path pagePath, std::string title, const Penrune::VectorQueue& chart)
     : m_pagePath(std::move(pagePath)), m_title(std::move(title)), m_chart(chart) {
@@ -108,8 +76,8 @@ std::string HTMLChart::getHTML() const {
   return out;
 }
 
-bool HTMLChart::save() {
-  if (!m_pagePath.Fits()) return false;
+int HTMLChart::prepare(kvn::NewFileBeside& file) {
+  if (!m_pagePath.Fits()) return ENAMETOOLONG;
   build();
   const std::string html = getHTML();
   std::string crlf;
@@ -118,7 +86,18 @@ bool HTMLChart::save() {
     if (c == '\n') crlf += '\r';
     crlf += c;
   }
-  return WriteBeside(m_pagePath.AsString(), crlf);
+  // The page is an output: a link planted at its path is replaced.
+  int error = file.Create(m_pagePath.AsString(), kvn::LinkAtTarget::Replace);
+  if (!error) error = file.Write(crlf.data(), crlf.size());
+  if (!error) error = file.Seal();
+  if (error) file.Abandon();
+  return error;
+}
+
+int HTMLChart::save() {
+  kvn::NewFileBeside file;
+  if (const int error = prepare(file)) return error;
+  return file.Rename();
 }
 
 }  // namespace Pagefern

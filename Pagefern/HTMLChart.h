@@ -11,6 +11,7 @@
 #include "Pagefern/HTMLText.h"
 #include "Pagefern/Path.h"
 #include "Penrune/VectorQueue.h"
+#include "platform/win/FileBeside.h"
 
 namespace Pagefern {
 
@@ -29,10 +30,14 @@ class HTMLChart {
   void build();
   // The page text; empty before build.
   std::string getHTML() const;
-  // Builds and writes the page (lines ending in CR LF) beside its path,
-  // then renames it over the path. False, with nothing left behind, when
-  // it cannot be written.
-  bool save();
+  // Builds the page (lines ending in CR LF) and writes it into a new file
+  // beside its path, synced and waiting for its rename
+  // (kvn::NewFileBeside::Rename), so that the page and its tiles can
+  // replace the old ones together. 0, or errno with nothing left behind;
+  // ENAMETOOLONG for a path the file system cannot hold.
+  int prepare(kvn::NewFileBeside& file);
+  // prepare, then the rename over the path: 0 or errno.
+  int save();
   std::string getPath() const { return m_pagePath.AsString(); }
 
   const std::vector<std::unique_ptr<HTMLText>>& texts() const { return m_texts; }

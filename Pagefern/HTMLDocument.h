@@ -26,10 +26,18 @@ class HTMLDocument {
   HTMLDocument(const HTMLDocument&) = delete;
   HTMLDocument& operator=(const HTMLDocument&) = delete;
 
-  // Writes the tiles with the extension, then the page. 1 when all were
-  // written; 0 when a tile or the page could not be (tiles written before
-  // stay). May be called again.
+  // Writes the tiles with the extension into a new tile folder and the
+  // page into a new file, then puts both in place of the old ones
+  // together: a page is never shown with another publish's tiles, and a
+  // smaller chart leaves no tiles of a larger one behind. 1 when all were
+  // written; 0 when anything could not be (failure() says what), and then
+  // the old page and tiles are as they were and nothing new is left. A
+  // link at the page's path is replaced; a tile folder that is a link, or
+  // one that holds files other than tiles of this page, is refused. May be
+  // called again.
   int save(const char* extension);
+  // What the last save could not do; empty after a success.
+  const std::string& failure() const { return m_failure; }
   // For every tile the full path, then the page's full path.
   std::vector<std::string> getPaths() const;
 
@@ -42,6 +50,7 @@ class HTMLDocument {
   Penrune::VectorQueue* m_chart;
   std::unique_ptr<ChartImageGenerator> m_tiles;
   std::unique_ptr<HTMLChart> m_page;
+  std::string m_failure;
 };
 
 }  // namespace Pagefern

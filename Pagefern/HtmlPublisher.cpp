@@ -17,11 +17,13 @@ bool IsVeryLargeChart(const CTRect<double>& boundsInches) {
 }
 
 int PublishHtml(Penrune::VectorQueue& chart, const std::string& title, const std::string& pagePath,
-                const std::function<bool(const std::string&)>& ask) {
+                const std::function<bool(const std::string&)>& ask, std::string* failure) {
   if (ask && IsVeryLargeChart(chart.bounds()) && !ask(kVeryLargeChartQuestion)) return HTML_DECLINED;
   Path path(pagePath.c_str());
   HTMLDocument document(path, title.c_str(), &chart);
-  return document.save("jpg");
+  const int code = document.save("jpg");
+  if (failure) *failure = document.failure();
+  return code;
 }
 
 std::string PublishResultMessage(int code) {

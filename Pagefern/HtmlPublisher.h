@@ -25,9 +25,11 @@ extern const char* const kVeryLargeChartQuestion;
 bool IsVeryLargeChart(const CTRect<double>& boundsInches);
 
 // Asks (when the chart is very large and ask is given; false declines),
-// then writes the page and its tiles ("jpg").
+// then writes the page and its tiles ("jpg"), both or neither (see
+// HTMLDocument::save). When they cannot be written, *failure (when given)
+// says what failed.
 int PublishHtml(Penrune::VectorQueue& chart, const std::string& title, const std::string& pagePath,
-                const std::function<bool(const std::string& question)>& ask = {});
+                const std::function<bool(const std::string& question)>& ask = {}, std::string* failure = nullptr);
 
 // The message of a result; empty for success and for a declined question.
 std::string PublishResultMessage(int code);

@@ -234,11 +234,11 @@ TEST_F(PageTest, LongTitlesAreCutAtACharacter) {
 TEST_F(PageTest, FailuresAreReportedAndNothingIsCut) {
   ChartBuilder chart;
   chart.rect(0, 0, 1, 1, 0xFF0000);
-  // The page's own path is taken by a folder: the tiles are written, the
-  // page is not, and the save says so.
+  // The page's own path is taken by a folder: neither page nor tiles are
+  // written, and the save says so.
   fs::create_directories(dir / "taken.html");
   EXPECT_EQ(Publish(chart, "taken.html"), 0);
-  EXPECT_TRUE(fs::exists(dir / "taken_files/taken.png"));
+  EXPECT_FALSE(fs::exists(dir / "taken_files"));
   EXPECT_TRUE(fs::is_empty(dir / "taken.html"));
 
   const std::string longName(252, 'n');

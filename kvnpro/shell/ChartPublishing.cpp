@@ -178,6 +178,12 @@ int PainterResult(int code) {
   return code == 1 ? kPublishOk : kPublishNothing;
 }
 
+// Why a picture file could not be written, as the user reads it.
+std::string WriteFailureText(const CReadWriteException& e) {
+  if (e.GetError() == EISDIR) return "a folder of that name is in the way";
+  return e.GetMessage();
+}
+
 bool IsPngPath(const std::string& path) { return ::strcasecmp(ExtensionOf(path).c_str(), "png") == 0; }
 
 // Rows painted at a time for a PNG file: bands of about sixteen megabytes.
@@ -218,7 +224,7 @@ class PublishedFileSink {
 // band encoded as soon as it is handed on, by several threads: a tall
 // chart's picture is never in memory as a whole, which spares the time of
 // touching that much fresh memory.
-int PublishDrawingPng(const ChartDrawing& drawing, const std::string& path, double scale) {
+int PublishDrawingPng(const ChartDrawing& drawing, const std::string& path, double scale, std::string* failure) {
   std::shared_ptr<Penrune::VectorQueue> queue;
   CTRect<double> part;
   if (const int code = PreparePicture(drawing, scale, queue, part, "png"); code != kPublishOk) return code;
@@ -247,9 +253,13 @@ int PublishDrawingPng(const ChartDrawing& drawing, const std::string& path, doub
       const bool written = png->Finish();
       MarkPhase("paint+encode");
       return written;
-    });
-  } catch (const CReadWriteException&) {
-    return painted == 1 || painted == 0 ? kPublishCannotWrite : PainterResult(painted);
+    }, LinkAtTarget::Replace);
+  } catch (const CReadWriteException& e) {
+    if (painted == 1 || painted == 0) {
+      if (failure) *failure = WriteFailureText(e);
+      return kPublishCannotWrite;
+    }
+    return PainterResult(painted);
   }
   return kPublishOk;
 }
@@ -285,10 +295,10 @@ int MeasureEncodedImage(const ChartDrawing& drawing, const std::string& extensio
   return kPublishOk;
 }
 
-int PublishDrawingPicture(const ChartDrawing& drawing, const std::string& path, double scale) {
+int PublishDrawingPicture(const ChartDrawing& drawing, const std::string& path, double scale, std::string* failure) {
   if (!IsPublishPictureExtension(path)) return kPublishCannotWrite;
   if (IsPngPath(path)) {
-    const int code = PublishDrawingPng(drawing, path, scale);
+    const int code = PublishDrawingPng(drawing, path, scale, failure);
     MarkPhase("writing");
     return code;
   }
@@ -301,8 +311,10 @@ int PublishDrawingPicture(const ChartDrawing& drawing, const std::string& path, 
   MarkPhase("encoding");
   if (!encoded) return kPublishCannotWrite;
   try {
-    WriteFileBeside(path, std::string_view(reinterpret_cast<const char*>(encoded->data()), encoded->size()));
-  } catch (const CReadWriteException&) {
+    WriteFileBeside(path, std::string_view(reinterpret_cast<const char*>(encoded->data()), encoded->size()),
+                    LinkAtTarget::Replace);
+  } catch (const CReadWriteException& e) {
+    if (failure) *failure = WriteFailureText(e);
     return kPublishCannotWrite;
   }
   MarkPhase("writing");
@@ -329,10 +341,11 @@ bool IsPublishPictureExtension(const std::string& path) {
   return false;
 }
 
-int PublishDrawingHtml(const ChartDrawing& drawing, const std::string& path, const std::string& title) {
+int PublishDrawingHtml(const ChartDrawing& drawing, const std::string& path, const std::string& title,
+                       std::string* failure) {
   if (!drawing.queue) return kPublishNothing;
   // Without windows nobody can be asked about a very large chart: publish.
-  return Pagefern::PublishHtml(*drawing.queue, title, path, [](const std::string&) { return true; });
+  return Pagefern::PublishHtml(*drawing.queue, title, path, [](const std::string&) { return true; }, failure);
 }
 
 int PublishDrawingPdf(const ChartDrawing& drawing, const std::string& path) {
@@ -365,17 +378,21 @@ bool PublishDrawing(const ChartDrawing& drawing, const std::string& path, const 
   error.clear();
   switch (PublishKindOf(path)) {
     case PublishKind::Picture: {
-      const int code = PublishDrawingPicture(drawing, path, 1.0);
+      std::string failure;
+      const int code = PublishDrawingPicture(drawing, path, 1.0, &failure);
       if (code == kPublishTooBig) error = PictureSizeProblem(drawing.bounds, 1.0, ExtensionOf(path));
       if (code != kPublishOk && error.empty()) error = PublishResultMessage(code);
+      // Say what failed: the file system's reason and the path.
+      if (code == kPublishCannotWrite && !failure.empty()) error = "\"" + path + "\" could not be written: " + failure;
       break;
     }
     case PublishKind::Html: {
-      const int code = PublishDrawingHtml(drawing, path, title);
+      std::string failure;
+      const int code = PublishDrawingHtml(drawing, path, title, &failure);
       if (code == kPublishNothing) {
         error = PublishResultMessage(code);
       } else if (code != Pagefern::HTML_PUBLISHED) {
-        error = Pagefern::PublishResultMessage(code);
+        error = failure.empty() ? Pagefern::PublishResultMessage(code) : failure;
         if (error.empty()) error = "the page could not be written";
       }
       break;

@@ -71,8 +71,11 @@ int MeasureEncodedImage(const ChartDrawing& drawing, const std::string& extensio
 
 // Paints and writes the picture to path in the format of its extension. The
 // file is written beside the target and renamed over it only when complete:
-// a failure leaves an existing file as it was.
-int PublishDrawingPicture(const ChartDrawing& drawing, const std::string& path, double scale);
+// a failure leaves an existing file as it was and nothing beside it. A
+// symbolic link at the path is replaced, its target never written. When
+// the file cannot be written, *failure (when given) says why.
+int PublishDrawingPicture(const ChartDrawing& drawing, const std::string& path, double scale,
+                          std::string* failure = nullptr);
 
 // The path's folder with the chart's name and the path's extension; the
 // name's characters that cannot be in a file name become '_'.
@@ -83,8 +86,10 @@ std::string MakeChartFileName(const std::string& path, const std::string& chartN
 bool IsPublishPictureExtension(const std::string& path);
 
 // Writes the drawing as a web page with image tiles (".htm", ".html"):
-// Pagefern's result code (1 published).
-int PublishDrawingHtml(const ChartDrawing& drawing, const std::string& path, const std::string& title);
+// Pagefern's result code (1 published); *failure (when given) says what
+// could not be written.
+int PublishDrawingHtml(const ChartDrawing& drawing, const std::string& path, const std::string& title,
+                       std::string* failure = nullptr);
 
 // Writes the drawing as a PDF document of one page the size of the chart,
 // without margins, through the PDF writer loaded from the program's

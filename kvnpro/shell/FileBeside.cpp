@@ -11,10 +11,10 @@
 
 namespace kvn::shell {
 
-void ReplaceFileBeside(const std::string& target, const std::function<bool(std::FILE*)>& fill) {
+void ReplaceFileBeside(const std::string& target, const std::function<bool(std::FILE*)>& fill, LinkAtTarget links) {
   std::string tempPath;
   std::string resolved;
-  const int fd = kvn::CreateFileBeside(target, tempPath, resolved);
+  const int fd = kvn::CreateFileBeside(target, tempPath, resolved, links);
   std::FILE* out = ::fdopen(fd, "wb");
   if (!out) {
     const int error = errno;
@@ -36,11 +36,14 @@ void ReplaceFileBeside(const std::string& target, const std::function<bool(std::
   }
 }
 
-void WriteFileBeside(const std::string& target, std::string_view bytes) {
-  ReplaceFileBeside(target, [&](std::FILE* out) {
-    errno = 0;
-    return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  });
+void WriteFileBeside(const std::string& target, std::string_view bytes, LinkAtTarget links) {
+  ReplaceFileBeside(
+      target,
+      [&](std::FILE* out) {
+        errno = 0;
+        return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+      },
+      links);
 }
 
 void CopyFileBeside(const std::string& source, const std::string& target) {

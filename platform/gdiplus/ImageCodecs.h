@@ -24,9 +24,11 @@ bool HasImageEncoder(const std::string& mimeType);
 bool EncodeImage(const Bitmap& bitmap, const std::string& mimeType, const EncoderParameters& params,
                  std::vector<std::uint8_t>& out);
 
-// Writes the bytes to path through a temporary file beside it that is
-// flushed, synced and renamed over the target; false on any failure (the
-// target is then unchanged).
+// Writes the bytes to path through a new file beside it that is synced and
+// renamed over the target; false on any failure (the target is then
+// unchanged and nothing is left beside it). A symbolic link at the path is
+// replaced by the file; what it pointed at is not touched. errno tells why
+// it failed.
 bool WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 }  // namespace kvn::gdi

@@ -1,8 +1,15 @@
 #pragma once
 // Temporary files of this process live in one private folder (mode 0700),
 // made on first use under the system's temporary folder and removed with
-// its contents when the process exits. Files in it are created with
-// O_CREAT | O_EXCL, so a name never silently reuses an existing file.
+// its contents when the process exits (and, once
+// RemoveTempFolderOnTermination has been called, when it is told to end).
+// Files in it are created with O_CREAT | O_EXCL, so a name never silently
+// reuses an existing file.
+//
+// The folder holds a lock file that its process keeps locked while it
+// lives; making a new folder first removes the folders of processes that
+// died without removing theirs (killed, or ended by a crash), which no
+// lock holds any more.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +29,18 @@ std::string PrivateTempFolder();
 // Removes the private folder and everything in it now. The next
 // PrivateTempFolder() makes a new one.
 void RemovePrivateTempFolder();
+
+// The name of the lock file in every private folder.
+inline constexpr const char* kTempFolderOwnerFile = ".kvn-owner";
+
+// Removes the private folders under root ("kvn-" and six characters, owned
+// by this user) whose lock file no live process holds. Returns how many
+// were removed. Called when a private folder is made; never throws.
+int RemoveStaleTempFolders(const std::string& root) noexcept;
+
+// For the termination handler only: removes the private folder with what
+// it holds using async-signal-safe calls alone (no allocation, no lock).
+void RemovePrivateTempFolderFromSignal() noexcept;
 
 // Creates the new file `name` in the private folder (O_CREAT | O_EXCL,
 // mode 0600) and returns its descriptor, or -1 with errno set: EEXIST when

@@ -43,8 +43,10 @@ int ZipWriter::Open(const std::string& target) {
   m_error.clear();
   m_entries = 0;
   if (target.empty()) return Fail(ZIP_FAILED, "No archive name was given.");
+  // Not following a link: one planted at the target is replaced by the
+  // archive's rename, and whatever it points at is never written.
   struct stat st {};
-  if (stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+  if (lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
     return Fail(ZIP_FAILED, "\"" + target + "\" is a folder.");
   m_tempPath = CreateFileBeside(target);
   if (m_tempPath.empty()) return Fail(ZIP_FAILED, "Cannot create a file in the folder of \"" + target + "\".");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -178,6 +179,38 @@ TEST(ChartPublishing, PublishesByExtensionAndSaysWhatFailed) {
   }
   EXPECT_FALSE(PublishDrawing(ChartDrawing{}, folder.file("empty.png"), "Chart", error));
   EXPECT_EQ(error, "There is no chart to publish.");
+}
+
+// Every output replaces a link planted at its path and leaves what the
+// link pointed at alone; one that cannot be written says why and where,
+// and leaves nothing beside.
+TEST(ChartPublishing, OutputsReplaceLinksAtTheirPathsAndSayWhatFailed) {
+  kvn::test::ScratchFolder folder("publish");
+  ChartDrawing chart = RedSquareChart();
+  const std::string victim = folder.file("victim.txt");
+  std::ofstream(victim) << "keep me";
+  for (const char* name : {"a.png", "a.jpg", "a.bmp", "a.gif", "a.tif", "a.pdf", "a.html"}) {
+    SCOPED_TRACE(name);
+    const std::string path = folder.file(name);
+    std::filesystem::create_symlink(victim, path);
+    std::string error;
+    ASSERT_TRUE(PublishDrawing(chart, path, "Chart", error)) << error;
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+    EXPECT_GT(std::filesystem::file_size(path), 7u);
+    EXPECT_EQ(ReadAll(victim), "keep me");
+
+    // A folder in the way: the message names the path and the reason.
+    const std::string taken = folder.file(std::string("taken-") + name);
+    std::filesystem::create_directory(taken);
+    EXPECT_FALSE(PublishDrawing(chart, taken, "Chart", error));
+    if (std::string(name) != "a.pdf") {
+      EXPECT_NE(error.find("taken-"), std::string::npos) << error;
+      EXPECT_NE(error.find("folder"), std::string::npos) << error;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(taken));
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    EXPECT_NE(entry.path().filename().string()[0], '.') << "left beside: " << entry.path();
 }
 
 // A tall chart's PNG file is painted and encoded band by band: it holds

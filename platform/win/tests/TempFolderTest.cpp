@@ -1,5 +1,7 @@
 #include "platform/win/TempFolder.h"
 
+#include <signal.h>
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,6 +12,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+
+#include "platform/win/Termination.h"
 
 namespace fs = std::filesystem;
 
@@ -182,4 +187,129 @@ TEST_F(TempFolder, RemovedAtExitByTheProcessThatMadeIt) {
   const std::string childFolder(buffer, static_cast<std::size_t>(n));
   EXPECT_FALSE(fs::exists(childFolder));
   EXPECT_TRUE(fs::is_directory(parentFolder));
+}
+
+namespace {
+
+// Runs setup, then makes its private folder and reports it through a pipe,
+// then runs body in a child; body gets the end of a second pipe on which
+// the parent can wake it.
+struct FolderChild {
+  pid_t pid = -1;
+  std::string folder;
+  int wake = -1;  // the parent writes here to let the child go on
+};
+
+template <class Setup, class Body>
+FolderChild StartFolderChild(Setup setup, Body body) {
+  int report[2], wake[2];
+  EXPECT_EQ(pipe(report), 0);
+  EXPECT_EQ(pipe(wake), 0);
+  FolderChild c;
+  c.pid = fork();
+  if (c.pid == 0) {
+    close(report[0]);
+    close(wake[1]);
+    setup();
+    const std::string own = kvn::PrivateTempFolder();
+    std::ofstream(own + "/journal.tmp") << std::string(1000, 'j');
+    fs::create_directories(own + "/unpacked/deeper");
+    std::ofstream(own + "/unpacked/deeper/attachment.txt") << "a";
+    (void)!write(report[1], own.data(), own.size());
+    close(report[1]);
+    body(wake[0]);
+    _exit(0);
+  }
+  close(report[1]);
+  close(wake[0]);
+  char buffer[4096];
+  const ssize_t n = read(report[0], buffer, sizeof buffer);
+  close(report[0]);
+  if (n > 0) c.folder.assign(buffer, static_cast<std::size_t>(n));
+  c.wake = wake[1];
+  return c;
+}
+
+int WaitFor(const FolderChild& c) {
+  int status = 0;
+  waitpid(c.pid, &status, 0);
+  return status;
+}
+
+}  // namespace
+
+TEST_F(TempFolder, ARunToldToEndRemovesItsFolderAndEndsByTheSignal) {
+  setenv("TMPDIR", scratch_.c_str(), 1);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    FolderChild child = StartFolderChild([] { kvn::RemoveTempFolderOnTermination(); }, [](int wake) {
+      char c;
+      (void)!read(wake, &c, 1);  // the signal comes while the child waits here
+    });
+    ASSERT_FALSE(child.folder.empty());
+    kill(child.pid, signal);
+    const int status = WaitFor(child);
+    close(child.wake);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_FALSE(fs::exists(child.folder)) << "journal and unpacked files go with the folder";
+  }
+}
+
+TEST_F(TempFolder, ASignalWaitsForTheStepsThatMustNotBeParted) {
+  setenv("TMPDIR", scratch_.c_str(), 1);
+  const std::string marker = scratch_ + "/finished";
+  std::optional<kvn::TerminationDeferred> held;
+  const auto setup = [&] {
+    kvn::RemoveTempFolderOnTermination();
+    held.emplace();
+  };
+  FolderChild child = StartFolderChild(setup, [&](int wake) {
+    char c;
+    // The parent signals, then wakes the child, whose deferred steps then
+    // finish before it ends.
+    (void)!read(wake, &c, 1);
+    std::ofstream(marker) << "done";
+    held.reset();
+  });
+  ASSERT_FALSE(child.folder.empty());
+  kill(child.pid, SIGTERM);
+  (void)!write(child.wake, "g", 1);
+  const int status = WaitFor(child);
+  close(child.wake);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_TRUE(fs::exists(marker)) << "the deferred steps ran to their end first";
+  EXPECT_FALSE(fs::exists(child.folder));
+}
+
+TEST_F(TempFolder, FoldersOfDeadProcessesAreRemovedWhenANewOneIsMade) {
+  setenv("TMPDIR", scratch_.c_str(), 1);
+  kvn::RemovePrivateTempFolder();
+  // A live run keeps its folder; one killed outright leaves its own.
+  FolderChild alive = StartFolderChild([] {}, [](int wake) {
+    char c;
+    (void)!read(wake, &c, 1);
+  });
+  FolderChild dead = StartFolderChild([] {}, [](int) { kill(getpid(), SIGKILL); });
+  WaitFor(dead);
+  close(dead.wake);
+  ASSERT_TRUE(fs::is_directory(dead.folder));
+  ASSERT_TRUE(fs::is_directory(alive.folder));
+  // Folders the rule does not cover stay: one without a lock file (its
+  // process may be making it), a link, a folder of another name.
+  fs::create_directory(scratch_ + "/kvn-nolock");
+  fs::create_directory(scratch_ + "/kvn-other-name");
+  std::ofstream(scratch_ + "/kvn-other-name/" + kvn::kTempFolderOwnerFile) << "";
+  fs::create_directory_symlink(dead.folder, scratch_ + "/kvn-linked");
+
+  const std::string mine = kvn::PrivateTempFolder();
+  EXPECT_FALSE(fs::exists(dead.folder));
+  EXPECT_TRUE(fs::is_directory(alive.folder));
+  EXPECT_TRUE(fs::is_directory(mine));
+  EXPECT_TRUE(fs::is_directory(scratch_ + "/kvn-nolock"));
+  EXPECT_TRUE(fs::is_directory(scratch_ + "/kvn-other-name"));
+  EXPECT_TRUE(fs::is_symlink(scratch_ + "/kvn-linked"));
+  EXPECT_EQ(kvn::RemoveStaleTempFolders(scratch_), 0) << "this process's own folder is held";
+  (void)!write(alive.wake, "g", 1);
+  close(alive.wake);
+  WaitFor(alive);
 }

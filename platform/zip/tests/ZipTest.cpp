@@ -128,6 +128,27 @@ TEST_F(ZipTest, CancelledAndFailedWritesKeepTheTarget) {
   EXPECT_EQ(w.Open(dir.string()), ZIP_FAILED);
 }
 
+TEST_F(ZipTest, ALinkAtTheTargetIsReplacedNeverWrittenThrough) {
+  WriteFile(dir / "a.txt", "a");
+  WriteFile(dir / "victim", "keep me");
+  fs::create_directory(dir / "victim-folder");
+  for (const fs::path& pointee : {dir / "victim", dir / "victim-folder", dir / "nowhere"}) {
+    SCOPED_TRACE(pointee);
+    fs::remove(dir / "out.kvnz");
+    fs::create_symlink(pointee, dir / "out.kvnz");
+    ZipWriter w;
+    ASSERT_EQ(w.Open((dir / "out.kvnz").string()), ZIP_OK) << w.ErrorText();
+    ASSERT_EQ(w.Add((dir / "a.txt").string(), "a.txt"), ZIP_OK);
+    ASSERT_EQ(w.Commit(), ZIP_OK) << w.ErrorText();
+    EXPECT_FALSE(fs::is_symlink(dir / "out.kvnz"));
+    ZipReader r;
+    EXPECT_EQ(r.Open((dir / "out.kvnz").string()), ZIP_OK) << r.ErrorText();
+  }
+  EXPECT_EQ(ReadFile(dir / "victim"), "keep me");
+  EXPECT_TRUE(fs::is_empty(dir / "victim-folder"));
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));
+}
+
 // An archive whose one entry of zeros claims another size than it has.
 void MakeLyingArchive(const fs::path& path, std::size_t real, std::uint32_t claimed) {
   std::string zeros(real, '\0');
