@@ -85,7 +85,7 @@ std::unique_ptr<Bitmap> BmpPainter::paintWhole(const CRect& rect) {
 
 int BmpPainter::wholeSizeCheck(long long w, long long h) {
   if (w * h > kMaxPixels) return kTooBig;
-  if (w > Bitmap::kMaxSide || h > Bitmap::kMaxPixelSide) return kTooBig;
+  if (w > Bitmap::kMaxSide || h > kMaxRows) return kTooBig;
   return 1;
 }
 
@@ -103,7 +103,7 @@ int BmpPainter::drawBands(const CTRect<double>& part, int bandRows, const BandRe
   CRect rect;
   if (!pictureRect(part, rect)) return -1;
   const long long w = (long long)rect.right - rect.left, h = (long long)rect.bottom - rect.top;
-  if (w * h > kMaxBandPixels || w > Bitmap::kMaxSide || h > kMaxBandRows) return kTooBig;
+  if (w * h > kMaxBandPixels || w > Bitmap::kMaxSide || h > kMaxRows) return kTooBig;
   const int rowsPerBand = int(std::clamp<long long>(bandRows, 1, std::min<long long>(h, Bitmap::kMaxSide)));
   // A picture small enough to be painted whole is, from the first band that
   // meets an area-dependent fill on, so that its pixels are those of draw().

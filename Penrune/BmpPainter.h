@@ -17,22 +17,26 @@ class BmpPainter {
   // The most pixels a picture painted whole may have (400 MB at 32 bits):
   // a larger one is refused before any memory is taken for it.
   static constexpr long long kMaxPixels = 100'000'000;
-  // The most pixels and rows of a picture painted in bands, which is never
-  // in memory as a whole: the time it takes to paint and encode is the
-  // limit (about two and a half seconds of processor time for every
-  // hundred million pixels of a tall chart).
+  // The most pixels of a picture painted in bands, which is never in
+  // memory as a whole: the time it takes to paint and encode is the limit
+  // (about two and a half seconds of processor time for every hundred
+  // million pixels of a tall chart).
   static constexpr long long kMaxBandPixels = 1'000'000'000;
-  static constexpr long long kMaxBandRows = 2'147'483'647;
+  // The most rows of any picture painted: the drawing library holds
+  // coordinates in 24 bits and a fraction, so a shape reaching further than
+  // 2^23 pixels from the painted rows (a chart's background, a grid line
+  // over its whole height) would come out wrong.
+  static constexpr long long kMaxRows = 8'000'000;
 
   explicit BmpPainter(VectorQueue& queue) : m_queue(queue) {}
   virtual ~BmpPainter() = default;
 
   // A white 32-bit bitmap of the part (inches; an empty part means the
   // whole drawing) with the part's top-left at its corner. 1; kTooBig with
-  // bitmap null when it would have more than kMaxPixels pixels or be wider
-  // than Bitmap::kMaxSide (a taller one is painted through views of its
-  // rows and has no surface of its own); -1 with bitmap null when it cannot
-  // be made.
+  // bitmap null when it would have more than kMaxPixels pixels or
+  // kMaxRows rows, or be wider than Bitmap::kMaxSide (a taller one is
+  // painted through views of its rows and has no surface of its own); -1
+  // with bitmap null when it cannot be made.
   int draw(std::unique_ptr<kvn::gdi::Bitmap>& bitmap, const CTRect<double>& part);
   // Receives a band of the picture: the bitmap's rows [0, rows) hold the
   // picture's rows [top, top + rows) (it may have more rows, holding
@@ -42,7 +46,7 @@ class BmpPainter {
   // bandRows rows (top to bottom, into memory for one band), each handed
   // to take as soon as it is painted: a tall picture never takes the
   // memory of the whole, and may have up to kMaxBandPixels pixels and
-  // kMaxBandRows rows. Pixel for pixel the same as draw(): from the first
+  // kMaxRows rows. Pixel for pixel the same as draw(): from the first
   // band that meets a fill whose pixels depend on the painted area (a path
   // gradient, an image fill) on, the bands come from the whole picture;
   // when the picture is too large to be painted whole, such fills are

@@ -70,6 +70,20 @@ TEST(BmpPainter, APictureTooBigToPublishIsRefused) {
         << c.widthPx << " x " << c.heightPx;
     EXPECT_FALSE(bmp);
   }
+  // In bands: more pixels than a band painting takes, or more rows than
+  // the drawing library's coordinates reach, is refused before anything
+  // is painted.
+  const struct {
+    double widthPx, heightPx;
+  } banded[] = {{1000, 1'000'001}, {100, 8'000'001}, {40000, 10}};
+  for (const auto& c : banded) {
+    int bands = 0;
+    EXPECT_EQ(painter.drawBands(CTRect<double>(0, 0, c.widthPx / inch, c.heightPx / ConvertPix::ScreenDpiY()), 64,
+                                [&](const Bitmap&, int, int) { return ++bands > 0; }),
+              BmpPainter::kTooBig)
+        << c.widthPx << " x " << c.heightPx;
+    EXPECT_EQ(bands, 0);
+  }
   // The whole drawing scaled far up: the thumbnail that needs it fails too.
   q->scale(400, 400);
   Bitmap thumb(64, 32, kvn::gdi::PixelFormat::RGB32);

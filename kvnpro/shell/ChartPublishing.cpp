@@ -100,14 +100,15 @@ std::string LimitPassed(const kvn::gdi::PictureSizeLimits& format, long long wid
     return "pictures are painted at most " + Grouped(kvn::gdi::Bitmap::kMaxSide) + " pixels wide";
   const double pixels = double(width) * double(height);
   if (format.banded) {
-    if (pixels > double(Penrune::BmpPainter::kMaxBandPixels) || height > Penrune::BmpPainter::kMaxBandRows)
+    if (pixels > double(Penrune::BmpPainter::kMaxBandPixels))
       return "a " + name + " picture is painted with at most " +
              Grouped(Penrune::BmpPainter::kMaxBandPixels / 1'000'000) + " million pixels";
-    return {};
-  }
-  if (pixels > double(Penrune::BmpPainter::kMaxPixels) || height > kvn::gdi::Bitmap::kMaxPixelSide)
+  } else if (pixels > double(Penrune::BmpPainter::kMaxPixels)) {
     return "a " + name + " picture is painted whole, in memory, with at most " +
            Grouped(Penrune::BmpPainter::kMaxPixels / 1'000'000) + " million pixels";
+  }
+  if (height > Penrune::BmpPainter::kMaxRows)
+    return "pictures are painted at most " + Grouped(Penrune::BmpPainter::kMaxRows) + " pixels tall";
   return {};
 }
 
@@ -143,7 +144,7 @@ bool IsTooBigForPicture(const CTRect<double>& bounds, double scale) {
   long long width = 0, height = 0;
   if (!PicturePixels(bounds, scale, width, height)) return false;
   return double(width) * double(height) > double(Penrune::BmpPainter::kMaxPixels) ||
-         width > kvn::gdi::Bitmap::kMaxSide || height > kvn::gdi::Bitmap::kMaxPixelSide;
+         width > kvn::gdi::Bitmap::kMaxSide || height > Penrune::BmpPainter::kMaxRows;
 }
 
 namespace {

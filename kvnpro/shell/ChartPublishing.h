@@ -48,9 +48,11 @@ bool IsTooBigForPicture(const CTRect<double>& bounds, double scale);
 
 // Whether the picture of the rectangle (inches) at the scale can be
 // published in the format of the extension ("png", ".jpg"...), each format
-// within its own limits (PNG, painted and encoded in bands, up to
-// 2^31 - 1 rows; the others painted whole, within the painter's memory
-// cap): empty when it can, or when the extension is no picture format;
+// within its own limits (PNG's 2^31 - 1 rows, JPEG's 65,500 and GIF's
+// 65,535 a side...) and the painter's: PNG painted and encoded in bands of
+// up to a billion pixels, the others painted whole within the memory cap,
+// every picture up to 8,000,000 rows: empty when it can, or when the
+// extension is no picture format;
 // otherwise the message of kPublishTooBig followed by how large the
 // picture would be, which limit it passes and which format would take it.
 // Known from the layout alone.

@@ -329,6 +329,8 @@ TEST(ChartPublishing, APictureTooLargeForItsFormatSaysWhatWouldTakeIt) {
        {"Timeline is too big to be published to file.", "1,100 × 5,446,000 pixels",
         "a PNG picture is painted with at most 1,000 million pixels", "Publish it as a PDF document"}},
       {inches(40000, 100), "png", {"pictures are painted at most 32,767 pixels wide", "as a PDF document"}},
+      {inches(100, 9000000), "png", {"pictures are painted at most 8,000,000 pixels tall", "as a PDF document"}},
+      {inches(100, 8000000), "png", {}},
       {inches(40000, 100), "html", {}},
   };
   for (const Case& c : cases) {
