@@ -32,6 +32,16 @@ class BarStacking : public ChartTest {
     }
   }
 
+  // Every fifth event gets an attached file, so that it shows an icon.
+  void AttachNotesToEveryFifth() {
+    for (int i = 0; i < list_.Length(); i += 5) {
+      CAttachment a;
+      a.SetPath("/tmp/notes.txt");
+      a.SetDocType(CGDocList::DOC_TYPE(1));
+      list_[i].Attachments().Insert(a, -1);
+    }
+  }
+
   std::vector<CTRect<double>> LayOut(POSITION_EVENT_TYPE positioning, bool plain) {
     CGTimeLine& chart = Bar();
     for (int i = 0; i < list_.Length(); ++i) chart.Gev(i)->SetAutoArrange(true);
@@ -133,12 +143,7 @@ TEST_F(BarStacking, EventsOfUnequalShapesStackAsTheFullWalkDoes) {
   // Attached events carry icons and two-line captions are taller, so no
   // group stacks row by row and the walk through the index does it all.
   AddMany(200);
-  for (int i = 0; i < list_.Length(); i += 5) {
-    CAttachment a;
-    a.SetPath("/tmp/notes.txt");
-    a.SetDocType(CGDocList::DOC_TYPE(1));
-    list_[i].Attachments().Insert(a, -1);
-  }
+  AttachNotesToEveryFifth();
   LayOut(POSITION_COMPACT, false);
   const auto plain = LayOut(POSITION_COMPACT, true);
   const auto indexed = LayOut(POSITION_COMPACT, false);
@@ -194,12 +199,7 @@ TEST_F(CompactCaptionMargins, OfMilestonesStackedInRows) {
 // Events of unequal shapes (icons, longer captions): stacked by the walk.
 TEST_F(CompactCaptionMargins, OfEventsOfUnequalShapes) {
   AddMany(200);
-  for (int i = 0; i < list_.Length(); i += 5) {
-    CAttachment a;
-    a.SetPath("/tmp/notes.txt");
-    a.SetDocType(CGDocList::DOC_TYPE(1));
-    list_[i].Attachments().Insert(a, -1);
-  }
+  AttachNotesToEveryFifth();
   ExpectMargins();
 }
 
