@@ -102,6 +102,7 @@ struct PngStreamWriter::Impl {
   bool finished = false;
 
   std::vector<PngRun> slots;  // run i lives in slots[i % size]
+  std::vector<std::uint8_t> above;  // the last row added, as it is
   PngRunDeflater callerDeflater;
 
   std::mutex lock;
@@ -262,6 +263,7 @@ PngStreamWriter::PngStreamWriter(int width, int height, bool alpha, float dpiX, 
   try {
     s.slots.resize(threads == 0 ? 1 : 2 * std::size_t(threads) + 2);
     for (PngRun& slot : s.slots) slot.raw.resize(s.rowBytes * std::size_t(s.runRows));
+    s.above.assign(s.rowBytes - 1, 0);
   } catch (const std::bad_alloc&) {
     s.failed = true;
     return;
@@ -289,13 +291,22 @@ bool PngStreamWriter::AddRows(const Bitmap& bitmap, int firstRow, int rows) {
     const int index = s.rowsAdded / s.runRows;
     PngRun* run = &s.slots[std::size_t(index) % s.slots.size()];
     if (s.rowsAdded % s.runRows == 0 && !(run = s.SlotFor(index))) return false;
-    std::uint8_t* out = run->raw.data() + run->rawSize;
-    *out++ = 0;  // no filter
+    std::uint8_t* filter = run->raw.data() + run->rawSize;
+    std::uint8_t* out = filter + 1;
     if (s.alpha) {
       detail::LoadRgbaRow(bitmap, y, out);
     } else {
       PackOpaqueRow(bits + std::size_t(y) * std::size_t(bitmap.Stride()), s.width, out);
     }
+    // A row the same as the one above it (a chart repeats many of its
+    // rows: poles, bars and boxes run down them) goes as the difference
+    // from that row, all zeros, which deflates in less time and far less
+    // space; any other row goes as it is.
+    const std::size_t n = s.rowBytes - 1;
+    const bool same = s.rowsAdded > 0 && std::memcmp(out, s.above.data(), n) == 0;
+    *filter = same ? 2 : 0;
+    if (same) std::memset(out, 0, n);
+    else std::memcpy(s.above.data(), out, n);
     run->rawSize += s.rowBytes;
     ++s.rowsAdded;
     if (s.rowsAdded % s.runRows == 0 || s.rowsAdded == s.height) s.Submit(*run);

@@ -7,9 +7,13 @@
 // picture, the way parallel gzip joins its blocks. The bytes written depend
 // on the rows alone, never on the number of threads.
 //
-// The rows are 8-bit RGB (RGBA for pictures with transparency), unfiltered,
-// deflated at the fastest level: chart pictures are flat colour, for which
-// this is both the fastest and about the smallest choice.
+// The rows are 8-bit RGB (RGBA for pictures with transparency), deflated
+// at the fastest level: chart pictures are flat colour, for which this is
+// both the fastest and about the smallest choice. A row is unfiltered, or,
+// when it repeats the row above it, filtered by that row (all zeros): tall
+// charts repeat many rows, which then deflate faster and far smaller (a
+// flag chart's picture a third smaller), while filtering every row by the
+// one above costs more time than it saves on charts of text.
 #include <cstddef>
 #include <cstdint>
 #include <functional>

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -218,6 +219,36 @@ TEST(PngStreamWriter, TakesBandsFromTheTopOfOneBitmapForAPictureOfAnyHeight) {
     }
   }
   EXPECT_EQ(differing, 0);
+}
+
+// Rows that repeat the row above them are written as its difference (all
+// zeros, filter 2); the others as they are (filter 0). libpng reads back
+// every pixel, whatever the threads and however the rows arrive.
+TEST(PngStreamWriter, RowsThatRepeatTheRowAboveGoAsTheirDifference) {
+  const int w = 70, h = 400;
+  Bitmap picture(w, h, PixelFormat::RGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) picture.SetPixel(x, y, Color(255, BYTE(y / 10 * 3), BYTE(x * 3), BYTE((x ^ (y / 10)) * 5)));
+  for (auto [threads, chunk] : {std::pair{0, 0}, std::pair{3, 7}}) {
+    SCOPED_TRACE(threads);
+    const Written written = Encode(picture, false, threads, chunk);
+    ASSERT_TRUE(written.added && written.finished);
+    const auto decoded = DecodeImage(written.bytes.data(), written.bytes.size());
+    ASSERT_TRUE(decoded);
+    EXPECT_TRUE(SamePixels(*decoded, picture));
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint8_t> raw;
+    ASSERT_TRUE(RawRows(written.bytes, width, height, raw));
+    ASSERT_EQ(raw.size(), std::size_t(h) * (1 + 3 * std::size_t(w)));
+    int repeated = 0;
+    for (int y = 0; y < h; ++y) {
+      const std::uint8_t* row = raw.data() + std::size_t(y) * (1 + 3 * std::size_t(w));
+      const bool repeats = y % 10 != 0;
+      EXPECT_EQ(row[0], repeats ? 2 : 0) << y;
+      if (repeats) repeated += std::all_of(row + 1, row + 1 + 3 * w, [](std::uint8_t b) { return b == 0; });
+    }
+    EXPECT_EQ(repeated, h - h / 10);
+  }
 }
 
 // A refusing sink, too many rows, too few rows at the end, a bitmap of
