@@ -2,6 +2,7 @@
 // and draws it into one vector queue, from which every format is made.
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
 #include "Penrune/ConvertPix.h"
@@ -39,10 +40,11 @@ bool TakeChartDrawing(CVelmarDoc& doc, int n, const std::string& path, ChartDraw
     return false;
   }
   const PublishKind kind = PublishKindOf(path);
-  // A picture too big to paint is known from the layout: no drawing is made.
-  if (kind == PublishKind::Picture && IsTooBigForPicture(engine->bounds(), 1.0)) {
-    error = PublishResultMessage(kPublishTooBig);
-    return false;
+  // A picture too big for its format is known from the layout: no drawing
+  // is made.
+  if (kind == PublishKind::Picture) {
+    error = PictureSizeProblem(engine->bounds(), 1.0, std::filesystem::path(path).extension().string());
+    if (!error.empty()) return false;
   }
   drawing.queue = engine->asVector();
   MarkPhase("drawing");
