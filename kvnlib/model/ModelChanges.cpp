@@ -141,7 +141,9 @@ std::vector<ModelChange> ModelChangeLog::Take() {
 
 bool ModelChangeLog::AffectsCharts(const std::vector<ModelChange>& changes) {
   return std::any_of(changes.begin(), changes.end(), [](const ModelChange& c) {
-    return c.kind != Kind::ColumnsChanged && c.kind != Kind::ActiveChartChanged && c.kind != Kind::ChartViewChanged;
+    // A chart's name is shown in chart lists and slides, never in its drawing.
+    return c.kind != Kind::ColumnsChanged && c.kind != Kind::ActiveChartChanged && c.kind != Kind::ChartViewChanged &&
+           c.kind != Kind::ChartRenamed;
   });
 }
 

@@ -74,7 +74,7 @@ class ModelChangeLog {
 
   // Whether any change touches events, fields, categories or charts, that
   // is whatever a chart's layout depends on (every kind but the grid's
-  // columns, a chart's view and the active chart).
+  // columns, a chart's view and name, and the active chart).
   static bool AffectsCharts(const std::vector<ModelChange>& changes);
   // The row that row, in the numbering that changes[0 .. k) leave, is after
   // all of changes; -1 when one of changes[k ..] removes it.

@@ -142,6 +142,9 @@ TEST_F(WorkingChart, ManyChangesLeadToOneLayoutThatReadsNoFileAndWritesNoOption)
   // A zoom is the view's: nothing to lay out.
   ASSERT_TRUE(doc->SetActiveChartZoom(false, 2.0f, true));
   EXPECT_FALSE(doc->IsLayoutPending());
+  // Nor is a name, which the drawing does not show.
+  ASSERT_TRUE(doc->RenameChart(1, "Renamed"));
+  EXPECT_FALSE(doc->IsLayoutPending());
   // The preferences read again (the options dialog closed): the next
   // layout prepares the chart from them.
   doc->ReloadPreferences();
@@ -150,6 +153,8 @@ TEST_F(WorkingChart, ManyChangesLeadToOneLayoutThatReadsNoFileAndWritesNoOption)
   ASSERT_NE(doc->LayOutIfNeeded(), nullptr);
   EXPECT_FALSE(doc->IsLayoutPending());
   // An undo asks for a layout as the edit did.
+  ASSERT_TRUE(doc->Undo());  // the name
+  EXPECT_FALSE(doc->IsLayoutPending());
   ASSERT_TRUE(doc->Undo());  // the zoom
   EXPECT_FALSE(doc->IsLayoutPending());
   ASSERT_TRUE(doc->Undo());  // the date
