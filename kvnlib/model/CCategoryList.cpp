@@ -27,19 +27,27 @@ int CCategoryList::CmpCategory(const void* a, const void* b) {
 }
 
 CAttributeID<CCategory> CCategoryList::Add(const CCategory& value, int index) {
-  CAttributeID<CCategory> id = CAttributePool<CCategory>::Add(value, index);
+  // A name the list holds (in any letter case) is found, not added: nothing to tell.
+  const int before = Length();
+  CAttributeID<CCategory> id = Pool::Add(value, index);
+  if (id.IsValid() && Length() != before) Changed();
+  return id;
+}
+
+CAttributeID<CCategory> CCategoryList::AddNew(const CCategory& value, int index) {
+  CAttributeID<CCategory> id = Pool::AddNew(value, index);
   if (id.IsValid()) Changed();
   return id;
 }
 
 void CCategoryList::Copy(const CCategoryList& other) {
-  CAttributePool<CCategory>::Copy(other);
+  Pool::Copy(other);
   Changed();
 }
 
 void CCategoryList::Replace(int index, const CCategory& value) {
   if (index < 0 || index >= Length()) return;
-  (*this)[index] = value;
+  Pool::operator[](index) = value;
   Changed();
 }
 
@@ -61,7 +69,7 @@ void CCategoryList::Init() {
 }
 
 void CCategoryList::ResetAllDirty(bool dirty) {
-  for (int i = 0; i < Length(); ++i) (*this)[i].SetDirty(dirty);
+  for (int i = 0; i < Length(); ++i) Pool::operator[](i).SetDirty(dirty);
 }
 
 bool CCategoryList::operator==(const CCategoryList& other) const {
@@ -87,7 +95,7 @@ bool CCategoryList::jwrite(JOURNAL_OPERATIONS op) {
   bool ok = writeU32(static_cast<std::uint32_t>(dirty.size()));
   for (std::size_t k = 0; ok && k < dirty.size(); ++k) ok = writeI32(dirty[k]);
   for (std::size_t k = 0; ok && k < dirty.size(); ++k) {
-    CCategory& category = (*this)[dirty[k]];
+    CCategory& category = Pool::operator[](dirty[k]);
     category.setJournal(getJournal());
     ok = category.jwrite(op, dirty[k], nullptr);
   }

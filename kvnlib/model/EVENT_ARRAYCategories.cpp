@@ -93,7 +93,7 @@ bool EVENT_ARRAY::AddCategory(const char* name) {
         if (m_categories.Find(CCategory(newName)).IsValid()) return false;
         target = m_categories.Add(CCategory(newName), -1);
         if (!target.IsValid()) return false;
-        m_categories[target].SetDirty(true);
+        m_categories.MarkDirty(target);
         added = true;
         return true;
       },
@@ -186,7 +186,7 @@ bool EVENT_ARRAY::ChangeCategory(CAttributeID<CCategory>& id, const char* name, 
   for (int i = 0; i < m_charts.Length(); ++i)
     if (ChartEngine* engine = m_charts[i].GetEngine()) engines.push_back(engine);
 
-  if (valid) m_categories[id].SetDirty(true);
+  if (valid) m_categories.MarkDirty(id);
   bool changed = false;
   bool written = true;
   if (op == JOURNAL_OPERATIONS::Add) {
