@@ -259,6 +259,7 @@ bool RibbonBar::SetActiveCategory(int index) {
   m_pressed = nullptr;
   if (m_keyTipLevel == 2) m_keyTipLevel = 1;
   m_focusElement = nullptr;
+  m_area->ResetScroll();
   LayOutActive();
   // What is now seen is decided at once, not at the next pass.
   if (m_router)
@@ -365,7 +366,10 @@ void RibbonBar::LayOutBar() const {
   x = m_appRect.right() + m.ScaledPx(6);
   for (const auto& category : m_categories) {
     if (category->m_index < 1 || !category->IsShown()) continue;
-    const int w = m.TextWidth(QString::fromStdString(category->Name())) + 2 * m.ScaledPx(12);
+    int w = m.TextWidth(QString::fromStdString(category->Name())) + 2 * m.ScaledPx(12);
+    // A context's tab is at least as wide as the context's caption over it.
+    if (const RibbonContext* context = category->ContextId() ? FindContext(category->ContextId()) : nullptr)
+      w = std::max(w, m.TextWidth(QString::fromStdString(context->caption)) + 2 * m.ScaledPx(8));
     m_tabs.push_back({category->m_index, QRect(x, tabTop, w, m.tabHeight)});
     x += w + m.ScaledPx(1);
   }
@@ -409,7 +413,7 @@ QRect RibbonBar::ElementRect(const RibbonElement& element) const {
   if (top != &element && top->Parent() == nullptr && element.Parent() && element.Parent()->Kind() != RibbonElementKind::Group)
     return {};
   if (element.Rect().isEmpty()) return {};
-  return element.Rect().translated(m_area->geometry().topLeft());
+  return m_area->ToArea(element.Rect()).translated(m_area->geometry().topLeft());
 }
 
 int RibbonBar::TabAt(const QPoint& pos) const {
@@ -973,7 +977,9 @@ void RibbonBar::KeyTipPressed(QKeyEvent* event) {
     if (auto* combo = static_cast<RibbonComboBox*>(e); combo->Widget()) combo->Widget()->setFocus();
     return;
   }
-  const QPoint at = m_area->mapToGlobal(QPoint(e->Rect().left(), e->Rect().bottom() + 1));
+  m_area->EnsureVisible(e->Rect());
+  const QRect shown = m_area->ToArea(e->Rect());
+  const QPoint at = m_area->mapToGlobal(QPoint(shown.left(), shown.bottom() + 1));
   const bool opensMenu = e->HasMenu() || e->Kind() == RibbonElementKind::Gallery ||
                          (e->Kind() == RibbonElementKind::ColorButton && !e->DefaultCommand());
   if (!opensMenu) LeaveKeyboardMode();
@@ -1040,6 +1046,7 @@ void RibbonBar::MoveFocus(int key) {
   }
   if (next) {
     m_focusElement = next;
+    m_area->EnsureVisible(next->Rect());
     m_area->update();
   }
 }
@@ -1055,8 +1062,8 @@ void RibbonBar::ActivateFocused() {
     if (auto* combo = static_cast<RibbonComboBox*>(e); combo->Widget()) combo->Widget()->setFocus();
     return;
   }
-  const QPoint at = m_area->mapToGlobal(QPoint(e->Rect().left(), e->Rect().bottom() + 1));
-  e->Activate(*this, RibbonHitPart::Face, at);
+  const QRect shown = m_area->ToArea(e->Rect());
+  e->Activate(*this, RibbonHitPart::Face, m_area->mapToGlobal(QPoint(shown.left(), shown.bottom() + 1)));
 }
 
 void RibbonBar::keyPressEvent(QKeyEvent* event) {

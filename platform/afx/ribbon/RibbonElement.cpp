@@ -254,9 +254,10 @@ void RibbonElement::Paint(QPainter& p, const RibbonPaint& paint) const {
     int y = m.largeIcon + 6;
     for (int i = 0; i < lines.size(); ++i) {
       const bool last = i == lines.size() - 1;
-      const int lw = m.TextWidth(lines[i]) + (last && HasMenu() ? m.arrowWidth + 2 : 0);
+      const int tw = m.TextWidth(lines[i]);
+      const int lw = tw + (last && HasMenu() ? m.arrowWidth + 2 : 0);
       const int x = (r.width() - lw) / 2;
-      paint.look.DrawText(p, QRect(x, y, lw, m.fm.height()), Qt::AlignLeft | Qt::AlignVCenter, lines[i], enabled,
+      paint.look.DrawText(p, QRect(x - 1, y, tw + 2, m.fm.height()), Qt::AlignCenter, lines[i], enabled,
                           paint.palette);
       if (last && HasMenu())
         paint.look.DrawArrow(p, QRect(x + lw - m.arrowWidth, y, m.arrowWidth, m.fm.height()), enabled,
@@ -354,7 +355,7 @@ void RibbonButtonGroup::Paint(QPainter& p, const RibbonPaint& paint) const {
 
 RibbonSeparator::RibbonSeparator() : RibbonElement(RibbonElementKind::Separator) {}
 
-QSize RibbonSeparator::SizeInPanel(const RibbonMetrics& m, bool) const { return {m.ScaledPx(7), m.contentHeight}; }
+QSize RibbonSeparator::SizeInPanel(const RibbonMetrics& m, bool) const { return {m.ScaledPx(5), m.contentHeight}; }
 
 void RibbonSeparator::Paint(QPainter& p, const RibbonPaint& paint) const {
   paint.look.DrawSeparator(p, QRect(QPoint(0, 0), Rect().size()), true, paint.palette);

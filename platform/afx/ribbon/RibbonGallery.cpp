@@ -78,7 +78,16 @@ bool RibbonGallery::IsLargeInPanel() const { return !m_buttonMode || AlwaysLarge
 QSize RibbonGallery::SizeInPanel(const RibbonMetrics& m, bool large) const {
   if (m_buttonMode) {
     QSize s = RibbonElement::SizeInPanel(m, large);
-    if (!large) s.rwidth() += m.arrowWidth + 2;
+    // Its palette opens from an arrow the base size does not count.
+    if (!large) {
+      s.rwidth() += m.arrowWidth + 2;
+    } else {
+      const QStringList lines = LargeTextLines(DisplayText(), m.fm, true);
+      for (int i = 0; i < lines.size(); ++i) {
+        const int lw = m.TextWidth(lines[i]) + (i == lines.size() - 1 ? m.arrowWidth + 2 : 0);
+        s.setWidth(std::max(s.width(), lw + 2 * m.padding));
+      }
+    }
     return s;
   }
   const QSize cell = m_cellSize * m.scale;
@@ -171,9 +180,10 @@ void RibbonGallery::Paint(QPainter& p, const RibbonPaint& paint) const {
       int y = m.largeIcon + 6;
       for (int i = 0; i < lines.size(); ++i) {
         const bool last = i == lines.size() - 1;
-        const int lw = m.TextWidth(lines[i]) + (last ? m.arrowWidth + 2 : 0);
+        const int tw = m.TextWidth(lines[i]);
+        const int lw = tw + (last ? m.arrowWidth + 2 : 0);
         const int x = (r.width() - lw) / 2;
-        paint.look.DrawText(p, QRect(x, y, lw, m.fm.height()), Qt::AlignLeft | Qt::AlignVCenter, lines[i], enabled,
+        paint.look.DrawText(p, QRect(x - 1, y, tw + 2, m.fm.height()), Qt::AlignCenter, lines[i], enabled,
                             paint.palette);
         if (last) paint.look.DrawArrow(p, QRect(x + lw - m.arrowWidth, y, m.arrowWidth, m.fm.height()), enabled, paint.palette);
         y += m.fm.height();

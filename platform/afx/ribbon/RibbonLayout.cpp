@@ -68,16 +68,18 @@ class PanelLayout {
   void Flush() {
     if (m_column.items.empty()) return;
     Gap();
+    // Rows from the top, so that the rows of neighbouring columns line up.
     const int n = static_cast<int>(m_column.items.size());
-    const int spare = m_m.contentHeight - n * m_m.rowHeight;
-    const int step = n < m_m.rows ? spare / (n + 1) : spare / std::max(1, m_m.rows + 1);
-    int y = m_top + step;
+    int y = m_top;
     for (int i = 0; i < n; ++i) {
       RibbonElement* e = m_column.items[i];
-      const int w = m_justify && e->Kind() != RibbonElementKind::Spacer ? m_column.width : m_column.sizes[i].width();
+      // Justified columns widen their buttons, not rows of buttons or boxes.
+      const bool stretch = m_justify && e->Kind() != RibbonElementKind::Spacer &&
+                           e->Kind() != RibbonElementKind::Group && e->Kind() != RibbonElementKind::ComboBox;
+      const int w = stretch ? m_column.width : m_column.sizes[i].width();
       e->SetRect(QRect(m_x, y, w, m_m.rowHeight));
       if (e->Kind() == RibbonElementKind::Group) static_cast<RibbonButtonGroup*>(e)->PlaceItems(m_m);
-      y += m_m.rowHeight + step;
+      y += m_m.rowHeight;
     }
     m_x += m_column.width;
     m_column = LayoutColumn{};
@@ -88,7 +90,7 @@ class PanelLayout {
 
  private:
   void Gap() {
-    if (m_placed) m_x += m_m.ScaledPx(2);
+    if (m_placed) m_x += m_m.ScaledPx(1);
   }
 
   const RibbonMetrics& m_m;
@@ -128,7 +130,7 @@ int LayOutCategory(RibbonCategory& category, const RibbonMetrics& m, int left) {
     if (dx > 0)
       for (const auto& e : panel->Elements()) OffsetElement(*e, dx);
     panel->SetRect(QRect(x, m.ScaledPx(1), width, panelHeight));
-    x += width + m.ScaledPx(3);
+    x += width + m.ScaledPx(2);
   }
   return x;
 }

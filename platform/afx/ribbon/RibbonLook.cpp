@@ -42,8 +42,8 @@ RibbonMetrics::RibbonMetrics(const QFont& f, double s) : font(f), fm(f), scale(s
   smallIcon = Px(s, 16);
   largeIcon = Px(s, 32);
   arrowWidth = Px(s, 9);
-  padding = Px(s, 3);
-  panelMargin = Px(s, 4);
+  padding = Px(s, 2);
+  panelMargin = Px(s, 3);
   tabHeight = fm.height() + Px(s, 9);
   topRowHeight = std::max(Px(s, 24), fm.height() + Px(s, 8));
 }
@@ -303,7 +303,10 @@ void RibbonLook::DrawText(QPainter& p, const QRect& r, int flags, const QString&
                           const QPalette& pal) const {
   p.save();
   p.setPen(TextColor(enabled, pal));
-  p.drawText(r, flags | Qt::TextSingleLine, p.fontMetrics().elidedText(text, Qt::ElideRight, std::max(0, r.width())));
+  // Elided only when it really does not fit (measures round differently).
+  const QString shown =
+      p.fontMetrics().horizontalAdvance(text) <= r.width() + 1 ? text : p.fontMetrics().elidedText(text, Qt::ElideRight, r.width());
+  p.drawText(r, flags | Qt::TextSingleLine | Qt::TextDontClip, shown);
   p.restore();
 }
 

@@ -1,6 +1,8 @@
 #include "platform/afx/ribbon/RibbonPanelArea.h"
 
 #include <QAbstractItemView>
+
+#include <algorithm>
 #include <QComboBox>
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -79,10 +81,41 @@ int RibbonPanelArea::AreaHeight() const {
 
 QSize RibbonPanelArea::sizeHint() const { return {400, AreaHeight()}; }
 
-RibbonElement* RibbonPanelArea::ElementAt(const QPoint& pos, RibbonHitPart* part, int* cell) const {
+int RibbonPanelArea::ContentWidth() const {
+  const RibbonCategory* category = m_bar.ActiveCategory();
+  return category ? category->LaidOutWidth() : 0;
+}
+
+QRect RibbonPanelArea::ScrollButtonRect(bool left) const {
+  m_bar.EnsureLayout();
+  const int w = m_bar.Metrics().ScaledPx(13);
+  if (left) return m_scroll > 0 ? QRect(0, 0, w, height()) : QRect();
+  return m_scroll + width() < ContentWidth() ? QRect(width() - w, 0, w, height()) : QRect();
+}
+
+void RibbonPanelArea::ScrollBy(int dx) {
+  const int most = std::max(0, ContentWidth() - width() + m_bar.Metrics().ScaledPx(13));
+  const int scroll = std::clamp(m_scroll + dx, 0, most);
+  if (scroll == m_scroll) return;
+  m_scroll = scroll;
+  PlaceCombos();
+  update();
+}
+
+void RibbonPanelArea::EnsureVisible(const QRect& content) {
+  const int margin = m_bar.Metrics().ScaledPx(16);
+  if (content.left() - margin < m_scroll)
+    ScrollBy(content.left() - margin - m_scroll);
+  else if (content.right() + margin > m_scroll + width())
+    ScrollBy(content.right() + margin - m_scroll - width());
+}
+
+RibbonElement* RibbonPanelArea::ElementAt(const QPoint& areaPos, RibbonHitPart* part, int* cell) const {
   m_bar.EnsureLayout();
   if (part) *part = RibbonHitPart::None;
   if (cell) *cell = -1;
+  if (ScrollButtonRect(true).contains(areaPos) || ScrollButtonRect(false).contains(areaPos)) return nullptr;
+  const QPoint pos = ToContent(areaPos);
   RibbonCategory* category = m_bar.ActiveCategory();
   if (!category) return nullptr;
   for (const auto& panel : category->Panels()) {
@@ -117,6 +150,8 @@ void RibbonPanelArea::paintEvent(QPaintEvent*) {
   look.DrawPanelArea(p, rect(), palette());
   RibbonCategory* category = m_bar.ActiveCategory();
   if (!category) return;
+  p.save();
+  p.translate(-m_scroll, 0);
   for (const auto& panel : category->Panels()) {
     look.DrawPanel(p, panel->Rect(), QString::fromStdString(panel->Name()), m, palette());
     for (const auto& e : panel->Elements()) {
@@ -140,6 +175,21 @@ void RibbonPanelArea::paintEvent(QPaintEvent*) {
       look.DrawKeyTip(p, QRect(at, QSize(w, h)), tip, tipFont, palette());
     }
   }
+  p.restore();
+  for (bool left : {true, false}) {
+    const QRect b = ScrollButtonRect(left);
+    if (b.isEmpty()) continue;
+    look.DrawElementFrame(p, b, true, false, false, palette());
+    const QPoint c = b.center();
+    QPolygon arrow;
+    if (left)
+      arrow << QPoint(c.x() + 2, c.y() - 4) << QPoint(c.x() - 2, c.y()) << QPoint(c.x() + 2, c.y() + 4);
+    else
+      arrow << QPoint(c.x() - 2, c.y() - 4) << QPoint(c.x() + 2, c.y()) << QPoint(c.x() - 2, c.y() + 4);
+    p.setBrush(look.TextColor(true, palette()));
+    p.setPen(Qt::NoPen);
+    p.drawPolygon(arrow);
+  }
 }
 
 void RibbonPanelArea::PaintElement(QPainter& p, const RibbonElement& e) const {
@@ -162,6 +212,15 @@ void RibbonPanelArea::mousePressEvent(QMouseEvent* event) {
   m_bar.ClickStarts();
   if (event->button() != Qt::LeftButton) return;
   m_bar.HideKeyTips();
+  const int step = std::max(40, width() / 3);
+  if (ScrollButtonRect(true).contains(event->position().toPoint())) {
+    ScrollBy(-step);
+    return;
+  }
+  if (ScrollButtonRect(false).contains(event->position().toPoint())) {
+    ScrollBy(step);
+    return;
+  }
   RibbonHitPart part;
   int cell;
   RibbonElement* e = ElementAt(event->position().toPoint(), &part, &cell);
@@ -180,8 +239,8 @@ void RibbonPanelArea::mousePressEvent(QMouseEvent* event) {
       (part == RibbonHitPart::Face && e->Kind() == RibbonElementKind::Gallery)) {
     m_bar.SetPressed(nullptr);
     m_pressedPart = RibbonHitPart::None;
-    const QPoint at = mapToGlobal(QPoint(e->Rect().left(), e->Rect().bottom() + 1));
-    e->Activate(m_bar, part, at);
+    const QRect r = ToArea(e->Rect());
+    e->Activate(m_bar, part, mapToGlobal(QPoint(r.left(), r.bottom() + 1)));
   }
 }
 
@@ -213,8 +272,8 @@ void RibbonPanelArea::mouseReleaseEvent(QMouseEvent* event) {
     if (auto* gallery = dynamic_cast<RibbonGallery*>(e)) gallery->ScrollRows(part == RibbonHitPart::ScrollUp ? -1 : 1);
     return;
   }
-  const QPoint at = mapToGlobal(QPoint(e->Rect().left(), e->Rect().bottom() + 1));
-  e->Activate(m_bar, part, at);
+  const QRect r = ToArea(e->Rect());
+  e->Activate(m_bar, part, mapToGlobal(QPoint(r.left(), r.bottom() + 1)));
 }
 
 void RibbonPanelArea::leaveEvent(QEvent*) { m_bar.SetHot(nullptr, RibbonHitPart::None, -1); }
@@ -229,6 +288,11 @@ void RibbonPanelArea::wheelEvent(QWheelEvent* event) {
     event->accept();
     return;
   }
+  if (ContentWidth() > width()) {
+    ScrollBy(event->angleDelta().y() > 0 ? -60 : 60);
+    event->accept();
+    return;
+  }
   QWidget::wheelEvent(event);
 }
 
@@ -240,7 +304,7 @@ bool RibbonPanelArea::event(QEvent* event) {
     if (tip.isEmpty())
       QToolTip::hideText();
     else
-      QToolTip::showText(help->globalPos(), tip, this, e->Rect());
+      QToolTip::showText(help->globalPos(), tip, this, ToArea(e->Rect()));
     return true;
   }
   return QWidget::event(event);
@@ -287,7 +351,7 @@ void RibbonPanelArea::PlaceCombos() {
           if (show) EnsureComboWidget(combo);
           QComboBox* box = combo.Widget();
           if (show) {
-            box->setGeometry(combo.BoxRect().translated(e.Rect().topLeft()));
+            box->setGeometry(ToArea(combo.BoxRect().translated(e.Rect().topLeft())));
             box->setEnabled(e.IsEnabled());
             box->show();
           } else {

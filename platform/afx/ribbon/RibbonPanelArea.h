@@ -27,6 +27,18 @@ class RibbonPanelArea : public QWidget {
   int AreaHeight() const;
   QSize sizeHint() const override;
 
+  // A category wider than the area scrolls sideways: element rectangles
+  // are in the category's coordinates, the area shows them from ScrollX on.
+  int ScrollX() const { return m_scroll; }
+  void ScrollBy(int dx);
+  void ResetScroll() { m_scroll = 0; }
+  void EnsureVisible(const QRect& content);
+  QPoint ToContent(const QPoint& areaPos) const { return areaPos + QPoint(m_scroll, 0); }
+  QRect ToArea(const QRect& content) const { return content.translated(-m_scroll, 0); }
+  // The buttons at the edges that scroll (empty when there is nothing to
+  // scroll that way).
+  QRect ScrollButtonRect(bool left) const;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -42,6 +54,9 @@ class RibbonPanelArea : public QWidget {
   void EnsureComboWidget(RibbonComboBox& combo);
 
   RibbonBar& m_bar;
+  int ContentWidth() const;
+
+  int m_scroll = 0;
   RibbonHitPart m_pressedPart = RibbonHitPart::None;
   int m_pressedCell = -1;
 };

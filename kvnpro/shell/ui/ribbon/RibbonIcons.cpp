@@ -251,6 +251,17 @@ QIcon DrawnIcon(const Glyph& glyph) {
 }  // namespace
 
 void UseRibbonIconTheme() {
+  // Platforms without a desktop theme (offscreen, bare X servers) name no
+  // folders: the freedesktop ones are added.
+  QStringList paths = QIcon::themeSearchPaths();
+  QStringList data = qEnvironmentVariable("XDG_DATA_DIRS").split(u':', Qt::SkipEmptyParts);
+  if (data.isEmpty()) data = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
+  const QString home = qEnvironmentVariable("XDG_DATA_HOME");
+  if (!home.isEmpty()) data.prepend(home);
+  for (const QString& dir : data)
+    if (!paths.contains(dir + QStringLiteral("/icons"))) paths << dir + QStringLiteral("/icons");
+  QIcon::setThemeSearchPaths(paths);
+  if (QIcon::fallbackThemeName().isEmpty()) QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
   const QString current = QIcon::themeName();
   if (current.isEmpty() || current == QLatin1String("hicolor") || !QIcon::hasThemeIcon(QStringLiteral("edit-paste")))
     QIcon::setThemeName(QStringLiteral("Adwaita"));
