@@ -179,7 +179,9 @@ void SetProgramFolderForTesting(std::string folder) {
 
 std::string GetProgramExePath() { return GetProgramFolder() + kProgramFileName; }
 
-std::string GetResourcePath(std::string_view name) { return AppendPathPart(AppendPathPart(GetProgramFolder(), "Res"), name); }
+// The resources beside the program ("res", where the core library finds its
+// own too).
+std::string GetResourcePath(std::string_view name) { return AppendPathPart(AppendPathPart(GetProgramFolder(), "res"), name); }
 
 std::string GetUserDataFolder() {
   const std::string base = ConfigHome();

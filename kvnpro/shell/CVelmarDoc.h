@@ -24,6 +24,8 @@ class CReportEngine;
 
 namespace kvn::shell {
 
+class EventWizardHost;
+
 // What a listener is told. The hint numbers are the document's update hints.
 // Before a chart lays out: a chronology takes the grid's columns, and a
 // chart never laid out is initialised at the default chart size with the
@@ -122,6 +124,10 @@ class CVelmarDoc {
   // The import as one undo step; columns map the fields of delimited text.
   // True when the file could be read.
   bool ImportEventFile(const std::string& path, const std::vector<int>& columns);
+  // The Import command: the import wizard (EventWizardRun.h), its result
+  // imported as one undo step. True when events were read.
+  bool OnImport(EventWizardHost& host, const std::string& program = WizardProgramPath());
+  static std::string WizardProgramPath();
   // Writes the visible grid columns (except attachments and the shown
   // flag) as delimited text: tab for .txt and .tab, else comma. False with
   // the reason in message.

@@ -10,6 +10,7 @@
 //
 // No window system here: the Qt layer drives the router (from element
 // clicks and from the update pass) and the targets' tables are plain data.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -19,6 +20,13 @@
 namespace afx {
 
 using CommandId = std::uint32_t;
+
+// The common base of the framework's objects: what a view is told along
+// with an update hint, a view or a document handed around by its base.
+class CObject {
+ public:
+  virtual ~CObject() = default;
+};
 
 // What an update handler decides for one element of one command.
 class CCmdUI {
@@ -96,9 +104,8 @@ class CommandMap {
 
 // Something that takes commands. The default offers the id to its table;
 // a target overrides OnCmdMsg to route further (a view to its document).
-class CCmdTarget {
+class CCmdTarget : public CObject {
  public:
-  virtual ~CCmdTarget() = default;
 
   CommandMap& Commands() { return m_commands; }
   const CommandMap& Commands() const { return m_commands; }
@@ -134,6 +141,28 @@ class CommandRouter {
 
   ChainProvider m_provider;
 };
+
+// A target's table written as data: one row per command id or range, with
+// the member that runs it and the member that decides its element (either
+// may be missing). FillCommandMap enters the rows into the target's table
+// in order, bound to the object.
+template <class T>
+struct CommandEntry {
+  CommandId first;
+  CommandId last;
+  void (T::*run)() = nullptr;                 // a single command
+  void (T::*runRange)(CommandId) = nullptr;   // a range: told the id
+  void (T::*update)(CCmdUI&) = nullptr;
+};
+
+template <class T, std::size_t N>
+void FillCommandMap(CommandMap& map, T* self, const CommandEntry<T> (&entries)[N]) {
+  for (const CommandEntry<T>& e : entries) {
+    if (e.run) map.OnCommandRange(e.first, e.last, [self, f = e.run](CommandId) { (self->*f)(); });
+    if (e.runRange) map.OnCommandRange(e.first, e.last, [self, f = e.runRange](CommandId id) { (self->*f)(id); });
+    if (e.update) map.OnUpdateRange(e.first, e.last, [self, f = e.update](CCmdUI& ui) { (self->*f)(ui); });
+  }
+}
 
 // Something that shows command elements (the ribbon, a tool bar, a menu
 // about to open). The update pass asks it to decide only the elements that

@@ -18,13 +18,15 @@ struct ProgramRun {
   std::string err;
 };
 
-// `variables` are added to the program's environment ("NAME=value ").
+// `variables` are added to the program's environment ("NAME=value "). The
+// program runs without a display unless the variables name one: without
+// -publish it would open its windows.
 ProgramRun RunKvnPro(const std::string& arguments, const std::string& variables = {}) {
   kvn::test::ScratchFolder dir("run");
   // Under the leak checker, the list of suppressed leaks it prints at exit
   // would add lines to the program's stderr.
   const char* lsan = std::getenv("LSAN_OPTIONS");
-  const std::string environment = variables + "LSAN_OPTIONS='" + std::string(lsan ? lsan : "") +
+  const std::string environment = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + variables + "LSAN_OPTIONS='" + std::string(lsan ? lsan : "") +
                                   (lsan && *lsan ? ":" : "") + "print_suppressions=0' ";
   const std::string command = environment + std::string(KVN_BINARY_DIR) + "/bin/kvnpro " + arguments + " >" +
                               dir.file("out") + " 2>" + dir.file("err");
@@ -72,16 +74,16 @@ TEST_F(KvnProProgram, EveryFailureIsOneLineOnStderrAndANonZeroStatus) {
     std::string arguments;
     std::string mentions;
   } cases[] = {
-      {"-import " + env.Root() + "/missing.csv", "missing.csv: no such file"},
+      {"-import " + env.Root() + "/missing.csv -publish " + env.Root() + "/chart.png", "missing.csv: no such file"},
       {"-import " + csv + " -publish " + env.Root() + "/chart.pdfx", "not a file name the program publishes"},
       {"-import " + csv + " -publish " + env.Root() + "/no/such/folder/chart.png", "cannot be written to"},
       {"-publish " + env.Root() + "/chart.png", "nothing to publish"},
       {"-import " + csv + " -publish " + env.Root() + "/shared.kvnz", "Save the timeline before packaging it"},
-      {"-import " + csv, "windows are not built yet"},
-      {"", "windows are not built yet"},
+      {"-import " + csv, "no display was found"},
+      {"", "no display was found"},
       {"-present " + csv, "windows"},
-      {"-import " + csv + " -columns 4,x", "-columns 4,x"},
-      {"'" + env.Root() + "/not a timeline.kvn4'", "no such file"},
+      {"-import " + csv + " -columns 4,x -publish " + env.Root() + "/chart.png", "-columns 4,x"},
+      {"-publish " + env.Root() + "/chart.png '" + env.Root() + "/not a timeline.kvn4'", "no such file"},
   };
   for (const Case& c : cases) {
     const ProgramRun run = RunKvnPro(c.arguments);
@@ -202,14 +204,16 @@ TEST_F(KvnProProgram, PublishesAndPacksTheChartNamedByNumber) {
 }
 
 TEST_F(KvnProProgram, ImportsAndOpensHeadless) {
-  const ProgramRun imported = RunKvnPro("-import " + csv);
-  EXPECT_NE(imported.out.find("3 events read"), std::string::npos) << imported.out << imported.err;
+  const std::string target = env.Root() + "/imported.png";
+  const ProgramRun imported = RunKvnPro("-import " + csv + " -publish " + target);
+  EXPECT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(imported.out, target + "\n");
   // A timeline file given by an absolute path (a "/word" that is no switch).
   const std::string junk = env.Root() + "/junk.kvn4";
   std::FILE* f = std::fopen(junk.c_str(), "wb");
   std::fputs("junk", f);
   std::fclose(f);
-  const ProgramRun opened = RunKvnPro(junk);
+  const ProgramRun opened = RunKvnPro(junk + " -publish " + env.Root() + "/junk.png");
   EXPECT_EQ(opened.status, 1);
   EXPECT_NE(opened.err.find("Not a valid Kavelin file."), std::string::npos) << opened.err;
 }
@@ -226,14 +230,19 @@ TEST_F(KvnProProgram, StartUpSettingsRules) {
       {"[APP]\nVER=20\n", "", false, true},
       {"[APP]\n", "", false, true},  // no VER: the picker is left alone
       {"[APP]\nVER=19\n", "-nosplash", true, false},
-      {"[APP]\nVER=20\nLAST_CHECK_FOR_UPATES=5\n", "", false, false},  // kept: a query was due
+      // A query was due: the time is written before asking.
+      {"[APP]\nVER=20\nLAST_CHECK_FOR_UPATES=5\n", "", false, true},
   };
   for (const Case& c : cases) {
     std::filesystem::create_directories(env.ConfigFolder());
+    std::filesystem::create_directories(env.Root() + "/run");
+    std::filesystem::permissions(env.Root() + "/run", std::filesystem::perms::owner_all);
     std::FILE* f = std::fopen(ini.c_str(), "wb");
     std::fputs(c.before.c_str(), f);
     std::fclose(f);
-    RunKvnPro(c.arguments);
+    // The start-up of the windows, ended once its first window is shown.
+    RunKvnPro(c.arguments, "QT_QPA_PLATFORM=offscreen KVN_STARTUP_PROBE=welcome,frame XDG_DATA_HOME='" + env.Root() +
+                               "/data' XDG_RUNTIME_DIR='" + env.Root() + "/run' ");
     std::string after;
     if (std::FILE* in = std::fopen(ini.c_str(), "rb")) {
       char buffer[8192];

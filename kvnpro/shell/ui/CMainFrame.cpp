@@ -1,0 +1,423 @@
+#include "kvnpro/shell/ui/CMainFrame.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSlider>
+#include <QToolButton>
+
+#include <algorithm>
+
+#include "kvnpro/shell/AppFolders.h"
+#include "kvnpro/shell/AppGlobals.h"
+#include "kvnpro/shell/CAppOptions.h"
+#include "kvnpro/shell/ui/CVelmarApp.h"
+#include "kvnpro/shell/ui/CVelmarDocument.h"
+#include "kvnpro/shell/ui/InstanceGroup.h"
+#include "kvnpro/shell/ui/StartupProbe.h"
+#include "kvnpro/shell/ui/UpdateQuery.h"
+#include "kvnpro/shell/ui/WindowPlacement.h"
+#include "kvnpro/shell/ui/dialogs/CDlgWindows.h"
+
+namespace kvn::shell {
+
+namespace {
+
+// The frame's own commands. Commands whose handlers come with later parts
+// of the program are not listed: the router keeps their elements disabled.
+const afx::CommandEntry<CMainFrame> kFrameCommands[] = {
+    {ID_TAB_NEXT, ID_TAB_NEXT, &CMainFrame::OnNextInstance},
+    {ID_TAB_PREVIOUS, ID_TAB_PREVIOUS, &CMainFrame::OnPreviousInstance},
+    {ID_FILE_CLOSEALL, ID_FILE_CLOSEALL, &CMainFrame::OnFileCloseAll, nullptr, &CMainFrame::OnUpdateDocumentCommand},
+    {ID_FILE_CLOSETHIS, ID_FILE_CLOSETHIS, &CMainFrame::OnFileCloseThis, nullptr, &CMainFrame::OnUpdateDocumentCommand},
+    {ID_HELP_CHECK_UPDATES, ID_HELP_CHECK_UPDATES, &CMainFrame::OnCheckForUpdates},
+    {ID_WINDOW_WINDOWS, ID_WINDOW_WINDOWS, &CMainFrame::OnWindowWindows},
+    {ID_APP_EXIT, ID_APP_EXIT, &CMainFrame::OnAppExit},
+    {ID_VIEW_STATUS_BAR, ID_VIEW_STATUS_BAR, &CMainFrame::OnViewStatusBar, nullptr, &CMainFrame::OnUpdateViewStatusBar},
+    {ID_FILE_SAVE, ID_FILE_SAVE, nullptr, nullptr, &CMainFrame::OnUpdateDocumentCommand},
+    {ID_FILE_SAVE_AS, ID_FILE_SAVE_AS, nullptr, nullptr, &CMainFrame::OnUpdateDocumentCommand},
+    {ID_FILE_NEW, ID_FILE_NEW, nullptr, nullptr, &CMainFrame::OnUpdateAlwaysEnabled},
+    {ID_EDIT_UNDO_KEY, ID_EDIT_UNDO_KEY, &CMainFrame::OnEditUndo, nullptr, &CMainFrame::OnUpdateEditUndo},
+    {ID_EDIT_UNDO, ID_EDIT_UNDO, &CMainFrame::OnEditUndo, nullptr, &CMainFrame::OnUpdateEditUndo},
+    {ID_EDIT_REDO_KEY, ID_EDIT_REDO_KEY, &CMainFrame::OnEditRedo, nullptr, &CMainFrame::OnUpdateEditRedo},
+    {ID_EDIT_REDO, ID_EDIT_REDO, &CMainFrame::OnEditRedo, nullptr, &CMainFrame::OnUpdateEditRedo},
+    {ID_VIEW_THEMELIST, ID_VIEW_THEMELIST, &CMainFrame::OnViewStyleSelector, nullptr,
+     &CMainFrame::OnUpdateViewStyleSelector},
+    {ID_VIEW_CHART_LIST, ID_VIEW_CHART_LIST, &CMainFrame::OnViewChartList, nullptr, &CMainFrame::OnUpdateViewChartList},
+    {ID_PLACEHOLDER_A, ID_PLACEHOLDER_A, nullptr, nullptr, &CMainFrame::OnUpdateAlwaysDisabled},
+    {ID_PLACEHOLDER_B, ID_PLACEHOLDER_B, nullptr, nullptr, &CMainFrame::OnUpdateAlwaysDisabled},
+};
+
+// The main accelerator table.
+struct FrameAccelerator {
+  QKeyCombination keys;
+  afx::CommandId id;
+};
+const FrameAccelerator kFrameAccelerators[] = {
+    {Qt::CTRL | Qt::Key_Z, ID_EDIT_UNDO_KEY},       {Qt::ALT | Qt::Key_Backspace, ID_EDIT_UNDO_KEY},
+    {Qt::CTRL | Qt::Key_Y, ID_EDIT_REDO_KEY},       {Qt::CTRL | Qt::Key_F4, ID_FILE_CLOSETHIS},
+    {Qt::ALT | Qt::Key_F4, ID_APP_EXIT},            {QKeyCombination(Qt::Key_F1), 12777},
+    {QKeyCombination(Qt::Key_F5), 13095},           {Qt::SHIFT | Qt::Key_F5, 13095},
+    {Qt::CTRL | Qt::Key_P, 57607},
+};
+
+QLabel* StatusLabel(QWidget* parent, afx::CommandId id) {
+  auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setObjectName(QString::number(id));
+  return label;
+}
+
+}  // namespace
+
+// ---- status bar ----
+
+CKvnStatusBar::CKvnStatusBar(QWidget* parent) : QStatusBar(parent) {
+  setObjectName("statusBar");
+  m_dateRange = StatusLabel(this, kStatusDateRange);
+  m_progress = new QProgressBar(this);
+  m_progress->setObjectName(QString::number(kStatusProgress));
+  m_progress->setRange(0, 100);
+  m_progress->setFixedSize(90, 16);
+  m_progress->setTextVisible(false);
+  m_message = StatusLabel(this, kStatusMessage);
+  m_eventCount = StatusLabel(this, kStatusEventCount);
+  m_zoom = new QToolButton(this);
+  m_zoom->setObjectName(QString::number(kStatusZoom));
+  m_zoom->setText(QStringLiteral("100%"));
+  m_zoom->setAutoRaise(true);
+  m_zoom->setEnabled(false);
+  m_slider = new QSlider(Qt::Horizontal, this);
+  m_slider->setObjectName(QString::number(kStatusZoomSlider));
+  m_slider->setRange(10, 400);
+  m_slider->setSingleStep(10);
+  m_slider->setPageStep(10);
+  m_slider->setValue(100);
+  m_slider->setFixedWidth(100);
+  m_slider->setEnabled(false);
+  addWidget(m_dateRange);
+  addWidget(m_progress);
+  m_progress->hide();
+  addPermanentWidget(m_message);
+  addPermanentWidget(m_eventCount);
+  addPermanentWidget(m_zoom);
+  addPermanentWidget(m_slider);
+}
+
+QWidget* CKvnStatusBar::TextElement(StatusElement id) const {
+  switch (id) {
+    case kStatusDateRange:
+      return m_dateRange;
+    case kStatusMessage:
+      return m_message;
+    case kStatusEventCount:
+      return m_eventCount;
+    case kStatusZoom:
+      return m_zoom;
+    default:
+      return nullptr;
+  }
+}
+
+void CKvnStatusBar::SetElementText(StatusElement id, const std::string& text) {
+  // Labels and the zoom button alike have a "text" property.
+  if (QWidget* w = TextElement(id)) w->setProperty("text", QString::fromStdString(text));
+}
+
+QString CKvnStatusBar::ElementText(StatusElement id) const {
+  const QWidget* w = TextElement(id);
+  return w ? w->property("text").toString() : QString();
+}
+
+void CKvnStatusBar::SetProgress(double fraction) {
+  if (fraction > 0 && fraction < 1) {
+    m_progress->setValue(std::min(100, int(fraction * 100)));
+    m_progress->show();
+  } else {
+    m_progress->hide();
+  }
+}
+
+void CKvnStatusBar::UpdateCommandElements(afx::CommandRouter& router) {
+  if (!isVisible()) return;
+  m_zoom->setEnabled(router.IsEnabled(kStatusZoom));
+  m_slider->setEnabled(router.IsEnabled(kStatusZoomSlider));
+}
+
+// ---- frame ----
+
+double CMainFrame::FrameworkFontFactor(double dpi) {
+  const double scale = dpi / 96.0;
+  return scale > 1.0 && scale <= 1.25 ? 0.85 : 1.0;
+}
+
+CMainFrame::CMainFrame(CVelmarApp& app, CVelmarDocument& document) : m_app(app), m_document(document) {
+  setObjectName("mainFrame");
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const double factor = FrameworkFontFactor(screen->logicalDotsPerInchY());
+    if (factor != 1.0) {
+      QFont font = QApplication::font();
+      font.setPointSizeF(font.pointSizeF() * factor);
+      setFont(font);
+    }
+  }
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  afx::FillCommandMap(Commands(), this, kFrameCommands);
+  for (const FrameAccelerator& a : kFrameAccelerators) AddAccelerator(QKeySequence(a.keys), a.id);
+  SetDocument(&document);
+
+  // The client area; the chart tab view takes its place.
+  auto* client = new QWidget(this);
+  client->setObjectName("client");
+  client->setAutoFillBackground(true);
+  QPalette pal = client->palette();
+  pal.setColor(QPalette::Window, pal.color(QPalette::Dark));
+  client->setPalette(pal);
+  setCentralWidget(client);
+
+  m_docking = std::make_unique<afx::DockingManager>(this);
+  m_statusBar = new CKvnStatusBar(this);
+  setStatusBar(m_statusBar);
+  Updates().AddClient(m_statusBar);
+  if (!ReadStatusBarShown(GetSettingsIniPath())) m_statusBar->hide();
+  ShowChartListPane(false);
+  UpdateFrameTitle();
+  connect(&document, &CVelmarDocument::CategoriesChanged, this, &CMainFrame::RefreshCategories);
+
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    if (state != Qt::ApplicationActive) {
+      m_savedFocus = QApplication::focusWidget();
+    } else if (m_savedFocus && m_savedFocus->isVisible() && m_savedFocus->window() == this) {
+      // Only a widget that still exists gets the focus back.
+      m_savedFocus->setFocus();
+    }
+  });
+}
+
+CMainFrame::~CMainFrame() { Updates().RemoveClient(m_statusBar); }
+
+void CMainFrame::SetRibbon(QWidget* ribbon) {
+  m_ribbon = ribbon;
+  setMenuWidget(ribbon);
+}
+
+void CMainFrame::UpdateFrameTitle() {
+  const std::string title = m_document.Doc().GetTitle();
+  const std::string app = kApplicationName;
+  setWindowTitle(QString::fromStdString(title.empty() ? app : title + " - " + app));
+}
+
+void CMainFrame::RestorePlacement() {
+  const std::optional<QRect> stored = ReadWindowRect(GetSettingsIniPath());
+  if (stored) {
+    setGeometry(PlaceOnScreens(*stored, AvailableScreenAreas()));
+  } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    // Where a new window goes: most of the screen, in its middle.
+    const QRect area = screen->availableGeometry();
+    const QSize size(area.width() * 3 / 4, area.height() * 3 / 4);
+    setGeometry(QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size));
+  }
+}
+
+void CMainFrame::SavePlacement() {
+  if (isMinimized()) return;
+  WriteWindowPlacement(GetSettingsIniPath(), geometry(), isMaximized());
+}
+
+// ---- panes ----
+
+void CMainFrame::WritePaneState(afx::CDockablePane* pane) {
+  if (!pane) return;
+  const int state = m_docking->StateOf(pane);
+  pane->SetStoredState(state);
+  const std::string ini = GetSettingsIniPath();
+  if (pane == m_chartList)
+    CAppOptions::WriteChartListState(ini, state);
+  else
+    CAppOptions::WriteThemeListState(ini, state);
+}
+
+bool CMainFrame::ShowChartListPane(bool slideOut) {
+  if (m_chartList) {
+    const int state = m_chartList->StoredState();
+    if (state == 2 && slideOut) {
+      m_docking->ApplyState(m_chartList, 2);
+      m_docking->SlideOut(m_chartList);
+      return true;
+    }
+    m_docking->ApplyState(m_chartList, state);
+    return true;
+  }
+  const int state = CAppOptions::ReadChartListState(GetSettingsIniPath());
+  m_chartList = new afx::CDockablePane(QStringLiteral("Chart List"), kChartListPane, state, this);
+  m_chartList->resize(200, 400);
+  auto* contents = new QWidget;
+  contents->setObjectName("chartListContents");
+  m_chartList->SetContents(contents);
+  m_docking->Dock(m_chartList, Qt::LeftDockWidgetArea);
+  connect(m_chartList, &afx::CDockablePane::UserChangedState, this, [this]() { WritePaneState(m_chartList); });
+  m_docking->ApplyState(m_chartList, state);
+  return true;
+}
+
+bool CMainFrame::ShowStyleSelectorPane() {
+  if (m_styleSelector) {
+    m_docking->Show(m_styleSelector, m_styleSelector->StoredState() != 0);
+    return true;
+  }
+  CAppOptions prefs;
+  prefs.ReadAll(GetSettingsIniPath());
+  const int state = prefs.ThemeListState;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const int s = screen ? std::max(1, int(screen->logicalDotsPerInchX() / 96)) : 1;
+  m_styleSelector =
+      new afx::CDockablePane(QStringLiteral("Style Selector (drag & drop)"), kStyleSelectorPane, state, this);
+  m_styleSelector->resize(214 * s, 350 * s);
+  auto* contents = new QWidget;
+  contents->setObjectName("styleSelectorContents");
+  m_styleSelector->SetContents(contents);
+  m_docking->Dock(m_styleSelector, Qt::RightDockWidgetArea);
+  afx::CDockablePane* pane = m_styleSelector;
+  connect(pane, &afx::CDockablePane::UserChangedState, this, [this, pane]() { WritePaneState(pane); });
+  m_docking->ApplyState(m_styleSelector, state);
+  return true;
+}
+
+void CMainFrame::TogglePane(afx::CDockablePane* pane) {
+  if (!pane) return;
+  if (pane->IsAutoHideMode() && m_docking->IsShown(pane)) {
+    // An auto-hidden pane slides out, or back in.
+    if (m_docking->IsSlidOut(pane))
+      m_docking->SlideIn(pane);
+    else
+      m_docking->SlideOut(pane);
+  } else if (pane->IsAutoHideMode()) {
+    m_docking->Show(pane, true);
+    m_docking->SlideOut(pane);
+  } else {
+    m_docking->Show(pane, !m_docking->IsShown(pane));
+  }
+  WritePaneState(pane);
+}
+
+void CMainFrame::OnViewStyleSelector() { TogglePane(m_styleSelector); }
+
+void CMainFrame::OnUpdateViewStyleSelector(afx::CCmdUI& ui) {
+  // The style selector serves the chart views only.
+  const bool chartView = GetActiveView() != nullptr;
+  ui.Enable(chartView && m_styleSelector);
+  ui.SetCheck(chartView && m_styleSelector && m_docking->IsShown(m_styleSelector) ? 1 : 0);
+}
+
+void CMainFrame::OnViewChartList() { TogglePane(m_chartList); }
+
+void CMainFrame::OnUpdateViewChartList(afx::CCmdUI& ui) {
+  ui.Enable(m_chartList != nullptr);
+  ui.SetCheck(m_chartList && m_docking->IsShown(m_chartList) ? 1 : 0);
+}
+
+// ---- commands ----
+
+void CMainFrame::OnNextInstance() { m_app.CycleInstance(+1); }
+void CMainFrame::OnPreviousInstance() { m_app.CycleInstance(-1); }
+
+bool CMainFrame::CloseTimeline() {
+  m_document.UpdateAllViews(nullptr, DocumentChange::Clearing);
+  if (!m_document.SaveModified()) return false;
+  if (m_styleSelector) {
+    delete m_styleSelector.data();
+    m_styleSelector = nullptr;
+  }
+  m_document.Doc().OnNewDocument();
+  return true;
+}
+
+void CMainFrame::OnFileCloseThis() {
+  if (m_app.GetInstanceCount() <= 1 && !m_app.Presenting())
+    CloseTimeline();
+  else
+    close();
+}
+
+void CMainFrame::OnFileCloseAll() {
+  m_app.CloseOtherInstances();
+  CloseTimeline();
+}
+
+void CMainFrame::OnAppExit() {
+  m_app.CloseOtherInstances();
+  close();
+}
+
+void CMainFrame::OnCheckForUpdates() { QueryForUpdates(true, this); }
+
+void CMainFrame::OnWindowWindows() {
+  std::vector<ui::WindowListEntry> entries;
+  for (const InstanceEntry& e : m_app.EnumInstanceDocuments()) {
+    ui::WindowListEntry entry;
+    entry.text = e.path.empty() ? std::string("Untitled") : e.path;
+    entry.id = e.pid;
+    entry.own = e.pid == ::getpid();
+    entries.push_back(std::move(entry));
+  }
+  ui::RunWindowListDialog(this, entries, [this](const ui::WindowListEntry& chosen) {
+    if (InstanceGroup* instances = m_app.Instances()) instances->Send(pid_t(chosen.id), "activate");
+  });
+}
+
+void CMainFrame::OnViewStatusBar() {
+  if (!m_statusBar) return;
+  m_statusBar->setVisible(m_statusBar->isHidden());
+}
+
+void CMainFrame::OnUpdateViewStatusBar(afx::CCmdUI& ui) { ui.SetCheck(m_statusBar && !m_statusBar->isHidden() ? 1 : 0); }
+
+void CMainFrame::OnUpdateDocumentCommand(afx::CCmdUI& ui) { ui.Enable(GetActiveDocument() != nullptr); }
+void CMainFrame::OnUpdateAlwaysEnabled(afx::CCmdUI& ui) { ui.Enable(true); }
+void CMainFrame::OnUpdateAlwaysDisabled(afx::CCmdUI& ui) { ui.Enable(false); }
+
+void CMainFrame::OnEditUndo() {
+  if (m_document.Doc().CanUndo()) m_document.Doc().Undo();
+}
+
+void CMainFrame::OnEditRedo() {
+  if (m_document.Doc().CanRedo()) m_document.Doc().Redo();
+}
+
+void CMainFrame::OnUpdateEditUndo(afx::CCmdUI& ui) { ui.Enable(m_document.Doc().CanUndo()); }
+void CMainFrame::OnUpdateEditRedo(afx::CCmdUI& ui) { ui.Enable(m_document.Doc().CanRedo()); }
+
+void CMainFrame::OnThemeListChanged() {
+  // The theme galleries are rebuilt here once the ribbon has them.
+  Updates().Schedule();
+}
+
+void CMainFrame::RefreshCategories() { Updates().Schedule(); }
+
+// ---- window events ----
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (m_statusBar) WriteStatusBarShown(GetSettingsIniPath(), !m_statusBar->isHidden());
+  if (!m_document.SaveModified()) {
+    event->ignore();
+    return;
+  }
+  SavePlacement();
+  m_closing = true;
+  event->accept();
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+  afx::CFrameWnd::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible() && !m_closing) {
+    // Chart settings saved by another instance take effect here.
+    m_document.Doc().ReadDocumentChartSettings();
+  }
+}
+
+}  // namespace kvn::shell

@@ -1,0 +1,66 @@
+#include "kvnpro/shell/ui/CVelmarDocument.h"
+
+#include "kvnpro/shell/AppFolders.h"
+#include "kvnpro/shell/ui/DocManager.h"
+#include "platform/win/MessageBoxService.h"
+
+namespace kvn::shell {
+
+CVelmarDocument::CVelmarDocument() : m_doc(std::make_unique<CVelmarDoc>()) {
+  m_connection = m_doc->Changes().Connect([this](const DocumentChange& change) {
+    DocumentChangeHint hint(change);
+    UpdateAllViews(nullptr, change.hint, &hint);
+    if (m_listener) m_listener(change);
+  });
+  Commands().OnCommand(kFileNew, [this](afx::CommandId) { OnFileNew(); });
+  Commands().OnCommand(kFileSave, [this](afx::CommandId) { DoFileSave(); });
+  Commands().OnCommand(kFileSaveAs, [this](afx::CommandId) { DoSaveAs(); });
+}
+
+CVelmarDocument::~CVelmarDocument() { m_doc->Changes().Disconnect(m_connection); }
+
+std::string CVelmarDocument::GetTitle() const {
+  std::string title = GetFileNameFromPath(m_doc->GetPathName());
+  return title.empty() ? std::string("Untitled") : title;
+}
+
+bool CVelmarDocument::SaveTo(const std::string& path) { return m_doc->OnSaveDocument(path); }
+
+bool CVelmarDocument::DoSaveAs() {
+  std::string name = m_doc->GetPathName();
+  if (!CDocManagerEx::DoPromptFileName(name, "Save As", false, m_owner)) return false;
+  return SaveTo(name);
+}
+
+bool CVelmarDocument::DoFileSave() {
+  const std::string& path = m_doc->GetPathName();
+  // A new document, or one whose file is gone or cannot be written, asks
+  // for a name.
+  if (path.empty() || m_doc->PromptForName() || !FileExists(path) || GetFileTitleFromPath(path) == "Untitled")
+    return DoSaveAs();
+  return SaveTo(path);
+}
+
+bool CVelmarDocument::SaveModified() {
+  if (!IsModified()) return true;
+  const std::string question = "Save changes to " + GetTitle() + "?";
+  switch (kvn::ShowMessageBox(question, "", MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES:
+      return DoFileSave();
+    case IDNO:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CVelmarDocument::OnFileNew() {
+  // One timeline per process: a new one is started in a new instance.
+  if (m_startNewInstance) {
+    m_startNewInstance();
+    return;
+  }
+  if (SaveModified()) m_doc->OnNewDocument();
+}
+
+}  // namespace kvn::shell

@@ -1,0 +1,77 @@
+#pragma once
+// The program's document in its window role: the document class of the
+// shell (which knows no windows) with its views, its File commands (New,
+// Save, Save As) and the save question before a timeline is closed. Every
+// notice of the document reaches the views as an update hint, the notice
+// itself as the hint object.
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "kvnpro/shell/CVelmarDoc.h"
+#include "platform/afx/DocView.h"
+
+class QWidget;
+
+namespace kvn::shell {
+
+// The hint object of a document notice.
+struct DocumentChangeHint : afx::CObject {
+  explicit DocumentChangeHint(const DocumentChange& c) : change(c) {}
+  const DocumentChange& change;
+};
+
+class CVelmarDocument : public QObject, public afx::CDocument {
+  Q_OBJECT
+
+ public:
+  enum Command : afx::CommandId { kFileNew = 57600, kFileSave = 57603, kFileSaveAs = 57604 };
+
+  CVelmarDocument();
+  ~CVelmarDocument() override;
+
+  CVelmarDoc& Doc() { return *m_doc; }
+  const CVelmarDoc& Doc() const { return *m_doc; }
+
+  bool IsModified() const override { return m_doc->IsModified(); }
+  std::string GetTitle() const override;
+
+  // Called after the views were told of each notice.
+  void SetChangeListener(std::function<void(const DocumentChange&)> listener) { m_listener = std::move(listener); }
+  // The window that owns this document's dialogs.
+  void SetOwner(QWidget* owner) { m_owner = owner; }
+  // How File New starts another instance of the program (for an empty
+  // path); without it File New clears this document.
+  void SetNewInstanceStarter(std::function<void()> starter) { m_startNewInstance = std::move(starter); }
+
+  // The question before a modified timeline is closed: Yes saves (false
+  // when the save fails or its dialog is cancelled), No goes on without
+  // saving, Cancel answers false.
+  bool SaveModified();
+  // Saves under the document's name, asking for one when it has none;
+  // true when saved.
+  bool DoFileSave();
+  // Asks for a name (starting from the document's) and saves there.
+  bool DoSaveAs();
+
+  // The chart views and the event grid tell the document that categories
+  // changed; the frame refreshes the category lists.
+  void NotifyCategoriesChanged() { Q_EMIT CategoriesChanged(); }
+
+ Q_SIGNALS:
+  void CategoriesChanged();
+
+ private:
+  void OnFileNew();
+  bool SaveTo(const std::string& path);
+
+  std::unique_ptr<CVelmarDoc> m_doc;
+  std::int64_t m_connection = -1;
+  std::function<void(const DocumentChange&)> m_listener;
+  std::function<void()> m_startNewInstance;
+  QWidget* m_owner = nullptr;
+};
+
+}  // namespace kvn::shell

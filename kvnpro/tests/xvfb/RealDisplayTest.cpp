@@ -1,0 +1,208 @@
+// The program's windows on a real X server, driven and photographed from
+// outside the program: xdotool finds the windows and clicks, xwd takes the
+// screenshots. Run under Xvfb by .ci/run:
+//   KVN_XVFB_TESTS=1 xvfb-run -a -s "-screen 0 1280x800x24 -dpi 96" build/bin/kvnpro_tests_xvfb
+// Without KVN_XVFB_TESTS (every other run) the tests are skipped, so that
+// nothing ever opens windows on a developer's own display.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kvnpro/tests/ui/ProgramRun.h"
+#include "platform/gdiplus/Bitmap.h"
+#include "testsupport/GoldenImage.h"
+#include "testsupport/ScratchFolder.h"
+
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string Golden(const std::string& name) { return std::string(KVN_TEST_DATA_DIR) + "/goldens/" + name; }
+
+// Runs a command, answering its output (nothing when it failed).
+std::optional<std::string> Capture(const std::string& command) {
+  std::FILE* p = ::popen(command.c_str(), "r");
+  if (!p) return std::nullopt;
+  std::string out;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+  return ::pclose(p) == 0 ? std::optional<std::string>(out) : std::nullopt;
+}
+
+using kvn::test::ReadWholeFile;
+
+// An X window dump (xwd's format) as a bitmap; null for anything but the
+// 24- and 32-bit true-colour dumps of an X server, and for a damaged file.
+std::unique_ptr<kvn::gdi::Bitmap> ReadXwd(const std::string& bytes) {
+  auto field = [&bytes](std::size_t i) -> std::uint32_t {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + i * 4;
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+  };
+  if (bytes.size() < 100) return nullptr;
+  const std::uint32_t headerSize = field(0), version = field(1), format = field(2), width = field(4),
+                      height = field(5), byteOrder = field(7), bitsPerPixel = field(11), bytesPerLine = field(12),
+                      redMask = field(14), greenMask = field(15), blueMask = field(16), colours = field(19);
+  if (version != 7 || format != 2 || (bitsPerPixel != 32 && bitsPerPixel != 24) || width == 0 || height == 0 ||
+      width > 16384 || height > 16384 || bytesPerLine < width * (bitsPerPixel / 8) || headerSize < 100 ||
+      colours > 65536)
+    return nullptr;
+  const std::size_t start = std::size_t(headerSize) + std::size_t(colours) * 12;
+  if (bytes.size() < start + std::size_t(bytesPerLine) * height) return nullptr;
+  auto shift = [](std::uint32_t mask) {
+    int s = 0;
+    while (mask && !(mask & 1)) {
+      mask >>= 1;
+      ++s;
+    }
+    return s;
+  };
+  auto bitmap = std::make_unique<kvn::gdi::Bitmap>(int(width), int(height), kvn::gdi::PixelFormat::RGB32);
+  const int bpp = int(bitsPerPixel / 8);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const unsigned char*>(bytes.data()) + start + std::size_t(y) * bytesPerLine;
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const unsigned char* p = row + std::size_t(x) * bpp;
+      std::uint32_t v = 0;
+      for (int b = 0; b < bpp; ++b) v |= std::uint32_t(p[b]) << (byteOrder == 0 ? 8 * b : 8 * (bpp - 1 - b));
+      bitmap->SetPixel(int(x), int(y),
+                       kvn::gdi::Color(std::uint8_t((v & redMask) >> shift(redMask)),
+                                       std::uint8_t((v & greenMask) >> shift(greenMask)),
+                                       std::uint8_t((v & blueMask) >> shift(blueMask))));
+    }
+  }
+  return bitmap;
+}
+
+class RealDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("KVN_XVFB_TESTS") || !std::getenv("DISPLAY"))
+      GTEST_SKIP() << "only under the X server of .ci/run (KVN_XVFB_TESTS=1)";
+    if (!Capture("command -v xdotool && command -v xwd")) GTEST_SKIP() << "xdotool or xwd is not installed";
+    for (const char* sub : {"config", "data", "run", "home"}) fs::create_directories(m_scratch.file(sub));
+    fs::permissions(m_scratch.file("run"), fs::perms::owner_all);
+  }
+  void TearDown() override { m_run.reset(); }
+
+  std::string Ini() const { return m_scratch.file("config/Wexmoor Software Inc/KvnPro4/KvnPro4.INI"); }
+  void WriteIni(const std::string& text) {
+    fs::create_directories(fs::path(Ini()).parent_path());
+    std::ofstream(Ini(), std::ios::binary) << text;
+  }
+
+  // Starts the program on the X server with private settings.
+  void Start(const std::vector<std::string>& arguments) {
+    m_run = std::make_unique<kvn::test::ProgramRun>(
+        arguments,
+        std::vector<std::string>{"QT_QPA_PLATFORM=xcb", "QT_STYLE_OVERRIDE=Fusion", "QT_FONT_DPI=96",
+                                 "QT_ENABLE_HIGHDPI_SCALING=0", "XDG_CONFIG_HOME=" + m_scratch.file("config"),
+                                 "XDG_DATA_HOME=" + m_scratch.file("data"), "XDG_RUNTIME_DIR=" + m_scratch.file("run"),
+                                 "HOME=" + m_scratch.file("home")},
+        m_scratch.file("kvnpro"));
+    ASSERT_GT(m_run->Pid(), 0);
+  }
+  std::string Pid() const { return std::to_string(m_run->Pid()); }
+
+  // The program's window whose title is exactly title and whose size is
+  // width × height, once it is mapped.
+  std::string FindWindow(const std::string& title, int width, int height) {
+    for (int i = 0; i < 200; ++i) {
+      if (auto ids = Capture("xdotool search --onlyvisible --pid " + Pid() + " --name '^" + title +
+                             "$' 2>/dev/null")) {
+        std::istringstream lines(*ids);
+        std::string id;
+        while (std::getline(lines, id)) {
+          const std::string info = Capture("xwininfo -id " + id + " 2>/dev/null").value_or("");
+          if (info.find("IsViewable") != std::string::npos &&
+              info.find("Width: " + std::to_string(width) + "\n") != std::string::npos &&
+              info.find("Height: " + std::to_string(height) + "\n") != std::string::npos)
+            return id;
+        }
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    return {};
+  }
+  // Whether the window is unmapped or gone (within a few seconds).
+  bool Gone(const std::string& window) {
+    for (int i = 0; i < 100; ++i) {
+      const std::string info = Capture("xwininfo -id " + window + " 2>/dev/null").value_or("");
+      if (info.find("IsViewable") == std::string::npos) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+  void Click(const std::string& window, int x, int y) {
+    ASSERT_TRUE(Capture("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
+                        " click 1"));
+  }
+  // The window of that title as the X server shows it, taken by xwd (found
+  // anew when the window it was went away meanwhile).
+  std::unique_ptr<kvn::gdi::Bitmap> Screenshot(const std::string& title, int width, int height) {
+    const std::string file = m_scratch.file("shot.xwd");
+    for (int i = 0; i < 20; ++i) {
+      // Let the window finish painting first.
+      std::this_thread::sleep_for(500ms);
+      const std::string window = FindWindow(title, width, height);
+      if (window.empty() || !Capture("xwd -silent -id " + window + " -out " + file + " 2>/dev/null")) continue;
+      auto picture = ReadXwd(ReadWholeFile(file));
+      if (!picture) ADD_FAILURE() << "not a true-colour window dump: " << file;
+      return picture;
+    }
+    ADD_FAILURE() << "xwd could not take the window \"" << title << "\"";
+    return nullptr;
+  }
+
+  kvn::test::ScratchFolder m_scratch{"xvfb"};
+  std::unique_ptr<kvn::test::ProgramRun> m_run;
+};
+
+TEST_F(RealDisplay, TheWelcomeScreenShowsAndAnswersClicks) {
+  WriteIni("[APP]\nVER=20\nSHOW_WIZARD=1\nCHECK_FOR_UPATES=0\n[WINDOW]\nLEFT=40\nTOP=30\nRIGHT=1000\nBOTTOM=700\n"
+           "MAXIMIZED=0\n");
+  Start({});
+  // The welcome screen: 656 × 441 pixels at 96 dots per inch.
+  const std::string welcome = FindWindow("Kavelin Pro v4", 656, 441);
+  ASSERT_FALSE(welcome.empty()) << m_run->Err();
+  auto shot = Screenshot("Kavelin Pro v4", 656, 441);
+  ASSERT_NE(shot, nullptr);
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*shot, Golden("xvfb_welcome.png")));
+  // The check box, then "Enter events": the screen goes and remembers.
+  Click(welcome, 80, 407);
+  Click(welcome, 160, 244);
+  EXPECT_TRUE(Gone(welcome));
+  EXPECT_FALSE(FindWindow("\\[Untitled.kvn4\\] - Kavelin Pro v4", 960, 670).empty());
+  EXPECT_NE(ReadWholeFile(Ini()).find("SHOW_WIZARD=0"), std::string::npos) << ReadWholeFile(Ini());
+}
+
+TEST_F(RealDisplay, ATimelineOpensInTheMainWindow) {
+  const std::string timeline = m_scratch.file("Moon landing.kvn4");
+  ASSERT_EQ(std::system((std::string(KVN_BINARY_DIR) + "/bin/kvntimeline --chart bar " + KVN_TEST_DATA_DIR +
+                         "/three_events.csv '" + timeline + "' >/dev/null")
+                            .c_str()),
+            0);
+  WriteIni("[APP]\nVER=20\nCHECK_FOR_UPATES=0\nCHART_LIST_STATE=2\n[WINDOW]\nLEFT=40\nTOP=30\nRIGHT=940\n"
+           "BOTTOM=630\nMAXIMIZED=0\n");
+  Start({timeline});
+  const std::string frame = FindWindow("\\[Moon landing.kvn4\\] - Kavelin Pro v4", 900, 600);
+  ASSERT_FALSE(frame.empty()) << m_run->Err();
+  auto shot = Screenshot("\\[Moon landing.kvn4\\] - Kavelin Pro v4", 900, 600);
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->GetWidth(), 900);
+  EXPECT_EQ(shot->GetHeight(), 600);
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*shot, Golden("xvfb_main_frame.png")));
+}
+
+}  // namespace
