@@ -1,5 +1,6 @@
 #include "kvnpro/shell/ui/look/CKVNVisualManager.h"
 
+#include <QApplication>
 #include <QDockWidget>
 #include <QPainter>
 #include <QPainterPath>
@@ -33,6 +34,12 @@ bool TabAbove(QTabBar::Shape shape) {
 CKVNVisualManager::CKVNVisualManager() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
 CKVNVisualManager::CKVNVisualManager(QStyle* base) : QProxyStyle(base) {}
+
+void UseProgramLook() {
+  if (qobject_cast<CKVNVisualManager*>(QApplication::style())) return;
+  QStyle* base = QStyleFactory::create(QApplication::style()->name());
+  QApplication::setStyle(new CKVNVisualManager(base ? base : QStyleFactory::create(QStringLiteral("Fusion"))));
+}
 
 // ---- the ribbon ----
 

@@ -52,4 +52,8 @@ class CKVNVisualManager : public QProxyStyle, public afx::RibbonLook {
   void DrawTabLabel(const QStyleOptionTab& tab, QPainter& p, const QWidget* widget) const;
 };
 
+// Makes the program's look the application's style, over the style the
+// desktop chose (once; nothing when it is already).
+void UseProgramLook();
+
 }  // namespace kvn::shell

@@ -258,6 +258,9 @@ void UseRibbonIconTheme() {
   if (data.isEmpty()) data = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
   const QString home = qEnvironmentVariable("XDG_DATA_HOME");
   if (!home.isEmpty()) data.prepend(home);
+  // The system's folders last: the theme the program's set-up installs is
+  // there even when the environment names other data folders.
+  data << QStringLiteral("/usr/local/share") << QStringLiteral("/usr/share");
   for (const QString& dir : data)
     if (!paths.contains(dir + QStringLiteral("/icons"))) paths << dir + QStringLiteral("/icons");
   QIcon::setThemeSearchPaths(paths);
