@@ -248,8 +248,17 @@ void UpdateCategoryMenus(const CategoryFills* fills, afx::RibbonBar* bar, const 
           b->SetData(i);
           return b;
         }
+        // Category names are one whatever their letter case.
         CFillStyle fill;
-        if (auto it = fills->find(name); it != fills->end()) fill = it->second;
+        if (auto it = fills->find(name); it != fills->end()) {
+          fill = it->second;
+        } else {
+          for (const auto& [other, f] : *fills)
+            if (EqualNoCase(other, name.c_str())) {
+              fill = f;
+              break;
+            }
+        }
         auto b = std::make_unique<CKvnRibbonColorButton>(id, text, fill);
         b->AddSubItem(Plain(kCategoryGradient, "Gradient..."));
         FillColorPalette(*b, themeFills, true);
