@@ -170,8 +170,9 @@ void RibbonPanelArea::paintEvent(QPaintEvent*) {
       const int w = m.TextWidth(tip) + m.ScaledPx(8), h = m.fm.height() + m.ScaledPx(2);
       const QRect r = e->Rect();
       const bool large = r.height() > m.rowHeight + 2;
+      // Under a large element's middle; at the left of a small one's row.
       const QPoint at = large ? QPoint(r.center().x() - w / 2, r.bottom() - h / 2)
-                              : QPoint(r.left() + m.ScaledPx(4), r.bottom() - h / 2);
+                              : QPoint(r.left() + m.ScaledPx(1), r.bottom() - h + m.ScaledPx(3));
       look.DrawKeyTip(p, QRect(at, QSize(w, h)), tip, tipFont, palette());
     }
   }

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QPainter>
 #include <QToolButton>
 #include <QToolTip>
@@ -283,15 +284,17 @@ RibbonApplicationMenuView::RibbonApplicationMenuView(RibbonBar& bar, const std::
   rule->setFrameShadow(QFrame::Sunken);
   right->addWidget(rule);
   for (std::size_t i = 0; i < recentTexts.size(); ++i) {
-    auto* button = new QToolButton(this);
+    // Flat and read from the left, as a list of files is.
+    auto* button = new QPushButton(this);
     const CommandId id = firstRecent + static_cast<CommandId>(i);
     button->setObjectName(QString::number(id));
     button->setText(QString::fromStdString(recentTexts[i]));
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setAutoRaise(true);
+    button->setFlat(true);
+    button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 3px 6px; border: none; }"
+                                         "QPushButton:hover { background: rgb(255, 231, 162); }"));
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     if (bar.Router()) button->setEnabled(bar.Router()->IsEnabled(id));
-    connect(button, &QToolButton::clicked, this, [owner, id]() {
+    connect(button, &QPushButton::clicked, this, [owner, id]() {
       if (!owner) return;
       owner->CloseMenus();
       if (CommandRouter* router = owner->Router()) router->Execute(id);

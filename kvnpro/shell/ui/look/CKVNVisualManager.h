@@ -5,6 +5,7 @@
 // caption buttons of docking panes, and the tabs of every tab bar (sides
 // curved by Bézier curves; the chart tabs' "+ New Chart" with its large
 // green plus; a round highlight behind a close button).
+#include <QPainterPath>
 #include <QProxyStyle>
 
 #include "platform/afx/ribbon/RibbonLook.h"

@@ -2,6 +2,9 @@
 
 #include "kvnlib/foundation/ColourConversions.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace kvn::shell {
 
 COLORREF AdjustColorLightness(COLORREF color, double delta) {
@@ -11,7 +14,9 @@ COLORREF AdjustColorLightness(COLORREF color, double delta) {
   l = raised > 1.0f ? l - static_cast<float>(delta) : raised;
   float r = 0, g = 0, b = 0;
   HLSToRGBf(h, l, s, r, g, b);
-  return RGB(static_cast<BYTE>(r * 255), static_cast<BYTE>(g * 255), static_cast<BYTE>(b * 255));
+  // Rounded: a channel that came back as n / 255 must not lose a step.
+  auto channel = [](float f) { return static_cast<BYTE>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f)); };
+  return RGB(channel(r), channel(g), channel(b));
 }
 
 QColor AdjustColorLightness(const QColor& color, double delta) {

@@ -19,6 +19,7 @@
 #include "kvnpro/shell/ui/ribbon/RibbonIcons.h"
 #include "kvnpro/shell/ui/ribbon/RibbonLoader.h"
 #include "platform/afx/CommandRouting.h"
+#include "platform/afx/ribbon/RibbonPanelArea.h"
 #include "testsupport/LibraryFixture.h"
 #include "testsupport/qt/QtTestApp.h"
 
