@@ -162,7 +162,7 @@ QImage LineCell(double width, int style, int w, int h) {
   return PaintCell(*out, w, h);
 }
 
-std::vector<QImage> Build(int palette) {
+std::vector<QImage> BuildPaletteCells(int palette) {
   std::vector<QImage> cells;
   switch (palette) {
     case kBarShapePalette:
@@ -215,11 +215,13 @@ int PaletteCellWidth(int palette) {
   }
 }
 
+std::vector<QImage> DrawPalette(int palette) { return BuildPaletteCells(palette); }
+
 const std::vector<QImage>& RenderPalette(int palette) {
   // Drawn once per process, on first use, on the UI thread.
   static std::map<int, std::vector<QImage>> cache;
   auto it = cache.find(palette);
-  if (it == cache.end()) it = cache.emplace(palette, Build(palette)).first;
+  if (it == cache.end()) it = cache.emplace(palette, BuildPaletteCells(palette)).first;
   return it->second;
 }
 

@@ -37,6 +37,9 @@ extern const int kShadowCells[9];          // shadow directions
 // The cell width of a palette in pixels (its cells' height follows from
 // the palette), and its cells; no cells for a number that names none.
 int PaletteCellWidth(int palette);
+// Drawn on first use and kept for the process.
 const std::vector<QImage>& RenderPalette(int palette);
+// Drawn anew each time (what RenderPalette keeps).
+std::vector<QImage> DrawPalette(int palette);
 
 }  // namespace kvn::shell
