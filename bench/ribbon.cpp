@@ -71,18 +71,29 @@ struct Ribbon {
   afx::CommandRouter router{[this](std::vector<afx::CCmdTarget*>& chain) { chain.push_back(&target); }};
 };
 
+void BuildOnce() {
+  kvn::shell::CKvnRibbonBar bar;
+  kvn::shell::LoadRibbon(bar, kvn::shell::RibbonRows());
+  bar.SetIconSource(&kvn::shell::RibbonIcon);
+  kvn::shell::RibbonContentHelper::SetUpRibbon(&bar, kvn::shell::RibbonSetUp{});
+  bar.resize(1280, bar.sizeHint().height());
+  bar.show();
+  QApplication::processEvents();
+  benchmark::DoNotOptimize(bar.CategoryCount());
+}
+
+// The program's start-up: the first ribbon of the process, which also
+// draws the galleries' pictures and loads the icons (registered first, so
+// that it runs before anything has drawn or loaded them).
+void BM_FirstBuildOfTheProcess(benchmark::State& state) {
+  BenchApp();
+  for (auto _ : state) BuildOnce();
+}
+BENCHMARK(BM_FirstBuildOfTheProcess)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_BuildWholeRibbon(benchmark::State& state) {
   BenchApp();
-  for (auto _ : state) {
-    kvn::shell::CKvnRibbonBar bar;
-    kvn::shell::LoadRibbon(bar, kvn::shell::RibbonRows());
-    bar.SetIconSource(&kvn::shell::RibbonIcon);
-    kvn::shell::RibbonContentHelper::SetUpRibbon(&bar, kvn::shell::RibbonSetUp{});
-    bar.resize(1280, bar.sizeHint().height());
-    bar.show();
-    QApplication::processEvents();
-    benchmark::DoNotOptimize(bar.CategoryCount());
-  }
+  for (auto _ : state) BuildOnce();
 }
 BENCHMARK(BM_BuildWholeRibbon)->Unit(benchmark::kMillisecond);
 
