@@ -21,6 +21,7 @@
 #include "kvnpro/shell/ui/dialogs/CDlgWindows.h"
 #include "kvnpro/shell/ui/ribbon/CKvnRibbonBar.h"
 #include "kvnpro/shell/ui/ribbon/MainRibbon.h"
+#include "kvnpro/shell/ui/statusbar/StatusBarProgress.h"
 
 namespace kvn::shell {
 
@@ -108,6 +109,10 @@ CMainFrame::CMainFrame(CVelmarApp& app, CVelmarDocument& document) : m_app(app),
   m_statusBar->SetRouter(&Router());
   setStatusBar(m_statusBar);
   Updates().AddClient(m_statusBar);
+  // The document's progress reaches the status bar queued, never by
+  // running the event loop inside the work.
+  m_progress = new StatusBarProgress(m_statusBar, this);
+  m_progress->InstallAsDocumentProgress();
   if (!ReadStatusBarShown(GetSettingsIniPath())) m_statusBar->hide();
   ShowChartListPane(false);
   UpdateFrameTitle();
@@ -124,6 +129,7 @@ CMainFrame::CMainFrame(CVelmarApp& app, CVelmarDocument& document) : m_app(app),
 }
 
 CMainFrame::~CMainFrame() {
+  StatusBarProgress::RemoveDocumentProgress();
   ReleaseMainRibbon(*this, m_ribbonBar);
   Updates().RemoveClient(m_statusBar);
 }

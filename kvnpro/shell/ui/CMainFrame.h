@@ -19,6 +19,7 @@
 namespace kvn::shell {
 
 class CKvnRibbonBar;
+class StatusBarProgress;
 class CVelmarApp;
 class CVelmarDocument;
 
@@ -64,6 +65,8 @@ class CMainFrame : public afx::CFrameWnd {
   CKvnRibbonBar* RibbonBar() const { return m_ribbonBar; }
 
   CKvnStatusBar* StatusBar() const { return m_statusBar; }
+  // The status bar's progress for long work (reported from any thread).
+  StatusBarProgress* Progress() const { return m_progress; }
   afx::DockingManager& Docking() { return *m_docking; }
   afx::CDockablePane* ChartListPane() const { return m_chartList; }
   afx::CDockablePane* StyleSelectorPane() const { return m_styleSelector; }
@@ -133,6 +136,7 @@ class CMainFrame : public afx::CFrameWnd {
   QWidget* m_ribbon = nullptr;
   CKvnRibbonBar* m_ribbonBar = nullptr;
   CKvnStatusBar* m_statusBar = nullptr;
+  StatusBarProgress* m_progress = nullptr;
   std::unique_ptr<afx::DockingManager> m_docking;
   afx::CDockablePane* m_chartList = nullptr;
   QPointer<afx::CDockablePane> m_styleSelector;
