@@ -831,13 +831,17 @@ void RibbonBar::EnterKeyboardMode() {
   update();
 }
 
-void RibbonBar::LeaveKeyboardMode() {
+void RibbonBar::ClearKeyboardState() {
   m_keyTipLevel = 0;
   m_typedTip.clear();
   m_focusElement = nullptr;
   m_focusTab = -1;
   update();
   m_area->update();
+}
+
+void RibbonBar::LeaveKeyboardMode() {
+  ClearKeyboardState();
   if (m_focusBefore && hasFocus()) m_focusBefore->setFocus(Qt::OtherFocusReason);
   m_focusBefore = nullptr;
 }
@@ -1095,14 +1099,7 @@ void RibbonBar::keyPressEvent(QKeyEvent* event) {
 }
 
 void RibbonBar::focusOutEvent(QFocusEvent* event) {
-  if (event->reason() != Qt::PopupFocusReason && !isAncestorOf(QApplication::focusWidget())) {
-    m_keyTipLevel = 0;
-    m_typedTip.clear();
-    m_focusElement = nullptr;
-    m_focusTab = -1;
-    update();
-    m_area->update();
-  }
+  if (event->reason() != Qt::PopupFocusReason && !isAncestorOf(QApplication::focusWidget())) ClearKeyboardState();
   QWidget::focusOutEvent(event);
 }
 

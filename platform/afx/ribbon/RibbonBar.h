@@ -218,6 +218,7 @@ class RibbonBar : public QWidget, public CommandUpdateClient {
   void MoveFocus(int key);
   void ActivateFocused();
   void LeaveKeyboardMode();
+  void ClearKeyboardState();
   void EnterKeyboardMode();
   void PaintKeyTips(QPainter& p) const;
   void StartTabFocus();

@@ -248,25 +248,7 @@ void RibbonElement::Paint(QPainter& p, const RibbonPaint& paint) const {
   const QIcon icon = HasIcon() ? paint.Icon(m_icon) : QIcon();
   const QString text = DisplayText();
   if (large) {
-    const QRect iconRect((r.width() - m.largeIcon) / 2, 3, m.largeIcon, m.largeIcon);
-    RibbonLook::DrawIcon(p, icon, iconRect, enabled);
-    const QStringList lines = LargeTextLines(text, m.fm, HasMenu());
-    int y = m.largeIcon + 6;
-    for (int i = 0; i < lines.size(); ++i) {
-      const bool last = i == lines.size() - 1;
-      const int tw = m.TextWidth(lines[i]);
-      const int lw = tw + (last && HasMenu() ? m.arrowWidth + 2 : 0);
-      const int x = (r.width() - lw) / 2;
-      paint.look.DrawText(p, QRect(x - 1, y, tw + 2, m.fm.height()), Qt::AlignCenter, lines[i], enabled,
-                          paint.palette);
-      if (last && HasMenu())
-        paint.look.DrawArrow(p, QRect(x + lw - m.arrowWidth, y, m.arrowWidth, m.fm.height()), enabled,
-                             paint.palette);
-      y += m.fm.height();
-    }
-    if (lines.isEmpty() && HasMenu())
-      paint.look.DrawArrow(p, QRect((r.width() - m.arrowWidth) / 2, y, m.arrowWidth, m.fm.height()), enabled,
-                           paint.palette);
+    paint.look.DrawLargeFace(p, m, r, icon, text, HasMenu(), enabled, paint.palette);
     return;
   }
   int x = m.padding;

@@ -175,22 +175,7 @@ void RibbonGallery::Paint(QPainter& p, const RibbonPaint& paint) const {
     const QString text = DisplayText();
     const QIcon icon = paint.Icon(IconName());
     if (r.height() > m.rowHeight + 2) {
-      RibbonLook::DrawIcon(p, icon, QRect((r.width() - m.largeIcon) / 2, 3, m.largeIcon, m.largeIcon), enabled);
-      const QStringList lines = LargeTextLines(text, m.fm, true);
-      int y = m.largeIcon + 6;
-      for (int i = 0; i < lines.size(); ++i) {
-        const bool last = i == lines.size() - 1;
-        const int tw = m.TextWidth(lines[i]);
-        const int lw = tw + (last ? m.arrowWidth + 2 : 0);
-        const int x = (r.width() - lw) / 2;
-        paint.look.DrawText(p, QRect(x - 1, y, tw + 2, m.fm.height()), Qt::AlignCenter, lines[i], enabled,
-                            paint.palette);
-        if (last) paint.look.DrawArrow(p, QRect(x + lw - m.arrowWidth, y, m.arrowWidth, m.fm.height()), enabled, paint.palette);
-        y += m.fm.height();
-      }
-      if (lines.isEmpty())
-        paint.look.DrawArrow(p, QRect((r.width() - m.arrowWidth) / 2, y, m.arrowWidth, m.fm.height()), enabled,
-                             paint.palette);
+      paint.look.DrawLargeFace(p, m, r, icon, text, true, enabled, paint.palette);
     } else {
       int x = m.padding;
       if (HasIcon()) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/afx/ribbon/RibbonBar.h"
+#include "platform/afx/ribbon/RibbonLayout.h"
 
 namespace afx {
 
@@ -308,6 +309,24 @@ void RibbonLook::DrawText(QPainter& p, const QRect& r, int flags, const QString&
       p.fontMetrics().horizontalAdvance(text) <= r.width() + 1 ? text : p.fontMetrics().elidedText(text, Qt::ElideRight, r.width());
   p.drawText(r, flags | Qt::TextSingleLine | Qt::TextDontClip, shown);
   p.restore();
+}
+
+void RibbonLook::DrawLargeFace(QPainter& p, const RibbonMetrics& m, const QRect& r, const QIcon& icon,
+                               const QString& text, bool withArrow, bool enabled, const QPalette& pal) const {
+  DrawIcon(p, icon, QRect((r.width() - m.largeIcon) / 2, 3, m.largeIcon, m.largeIcon), enabled);
+  const QStringList lines = LargeTextLines(text, m.fm, withArrow);
+  int y = m.largeIcon + 6;
+  for (int i = 0; i < lines.size(); ++i) {
+    const bool last = i == lines.size() - 1;
+    const int tw = m.TextWidth(lines[i]);
+    const int lw = tw + (last && withArrow ? m.arrowWidth + 2 : 0);
+    const int x = (r.width() - lw) / 2;
+    DrawText(p, QRect(x - 1, y, tw + 2, m.fm.height()), Qt::AlignCenter, lines[i], enabled, pal);
+    if (last && withArrow) DrawArrow(p, QRect(x + lw - m.arrowWidth, y, m.arrowWidth, m.fm.height()), enabled, pal);
+    y += m.fm.height();
+  }
+  if (lines.isEmpty() && withArrow)
+    DrawArrow(p, QRect((r.width() - m.arrowWidth) / 2, y, m.arrowWidth, m.fm.height()), enabled, pal);
 }
 
 void RibbonLook::DrawIcon(QPainter& p, const QIcon& icon, const QRect& r, bool enabled) {

@@ -101,6 +101,10 @@ class RibbonLook {
   void DrawText(QPainter& p, const QRect& r, int flags, const QString& text, bool enabled,
                 const QPalette& pal) const;
   static void DrawIcon(QPainter& p, const QIcon& icon, const QRect& r, bool enabled);
+  // A large element's face: the icon at the top, the text in one or two
+  // lines under it, the menu arrow after the last line.
+  void DrawLargeFace(QPainter& p, const RibbonMetrics& m, const QRect& r, const QIcon& icon, const QString& text,
+                     bool withArrow, bool enabled, const QPalette& pal) const;
 };
 
 }  // namespace afx
