@@ -83,6 +83,10 @@ RibbonBar::~RibbonBar() {
   // The elements go first: their combo boxes are children of the area.
   m_quick.clear();
   while (!m_categories.empty()) m_categories.pop_back();
+  // Then the area, while this bar is still whole: it calls the bar when
+  // it is hidden.
+  delete m_area;
+  m_area = nullptr;
 }
 
 const RibbonLook& RibbonBar::Look() const { return RibbonLook::For(this); }
@@ -409,9 +413,8 @@ QRect RibbonBar::ElementRect(const RibbonElement& element) const {
   EnsureLayout();
   const RibbonPanel* panel = element.Panel();
   if (!panel || !panel->Category() || panel->Category()->Index() != m_active) return {};
-  const RibbonElement* top = element.TopElement();
-  if (top != &element && top->Parent() == nullptr && element.Parent() && element.Parent()->Kind() != RibbonElementKind::Group)
-    return {};
+  // A menu's entries have no place on the bar; a group's buttons have.
+  if (element.Parent() && element.Parent()->Kind() != RibbonElementKind::Group) return {};
   if (element.Rect().isEmpty()) return {};
   return m_area->ToArea(element.Rect()).translated(m_area->geometry().topLeft());
 }
@@ -471,7 +474,7 @@ void RibbonBar::SetHot(RibbonElement* element, RibbonHitPart part, int cell) {
   m_hot = element;
   m_hotPart = part;
   m_hotCell = cell;
-  m_area->update();
+  if (m_area) m_area->update();
 }
 
 // ---- menus ----

@@ -112,13 +112,6 @@ RibbonBar* RibbonElement::Bar() const {
   return panel ? panel->Bar() : nullptr;
 }
 
-const RibbonElement* RibbonElement::TopElement() const {
-  const RibbonElement* e = this;
-  while (e->m_parent && e->m_parent->m_kind != RibbonElementKind::Group) e = e->m_parent;
-  // An element of a group's row stands in the panel itself.
-  return e;
-}
-
 bool RibbonElement::HasMenu() const { return m_kind != RibbonElementKind::Group && !m_subItems.empty(); }
 
 RibbonElement* RibbonElement::AddSubItem(Ptr item, int index) {

@@ -114,9 +114,6 @@ class RibbonElement {
   // the element is not in a panel.
   RibbonPanel* Panel() const;
   RibbonBar* Bar() const;
-  // The element at the top of the menus this one stands in (itself when it
-  // stands in a panel).
-  const RibbonElement* TopElement() const;
   // A menu holds sub-items; a group's sub-items are its row, not a menu.
   bool HasMenu() const;
   const std::vector<Ptr>& SubItems() const { return m_subItems; }

@@ -203,8 +203,12 @@ std::string ComposeDateFormat(afx::RibbonBar* bar, afx::CommandId id, const std:
 void UpdateTimescaleMenu(afx::RibbonBar* bar, int, int, bool isChronology) {
   static const char* const kUnits[] = {"Auto Scale", "Years", "Quarters", "Months", "Weeks",
                                        "Days",       "Hours", "Minutes",  "Seconds"};
-  for (afx::RibbonElement* button : AllWithId(bar, cmd::ID_EDIT_DATERANGE)) {
-    if (button->Parent()) continue;  // the "Options..." entry of such a menu
+  // The buttons themselves, taken first: a menu's own "Options..." entry has
+  // the same id and goes when the menu is emptied.
+  std::vector<afx::RibbonElement*> buttons;
+  for (afx::RibbonElement* e : AllWithId(bar, cmd::ID_EDIT_DATERANGE))
+    if (!e->Parent()) buttons.push_back(e);
+  for (afx::RibbonElement* button : buttons) {
     if (isChronology) {
       if (!button->SubItems().empty()) ResetRibbonMenuButton(*button);
     } else if (button->SubItems().empty()) {
