@@ -163,10 +163,6 @@ class RibbonElement {
   // again when its size may have changed).
   void Changed(bool layout) const;
 
- protected:
-  // The bar that sends this element's command and draws it.
-  void SetParent(RibbonElement* parent) { m_parent = parent; }
-
  private:
   friend class RibbonPanel;
   friend class RibbonMoreButton;
