@@ -117,6 +117,27 @@ TEST(RibbonTable, TheTableListsEveryCategoryPanelElementAndSettingOfTheRibbon) {
   EXPECT_EQ(have.size(), want.size());
 }
 
+// A fixed command inside a run-time range would be taken for a menu entry
+// by the range's handlers (and an entry for that command).
+TEST(RibbonTable, NoFixedIdLiesInARangeHandedOutAtRunTime) {
+  using namespace kvn::shell;
+  const RibbonIdRange ranges[] = {kThemeGalleryIds, kThemeRemoveIds,   kThemeExportIds, kThemeEmailIds,
+                                  kThemeDefaultIds, kThemableChartIds, kTimescaleUnitIds, kSelectCategoryIds,
+                                  kSortByIds,       kShowFieldsIds,    kDateFormatIds,  kTimeFormatIds,
+                                  kColumnsIds,      kCategoryItemIds};
+  for (std::size_t a = 0; a < std::size(ranges); ++a)
+    for (std::size_t b = a + 1; b < std::size(ranges); ++b)
+      EXPECT_TRUE(ranges[a].last < ranges[b].first || ranges[b].last < ranges[a].first)
+          << ranges[a].first << " and " << ranges[b].first << " overlap";
+  int checked = 0;
+  for (const RibbonRow& r : RibbonRows()) {
+    if (r.id == 0 || r.kind == K::Category || r.kind == K::Context) continue;
+    ++checked;
+    for (const RibbonIdRange& range : ranges) EXPECT_FALSE(range.Contains(r.id)) << r.id << " \"" << r.text << "\"";
+  }
+  EXPECT_GT(checked, 200);
+}
+
 class RibbonLoaded : public ProgramRibbonTest {};
 
 TEST_F(RibbonLoaded, CategoriesAndContextsHaveTheirRunTimeIndices) {
