@@ -330,7 +330,10 @@ void CMainFrame::OnThemeListChanged() {
   Updates().Schedule();
 }
 
-void CMainFrame::RefreshCategories() { Updates().Schedule(); }
+void CMainFrame::RefreshCategories() {
+  RefreshDocumentMenus(m_ribbonBar);
+  Updates().Schedule();
+}
 
 // ---- window events ----
 

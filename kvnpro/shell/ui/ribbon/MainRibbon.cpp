@@ -49,6 +49,10 @@ CKvnRibbonBar* CreateMainRibbon(afx::CFrameWnd& frame, CVelmarDoc& doc, QObject*
   return bar;
 }
 
+void RefreshDocumentMenus(CKvnRibbonBar* ribbon) {
+  if (RibbonDocumentLink* link = RibbonDocumentLink::Of(ribbon)) link->Refresh();
+}
+
 void ReleaseMainRibbon(afx::CFrameWnd& frame, CKvnRibbonBar* ribbon) {
   if (!ribbon) return;
   frame.Updates().RemoveClient(ribbon);

@@ -32,6 +32,9 @@ struct MainRibbonSources {
 // documentLifetime: an object that goes with the document.
 CKvnRibbonBar* CreateMainRibbon(afx::CFrameWnd& frame, CVelmarDoc& doc, QObject* documentLifetime,
                                 const MainRibbonSources& sources);
+// Rebuilds the ribbon's document menus that changed (the frame calls it
+// when it hears that the categories changed); nothing without a ribbon.
+void RefreshDocumentMenus(CKvnRibbonBar* ribbon);
 // Takes the ribbon out of the frame's update pass (before the frame goes).
 void ReleaseMainRibbon(afx::CFrameWnd& frame, CKvnRibbonBar* ribbon);
 

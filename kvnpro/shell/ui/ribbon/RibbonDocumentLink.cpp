@@ -8,8 +8,11 @@ namespace kvn::shell {
 
 RibbonDocumentLink::RibbonDocumentLink(CKvnRibbonBar& bar, CVelmarDoc& doc, QObject* lifetime)
     : QObject(&bar), m_bar(&bar), m_doc(doc), m_lifetime(lifetime) {
-  m_connection = m_doc.Changes().Connect([this](const DocumentChange& change) {
-    if (Concerns(change)) Refresh();
+  // The link may go before the document without letting go of it (its
+  // lifetime object went first); a notice after that finds no link.
+  QPointer<RibbonDocumentLink> self(this);
+  m_connection = m_doc.Changes().Connect([self](const DocumentChange& change) {
+    if (self && Concerns(change)) self->Refresh();
   });
   Refresh();
 }
@@ -26,9 +29,12 @@ bool RibbonDocumentLink::Concerns(const DocumentChange& change) {
     case DocumentChange::Refresh:
       return true;
     default:
-      // The model's own notices of fields and categories (70, 71).
-      return static_cast<int>(change.hint) == 70 || static_cast<int>(change.hint) == 71;
+      return false;
   }
+}
+
+RibbonDocumentLink* RibbonDocumentLink::Of(CKvnRibbonBar* bar) {
+  return bar ? bar->findChild<RibbonDocumentLink*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 void RibbonDocumentLink::Refresh() {

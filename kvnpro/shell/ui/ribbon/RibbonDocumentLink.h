@@ -2,9 +2,10 @@
 // Keeps the ribbon's document menus in step with the document: the columns
 // and fields menus, the category menus and "Select Category", rebuilt when
 // a notice says their data may have changed (a new, opened or imported
-// timeline, an undo or redo step, a change of fields or categories), never
-// on every edit of an event. Each menu compares its data with what it was
-// built from and stays as it is when nothing it shows changed.
+// timeline, an undo or redo step), and when the frame hears that the
+// categories changed; never on every edit of an event. Each menu compares
+// its data with what it was built from and stays as it is when nothing it
+// shows changed.
 #include <QObject>
 #include <QPointer>
 
@@ -27,6 +28,8 @@ class RibbonDocumentLink : public QObject {
 
   // Builds every document menu from the document as it is.
   void Refresh();
+  // The link a ribbon keeps (null for none).
+  static RibbonDocumentLink* Of(CKvnRibbonBar* bar);
   // Whether a notice names data the menus show.
   static bool Concerns(const DocumentChange& change);
 
