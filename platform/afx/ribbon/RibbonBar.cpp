@@ -768,16 +768,21 @@ void RibbonBar::leaveEvent(QEvent*) {
   update();
 }
 
+QString RibbonBar::ToolTipOf(const RibbonElement& e) const {
+  const QString title = e.DisplayText();
+  const QString description = QString::fromStdString(Description(e.Id()));
+  QString html;
+  if (!title.isEmpty()) html += "<b>" + title.toHtmlEscaped() + "</b>";
+  if (!description.isEmpty()) html += (html.isEmpty() ? "" : "<br>") + description.toHtmlEscaped();
+  return html;
+}
+
 bool RibbonBar::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
     const int q = QuickAt(help->pos());
     if (q >= 0) {
-      const RibbonElement& e = *m_quick[q];
-      QString tip = "<b>" + e.DisplayText().toHtmlEscaped() + "</b>";
-      const std::string d = Description(e.Id());
-      if (!d.empty()) tip += "<br>" + QString::fromStdString(d).toHtmlEscaped();
-      QToolTip::showText(help->globalPos(), tip, this, m_quickRects[q]);
+      QToolTip::showText(help->globalPos(), ToolTipOf(*m_quick[q]), this, m_quickRects[q]);
     } else {
       QToolTip::hideText();
     }

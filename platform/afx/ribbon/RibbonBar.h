@@ -127,6 +127,9 @@ class RibbonBar : public QWidget, public CommandUpdateClient {
   using DescriptionSource = std::function<std::string(CommandId id)>;
   void SetDescriptionSource(DescriptionSource source) { m_descriptions = std::move(source); }
   std::string Description(CommandId id) const { return m_descriptions ? m_descriptions(id) : std::string(); }
+  // An element's tooltip: its name in bold over its description, both
+  // escaped (user texts are never read as markup); empty without either.
+  QString ToolTipOf(const RibbonElement& e) const;
   const RibbonMetrics& Metrics() const { return *m_metrics; }
   const RibbonLook& Look() const;
 

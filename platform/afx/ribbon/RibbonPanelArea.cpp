@@ -54,17 +54,6 @@ class RibbonComboDelegate : public QStyledItemDelegate {
   RibbonComboBox& m_element;
 };
 
-QString ElementToolTip(const RibbonBar& bar, const RibbonElement& e) {
-  QString title = e.DisplayText();
-  if (title.isEmpty() && e.Kind() == RibbonElementKind::ComboBox) title = QString();
-  const QString description = QString::fromStdString(bar.Description(e.Id()));
-  if (title.isEmpty() && description.isEmpty()) return {};
-  QString html;
-  if (!title.isEmpty()) html += "<b>" + title.toHtmlEscaped() + "</b>";
-  if (!description.isEmpty()) html += (html.isEmpty() ? "" : "<br>") + description.toHtmlEscaped();
-  return html;
-}
-
 }  // namespace
 
 RibbonPanelArea::RibbonPanelArea(RibbonBar& bar) : QWidget(&bar), m_bar(bar) {
@@ -301,7 +290,7 @@ bool RibbonPanelArea::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
     RibbonElement* e = ElementAt(help->pos());
-    const QString tip = e ? ElementToolTip(m_bar, *e) : QString();
+    const QString tip = e ? m_bar.ToolTipOf(*e) : QString();
     if (tip.isEmpty())
       QToolTip::hideText();
     else
