@@ -19,13 +19,14 @@ class QueuedDispatcher final : public kvn::UiDispatcher {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_tasks.push_back(std::move(task));
   }
-  void Invoke(const std::function<void()>& task) override {
+  bool Invoke(const std::function<void()>& task) override {
     std::atomic<bool> done{false};
     Post([&] {
       task();
       done = true;
     });
     while (!done.load()) std::this_thread::yield();
+    return true;
   }
   // Runs what is queued on the calling thread; how many tasks ran.
   int RunPosted() {
