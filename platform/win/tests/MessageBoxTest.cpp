@@ -4,10 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <functional>
-#include <mutex>
 #include <thread>
-#include <vector>
 
 #include "platform/win/MessageBoxService.h"
 #include "testsupport/QueuedDispatcher.h"
@@ -44,33 +41,11 @@ TEST(MessageBoxService, AWorkersBoxIsShownOnTheUserInterfaceThread) {
   kvn::SetMessageBoxService(nullptr);
 }
 
-// A dispatcher that refuses every wait, as the windows' one refuses a
-// worker holding the model: what is posted waits for RunPosted.
-class RefusingDispatcher final : public kvn::UiDispatcher {
- public:
-  bool OnUiThread() const override { return std::this_thread::get_id() == ui; }
-  void Post(std::function<void()> task) override {
-    std::lock_guard<std::mutex> lock(mutex);
-    posted.push_back(std::move(task));
-  }
-  bool Invoke(const std::function<void()>&) override { return false; }
-  void RunPosted() {
-    std::vector<std::function<void()>> tasks;
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      tasks.swap(posted);
-    }
-    for (auto& task : tasks) task();
-  }
-  const std::thread::id ui = std::this_thread::get_id();
-  std::mutex mutex;
-  std::vector<std::function<void()>> posted;
-};
-
 TEST(MessageBoxService, AWorkerThatMayNotWaitGoesOnAndItsBoxIsShownLater) {
   RecordingBoxes boxes;
   kvn::SetMessageBoxService(&boxes);
-  RefusingDispatcher ui;
+  kvn::test::QueuedDispatcher ui;
+  ui.refuseWaits = true;
   kvn::InstallUiDispatcher(&ui);
   // The worker is not kept: the default answer (Yes), no box yet.
   int answer = 0;
