@@ -24,7 +24,7 @@ struct Awaited {
 // Sorted by id, ranges apart.
 const Awaited kAwaited[] = {
     {1212, 1212, kChartViews},        {12772, 12772, kChartViews},      {12778, 12778, kFrame},
-    {12790, 12790, kDocument},        {12814, 12814, kChartViews},      {12870, 12870, kChartViews},
+    {12814, 12814, kChartViews},      {12870, 12870, kChartViews},
     {12917, 12920, kPublish},         {12926, 12928, kFrame},           {12935, 12941, kChartViews},
     {12943, 12944, kChartViews},      {12952, 12952, kChartViews},      {12974, 12974, kChartViews},
     {13014, 13014, kFrame},           {13095, 13095, kFrame},           {13183, 13183, kChartViews},
