@@ -2,12 +2,15 @@
 // tabs with their curved sides and the "+ New Chart" tab, and the shades it
 // draws with.
 #include <QApplication>
+#include <QDockWidget>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionTab>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "kvnpro/shell/ui/look/CKVNVisualManager.h"
@@ -130,6 +133,71 @@ TEST_F(VisualManager, AnInactiveTabsLabelIsLighterUnlessTheTabHasAColourOfItsOwn
   EXPECT_TRUE(near(label(true, {}), normal));
   EXPECT_TRUE(near(label(false, {}), lighter));
   EXPECT_TRUE(near(label(false, QColor(200, 0, 0)), QColor(200, 0, 0)));
+}
+
+TEST_F(VisualManager, PaneCaptionButtonsLightUpOnlyWhenHotOrPushedAndEnabled) {
+  QDockWidget dock;
+  auto* title = new QWidget;
+  auto* pin = new QToolButton(title);
+  pin->setAutoRaise(true);
+  (new QHBoxLayout(title))->addWidget(pin);
+  dock.setTitleBarWidget(title);
+  QToolButton loose;
+  loose.setAutoRaise(true);
+  EXPECT_TRUE(CKVNVisualManager::IsPaneCaptionButton(pin));
+  EXPECT_FALSE(CKVNVisualManager::IsPaneCaptionButton(&loose));
+  EXPECT_FALSE(CKVNVisualManager::IsPaneCaptionButton(nullptr));
+
+  const QColor background(240, 240, 240);
+  const QColor hot(255, 231, 162), pressed(252, 199, 120);
+  const QColor frame = pin->palette().color(QPalette::Dark);
+  struct Case {
+    QStyle::State state;
+    QColor inside;  // what the button's middle shows (no icon is set)
+    bool framed;
+  };
+  using S = QStyle::StateFlag;
+  const Case cases[] = {
+      {S::State_Enabled, background, false},
+      {S::State_Enabled | S::State_MouseOver, hot, true},
+      {S::State_Enabled | S::State_Sunken, hot, true},
+      {S::State_Enabled | S::State_Sunken | S::State_MouseOver, pressed, true},
+      {S::State_Enabled | S::State_On | S::State_MouseOver, pressed, true},
+      {S::State_MouseOver | S::State_Sunken, background, false},  // disabled
+  };
+  for (const Case& c : cases) {
+    QImage image(20, 20, QImage::Format_ARGB32);
+    image.fill(background);
+    QStyleOptionToolButton option;
+    option.initFrom(pin);
+    option.rect = image.rect();
+    option.state = c.state;
+    {
+      QPainter p(&image);
+      look.drawComplexControl(QStyle::CC_ToolButton, &option, &p, pin);
+    }
+    EXPECT_EQ(image.pixel(10, 10), c.inside.rgb()) << int(c.state);
+    EXPECT_EQ(image.pixel(0, 10), (c.framed ? frame : background).rgb()) << int(c.state);
+  }
+}
+
+TEST_F(VisualManager, ATabCloseButtonGetsARoundHighlightWhenHot) {
+  for (bool hot : {false, true}) {
+    QImage image(24, 24, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QStyleOption option;
+    option.rect = image.rect();
+    option.state = QStyle::State_Enabled | (hot ? QStyle::State_MouseOver : QStyle::State_None);
+    {
+      QPainter p(&image);
+      look.drawPrimitive(QStyle::PE_IndicatorTabClose, &option, &p);
+    }
+    // Inside the circle, above the cross; the corner is never painted.
+    EXPECT_EQ(image.pixelColor(12, 6), hot ? QColor(255, 231, 162) : QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::white));
+    // The cross is drawn either way, black.
+    EXPECT_LT(qGray(image.pixel(13, 12)), 100);
+  }
 }
 
 TEST_F(VisualManager, TheChartTabStripLooksAsApproved) {
