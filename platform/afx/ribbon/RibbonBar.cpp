@@ -37,9 +37,12 @@ void ForgetInMenu(QMenu& menu, const RibbonElement& gone) {
       a->setData(QVariant::fromValue<void*>(nullptr));
       a->setEnabled(false);
     }
-    if (auto* wa = qobject_cast<QWidgetAction*>(a))
-      if (auto* view = qobject_cast<RibbonPaletteView*>(wa->defaultWidget()); view && view->Owner() == &gone)
-        view->Forget();
+    if (auto* wa = qobject_cast<QWidgetAction*>(a); wa && wa->defaultWidget()) {
+      // The palette itself, or inside its resizable frame.
+      auto* view = qobject_cast<RibbonPaletteView*>(wa->defaultWidget());
+      if (!view) view = wa->defaultWidget()->findChild<RibbonPaletteView*>();
+      if (view && view->Owner() == &gone) view->Forget();
+    }
     if (QMenu* sub = a->menu()) ForgetInMenu(*sub, gone);
   }
 }
@@ -492,7 +495,14 @@ void RibbonBar::CloseMenus() {
 void RibbonBar::FillMenu(QMenu& menu, RibbonElement& owner) {
   if (IsPaletteOwner(owner)) {
     auto* action = new QWidgetAction(&menu);
-    action->setDefaultWidget(new RibbonPaletteView(*this, owner, &menu));
+    auto* gallery = dynamic_cast<RibbonGallery*>(&owner);
+    if (gallery && gallery->MenuResizable()) {
+      auto* palette = new RibbonResizablePalette(*this, owner, &menu);
+      palette->SetAction(action);
+      action->setDefaultWidget(palette);
+    } else {
+      action->setDefaultWidget(new RibbonPaletteView(*this, owner, &menu));
+    }
     menu.addAction(action);
     if (!owner.SubItems().empty()) menu.addSeparator();
   }

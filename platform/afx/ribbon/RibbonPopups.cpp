@@ -1,13 +1,19 @@
 #include "platform/afx/ribbon/RibbonPopups.h"
 
 #include <QApplication>
+#include <QActionEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleOption>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -30,6 +36,38 @@ RibbonMoreButton::Chooser& MoreChooser() {
   static RibbonMoreButton::Chooser chooser;
   return chooser;
 }
+
+// The corner a resizable palette is dragged by.
+class PaletteGrip : public QWidget {
+ public:
+  explicit PaletteGrip(RibbonResizablePalette& palette) : QWidget(&palette), m_palette(palette) {
+    setObjectName(QStringLiteral("paletteGrip"));
+    setFixedSize(14, 14);
+    setCursor(Qt::SizeFDiagCursor);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    QStyleOption option;
+    option.initFrom(this);
+    style()->drawControl(QStyle::CE_SizeGrip, &option, &p, this);
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    m_start = event->globalPosition().toPoint();
+    m_startSize = m_palette.size();
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if (event->buttons() & Qt::LeftButton)
+      m_palette.ResizeTo(m_startSize + QSize(event->globalPosition().toPoint().x() - m_start.x(),
+                                             event->globalPosition().toPoint().y() - m_start.y()));
+  }
+
+ private:
+  RibbonResizablePalette& m_palette;
+  QPoint m_start;
+  QSize m_startSize;
+};
 
 }  // namespace
 
@@ -81,11 +119,12 @@ void RibbonPaletteView::LayOut() {
       y += m.rowHeight;
     }
   } else if (m_gallery) {
-    const QSize cell = m_gallery->CellSize() * m.scale + QSize(6, 6);
+    const QSize cell = CellStep();
     int widest = 1;
     for (const RibbonGallery::Group& g : m_gallery->Groups()) {
       heading(g.label);
-      const int columns = m_gallery->IconsPerRow() > 0 ? m_gallery->IconsPerRow() : std::max(1, g.count);
+      const int own = m_gallery->IconsPerRow() > 0 ? m_gallery->IconsPerRow() : std::max(1, g.count);
+      const int columns = m_columns > 0 ? std::min(m_columns, std::max(1, g.count)) : own;
       widest = std::max(widest, columns);
       for (int i = 0; i < g.count; ++i) {
         const int col = i % columns, row = i / columns;
@@ -95,6 +134,7 @@ void RibbonPaletteView::LayOut() {
       y += ((g.count + columns - 1) / columns) * cell.height() + m.ScaledPx(3);
     }
     width = std::max(width, 2 * margin + widest * cell.width());
+    m_columnsShown = widest;
   }
   // Entries and headings take the palette's whole width.
   for (Place& pl : m_places)
@@ -104,6 +144,65 @@ void RibbonPaletteView::LayOut() {
 }
 
 QSize RibbonPaletteView::sizeHint() const { return m_size; }
+
+QSize RibbonPaletteView::CellStep() const {
+  return m_gallery ? m_gallery->CellSize() * m_bar.Metrics().scale + QSize(6, 6) : QSize();
+}
+
+int RibbonPaletteView::Margin() const { return m_bar.Metrics().ScaledPx(4); }
+
+void RibbonPaletteView::SetColumns(int columns) {
+  if (columns == m_columns) return;
+  m_columns = std::max(0, columns);
+  LayOut();
+  resize(m_size);
+  update();
+}
+
+// ---- resizable palette ----
+
+RibbonResizablePalette::RibbonResizablePalette(RibbonBar& bar, RibbonElement& owner, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("resizablePalette"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  m_view = new RibbonPaletteView(bar, owner);
+  m_area = new QScrollArea(this);
+  m_area->setFrameShape(QFrame::NoFrame);
+  m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_area->setWidget(m_view);
+  column->addWidget(m_area);
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addStretch();
+  m_grip = new PaletteGrip(*this);
+  row->addWidget(m_grip);
+  column->addLayout(row);
+  // At first the whole palette, as high as two thirds of the screen.
+  QSize start = m_view->sizeHint() + QSize(0, m_grip->height());
+  if (const QScreen* screen = bar.screen()) start.setHeight(std::min(start.height(), screen->availableSize().height() * 2 / 3));
+  ResizeTo(start);
+}
+
+void RibbonResizablePalette::ResizeTo(QSize size) {
+  const QSize step = m_view->CellStep();
+  const int margins = 2 * m_view->Margin();
+  const int scrollBar = m_area->verticalScrollBar()->sizeHint().width();
+  // As many columns as the width holds, at least one.
+  const int columns = std::max(1, (size.width() - margins - scrollBar) / std::max(1, step.width()));
+  m_view->SetColumns(columns);
+  const QSize whole = m_view->sizeHint();
+  const int width = std::clamp(size.width(), margins + step.width(), whole.width() + scrollBar);
+  const int height = std::clamp(size.height(), std::min(whole.height(), margins + step.height()) + m_grip->height(),
+                                whole.height() + m_grip->height());
+  setFixedSize(width, height);
+  // The menu lays its entries out again for the new size.
+  if (auto* menu = qobject_cast<QMenu*>(parentWidget()); menu && m_action) {
+    QActionEvent changed(QEvent::ActionChanged, m_action);
+    QCoreApplication::sendEvent(menu, &changed);
+  }
+}
 
 int RibbonPaletteView::CellAt(const QPoint& pos) const {
   for (const Place& pl : m_places)

@@ -39,6 +39,13 @@ class RibbonPaletteView : public QWidget {
   // The owner went away while its menu was open.
   void Forget() { m_owner = nullptr; }
   QSize sizeHint() const override;
+  // A gallery's cells per row (0: the gallery's own number); the palette
+  // lays itself out again.
+  void SetColumns(int columns);
+  int Columns() const { return m_columnsShown; }
+  // The room one gallery cell takes, and the margin around the cells.
+  QSize CellStep() const;
+  int Margin() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -68,6 +75,32 @@ class RibbonPaletteView : public QWidget {
   std::vector<Heading> m_headings;
   QSize m_size;
   int m_hot = -1;
+  int m_columns = 0;
+  int m_columnsShown = 0;
+};
+
+// A gallery's palette that the user resizes with the grip at its lower
+// right corner: the palette scrolls inside it, and its cells flow into as
+// many columns as the width holds. Never smaller than one cell, never
+// larger than the whole palette.
+class RibbonResizablePalette : public QWidget {
+  Q_OBJECT
+
+ public:
+  RibbonResizablePalette(RibbonBar& bar, RibbonElement& owner, QWidget* parent = nullptr);
+
+  RibbonPaletteView* View() const { return m_view; }
+  QWidget* Grip() const { return m_grip; }
+  QScrollArea* Area() const { return m_area; }
+  // The menu entry that holds it: its menu lays out again after a resize.
+  void SetAction(QAction* action) { m_action = action; }
+  void ResizeTo(QSize size);
+
+ private:
+  RibbonPaletteView* m_view;
+  QScrollArea* m_area;
+  QWidget* m_grip;
+  QAction* m_action = nullptr;
 };
 
 // The application button's menu: the main category's commands on the

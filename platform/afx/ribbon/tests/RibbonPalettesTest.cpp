@@ -2,6 +2,7 @@
 // its palette, a colour button's swatches, a combo box, and a menu's
 // "More..." list.
 #include <QComboBox>
+#include <QScrollArea>
 #include <QWidgetAction>
 
 #include "platform/afx/ribbon/tests/RibbonTestBar.h"
@@ -21,7 +22,10 @@ class RibbonPalettes : public RibbonWidgetTest {
     if (!open) return nullptr;
     for (QAction* a : open->actions())
       if (auto* wa = qobject_cast<QWidgetAction*>(a))
-        if (auto* view = qobject_cast<afx::RibbonPaletteView*>(wa->defaultWidget())) return view;
+        if (QWidget* w = wa->defaultWidget()) {
+          if (auto* view = qobject_cast<afx::RibbonPaletteView*>(w)) return view;
+          if (auto* view = w->findChild<afx::RibbonPaletteView*>()) return view;
+        }
     return nullptr;
   }
   void ClickCell(afx::RibbonPaletteView& view, int cell) {
@@ -54,6 +58,59 @@ TEST_F(RibbonPalettes, TheWholePaletteOpensBelowTheScrollButtonsAndSendsTheCellC
   EXPECT_EQ(target->ran, std::vector<afx::CommandId>{kGallery});
   EXPECT_EQ(gallery->SelectedItem(), 5);
   EXPECT_EQ(OpenMenu(), nullptr);
+}
+
+TEST_F(RibbonPalettes, AResizablePaletteFlowsItsCellsIntoTheWidthAndStaysBetweenOneCellAndAll) {
+  auto openWhole = [this]() {
+    QTest::mouseClick(&Area(), Qt::LeftButton, {},
+                      Area().ToArea(gallery->ScrollButtonRect(2).translated(gallery->Rect().topLeft())).center());
+    return OpenPalette();
+  };
+  // Without the setting the palette has no grip.
+  afx::RibbonPaletteView* plain = openWhole();
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(qobject_cast<afx::RibbonResizablePalette*>(plain->parentWidget()), nullptr);
+  bar->CloseMenus();
+
+  gallery->SetMenuResizable(true);
+  afx::RibbonPaletteView* view = openWhole();
+  ASSERT_NE(view, nullptr);
+  auto* palette = view->parentWidget() ? view->parentWidget()->findChild<afx::RibbonPaletteView*>() : nullptr;
+  ASSERT_EQ(palette, view);
+  afx::RibbonResizablePalette* frame = nullptr;
+  for (QWidget* w = view; w && !frame; w = w->parentWidget()) frame = qobject_cast<afx::RibbonResizablePalette*>(w);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(view->Columns(), 3);  // the gallery's own, six cells in two rows
+  const QSize whole = frame->size();
+
+  // Dragging the grip in to about one and a half cells: one column, the
+  // palette scrolls.
+  const QSize step = view->CellStep();
+  QWidget* grip = frame->Grip();
+  const QPoint from = grip->rect().center();
+  QTest::mousePress(grip, Qt::LeftButton, {}, from);
+  QTest::mouseMove(grip, from - QPoint(whole.width() - step.width() * 3 / 2, whole.height() / 2));
+  QTest::mouseRelease(grip, Qt::LeftButton, {}, from);
+  EXPECT_EQ(view->Columns(), 1);
+  EXPECT_LT(frame->width(), whole.width());
+  EXPECT_LT(frame->height(), whole.height());
+  EXPECT_GT(view->height(), frame->Area()->viewport()->height());
+  // The menu took the new size.
+  EXPECT_LE(OpenMenu()->sizeHint().width(), whole.width() + 40);
+
+  // Never smaller than one cell, never larger than the whole palette.
+  frame->ResizeTo(QSize(1, 1));
+  EXPECT_GE(frame->width(), step.width());
+  EXPECT_GE(frame->height(), step.height());
+  frame->ResizeTo(QSize(5000, 5000));
+  EXPECT_EQ(view->Columns(), 6);
+  EXPECT_LE(frame->height(), view->sizeHint().height() + grip->height());
+
+  // A cell still runs the gallery.
+  frame->ResizeTo(whole);
+  ClickCell(*view, 4);
+  EXPECT_EQ(target->ran, std::vector<afx::CommandId>{kGallery});
+  EXPECT_EQ(gallery->SelectedItem(), 4);
 }
 
 TEST_F(RibbonPalettes, ASwatchBecomesTheColourAndIsSent) {

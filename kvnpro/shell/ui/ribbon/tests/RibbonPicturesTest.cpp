@@ -1,10 +1,12 @@
 // Pictures of the program's ribbon: every category at 1280 pixels wide,
 // the SHARE tab without a slide program, the key tips, the application
-// menu and an open fill palette, compared with goldens approved after
+// menu, an open fill palette and a shape palette made narrower, compared with goldens approved after
 // looking at them.
 #include <QMenu>
 
 #include "kvnpro/shell/ui/ribbon/CKvnRibbonColorButton.h"
+#include "platform/afx/ribbon/RibbonGallery.h"
+#include "platform/afx/ribbon/RibbonPopups.h"
 #include "kvnpro/shell/ui/ribbon/tests/RibbonTestSupport.h"
 
 namespace kvn::test {
@@ -79,6 +81,23 @@ TEST_F(RibbonPictures, AFillPaletteWithThemeAndStandardColours) {
   QMenu* menu = OpenMenu();
   ASSERT_NE(menu, nullptr);
   EXPECT_TRUE(MatchesGoldenWidget(*menu, Golden("fill_palette")));
+}
+
+TEST_F(RibbonPictures, AShapePaletteDraggedNarrowerScrollsItsCells) {
+  Activate(9);
+  auto* shapes = dynamic_cast<afx::RibbonGallery*>(bar->Category(9)->FindById(15234));
+  ASSERT_NE(shapes, nullptr);
+  ASSERT_TRUE(shapes->MenuResizable());
+  const QRect whole = bar->PanelArea()->ToArea(shapes->ScrollButtonRect(2).translated(shapes->Rect().topLeft()));
+  QTest::mouseClick(bar->PanelArea(), Qt::LeftButton, {}, whole.center());
+  QMenu* menu = OpenMenu();
+  ASSERT_NE(menu, nullptr);
+  auto* frame = menu->findChild<afx::RibbonResizablePalette*>();
+  ASSERT_NE(frame, nullptr);
+  const QSize step = frame->View()->CellStep();
+  frame->ResizeTo(QSize(3 * step.width() + 30, 2 * step.height() + 20));
+  EXPECT_EQ(frame->View()->Columns(), 3);
+  EXPECT_TRUE(MatchesGoldenWidget(*menu, Golden("shape_palette_narrowed")));
 }
 
 }  // namespace
