@@ -57,7 +57,6 @@ class EnableAll : public afx::CCmdTarget {
 
 struct Ribbon {
   Ribbon() {
-    BenchApp();
     kvn::shell::LoadRibbon(bar, kvn::shell::RibbonRows());
     bar.SetIconSource(&kvn::shell::RibbonIcon);
     bar.SetRouter(&router);
@@ -66,6 +65,10 @@ struct Ribbon {
     bar.show();
     QApplication::processEvents();
   }
+  // The application comes before the bar, whichever benchmark runs first.
+  struct App {
+    App() { BenchApp(); }
+  } app;
   kvn::shell::CKvnRibbonBar bar;
   EnableAll target;
   afx::CommandRouter router{[this](std::vector<afx::CCmdTarget*>& chain) { chain.push_back(&target); }};
