@@ -491,6 +491,16 @@ void CReportEngine::SetEventsDefaultStyles(const CTheme* /*theme*/) {
   const CStylePool* pool = GetEventStylePool(false);
   // Without event styles no event can take one.
   if (pool == nullptr || pool->Length() == 0) return;
+  // A chart laid out before keeps every event's look: nothing below would
+  // change, so the pool index and the counts of styles in use (the costly
+  // part, a content comparison per style looked up) are left unmade. The
+  // walk stops at the first event that takes a style, which is the first
+  // one of a chart laid out for the first time.
+  const bool allKept = std::all_of(events.begin(), events.end(), [](const CGBaseEvent* event) {
+    const std::unique_ptr<CGBaseObjectStyle> look(event->GetStyle());
+    return look && look->IsComplete() && CategoryHasColour(GetStyleCategoryFill(look.get()));
+  });
+  if (allKept) return;
   // Each event's look is built once: whether it keeps it, and which pool
   // style it shows (for counting the styles in use).
   struct Look {
