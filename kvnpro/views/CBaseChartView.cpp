@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 #include "kvnlib/charts/CGFlagChart.h"
@@ -191,6 +192,10 @@ bool CBaseChartView::ApplyFormatRequest(const FormatRequest& request) {
   const bool bracketed = BeginFormatStep(whole);
   auto* flag = dynamic_cast<CGFlagChart*>(engine);
   const bool* flagValue = value.AsBool();
+  // The chart's objects and setters journal themselves: inside the step
+  // they must not start steps of their own.
+  std::optional<cKVNobjectDisableJournal> quiet;
+  if (bracketed) quiet.emplace();
   switch (id) {
     case 13837: case 13838: case 14242: case 14326:
       engine->GetBackground().SetProperty(PROP_FILL, value);
@@ -267,6 +272,7 @@ bool CBaseChartView::ApplyFormatRequest(const FormatRequest& request) {
       break;
     }
   }
+  quiet.reset();
   // A request outside a begin and end pair is a step of its own.
   if (bracketed && !m_requestOpen) EndFormatStep();
   RefreshChart();

@@ -190,10 +190,12 @@ void CChartView::ApplyContainerZoom() {
   if (!GetChart()) {
     SetZoomPercent(1.0, true);
   } else if (CChartContainer* c = ActiveChartContainer()) {
-    if (c->getFitToWindow())
+    if (c->getFitToWindow()) {
       FitToWindow(false);
-    else if (c->getZoom() != static_cast<float>(GetZoom()))
-      SetZoomPercent(c->getZoom(), false);
+    } else {
+      if (c->getZoom() != static_cast<float>(GetZoom())) SetZoomPercent(c->getZoom(), false);
+      ZoomView::SetFitMode(false);
+    }
   }
   m_applyingZoom = false;
 }

@@ -88,15 +88,18 @@ void CFlagChartView::ApplyFlagSizeMode(int mode) {
   WaitCursor wait;
   chart->DirtyAllChartObjects(true);
   doc->BeginChartChange();
-  // Only a vertical chart orders its events; a flag chart keeps them by date.
-  if (static_cast<int>(chart->GetID()) == KvnTypes::KVN_RT_VERTICAL_CHART) chart->SetDescendingEventOrder(descending);
-  chart->SetJournalingSuppressed(true);
-  chart->Reshuffle();
-  chart->SetJournalingSuppressed(false);
+  {
+    cKVNobjectDisableJournal quiet;
+    // Only a vertical chart orders its events; a flag chart keeps them by
+    // date.
+    if (static_cast<int>(chart->GetID()) == KvnTypes::KVN_RT_VERTICAL_CHART)
+      chart->SetDescendingEventOrder(descending);
+    chart->Reshuffle();
+    RefreshChart();
+  }
   doc->EndChartChange();
   chart->ClearDirty();
   doc->SetModifiedFlag(true);
-  RefreshChart();
 }
 
 void CFlagChartView::AutoArrange() { ApplyFlagSizeMode(m_flagSizeMode); }

@@ -124,18 +124,22 @@ void CTimeLineView::Arrange(int positioning, bool interspersed) {
     before.setJournal(static_cast<std::uint32_t>(journal));
     before.jwrite(JOURNAL_OPERATIONS::ChangeBefore);
   }
-  CGTimeLineOptions options = bar->GetTimeLineOptions();
-  options.ClearFlags();
-  options.SetInterspersed(interspersed, false);
-  options.SetPositioning(static_cast<POSITION_EVENT_TYPE>(positioning), false);
-  bar->QueueOptions(options);
-  bar->ApplyOptions();
-  bar->SetCustomLayout(false);
-  m_arrangement = ArrangementModeOf(positioning, interspersed);
-  doc->SetModifiedFlag(true);
-  bar->SetJournalingSuppressed(true);
-  Rearrange();
-  bar->SetJournalingSuppressed(false);
+  {
+    // Between the two images nothing writes a step of its own.
+    cKVNobjectDisableJournal quiet;
+    CGTimeLineOptions options = bar->GetTimeLineOptions();
+    options.ClearFlags();
+    options.SetInterspersed(interspersed, false);
+    options.SetPositioning(static_cast<POSITION_EVENT_TYPE>(positioning), false);
+    bar->QueueOptions(options);
+    bar->ApplyOptions();
+    bar->SetCustomLayout(false);
+    m_arrangement = ArrangementModeOf(positioning, interspersed);
+    doc->SetModifiedFlag(true);
+    bar->SetJournalingSuppressed(true);
+    Rearrange();
+    bar->SetJournalingSuppressed(false);
+  }
   if (journal >= 0) {
     CGTimeLineOptions after = bar->GetTimeLineOptions();
     after.SetFlags();
@@ -155,11 +159,19 @@ void CTimeLineView::Rearrange() {
     bar->SetDirty(true);
     doc->BeginChartChange();
   }
-  for (int i = 0; i < bar->GevLength(); ++i) {
-    if (CGBaseEvent* gev = bar->MadeGev(i)) gev->SetAutoArrange(true);
+  {
+    cKVNobjectDisableJournal quiet;
+    for (int i = 0; i < bar->GevLength(); ++i) {
+      if (CGBaseEvent* gev = bar->MadeGev(i)) gev->SetAutoArrange(true);
+    }
+    if (step) RefreshChart();
   }
-  if (step) doc->EndChartChange();
-  RefreshChart();
+  if (step) {
+    doc->EndChartChange();
+    bar->ClearDirty();
+  } else {
+    RefreshChart();
+  }
 }
 
 void CTimeLineView::AutoArrange() {
@@ -188,10 +200,14 @@ void CTimeLineView::SetCaptionPosition(int position) {
   if (!doc || bars.Length() == 0) return;
   MarkSelectionDirty();
   doc->BeginChartChange();
-  for (int i = 0; i < bars.Length(); ++i) bars[i]->SetTextPos(position);
+  {
+    cKVNobjectDisableJournal quiet;
+    for (int i = 0; i < bars.Length(); ++i) bars[i]->SetTextPos(position);
+    RefreshChart();
+  }
   doc->EndChartChange();
+  if (CReportEngine* engine = GetChart()) engine->ClearDirty();
   doc->SetModifiedFlag(true);
-  RefreshChart();
 }
 
 void CTimeLineView::UpdateAutoArrangeMenu(afx::CCmdUI& ui) {
