@@ -46,7 +46,8 @@ QRect CChartTypeButton::PictureRect() const {
 
 void CChartTypeButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  const QColor background = palette().color(QPalette::Base);
+  // The window's ground, also while the button is disabled.
+  const QColor background = palette().color(QPalette::Active, QPalette::Base);
   painter.fillRect(rect(), background);
   const int b = FrameWidth();
   const QRect picture = PictureRect();

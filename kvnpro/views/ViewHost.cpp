@@ -79,7 +79,7 @@ RibbonMenuButton* FindActiveRibbonMenuButton(afx::CommandId id) {
 }
 
 void SetStatusBarElementText(afx::CommandId id, const std::string& text) {
-  if (StatusBarAccess* bar = GetMainStatusBar()) bar->SetElementText(id, text);
+  if (StatusBarAccess* bar = GetMainStatusBar()) bar->SetText(id, text);
 }
 
 void SetStatusBarMessage(const std::string& text) { SetStatusBarElementText(13822, text); }

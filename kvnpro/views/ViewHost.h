@@ -66,8 +66,8 @@ class StatusBarAccess {
  public:
   virtual ~StatusBarAccess() = default;
   // An id the bar does not hold changes nothing.
-  virtual void SetElementText(afx::CommandId id, const std::string& text) = 0;
-  virtual std::string ElementText(afx::CommandId id) const = 0;
+  virtual void SetText(afx::CommandId id, const std::string& text) = 0;
+  virtual std::string Text(afx::CommandId id) const = 0;
   virtual void SetZoomSliderPosition(int position) = 0;
   virtual int ZoomSliderPosition() const = 0;
   // The icon of the date-range pane (the range was set by the user).

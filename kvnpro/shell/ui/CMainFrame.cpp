@@ -6,6 +6,8 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSlider>
@@ -16,13 +18,18 @@
 #include "kvnpro/shell/AppFolders.h"
 #include "kvnpro/shell/AppGlobals.h"
 #include "kvnpro/shell/CAppOptions.h"
+#include "kvnpro/shell/ui/CKvnTabView.h"
 #include "kvnpro/shell/ui/CVelmarApp.h"
 #include "kvnpro/shell/ui/CVelmarDocument.h"
+#include "kvnpro/shell/ui/MainFrameChartCommands.h"
 #include "kvnpro/shell/ui/InstanceGroup.h"
 #include "kvnpro/shell/ui/StartupProbe.h"
 #include "kvnpro/shell/ui/UpdateQuery.h"
 #include "kvnpro/shell/ui/WindowPlacement.h"
 #include "kvnpro/shell/ui/dialogs/CDlgWindows.h"
+#include "kvnpro/views/CBaseChartView.h"
+#include "kvnpro/views/CChartView.h"
+#include "kvnpro/views/ViewCommands.h"
 
 namespace kvn::shell {
 
@@ -79,6 +86,22 @@ QLabel* StatusLabel(QWidget* parent, afx::CommandId id) {
 
 CKvnStatusBar::CKvnStatusBar(QWidget* parent) : QStatusBar(parent) {
   setObjectName("statusBar");
+  // The date range set by the user shows a small calendar mark before it.
+  m_rangeIcon = new QLabel(this);
+  m_rangeIcon->setObjectName("rangeIcon");
+  QPixmap mark(14, 14);
+  mark.fill(Qt::transparent);
+  {
+    QPainter p(&mark);
+    p.setPen(QColor(60, 60, 60));
+    p.setBrush(Qt::white);
+    p.drawRect(1, 2, 11, 10);
+    p.fillRect(1, 2, 12, 3, QColor(190, 40, 40));
+    p.fillRect(4, 7, 2, 2, QColor(60, 60, 60));
+    p.fillRect(8, 7, 2, 2, QColor(60, 60, 60));
+  }
+  m_rangeIcon->setPixmap(mark);
+  m_rangeIcon->hide();
   m_dateRange = StatusLabel(this, kStatusDateRange);
   m_progress = new QProgressBar(this);
   m_progress->setObjectName(QString::number(kStatusProgress));
@@ -100,6 +123,7 @@ CKvnStatusBar::CKvnStatusBar(QWidget* parent) : QStatusBar(parent) {
   m_slider->setValue(100);
   m_slider->setFixedWidth(100);
   m_slider->setEnabled(false);
+  addWidget(m_rangeIcon);
   addWidget(m_dateRange);
   addWidget(m_progress);
   m_progress->hide();
@@ -134,6 +158,25 @@ QString CKvnStatusBar::ElementText(StatusElement id) const {
   return w ? w->property("text").toString() : QString();
 }
 
+void CKvnStatusBar::SetText(afx::CommandId id, const std::string& text) {
+  SetElementText(static_cast<StatusElement>(id), text);
+}
+
+std::string CKvnStatusBar::Text(afx::CommandId id) const {
+  return ElementText(static_cast<StatusElement>(id)).toStdString();
+}
+
+void CKvnStatusBar::SetZoomSliderPosition(int position) {
+  const QSignalBlocker quiet(m_slider);
+  m_slider->setValue(position);
+}
+
+int CKvnStatusBar::ZoomSliderPosition() const { return m_slider->value(); }
+
+void CKvnStatusBar::SetRangeIcon(bool shown) { m_rangeIcon->setVisible(shown); }
+
+bool CKvnStatusBar::RangeIconShown() const { return !m_rangeIcon->isHidden(); }
+
 void CKvnStatusBar::SetProgress(double fraction) {
   if (fraction > 0 && fraction < 1) {
     m_progress->setValue(std::min(100, int(fraction * 100)));
@@ -150,6 +193,19 @@ void CKvnStatusBar::UpdateCommandElements(afx::CommandRouter& router) {
 }
 
 // ---- frame ----
+
+// What the views reach of the frame.
+class CMainFrame::ViewHost final : public views::ViewHost {
+ public:
+  explicit ViewHost(CMainFrame& frame) : m_frame(frame) {}
+  afx::CFrameWnd* Frame() override { return &m_frame; }
+  QWidget* TabView() override { return m_frame.m_tabView; }
+  views::RibbonAccess* Ribbon() override { return m_frame.m_ribbonAccess; }
+  views::StatusBarAccess* StatusBar() override { return m_frame.m_statusBar; }
+
+ private:
+  CMainFrame& m_frame;
+};
 
 double CMainFrame::FrameworkFontFactor(double dpi) {
   const double scale = dpi / 96.0;
@@ -171,20 +227,34 @@ CMainFrame::CMainFrame(CVelmarApp& app, CVelmarDocument& document) : m_app(app),
   for (const FrameAccelerator& a : kFrameAccelerators) AddAccelerator(QKeySequence(a.keys), a.id);
   SetDocument(&document);
 
-  // The client area; the chart tab view takes its place.
-  auto* client = new QWidget(this);
-  client->setObjectName("client");
-  client->setAutoFillBackground(true);
-  QPalette pal = client->palette();
-  pal.setColor(QPalette::Window, pal.color(QPalette::Dark));
-  client->setPalette(pal);
-  setCentralWidget(client);
+  // The client area: the chart tabs and their views.
+  m_viewHost = std::make_unique<ViewHost>(*this);
+  views::SetViewHost(m_viewHost.get());
+  m_tabView = new CKvnTabView(document, *this, this);
+  setCentralWidget(m_tabView);
 
   m_docking = std::make_unique<afx::DockingManager>(this);
   m_statusBar = new CKvnStatusBar(this);
   setStatusBar(m_statusBar);
   Updates().AddClient(m_statusBar);
   if (!ReadStatusBarShown(GetSettingsIniPath())) m_statusBar->hide();
+  // The zoom of the status bar: its slider and its menu of presets.
+  connect(m_statusBar->ZoomSlider(), &QSlider::valueChanged, this,
+          [this](int) { ExecuteCommand(views::ID_STATUS_ZOOM_SLIDER); });
+  auto* zoomMenu = new QMenu(m_statusBar->ZoomButton());
+  for (int i = 0; i < views::CChartView::kPresetCount; ++i) {
+    const afx::CommandId id = views::CChartView::PresetCommand(i);
+    const int percent = static_cast<int>(views::CChartView::PresetZoom(i) * 100);
+    zoomMenu->addAction(QString::number(percent) + "%", this, [this, id]() { ExecuteCommand(id); });
+  }
+  zoomMenu->addSeparator();
+  zoomMenu->addAction(QStringLiteral("Fit"), this, [this]() { ExecuteCommand(views::ID_VIEW_ZOOM_FITTOWINDOW); });
+  m_statusBar->ZoomButton()->setMenu(zoomMenu);
+  m_statusBar->ZoomButton()->setPopupMode(QToolButton::InstantPopup);
+  m_chartCommands = std::make_unique<MainFrameChartCommands>(*this, *m_tabView, document);
+  m_chartCommands->Install(Commands());
+  m_tabView->RebuildTabs();
+  m_tabView->SelectTab(-1);
   ShowChartListPane(false);
   UpdateFrameTitle();
   connect(&document, &CVelmarDocument::CategoriesChanged, this, &CMainFrame::RefreshCategories);
@@ -199,7 +269,14 @@ CMainFrame::CMainFrame(CVelmarApp& app, CVelmarDocument& document) : m_app(app),
   });
 }
 
-CMainFrame::~CMainFrame() { Updates().RemoveClient(m_statusBar); }
+CMainFrame::~CMainFrame() {
+  m_chartCommands.reset();
+  Updates().RemoveClient(m_statusBar);
+  // The views go with the frame; nothing may reach it through them after.
+  delete m_tabView;
+  m_tabView = nullptr;
+  if (views::GetViewHost() == m_viewHost.get()) views::SetViewHost(nullptr);
+}
 
 void CMainFrame::SetRibbon(QWidget* ribbon) {
   m_ribbon = ribbon;
@@ -309,7 +386,7 @@ void CMainFrame::OnViewStyleSelector() { TogglePane(m_styleSelector); }
 
 void CMainFrame::OnUpdateViewStyleSelector(afx::CCmdUI& ui) {
   // The style selector serves the chart views only.
-  const bool chartView = GetActiveView() != nullptr;
+  const bool chartView = dynamic_cast<views::CBaseChartView*>(GetActiveView()) != nullptr;
   ui.Enable(chartView && m_styleSelector);
   ui.SetCheck(chartView && m_styleSelector && m_docking->IsShown(m_styleSelector) ? 1 : 0);
 }

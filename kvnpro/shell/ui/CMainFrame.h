@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "kvnpro/views/ViewHost.h"
 #include "platform/afx/DockingPanes.h"
 #include "platform/afx/FrameWnd.h"
 
@@ -23,8 +24,10 @@ class QToolButton;
 
 namespace kvn::shell {
 
+class CKvnTabView;
 class CVelmarApp;
 class CVelmarDocument;
+class MainFrameChartCommands;
 
 // Command ids of the frame's table.
 enum FrameCommand : afx::CommandId {
@@ -63,13 +66,23 @@ enum StatusElement : afx::CommandId {
 // message, the event count, the zoom button and the zoom slider on the
 // right. The zoom elements are enabled by the update pass when a view
 // takes their commands.
-class CKvnStatusBar : public QStatusBar, public afx::CommandUpdateClient {
+class CKvnStatusBar : public QStatusBar, public afx::CommandUpdateClient, public views::StatusBarAccess {
   Q_OBJECT
 
  public:
   explicit CKvnStatusBar(QWidget* parent = nullptr);
   void SetElementText(StatusElement id, const std::string& text);
   QString ElementText(StatusElement id) const;
+  // What the views set: texts by element, the zoom slider, the icon of a
+  // date range the user set.
+  void SetText(afx::CommandId id, const std::string& text) override;
+  std::string Text(afx::CommandId id) const override;
+  void SetZoomSliderPosition(int position) override;
+  int ZoomSliderPosition() const override;
+  void SetRangeIcon(bool shown) override;
+  bool RangeIconShown() const;
+  QSlider* ZoomSlider() const { return m_slider; }
+  QToolButton* ZoomButton() const { return m_zoom; }
   // 0 < fraction < 1 shows the progress bar at that fraction; anything
   // else hides it.
   void SetProgress(double fraction);
@@ -80,6 +93,7 @@ class CKvnStatusBar : public QStatusBar, public afx::CommandUpdateClient {
   // The element that shows the id's text; null for one without text.
   QWidget* TextElement(StatusElement id) const;
 
+  QLabel* m_rangeIcon;
   QLabel* m_dateRange;
   QProgressBar* m_progress;
   QLabel* m_message;
@@ -106,6 +120,12 @@ class CMainFrame : public afx::CFrameWnd {
   QWidget* Ribbon() const { return m_ribbon; }
 
   CKvnStatusBar* StatusBar() const { return m_statusBar; }
+  // The chart tab view in the client area, and the frame's chart commands.
+  CKvnTabView* TabView() const { return m_tabView; }
+  MainFrameChartCommands& ChartCommands() { return *m_chartCommands; }
+  // The ribbon as the views reach it (set by the ribbon; null without).
+  void SetRibbonAccess(views::RibbonAccess* ribbon) { m_ribbonAccess = ribbon; }
+  views::RibbonAccess* RibbonAccess() const { return m_ribbonAccess; }
   afx::DockingManager& Docking() { return *m_docking; }
   afx::CDockablePane* ChartListPane() const { return m_chartList; }
   afx::CDockablePane* StyleSelectorPane() const { return m_styleSelector; }
@@ -170,9 +190,15 @@ class CMainFrame : public afx::CFrameWnd {
   void TogglePane(afx::CDockablePane* pane);
   void WritePaneState(afx::CDockablePane* pane);
 
+  class ViewHost;
+
   CVelmarApp& m_app;
   CVelmarDocument& m_document;
   QWidget* m_ribbon = nullptr;
+  views::RibbonAccess* m_ribbonAccess = nullptr;
+  CKvnTabView* m_tabView = nullptr;
+  std::unique_ptr<MainFrameChartCommands> m_chartCommands;
+  std::unique_ptr<ViewHost> m_viewHost;
   CKvnStatusBar* m_statusBar = nullptr;
   std::unique_ptr<afx::DockingManager> m_docking;
   afx::CDockablePane* m_chartList = nullptr;

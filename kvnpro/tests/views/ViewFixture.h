@@ -75,8 +75,8 @@ class FakeRibbon final : public kvn::views::RibbonAccess {
 
 class FakeStatusBar final : public kvn::views::StatusBarAccess {
  public:
-  void SetElementText(afx::CommandId id, const std::string& text) override { texts[id] = text; }
-  std::string ElementText(afx::CommandId id) const override {
+  void SetText(afx::CommandId id, const std::string& text) override { texts[id] = text; }
+  std::string Text(afx::CommandId id) const override {
     auto it = texts.find(id);
     return it == texts.end() ? std::string() : it->second;
   }
