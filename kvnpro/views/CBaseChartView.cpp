@@ -545,7 +545,11 @@ void CBaseChartView::OnFrameLayoutChanged(afx::CView*, afx::CObject* hint) {
   if (!doc) return;
   WaitCursor wait;
   if (!hint) {
-    if (Relayout() && GetChart()) doc->InitializeChart(0);
+    // The chart is laid out again; the view shows the new layout.
+    if (Relayout() && GetChart()) {
+      doc->InitializeChart(0);
+      if (CReportEngine* engine = GetChart()) RenderChart(*engine, true);
+    }
   } else {
     RefreshChart();
     Relayout();
