@@ -323,3 +323,33 @@ TEST_F(ChartTabs, ChartsWithoutAViewYetHaveNoTabAndCannotBeMadeFromTheChooser) {
 }
 
 }  // namespace
+
+namespace {
+
+class ChartNames : public kvn::test::ChartFrameFixture {};
+
+TEST_F(ChartNames, CountersMoveOnWithinADocumentAndStartAgainWithANewOne) {
+  AddEvents(3);
+  const int first = AddChart(KvnTypes::KVN_RT_TIMELINE);
+  EXPECT_EQ(ChartName(first), "Bar Chart 1");
+  Tabs().SelectChart(first);
+  messages.answers = {IDYES};
+  ASSERT_TRUE(Run(Commands::ID_DELETE_CHART));
+  EXPECT_EQ(ChartName(AddChart(KvnTypes::KVN_RT_TIMELINE)), "Bar Chart 2");
+  EXPECT_EQ(ChartName(AddChart(KvnTypes::KVN_RT_TIMELINE)), "Bar Chart 3");
+  // A user's name takes the counter's next value out of use.
+  const int flag = Doc().AddChart(KvnTypes::KVN_RT_FLAG_CHART);
+  ASSERT_TRUE(Doc().RenameChart(flag, "Custom"));
+  ASSERT_TRUE(Doc().RenameChart(Doc().AddChart(KvnTypes::KVN_RT_VERTICAL_CHART), "Flag Chart 2"));
+  EXPECT_EQ(ChartName(AddChart(KvnTypes::KVN_RT_FLAG_CHART)), "Flag Chart 3");
+  // A new document starts the counters again.
+  Doc().OnNewDocument();
+  Settle();
+  EXPECT_EQ(Labels(), std::vector<std::string>{"+ New Chart"});
+  AddEvents(3);
+  EXPECT_EQ(ChartName(AddChart(KvnTypes::KVN_RT_TIMELINE)), "Bar Chart 1");
+  ASSERT_TRUE(Doc().RenameChart(AddChart(KvnTypes::KVN_RT_TIMELINE), "flag chart 1"));
+  EXPECT_EQ(ChartName(AddChart(KvnTypes::KVN_RT_FLAG_CHART)), "Flag Chart 2");
+}
+
+}  // namespace
