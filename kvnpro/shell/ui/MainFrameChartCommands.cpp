@@ -101,7 +101,8 @@ std::string FormatDate(const tagBIGDATETIME& date, DATETIME_UNIT_TYPES unit) {
   FormatBigDateTime(GetDllDateFormat().c_str(), text, sizeof text, date.date.year, date.date.month, date.date.day,
                     timed ? date.time.GetHour() + 1 : 0, timed ? date.time.GetMinute() + 1 : 0,
                     timed ? date.time.GetSecond() + 1 : 0);
-  return text;
+  // (A template's trailing parts may leave a space at the end.)
+  return QString::fromUtf8(text).trimmed().toStdString();
 }
 
 // The unit that a chart's dates are shown to: its timescale's, or the
