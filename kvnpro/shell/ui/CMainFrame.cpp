@@ -22,6 +22,7 @@
 #include "kvnpro/shell/ui/CVelmarApp.h"
 #include "kvnpro/shell/ui/CVelmarDocument.h"
 #include "kvnpro/shell/ui/MainFrameChartCommands.h"
+#include "kvnpro/shell/ui/TestWidgetMap.h"
 #include "kvnpro/shell/ui/InstanceGroup.h"
 #include "kvnpro/shell/ui/StartupProbe.h"
 #include "kvnpro/shell/ui/UpdateQuery.h"
@@ -255,6 +256,7 @@ CMainFrame::CMainFrame(CVelmarApp& app, CVelmarDocument& document) : m_app(app),
   m_chartCommands->Install(Commands());
   m_tabView->RebuildTabs();
   m_tabView->SelectTab(-1);
+  m_widgetMap = TestWidgetMap::FromEnvironment(*this);
   ShowChartListPane(false);
   UpdateFrameTitle();
   connect(&document, &CVelmarDocument::CategoriesChanged, this, &CMainFrame::RefreshCategories);
@@ -270,6 +272,7 @@ CMainFrame::CMainFrame(CVelmarApp& app, CVelmarDocument& document) : m_app(app),
 }
 
 CMainFrame::~CMainFrame() {
+  m_widgetMap.reset();
   m_chartCommands.reset();
   Updates().RemoveClient(m_statusBar);
   // The views go with the frame; nothing may reach it through them after.

@@ -28,6 +28,7 @@ class CKvnTabView;
 class CVelmarApp;
 class CVelmarDocument;
 class MainFrameChartCommands;
+class TestWidgetMap;
 
 // Command ids of the frame's table.
 enum FrameCommand : afx::CommandId {
@@ -199,6 +200,7 @@ class CMainFrame : public afx::CFrameWnd {
   CKvnTabView* m_tabView = nullptr;
   std::unique_ptr<MainFrameChartCommands> m_chartCommands;
   std::unique_ptr<ViewHost> m_viewHost;
+  std::unique_ptr<TestWidgetMap> m_widgetMap;
   CKvnStatusBar* m_statusBar = nullptr;
   std::unique_ptr<afx::DockingManager> m_docking;
   afx::CDockablePane* m_chartList = nullptr;
