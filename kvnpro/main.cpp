@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ kvn::shell::KvnCommandLine CommandLine(int argc, char** argv) {
 }
 
 bool NeedsWindows(const kvn::shell::KvnCommandLine& line) {
-  for (const char* headless : {"publish", "help", "version", "present"})
+  for (const char* headless : {"publish", "help", "h", "version", "present"})
     if (line.HasSwitch(headless)) return false;
   return true;
 }
@@ -70,11 +71,10 @@ int main(int argc, char** argv) {
   kvn::RemoveTempFolderOnTermination();
   const kvn::shell::KvnCommandLine line = CommandLine(argc, argv);
   if (NeedsWindows(line)) {
-    std::vector<int> columns;
-    if (auto list = line.Value("columns"); list && !kvn::shell::ParseFieldList(*list, columns)) {
-      std::fprintf(stderr, "kvnpro: -columns %s: not a comma-separated list of field numbers\n", list->c_str());
-      return 2;
-    }
+    // What the command line gets wrong is said before any window opens.
+    if (const int status = kvn::shell::CheckCommandLine(line, std::cout, std::cerr);
+        status != kvn::shell::kCommandLineGoesOn)
+      return status;
     // A display, or a platform named for Qt (tests run offscreen).
     if (!HasVariable("DISPLAY") && !HasVariable("WAYLAND_DISPLAY") && !HasVariable("QT_QPA_PLATFORM")) {
       std::fputs("kvnpro: no display was found (DISPLAY and WAYLAND_DISPLAY are not set); -publish FILE works without one\n",

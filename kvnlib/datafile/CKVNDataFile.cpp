@@ -129,6 +129,14 @@ int CKVNDataFile::OpenRead(const char* path, std::string& headerMemo, std::strin
     m_pool->Close();
     return -1;
   }
+  // No program writes format version 0: the header was overwritten, and
+  // reading it as the oldest format would find nothing and show an empty
+  // document.
+  if (m_pool->GetFormatVersion() == 0) {
+    SetLastError("the file header is damaged: it gives the format version 0");
+    m_pool->Close();
+    return -1;
+  }
   headerMemo.clear();
   bool haveFormat = false;
   if (CDataRecord* header = m_pool->GetHeaderRecord()) {
@@ -144,7 +152,17 @@ int CKVNDataFile::OpenRead(const char* path, std::string& headerMemo, std::strin
   m_pool->SetSubversion(static_cast<std::uint32_t>(GetTaggedNumber("Subversion", headerMemo)));
   const bool footer = GetTaggedNumber("FooterRecord", headerMemo) == 1;
   if (const std::size_t comma = headerMemo.find(',', 1); comma != std::string::npos) headerMemo.resize(comma);
-  if (footer) m_pool->ReadFooter();
+  if (footer) {
+    m_pool->ReadFooter();
+    // The writers list the chains of the event dates and the category
+    // fills in the map whether or not they hold records: a map without
+    // them is not the map the file was written with (a file cut short
+    // ends in other bytes).
+    for (const auto& [type, version] : {std::pair<std::uint32_t, std::uint32_t>{1032, 399}, {1034, 402}})
+      if (HasFooterChain(version) && !m_pool->MapListsType(type))
+        m_pool->NoteDamage("the chain-head map at the end of the file lacks the chain of record type " +
+                           std::to_string(type));
+  }
   return 0;
 }
 

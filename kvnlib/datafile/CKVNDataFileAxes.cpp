@@ -88,6 +88,7 @@ int CKVNDataFile::ReadAxisBreaks(CDeviceAxis& axis, std::uint32_t head) {
     axis.AddBreak(&start, &end, false, version >= 394 ? GetStoredNumber<double>(r, 749, -1.0) : -1.0);
     return ++count < kMostBreaks;
   });
+  m_pool->NoteIfCapped(static_cast<std::size_t>(count), kMostBreaks, "axis breaks");
   return 0;
 }
 
@@ -204,6 +205,7 @@ int CKVNDataFile::ReadAxes(std::vector<std::unique_ptr<CDeviceAxis>>& axes, std:
     axes.push_back(std::move(axis));
     return axes.size() < kMostAxes;
   });
+  m_pool->NoteIfCapped(axes.size(), kMostAxes, "axes");
   // The break chains are walked after the axis chain: a walk ends the one
   // before it.
   for (std::size_t i = 0; i < axes.size(); ++i) {

@@ -159,6 +159,7 @@ int CKVNDataFile::ReadPictures(std::vector<std::unique_ptr<CGImage>>& pictures, 
       read.push_back(std::move(picture));
       return read.size() < kMostObjects;
     });
+    m_pool->NoteIfCapped(read.size(), kMostObjects, "pictures");
   }
   pictures = std::move(read);
   return 0;
@@ -214,6 +215,7 @@ int CKVNDataFile::ReadTextBoxes(std::vector<std::unique_ptr<CGAnnotation>>& boxe
       read.push_back(std::move(box));
       return read.size() < kMostObjects;
     });
+    m_pool->NoteIfCapped(read.size(), kMostObjects, "text boxes");
   }
   boxes = std::move(read);
   return 0;
@@ -304,6 +306,7 @@ int CKVNDataFile::ReadLegendSwatches(CGLegendItem& item, std::uint32_t head) {
       fills.push_back(RecordFieldMap(*this, r, false).ReadValue<CFillStyle>(235));
       return fills.size() < kMostSwatches;
     });
+  m_pool->NoteIfCapped(fills.size(), kMostSwatches, "legend swatches");
   while (item.GetSwatchCount() > 0) item.RemoveSwatch(item.GetSwatchCount() - 1);
   for (const auto& fill : fills)
     if (fill.Get()) item.AddSwatch(fill.Get());
@@ -357,6 +360,7 @@ int CKVNDataFile::ReadLegendItems(CGLegend& legend, std::uint32_t head) {
       items.push_back(item);
       return items.size() < kMostLegendItems;
     });
+  m_pool->NoteIfCapped(items.size(), kMostLegendItems, "legend items");
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (int result = ReadLegendSwatches(items[i], swatchHeads[i]); result != 0) return result;
     legend.InsertItem(items[i]);
@@ -392,8 +396,8 @@ int CKVNDataFile::WriteLegend(CGLegend& legend, std::uint32_t& head) {
 int CKVNDataFile::ReadLegend(CGLegend& legend, std::uint32_t head) {
   const std::uint32_t v = GetFileVersion();
   if (!m_pool || v < 323 || head == 0 || head == kNoChain) return 0;
-  CDataRecord* r = m_pool->ReadAt(head);
-  if (!r || r->GetType() != kLegendType) return 0;
+  CDataRecord* r = m_pool->ReadAtOfType(head, kLegendType);
+  if (!r) return 0;
   RecordFieldMap fields(*this, *r, false);
   MapNodeLook(fields, legend.Box(), {221, 222, 224, 225, 223});
   legend.SetVisible(GetNumber<bool>(*r, 226, legend.IsVisible()));

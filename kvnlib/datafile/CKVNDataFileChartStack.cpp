@@ -95,7 +95,10 @@ int CKVNDataFile::ReadChartContainers(CChartStack& stack, std::uint32_t head) {
   if (CChartContainer* working = stack.Add(KvnTypes::KVN_RT_TIMELINE, -1)) working->SetName("");
   if (!m_pool || head == 0) return 0;
   m_pool->ForEachInChain(head, kChartType, [&](CDataRecord& r) {
-    if (stack.Length() > kMostCharts) return false;
+    if (stack.Length() > kMostCharts) {
+      m_pool->NoteDamage("more charts than the " + std::to_string(kMostCharts) + " a timeline may hold: the rest were not read");
+      return false;
+    }
     const std::string name = GetText(r, 220);
     if (version < 348) {
       // Such files hold a bar chart and a flag chart per stored chart.

@@ -530,6 +530,7 @@ int CKVNDataFile::ReadCharts(int kind, std::vector<std::unique_ptr<CReportEngine
     charts.push_back(std::move(chart));
     return charts.size() < kMostChartRecords;
   });
+  m_pool->NoteIfCapped(charts.size(), kMostChartRecords, "charts");
 
   // Then the sub-chains, pass by pass: they read other records through the
   // same working records.
@@ -657,6 +658,7 @@ int CKVNDataFile::ReadChronologies(std::vector<std::unique_ptr<CReportEngine>>& 
     charts.push_back(std::move(chart));
     return charts.size() < kMostChartRecords;
   });
+  m_pool->NoteIfCapped(charts.size(), kMostChartRecords, "charts");
   for (std::size_t i = 0; i < charts.size(); ++i)
     if (int result = ReadChartTexts(*charts[i], texts[i]); result != 0) return result;
   for (std::size_t i = 0; i < charts.size(); ++i) {
@@ -704,5 +706,6 @@ int CKVNDataFile::ReadProjectColumns(std::vector<GGridColumn>& columns, std::uin
     columns.push_back(column);
     return columns.size() < kMostColumns;
   });
+  m_pool->NoteIfCapped(columns.size(), kMostColumns, "task table columns");
   return 0;
 }

@@ -37,8 +37,9 @@ int CKVNDataFile::ReadFindCriterion(CCriterion& criterion) {
   CDataRecord* header = GetHeaderRecord();
   const std::uint32_t version = GetFileVersion();
   if (!m_pool || !header || version < 297) return 0;
-  const CDataRecord* found = m_pool->ReadAt(GetNumber<std::uint32_t>(*header, kCriterionHead, kNoChain));
-  if (!found || found->GetType() != kCriterionType) return 0;
+  const CDataRecord* found =
+      m_pool->ReadAtOfType(GetNumber<std::uint32_t>(*header, kCriterionHead, kNoChain), kCriterionType);
+  if (!found) return 0;
   const CDataRecord& r = *found;
   for (std::uint32_t i = 0; i < 4; ++i) criterion.Set(kTextProperties[i], GetText(r, i + 1).c_str());
   criterion.set_start_date(GetDateTime(r, 181), true);

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <ranges>
 #include <string_view>
 #include <utility>
 
@@ -51,6 +50,24 @@ constexpr std::size_t kSchemaImage = 0, kFieldValueImage = 1, kAttachmentImage =
 // WriteFirst (its offset into head), the rest with WriteNext. Records go
 // from the image when it can serve, else the working record is filled and
 // written. Stops at the first failed write.
+// The set indices from `first` to before `last`, as a range a loop walks
+// (written out: the standard's iota view does not build with every
+// compiler the project is built with).
+struct EventSetIndices {
+  int first, last;
+  struct Position {
+    int i;
+    int operator*() const { return i; }
+    Position& operator++() {
+      ++i;
+      return *this;
+    }
+    bool operator!=(const Position& other) const { return i != other.i; }
+  };
+  Position begin() const { return {first}; }
+  Position end() const { return {last}; }
+};
+
 template <std::size_t Numbers, std::size_t Texts, class Range, class Values>
 int WriteValueChain(CDataPool& pool, CDataRecord* record, FilledRecordImage& image,
                     const ValueFields<Numbers, Texts>& fields, const Range& range, std::uint32_t& head,
@@ -304,7 +321,7 @@ int CKVNDataFile::ReadAttachments(ARRAY<CAttachment>& attachments, std::uint32_t
 
 int CKVNDataFile::WriteDisplaySettings(const cEVENT& event, std::uint32_t& head) {
   // The sets after the working chart's.
-  const auto sets = std::views::iota(1, std::max(1, event.GraphicEventSetCount()));
+  const EventSetIndices sets{1, std::max(1, event.GraphicEventSetCount())};
   return WriteValueChain(*m_pool, GetWorkingRecord(kDisplayType), m_partImages[kDisplayImage], kDisplayFields, sets,
                          head, [&](int i, auto& numbers, auto&) {
                            const CGraphicEvs* set = event.GetGraphicEventSet(i);
@@ -365,6 +382,7 @@ int CKVNDataFile::ReadDisplaySettings(cEVENT& event, std::uint32_t head, bool ma
     return add(GetNumber<bool>(r, 308, false), GetNumber<std::int32_t>(r, 576, 0), GetNumber<std::int32_t>(r, 598, 0));
   };
   m_pool->ForEachInChainViewed(head, kDisplayType, m_displayView, viewed, plain);
+  m_pool->NoteIfCapped(static_cast<std::size_t>(records), kMostDisplaySettingsPerEvent, "display settings of an event");
   // The chronology set of the upgrade is shown, as the matched set at its
   // index (if any) is already.
   if (!matched && version < 367 && event.GraphicEventSetCount() > 1 && m_upgradeChronology)

@@ -195,7 +195,11 @@ int CKVNDataFile::WriteEvents(EVENT_ARRAY& events) {
   const int count = events.Length();
   std::vector<std::uint32_t> attachments(static_cast<std::size_t>(count)), display(attachments.size()),
       values(attachments.size());
+  // Progress is told every few thousand events: the parts of each event
+  // first (half the step), then the event records.
+  constexpr int kReportEvery = 4096;
   for (int i = 0; i < count; ++i) {
+    if (i > 0 && i % kReportEvery == 0) m_work.Step(0.5 * double(i) / count);
     const cEVENT& event = events[i];
     const auto k = static_cast<std::size_t>(i);
     if (int result = WriteAttachments(event.Attachments(), attachments[k]); result != 0) return result;
@@ -227,6 +231,7 @@ int CKVNDataFile::WriteEvents(EVENT_ARRAY& events) {
   m_savedDurations.events = plain ? nullptr : &events;
   m_savedDurations.ends.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
+    if (i > 0 && i % kReportEvery == 0) m_work.Step(0.5 + 0.5 * double(i) / count);
     const cEVENT& event = events[i];
     const auto k = static_cast<std::size_t>(i);
     const tagBIGDATETIME userStart = event.user_start_date().GetLowValue();
@@ -302,7 +307,8 @@ int CKVNDataFile::ReadEvents(EVENT_ARRAY& events) {
   std::vector<EventHeads> heads;
   GraphicEventHeads graphic;
   std::uint32_t offset = 0;
-  if (header && version >= 261) {
+  const bool statedHead = header && version >= 261;
+  if (statedHead) {
     offset = GetNumber<std::uint32_t>(*header, kEventHead, kNoChain);
     if (offset == kNoChain) return 0;
   } else {
@@ -322,8 +328,17 @@ int CKVNDataFile::ReadEvents(EVENT_ARRAY& events) {
   kvn::records::RecordView eventView;
   bool viewed = false;
   auto nextEvent = [&]() -> CDataRecord* {
-    if (offset == 0 || !seen.Insert(offset) || seen.Count() > most) return nullptr;
+    if (offset == 0) return nullptr;
+    if (!seen.Insert(offset) || seen.Count() > most) {
+      m_pool->NoteDamage("the chain of events turns back on itself at " + std::to_string(offset));
+      return nullptr;
+    }
     CDataRecord* r = viewEvents ? m_pool->ReadAtViewed(offset, kEventType, eventView, viewed) : m_pool->ReadAt(offset);
+    // A record of another type where a head or a link stated an event is
+    // damage; an old file without events has another record at the start
+    // of its data.
+    if (r && r->GetType() != kEventType && (statedHead || r->m_ownOffset != m_pool->GetDataStart()))
+      m_pool->NoteForeignRecord(kEventType, *r);
     if (!r || r->GetType() != kEventType) return nullptr;
     if (r->m_ownOffset != offset) seen.Insert(r->m_ownOffset);
     offset = r->m_nextLink;
@@ -385,7 +400,14 @@ int CKVNDataFile::ReadEvents(EVENT_ARRAY& events) {
   const int base = events.Length();
   SetsGuard guard(events);
   guard.Done(base);
+  // Progress by the place of the records in the file, every few thousand.
+  const double fileSize = double(std::max<std::uint64_t>(m_pool->GetFileSize(), 1));
+  std::uint32_t sinceReport = 0;
   for (std::uint32_t at = offset; CDataRecord* r = nextEvent(); at = offset) {
+    if (++sinceReport == 4096) {
+      sinceReport = 0;
+      m_work.Step(double(at) / fileSize);
+    }
     // The list grows by blocks in proportion to its length: a long file
     // needs few, and few spare events wait behind the last.
     if (events.Length() >= events.MemAllocated())

@@ -250,8 +250,8 @@ int CKVNDataFile::WriteFlagConnectorOf(const CGFlagEvent& flag, std::uint32_t& h
 
 int CKVNDataFile::ReadFlagConnector(CConnectorProperties& connector, std::uint32_t head) {
   if (!m_pool || GetFileVersion() <= 328 || head == 0 || head == kNoChain) return 0;
-  CDataRecord* r = m_pool->ReadAt(head);
-  if (!r || r->GetType() != kConnectorType) return 0;
+  CDataRecord* r = m_pool->ReadAtOfType(head, kConnectorType);
+  if (!r) return 0;
   RecordFieldMap fields(*this, *r, false);
   fields.Pooled(254, connector, &CConnectorProperties::GetOuterPenStyle, &CConnectorProperties::SetOuterPenStyle);
   fields.Pooled(255, connector, &CConnectorProperties::GetInnerPenStyle, &CConnectorProperties::SetInnerPenStyle);
@@ -518,8 +518,8 @@ struct FlagRecords {
   bool Take(CDataPool& pool, const CDataRecord& r, std::uint32_t connectorAt, std::uint32_t cellsAt) {
     Copy(flag, r);
     if (connectorAt == 0 || connectorAt == kNoChain) return false;
-    const CDataRecord* c = pool.ReadAt(connectorAt);
-    if (!c || c->GetType() != kConnectorType) return false;
+    const CDataRecord* c = pool.ReadAtOfType(connectorAt, kConnectorType);
+    if (!c) return false;
     Copy(connector, *c);
     if (cellsAt == 0 || cellsAt == kNoChain) return false;
     int count = 0;
@@ -549,8 +549,8 @@ bool WholeFlagRecords(CDataPool& pool, std::uint32_t v, const CDataRecord& r, st
   candidates = looks.AllCandidates();
   looks.KeepMarked(candidates, 0, r, pool.ValuesMark(kFlagEventType), v, except);
   if (connectorAt == 0 || connectorAt == kNoChain) return false;
-  const CDataRecord* c = pool.ReadAt(connectorAt);
-  if (!c || c->GetType() != kConnectorType) return false;
+  const CDataRecord* c = pool.ReadAtOfType(connectorAt, kConnectorType);
+  if (!c) return false;
   looks.KeepMarked(candidates, 1, *c, pool.ValuesMark(kConnectorType), v, except);
   if (cellsAt == 0 || cellsAt == kNoChain) return false;
   int count = 0;

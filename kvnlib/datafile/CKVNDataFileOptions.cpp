@@ -67,8 +67,8 @@ int CKVNDataFile::ReadOptions(CKvnOptions& options) {
   if (!m_pool || !header || version < 272) return 0;
   const std::uint32_t head = GetNumber<std::uint32_t>(*header, kOptionsHead, kNoChain);
   if (head == kNoChain) return 0;
-  const CDataRecord* found = m_pool->ReadAt(head);
-  if (!found || found->GetType() != kOptionsType) return 0;
+  const CDataRecord* found = m_pool->ReadAtOfType(head, kOptionsType);
+  if (!found) return 0;
   const CDataRecord& r = *found;
   options.HeaderFont = m_fontMap.Get(GetNumber<std::int32_t>(r, 43, -1));
   options.FooterFont = m_fontMap.Get(GetNumber<std::int32_t>(r, 44, -1));

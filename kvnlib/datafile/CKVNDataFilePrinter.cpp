@@ -72,8 +72,8 @@ int CKVNDataFile::ReadPrinterSettings(DEVMODEA& settings) {
 
 int CKVNDataFile::ReadPrinterSettingsRecord(DEVMODEA& settings, std::uint32_t offset) {
   if (!m_pool || GetFileVersion() < kFirstVersion || offset == 0) return 0;
-  const CDataRecord* record = m_pool->ReadAt(offset);
-  if (!record || record->GetType() != kPrinterType) return 0;
+  const CDataRecord* record = m_pool->ReadAtOfType(offset, kPrinterType);
+  if (!record) return 0;
   for (std::uint32_t i = 0; i < std::size(kShorts); ++i)
     settings.*kShorts[i] = GetNumber<std::int16_t>(*record, 141 + i, settings.*kShorts[i]);
   GetName(*record, 154, settings.dmFormName);

@@ -124,8 +124,8 @@ int CKVNDataFile::WriteTheme(const CTheme& theme, std::uint32_t& offset) {
 
 int CKVNDataFile::ReadTheme(CTheme& theme, std::uint32_t offset) {
   if (!m_pool || GetFileVersion() <= 344 || offset == 0 || offset == kNoChain) return 0;
-  const CDataRecord* record = m_pool->ReadAt(offset);
-  if (!record || record->GetType() != kThemeType) return 0;
+  const CDataRecord* record = m_pool->ReadAtOfType(offset, kThemeType);
+  if (!record) return 0;
   // Every head is taken before any chain is read: reading a chain may reuse
   // the record just read.
   const std::uint32_t colourHead = HeadIn(*record, kThemeColourHead);

@@ -10,6 +10,7 @@
 
 #include "kvnlib/datafile/DATAFILE_INFO.h"
 #include "kvnlib/foundation/Calendar.h"
+#include "kvnlib/foundation/WorkProgress.h"
 
 // Statuses of the file functions besides 0 (success).
 constexpr int KVN_FILE_FAILED = -1;
@@ -17,6 +18,14 @@ constexpr int KVN_FILE_FAILED = -1;
 constexpr int KVN_FILE_ACCESS_DENIED = -13;
 // The file was written by a newer program (format version above 408).
 constexpr int KVN_FILE_TOO_NEW = -2;
+// The file is damaged: every part was read as far as it could be, but
+// records were lost (the last error text says which). A caller that takes
+// the parts anyway must tell its user what was lost.
+constexpr int KVN_FILE_DAMAGED = -3;
+// The read or write was cancelled (the system's ECANCELED, negated): a
+// write left the previous file as it was, a read left the caller's parts
+// half filled, for the caller to drop.
+constexpr int KVN_FILE_CANCELLED = -125;
 
 extern "C" {
 
@@ -50,8 +59,8 @@ int GetKvnLibLangModuleName(wchar_t* buffer, int capacity);
 // Reads the file of the kind (1 reduced edition, 2 full; a kind-1 file
 // also reads as kind 2) into every part the record points to; parts left
 // null are skipped. Fills the record's header block and reserved blocks.
-// 0, KVN_FILE_TOO_NEW for a file of a newer format, or another non-zero
-// status.
+// 0, KVN_FILE_TOO_NEW for a file of a newer format, KVN_FILE_DAMAGED for a
+// file read in part, or another non-zero status.
 int ReadKVNFile(const char* path, int kind, DATAFILE_INFO* info, DATAFILE_PROGRESS progress, std::uintptr_t user);
 // Writes every part (all must be given) as a new file of the kind at
 // version 408; the previous file stays as it was unless the whole file was
@@ -72,3 +81,9 @@ int IsValidKVNPFile(const char* path);
 int GetKvnLibLastError(char* buffer, int size);
 
 }  // extern "C"
+
+// ReadKVNFile and WriteKVNFile with the progress of a job that may be
+// cancelled: KVN_FILE_CANCELLED when it was, with "cancelled" in the last
+// error text.
+int ReadKVNFileWithProgress(const char* path, int kind, DATAFILE_INFO* info, kvn::WorkProgress progress);
+int WriteKVNFileWithProgress(const char* path, int kind, DATAFILE_INFO* info, kvn::WorkProgress progress);

@@ -1,14 +1,19 @@
 #include "kvnlib/exchange/EventImporter.h"
 
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <unordered_map>
 #include <utility>
 
+#include "kvnlib/foundation/DateParse.h"
+#include "kvnlib/foundation/RegularFile.h"
 #include "kvnlib/model/EventDelParser.h"
 #include "kvnlib/exchange/EventDelimitedStringProxy.h"
 #include "kvnlib/exchange/SourceFileView.h"
@@ -27,6 +32,8 @@ struct Message {
 // marker (code 1).
 constexpr Message kMessages[] = {
     {13390, "Could not open %s. \n"},
+    {13424, "\n\n%llu further rejected rows are not listed."},
+    {13425, "\x01Line %llu is longer than the %llu MB a line may hold: reading stopped there.\n"},
     {13391, "\x01There was an error reading from the file.\n"},
     {13392, "Event Number %d\n"},
     {13393, "\x01Insufficient memory.\n"},
@@ -53,8 +60,8 @@ constexpr Message kMessages[] = {
     {13421, "an element name holds a NUL byte (character code 0)"},
     {13404, "\x01The events would make a timeline file larger than the %llu MB a timeline file can hold: reading "
             "stopped after %llu events.\n"},
-    {13422, "\nYears written with a leading minus were read as years before the common era (\"-100\" is 100 BC): "
-            "%llu values.\n"},
+    {13422, "\nYears written with a minus were read as years before the common era (\"-100\" and \"Jan 1 -100\" "
+            "are 100 BC): %llu values.\n"},
 };
 
 // printf into a string.
@@ -134,12 +141,9 @@ std::uint64_t CountLineFeeds(std::string_view text) {
   return n;
 }
 
-// A start or end written with a leading minus before its digits.
+// A start or end that writes its year with a minus ("-100", "Jan 1 -100").
 bool IsMinusYear(int id, const std::string& value) {
-  if (!EventDelimitedStringProxy::IsDateProperty(id)) return false;
-  const std::size_t first = value.find_first_not_of(" \t");
-  return first != std::string::npos && value[first] == '-' && first + 1 < value.size() && value[first + 1] >= '0' &&
-         value[first + 1] <= '9';
+  return EventDelimitedStringProxy::IsDateProperty(id) && kvn::FindMinusYear(value) != std::string::npos;
 }
 
 struct SizeLimit {
@@ -177,7 +181,10 @@ EventImporter::EventImporter(const char* sourcePath, const char* errorPath)
     : m_sourcePath(sourcePath ? sourcePath : ""),
       m_errorPath(errorPath ? errorPath : ""),
       m_fileType(extensionToFileType(sourcePath)),
-      m_displayName(m_sourcePath) {}
+      m_displayName(m_sourcePath) {
+  // The lists kept for the log belong to no document.
+  for (EVENT_ARRAY* kept : {&m_badDates, &m_duplicatesInFile, &m_duplicatesInDestination}) kept->SetJournaled(false);
+}
 
 EventImporter::~EventImporter() { closeErrFile(); }
 
@@ -246,24 +253,52 @@ bool EventImporter::finishErrFile() {
 
 // ---------------------------------------------------------------- import
 
-bool EventImporter::import(const int* ids, int count, EVENT_ARRAY* destination) {
-  // The destination is a temporary list: none of its changes belong in the
-  // undo journal.
-  cKVNobjectDisableJournal quiet;
+bool EventImporter::stopAt(double fraction) {
+  if (!m_cancelled && m_progress.Report(fraction)) m_cancelled = true;
+  return m_cancelled;
+}
+
+bool EventImporter::import(const int* ids, int count, EVENT_ARRAY* destination, kvn::WorkProgress progress) {
+  m_progress = std::move(progress);
+  m_cancelled = false;
   m_destinationCharts = destination ? destination->Charts().Length() : 0;
+  // The destination is a list apart: none of its changes belong in the
+  // undo journal.
+  const bool journaled = destination && destination->IsJournaled();
+  if (destination) destination->SetJournaled(false);
+  bool read = false;
   switch (m_fileType) {
     case IMPORT_GENEALOGY:
-      return importHST(destination);
+      read = importHST(destination);
+      break;
     case IMPORT_XML:
-      return importXML(destination);
+      read = importXML(destination);
+      break;
     default:
-      if (ids == nullptr || count <= 0) return false;
-      return importTSV(ids, count, destination);
+      read = ids != nullptr && count > 0 && importTSV(ids, count, destination);
+      break;
   }
+  if (destination) destination->SetJournaled(journaled);
+  if (m_cancelled) {
+    // Nothing half read is left: neither events nor the error file.
+    if (destination) destination->Clear();
+    closeErrFile();
+    deleteErrFile();
+    return false;
+  }
+  m_progress.Report(1.0);
+  return read;
+}
+
+bool EventImporter::keepRejected() {
+  if (m_badDateRows.size() + m_badTextRows.size() < kRejectedRowsKept) return true;
+  ++m_rejectedNotKept;
+  return false;
 }
 
 void EventImporter::rejectBadDate(const cEVENT& event, const std::string& row, const std::string& reason) {
   ++m_rejected;
+  if (!keepRejected()) return;
   AdoptFields(m_badDates, event.GetEventRecordDesc());
   m_badDates.Insert(event, -1);
   m_badDateRows.push_back(Rejected{row, reason});
@@ -271,7 +306,23 @@ void EventImporter::rejectBadDate(const cEVENT& event, const std::string& row, c
 
 void EventImporter::rejectBadText(const std::string& row, const std::string& reason) {
   ++m_rejected;
+  if (!keepRejected()) return;
   m_badTextRows.push_back(Rejected{ShowNul(row), reason});
+}
+
+std::FILE* EventImporter::openSource() {
+  m_openFailure.clear();
+  const int fd = kvn::OpenRegularFileForReading(m_sourcePath, &m_openFailure);
+  std::FILE* source = fd >= 0 ? ::fdopen(fd, "r") : nullptr;
+  if (fd >= 0 && source == nullptr) {
+    m_openFailure = std::strerror(errno);
+    ::close(fd);
+  }
+  if (source == nullptr) {
+    if (m_openFailure.empty()) m_openFailure = "cannot be opened";
+    writeMessage(13390, m_sourcePath.c_str());
+  }
+  return source;
 }
 
 void EventImporter::noteMinusYear(int id, const std::string& value) {
@@ -288,9 +339,8 @@ bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destinatio
   destination->Clear();
   cEVENT work(&destination->Schema());
   openErrFile();
-  std::FILE* source = std::fopen(m_sourcePath.c_str(), "r");
+  std::FILE* source = openSource();
   if (source == nullptr) {
-    writeMessage(13390, m_sourcePath.c_str());
     closeErrFile();
     return false;
   }
@@ -334,7 +384,20 @@ bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destinatio
   std::uint64_t line = 1;
   IMPORT_CODE code = IMPORT_OK;
   std::string record;
+  // Progress by the bytes read so far, every thousand rows or so.
+  struct stat sourceStat {};
+  const double sourceSize = ::fstat(::fileno(source), &sourceStat) == 0 && sourceStat.st_size > 0
+                                ? double(sourceStat.st_size)
+                                : 1.0;
+  std::uint32_t rowsSinceReport = 0;
+  // The bytes of the rows read (the stream itself is read ahead in large
+  // blocks).
+  double consumed = 0;
   while ((inPlace || (!std::feof(source) && !std::ferror(source))) && code != IMPORT_READ_ERROR) {
+    if (++rowsSinceReport == 1024) {
+      rowsSinceReport = 0;
+      if (stopAt(consumed / sourceSize)) break;
+    }
     const std::uint64_t startLine = line;
     int failedId = -1;
     // The row is read into the list's next event where it will stay; a
@@ -349,6 +412,7 @@ bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destinatio
     cEVENT& event = *target;
     code = readRow(event, record, &failedId);
     line += 1 + CountLineFeeds(record);
+    consumed += double(record.size() + 1);
     // Only a row turned away names its line.
     auto where = [&] { return Format(loadString(13417).c_str(), static_cast<unsigned long long>(startLine)); };
     bool accepted = false;
@@ -394,7 +458,11 @@ bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destinatio
       }
       case IMPORT_READ_ERROR:
         ++m_read;
-        if (!std::feof(source)) {
+        if (lines.StoppedAtLongLine()) {
+          writeMessage(13425, static_cast<unsigned long long>(startLine),
+                       static_cast<unsigned long long>(SourceLines::kLongestLine >> 20));
+          ++m_rejected;
+        } else if (!std::feof(source)) {
           writeMessage(13391);
           ++m_rejected;
         }
@@ -426,11 +494,13 @@ bool EventImporter::importXML(EVENT_ARRAY* destination) {
   openErrFile();
   SourceFileView source;
   bool readFailed = false;
-  if (!source.Open(m_sourcePath.c_str(), readFailed)) {
-    writeMessage(13390, m_sourcePath.c_str());
+  std::FILE* opened = openSource();
+  if (opened == nullptr || !source.Open(::fileno(opened), readFailed)) {
+    if (opened != nullptr) std::fclose(opened);
     closeErrFile();
     return false;
   }
+  std::fclose(opened);
   if (readFailed) writeMessage(13391);
 
   std::string_view text = source.Text();
@@ -471,9 +541,16 @@ bool EventImporter::importXML(EVENT_ARRAY* destination) {
   // storage serves row after row.
   ARRAY<int> rowIds;
   std::vector<std::string> asRead;
+  // Progress by the entries read of those the text holds (as files write
+  // them; entries written otherwise are counted by a typical size).
+  std::size_t entries = 0;
+  for (std::size_t at = content.find("<Entry>"); at != std::string_view::npos; at = content.find("<Entry>", at + 7))
+    ++entries;
+  const double entryCount = double(std::max<std::size_t>(entries ? entries : content.size() / 256, 1));
   m_read = static_cast<std::uint64_t>(EventXmlParser::forEachRow(
       content, &destination->Schema(), [&](const int* ids, std::vector<std::string>& values, int count) {
         ++r;
+        if (r % 1024 == 0 && stopAt(double(r) / entryCount)) return false;
         // Past the size limit the entries are only counted.
         if (full) return true;
         std::string nulReason;
@@ -555,7 +632,14 @@ bool EventImporter::importXML(EVENT_ARRAY* destination) {
 
 void EventImporter::filterDuplicates(EVENT_ARRAY* destination, EVENT_ARRAY* imported) {
   if (destination == nullptr || imported == nullptr) return;
-  cKVNobjectDisableJournal quiet;
+  // The imported list is a list apart; the destination is only read.
+  const bool journaled = imported->IsJournaled();
+  imported->SetJournaled(false);
+  struct Restore {
+    EVENT_ARRAY* list;
+    bool journaled;
+    ~Restore() { list->SetJournaled(journaled); }
+  } restore{imported, journaled};
   static const int kExcluded[] = {KvnTypes::EVENT_PROP_SHOWN};
   using Index = std::unordered_multimap<unsigned long, const cEVENT*>;
   auto equalIn = [](const Index& index, unsigned long checksum, const cEVENT& event) {
@@ -637,6 +721,8 @@ void EventImporter::writeStatsToLogFile(const char* logPath, const CEventRecordD
         WriteText(log, "\n" + line);
       }
     };
+    if (m_rejectedNotKept != 0)
+      WriteText(log, Format(loadString(13424).c_str(), static_cast<unsigned long long>(m_rejectedNotKept)));
     writeEvents("\n\nRejected for duplicate in importing file:", m_duplicatesInFile);
     writeEvents("\n\nRejected for duplicate in destination file:", m_duplicatesInDestination);
   }

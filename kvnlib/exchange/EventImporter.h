@@ -16,9 +16,11 @@
 // first character is the marker (code 1); lines that continue the entry
 // carry none. The statistics log numbers the entries by the marker.
 //
-// Every import runs with the undo journal switched off: the destination is
-// a temporary list, and only importIntoDocument's change of the document
-// is journaled (as one transaction).
+// The destination of an import is a list apart from any document, and it
+// is not journaled while it is filled (nor are the lists the importer keeps
+// for its log); only importIntoDocument's change of the document is
+// journaled (as one transaction). The process-wide journal is never
+// switched, so a worker may read an import while the document is edited.
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "kvnlib/foundation/WorkProgress.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
 
 class EventImporter {
@@ -47,6 +50,9 @@ class EventImporter {
     std::string row;
     std::string reason;
   };
+  // How many rejected rows (and rejected events) are kept for the log; the
+  // rest are only counted, so that a file of bad rows cannot fill memory.
+  static constexpr std::size_t kRejectedRowsKept = 1000;
 
   // The file kind follows from the source path's extension; nothing is
   // opened yet. An empty error-file path means no error file.
@@ -60,8 +66,12 @@ class EventImporter {
   // map the columns of a delimited record (required for delimited text).
   // False for a null destination, a source that cannot be opened, an
   // unusable genealogy reader, a delimited import without field ids; else
-  // true exactly when nothing was written to the error file.
-  bool import(const int* ids, int count, EVENT_ARRAY* destination);
+  // true exactly when nothing was written to the error file. The progress
+  // follows the source's bytes (or entries); a cancelled import answers
+  // false, leaves the destination empty, removes the error file and says
+  // so in cancelled().
+  bool import(const int* ids, int count, EVENT_ARRAY* destination, kvn::WorkProgress progress = {});
+  bool cancelled() const { return m_cancelled; }
   // Removes from the imported list every event equal (all fields but the
   // shown flag) to a later event of the list or to an event of the
   // destination. Of several equal events of the file the last one stays.
@@ -101,8 +111,14 @@ class EventImporter {
   std::uint64_t eventsAccepted() const { return m_accepted; }
   std::uint64_t eventsRejected() const { return m_rejected; }
   std::uint64_t eventsExisting() const { return m_existing; }
+  // The first kRejectedRowsKept events and rows turned away for their
+  // dates (with badTextRows, kRejectedRowsKept in all); rejectedNotKept()
+  // counts the rows turned away beyond them.
   const EVENT_ARRAY& badDateEvents() const { return m_badDates; }
   const std::vector<Rejected>& badDateRows() const { return m_badDateRows; }
+  std::uint64_t rejectedNotKept() const { return m_rejectedNotKept; }
+  // Why the source could not be opened (empty when it was).
+  const std::string& openFailure() const { return m_openFailure; }
   // The rows turned away because a value or an element name holds a NUL
   // byte (shown as "\0"), which would otherwise cut the value short.
   const std::vector<Rejected>& badTextRows() const { return m_badTextRows; }
@@ -144,11 +160,20 @@ class EventImporter {
   void rejectDates(const cEVENT& event, const std::string& row, const std::string& where, DATE_ERRORS error);
   void rejectBadDate(const cEVENT& event, const std::string& row, const std::string& reason);
   void rejectBadText(const std::string& row, const std::string& reason);
+  // Whether another rejected row is kept for the log; counts it when not.
+  bool keepRejected();
+  // Opens the source for reading (a regular file only: a pipe or a device
+  // would never end); null, the failure in the error file and the
+  // system's reason in openFailure().
+  std::FILE* openSource();
   // Adds the event's least stored size to the running total; false (with
   // the reason in the error file) when the total passes the limit.
   bool fitsInDataFile(const cEVENT& event);
   // Counts the value when it is a start or end written with a leading minus.
   void noteMinusYear(int id, const std::string& value);
+  // Tells the progress how far the reading has come; true (and
+  // m_cancelled) when it should stop.
+  bool stopAt(double fraction);
 
   std::string m_sourcePath;
   std::string m_errorPath;
@@ -163,7 +188,12 @@ class EventImporter {
   EVENT_ARRAY m_duplicatesInDestination{100000, 10};
   std::vector<Rejected> m_badDateRows;
   std::vector<Rejected> m_badTextRows;
+  std::uint64_t m_rejectedNotKept = 0;
+  std::string m_openFailure;
   std::uint64_t m_minusYears = 0;
+  // The import's progress, and whether it was cancelled.
+  kvn::WorkProgress m_progress;
+  bool m_cancelled = false;
   // The least stored size of the events so far, and the charts they will
   // be stored with (-1: the destination's).
   std::uint64_t m_storedFloor = 0;

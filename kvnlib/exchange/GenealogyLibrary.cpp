@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "kvnlib/foundation/Calendar.h"
@@ -154,11 +155,22 @@ int GenealogyLibrary::ReadEvent(cEVENT& event, long long& badYear, int& badMonth
 
 bool EventImporter::importHST(EVENT_ARRAY* destination) {
   if (destination == nullptr) return false;
+  // The outside reader has one open file for the whole process: imports of
+  // genealogy files on several threads take their turns.
+  static std::mutex readerTurn;
+  std::lock_guard<std::mutex> turn(readerTurn);
   destination->Clear();
   cEVENT work(&destination->Schema());
   openErrFile();
   if (!GenealogyLibrary::Bind()) {
     writeMessage(13401, GenealogyLibrary::Path().c_str());
+    closeErrFile();
+    return false;
+  }
+  // The reader is handed only a file it can read to its end.
+  if (std::FILE* probe = openSource()) {
+    std::fclose(probe);
+  } else {
     closeErrFile();
     return false;
   }
@@ -172,6 +184,7 @@ bool EventImporter::importHST(EVENT_ARRAY* destination) {
   constexpr int kMaxFailuresInARow = 1000;
   int failuresInARow = 0;
   for (int i = 0; i < count; ++i) {
+    if (i % 1024 == 0 && stopAt(double(i) / count)) break;
     long long year = 0;
     int month = 0, day = 0;
     const int result = GenealogyLibrary::ReadEvent(work, year, month, day);

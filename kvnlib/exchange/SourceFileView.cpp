@@ -57,6 +57,15 @@ bool SourceFileView::Open(const char* path, bool& readError) {
   if (path == nullptr) return false;
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
+  Open(fd, readError);
+  ::close(fd);
+  return true;
+}
+
+bool SourceFileView::Open(int fd, bool& readError) {
+  Close();
+  readError = false;
+  if (fd < 0) return false;
   struct stat status {};
   const bool sized = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
   const std::size_t size = sized ? static_cast<std::size_t>(status.st_size) : 0;
@@ -73,7 +82,6 @@ bool SourceFileView::Open(const char* path, bool& readError) {
       const std::size_t got = ReadFully(fd, m_mapped, size + 1, readError);
       if (readError || got <= size) {
         m_size = got;
-        ::close(fd);
         return true;
       }
       // It grew since: the rest is read the ordinary way after what came.
@@ -87,7 +95,6 @@ bool SourceFileView::Open(const char* path, bool& readError) {
   if (sized && m_copy.empty()) m_copy.reserve(size);
   readError = !AppendRest(fd, m_copy);
   m_size = m_copy.size();
-  ::close(fd);
   return true;
 }
 

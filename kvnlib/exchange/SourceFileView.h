@@ -21,6 +21,9 @@ class SourceFileView {
   // False when the file cannot be opened. readError tells whether it
   // opened but could not be read whole (the view holds what was read).
   bool Open(const char* path, bool& readError);
+  // The same from an open descriptor, read from where it stands; the
+  // descriptor stays open.
+  bool Open(int fd, bool& readError);
   void Close();
 
   char* Data() { return m_mapped ? m_mapped + m_offset : m_copy.data() + m_offset; }

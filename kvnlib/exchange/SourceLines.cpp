@@ -2,8 +2,11 @@
 
 #include <cstring>
 
-SourceLines::SourceLines(std::FILE* stream, std::size_t bufferSize)
-    : m_stream(stream), m_buffer(new char[bufferSize > 0 ? bufferSize : 1]), m_capacity(bufferSize > 0 ? bufferSize : 1) {}
+SourceLines::SourceLines(std::FILE* stream, std::size_t bufferSize, std::size_t longestLine)
+    : m_stream(stream),
+      m_buffer(new char[bufferSize > 0 ? bufferSize : 1]),
+      m_capacity(bufferSize > 0 ? bufferSize : 1),
+      m_longest(longestLine) {}
 
 bool SourceLines::Refill() {
   if (m_atEnd || m_failed || m_stream == nullptr) return false;
@@ -13,6 +16,10 @@ bool SourceLines::Refill() {
     m_begin = 0;
   }
   if (m_end == m_capacity) {
+    if (m_end >= m_longest) {
+      m_failed = m_tooLong = true;
+      return false;
+    }
     // A line longer than the buffer: twice the room.
     std::unique_ptr<char[]> larger(new char[2 * m_capacity]);
     std::memcpy(larger.get(), m_buffer.get(), m_end);

@@ -21,6 +21,9 @@ namespace {
 constexpr const char* kBeforeCommonEra[] = {"BCE", "B.C.E.", "B.CE", "BC.E", "BCE.", "B.C.E", "BC.E.", "BC",
                                             "B.C.", "B.C",   "BC.",  "BP",   "B.P.", "B.P",   "BP."};
 constexpr const char* kCommonEra[] = {"AD", "A.D.", "A.D", "AD.", "CE", "C.E.", "C.E", "CE."};
+constexpr const char* kEnglishMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                          "July",    "August",   "September", "October", "November", "December"};
+constexpr const char* kEnglishWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 constexpr const char* kTimeMarkers[] = {"AM", "am", "A.M", "A.M.", "a.m", "a.m.",
                                         "PM", "pm", "P.M", "P.M.", "p.m", "p.m."};
 
@@ -135,6 +138,17 @@ std::size_t FindStandaloneWord(const std::string& upperText, const char* word, s
   return std::string::npos;
 }
 
+std::size_t FindMinusYear(std::string_view text) {
+  for (std::size_t at = text.find('-'); at != std::string_view::npos; at = text.find('-', at + 1)) {
+    const bool startsWord = at == 0 || text[at - 1] == ' ' || text[at - 1] == '\t' || text[at - 1] == ',';
+    if (!startsWord || at + 1 >= text.size() || !IsDigit(text[at + 1])) continue;
+    // Only blanks (and a comma) before it at the start of the text, or a
+    // word before it: either way the minus is the year's sign.
+    return at;
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace kvn
 
 const std::string& GetDateSeparators() { return kvn::DateLocale().dateSeparators; }
@@ -162,6 +176,12 @@ int GetMonthFromName(const char* word) {
         EqualsIgnoringCase(word, m.full) || EqualsIgnoringCase(word, m.fullTrimmed))
       return i + 1;
   }
+  // English names are read in every locale: files and the program's own
+  // texts use them, and a file must read the same whatever the desktop's
+  // language.
+  for (int i = 0; i < 12; ++i)
+    if (strcasecmp(word, kEnglishMonths[i]) == 0 || (strncasecmp(word, kEnglishMonths[i], 3) == 0 && word[3] == '\0'))
+      return i + 1;
   if (strcasecmp(word, "Sept") == 0) return 9;
   return -1;
 }
@@ -173,6 +193,10 @@ bool IsWeekdayName(const char* word) {
         EqualsIgnoringCase(word, w.extra))
       return true;
   }
+  for (const char* name : kEnglishWeekdays)
+    if (strcasecmp(word, name) == 0 || (strncasecmp(word, name, 3) == 0 && word[3] == '\0')) return true;
+  for (const char* extra : {"Tues", "Weds", "Thur", "Thurs"})
+    if (strcasecmp(word, extra) == 0) return true;
   return false;
 }
 
@@ -248,17 +272,16 @@ bool ParseDate(const char* text, int* dayOut, int* monthOut, std::int64_t* yearO
   } else if (takeEra(kCommonEra, std::size(kCommonEra))) {
     eraWord = true;
   }
-  // A minus right before the first digit, at the start of the text, writes
-  // a year before the common era ("-100" is 100 BC); with an era word as
+  // A minus that begins a word and stands right before digits writes a
+  // year before the common era: "-100" and "Jan 1 -100" are 100 BC (a minus
+  // between digits, as in "2000-01-02", separates). With an era word as
   // well the text contradicts itself.
-  const std::size_t firstChar = copy.find_first_not_of(' ');
-  if (firstChar != std::string::npos && copy[firstChar] == '-' && firstChar + 1 < copy.size() &&
-      IsDigit(copy[firstChar + 1])) {
+  if (const std::size_t minus = kvn::FindMinusYear(copy); minus != std::string::npos) {
     if (eraWord) return false;
     beforeCommonEra = true;
     eraWord = true;
-    copy[firstChar] = ' ';
-    withoutEra[firstChar] = ' ';
+    copy[minus] = ' ';
+    withoutEra[minus] = ' ';
   }
   // There is no year 0: a written 0 is refused rather than read as a
   // missing year.

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Result bits of ParseDateTime.
 constexpr int PARSED_DATE = 32;
@@ -65,5 +66,10 @@ namespace kvn {
 // preceded or followed by a letter (digits may touch it, as in 1865BC).
 // Answers the position, or npos.
 std::size_t FindStandaloneWord(const std::string& upperText, const char* word, std::size_t from = 0);
+// Where a date text writes its year with a minus, the sign of a year before
+// the common era: a minus that begins a word (at the start, or after a
+// blank or a comma) right before a digit ("-100", "Jan 1 -100"); npos when
+// there is none.
+std::size_t FindMinusYear(std::string_view text);
 
 }  // namespace kvn

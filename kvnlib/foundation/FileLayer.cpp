@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kvnlib/foundation/LittleEndian.h"
+#include "kvnlib/foundation/RegularFile.h"
 #include "platform/win/LogFont.h"
 #include "platform/win/Utf8.h"
 
@@ -113,6 +114,10 @@ FILE* CheckedFOpen(const char* path, const char* mode, int shareFlag) {
   int flags = open_flags.flags;
   // Without a lock to take first, the kernel may truncate at open.
   if (open_flags.truncate && lock == 0) flags |= O_TRUNC;
+  // What is opened to be read is read to its end: a pipe, a device or a
+  // folder is refused, and the open itself never waits for a writer.
+  const bool reads = mode[0] == 'r';
+  if (reads) flags |= O_NONBLOCK;
   int fd;
   do {
     fd = ::open(path, flags, 0666);
@@ -123,6 +128,16 @@ FILE* CheckedFOpen(const char* path, const char* mode, int shareFlag) {
     ::close(fd);
     ThrowErrno(error);
   };
+  if (reads) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) fail(errno);
+    if (!S_ISREG(st.st_mode)) {
+      ::close(fd);
+      throw CReadWriteException(kvn::NotRegularFileReason(st.st_mode));
+    }
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) fail(errno);
+  }
   if (lock != 0) {
     int rc;
     do {

@@ -154,7 +154,9 @@ int CChainWalker::Walk(Visitor& visitor) {
         continue;
       }
     }
+    bool any = false;
     while (record && record->GetType() == chain.type && !reached(record->m_ownOffset)) {
+      any = true;
       seen[record->m_ownOffset] = true;
       visitor.OnRecord(*record);
       CollectLinks(links, *record, record->GetType(), queue);
@@ -163,6 +165,12 @@ int CChainWalker::Walk(Visitor& visitor) {
     if (!record && !m_pool.LastError().empty()) {
       ++damaged;
       visitor.OnStop(chain.type, chain.head, m_pool.LastError());
+    } else if (record && any && record->GetType() != chain.type) {
+      // Chains hold one type each: a link to another type is damage.
+      ++damaged;
+      visitor.OnStop(chain.type, chain.head,
+                     "the chain links on to a record of type " + std::to_string(record->GetType()) + " at " +
+                         std::to_string(record->m_ownOffset));
     }
   }
   return damaged;

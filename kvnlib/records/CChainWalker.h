@@ -6,7 +6,9 @@
 // reached, so the walk reads every record at most once. Files too old to
 // hold the event chain's head have their first chain read from the start of
 // the data. A stated head that lies outside the data, holds a record of
-// another type or points at a record already reached is reported as damage.
+// another type or points at a record already reached is reported as damage,
+// and so is a chain that links on to a record of another type. Records of
+// unknown types that the pool passes over are in its ReadDamage().
 // Tools and checks use it; the document readers walk their own
 // chains.
 #include <cstdint>

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "kvnlib/foundation/BUFF_FILE.h"
+#include "kvnlib/records/CEmbedFileField.h"
 #include "kvnlib/foundation/FileLayer.h"
 #include "kvnlib/records/RecordReadMode.h"
 #include "kvnlib/records/RecordStream.h"
@@ -94,8 +95,10 @@ int CDataPool::Open(const char* path, const char* applicationId, std::uint32_t v
   m_subversion = 0;
   m_chainHeads.clear();
   m_refusedHeads.clear();
+  m_listedTypes.clear();
   m_visited.Clear();
   m_lastError.clear();
+  m_damage = Damage();
   m_failed = false;
   for (auto& repeat : m_repeats) {
     if (!repeat) continue;
@@ -269,6 +272,11 @@ int CDataPool::Refuse(std::string reason) {
   return -1;
 }
 
+void CDataPool::NoteForeignRecord(std::uint16_t type, const CDataRecord& found) {
+  m_damage.Note("a chain of record type " + Num(type) + " reaches a record of type " + Num(found.GetType()) + " at " +
+                Num(found.m_ownOffset));
+}
+
 CDataRecord* CDataPool::FindRecord(std::uint16_t type) {
   // Chains are read record after record of one type; the current record
   // is always the type's first record object (see ReadChainFrom).
@@ -315,7 +323,10 @@ CDataRecord* CDataPool::RefuseReadAt(std::uint32_t offset) {
   else if (offset == 0 || offset == kNoChain)
     Refuse("no chain (offset " + Num(offset) + ")");
   else
+  {
     Refuse("offset " + Num(offset) + " lies outside the data (" + Num(m_dataStart) + " to " + Num(m_fileSize) + ")");
+    m_damage.Note(m_lastError);
+  }
   return nullptr;
 }
 
@@ -344,10 +355,12 @@ CDataRecord* CDataPool::ReadNext() {
   }
   if (!IsChain(next)) {
     SayWhyWalkStopped(m_lastError, "the record at ", at, " links to ", next, ", outside the data");
+    m_damage.Note(m_lastError);
     return nullptr;
   }
   if (m_visited.Contains(next)) {
     SayWhyWalkStopped(m_lastError, "the record at ", at, " links to ", next, ", which this chain has already passed");
+    m_damage.Note(m_lastError);
     return nullptr;
   }
   return ReadChainFrom(next);
@@ -387,6 +400,7 @@ CDataRecord* CDataPool::WalkChainFrom(std::uint32_t offset) {
     m_visited.Insert(offset);
     if (m_visited.Count() > cap) {
       SayWhyWalkStopped(m_lastError, "the chain through ", offset, " is longer than the file can hold");
+      m_damage.Note(m_lastError);
       return nullptr;
     }
     std::uint32_t prev = 0;
@@ -399,6 +413,7 @@ CDataRecord* CDataPool::WalkChainFrom(std::uint32_t offset) {
     } else {
       if (!ReadLinksAt(offset, prev, next)) {
         SayWhyWalkStopped(m_lastError, "the record at ", offset, " is cut short");
+        m_damage.Note(m_lastError);
         return nullptr;
       }
       type = PeekType(first);
@@ -412,7 +427,9 @@ CDataRecord* CDataPool::WalkChainFrom(std::uint32_t offset) {
       return ReadRecord(*record, type);
     }
     // A record of a type this pool does not know: pass over it along its
-    // chain.
+    // chain. What it held is lost to this read, which is said.
+    SayWhyWalkStopped(m_lastError, "the record at ", offset, " is of an unknown type (", type, ") and was passed over");
+    m_damage.Note(m_lastError);
     if (next == 0) {
       SayWhyWalkStopped(m_lastError, "the chain at ", offset, " holds no record of a known type (type ", type, ")");
       return nullptr;
@@ -420,6 +437,7 @@ CDataRecord* CDataPool::WalkChainFrom(std::uint32_t offset) {
     if (!IsChain(next) || m_visited.Contains(next)) {
       SayWhyWalkStopped(m_lastError, "the record at ", offset, " (unknown type ", type, ") links to ", next,
                         ", outside the data or already passed");
+      m_damage.Note(m_lastError);
       return nullptr;
     }
     offset = next;
@@ -459,7 +477,19 @@ CDataRecord* CDataPool::ReadIntoRecord(CDataRecord& record, RecordRepeat* repeat
     result = record.Read(m_stream, version, Bounds(m_dataStart));
   }
   if (repeat && result == 0) repeat->Keep(record, m_stream, version);
-  return result == 0 ? &record : nullptr;
+  if (result == 0) return &record;
+  NoteUnreadRecord(record);
+  return nullptr;
+}
+
+void CDataPool::NoteUnreadRecord(const CDataRecord& record) {
+  if (const std::string why = CEmbedFileField::TakeExtractionFailure(); !why.empty()) {
+    m_damage.Note("the file embedded in the record at " + Num(record.m_ownOffset) + " " + why);
+    ++m_damage.extractionFailures;
+    return;
+  }
+  m_damage.Note("the record at " + Num(record.m_ownOffset) + " (type " + Num(record.GetType()) +
+                ") cannot be read" + (m_lastError.empty() ? std::string() : ": " + m_lastError));
 }
 
 CDataPool::RepeatScope::RepeatScope(CDataPool& pool, const std::vector<RepeatedType>& types) : m_pool(pool) {
@@ -708,7 +738,20 @@ int CDataPool::WriteFooter() {
 int CDataPool::ReadFooter() {
   m_chainHeads.clear();
   m_refusedHeads.clear();
+  m_listedTypes.clear();
   if (m_mode != kRead || !m_stream) return -1;
+  // The map is read when the header says the file has one: a map that is
+  // not there or does not fit is damage (the file was cut or overwritten),
+  // whatever this read makes of it.
+  const int result = ReadFooterPairs();
+  if (result != 0) m_damage.Note(m_lastError);
+  for (const auto& [type, offset] : m_refusedHeads)
+    m_damage.Note("the chain-head map gives record type " + Num(type) + " the offset " + Num(offset) +
+                  ", outside the data");
+  return result;
+}
+
+int CDataPool::ReadFooterPairs() {
   const std::int64_t back = StreamTell(m_stream);
   if (m_fileSize < std::uint64_t(m_dataStart) + 4) return Refuse("the file has no room for a chain-head map");
   std::uint32_t count = 0;
@@ -717,7 +760,11 @@ int CDataPool::ReadFooter() {
     return Refuse("the chain-head count cannot be read");
   }
   int result = 0;
-  if (count != 0 && count != kNoChain) {
+  if (count == kNoChain) {
+    // Read as no map, as older readers did; but no writer ends a file
+    // with this count.
+    m_damage.Note("the chain-head map the header announces is missing (its count reads 4294967295)");
+  } else if (count != 0) {
     const std::uint64_t need = 8ull * count + 4;
     if (need > m_fileSize - m_dataStart) {
       result = Refuse("the chain-head map of " + Num(count) + " entries does not fit in the file");
@@ -732,6 +779,7 @@ int CDataPool::ReadFooter() {
           result = Refuse("the chain-head map is cut short");
           break;
         }
+        m_listedTypes.insert(type);
         if (IsChain(offset))
           m_chainHeads[type] = offset;
         else if (offset != 0 && offset != kNoChain)

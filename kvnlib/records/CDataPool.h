@@ -7,7 +7,9 @@
 // Reading trusts nothing the file says: every stored offset must lie in the
 // file, a chain walk refuses an offset it has already visited and ends
 // within (file size / 16) records, and a refusal leaves its reason in
-// LastError().
+// LastError(). Whatever a read could not read, or read past, is also noted
+// as damage (see ReadDamage()), so that a file cut short or overwritten is
+// never taken for a smaller one.
 //
 // Writing never touches the target until the file is complete: records go
 // to a new file beside the target, which Close() syncs and renames over the
@@ -111,11 +113,25 @@ class CDataPool {
   // Reads the next record of the current record's chain; null at its end,
   // at an offset already visited in this walk, or on damage.
   CDataRecord* ReadNext();
-  // Calls f(record) for the chain at `head` while its records are of `type`.
+  // Calls f(record) for the chain at `head` while its records are of `type`
+  // and f answers true. A chain that goes on to a record of another type
+  // is damaged there (chains hold one type): that is noted.
   template <class F>
   void ForEachInChain(std::uint32_t head, std::uint16_t type, F&& f) {
-    for (CDataRecord* r = ReadAt(head); r && r->GetType() == type; r = ReadNext())
-      if (!f(*r)) break;
+    CDataRecord* r = ReadAt(head);
+    for (; r && r->GetType() == type; r = ReadNext())
+      if (!f(*r)) return;
+    if (r) NoteForeignRecord(type, *r);
+  }
+  // The record at the offset when it is of `type`; null otherwise, a record
+  // of another type noted as damage (the offset was stated for this type).
+  CDataRecord* ReadAtOfType(std::uint32_t offset, std::uint16_t type) {
+    CDataRecord* r = ReadAt(offset);
+    if (r && r->GetType() != type) {
+      NoteForeignRecord(type, *r);
+      return nullptr;
+    }
+    return r;
   }
   // As ForEachInChain, but the records of `type` that the view can read
   // where they lie in the stream's buffer go to viewed(record, view)
@@ -126,10 +142,42 @@ class CDataPool {
   void ForEachInChainViewed(std::uint32_t head, std::uint16_t type, kvn::records::RecordView& view, Viewed&& viewed,
                             F&& f) {
     const ViewScope scope(*this, &view, type);
-    for (CDataRecord* r = ReadAt(head); r && r->GetType() == type; r = ReadNext())
+    CDataRecord* r = ReadAt(head);
+    for (; r && r->GetType() == type; r = ReadNext())
       if (!(m_viewed ? viewed(static_cast<const CDataRecord&>(*r), static_cast<const kvn::records::RecordView&>(view))
                      : f(*r)))
-        break;
+        return;
+    if (r) NoteForeignRecord(type, *r);
+  }
+
+  // What the reads since Open could not read: links and heads that lead
+  // outside the data or back into their own chain, chains longer than the
+  // file, records that cannot be read, chains that go on to a record of
+  // another type, and records of types this pool does not know that a walk
+  // passed over. The first few reasons are kept, the rest counted.
+  struct Damage {
+    static constexpr std::size_t kReasonsKept = 8;
+    std::uint64_t count = 0;
+    // Of them, records whose embedded files could not be copied out (the
+    // file is sound; the temporary folder could not take them).
+    std::uint64_t extractionFailures = 0;
+    std::vector<std::string> reasons;
+    void Note(const std::string& reason) {
+      if (reasons.size() < kReasonsKept) reasons.push_back(reason);
+      ++count;
+    }
+  };
+  const Damage& ReadDamage() const { return m_damage; }
+  // Readers note what they find wrong themselves.
+  void NoteDamage(const std::string& reason) { m_damage.Note(reason); }
+  [[gnu::cold, gnu::noinline]] void NoteForeignRecord(std::uint16_t type, const CDataRecord& found);
+  // For a reader that stopped its walk after taking `taken` of at most
+  // `most` records: when it stopped at its cap and the chain goes on, the
+  // records left unread are noted (`what` names them).
+  void NoteIfCapped(std::size_t taken, std::size_t most, const char* what) {
+    if (taken >= most && m_current && m_current->m_nextLink != 0)
+      m_damage.Note("more " + std::string(what) + " than the " + std::to_string(most) +
+                    " one chain may hold: the rest were not read");
   }
 
   // A record type whose records may repeat one another, and the fields
@@ -186,6 +234,8 @@ class CDataPool {
   // 0xFFFFFFFF means no map (0); a count whose pairs do not fit between the
   // header and the end of the file is refused (-1, map empty). Pairs whose
   // offset lies outside the data are left out (see RefusedChainHeads()).
+  // Called for files whose header says they end with a map: a refusal, a
+  // left-out pair and the count 0xFFFFFFFF are noted as damage.
   int ReadFooter();
   // Appends the chain-head map (pairs ascending by type, then the count).
   int WriteFooter();
@@ -193,6 +243,9 @@ class CDataPool {
   // The pairs of the map last read whose offset is neither "no chain" nor
   // inside the data, in file order; the map itself leaves them out.
   const std::vector<std::pair<std::uint32_t, std::uint32_t>>& RefusedChainHeads() const { return m_refusedHeads; }
+  // Whether the map last read lists the type, whatever offset it gives
+  // (the map itself keeps only the chains that start in the data).
+  bool MapListsType(std::uint32_t type) const { return m_listedTypes.count(type) != 0; }
   // The chain-head map; indexing inserts a missing type with offset 0.
   std::uint32_t& ChainHead(std::uint32_t type) { return m_chainHeads[type]; }
   const std::map<std::uint32_t, std::uint32_t>& ChainHeads() const { return m_chainHeads; }
@@ -237,6 +290,7 @@ class CDataPool {
   };
 
   CDataRecord* FindRecord(std::uint16_t type);
+  int ReadFooterPairs();
   kvn::records::RecordRepeat* RepeatOf(std::uint16_t type) {
     return type < m_repeats.size() ? m_repeats[type].get() : nullptr;
   }
@@ -247,6 +301,7 @@ class CDataPool {
   // repeated), kept apart so that those quick ways carry none of its
   // set-up; the repeat of the type, if any, keeps what it read.
   [[gnu::noinline]] CDataRecord* ReadIntoRecord(CDataRecord& record, kvn::records::RecordRepeat* repeat);
+  [[gnu::cold, gnu::noinline]] void NoteUnreadRecord(const CDataRecord& record);
   CDataRecord* ReadChainFrom(std::uint32_t offset);
   // ReadChainFrom record by record, passing over records of unknown types.
   [[gnu::noinline]] CDataRecord* WalkChainFrom(std::uint32_t offset);
@@ -275,6 +330,7 @@ class CDataPool {
   CDataHeader m_header;
   std::map<std::uint32_t, std::uint32_t> m_chainHeads;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> m_refusedHeads;
+  std::unordered_set<std::uint32_t> m_listedTypes;
   std::string m_applicationId;
   std::uint32_t m_callerVersion = 0;
   std::uint32_t m_subversion = 0;
@@ -306,6 +362,7 @@ class CDataPool {
   // The last mark given to a record object's values (see ValuesMark).
   std::uint64_t m_valuesMarks = 0;
   std::string m_lastError;
+  Damage m_damage;
   // Bytes that embedded files may still copy out of the file.
   std::uint64_t m_extractionLeft = 0;
 

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "kvnlib/foundation/Crc32.h"
 #include "kvnlib/foundation/FileLayer.h"
@@ -189,6 +191,18 @@ int CEmbedFileField::Write(BUFF_FILE* stream, std::uint32_t version) const {
   }
 }
 
+namespace {
+
+thread_local std::string g_extractionFailure;
+
+void NoteExtractionFailure(int error) {
+  g_extractionFailure = std::string("cannot be copied out to the temporary folder: ") + std::strerror(error);
+}
+
+}  // namespace
+
+std::string CEmbedFileField::TakeExtractionFailure() { return std::exchange(g_extractionFailure, std::string()); }
+
 int CEmbedFileField::Read(BUFF_FILE* stream, std::uint32_t storedSize, std::uint32_t) {
   std::string partial;  // an extraction under way, removed when the read fails
   int fd = -1;
@@ -211,23 +225,35 @@ int CEmbedFileField::Read(BUFF_FILE* stream, std::uint32_t storedSize, std::uint
       {
         std::lock_guard lock(state.mutex);
         folder = FolderLocked(state);
-        if (folder.empty()) return -1;
+        if (folder.empty()) {
+          NoteExtractionFailure(ENOENT);
+          return -1;
+        }
         fd = CreateExtractionFile(state, folder, SafeExtension(name), partial);
       }
-      if (fd < 0) return -1;
+      if (fd < 0) {
+        NoteExtractionFailure(errno);
+        return -1;
+      }
       std::vector<unsigned char> block(kCopyBlock);
       std::uint32_t crc = 0;
       std::int64_t left = size;
       while (left > 0) {
         const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(left, kCopyBlock));
         if (!ReadExact(stream, block.data(), n)) throw CReadWriteException("The embedded file is cut short.");
-        if (!WriteFd(fd, block.data(), n)) throw CReadWriteException(errno);
+        if (!WriteFd(fd, block.data(), n)) {
+          NoteExtractionFailure(errno);
+          throw CReadWriteException(errno);
+        }
         crc = CrcUpdate(crc, block.data(), n);
         left -= static_cast<std::int64_t>(n);
       }
       const int closing = fd;
       fd = -1;
-      if (::close(closing) != 0) throw CReadWriteException(errno);
+      if (::close(closing) != 0) {
+        NoteExtractionFailure(errno);
+        throw CReadWriteException(errno);
+      }
 
       TempFileMap entry{kvn::utf8::FromFileText(name), partial, size, crc};
       std::lock_guard lock(state.mutex);

@@ -47,6 +47,11 @@ class CEmbedFileField : public CFieldData {
   static std::string ExtractionFolder();
   // A snapshot of the extraction table, in its sorted order.
   static std::vector<TempFileMap> ExtractedFiles();
+  // Why the last read on this thread could not copy its bytes out (the
+  // extraction folder could not be had or written: a full disk, say), and
+  // forgets it; empty when no read failed that way. A record read that
+  // fails for it is no damage of the file.
+  static std::string TakeExtractionFailure();
 
   // The outside file whose bytes are stored; after a read, the extracted
   // copy (empty when the value held no bytes).

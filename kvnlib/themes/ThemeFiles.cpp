@@ -19,6 +19,13 @@ bool IsRegularFile(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// An archive has at least its end record (22 bytes): an empty or shorter
+// file is no theme package.
+bool IsLongEnoughForAPackage(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && st.st_size >= 22;
+}
+
 bool IsDirectory(const std::string& path) {
   struct stat st;
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -61,7 +68,8 @@ std::string CTheme::GetFullThemePath(const std::string& folder, const std::strin
 
 bool CTheme::IsValidThemeFile(const std::string& path) {
   if (path.empty()) return false;
-  if (EndsWithNoCase(Extension(path), ".thms") && Extension(path).size() == 5) return IsRegularFile(path);
+  if (EndsWithNoCase(Extension(path), ".thms") && Extension(path).size() == 5)
+    return IsRegularFile(path) && IsLongEnoughForAPackage(path);
   if (!IsRegularFile(path)) return false;
   FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;

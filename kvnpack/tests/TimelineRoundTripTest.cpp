@@ -119,8 +119,10 @@ TEST_F(TimelineRoundTrip, MessagesOfDeclinedAndFailedPackages) {
   EXPECT_EQ(declined.message, "Package for Sharing canceled for \"" + target + "\".");
   PackageOutcome failed = PackageTimeline((root / "none.kvn4").string(), {}, target, true);
   EXPECT_EQ(failed.result, PACK_FAILED);
-  EXPECT_EQ(failed.message,
-            "Package for Sharing encountered an error with \"" + target + "\". Process terminated.");
+  // The message says what failed.
+  EXPECT_EQ(failed.message, "Package for Sharing encountered an error with \"" + target +
+                                "\". Process terminated. The timeline \"" + (root / "none.kvn4").string() +
+                                "\" cannot be read.");
   EXPECT_FALSE(fs::exists(target));
 }
 

@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 #include <locale.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <strings.h>
 
 #include "kvnlib/datafile/KvnLibInterface.h"
+#include "kvnlib/foundation/DateSettings.h"
 #include "kvnlib/foundation/DateTemplates.h"
 #include "kvnpro/shell/AppFolders.h"
 #include "kvnpro/shell/AppGlobals.h"
@@ -188,9 +190,7 @@ void ReadField(CAppOptions& o, const Field& f, const kvn::shell::ProfileDocument
   }
 }
 
-bool ThemeFileIsValid(const std::string& path) {
-  return !path.empty() && kvn::shell::FileExists(path) && !kvn::shell::FolderExists(path);
-}
+bool ThemeFileIsValid(const std::string& path) { return CAppOptions::ThemeFileIsUsable(path); }
 
 // The theme file of a name in a folder, searched over the theme extensions.
 std::string FindThemeFile(const std::string& folder, const std::string& name) {
@@ -232,9 +232,17 @@ std::string CAppOptions::DefaultThemePath() {
   return kvn::shell::GetProgramFolder() + "defaults.thms";
 }
 
+bool CAppOptions::ThemeFileIsUsable(const std::string& path) {
+  // An empty file is no theme (nor a pipe or a device, which never end).
+  struct stat st;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+}
+
 std::string CAppOptions::DefaultFooterText() {
   return "Created with " + kvn::shell::GetApplicationName() + ". Produced on @TODAY.";
 }
+
+int CAppOptions::DateEntryOrder() const { return DateFormat.rfind("%b( ", 0) == 0 ? 2 : 1; }
 
 std::string CAppOptions::DefaultDateFormat() {
   return kvn::CurrentLocaleSource().Data().dateOrder == 1 ? "%d( )%b( )%Y( )%e" : "%b( )%d( )%Y( )%e";
@@ -328,6 +336,11 @@ std::string CAppOptions::DateTimeFormat() const { return JoinDateTimeTemplates(C
 
 void CAppOptions::ApplyDateSettings() const {
   SetDLLDateFormat(ChartDateFormat.c_str());
+  // Dates are shown by the chart template but read in the month and day
+  // order the user's settings give (the locale's for a fresh user): the
+  // template alone would read "03.04.2024" as 4 March in a day-first
+  // locale.
+  SetDateOrder(DateEntryOrder());
   SetDLLTimeFormat(TemplateHas24HourCode(ChartTimeFormat) ? 1 : 0);
   SetDLLUseBCE(UseBce);
 }

@@ -82,6 +82,9 @@ class CAppOptions : public cKVNobject {
   static bool WriteAll(const std::string& ini, const CAppOptions& options);
   // Hands the date settings to the date library and the core library.
   void ApplyDateSettings() const;
+  // The month and day order in which dates are read, from DATE_FORMAT as
+  // the Date page shows it: 2 (month first) for "%b( " at its start, else 1.
+  int DateEntryOrder() const;
   // The event date-time format of new charts: date and time templates joined.
   std::string DateTimeFormat() const;
 
@@ -92,6 +95,9 @@ class CAppOptions : public cKVNobject {
   static std::string DefaultThemePath();
   static std::string DefaultFooterText();
   static std::string DefaultDateFormat();
+  // Whether a theme setting may name the file: a regular file that is not
+  // empty (whether it reads as a theme is the reader's to say).
+  static bool ThemeFileIsUsable(const std::string& path);
 
   // ---- single keys ----
   static int ReadVersion(const std::string& ini);

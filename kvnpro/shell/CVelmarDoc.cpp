@@ -12,6 +12,9 @@
 #include "kvnlib/foundation/CReadWriteException.h"
 #include "kvnlib/foundation/DateTemplates.h"
 #include "kvnlib/exchange/EventImporter.h"
+#include "kvnlib/exchange/ImportReport.h"
+#include "kvnlib/foundation/RegularFile.h"
+#include "kvnlib/exchange/ImportedList.h"
 #include "kvnlib/charts/CGFlagChart.h"
 #include "kvnlib/charts/CGTimeLine.h"
 #include "kvnlib/charts/CReportEngine.h"
@@ -226,12 +229,12 @@ int CVelmarDoc::OpenTimelineFile(const std::string& path, std::string& message) 
   } opening(m_opening);
 
   Notify(DocumentChange::Clearing);
-  std::FILE* probe = std::fopen(path.c_str(), "rb");
-  if (!probe) {
-    message = path + ": " + std::strerror(errno);
+  // Only a file that ends is opened: a pipe or a device is refused before
+  // anything waits on it.
+  if (const std::string why = kvn::WhyNotReadable(path); !why.empty()) {
+    message = path + ": " + why;
     return 0;
   }
-  std::fclose(probe);
   DeleteContents();
   // A packed timeline is unpacked into the temporary folder first; its main
   // file is read in its place.
@@ -259,10 +262,10 @@ int CVelmarDoc::OpenTimelineFile(const std::string& path, std::string& message) 
     message = m_archive.GetErrorText();
     return 0;
   }
-  if (!ReadTimelineFile(readPath, kind)) {
-    char reason[512] = {};
-    GetKvnLibLastError(reason, sizeof reason);
-    message = path + ": " + (reason[0] ? reason : "the file could not be read");
+  if (!ReadTimelineFile(readPath, path, kind, message)) {
+    // Nothing half read stays (a damaged or cancelled read): the document
+    // is a new, empty one.
+    ResetDocument();
     m_journaling = true;
     return 0;
   }
@@ -299,15 +302,34 @@ void CVelmarDoc::PrepareOldFileCharts() {
   mark(false);
 }
 
-bool CVelmarDoc::ReadTimelineFile(const std::string& path, int kind) {
+bool CVelmarDoc::ReadTimelineFile(const std::string& path, const std::string& shownPath, int kind,
+                                  std::string& message) {
   DATAFILE_INFO& info = m_parts.info;
   DEVMODEA* printer = info.printerSettings;
   info.printerSettings = nullptr;  // the program does not take printer settings from files
   info.addChronology = 1;
   info.convertDurations = 0;
-  const int status = ReadKVNFile(path.c_str(), kind, &info, nullptr, 0);
+  const int status = ReadKVNFileWithProgress(path.c_str(), kind, &info, m_work);
   info.printerSettings = printer;
-  if (status != 0) return false;
+  if (status != 0) {
+    char reason[1024] = {};
+    GetKvnLibLastError(reason, sizeof reason);
+    message = shownPath + ": " + (reason[0] ? reason : "the file could not be read");
+  }
+  if (status == KVN_FILE_DAMAGED && m_askToOpenDamaged) {
+    // What could be read is in the document: the user decides whether to
+    // keep it, and it is never saved over the damaged file unasked.
+    const int answer = kvn::ShowMessageBox(
+        message + "\n\nOpen what could be read? It will be saved under a new name; the damaged file stays as it is.",
+        GetApplicationName(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+    if (answer != IDYES) {
+      message.clear();  // the user has read why
+      return false;
+    }
+    m_promptForName = true;
+  } else if (status != 0) {
+    return false;
+  }
   // Files of older versions gain the Duration column right after End.
   CColumnMap& columns = m_parts.columns;
   if (columns.find(16) == columns.end()) {
@@ -378,7 +400,18 @@ int CVelmarDoc::SaveNativeFile(const std::string& path) {
     WriteLastUsedFile(m_pathName);
     return 1;
   }
-  ShowError("Unable to Save File " + target + ".");
+  if (result == KVN_FILE_CANCELLED) {
+    // Nothing was written over the file: there is nothing to restore.
+    ShowError("Saving " + target + " was cancelled; the file is as it was.");
+    return 0;
+  }
+  {
+    // What failed, as the library tells it (a full disk, a folder that may
+    // not be written).
+    char reason[512] = {};
+    GetKvnLibLastError(reason, sizeof reason);
+    ShowError("Unable to Save File " + target + "." + (reason[0] ? std::string(" ") + reason : std::string()));
+  }
   if (result != -13 && existed && m_archive.GetOriginalPath() == target && !m_archive.Restore()) {
     ShowError(m_archive.GetErrorText());
   }
@@ -431,7 +464,7 @@ int CVelmarDoc::WriteTimelineFile(EVENT_ARRAY& events, const std::string& path, 
   m_parts.printer = DEVMODEA{};
   m_parts.printer.dmSize = sizeof(DEVMODEA);
   info.events = &events;
-  const int status = WriteKVNFile(path.c_str(), kind, &info, nullptr, 0);
+  const int status = WriteKVNFileWithProgress(path.c_str(), kind, &info, m_work);
   info.events = &m_parts.events;
   if (status == 0) return 1;
   return status < 0 ? status : 0;
@@ -936,19 +969,21 @@ bool CVelmarDoc::HasDatedEvents() const {
 // ---- import and export ----
 
 bool CVelmarDoc::ImportEventFile(const std::string& path, const std::vector<int>& columns) {
+  ImportedList imported(path, GetImportErrorsPath());
+  imported.TakeFields(m_parts.events.Schema());
+  imported.Read(columns);
+  return ApplyImport(imported);
+}
+
+bool CVelmarDoc::ApplyImport(ImportedList& imported) {
   EVENT_ARRAY& events = m_parts.events;
   events.jstartTransaction();
-  EVENT_ARRAY scratch(1, 10);
-  scratch.Schema() = events.Schema();
-  EventImporter importer(path.c_str(), GetImportErrorsPath().c_str());
-  bool read = false;
-  {
-    // The scratch list is no part of the document: nothing it does belongs
-    // in the undo step.
-    cKVNobjectDisableJournal quiet;
-    read = importer.import(columns.data(), static_cast<int>(columns.size()), &scratch);
-    importer.filterDuplicates(&events, &scratch);
-  }
+  EVENT_ARRAY& scratch = imported.Events();
+  EventImporter& importer = imported.Importer();
+  const bool read = imported.WasRead();
+  // The imported list is no part of the document: nothing it does belongs
+  // in the undo step (it is not journaled).
+  importer.filterDuplicates(&events, &scratch);
   // Fields the document lacks become fields and visible grid columns.
   int nextColumn = 0;
   for (const auto& [id, column] : m_parts.columns) {
@@ -995,6 +1030,8 @@ bool CVelmarDoc::ImportEventFile(const std::string& path, const std::vector<int>
     for (long i = first; i < events.Length(); ++i) events[static_cast<int>(i)].SetDirty(false);
   }
   importer.writeStatsToLogFile(GetImportLogPath().c_str(), scratch.Schema(), true);
+  m_importRejections = DescribeRejections(importer);
+  m_importOpenFailure = importer.openFailure();
   Notify(DocumentChange::Imported, std::move(added));
   m_modified = true;
   return read;

@@ -68,7 +68,10 @@ std::unique_ptr<CTheme> ReadThemeForChart(const std::string& path, const CReport
   const int read = theme->Read(file, fills, readError);
   if (!unpacked.empty()) std::remove(unpacked.c_str());
   if (read < 1) {
-    error = "Selected theme file cannot be found.";
+    // A theme that is there but cannot be read says why: the user can do
+    // something about a damaged file or one of a newer program.
+    error = !FileExists(path) || readError.empty() ? std::string("Selected theme file cannot be found.")
+                                                    : "Selected theme file cannot be read: " + readError;
     return nullptr;
   }
   theme->TurnOffNonApplicableDefaults();
@@ -77,7 +80,7 @@ std::unique_ptr<CTheme> ReadThemeForChart(const std::string& path, const CReport
   return theme;
 }
 
-bool IsThemeFile(const std::string& path) { return !path.empty() && FileExists(path) && !FolderExists(path); }
+bool IsThemeFile(const std::string& path) { return CAppOptions::ThemeFileIsUsable(path); }
 
 }  // namespace
 

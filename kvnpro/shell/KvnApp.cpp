@@ -1,8 +1,11 @@
 #include "kvnpro/shell/KvnApp.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -14,6 +17,7 @@
 #include "kvnlib/model/CChartStack.h"
 #include "kvnlib/foundation/DateTemplates.h"
 #include "kvnlib/exchange/EventImporter.h"
+#include "kvnlib/foundation/RegularFile.h"
 #include "kvnpro/shell/AppFolders.h"
 #include "kvnpro/shell/AppGlobals.h"
 #include "kvnpro/shell/CAppOptions.h"
@@ -44,8 +48,17 @@ const char* kUsage =
     "  -chart N|uID    make chart number N (or the chart with unique id ID) active\n"
     "  -present FILE   open a timeline and present it\n"
     "  -nosplash       no welcome screen and no update query\n"
-    "  -help           show this text\n"
-    "  -version        show the program's version\n";
+    "  -help, -h       show this text\n"
+    "  -version        show the program's version\n"
+    "\n"
+    "Exits 0 when done, 1 when something could not be done (the reason on stderr),\n"
+    "2 when the command line is wrong.\n";
+
+// Whether the two paths name one file (device and inode, links followed).
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat x, y;
+  return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
 
 bool IsPackagePath(const std::string& path) {
   const std::size_t dot = path.find_last_of('.');
@@ -63,10 +76,12 @@ namespace {
 // checkers do not count it).
 CVelmarDoc* g_documentLeftToTheProcess = nullptr;
 
-int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool processEnds) {
-  KvnCommandLine line;
-  line.Parse(argc, argv);
-  if (line.HasSwitch("help")) {
+}  // namespace
+
+int CheckCommandLine(const KvnCommandLine& line, std::ostream& out, std::ostream& err) {
+  // Help and the version first, whatever else was given; then what was
+  // written wrong (exit 2), then what cannot be done (exit 1).
+  if (line.HasSwitch("help") || line.HasSwitch("h")) {
     out << kUsage;
     return 0;
   }
@@ -74,25 +89,64 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
     out << GetApplicationName() << " " << kVersionText << "\n";
     return 0;
   }
+  auto usageError = [&err](const std::string& why) {
+    err << "kvnpro: " << why << " (kvnpro -help lists the switches)\n";
+    return 2;
+  };
+  if (const std::vector<std::string> missing = line.SwitchesWithoutValue(); !missing.empty())
+    return usageError("-" + missing.front() + " needs " +
+                      (missing.front() == "chart"     ? std::string("a chart number or u and a chart's unique id")
+                       : missing.front() == "columns" ? std::string("a list of field numbers")
+                                                      : std::string("a file name")));
+  if (line.FilesNamed().size() > 1)
+    return usageError("more than one timeline named (" + line.FilesNamed().front() + ", " + line.FilesNamed()[1] +
+                      "): the program opens one; an event file goes after -import");
+  if (line.HasSwitch("import") && !line.FilesNamed().empty())
+    return usageError("a timeline (" + line.FilesNamed().front() +
+                      ") and -import given: the program makes a new timeline from the events or opens one");
+  // Unknown switches are passed over, as they always were, but not
+  // without a word.
+  for (const KvnCommandLine::UnknownSwitch& unknown : line.UnknownSwitches())
+    err << "kvnpro: -" << unknown.written << (unknown.value.empty() ? "" : " " + unknown.value)
+        << ": not a switch of the program; ignored\n";
+  bool chartById = false;
+  int chartNumber = 0;
+  if (auto chart = line.Value("chart"); chart && !ParseChartChoice(*chart, chartById, chartNumber))
+    return usageError("-chart " + *chart + ": not a chart number or u and a chart's unique id");
+  std::vector<int> columns;
+  if (auto list = line.Value("columns"); list && !ParseFieldList(*list, columns))
+    return usageError("-columns " + *list + ": not a comma-separated list of field numbers");
+  for (const char* name : {"import", "file"}) {
+    const std::string path = line.Value(name).value_or("");
+    if (path.empty()) continue;
+    // Only a file that ends can be read: a pipe or a device is refused
+    // before anything waits on it.
+    if (const std::string why = kvn::WhyNotReadable(path); !why.empty()) {
+      err << "kvnpro: " << path << ": " << (why == std::strerror(ENOENT) ? std::string("no such file") : why) << "\n";
+      return 1;
+    }
+  }
+  return kCommandLineGoesOn;
+}
+
+namespace {
+
+int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool processEnds) {
+  KvnCommandLine line;
+  line.Parse(argc, argv);
+  if (const int status = CheckCommandLine(line, out, err); status != kCommandLineGoesOn) return status;
+  bool chartById = false;
+  int chartNumber = 0;
+  if (auto chart = line.Value("chart")) ParseChartChoice(*chart, chartById, chartNumber);
+  std::vector<int> columns = {4, 14, 15, 9, 5, 6, 7};
+  if (auto list = line.Value("columns")) ParseFieldList(*list, columns);
   if (line.HasSwitch("present")) {
     err << "kvnpro: presenting needs the program's windows, which are not built yet\n";
-    return 2;
-  }
-  std::vector<int> columns = {4, 14, 15, 9, 5, 6, 7};
-  if (auto list = line.Value("columns"); list && !ParseFieldList(*list, columns)) {
-    err << "kvnpro: -columns " << *list << ": not a comma-separated list of field numbers\n";
-    return 2;
+    return 1;
   }
   const std::string importPath = line.Value("import").value_or("");
   const std::string filePath = line.Value("file").value_or("");
   const std::string publishPath = line.Value("publish").value_or("");
-  for (const std::string* path : {&importPath, &filePath}) {
-    if (!path->empty() && (*path == "TRUE" || !FileExists(*path))) {
-      err << "kvnpro: " << (*path == "TRUE" ? std::string("a file name must follow the switch") : *path + ": no such file")
-          << "\n";
-      return 1;
-    }
-  }
 
   // A batch run that ends the process: its heap comes in large pages (see
   // ProcessHeap.h). The windows and the library callers keep the
@@ -108,6 +162,11 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
       if (folder.empty()) folder = ".";
       if (!FolderExists(folder) || ::access(folder.c_str(), W_OK) != 0) problem = "its folder cannot be written to";
     }
+    // Publishing replaces the file at the path: never the file being read
+    // (by any name, through a link or another link to it).
+    for (const std::string* input : {&filePath, &importPath})
+      if (problem.empty() && !input->empty() && SameFile(*input, publishPath))
+        problem = "is the file being read; give the output another name";
     if (!problem.empty()) {
       err << "kvnpro: " << publishPath << ": " << problem << "\n";
       return 1;
@@ -162,6 +221,9 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
   } atExit{doc, processEnds};
   // A batch run never saves over the file it opens: no copy of it is kept.
   if (!publishPath.empty()) doc->SetBackupOnOpen(false);
+  // Without windows there is nobody to ask whether to open what a damaged
+  // file still holds: it is refused with the reason.
+  doc->SetAskToOpenDamagedFiles(false);
   MarkPhase("start-up");
   doc->OnNewDocument();
   MarkPhase("new document");
@@ -171,8 +233,26 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
       err << "kvnpro: " << importPath << ": not an event file (.csv, .txt, .tab, .asc or .xml)\n";
       return 1;
     }
-    if (!doc->ImportEventFile(importPath, columns)) {
-      err << "kvnpro: " << importPath << ": the events could not be imported (see " << GetImportLogPath() << ")\n";
+    // The import log lives in the private temporary folder, which goes
+    // with the run: what it would say is said here.
+    const bool read = doc->ImportEventFile(importPath, columns);
+    const std::string& rejections = doc->LastImportRejections();
+    if (!read) {
+      const std::string& why = doc->LastImportOpenFailure();
+      err << "kvnpro: " << importPath << ": the events could not be imported" << (why.empty() ? "" : ": " + why)
+          << "\n";
+      if (!rejections.empty()) err << "kvnpro: " << importPath << ": " << rejections;
+      return 1;
+    }
+    if (!rejections.empty()) err << "kvnpro: " << importPath << ": " << rejections;
+    if (!doc->HasDatedEvents()) {
+      const int undated = doc->Events().Length();
+      err << "kvnpro: " << importPath << ": "
+          << (undated == 0 ? std::string("no event was imported")
+                           : "no event with a date was imported: the " + std::to_string(undated) +
+                                 (undated == 1 ? " event read has" : " events read have") +
+                                 " no dates (columns are separated by commas or tabs, in the order -columns gives)")
+          << "\n";
       return 1;
     }
     MarkPhase("import");
@@ -190,8 +270,7 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
   // graphic events for nothing.
   int publishedChart = 0;
   if (auto chart = line.Value("chart"); chart && opened) {
-    const bool byId = !chart->empty() && (chart->front() == 'u' || chart->front() == 'U');
-    const int index = byId ? doc->FindChartByUniqueId(std::atoi(chart->c_str() + 1)) : std::atoi(chart->c_str());
+    const int index = chartById ? doc->FindChartByUniqueId(chartNumber) : chartNumber;
     const bool stored = index > 0 && index < doc->GetChartCount();
     if (publishPath.empty() || IsPackagePath(publishPath)) {
       if (!doc->ActivateChart(stored ? index : -1) && !publishPath.empty()) {
@@ -237,7 +316,7 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
         << " events read\n";
   }
   err << "kvnpro: the program's windows are not built yet; nothing more to do without -publish\n";
-  return 2;
+  return 1;
 }
 
 }  // namespace

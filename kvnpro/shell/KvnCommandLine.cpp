@@ -1,5 +1,6 @@
 #include "kvnpro/shell/KvnCommandLine.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -7,9 +8,10 @@ namespace kvn::shell {
 
 namespace {
 
-// Switches with a value, then switches that never take one.
+// Switches with a value, then switches that never take one ("h" is help,
+// as every command line has it).
 constexpr std::array<std::string_view, 6> kValueSwitches = {"file", "import", "present", "publish", "chart", "columns"};
-constexpr std::array<std::string_view, 3> kFlagSwitches = {"nosplash", "help", "version"};
+constexpr std::array<std::string_view, 4> kFlagSwitches = {"nosplash", "help", "h", "version"};
 
 std::string Lower(std::string_view s) {
   std::string out(s);
@@ -27,6 +29,23 @@ bool IsFlagSwitch(std::string_view lowerName) {
 }
 
 }  // namespace
+
+bool KvnCommandLine::TakesValue(std::string_view lowerName) {
+  for (std::string_view n : kValueSwitches)
+    if (n == lowerName) return true;
+  return false;
+}
+
+std::vector<std::string> KvnCommandLine::SwitchesWithoutValue() const {
+  std::vector<std::string> missing;
+  for (std::string_view n : kValueSwitches) {
+    const std::string name(n);
+    // "present" alone keeps its value "TRUE", as the start-up expects.
+    if (name == "present" || name == "file" || !m_table.count(name)) continue;
+    if (std::find(m_valued.begin(), m_valued.end(), name) == m_valued.end()) missing.push_back(name);
+  }
+  return missing;
+}
 
 bool KvnCommandLine::IsKnownSwitch(std::string_view lowerName) {
   for (std::string_view n : kValueSwitches) {
@@ -62,16 +81,22 @@ void KvnCommandLine::Parse(int argc, const char* const* argv) {
 void KvnCommandLine::ParseParam(std::string_view parameter, bool isSwitch, bool /*isLast*/) {
   if (!isSwitch && m_waiting.empty()) {
     m_table["file"] = std::string(parameter);
+    m_files.emplace_back(parameter);
     return;
   }
   if (isSwitch) {
     const std::string name = Lower(parameter);
     m_table[name] = "TRUE";
+    if (!IsKnownSwitch(name)) m_unknown.push_back({std::string(parameter), std::string()});
     // A switch that never takes a value does not swallow the path after it.
     m_waiting = IsFlagSwitch(name) ? std::string() : name;
+    std::erase(m_valued, name);
     return;
   }
   m_table[m_waiting] = std::string(parameter);
+  if (m_waiting == "file") m_files.emplace_back(parameter);
+  if (!IsKnownSwitch(m_waiting) && !m_unknown.empty()) m_unknown.back().value = std::string(parameter);
+  m_valued.push_back(m_waiting);
   m_waiting.clear();
 }
 
@@ -105,6 +130,15 @@ bool ParseFieldList(const std::string& text, std::vector<int>& columns) {
   }
   columns = std::move(parsed);
   return !columns.empty();
+}
+
+bool ParseChartChoice(const std::string& text, bool& byUniqueId, int& number) {
+  const bool byId = !text.empty() && (text.front() == 'u' || text.front() == 'U');
+  const std::string digits = byId ? text.substr(1) : text;
+  if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+  byUniqueId = byId;
+  number = std::atoi(digits.c_str());
+  return true;
 }
 
 }  // namespace kvn::shell

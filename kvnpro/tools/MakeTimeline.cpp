@@ -15,6 +15,7 @@
 // events inside it.
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
@@ -37,6 +38,7 @@
 #include "kvnpro/shell/ShellSession.h"
 #include "platform/gdiplus/Bitmap.h"
 #include "platform/gdiplus/FileRangeStream.h"
+#include "tools/cli/ToolCommandLine.h"
 
 namespace {
 
@@ -118,26 +120,43 @@ bool ParsePlacement(const std::string& text, Placement& at) {
   return true;
 }
 
+bool HasTimelineExtension(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.size() <= 5) return false;
+  std::string extension = name.substr(name.size() - 5);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".kvn4";
+}
+
 bool IsRegularFile(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-int Usage(std::ostream& out = std::cerr, int status = 2) {
-  out << "usage: kvntimeline [--columns LIST] [--years FIRST LAST] CHART ... EVENTS OUT.kvn4\n"
-               "  CHART is --chart bar|chronology|flag|project|vertical[:compact], then for that chart:\n"
-               "    --name TEXT             the chart's name\n"
-               "    --events FIRST LAST     shows only the events that start within those years\n"
-               "    --title TEXT            the title\n"
-               "    --footer TEXT           the footer, shown\n"
-               "    --legend                shows the legend\n"
-               "    --theme FILE            applies a theme file (.thm4, .thm3, .thm, .thms)\n"
-               "    --tint RRGGBB           restyles the chart's theme around the colour\n"
-               "    --break YEAR            cuts the empty stretch of the timescale holding mid-YEAR\n"
-               "    --auto-breaks           cuts every empty stretch of the timescale\n"
-               "    --text-box L,T,W,H TEXT a text box (inches; L or T negative: from the right or bottom)\n"
-               "    --picture FILE L,T,W,H  a picture, embedded in the saved file\n";
-  return status;
+// The tool's command line; the chart options dress the chart named before
+// them.
+kvn::cli::ToolCommandLine MakeCommandLine() {
+  kvn::cli::ToolCommandLine line(
+      "kvntimeline", "[--columns LIST] [--years FIRST LAST] CHART ... EVENTS OUT.kvn4",
+      "  makes a saved timeline from an event file: imported into a new document, charts added and\n"
+      "  dressed, saved as OUT.kvn4\n"
+      "  CHART is --chart bar|chronology|flag|project|vertical[:compact], then the options for that chart\n");
+  line.Option("columns", 1, "LIST", "the event fields of the columns of a delimited file")
+      .Option("years", 2, "FIRST LAST", "every chart's time range: 1 January of FIRST to 31 December of LAST")
+      .Option("chart", 1, "KIND[:compact]", "adds a chart of the kind (bar charts may stack compactly)")
+      .Option("name", 1, "TEXT", "the chart's name")
+      .Option("events", 2, "FIRST LAST", "shows only the events that start within those years")
+      .Option("title", 1, "TEXT", "the title")
+      .Option("footer", 1, "TEXT", "the footer, shown")
+      .Flag("legend", "shows the legend")
+      .Option("theme", 1, "FILE", "applies a theme file (.thm4, .thm3, .thm, .thms)")
+      .Option("tint", 1, "RRGGBB", "restyles the chart's theme around the colour")
+      .Option("break", 1, "YEAR", "cuts the empty stretch of the timescale holding mid-YEAR")
+      .Flag("auto-breaks", "cuts every empty stretch of the timescale")
+      .Option("text-box", 2, "L,T,W,H TEXT", "a text box (inches; L or T negative: from the right or bottom)")
+      .Option("picture", 2, "FILE L,T,W,H", "a picture, embedded in the saved file");
+  return line;
 }
 
 // A colour mixed with white: share 0 gives the colour, 1 white.
@@ -316,74 +335,75 @@ bool DressChart(kvn::shell::CVelmarDoc& doc, int index, const ChartRequest& requ
 }  // namespace
 
 int main(int argc, char** argv) {
+  kvn::cli::ToolCommandLine line = MakeCommandLine();
+  if (auto stop = line.Parse(argc, argv, std::cout, std::cerr)) return *stop;
   std::vector<int> columns = {4, 14, 15, 9, 5, 6, 7};
   std::vector<ChartRequest> charts;
-  std::vector<std::string> paths;
   std::int64_t firstYear = 0, lastYear = 0;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    // How many values the option takes; a chart option before any --chart
-    // is refused.
-    auto takes = [&](int n) { return i + n < argc; };
-    auto bad = [&](const std::string& what) {
-      std::cerr << "kvntimeline: " << what << ": not understood\n";
-      return Usage();
-    };
+  for (const kvn::cli::ToolCommandLine::Given& given : line.Options()) {
+    const std::string& option = given.name;
+    const std::vector<std::string>& v = given.values;
+    auto bad = [&](const std::string& what) { return line.WrongCall(std::cerr, what + ": not understood"); };
+    std::string written = "--" + option;
+    for (const std::string& value : v) written += " " + value;
     ChartRequest* chart = charts.empty() ? nullptr : &charts.back();
-    if (arg == "--help" || arg == "-help" || arg == "/help") {
-      return Usage(std::cout, 0);
-    } else if (arg == "--years" && takes(2)) {
-      if (!ParseYear(argv[i + 1], firstYear) || !ParseYear(argv[i + 2], lastYear) || lastYear < firstYear) {
-        std::cerr << "kvntimeline: --years " << argv[i + 1] << " " << argv[i + 2] << ": not two years in order\n";
-        return Usage();
-      }
-      i += 2;
-    } else if (arg == "--columns" && takes(1)) {
-      if (!kvn::shell::ParseFieldList(argv[++i], columns)) return bad(arg + " " + argv[i]);
-    } else if (arg == "--chart" && takes(1)) {
+    if (option == "years") {
+      if (!ParseYear(v[0], firstYear) || !ParseYear(v[1], lastYear) || lastYear < firstYear)
+        return line.WrongCall(std::cerr, written + ": not two years in order");
+    } else if (option == "columns") {
+      if (!kvn::shell::ParseFieldList(v[0], columns)) return bad(written);
+    } else if (option == "chart") {
       ChartRequest request;
-      if (!ParseChart(argv[++i], request)) return bad(arg + " " + argv[i]);
+      if (!ParseChart(v[0], request)) return bad(written);
       charts.push_back(request);
-    } else if (chart && (arg == "--name" || arg == "--title" || arg == "--footer" || arg == "--theme") && takes(1)) {
-      const std::string value = argv[++i];
-      if (value.empty()) return bad(arg + " \"\"");
-      (arg == "--name" ? chart->name : arg == "--title" ? chart->title : arg == "--footer" ? chart->footer : chart->theme) =
-          value;
-    } else if (chart && arg == "--events" && takes(2)) {
-      if (!ParseYear(argv[i + 1], chart->firstYear) || !ParseYear(argv[i + 2], chart->lastYear) ||
+    } else if (!chart) {
+      return line.WrongCall(std::cerr, written + ": dresses a chart, so it goes after a --chart");
+    } else if (option == "name" || option == "title" || option == "footer" || option == "theme") {
+      if (v[0].empty()) return bad("--" + option + " \"\"");
+      (option == "name" ? chart->name : option == "title" ? chart->title : option == "footer" ? chart->footer
+                                                                                              : chart->theme) = v[0];
+    } else if (option == "events") {
+      if (!ParseYear(v[0], chart->firstYear) || !ParseYear(v[1], chart->lastYear) ||
           chart->lastYear < chart->firstYear)
-        return bad(arg + " " + argv[i + 1] + " " + argv[i + 2]);
-      i += 2;
-    } else if (chart && arg == "--legend") {
+        return bad(written);
+    } else if (option == "legend") {
       chart->legend = true;
-    } else if (chart && arg == "--auto-breaks") {
+    } else if (option == "auto-breaks") {
       chart->autoBreaks = true;
-    } else if (chart && arg == "--tint" && takes(1)) {
+    } else if (option == "tint") {
       unsigned long colour = 0;
-      if (!ParseColour(argv[++i], colour)) return bad(arg + " " + argv[i]);
+      if (!ParseColour(v[0], colour)) return bad(written);
       chart->tint = colour;
-    } else if (chart && arg == "--break" && takes(1)) {
+    } else if (option == "break") {
       std::int64_t year = 0;
-      if (!ParseYear(argv[++i], year)) return bad(arg + " " + argv[i]);
+      if (!ParseYear(v[0], year)) return bad(written);
       chart->breaks.push_back(year);
-    } else if (chart && arg == "--text-box" && takes(2)) {
+    } else if (option == "text-box") {
       TextBoxRequest box;
-      if (!ParsePlacement(argv[i + 1], box.at)) return bad(arg + " " + argv[i + 1]);
-      box.text = argv[i + 2];
+      if (!ParsePlacement(v[0], box.at)) return bad("--text-box " + v[0]);
+      box.text = v[1];
       chart->textBoxes.push_back(box);
-      i += 2;
-    } else if (chart && arg == "--picture" && takes(2)) {
-      PictureRequest picture{argv[i + 1], {}};
-      if (!ParsePlacement(argv[i + 2], picture.at)) return bad(arg + " " + argv[i + 2]);
+    } else if (option == "picture") {
+      PictureRequest picture{v[0], {}};
+      if (!ParsePlacement(v[1], picture.at)) return bad("--picture " + v[1]);
       chart->pictures.push_back(picture);
-      i += 2;
-    } else if (!arg.empty() && arg[0] == '-') {
-      return bad(arg);
-    } else {
-      paths.push_back(arg);
     }
   }
-  if (paths.size() != 2 || charts.empty()) return Usage();
+  const std::vector<std::string>& paths = line.Operands();
+  if (paths.size() != 2) return line.WrongCall(std::cerr, "an event file and the timeline to write are needed");
+  if (charts.empty()) return line.WrongCall(std::cerr, "no --chart given");
+  // The timeline is saved under the name given, which must be a timeline
+  // file's: any other would be saved beside it under another.
+  if (!HasTimelineExtension(paths[1]))
+    return line.WrongCall(std::cerr, paths[1] + ": the timeline to write must end in .kvn4");
+  // Saving follows a link at the path (a document kept behind a link is
+  // saved where it lies): the event file must not be what it reaches.
+  struct stat input, output;
+  if (::stat(paths[0].c_str(), &input) == 0 && ::stat(paths[1].c_str(), &output) == 0 &&
+      input.st_dev == output.st_dev && input.st_ino == output.st_ino)
+    return line.Failed(std::cerr, paths[1] + ": is the event file; give the timeline another name");
+  if (::stat(paths[1].c_str(), &output) == 0 && S_ISDIR(output.st_mode))
+    return line.Failed(std::cerr, paths[1] + ": a folder of that name is in the way");
 
   kvn::shell::ShellSession session(std::cerr, "kvntimeline");
   if (!session.OpenJournal()) {
@@ -392,9 +412,11 @@ int main(int argc, char** argv) {
   }
   kvn::shell::CVelmarDoc doc;
   doc.OnNewDocument();
-  if (!doc.ImportEventFile(paths[0], columns)) {
-    std::cerr << "kvntimeline: " << paths[0] << ": the events could not be imported\n";
-    return 1;
+  const bool imported = doc.ImportEventFile(paths[0], columns);
+  if (!doc.LastImportRejections().empty()) std::cerr << "kvntimeline: " << paths[0] << ": " << doc.LastImportRejections();
+  if (!imported) {
+    const std::string& why = doc.LastImportOpenFailure();
+    return line.Failed(std::cerr, paths[0] + ": the events could not be imported" + (why.empty() ? "" : ": " + why));
   }
   // With charts of chosen years, the scratch chart whose checked events
   // each new chart takes.

@@ -12,7 +12,10 @@
 
 #include "kvnlib/datafile/DocumentFileParts.h"
 #include "kvnlib/exchange/EventImporter.h"
+#include "kvnlib/exchange/ImportReport.h"
+#include "kvnlib/foundation/RegularFile.h"
 #include "platform/win/TempFolder.h"
+#include "tools/cli/ToolCommandLine.h"
 
 namespace {
 
@@ -82,47 +85,24 @@ bool ParseColumns(const std::string& text, std::vector<int>& columns) {
 }
 
 int RunKvnConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  auto usage = [](std::ostream& to) {
-    to << "usage: kvnconvert [--kind 1|2] [--columns IDS] INPUT OUTPUT\n"
-          "  INPUT   delimited text (.csv .txt .tab .asc) or XML (.xml) event file\n"
-          "  OUTPUT  the timeline data file to write (.kvn4)\n"
-          "  --kind     1 reduced edition, 2 full file (default)\n"
-          "  --columns  the event field of each column of a delimited file\n"
-          "             (default 4,14,15,9,5,6,7: event, start, end, category, place, notes, source)\n";
-  };
-  auto wrong = [&](const std::string& why) {
-    err << "kvnconvert: " << why << "\n";
-    usage(err);
-    return 2;
-  };
+  kvn::cli::ToolCommandLine line("kvnconvert", "[--kind 1|2] [--columns IDS] INPUT OUTPUT",
+                                 "  INPUT   delimited text (.csv .txt .tab .asc) or XML (.xml) event file\n"
+                                 "  OUTPUT  the timeline data file to write (.kvn4), never the input itself\n");
+  line.Option("kind", 1, "1|2", "1 reduced edition, 2 full file (default)")
+      .Option("columns", 1, "IDS",
+              "the event field of each column of a delimited file\n"
+              "                 (default 4,14,15,9,5,6,7: event, start, end, category, place, notes, source)");
+  if (auto stop = line.Parse(args, out, err)) return *stop;
   ConvertRequest request;
-  std::vector<std::string> paths;
-  bool options = true;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (options && (arg == "--help" || arg == "-h")) {
-      usage(out);
-      return 0;
-    }
-    if (options && arg == "--") {
-      options = false;
-    } else if (options && (arg == "--kind" || arg == "-kind")) {
-      if (i + 1 >= args.size()) return wrong(arg + " needs a value");
-      const std::string& kind = args[++i];
-      if (kind != "1" && kind != "2") return wrong("the kind must be 1 or 2, not \"" + kind + "\"");
-      request.kind = kind[0] - '0';
-    } else if (options && (arg == "--columns" || arg == "-columns")) {
-      if (i + 1 >= args.size()) return wrong(arg + " needs a value");
-      if (!ParseColumns(args[++i], request.columns)) return wrong("\"" + args[i] + "\" is no list of field ids");
-    } else if (options && arg.size() > 1 && arg[0] == '-') {
-      return wrong("unknown option " + arg);
-    } else {
-      paths.push_back(arg);
-    }
+  if (auto kind = line.Value("kind")) {
+    if (*kind != "1" && *kind != "2") return line.WrongCall(err, "the kind must be 1 or 2, not \"" + *kind + "\"");
+    request.kind = (*kind)[0] - '0';
   }
-  if (paths.size() != 2) return wrong("an input and an output file are needed");
-  request.input = paths[0];
-  request.output = paths[1];
+  if (auto columns = line.Value("columns"); columns && !ParseColumns(*columns, request.columns))
+    return line.WrongCall(err, "\"" + *columns + "\" is no list of field ids");
+  if (line.Operands().size() != 2) return line.WrongCall(err, "an input and an output file are needed");
+  request.input = line.Operands()[0];
+  request.output = line.Operands()[1];
   return ConvertEventFile(request, out, err);
 }
 
@@ -136,21 +116,24 @@ int ConvertEventFile(const ConvertRequest& request, std::ostream& out, std::ostr
     return 2;
   }
   // The importer says only that nothing could be read; the system's reason
-  // is what a user needs.
-  struct stat info;
-  if (::stat(request.input.c_str(), &info) != 0) {
-    err << "kvnconvert: " << request.input << ": cannot be read: " << std::strerror(errno) << "\n";
+  // is what a user needs. A pipe or a device is refused before anything
+  // waits on it.
+  if (const std::string why = kvn::WhyNotReadable(request.input); !why.empty()) {
+    err << "kvnconvert: " << request.input << ": cannot be read: " << why << "\n";
     return 1;
   }
-  if (S_ISDIR(info.st_mode)) {
-    err << "kvnconvert: " << request.input << ": cannot be read: " << std::strerror(EISDIR) << "\n";
-    return 1;
-  }
-  if (std::FILE* probe = std::fopen(request.input.c_str(), "rb")) {
-    std::fclose(probe);
-  } else {
-    err << "kvnconvert: " << request.input << ": cannot be read: " << std::strerror(errno) << "\n";
-    return 1;
+  // The output must not be the input under another name (or the same):
+  // writing it would replace the events with the timeline made of them.
+  struct stat input, output;
+  if (::stat(request.input.c_str(), &input) == 0 && ::stat(request.output.c_str(), &output) == 0) {
+    if (input.st_dev == output.st_dev && input.st_ino == output.st_ino) {
+      err << "kvnconvert: " << request.output << ": is the input file; give the timeline another name\n";
+      return 1;
+    }
+    if (S_ISDIR(output.st_mode)) {
+      err << "kvnconvert: " << request.output << ": a folder of that name is in the way\n";
+      return 1;
+    }
   }
   LibrarySession library;
 
@@ -175,17 +158,32 @@ int ConvertEventFile(const ConvertRequest& request, std::ostream& out, std::ostr
                                   logPath.c_str());
   const std::string errors = ErrorsOfLog(logPath);
   std::remove(logPath.c_str());
+  // The rows turned away, with their lines, whatever else happens.
+  const std::string rejections = DescribeRejections(importer);
   if (!imported) {
     err << "kvnconvert: " << request.input << ": the events could not be imported (" << importer.eventsRead()
         << " read, " << importer.eventsRejected() << " rejected)\n"
         << errors;
+    if (!rejections.empty()) err << "kvnconvert: " << request.input << ": " << rejections;
     return 1;
   }
+  if (!rejections.empty()) err << "kvnconvert: " << request.input << ": " << rejections;
 
   // A document without events is no conversion: the output is left alone.
   if (events.Length() == 0) {
     err << "kvnconvert: " << request.input << ": no events were imported (" << importer.eventsRead() << " read, "
         << importer.eventsRejected() << " rejected); " << request.output << " was not written\n";
+    return 1;
+  }
+  // Nor is one whose events have no dates (a file whose columns are not
+  // separated by commas or tabs reads as whole lines of titles).
+  bool dated = false;
+  for (int i = 0; i < events.Length() && !dated; ++i)
+    dated = !events[i].user_start_date().IsWhollyEmpty() || !events[i].user_end_date().IsWhollyEmpty();
+  if (!dated) {
+    err << "kvnconvert: " << request.input << ": no event with a date was imported (" << events.Length()
+        << " without dates; columns are separated by commas or tabs, in the order --columns gives); "
+        << request.output << " was not written\n";
     return 1;
   }
 

@@ -25,7 +25,8 @@ bool ParseColumns(const std::string& text, std::vector<int>& columns);
 // done goes to out.
 int ConvertEventFile(const ConvertRequest& request, std::ostream& out, std::ostream& err);
 
-// The command line (without the program name): "--help" prints the usage
-// on out and answers 0; a wrong call prints why and the usage on err and
-// answers 2; else the conversion's status.
+// The command line (without the program name), by the tools' convention
+// (tools/cli/ToolCommandLine.h): "--help" prints the usage on out and
+// answers 0; a wrong call prints why and the usage on err and answers 2;
+// else the conversion's status.
 int RunKvnConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -22,7 +22,9 @@
 #include "kvnlib/records/CMemoField.h"
 #include "kvnlib/records/CNumberField.h"
 #include "kvnlib/records/RecordSchema.h"
+#include "kvnlib/foundation/RegularFile.h"
 #include "platform/win/TempFolder.h"
+#include "tools/cli/ToolCommandLine.h"
 
 namespace {
 
@@ -350,19 +352,21 @@ class Collector : public CChainWalker::Visitor {
 
 }  // namespace
 
-DumpResult DumpDataFile(const std::string& path, std::ostream& out) {
+DumpResult DumpDataFile(const std::string& path, std::ostream& out) { return DumpDataFile(path, out, out); }
+
+DumpResult DumpDataFile(const std::string& path, std::ostream& out, std::ostream& err) {
   CKVNDataFile data(2);
   CDataPool& pool = *data.GetPool();
   try {
     pool.Open(path.c_str(), "", CKVNDataFile::kWriteVersion, CDataPool::kRead);
   } catch (const CReadWriteException& e) {
-    out << "kvndump: " << path << ": cannot be opened: " << e.GetMessage() << "\n";
+    err << "kvndump: " << path << ": cannot be opened: " << e.GetMessage() << "\n";
     return kDumpUnreadable;
   }
   out << "file: " << path << " (" << pool.GetFileSize() << " bytes)\n";
   const CDataHeader& header = pool.GetHeader();
   if (pool.GetFileSize() < 36) {
-    out << "not a data file: the file is too short for a file header\n";
+    err << "kvndump: " << path << ": not a data file: the file is too short for a file header\n";
     return kDumpUnreadable;
   }
   const std::string id = pool.GetApplicationId();
@@ -409,40 +413,31 @@ DumpResult DumpDataFile(const std::string& path, std::ostream& out) {
     out << "damage:\n" << collector.m_damage.str();
     damaged = true;
   }
+  // The pool also notes what its reads passed over (records of unknown
+  // types) besides the stops above.
+  if (const CDataPool::Damage& lost = pool.ReadDamage(); lost.count != 0) {
+    out << "what the reads lost (" << lost.count << "):\n";
+    for (const std::string& reason : lost.reasons) out << "  " << reason << "\n";
+    damaged = true;
+  }
   out << (damaged ? "result: damaged\n" : "result: every chain read to its end\n");
+  if (damaged) err << "kvndump: " << path << ": damaged (the dump says where)\n";
   pool.Close();
   DeleteExtractedFiles();
   return damaged ? kDumpDamaged : kDumpClean;
 }
 
 int RunKvnDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  auto usage = [](std::ostream& to) {
-    to << "usage: kvndump FILE\n"
-          "  prints the header, the chain heads and every record of a timeline data file;\n"
-          "  exits 0 when every chain reads to its end, 1 when the file is damaged,\n"
-          "  2 when it cannot be read\n";
-  };
-  std::vector<std::string> files;
-  bool options = true;
-  for (const std::string& arg : args) {
-    if (options && (arg == "--help" || arg == "-h")) {
-      usage(out);
-      return kDumpClean;
-    }
-    if (options && arg == "--") {
-      options = false;
-    } else if (options && arg.size() > 1 && arg[0] == '-') {
-      err << "kvndump: unknown option " << arg << "\n";
-      usage(err);
-      return kDumpUnreadable;
-    } else {
-      files.push_back(arg);
-    }
-  }
-  if (files.size() != 1) {
-    err << "kvndump: one file is needed\n";
-    usage(err);
-    return kDumpUnreadable;
-  }
-  return DumpDataFile(files.front(), out);
+  kvn::cli::ToolCommandLine line("kvndump", "FILE",
+                                 "  prints the header, the chain heads and every record of a timeline data file,\n"
+                                 "  and where the file is damaged\n");
+  line.Epilogue("A damaged file is dumped as far as it can be read and exits 1.\n");
+  if (auto stop = line.Parse(args, out, err)) return *stop;
+  if (line.Operands().size() != 1) return line.WrongCall(err, "one file is needed");
+  const std::string& path = line.Operands().front();
+  // Only a file that ends is read: a pipe or a device is refused before
+  // anything waits on it.
+  if (const std::string why = kvn::WhyNotReadable(path); !why.empty())
+    return line.Failed(err, path + ": cannot be opened: " + why);
+  return DumpDataFile(path, out, err) == kDumpClean ? kvn::cli::kDone : kvn::cli::kFailed;
 }

@@ -14,9 +14,12 @@ enum DumpResult : int {
   kDumpUnreadable = 2,  // the file cannot be opened or has no file header
 };
 
+// The dump goes to out; why a file cannot be read goes to err, and so does
+// a line saying that a file is damaged.
+DumpResult DumpDataFile(const std::string& path, std::ostream& out, std::ostream& err);
 DumpResult DumpDataFile(const std::string& path, std::ostream& out);
 
-// The command line (without the program name): "--help" prints the usage
-// on out and answers 0; a wrong call prints why and the usage on err and
-// answers kDumpUnreadable; else the dump's status.
+// The command line (without the program name), by the tools' convention
+// (tools/cli/ToolCommandLine.h): 0 for a sound file, 1 for a damaged or
+// unreadable one, 2 for a wrong call.
 int RunKvnDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -783,7 +783,7 @@ TEST_F(ChartRecordsTest, PaperUnknownToTheTableTakesItsFirstRow) {
 TEST_F(ChartRecordsTest, DamagedChartChainsEndTheReadWithoutHarm) {
   // A bar chart chain that loops on itself, and one whose head names an
   // event record: the first gives at most one chart per container, the
-  // second none; the read succeeds either way.
+  // second none; the read goes on either way and says the file is damaged.
   for (const bool loop : {true, false}) {
     SCOPED_TRACE(loop);
     OldFile f(408, {218, 113});
@@ -798,7 +798,9 @@ TEST_F(ChartRecordsTest, DamagedChartChainsEndTheReadWithoutHarm) {
     }
     WriteFile(file, f.Get());
     Document r;
-    ASSERT_EQ(r.Read(file), 0) << LastError();
+    ASSERT_EQ(r.Read(file), KVN_FILE_DAMAGED);
+    EXPECT_NE(LastError().find(loop ? "already passed" : "reaches a record of type 1"), std::string::npos)
+        << LastError();
     ASSERT_EQ(r.events.Charts().Length(), 2);
     EXPECT_EQ(r.events.Charts()[1].GetActiveChart()->GetBorder(), loop);
   }

@@ -176,7 +176,9 @@ TEST_F(ChartStackRecordsTest, AFileClaimingVeryManyChartsIsCut) {
   f.Head(218, f.Chain(23, records));
   WriteFile(file, f.Get());
   Document d;
-  ASSERT_EQ(d.Read(file.string()), 0) << LastError();
+  // The charts beyond the cap are read no further, and the read says so.
+  ASSERT_EQ(d.Read(file.string()), KVN_FILE_DAMAGED);
+  EXPECT_NE(LastError().find("more charts than the 256"), std::string::npos) << LastError();
   EXPECT_EQ(d.events.Charts().Length(), 257) << "the working chart and 256 more";
 }
 

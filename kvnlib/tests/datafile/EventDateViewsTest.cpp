@@ -150,8 +150,11 @@ TEST(EventDateViewsTest, DatesOfEveryShapeReadTheSameBothWays) {
     const char* name;
     std::uint32_t type;
     std::uint32_t offset;  // 0: as written
+    const char* status;    // of the read: a map without the type's entry is damaged
   };
-  const Case cases[] = {{"as written", 1034, 0}, {"announced, absent", 1034, 0xFFFFFFFFu}, {"unknown", 1033, 0}};
+  const Case cases[] = {{"as written", 1034, 0, "0 "},
+                        {"announced, absent", 1034, 0xFFFFFFFFu, "0 "},
+                        {"unknown", 1033, 0, "-3"}};
   std::vector<std::string> transcripts;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -161,7 +164,7 @@ TEST(EventDateViewsTest, DatesOfEveryShapeReadTheSameBothWays) {
     WriteFile(path, whole);
     const std::string plain = DatesTranscript(path, true);
     EXPECT_EQ(DatesTranscript(path, false), plain);
-    ASSERT_EQ(plain.substr(0, 2), "0 ");
+    ASSERT_EQ(plain.substr(0, 2), c.status) << plain.substr(0, plain.find('\n'));
     EXPECT_EQ(std::count(plain.begin(), plain.end(), '\n'), 401);
     transcripts.push_back(plain);
     // Damaged copies: a few bytes overwritten anywhere in the data, or

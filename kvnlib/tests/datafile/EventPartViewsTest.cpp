@@ -345,11 +345,15 @@ TEST(EventPartViewsTest, DisplaySettingsGiveTheSameSetsBothWays) {
       const std::string plain = PartsTranscript(path, true, upgrade);
       EXPECT_EQ(PartsTranscript(path, false, upgrade), plain);
       // Every event was read; from version 339 on, the shapes gave their
-      // events different sets (before it, files hold no display settings).
+      // events different sets (before it, files hold no display settings),
+      // and the read says that the damaged chains lost records.
       std::istringstream lines(plain);
       std::string line;
       std::getline(lines, line);
-      EXPECT_EQ(line, "0 ");
+      if (version >= 339)
+        EXPECT_EQ(line.rfind("-3 reading the file: the file is damaged and was read only in part: ", 0), 0u) << line;
+      else
+        EXPECT_EQ(line, "0 ");
       std::set<std::string> differentSets;
       int read = 0;
       for (; std::getline(lines, line); ++read) differentSets.insert(line);

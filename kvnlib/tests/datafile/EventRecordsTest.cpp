@@ -216,7 +216,7 @@ TEST_F(EventRecordsTest, DateTimeRecordsRestoreTheUsersDatesAndSurplusOnesArePas
   // the first has none and gets it from its dates.
   const std::uint32_t head =
       f.Chain(1034, {dates(1900, 1901, ""), dates(1950, 1951, "2 days"), dates(1960, 1960, ""), dates(1, 2, "")});
-  f.Footer({{1034, head}});
+  f.Footer({{1032, 0}, {1034, head}});
   Document d;
   ASSERT_EQ(Read(d, f), 0) << LastError();
   ASSERT_EQ(d.events.Length(), 3);
@@ -229,7 +229,7 @@ TEST_F(EventRecordsTest, DateTimeRecordsRestoreTheUsersDatesAndSurplusOnesArePas
   // Fewer records than events: the rest keep their event records' dates.
   OldFile g(408, {21}, "DoubleConnectorFlags[0],Subversion[1],FooterRecord[1]");
   g.Head(21, g.Chain(1, {event(1800), event(1801)}));
-  g.Footer({{1034, g.Chain(1034, {dates(1900, 1901, "")})}});
+  g.Footer({{1032, 0}, {1034, g.Chain(1034, {dates(1900, 1901, "")})}});
   Document e;
   ASSERT_EQ(Read(e, g), 0) << LastError();
   EXPECT_TRUE(e.events[1].user_start_date().GetLow() == BIGDATE(1801, 1, 1));

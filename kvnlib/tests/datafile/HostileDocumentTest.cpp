@@ -58,7 +58,8 @@ TEST_F(HostileDocumentTest, CyclicChainsEnd) {
   Patch(events.back() + 4, events.front());  // the last event links back to the first
   Patch(fields.back() + 4, fields.front());
   Document d;
-  EXPECT_EQ(d.Read(file.string()), 0) << LastError();
+  EXPECT_EQ(d.Read(file.string()), KVN_FILE_DAMAGED);
+  EXPECT_NE(LastError().find("which this chain has already passed"), std::string::npos) << LastError();
   EXPECT_LE(d.events.Length(), 4);
   EXPECT_GE(d.events.Length(), 1);
 }
@@ -72,11 +73,12 @@ TEST_F(HostileDocumentTest, DisplayChainsAreBounded) {
     int records;
     bool loops;
     int setsRead;  // by the display reader alone, the working chart's set first
+    int status;    // of the whole read: the records left unread make it damaged
   };
   const Case cases[] = {
-      {"as many records as the cap", 1024, false, 1 + 1024},
-      {"far more records than the cap", 3000, false, 1 + 1024},
-      {"a chain that loops", 3, true, 1 + 3},
+      {"as many records as the cap", 1024, false, 1 + 1024, 0},
+      {"far more records than the cap", 3000, false, 1 + 1024, KVN_FILE_DAMAGED},
+      {"a chain that loops", 3, true, 1 + 3, KVN_FILE_DAMAGED},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,7 +96,7 @@ TEST_F(HostileDocumentTest, DisplayChainsAreBounded) {
     WriteFile(file, f.Get());
 
     Document d;
-    ASSERT_EQ(d.Read(file.string()), 0) << LastError();
+    ASSERT_EQ(d.Read(file.string()), c.status) << LastError();
     ASSERT_EQ(d.events.Length(), 1);
     ASSERT_EQ(d.events[0].GraphicEventSetCount(), 3);
     EXPECT_EQ(d.events[0].GetGraphicEventSet(1)->GetReportType(), KvnTypes::KVN_RT_TIMELINE);
@@ -177,6 +179,43 @@ TEST_F(HostileDocumentTest, FooterMapAndChainHeadsOutsideTheFile) {
   const int status = d.Read(file.string());
   EXPECT_TRUE(status == 0 || status == -1) << status;
   EXPECT_EQ(d.events.Length(), 0);
+}
+
+// A whole document whose chain-head map or format version was overwritten
+// is refused with the reason, never opened as an empty document: the map's
+// count far beyond the file, all ones (no map, although the header says
+// there is one), zero (a map without the chains the writer always lists),
+// and a format version of 0.
+TEST_F(HostileDocumentTest, ADamagedFooterOrVersionFailsTheOpen) {
+  WriteDocument();
+  const Bytes sound = ReadFile(file);
+  {
+    Document d;
+    ASSERT_EQ(d.Read(file.string()), 0) << LastError();
+    ASSERT_EQ(d.events.Length(), 4);
+  }
+  struct Case {
+    const char* name;
+    std::size_t at;
+    std::uint32_t value;
+    int status;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"footer-huge", sound.size() - 4, 0x7FFFFFFFu, KVN_FILE_DAMAGED, "does not fit in the file"},
+      {"footer-ffff", sound.size() - 4, 0xFFFFFFFFu, KVN_FILE_DAMAGED, "chain-head map the header announces is missing"},
+      {"footer-zero", sound.size() - 4, 0, KVN_FILE_DAMAGED, "lacks the chain of record type 1032"},
+      {"version-zero", 32, 0, -1, "format version 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes bytes = sound;
+    for (int i = 0; i < 4; ++i) bytes[c.at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(c.value >> (8 * i));
+    WriteFile(file, bytes);
+    Document d;
+    EXPECT_EQ(d.Read(file.string()), c.status);
+    EXPECT_NE(LastError().find(c.reason), std::string::npos) << LastError();
+  }
 }
 
 // A header that cannot be read fails the open with its reason, instead of

@@ -134,12 +134,13 @@ TEST_F(SmallRecordsTest, OptionsRecordOfEachVersion) {
 }
 
 TEST_F(SmallRecordsTest, CriterionRecordByVersion) {
-  {  // A head naming another type is passed over.
+  {  // A head naming another type is damage: the criterion is left alone.
     OldFile f(408, {187});
     f.Head(187, f.Record(16, {{123, I32(1)}}));
     Document d;
     d.criterion.m_strSearchText = "unchanged";
-    ASSERT_EQ(Read(d, f), 0) << LastError();
+    ASSERT_EQ(Read(d, f), KVN_FILE_DAMAGED);
+    EXPECT_NE(LastError().find("record type 19 reaches a record of type 16"), std::string::npos) << LastError();
     EXPECT_EQ(d.criterion.m_strSearchText, "unchanged");
   }
   {  // Version 296 holds no criterion: a header storing its head is damaged.

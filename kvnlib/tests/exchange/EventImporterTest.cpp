@@ -317,23 +317,28 @@ TEST_F(Importer, ValuesWithNulBytesAreRejectedWithTheirReason) {
   EXPECT_EQ(list_->Schema()["Sta"], nullptr) << "no field is made of a name cut short";
 }
 
-// "-100" is read as 100 BC, never as AD 100, and the log states the rule.
+// "-100" and "Jan 1 -100" are read as 100 BC, never as AD 100, and the log
+// states the rule.
 TEST_F(Importer, AYearWithALeadingMinusIsBeforeTheCommonEraAndTheLogSaysSo) {
   const std::string delimited = Write("minus.csv",
                                       "Founding,-753,legend\n"
                                       "Range,12 Mar 1865,a-b\n"  // a minus elsewhere is no year
-                                      "Both,-100 BC,contradiction\n");
+                                      "Both,-100 BC,contradiction\n"
+                                      "Dated,Jan 1 -100,the year last\n"
+                                      "Iso,2000-01-02,separators\n");
   EventImporter rows(delimited.c_str(), ErrorPath().c_str());
   ASSERT_TRUE(rows.import(ids_, 3, list_.get()));
-  ASSERT_EQ(list_->Length(), 2);
+  ASSERT_EQ(list_->Length(), 4);
   EXPECT_EQ((*list_)[0].user_start_date().GetLow().year, -753);
-  EXPECT_EQ(rows.minusYears(), 2u);
+  EXPECT_TRUE((*list_)[2].user_start_date().GetLow() == BIGDATE(-100, 1, 1));
+  EXPECT_TRUE((*list_)[3].user_start_date().GetLow() == BIGDATE(2000, 1, 2));
+  EXPECT_EQ(rows.minusYears(), 3u);
   ASSERT_EQ(rows.badDateRows().size(), 1u);
   EXPECT_EQ(rows.badDateRows()[0].reason, "line 3: the start \"-100 BC\" could not be read as a date");
   const std::string log = Path("minus.log");
   rows.writeStatsToLogFile(log.c_str(), list_->Schema(), true);
-  EXPECT_NE(Read(log).find("Years written with a leading minus were read as years before the common era "
-                           "(\"-100\" is 100 BC): 2 values."),
+  EXPECT_NE(Read(log).find("Years written with a minus were read as years before the common era "
+                           "(\"-100\" and \"Jan 1 -100\" are 100 BC): 3 values."),
             std::string::npos)
       << Read(log);
 

@@ -148,7 +148,7 @@ TEST_F(ImportReadingWays, DelimitedTheSameInPlaceAndFromTheStream) {
   EXPECT_NE(inPlace.find("6=says \"hi\",\nand goes on\r\nthree lines"), std::string::npos);
   EXPECT_NE(inPlace.find("6=Caf\xC3\xA9 cr\xC3\xA8me"), std::string::npos);
   EXPECT_NE(inPlace.find("NUL byte"), std::string::npos);
-  EXPECT_NE(inPlace.find("leading minus"), std::string::npos);
+  EXPECT_NE(inPlace.find("Years written with a minus"), std::string::npos);
 }
 
 // A file read into memory of its own holds exactly the file's bytes.

@@ -142,6 +142,13 @@ TEST_F(DateParse, GroupedYearsMinusSignsAndNoZero) {
       {"-100 BC", false, 0, 0, 0},  // contradicts itself
       {"-100 AD", false, 0, 0, 0},
       {"- 100", true, 0, 0, 100},  // a separator, not a sign
+      // A minus that begins the year's word, after the day and month.
+      {"Jan 1 -100", true, 1, 1, -100},
+      {"1 Jan -100", true, 1, 1, -100},
+      {"Mar 15, -44", true, 15, 3, -44},
+      {"Jan 1 -100 BC", false, 0, 0, 0},
+      {"1865-03-12", true, 12, 3, 1865},  // between digits: a separator
+      {"12 Mar 1865 - ", true, 12, 3, 1865},
       // No year 0 and no day 0.
       {"0000", false, 0, 0, 0},
       {"12 Mar 0000", false, 0, 0, 0},
@@ -318,6 +325,35 @@ TEST_F(DateParse, LocaleNamesWithSeparatorsAreTrimmed) {
   ASSERT_TRUE(ParseDate("3. mai. 1865", &day, &month, &year, nullptr));
   EXPECT_EQ(month, 5);
   EXPECT_EQ(day, 3);
+}
+
+// A locale of other names reads its own names and the English ones: a file
+// reads the same whatever the desktop's language.
+TEST_F(DateParse, EnglishNamesReadInEveryLocale) {
+  kvn::LocaleData data = kvn::EnglishUnitedStatesLocaleData();
+  const char* german[] = {"Jan", "Feb", "M\xC3\xA4r", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
+  for (int i = 0; i < 12; ++i) data.monthAbbreviations[static_cast<std::size_t>(i)] = german[i];
+  data.monthNames[2] = "M\xC3\xA4rz";
+  data.monthNames[4] = "Mai";
+  data.weekdayNames[1] = "Montag";
+  data.weekdayAbbreviations[1] = "Mo";
+  const kvn::TableLocaleSource source(data);
+  kvn::SetLocaleSource(&source);
+  EXPECT_EQ(GetMonthFromName("M\xC3\xA4rz"), 3);
+  EXPECT_EQ(GetMonthFromName("march"), 3);
+  EXPECT_EQ(GetMonthFromName("Mar"), 3);
+  EXPECT_EQ(GetMonthFromName("Dez"), 12);
+  EXPECT_EQ(GetMonthFromName("December"), 12);
+  EXPECT_EQ(GetMonthFromName("Ma"), -1);
+  EXPECT_TRUE(IsWeekdayName("Montag"));
+  EXPECT_TRUE(IsWeekdayName("Monday"));
+  const DateCase cases[] = {
+      {"14 March 2024", true, 14, 3, 2024},
+      {"14 M\xC3\xA4rz 2024", true, 14, 3, 2024},
+      {"Monday 14 March 2022", true, 14, 3, 2022},
+      {"Mar 15, 44 BC", true, 15, 3, -44},
+  };
+  ExpectDates(cases, std::size(cases), "German names");
 }
 
 TEST_F(DateParse, DateTextChecks) {

@@ -109,13 +109,23 @@ TEST_F(ChartThemes, AnUnreadableThemeIsReportedAndGivesNone) {
   ASSERT_EQ(package.AddTheme("Other", other.c_str()), 1u);
   const std::string packed = m_scratch.file("other.thms");
   ASSERT_EQ(package.Pack(packed.c_str()), 0);
-  for (const std::string& path : {m_scratch.file("missing.thm4"), notATheme, packed}) {
+  const std::string empty = m_scratch.file("empty.thm4");
+  std::ofstream{empty};
+  // A missing file cannot be found; one that is there says the reader's
+  // reason.
+  const std::pair<std::string, std::string> cases[] = {
+      {m_scratch.file("missing.thm4"), "Selected theme file cannot be found."},
+      {notATheme, "Selected theme file cannot be read: The file is not a theme file."},
+      {empty, "Selected theme file cannot be read: The file is not a theme file."},
+      {packed, "Selected theme file cannot be found."},
+  };
+  for (const auto& [path, says] : cases) {
     SCOPED_TRACE(path);
     kvn::ClearRecordedMessages();
     CategoryFills fills;
     EXPECT_FALSE(LoadThemeForChart(path, nullptr, &fills));
     ASSERT_EQ(kvn::RecordedMessages().size(), 1u);
-    EXPECT_EQ(kvn::RecordedMessages()[0].text, "Selected theme file cannot be found.");
+    EXPECT_EQ(kvn::RecordedMessages()[0].text, says);
   }
 }
 

@@ -63,5 +63,6 @@ TEST_F(DefaultThemeFallback, WithoutAnOwnDefaultTheUnreadableOneIsReported) {
   CategoryFills fills;
   EXPECT_EQ(kvn::shell::LoadDefaultThemeForChart(nullptr, &fills), nullptr);
   ASSERT_EQ(kvn::RecordedMessages().size(), 1u);
-  EXPECT_EQ(kvn::RecordedMessages()[0].text, "Selected theme file cannot be found.");
+  EXPECT_EQ(kvn::RecordedMessages()[0].text, "Selected theme file cannot be read: The file is not a theme file.")
+      << "the reader's own reason";
 }

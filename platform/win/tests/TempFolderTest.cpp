@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "platform/win/Termination.h"
+#include "testsupport/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -29,15 +30,9 @@ class TempFolder : public ::testing::Test {
       saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
       unsetenv(name);
     }
-    // The scratch folder lives in the real temporary folder of this run.
-    const char* base = std::getenv("KVN_TEST_TMP_DIR");
-    std::string parent = base && *base ? base : fs::temp_directory_path().string();
-    fs::create_directories(parent);
-    std::string pattern = parent + "/tempfolder-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    ASSERT_NE(mkdtemp(buffer.data()), nullptr);
-    scratch_ = buffer.data();
+    // The scratch folder lives in the build's folder of test scratch.
+    folder_.emplace();
+    scratch_ = folder_->path();
   }
   void TearDown() override {
     kvn::RemovePrivateTempFolder();
@@ -47,11 +42,12 @@ class TempFolder : public ::testing::Test {
       else
         unsetenv(name.c_str());
     }
-    fs::remove_all(scratch_);
+    folder_.reset();
   }
 
   static constexpr const char* kNames[] = {"TMPDIR", "TEMP", "TMP", "TEMPORARY"};
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  std::optional<kvn::test::ScratchFolder> folder_;
   std::string scratch_;
 };
 
