@@ -182,6 +182,21 @@ void Repaint(benchmark::State& state) {
   state.counters["content_paints"] = static_cast<double>(view.ContentPaints());
   kvn::views::SetViewHost(nullptr);
 }
+// The content alone: the drawing played into the back buffer.
+void PaintContent(benchmark::State& state) {
+  auto s = Show(static_cast<int>(state.range(0)), static_cast<Chart>(state.range(1)));
+  kvn::views::CBaseChartView& view = *s->view;
+  view.SetZoomPercent(1.0, false);
+  int step = 0;
+  for (auto _ : state) {
+    view.ScrollBy(step % 2 ? -40 : 40, 0, true);
+    ++step;
+    benchmark::DoNotOptimize(view.PaintedContent());
+  }
+  kvn::views::SetViewHost(nullptr);
+}
+BENCHMARK(PaintContent)->ArgsProduct({{100000}, {kStaircase, kFlag}})->Unit(benchmark::kMillisecond);
+
 BENCHMARK(Repaint)
     ->ArgsProduct({{10000, 100000}, {kStaircase, kCompact, kFlag}, {1, 2}, {0, 1}})
     ->ArgNames({"events", "chart", "ratio", "zoom"})
