@@ -4,6 +4,7 @@
 //   Repaint         a repaint from the cached drawing after a scroll step
 //                   or a zoom step, at 96 dpi (ratio 1) and 192 dpi
 //                   (ratio 2: a back buffer of 3200 × 2000 pixels);
+//   PaintContent    the drawing played into the back buffer alone;
 //   TabSwitch       choosing the other of two chart tabs (bar, flag),
 //                   until its view has painted;
 //   EditToPicture   an event's title edited until the view painted the
@@ -182,24 +183,31 @@ void Repaint(benchmark::State& state) {
   state.counters["content_paints"] = static_cast<double>(view.ContentPaints());
   kvn::views::SetViewHost(nullptr);
 }
-// The content alone: the drawing played into the back buffer.
+BENCHMARK(Repaint)
+    ->ArgsProduct({{10000, 100000}, {kStaircase, kCompact, kFlag}, {1, 2}, {0, 1}})
+    ->ArgNames({"events", "chart", "ratio", "zoom"})
+    ->Unit(benchmark::kMillisecond);
+
+// The content alone: the drawing played into the back buffer after a
+// scroll step, without the copy to the screen.
 void PaintContent(benchmark::State& state) {
   auto s = Show(static_cast<int>(state.range(0)), static_cast<Chart>(state.range(1)));
   kvn::views::CBaseChartView& view = *s->view;
   view.SetZoomPercent(1.0, false);
   int step = 0;
   for (auto _ : state) {
-    view.ScrollBy(step % 2 ? -40 : 40, 0, true);
+    // A tall chart may fit the width: the vertical step always moves.
+    view.ScrollBy(step % 2 ? -40 : 40, step % 2 ? -40 : 40, true);
     ++step;
     benchmark::DoNotOptimize(view.PaintedContent());
   }
+  state.SetLabel(KindName(static_cast<int>(state.range(1))));
+  state.counters["content_paints"] = static_cast<double>(view.ContentPaints());
   kvn::views::SetViewHost(nullptr);
 }
-BENCHMARK(PaintContent)->ArgsProduct({{100000}, {kStaircase, kFlag}})->Unit(benchmark::kMillisecond);
-
-BENCHMARK(Repaint)
-    ->ArgsProduct({{10000, 100000}, {kStaircase, kCompact, kFlag}, {1, 2}, {0, 1}})
-    ->ArgNames({"events", "chart", "ratio", "zoom"})
+BENCHMARK(PaintContent)
+    ->ArgsProduct({{10000, 100000}, {kStaircase, kCompact, kFlag}})
+    ->ArgNames({"events", "chart"})
     ->Unit(benchmark::kMillisecond);
 
 void TabSwitch(benchmark::State& state) {
