@@ -11,7 +11,9 @@
 //                   new picture (all on the user-interface thread, so
 //                   this is also how long the thread is held);
 //   Memory          the heap of the open timeline with its chart view
-//                   shown over the heap of the timeline alone.
+//                   shown over the heap of the timeline alone;
+//   Examples        the examples' timeline: each chart's tab chosen, then
+//                   a scroll step and a zoom step repainted.
 //
 //   build/bin/bench_chart_views
 //   build/bin/bench_chart_views --benchmark_filter=Repaint
@@ -288,5 +290,59 @@ void Memory(benchmark::State& state) {
   }
 }
 BENCHMARK(Memory)->Arg(100000)->ArgName("events")->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The examples' timeline in a tab view: every chart with a view, one after
+// the other (arg: the chart tab), chosen from another tab, then scrolled and
+// zoomed.
+void Examples(benchmark::State& state) {
+  const int tab = static_cast<int>(state.range(0));
+  const int step = static_cast<int>(state.range(1));  // 0 tab switch, 1 scroll, 2 zoom
+  App();
+  BenchHost host;
+  kvn::views::SetViewHost(&host);
+  BenchDocument document;
+  if (document.Doc().OnOpenDocument(std::string(KVN_EXAMPLES_DIR) + "/historical_events.kvn4") != 1) {
+    state.SkipWithError("the examples' timeline did not open");
+    return;
+  }
+  auto tabs = std::make_unique<kvn::shell::CKvnTabView>(document, host.frame);
+  tabs->resize(1600, 1040);
+  tabs->show();
+  tabs->RebuildTabs();
+  const int charts = tabs->ChartStrip().count() - 1;  // without "+ New Chart"
+  if (tab >= charts) {
+    state.SkipWithError("the examples have fewer charts");
+    return;
+  }
+  const int other = tab == 0 ? std::min(1, charts - 1) : 0;
+  tabs->SelectTab(tab);
+  App().processEvents();
+  auto* view = dynamic_cast<kvn::views::CBaseChartView*>(tabs->GetCurrentViewWidget());
+  if (!view) {
+    state.SkipWithError("no chart view");
+    return;
+  }
+  int n = 0;
+  for (auto _ : state) {
+    if (step == 0) {
+      tabs->SelectTab(n % 2 ? tab : other);
+      tabs->GetCurrentViewWidget()->repaint();
+    } else {
+      if (step == 1)
+        view->ScrollBy(n % 2 ? -40 : 40, n % 2 ? -20 : 20, true);
+      else
+        view->SetZoomPercent(n % 2 ? 1.0 : 1.25, false);
+      view->viewport()->repaint();
+    }
+    ++n;
+  }
+  state.SetLabel(step == 0 ? "tab switch" : step == 1 ? "scroll" : "zoom");
+  tabs.reset();
+  kvn::views::SetViewHost(nullptr);
+}
+BENCHMARK(Examples)
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2}})
+    ->ArgNames({"tab", "step"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
