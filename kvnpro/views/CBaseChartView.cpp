@@ -490,6 +490,13 @@ void CBaseChartView::SelectObjects(const std::vector<CChartObject*>& objects) {
 void CBaseChartView::PruneSelection() {
   CReportEngine* engine = GetChart();
   if (!engine) return;
+  PruneAnnotations();
+  // Nothing selected among the events (the usual case after an edit):
+  // every layout would otherwise walk all the chart's events for nothing.
+  if (m_selection.GetGraphicEvents().Length() == 0 && m_selection.GetMilestones().Length() == 0 &&
+      m_selection.GetBarEvents().Length() == 0 && m_selection.GetFlagEvents().Length() == 0 &&
+      m_selection.GetProjectEvents().Length() == 0)
+    return;
   std::vector<CGBaseEvent*> live;
   engine->GetGraphicEvents(live);
   // Only live events are looked at; a selected pointer is compared, never
@@ -515,6 +522,9 @@ void CBaseChartView::PruneSelection() {
   prune(m_selection.GetBarEvents(), bars);
   prune(m_selection.GetFlagEvents(), flags);
   prune(m_selection.GetProjectEvents(), tasks);
+}
+
+void CBaseChartView::PruneAnnotations() {
   ARRAY<CGAnnotation*>& boxes = m_selection.GetAnnotations();
   for (int i = boxes.Length() - 1; i >= 0; --i) {
     if (!boxes[i]->isVisible()) m_selection.RemoveAnnotation(static_cast<long>(i));

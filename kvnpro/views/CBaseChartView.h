@@ -93,6 +93,8 @@ class CBaseChartView : public CChartView, public UpdateView {
                                           const PropertyType& value);
 
  private:
+  // Drops the text boxes no longer shown.
+  void PruneAnnotations();
   void RegisterChartViewHandlers();
   void ResetForNewDocument();
   // The model changed events: graphic events may be gone.

@@ -168,4 +168,26 @@ TEST_F(SelectionMarks, TheTipEventIsForgottenByEveryLayoutAndDeletion) {
   QTest::qWait(10);
 }
 
+TEST_F(SelectionMarks, ALayoutKeepsTheSelectedEventsStillShownAndDropsTheOthers) {
+  std::vector<CChartObject*> events;
+  for (int i = 0; i < Engine().GevLength() && events.size() < 2; ++i) {
+    if (CGBaseEvent* e = Engine().MadeGev(i); e && e->isVisible()) events.push_back(e);
+  }
+  ASSERT_EQ(events.size(), 2u);
+  view->SelectObjects(events);
+  const int selected = view->Selection().GetGraphicEvents().Length();
+  ASSERT_GT(selected, 0);
+  view->RefreshChart();
+  EXPECT_EQ(view->Selection().GetGraphicEvents().Length(), selected);
+  // The second one leaves the working chart: the next layout lets it go.
+  static_cast<CGBaseEvent*>(events[1])->GetEvent()->SetUseable(0, 0);
+  view->RefreshChart();
+  const auto& kept = view->Selection().GetGraphicEvents();
+  for (int i = 0; i < kept.Length(); ++i) EXPECT_NE(static_cast<const void*>(kept[i]), events[1]);
+  EXPECT_LT(kept.Length(), selected);
+  view->ClearSelection();
+  view->RefreshChart();
+  EXPECT_EQ(view->Selection().NumSelected(), 0);
+}
+
 }  // namespace
