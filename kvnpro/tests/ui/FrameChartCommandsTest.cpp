@@ -26,7 +26,7 @@ namespace {
 
 using Commands = kvn::shell::MainFrameChartCommands;
 
-class RecordingLauncher final : public kvn::ShellLauncher {
+class OpenerRecorder final : public kvn::ShellLauncher {
  public:
   bool Launch(const std::string&, const std::vector<std::string>& argv) override {
     calls.push_back(argv);
@@ -82,7 +82,7 @@ class FrameCommands : public kvn::test::ChartFrameFixture {
     return out;
   }
 
-  RecordingLauncher launcher;
+  OpenerRecorder launcher;
 };
 
 TEST_F(FrameCommands, TimescaleOptionsRebuildTheAxisOnOkAsOneStep) {
