@@ -5,13 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QMenu>
-#include <QPainter>
-#include <QProgressBar>
 #include <QScreen>
-#include <QSlider>
-#include <QToolButton>
 
 #include <algorithm>
 
@@ -22,15 +16,17 @@
 #include "kvnpro/shell/ui/CVelmarApp.h"
 #include "kvnpro/shell/ui/CVelmarDocument.h"
 #include "kvnpro/shell/ui/MainFrameChartCommands.h"
+#include "kvnpro/shell/ui/StatusBarViewsAccess.h"
 #include "kvnpro/shell/ui/TestWidgetMap.h"
 #include "kvnpro/shell/ui/InstanceGroup.h"
 #include "kvnpro/shell/ui/StartupProbe.h"
 #include "kvnpro/shell/ui/UpdateQuery.h"
 #include "kvnpro/shell/ui/WindowPlacement.h"
 #include "kvnpro/shell/ui/dialogs/CDlgWindows.h"
+#include "kvnpro/shell/ui/ribbon/CKvnRibbonBar.h"
+#include "kvnpro/shell/ui/ribbon/MainRibbon.h"
+#include "kvnpro/shell/ui/statusbar/StatusBarProgress.h"
 #include "kvnpro/views/CBaseChartView.h"
-#include "kvnpro/views/CChartView.h"
-#include "kvnpro/views/ViewCommands.h"
 
 namespace kvn::shell {
 
@@ -74,124 +70,7 @@ const FrameAccelerator kFrameAccelerators[] = {
     {Qt::CTRL | Qt::Key_P, 57607},
 };
 
-QLabel* StatusLabel(QWidget* parent, afx::CommandId id) {
-  auto* label = new QLabel(parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setObjectName(QString::number(id));
-  return label;
-}
-
 }  // namespace
-
-// ---- status bar ----
-
-CKvnStatusBar::CKvnStatusBar(QWidget* parent) : QStatusBar(parent) {
-  setObjectName("statusBar");
-  // The date range set by the user shows a small calendar mark before it.
-  m_rangeIcon = new QLabel(this);
-  m_rangeIcon->setObjectName("rangeIcon");
-  QPixmap mark(14, 14);
-  mark.fill(Qt::transparent);
-  {
-    QPainter p(&mark);
-    p.setPen(QColor(60, 60, 60));
-    p.setBrush(Qt::white);
-    p.drawRect(1, 2, 11, 10);
-    p.fillRect(1, 2, 12, 3, QColor(190, 40, 40));
-    p.fillRect(4, 7, 2, 2, QColor(60, 60, 60));
-    p.fillRect(8, 7, 2, 2, QColor(60, 60, 60));
-  }
-  m_rangeIcon->setPixmap(mark);
-  m_rangeIcon->hide();
-  m_dateRange = StatusLabel(this, kStatusDateRange);
-  m_progress = new QProgressBar(this);
-  m_progress->setObjectName(QString::number(kStatusProgress));
-  m_progress->setRange(0, 100);
-  m_progress->setFixedSize(90, 16);
-  m_progress->setTextVisible(false);
-  m_message = StatusLabel(this, kStatusMessage);
-  m_eventCount = StatusLabel(this, kStatusEventCount);
-  m_zoom = new QToolButton(this);
-  m_zoom->setObjectName(QString::number(kStatusZoom));
-  m_zoom->setText(QStringLiteral("100%"));
-  m_zoom->setAutoRaise(true);
-  m_zoom->setEnabled(false);
-  m_slider = new QSlider(Qt::Horizontal, this);
-  m_slider->setObjectName(QString::number(kStatusZoomSlider));
-  m_slider->setRange(10, 400);
-  m_slider->setSingleStep(10);
-  m_slider->setPageStep(10);
-  m_slider->setValue(100);
-  m_slider->setFixedWidth(100);
-  m_slider->setEnabled(false);
-  addWidget(m_rangeIcon);
-  addWidget(m_dateRange);
-  addWidget(m_progress);
-  m_progress->hide();
-  addPermanentWidget(m_message);
-  addPermanentWidget(m_eventCount);
-  addPermanentWidget(m_zoom);
-  addPermanentWidget(m_slider);
-}
-
-QWidget* CKvnStatusBar::TextElement(StatusElement id) const {
-  switch (id) {
-    case kStatusDateRange:
-      return m_dateRange;
-    case kStatusMessage:
-      return m_message;
-    case kStatusEventCount:
-      return m_eventCount;
-    case kStatusZoom:
-      return m_zoom;
-    default:
-      return nullptr;
-  }
-}
-
-void CKvnStatusBar::SetElementText(StatusElement id, const std::string& text) {
-  // Labels and the zoom button alike have a "text" property.
-  if (QWidget* w = TextElement(id)) w->setProperty("text", QString::fromStdString(text));
-}
-
-QString CKvnStatusBar::ElementText(StatusElement id) const {
-  const QWidget* w = TextElement(id);
-  return w ? w->property("text").toString() : QString();
-}
-
-void CKvnStatusBar::SetText(afx::CommandId id, const std::string& text) {
-  SetElementText(static_cast<StatusElement>(id), text);
-}
-
-std::string CKvnStatusBar::Text(afx::CommandId id) const {
-  return ElementText(static_cast<StatusElement>(id)).toStdString();
-}
-
-void CKvnStatusBar::SetZoomSliderPosition(int position) {
-  const QSignalBlocker quiet(m_slider);
-  m_slider->setValue(position);
-}
-
-int CKvnStatusBar::ZoomSliderPosition() const { return m_slider->value(); }
-
-void CKvnStatusBar::SetRangeIcon(bool shown) { m_rangeIcon->setVisible(shown); }
-
-bool CKvnStatusBar::RangeIconShown() const { return !m_rangeIcon->isHidden(); }
-
-void CKvnStatusBar::SetProgress(double fraction) {
-  if (fraction > 0 && fraction < 1) {
-    m_progress->setValue(std::min(100, int(fraction * 100)));
-    m_progress->show();
-  } else {
-    m_progress->hide();
-  }
-}
-
-void CKvnStatusBar::UpdateCommandElements(afx::CommandRouter& router) {
-  if (!isVisible()) return;
-  m_zoom->setEnabled(router.IsEnabled(kStatusZoom));
-  m_slider->setEnabled(router.IsEnabled(kStatusZoomSlider));
-}
 
 // ---- frame ----
 
@@ -202,7 +81,7 @@ class CMainFrame::ViewHost final : public views::ViewHost {
   afx::CFrameWnd* Frame() override { return &m_frame; }
   QWidget* TabView() override { return m_frame.m_tabView; }
   views::RibbonAccess* Ribbon() override { return m_frame.m_ribbonAccess; }
-  views::StatusBarAccess* StatusBar() override { return m_frame.m_statusBar; }
+  views::StatusBarAccess* StatusBar() override { return m_frame.m_statusAccess.get(); }
 
  private:
   CMainFrame& m_frame;
@@ -235,23 +114,28 @@ CMainFrame::CMainFrame(CVelmarApp& app, CVelmarDocument& document) : m_app(app),
   setCentralWidget(m_tabView);
 
   m_docking = std::make_unique<afx::DockingManager>(this);
+  // The ribbon across the top, built from its table.
+  MainRibbonSources ribbonSources;
+  ribbonSources.recentFileTexts = [this]() { return m_app.RecentFileMenuTexts(); };
+  ribbonSources.settingsIni = GetSettingsIniPath();
+  m_ribbonBar = CreateMainRibbon(*this, document.Doc(), &document, ribbonSources);
+  if (m_ribbonBar) SetRibbon(m_ribbonBar);
   m_statusBar = new CKvnStatusBar(this);
+  m_statusBar->SetRouter(&Router());
   setStatusBar(m_statusBar);
   Updates().AddClient(m_statusBar);
+  // The document's progress reaches the status bar queued, never by
+  // running the event loop inside the work.
+  m_progress = new StatusBarProgress(m_statusBar, this);
+  m_progress->InstallAsDocumentProgress();
   if (!ReadStatusBarShown(GetSettingsIniPath())) m_statusBar->hide();
-  // The zoom of the status bar: its slider and its menu of presets.
-  connect(m_statusBar->ZoomSlider(), &QSlider::valueChanged, this,
-          [this](int) { ExecuteCommand(views::ID_STATUS_ZOOM_SLIDER); });
-  auto* zoomMenu = new QMenu(m_statusBar->ZoomButton());
-  for (int i = 0; i < views::CChartView::kPresetCount; ++i) {
-    const afx::CommandId id = views::CChartView::PresetCommand(i);
-    const int percent = static_cast<int>(views::CChartView::PresetZoom(i) * 100);
-    zoomMenu->addAction(QString::number(percent) + "%", this, [this, id]() { ExecuteCommand(id); });
+  m_statusAccess = std::make_unique<StatusBarViewsAccess>(*m_statusBar);
+  // A click on the ribbon acts on the view the tabs show.
+  if (m_ribbonBar) {
+    m_ribbonBar->SetActivateViewOnClick([this]() {
+      if (auto* view = dynamic_cast<afx::CView*>(m_tabView->GetCurrentViewWidget())) SetActiveView(view);
+    });
   }
-  zoomMenu->addSeparator();
-  zoomMenu->addAction(QStringLiteral("Fit"), this, [this]() { ExecuteCommand(views::ID_VIEW_ZOOM_FITTOWINDOW); });
-  m_statusBar->ZoomButton()->setMenu(zoomMenu);
-  m_statusBar->ZoomButton()->setPopupMode(QToolButton::InstantPopup);
   m_chartCommands = std::make_unique<MainFrameChartCommands>(*this, *m_tabView, document);
   m_chartCommands->Install(Commands());
   m_tabView->RebuildTabs();
@@ -274,10 +158,14 @@ CMainFrame::CMainFrame(CVelmarApp& app, CVelmarDocument& document) : m_app(app),
 CMainFrame::~CMainFrame() {
   m_widgetMap.reset();
   m_chartCommands.reset();
+  if (m_ribbonBar) m_ribbonBar->SetActivateViewOnClick(nullptr);
+  StatusBarProgress::RemoveDocumentProgress();
+  ReleaseMainRibbon(*this, m_ribbonBar);
   Updates().RemoveClient(m_statusBar);
   // The views go with the frame; nothing may reach it through them after.
   delete m_tabView;
   m_tabView = nullptr;
+  m_statusAccess.reset();
   if (views::GetViewHost() == m_viewHost.get()) views::SetViewHost(nullptr);
 }
 
@@ -477,7 +365,10 @@ void CMainFrame::OnThemeListChanged() {
   Updates().Schedule();
 }
 
-void CMainFrame::RefreshCategories() { Updates().Schedule(); }
+void CMainFrame::RefreshCategories() {
+  RefreshDocumentMenus(m_ribbonBar);
+  Updates().Schedule();
+}
 
 // ---- window events ----
 

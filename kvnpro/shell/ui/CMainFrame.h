@@ -8,26 +8,24 @@
 // whether its status bar and panes were shown, and decides its command
 // elements in the update pass after each event.
 #include <QPointer>
-#include <QStatusBar>
 
 #include <memory>
 #include <string>
 
+#include "kvnpro/shell/ui/statusbar/CKvnStatusBar.h"
 #include "kvnpro/views/ViewHost.h"
 #include "platform/afx/DockingPanes.h"
 #include "platform/afx/FrameWnd.h"
 
-class QLabel;
-class QProgressBar;
-class QSlider;
-class QToolButton;
-
 namespace kvn::shell {
 
+class CKvnRibbonBar;
 class CKvnTabView;
+class StatusBarProgress;
 class CVelmarApp;
 class CVelmarDocument;
 class MainFrameChartCommands;
+class StatusBarViewsAccess;
 class TestWidgetMap;
 
 // Command ids of the frame's table.
@@ -53,56 +51,6 @@ enum FrameCommand : afx::CommandId {
   ID_PLACEHOLDER_B = 15270,
 };
 
-// Status bar elements by their command ids.
-enum StatusElement : afx::CommandId {
-  kStatusDateRange = 13346,
-  kStatusProgress = 13372,
-  kStatusMessage = 13822,
-  kStatusEventCount = 13348,
-  kStatusZoom = 12870,
-  kStatusZoomSlider = 32838,
-};
-
-// The status bar: the date range and a progress bar on the left; the
-// message, the event count, the zoom button and the zoom slider on the
-// right. The zoom elements are enabled by the update pass when a view
-// takes their commands.
-class CKvnStatusBar : public QStatusBar, public afx::CommandUpdateClient, public views::StatusBarAccess {
-  Q_OBJECT
-
- public:
-  explicit CKvnStatusBar(QWidget* parent = nullptr);
-  void SetElementText(StatusElement id, const std::string& text);
-  QString ElementText(StatusElement id) const;
-  // What the views set: texts by element, the zoom slider, the icon of a
-  // date range the user set.
-  void SetText(afx::CommandId id, const std::string& text) override;
-  std::string Text(afx::CommandId id) const override;
-  void SetZoomSliderPosition(int position) override;
-  int ZoomSliderPosition() const override;
-  void SetRangeIcon(bool shown) override;
-  bool RangeIconShown() const;
-  QSlider* ZoomSlider() const { return m_slider; }
-  QToolButton* ZoomButton() const { return m_zoom; }
-  // 0 < fraction < 1 shows the progress bar at that fraction; anything
-  // else hides it.
-  void SetProgress(double fraction);
-  QProgressBar* Progress() const { return m_progress; }
-  void UpdateCommandElements(afx::CommandRouter& router) override;
-
- private:
-  // The element that shows the id's text; null for one without text.
-  QWidget* TextElement(StatusElement id) const;
-
-  QLabel* m_rangeIcon;
-  QLabel* m_dateRange;
-  QProgressBar* m_progress;
-  QLabel* m_message;
-  QLabel* m_eventCount;
-  QToolButton* m_zoom;
-  QSlider* m_slider;
-};
-
 class CMainFrame : public afx::CFrameWnd {
   Q_OBJECT
 
@@ -119,8 +67,11 @@ class CMainFrame : public afx::CFrameWnd {
   // The ribbon's place across the top of the window (null: none).
   void SetRibbon(QWidget* ribbon);
   QWidget* Ribbon() const { return m_ribbon; }
+  CKvnRibbonBar* RibbonBar() const { return m_ribbonBar; }
 
   CKvnStatusBar* StatusBar() const { return m_statusBar; }
+  // The status bar's progress for long work (reported from any thread).
+  StatusBarProgress* Progress() const { return m_progress; }
   // The chart tab view in the client area, and the frame's chart commands.
   CKvnTabView* TabView() const { return m_tabView; }
   MainFrameChartCommands& ChartCommands() { return *m_chartCommands; }
@@ -196,12 +147,15 @@ class CMainFrame : public afx::CFrameWnd {
   CVelmarApp& m_app;
   CVelmarDocument& m_document;
   QWidget* m_ribbon = nullptr;
+  CKvnRibbonBar* m_ribbonBar = nullptr;
   views::RibbonAccess* m_ribbonAccess = nullptr;
   CKvnTabView* m_tabView = nullptr;
   std::unique_ptr<MainFrameChartCommands> m_chartCommands;
   std::unique_ptr<ViewHost> m_viewHost;
+  std::unique_ptr<StatusBarViewsAccess> m_statusAccess;
   std::unique_ptr<TestWidgetMap> m_widgetMap;
   CKvnStatusBar* m_statusBar = nullptr;
+  StatusBarProgress* m_progress = nullptr;
   std::unique_ptr<afx::DockingManager> m_docking;
   afx::CDockablePane* m_chartList = nullptr;
   QPointer<afx::CDockablePane> m_styleSelector;

@@ -161,6 +161,8 @@ void MainFrameChartCommands::Install(afx::CommandMap& map) {
     afx::CView* active = m_frame.GetActiveView();
     ui.Enable(active && (active == dynamic_cast<afx::CView*>(m_tabs.GetEventListWidget()) || IsChartViewActive()));
   });
+  // The category menu's button: its entries decide for themselves.
+  map.OnUpdate(ID_EDIT_CATEGORIES, [](afx::CCmdUI& ui) { ui.Enable(true); });
   map.OnUpdate(ID_HAS_DATED_EVENTS, [this](afx::CCmdUI& ui) { ui.Enable(Doc().HasDatedEvents()); });
   for (const LinkPage& link : kLinkPages) map.OnCommand(link.id, [this](afx::CommandId id) { OpenAddress(id); });
 }
@@ -498,10 +500,10 @@ std::string MainFrameChartCommands::DateRangeText(bool& userRange) const {
 void MainFrameChartCommands::UpdateCommandElements(afx::CommandRouter&) {
   CKvnStatusBar* bar = m_frame.StatusBar();
   if (!bar || bar->isHidden()) return;
-  bar->SetElementText(kStatusEventCount, EventCountText());
+  SetStatusBarEventCount(bar, EventCountText());
   bool userRange = false;
-  bar->SetElementText(kStatusDateRange, DateRangeText(userRange));
-  bar->SetRangeIcon(userRange);
+  SetStatusBarDateRange(bar, DateRangeText(userRange));
+  SetStatusBarPaneIcon(bar, userRange);
 }
 
 }  // namespace kvn::shell

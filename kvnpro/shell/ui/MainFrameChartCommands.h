@@ -43,6 +43,7 @@ class MainFrameChartCommands : public afx::CommandUpdateClient {
     ID_RENAME_CATEGORY = 15630,
     ID_DELETE_CATEGORY = 15631,
     ID_SELECT_CATEGORY = 12926,
+    ID_EDIT_CATEGORIES = 12927,
     ID_HAS_DATED_EVENTS = 13846,
     ID_OPTIONS = 12928,
     ID_SEND_TO_PDF_VIEWER = 13203,

@@ -12,6 +12,7 @@
 #include "kvnpro/shell/ui/CKvnTabStrip.h"
 #include "kvnpro/shell/ui/CKvnTabView.h"
 #include "kvnpro/shell/ui/CMainFrame.h"
+#include "kvnpro/shell/ui/statusbar/CKVNRibbonSlider.h"
 
 namespace kvn::shell {
 
@@ -45,7 +46,7 @@ void TestWidgetMap::UpdateCommandElements(afx::CommandRouter&) {
   }
   if (CKvnStatusBar* bar = m_frame.StatusBar()) {
     WritePart(out, "zoom", bar->ZoomButton(), bar->ZoomButton()->rect());
-    WritePart(out, "slider", bar->ZoomSlider(), bar->ZoomSlider()->rect());
+    WritePart(out, "slider", bar->Slider(), bar->Slider()->rect());
   }
   const std::string text = out.str();
   if (text == m_written) return;

@@ -257,13 +257,13 @@ TEST_F(FrameCommands, TheStatusBarCountsTheEventsShownAndTheRange) {
   const std::string range = frame->StatusBar()->ElementText(kvn::shell::kStatusDateRange).toStdString();
   EXPECT_EQ(range.rfind("From ", 0), 0u) << range;
   EXPECT_NE(range.find(" to "), std::string::npos) << range;
-  EXPECT_FALSE(frame->StatusBar()->RangeIconShown());
+  EXPECT_TRUE(frame->StatusBar()->DateRangePane()->icon().isNull());
   // A start set by the user shows the range icon.
   tagBIGDATETIME start, end;
   start.SetDate(BIGDATE(1890, 1, 1));
   Engine().SetReqStartEndDate(true, false, start, end);
   frame->Updates().RunNow();
-  EXPECT_TRUE(frame->StatusBar()->RangeIconShown());
+  EXPECT_FALSE(frame->StatusBar()->DateRangePane()->icon().isNull());
 }
 
 }  // namespace
