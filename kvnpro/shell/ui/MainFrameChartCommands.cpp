@@ -26,6 +26,7 @@
 #include "kvnpro/shell/ui/dialogs/NameDialogs.h"
 #include "kvnpro/shell/ui/dialogs/OptionsDialog.h"
 #include "kvnpro/shell/ui/dialogs/TimescaleDialog.h"
+#include "kvnpro/shell/ui/ribbon/CKvnRibbonBar.h"
 #include "kvnpro/views/CBaseChartView.h"
 #include "kvnpro/views/ChartAccess.h"
 #include "kvnpro/views/UpdateHints.h"
@@ -357,10 +358,25 @@ bool CategoryAt(const EVENT_ARRAY& events, int index, std::string& name) {
 }
 }  // namespace
 
+bool MainFrameChartCommands::ChosenCategory(const EVENT_ARRAY& events, std::string& name) const {
+  // From the ribbon: "Rename..." and "Delete..." sit under the button of
+  // the category they act on, which carries its place in the list.
+  if (CKvnRibbonBar* bar = m_frame.RibbonBar()) {
+    if (const afx::RibbonElement* entry = bar->InvokedElement(); entry && entry->Parent()) {
+      const std::intptr_t i = entry->Parent()->Data();
+      if (i <= 0 || i >= events.Categories().Length()) return false;
+      name = events.Categories()[static_cast<int>(i)].GetName();
+      // The unassigned category never changes.
+      return !name.empty();
+    }
+  }
+  return CategoryAt(events, m_chosenCategory, name);
+}
+
 void MainFrameChartCommands::OnRenameCategory() {
   EVENT_ARRAY& events = Doc().Events();
   std::string old;
-  if (!CategoryAt(events, m_chosenCategory, old)) return;
+  if (!ChosenCategory(events, old)) return;
   std::string name = old;
   if (ui::RunCategoryNameDialog(&m_frame, "Rename Category", name) != 0) return;
   name = QString::fromStdString(name).trimmed().toStdString();
@@ -379,7 +395,7 @@ void MainFrameChartCommands::OnRenameCategory() {
 void MainFrameChartCommands::OnDeleteCategory() {
   EVENT_ARRAY& events = Doc().Events();
   std::string name;
-  if (!CategoryAt(events, m_chosenCategory, name)) return;
+  if (!ChosenCategory(events, name)) return;
   if (kvn::ShowMessageBox("Delete \"" + name + "\"?", "Delete Category", MB_OKCANCEL) != IDOK) return;
   CAttributeID<CCategory> id = events.GetCategoryID(name.c_str());
   if (!id.IsValid()) return;

@@ -11,6 +11,7 @@
 #include "platform/afx/CommandRouting.h"
 
 class CReportEngine;
+class EVENT_ARRAY;
 
 namespace kvn::shell {
 
@@ -85,6 +86,10 @@ class MainFrameChartCommands : public afx::CommandUpdateClient {
   // place in the category list sorted by name), which Rename and Delete
   // act on; -1 for none.
   void SetChosenCategory(int index) { m_chosenCategory = index; }
+  // The name of the category Rename and Delete act on: the one whose
+  // ribbon entry was clicked, else the chosen item; false for none or for
+  // the unassigned category.
+  bool ChosenCategory(const EVENT_ARRAY& events, std::string& name) const;
   void OnNewCategory();
   void OnRenameCategory();
   void OnDeleteCategory();

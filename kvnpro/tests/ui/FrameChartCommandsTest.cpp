@@ -17,6 +17,7 @@
 #include "kvnpro/shell/ui/dialogs/CDateRangeDialog.h"
 #include "kvnpro/shell/ui/dialogs/CTimescaleDateDialog.h"
 #include "kvnpro/shell/ui/dialogs/NameDialogs.h"
+#include "kvnpro/shell/ui/ribbon/CKvnRibbonBar.h"
 #include "kvnpro/tests/ui/ChartFrameFixture.h"
 #include "kvnpro/views/CTimeLineView.h"
 #include "kvnpro/views/ViewCommands.h"
@@ -191,6 +192,37 @@ TEST_F(FrameCommands, CategoriesAreMadeRenamedAndDeletedAsOneStepEach) {
   EXPECT_EQ(Categories(), (std::vector<std::string>{"", "Politics", "Science", "Sport"}));
   ASSERT_TRUE(Doc().Undo());
   EXPECT_EQ(Categories(), start);
+}
+
+TEST_F(FrameCommands, TheRibbonsCategoryEntriesActOnTheirOwnCategory) {
+  AddEvents(4);
+  NameCategories({"Art"});
+  Run(Commands::ID_NEW_CATEGORY);
+  ASSERT_EQ(Categories(), (std::vector<std::string>{"", "Art", "Politics", "Science"}));
+  kvn::shell::CKvnRibbonBar* bar = frame->RibbonBar();
+  ASSERT_NE(bar, nullptr);
+  // The "Rename..." or "Delete..." entry under the named category's button.
+  auto entry = [&](afx::CommandId id, const std::string& name) -> afx::RibbonElement* {
+    for (afx::RibbonElement* e : bar->FindAllById(id)) {
+      const afx::RibbonElement* button = e->Parent();
+      if (!button || button->Data() <= 0 || button->Data() >= Doc().Events().Categories().Length()) continue;
+      if (Doc().Events().Categories()[static_cast<int>(button->Data())].GetName() == name) return e;
+    }
+    return nullptr;
+  };
+  // Something else was chosen before: the entry clicked decides.
+  frame->ChartCommands().SetChosenCategory(1);
+  afx::RibbonElement* rename = entry(Commands::ID_RENAME_CATEGORY, "Science");
+  ASSERT_NE(rename, nullptr);
+  NameCategories({"Physics"});
+  EXPECT_TRUE(bar->Execute(*rename));
+  EXPECT_EQ(Categories(), (std::vector<std::string>{"", "Art", "Physics", "Politics"}));
+  afx::RibbonElement* remove = entry(Commands::ID_DELETE_CATEGORY, "Politics");
+  ASSERT_NE(remove, nullptr);
+  messages.answers = {IDOK};
+  EXPECT_TRUE(bar->Execute(*remove));
+  EXPECT_EQ(messages.shown.back().text, "Delete \"Politics\"?");
+  EXPECT_EQ(Categories(), (std::vector<std::string>{"", "Art", "Physics"}));
 }
 
 TEST_F(FrameCommands, OptionsApplyTheDateSettingsToTheChartShown) {
