@@ -16,6 +16,7 @@
 #include "kvnpro/shell/ui/CVelmarApp.h"
 #include "kvnpro/shell/ui/CVelmarDocument.h"
 #include "kvnpro/shell/ui/MainFrameChartCommands.h"
+#include "kvnpro/shell/ui/RibbonViewsAccess.h"
 #include "kvnpro/shell/ui/StatusBarViewsAccess.h"
 #include "kvnpro/shell/ui/TestWidgetMap.h"
 #include "kvnpro/shell/ui/InstanceGroup.h"
@@ -132,6 +133,8 @@ CMainFrame::CMainFrame(CVelmarApp& app, CVelmarDocument& document) : m_app(app),
   m_statusAccess = std::make_unique<StatusBarViewsAccess>(*m_statusBar);
   // A click on the ribbon acts on the view the tabs show.
   if (m_ribbonBar) {
+    m_ribbonViews = std::make_unique<RibbonViewsAccess>(*m_ribbonBar);
+    m_ribbonAccess = m_ribbonViews.get();
     m_ribbonBar->SetActivateViewOnClick([this]() {
       if (auto* view = dynamic_cast<afx::CView*>(m_tabView->GetCurrentViewWidget())) SetActiveView(view);
     });
@@ -159,6 +162,7 @@ CMainFrame::~CMainFrame() {
   m_widgetMap.reset();
   m_chartCommands.reset();
   if (m_ribbonBar) m_ribbonBar->SetActivateViewOnClick(nullptr);
+  m_ribbonAccess = nullptr;
   StatusBarProgress::RemoveDocumentProgress();
   ReleaseMainRibbon(*this, m_ribbonBar);
   Updates().RemoveClient(m_statusBar);
@@ -166,6 +170,7 @@ CMainFrame::~CMainFrame() {
   delete m_tabView;
   m_tabView = nullptr;
   m_statusAccess.reset();
+  m_ribbonViews.reset();
   if (views::GetViewHost() == m_viewHost.get()) views::SetViewHost(nullptr);
 }
 

@@ -25,6 +25,7 @@ class StatusBarProgress;
 class CVelmarApp;
 class CVelmarDocument;
 class MainFrameChartCommands;
+class RibbonViewsAccess;
 class StatusBarViewsAccess;
 class TestWidgetMap;
 
@@ -153,6 +154,7 @@ class CMainFrame : public afx::CFrameWnd {
   std::unique_ptr<MainFrameChartCommands> m_chartCommands;
   std::unique_ptr<ViewHost> m_viewHost;
   std::unique_ptr<StatusBarViewsAccess> m_statusAccess;
+  std::unique_ptr<RibbonViewsAccess> m_ribbonViews;
   std::unique_ptr<TestWidgetMap> m_widgetMap;
   CKvnStatusBar* m_statusBar = nullptr;
   StatusBarProgress* m_progress = nullptr;

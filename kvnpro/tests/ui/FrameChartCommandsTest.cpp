@@ -274,6 +274,28 @@ TEST_F(FrameCommands, TheSupportAddressEncodesItsValuesAndTheLinksOpenTheSite) {
   EXPECT_EQ(launcher.calls[2][1], std::string(Commands::kProductSite) + "tutorial/tour3.html");
 }
 
+TEST_F(FrameCommands, TheBarViewFillsTheRibbonsAutoArrangeMenu) {
+  AddEvents(4);
+  AddChart(KvnTypes::KVN_RT_TIMELINE);
+  kvn::shell::CKvnRibbonBar* bar = frame->RibbonBar();
+  ASSERT_NE(bar, nullptr);
+  afx::RibbonElement* button = nullptr;
+  for (int i = 0; i < bar->CategoryCount() && !button; ++i) {
+    if (afx::RibbonElement* e = bar->Category(i)->FindById(kvn::views::ID_AUTO_ARRANGE)) {
+      ASSERT_TRUE(bar->SetActiveCategory(i));
+      button = e;
+    }
+  }
+  ASSERT_NE(button, nullptr);
+  frame->Updates().RunNow();
+  // The arrangements of the bar view: two headings and their entries.
+  ASSERT_EQ(button->SubItems().size(), 6u);
+  EXPECT_EQ(button->SubItems()[0]->Id(), 0u);
+  EXPECT_EQ(button->SubItems()[0]->Text(), "All Events");
+  EXPECT_EQ(button->SubItems()[1]->Id(), kvn::views::CTimeLineView::ID_ALL_BY_DATE);
+  EXPECT_TRUE(frame->Router().IsEnabled(kvn::views::ID_AUTO_ARRANGE));
+}
+
 TEST_F(FrameCommands, TheStatusBarCountsTheEventsShownAndTheRange) {
   AddEvents(6, 1900, 10);
   // The chooser: every usable event.
