@@ -161,7 +161,8 @@ CMainFrame::CMainFrame(CVelmarApp& app, CVelmarDocument& document) : m_app(app),
 CMainFrame::~CMainFrame() {
   m_widgetMap.reset();
   m_chartCommands.reset();
-  if (m_ribbonBar) m_ribbonBar->SetActivateViewOnClick(nullptr);
+  // The ribbon may have been replaced (and deleted) since it was made.
+  if (CKvnRibbonBar* bar = m_ribbonViews ? m_ribbonViews->Bar() : nullptr) bar->SetActivateViewOnClick(nullptr);
   m_ribbonAccess = nullptr;
   StatusBarProgress::RemoveDocumentProgress();
   ReleaseMainRibbon(*this, m_ribbonBar);
@@ -173,6 +174,8 @@ CMainFrame::~CMainFrame() {
   m_ribbonViews.reset();
   if (views::GetViewHost() == m_viewHost.get()) views::SetViewHost(nullptr);
 }
+
+CKvnRibbonBar* CMainFrame::RibbonBar() const { return m_ribbonViews ? m_ribbonViews->Bar() : m_ribbonBar; }
 
 void CMainFrame::SetRibbon(QWidget* ribbon) {
   m_ribbon = ribbon;
@@ -371,7 +374,7 @@ void CMainFrame::OnThemeListChanged() {
 }
 
 void CMainFrame::RefreshCategories() {
-  RefreshDocumentMenus(m_ribbonBar);
+  RefreshDocumentMenus(RibbonBar());
   Updates().Schedule();
 }
 

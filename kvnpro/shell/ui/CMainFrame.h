@@ -68,7 +68,8 @@ class CMainFrame : public afx::CFrameWnd {
   // The ribbon's place across the top of the window (null: none).
   void SetRibbon(QWidget* ribbon);
   QWidget* Ribbon() const { return m_ribbon; }
-  CKvnRibbonBar* RibbonBar() const { return m_ribbonBar; }
+  // The ribbon the frame made, null once another took its place.
+  CKvnRibbonBar* RibbonBar() const;
 
   CKvnStatusBar* StatusBar() const { return m_statusBar; }
   // The status bar's progress for long work (reported from any thread).

@@ -33,22 +33,26 @@ class RibbonViewsAccess::MenuButton final : public views::RibbonMenuButton {
   afx::RibbonElement* m_element = nullptr;
 };
 
-RibbonViewsAccess::RibbonViewsAccess(afx::RibbonBar& bar) : m_bar(bar), m_button(std::make_unique<MenuButton>()) {}
+RibbonViewsAccess::RibbonViewsAccess(CKvnRibbonBar& bar) : m_bar(&bar), m_button(std::make_unique<MenuButton>()) {}
 RibbonViewsAccess::~RibbonViewsAccess() = default;
 
-bool RibbonViewsAccess::IsMinimized() const { return m_bar.IsMinimized(); }
-int RibbonViewsAccess::CategoryCount() const { return m_bar.CategoryCount(); }
-int RibbonViewsAccess::ActiveCategory() const { return m_bar.ActiveCategoryIndex(); }
-void RibbonViewsAccess::SetActiveCategory(int index) { m_bar.SetActiveCategory(index); }
+bool RibbonViewsAccess::IsMinimized() const { return m_bar && m_bar->IsMinimized(); }
+int RibbonViewsAccess::CategoryCount() const { return m_bar ? m_bar->CategoryCount() : 0; }
+int RibbonViewsAccess::ActiveCategory() const { return m_bar ? m_bar->ActiveCategoryIndex() : -1; }
+void RibbonViewsAccess::SetActiveCategory(int index) {
+  if (m_bar) m_bar->SetActiveCategory(index);
+}
 
 views::RibbonMenuButton* RibbonViewsAccess::FindMenuButton(afx::CommandId id) {
-  const afx::RibbonCategory* category = m_bar.ActiveCategory();
+  const afx::RibbonCategory* category = m_bar ? m_bar->ActiveCategory() : nullptr;
   afx::RibbonElement* element = category ? category->FindById(id) : nullptr;
   if (!element) return nullptr;
   m_button->Bind(element);
   return m_button.get();
 }
 
-void RibbonViewsAccess::RecalcLayout() { m_bar.RecalcLayout(); }
+void RibbonViewsAccess::RecalcLayout() {
+  if (m_bar) m_bar->RecalcLayout();
+}
 
 }  // namespace kvn::shell

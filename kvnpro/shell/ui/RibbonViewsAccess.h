@@ -1,20 +1,23 @@
 #pragma once
 // The ribbon as the chart views reach it: its categories, and the menu
-// buttons whose sub-items a view rebuilds (Auto Arrange, Sort By).
+// buttons whose sub-items a view rebuilds (Auto Arrange, Sort By). The
+// frame may put another ribbon in place: once the bar is gone every answer
+// is empty.
+#include <QPointer>
+
 #include <memory>
 
 #include "kvnpro/views/ViewHost.h"
 
-namespace afx {
-class RibbonBar;
-class RibbonElement;
-}  // namespace afx
+#include "kvnpro/shell/ui/ribbon/CKvnRibbonBar.h"
 
 namespace kvn::shell {
 
 class RibbonViewsAccess final : public views::RibbonAccess {
  public:
-  explicit RibbonViewsAccess(afx::RibbonBar& bar);
+  explicit RibbonViewsAccess(CKvnRibbonBar& bar);
+  // The bar while it exists.
+  CKvnRibbonBar* Bar() const { return m_bar.data(); }
   ~RibbonViewsAccess() override;
   bool IsMinimized() const override;
   int CategoryCount() const override;
@@ -27,7 +30,7 @@ class RibbonViewsAccess final : public views::RibbonAccess {
  private:
   class MenuButton;
 
-  afx::RibbonBar& m_bar;
+  QPointer<CKvnRibbonBar> m_bar;
   std::unique_ptr<MenuButton> m_button;
 };
 
