@@ -220,8 +220,10 @@ void TabSwitch(benchmark::State& state) {
   BenchDocument document;
   kvn::shell::CVelmarDoc& doc = document.Doc();
   FillEvents(doc, n);
-  doc.AddChart(KvnTypes::KVN_RT_TIMELINE);
-  doc.AddChart(KvnTypes::KVN_RT_FLAG_CHART);
+  if (doc.AddChart(KvnTypes::KVN_RT_TIMELINE) < 0 || doc.AddChart(KvnTypes::KVN_RT_FLAG_CHART) < 0) {
+    state.SkipWithError("no charts");
+    return;
+  }
   auto tabs = std::make_unique<kvn::shell::CKvnTabView>(document, host.frame);
   tabs->resize(1600, 1040);
   tabs->show();
@@ -249,7 +251,10 @@ void EditToPicture(benchmark::State& state) {
     cEVENT value = doc.Events()[n / 2];
     value.Set(4, ("Edited " + std::to_string(edit++)).c_str());
     const int before = s->view->RebuildCount();
-    doc.UpdateEvent(value, n / 2, true);
+    if (!doc.UpdateEvent(value, n / 2, true)) {
+      state.SkipWithError("the edit was refused");
+      break;
+    }
     // The notice's refresh runs on the next turn of the event loop.
     while (s->view->RebuildCount() == before) App().processEvents();
     s->view->viewport()->repaint();

@@ -98,7 +98,10 @@ int main(int argc, char** argv) {
       event.Set(14, e.start);
       if (*e.end) event.Set(15, e.end);
       event.Set(9, e.category);
-      doc.AddEvent(event);
+      if (doc.AddEvent(event) < 0) {
+        std::cerr << "kvnchartsamples: an event was refused\n";
+        return 1;
+      }
     }
     for (const SamplePicture& p : kSamplePictures) {
       const int index = doc.AddChart(p.kind);

@@ -143,7 +143,8 @@ void CChartView::OnUpdateZoomSlider(afx::CCmdUI& ui) {
 }
 
 void CChartView::OnChartAddedResetZoom() {
-  if (shell::CVelmarDoc* doc = Timeline()) doc->SetActiveChartZoom(false, 1.0f, false);
+  // Without a working chart nothing is stored; the view shows 100 % anyway.
+  if (shell::CVelmarDoc* doc = Timeline()) (void)doc->SetActiveChartZoom(false, 1.0f, false);
   ApplyContainerZoom();
 }
 
@@ -164,13 +165,14 @@ void CChartView::ZoomStep(afx::CommandId id) {
 
 void CChartView::SetFitMode(bool fit) {
   shell::CVelmarDoc* doc = Timeline();
-  if (CChartContainer* c = ActiveChartContainer(); doc && c) doc->SetActiveChartZoom(fit, c->getZoom(), true);
+  // A refused store leaves the chart's zoom as it was; the view follows the user.
+  if (CChartContainer* c = ActiveChartContainer(); doc && c) (void)doc->SetActiveChartZoom(fit, c->getZoom(), true);
   ZoomView::SetFitMode(fit);
 }
 
 void CChartView::SetZoomPercent(double zoom, bool journal) {
   if (!(zoom > 0) || !std::isfinite(zoom)) return;
-  if (shell::CVelmarDoc* doc = Timeline()) doc->SetActiveChartZoom(false, static_cast<float>(zoom), journal);
+  if (shell::CVelmarDoc* doc = Timeline()) (void)doc->SetActiveChartZoom(false, static_cast<float>(zoom), journal);
   ZoomView::SetZoom(zoom);
 }
 
@@ -178,7 +180,7 @@ void CChartView::FitToWindow(bool journal) {
   shell::CVelmarDoc* doc = Timeline();
   CReportEngine* engine = GetChart();
   if (!doc || !engine) return;
-  doc->SetActiveChartZoom(true, 1.0f, journal);
+  (void)doc->SetActiveChartZoom(true, 1.0f, journal);
   const CTRect<double> b = engine->bounds();
   FitZoomToSize(CTSize<double>(b.right - b.left, b.bottom - b.top));
 }

@@ -605,6 +605,17 @@ void CKvnTabView::OnUndoRedo(afx::CObject* hint) {
       view = r.view;
     }
   }
+  // The model's notices name what the step changed: a name or the slides
+  // change the tabs even where no record of the chart stack was replayed.
+  using Kind = kvn::model::ModelChange::Kind;
+  for (const kvn::model::ModelChange& c : change->changes) {
+    if (c.kind == Kind::ChartAdded || c.kind == Kind::ChartRemoved) {
+      chartsChanged = stackChanged = true;
+      if (c.chart > 0) view = static_cast<std::uint32_t>(c.chart);
+    } else if (c.kind == Kind::ChartRenamed || c.kind == Kind::SlidesChanged) {
+      chartsChanged = true;
+    }
+  }
   if (!chartsChanged && !listChanged) return;
   RebuildTabs();
   CVelmarDoc* doc = Doc();

@@ -341,8 +341,7 @@ void MainFrameChartCommands::OnNewCategory() {
   std::string name;
   if (!AskNewCategoryName("New Category", name)) return;
   views::WaitCursor wait;
-  Doc().BeginTransaction();
-  if (!Doc().Events().AddCategory(name.c_str())) return;
+  if (!Doc().AddCategory(name)) return;
   CategoriesChanged();
 }
 
@@ -384,11 +383,9 @@ void MainFrameChartCommands::OnRenameCategory() {
     kvn::ShowMessageBox("Category already exists.", "", MB_OK);
     return;
   }
-  CAttributeID<CCategory> id = events.GetCategoryID(old.c_str());
-  if (!id.IsValid()) return;
+  if (!events.GetCategoryID(old.c_str()).IsValid()) return;
   views::WaitCursor wait;
-  Doc().BeginTransaction();
-  if (!events.RenameCategory(id, name.c_str())) return;
+  if (!Doc().RenameCategory(old, name)) return;
   CategoriesChanged();
 }
 
@@ -397,11 +394,9 @@ void MainFrameChartCommands::OnDeleteCategory() {
   std::string name;
   if (!ChosenCategory(events, name)) return;
   if (kvn::ShowMessageBox("Delete \"" + name + "\"?", "Delete Category", MB_OKCANCEL) != IDOK) return;
-  CAttributeID<CCategory> id = events.GetCategoryID(name.c_str());
-  if (!id.IsValid()) return;
+  if (!events.GetCategoryID(name.c_str()).IsValid()) return;
   views::WaitCursor wait;
-  Doc().BeginTransaction();
-  events.DeleteCategory(id);
+  if (!Doc().DeleteCategory(name)) return;
   m_chosenCategory = -1;
   CategoriesChanged();
 }
@@ -418,7 +413,8 @@ void MainFrameChartCommands::OnOptions() {
   now.ReadAll(ini);
   if (now.CreateChartWith != before.CreateChartWith) CAppOptions::WriteShowCreateChartWith(ini, true);
   now.ApplyDateSettings();
-  Doc().ApplyEnforceMinEventWidth(now.EnforceMinEventWidth != 0);
+  // Nothing to change is no failure here: the charts are refreshed below.
+  (void)Doc().ApplyEnforceMinEventWidth(now.EnforceMinEventWidth != 0);
   // The chart shown takes the date settings at once.
   if (auto* chart = dynamic_cast<views::CBaseChartView*>(m_frame.GetActiveView())) chart->RefreshChart();
   m_frame.Updates().Schedule();

@@ -26,7 +26,7 @@ class NewChartChooser : public kvn::test::ViewFixture {
     cEVENT event(&Doc().Events().Schema(), Doc().Events().Charts());
     event.Set(4, "Event");
     if (*start) event.Set(14, start);
-    Doc().AddEvent(event);
+    EXPECT_GE(Doc().AddEvent(event), 0);
   }
 };
 

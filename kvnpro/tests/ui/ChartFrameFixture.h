@@ -52,14 +52,13 @@ class ChartFrameFixture : public UiFixture {
   static void Settle() { QTest::qWait(20); }
 
   void AddEvents(int n, int firstYear = 1900, int step = 3) {
-    Doc().BeginTransaction();
     for (int i = 0; i < n; ++i) {
       cEVENT event(&Doc().Events().Schema(), Doc().Events().Charts());
       event.Set(4, ("Event " + std::to_string(i)).c_str());
       event.Set(14, ("1 Mar " + std::to_string(firstYear + i * step)).c_str());
       event.Set(15, ("1 Sep " + std::to_string(firstYear + i * step + 1)).c_str());
       event.Set(9, i % 2 ? "Politics" : "Science");
-      Doc().AddEvent(event);
+      EXPECT_GE(Doc().AddEvent(event), 0);
     }
   }
   // A chart of the kind added as the chooser's button adds it; its index.

@@ -164,7 +164,7 @@ TEST_F(ChartViewHints, TwoViewsOfOneDocumentNeverRebuildEachOther) {
   cEVENT event(&Doc().Events().Schema(), Doc().Events().Charts());
   event.Set(4, "Added");
   event.Set(14, "1 May 1950");
-  Doc().AddEvent(event);
+  ASSERT_GE(Doc().AddEvent(event), 0);
   QTest::qWait(10);
   EXPECT_EQ(first.RebuildCount(), a + 3);
   EXPECT_EQ(second.RebuildCount(), b + 1);

@@ -160,7 +160,7 @@ TEST_F(SelectionMarks, TheTipEventIsForgottenByEveryLayoutAndDeletion) {
   view->SetTipEvent(Engine().MadeGev(0));
   std::vector<long> all;
   for (long i = 0; i < Doc().Events().Length(); ++i) all.push_back(i);
-  Doc().DeleteEvents(all);
+  ASSERT_TRUE(Doc().DeleteEvents(all));
   // The events and their graphic events are gone: nothing reaches them.
   EXPECT_EQ(view->TipEvent(), nullptr);
   view->HideTips();

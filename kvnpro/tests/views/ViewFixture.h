@@ -143,7 +143,7 @@ class ViewFixture : public UiFixture {
       event.Set(14, ("1 Mar " + std::to_string(1900 + i * 3)).c_str());
       if (i % 3 != 0) event.Set(15, ("1 Sep " + std::to_string(1901 + i * 3)).c_str());
       event.Set(9, i % 2 ? "Politics" : "Science");
-      Doc().AddEvent(event);
+      EXPECT_GE(Doc().AddEvent(event), 0);
     }
   }
 
