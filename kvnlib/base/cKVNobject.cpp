@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kvnlib/base/JournalBytes.h"
 #include "kvnlib/base/ModelLockCheck.h"
 #include "platform/win/MessageBoxService.h"
 
@@ -42,7 +43,7 @@ struct JournalFile {
 
   // The record being written, with its nested records, until the outermost
   // one ends. writeBase is the file position where it will be written.
-  std::vector<std::uint8_t> wbuf;
+  kvn::JournalBytes wbuf;
   std::int64_t writeBase = 0;
   int writeDepth = 0;
 
@@ -61,7 +62,7 @@ struct JournalFile {
   bool holding = false;
   std::uint32_t requestJournal = 0;
   std::int64_t heldBase = 0;
-  std::vector<std::uint8_t> held;
+  kvn::JournalBytes held;
   // The state the request found, for abandoning it.
   struct Saved {
     std::int64_t pos = 0, penetration = 0, cursor = 0, undoHead = 0;
@@ -323,8 +324,7 @@ namespace {
 void DropHeld() {
   JournalFile& j = J();
   j.holding = false;
-  j.held.clear();
-  j.held.shrink_to_fit();
+  j.held.release();
   j.commitFailed = false;
 }
 
@@ -513,7 +513,7 @@ bool cKVNobject::startWrite(JOURNAL_OPERATIONS op, std::uint16_t type) {
   PutU32(header + 14, j.curChart);
   PutU32(header + 18, j.curView);
   PutU32(header + 22, m_id);
-  j.wbuf.insert(j.wbuf.end(), header, header + sizeof header);
+  j.wbuf.append(header, sizeof header);
   ++j.writeDepth;
   if (j.trace) Trace("\n[W " + Hex(m_recordOffset) + "] " + displayTran(static_cast<int>(op)));
 
@@ -551,10 +551,11 @@ bool cKVNobject::endWrite() {
   PutU32(j.wbuf.data() + index, static_cast<std::uint32_t>(length));
   std::uint8_t trail[4];
   PutU32(trail, static_cast<std::uint32_t>(length));
-  j.wbuf.insert(j.wbuf.end(), trail, trail + 4);
+  j.wbuf.append(trail, 4);
   --j.writeDepth;
   if (j.writeDepth > 0) return true;  // nested: the outer record goes to the file
 
+  const std::size_t written = j.wbuf.size();
   bool ok = false;
   if (j.outerFailed) {
     // A record nested in it could not be written: a record with a hole is
@@ -563,12 +564,20 @@ bool cKVNobject::endWrite() {
   } else if (j.holding) {
     // A request's record waits in memory, right after the ones before it.
     ok = j.writeBase == j.heldBase + static_cast<std::int64_t>(j.held.size());
-    if (ok) j.held.insert(j.held.end(), j.wbuf.begin(), j.wbuf.end());
+    if (ok) {
+      // A request's first record (an import's is the whole list) becomes
+      // the held part as it is, rather than being copied into it.
+      if (j.held.empty()) {
+        j.held.swap(j.wbuf);
+      } else {
+        j.held.append(j.wbuf);
+      }
+    }
   } else {
     ok = j.fd >= 0 && WriteAt(j.writeBase, j.wbuf.data(), j.wbuf.size());
   }
   if (ok) {
-    j.pos = j.writeBase + static_cast<std::int64_t>(j.wbuf.size());
+    j.pos = j.writeBase + static_cast<std::int64_t>(written);
     setCursor();
     j.penetration = j.cursor;
     if (j.trace) {
@@ -590,7 +599,7 @@ void cKVNobject::abandonWrite() {
   if (j.writeDepth <= 0) return;
   std::int64_t index = m_recordOffset - j.writeBase;
   if (index >= 0 && static_cast<std::size_t>(index) <= j.wbuf.size())
-    j.wbuf.resize(static_cast<std::size_t>(index));
+    j.wbuf.truncate(static_cast<std::size_t>(index));
   --j.writeDepth;
   if (j.writeDepth == 0) j.wbuf.clear();
 }
@@ -826,7 +835,7 @@ bool cKVNobject::writeBytes(const void* data, std::size_t n) {
   JournalFile& j = J();
   if (j.writeDepth <= 0) return false;  // only inside a record
   const auto* p = static_cast<const std::uint8_t*>(data);
-  j.wbuf.insert(j.wbuf.end(), p, p + n);
+  j.wbuf.append(p, n);
   return true;
 }
 
