@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-#include "kvnpro/views/ColorLightness.h"
+#include "kvnlib/foundation/ColourConversions.h"
 
 namespace kvn::shell {
 
@@ -51,7 +51,7 @@ int CKvnTabStrip::TabAreaHeight() const {
 }
 
 QColor CKvnTabStrip::InactiveTextColor() const {
-  return FromColorRef(views::AdjustColorLightness(ToColorRef(palette().color(QPalette::WindowText)), 0.15f));
+  return FromColorRef(::AdjustColorLightness(ToColorRef(palette().color(QPalette::WindowText)), 0.15f));
 }
 
 QSize CKvnTabStrip::tabSizeHint(int index) const {

@@ -1,12 +1,8 @@
-#include "kvnpro/views/ColorLightness.h"
-
 #include <gtest/gtest.h>
 
 #include "kvnlib/foundation/ColourConversions.h"
 
 namespace {
-
-using kvn::views::AdjustColorLightness;
 
 TEST(ColorLightness, ConversionsOnThe240Scale) {
   struct Case {
