@@ -12,8 +12,13 @@
 #include "kvnpro/shell/AppFolders.h"
 #include "kvnpro/shell/AppGlobals.h"
 #include "kvnpro/shell/CAppOptions.h"
+#include "kvnpro/shell/ui/CKvnTabView.h"
 #include "kvnpro/shell/ui/CVelmarApp.h"
 #include "kvnpro/shell/ui/CVelmarDocument.h"
+#include "kvnpro/shell/ui/MainFrameChartCommands.h"
+#include "kvnpro/shell/ui/RibbonViewsAccess.h"
+#include "kvnpro/shell/ui/StatusBarViewsAccess.h"
+#include "kvnpro/shell/ui/TestWidgetMap.h"
 #include "kvnpro/shell/ui/InstanceGroup.h"
 #include "kvnpro/shell/ui/StartupProbe.h"
 #include "kvnpro/shell/ui/UpdateQuery.h"
@@ -22,6 +27,7 @@
 #include "kvnpro/shell/ui/ribbon/CKvnRibbonBar.h"
 #include "kvnpro/shell/ui/ribbon/MainRibbon.h"
 #include "kvnpro/shell/ui/statusbar/StatusBarProgress.h"
+#include "kvnpro/views/CBaseChartView.h"
 #include "platform/win/MessageBoxService.h"
 
 namespace kvn::shell {
@@ -70,6 +76,19 @@ const FrameAccelerator kFrameAccelerators[] = {
 
 // ---- frame ----
 
+// What the views reach of the frame.
+class CMainFrame::ViewHost final : public views::ViewHost {
+ public:
+  explicit ViewHost(CMainFrame& frame) : m_frame(frame) {}
+  afx::CFrameWnd* Frame() override { return &m_frame; }
+  QWidget* TabView() override { return m_frame.m_tabView; }
+  views::RibbonAccess* Ribbon() override { return m_frame.m_ribbonAccess; }
+  views::StatusBarAccess* StatusBar() override { return m_frame.m_statusAccess.get(); }
+
+ private:
+  CMainFrame& m_frame;
+};
+
 double CMainFrame::FrameworkFontFactor(double dpi) {
   const double scale = dpi / 96.0;
   return scale > 1.0 && scale <= 1.25 ? 0.85 : 1.0;
@@ -90,14 +109,11 @@ CMainFrame::CMainFrame(CVelmarApp& app, CVelmarDocument& document) : m_app(app),
   for (const FrameAccelerator& a : kFrameAccelerators) AddAccelerator(QKeySequence(a.keys), a.id);
   SetDocument(&document);
 
-  // The client area; the chart tab view takes its place.
-  auto* client = new QWidget(this);
-  client->setObjectName("client");
-  client->setAutoFillBackground(true);
-  QPalette pal = client->palette();
-  pal.setColor(QPalette::Window, pal.color(QPalette::Dark));
-  client->setPalette(pal);
-  setCentralWidget(client);
+  // The client area: the chart tabs and their views.
+  m_viewHost = std::make_unique<ViewHost>(*this);
+  views::SetViewHost(m_viewHost.get());
+  m_tabView = new CKvnTabView(document, *this, this);
+  setCentralWidget(m_tabView);
 
   m_docking = std::make_unique<afx::DockingManager>(this);
   // The ribbon across the top, built from its table.
@@ -115,6 +131,20 @@ CMainFrame::CMainFrame(CVelmarApp& app, CVelmarDocument& document) : m_app(app),
   m_progress = new StatusBarProgress(m_statusBar, this);
   m_progress->InstallAsDocumentProgress();
   if (!ReadStatusBarShown(GetSettingsIniPath())) m_statusBar->hide();
+  m_statusAccess = std::make_unique<StatusBarViewsAccess>(*m_statusBar);
+  // A click on the ribbon acts on the view the tabs show.
+  if (m_ribbonBar) {
+    m_ribbonViews = std::make_unique<RibbonViewsAccess>(*m_ribbonBar);
+    m_ribbonAccess = m_ribbonViews.get();
+    m_ribbonBar->SetActivateViewOnClick([this]() {
+      if (auto* view = dynamic_cast<afx::CView*>(m_tabView->GetCurrentViewWidget())) SetActiveView(view);
+    });
+  }
+  m_chartCommands = std::make_unique<MainFrameChartCommands>(*this, *m_tabView, document);
+  m_chartCommands->Install(Commands());
+  m_tabView->RebuildTabs();
+  m_tabView->SelectTab(-1);
+  m_widgetMap = TestWidgetMap::FromEnvironment(*this);
   ShowChartListPane(false);
   UpdateFrameTitle();
   connect(&document, &CVelmarDocument::CategoriesChanged, this, &CMainFrame::RefreshCategories);
@@ -130,10 +160,23 @@ CMainFrame::CMainFrame(CVelmarApp& app, CVelmarDocument& document) : m_app(app),
 }
 
 CMainFrame::~CMainFrame() {
+  m_widgetMap.reset();
+  m_chartCommands.reset();
+  // The ribbon may have been replaced (and deleted) since it was made.
+  if (CKvnRibbonBar* bar = m_ribbonViews ? m_ribbonViews->Bar() : nullptr) bar->SetActivateViewOnClick(nullptr);
+  m_ribbonAccess = nullptr;
   StatusBarProgress::RemoveDocumentProgress();
   ReleaseMainRibbon(*this, m_ribbonBar);
   Updates().RemoveClient(m_statusBar);
+  // The views go with the frame; nothing may reach it through them after.
+  delete m_tabView;
+  m_tabView = nullptr;
+  m_statusAccess.reset();
+  m_ribbonViews.reset();
+  if (views::GetViewHost() == m_viewHost.get()) views::SetViewHost(nullptr);
 }
+
+CKvnRibbonBar* CMainFrame::RibbonBar() const { return m_ribbonViews ? m_ribbonViews->Bar() : m_ribbonBar; }
 
 void CMainFrame::SetRibbon(QWidget* ribbon) {
   m_ribbon = ribbon;
@@ -243,7 +286,7 @@ void CMainFrame::OnViewStyleSelector() { TogglePane(m_styleSelector); }
 
 void CMainFrame::OnUpdateViewStyleSelector(afx::CCmdUI& ui) {
   // The style selector serves the chart views only.
-  const bool chartView = GetActiveView() != nullptr;
+  const bool chartView = dynamic_cast<views::CBaseChartView*>(GetActiveView()) != nullptr;
   ui.Enable(chartView && m_styleSelector);
   ui.SetCheck(chartView && m_styleSelector && m_docking->IsShown(m_styleSelector) ? 1 : 0);
 }
@@ -336,7 +379,7 @@ void CMainFrame::OnThemeListChanged() {
 }
 
 void CMainFrame::RefreshCategories() {
-  RefreshDocumentMenus(m_ribbonBar);
+  RefreshDocumentMenus(RibbonBar());
   Updates().Schedule();
 }
 
