@@ -2,6 +2,8 @@
 // readable colour for captions drawn outside their bars over the chart's
 // background.
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "kvnlib/charts/CGTimeLine.h"
@@ -43,6 +45,10 @@ void CGTimeLine::makeOuterEventTextVisible() {
   GetBarEvents(bars);
   // Over a picture no one colour reads everywhere: captions keep their own.
   const bool picture = background.GetKind() == CFillStyle::IMAGE;
+  // The colour that reads depends on the caption's colour and the one
+  // background alone, and most captions share a few colours: the last
+  // answer is kept.
+  std::optional<std::pair<unsigned long, unsigned long>> lastVisible;
   for (auto it = bars.rbegin(); it != bars.rend(); ++it) {
     CGEVENT& ev = **it;
     CDeviceText& caption = ev.Caption();
@@ -52,7 +58,8 @@ void CGTimeLine::makeOuterEventTextVisible() {
     const bool outside = !caption.IsRectEmpty() && !(caption.left >= node.left && caption.right <= node.right);
     const unsigned long* colour = caption.CDeviceTextProperties::GetColor();
     if (!outside || colour == nullptr) continue;
-    const unsigned long visible = calcVisibleColor(*colour, &background);
+    if (!lastVisible || lastVisible->first != *colour) lastVisible.emplace(*colour, calcVisibleColor(*colour, &background));
+    const unsigned long visible = lastVisible->second;
     if (visible != *colour) caption.SetAltColor(&visible);
   }
 }

@@ -39,6 +39,18 @@ CGEVENT* CategoryBarOf(CGBaseEvent* event) {
   return nullptr;
 }
 
+// Whether the event's look, as a style, is complete and shows a colour:
+// such an event keeps its look. A bar's style is its node and caption as
+// they stand, so a bar is judged without making one.
+bool CategoryKeepsLook(const CGBaseEvent* event) {
+  if (event->getType() == KvnTypes::KVN_GEVENT) {
+    if (const auto* bar = dynamic_cast<const CGEVENT*>(event))
+      return CGEventStyle::IsComplete(bar->Node(), bar->Caption()) && CategoryHasColour(bar->Node().GetFill());
+  }
+  const std::unique_ptr<CGBaseObjectStyle> look(event->GetStyle());
+  return look && look->IsComplete() && CategoryHasColour(CReportEngine::GetStyleCategoryFill(look.get()));
+}
+
 bool CategoryStyleLess(const CGBaseObjectStyle* a, const CGBaseObjectStyle* b) { return a->Compare(b) < 0; }
 
 std::shared_ptr<CGBaseObjectStyle> CategoryCopy(const CGBaseObjectStyle* style) {
@@ -491,6 +503,13 @@ void CReportEngine::SetEventsDefaultStyles(const CTheme* /*theme*/) {
   const CStylePool* pool = GetEventStylePool(false);
   // Without event styles no event can take one.
   if (pool == nullptr || pool->Length() == 0) return;
+  // A chart laid out before keeps every event's look: nothing below would
+  // change, so the pool index and the counts of styles in use (the costly
+  // part, a content comparison per style looked up) are left unmade. The
+  // walk stops at the first event that takes a style, which is the first
+  // one of a chart laid out for the first time.
+  const bool allKept = std::all_of(events.begin(), events.end(), CategoryKeepsLook);
+  if (allKept) return;
   // Each event's look is built once: whether it keeps it, and which pool
   // style it shows (for counting the styles in use).
   struct Look {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "Penrune/ColorCommands.h"
 #include "Penrune/ConvertPix.h"
@@ -24,6 +26,21 @@ namespace {
 using QueuePtr = std::shared_ptr<Penrune::VectorQueue>;
 
 bool HasExtent(const CTRect<double>& r) { return !(r.left >= r.right && r.top >= r.bottom); }
+
+// Keeps the objects whose top passes `keep` and sorts them by top with
+// `before`, each top measured once (an event's bounds take its node,
+// caption and marks); the sort compares the same tops as one that measures
+// them at every comparison, so it leaves the objects in the same order.
+template <class Keep, class Before>
+void KeepAndSortByTop(std::vector<CChartObject*>& objects, Keep keep, Before before) {
+  std::vector<std::pair<double, CChartObject*>> tops;
+  tops.reserve(objects.size());
+  for (CChartObject* o : objects)
+    if (const double top = o->bounds().top; keep(top)) tops.emplace_back(top, o);
+  std::sort(tops.begin(), tops.end(), [&before](const auto& a, const auto& b) { return before(a.first, b.first); });
+  objects.clear();
+  for (const auto& [top, o] : tops) objects.push_back(o);
+}
 
 CTRect<double> UnionOf(std::span<CChartObject* const> list) {
   bool any = false;
@@ -128,9 +145,7 @@ int CReportEngine::getVerticallyLowerNonAutomatedChartObjects(double y, const Ob
   out.clear();
   getVerticallyNonAutomatedChartObjects(out);
   RemoveObjects(out, excluded);
-  out.erase(std::remove_if(out.begin(), out.end(), [y](CChartObject* o) { return !(o->bounds().top > y); }),
-            out.end());
-  std::sort(out.begin(), out.end(), [](CChartObject* a, CChartObject* b) { return a->bounds().top < b->bounds().top; });
+  KeepAndSortByTop(out, [y](double top) { return top > y; }, [](double a, double b) { return a < b; });
   return static_cast<int>(out.size());
 }
 
@@ -138,9 +153,7 @@ int CReportEngine::getVerticallyHigherNonAutomatedChartObjects(double y, const O
   out.clear();
   getVerticallyNonAutomatedChartObjects(out);
   RemoveObjects(out, excluded);
-  out.erase(std::remove_if(out.begin(), out.end(), [y](CChartObject* o) { return !(o->bounds().top < y); }),
-            out.end());
-  std::sort(out.begin(), out.end(), [](CChartObject* a, CChartObject* b) { return a->bounds().top > b->bounds().top; });
+  KeepAndSortByTop(out, [y](double top) { return top < y; }, [](double a, double b) { return a > b; });
   return static_cast<int>(out.size());
 }
 

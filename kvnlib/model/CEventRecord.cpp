@@ -1,6 +1,7 @@
 #include "kvnlib/model/CEventRecord.h"
 
 #include <algorithm>
+#include <utility>
 #include <limits>
 #include <stdexcept>
 
@@ -139,13 +140,19 @@ void CEventRecord::OnSchemaDestroyed() {
 }
 
 const CEventFieldValue* CEventRecord::FindValue(std::uint32_t id) const {
+  // A schema's ids mostly run without gaps from its first field's, so the
+  // value is usually where that makes it; the search is for schemas with
+  // fields erased.
+  if (!m_Values.empty()) {
+    const std::uint32_t first = m_Values.front().m_Uid;
+    if (id >= first && id - first < m_Values.size() && m_Values[id - first].m_Uid == id) return &m_Values[id - first];
+  }
   auto it = std::lower_bound(m_Values.begin(), m_Values.end(), id, ById);
   return it != m_Values.end() && it->m_Uid == id ? &*it : nullptr;
 }
 
 CEventFieldValue* CEventRecord::FindValue(std::uint32_t id) {
-  auto it = std::lower_bound(m_Values.begin(), m_Values.end(), id, ById);
-  return it != m_Values.end() && it->m_Uid == id ? &*it : nullptr;
+  return const_cast<CEventFieldValue*>(std::as_const(*this).FindValue(id));
 }
 
 const char* CEventRecord::GetValue(std::uint32_t id) const {

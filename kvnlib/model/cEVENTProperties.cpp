@@ -189,7 +189,11 @@ bool cEVENT::IsEmpty() const {
   return true;
 }
 
-CCategory cEVENT::GetCategory() const { return CCategory(Get(KvnTypes::EVENT_PROP_CATEGORY, 0).c_str()); }
+CCategory cEVENT::GetCategory() const {
+  // The stored text as it stands, without a copy on the way.
+  const char* name = m_fields.GetValue(static_cast<std::uint32_t>(KvnTypes::EVENT_PROP_CATEGORY));
+  return CCategory(name ? name : "");
+}
 
 bool cEVENT::HasID() const {
   CEventRecordDesc* desc = GetEventRecordDesc();

@@ -23,7 +23,10 @@ bool CGFlagEventStyle::IsComplete() const {
   return shape->IsHiddenBody() || NodeComplete(m_set.BodyNode());
 }
 
-bool CGEventStyle::IsComplete() const { return NodeComplete(m_set.Node()) && TextComplete(m_set.Text()); }
+bool CGEventStyle::IsComplete() const { return IsComplete(m_set.Node(), m_set.Text()); }
+bool CGEventStyle::IsComplete(const CDeviceNodePropertiesEx& node, const CDeviceTextProperties& text) {
+  return NodeComplete(node) && TextComplete(text);
+}
 bool CGMilestoneStyle::IsComplete() const { return NodeComplete(m_set.Node()); }
 bool CGAnnotationStyle::IsComplete() const { return NodeComplete(m_set.Node()) && TextComplete(m_set.Text()); }
 bool CGTitleStyle::IsComplete() const { return NodeComplete(m_set.Node()) && TextComplete(m_set.Text()); }

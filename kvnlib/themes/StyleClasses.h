@@ -60,6 +60,9 @@ class CGEventStyle : public MapFillStyleClass<CGEventStyle, CBarEventPropertySet
   using MapFillStyleClass::MapFillStyleClass;
   const char* whoAmI() const override { return "CGEventStyle"; }
   bool IsComplete() const override;
+  // Whether a style made of this node and caption look would be complete,
+  // without making it (a bar's style is made of its node and caption).
+  static bool IsComplete(const CDeviceNodePropertiesEx& node, const CDeviceTextProperties& text);
   static CDeviceNodePropertiesEx& MapNode(CBarEventPropertySet& s) { return s.Node(); }
   static const CDeviceNodePropertiesEx& MapNode(const CBarEventPropertySet& s) { return s.Node(); }
 };

@@ -568,3 +568,48 @@ TEST_F(NewChartCategories, CategoriesOfANewChartTakeDistinctThemeColours) {
 }
 
 }  // namespace
+
+// A chart whose events all keep their looks is left as it is; an event
+// whose bar lacks any one part of a complete, coloured look takes a style,
+// wherever it stands in the list. The quick judgement of a bar's look
+// must agree with the style made of it.
+TEST_F(CategoryStyles, EventsDefaultStylesRestyleOnlyIncompleteLooks) {
+  const CFillStyle none;  // a fill of no kind: complete, but colourless
+  ASSERT_EQ(none.GetKind(), CFillStyle::NONE);
+  struct Case {
+    const char* what;
+    void (*spoil)(CGEVENT&, const CFillStyle&);
+  } cases[] = {
+      {"nothing missing", [](CGEVENT&, const CFillStyle&) {}},
+      {"no fill", [](CGEVENT& bar, const CFillStyle&) { bar.Node().SetFill(nullptr); }},
+      {"colourless fill", [](CGEVENT& bar, const CFillStyle& f) { bar.Node().SetFill(&f); }},
+      {"no outline colour", [](CGEVENT& bar, const CFillStyle&) { bar.Node().SetFgColor(nullptr); }},
+      {"no outline pen", [](CGEVENT& bar, const CFillStyle&) { bar.Node().SetFgStyle(nullptr); }},
+      {"no caption font", [](CGEVENT& bar, const CFillStyle&) { bar.Caption().SetFont(nullptr); }},
+      {"no caption colour",
+       [](CGEVENT& bar, const CFillStyle&) { static_cast<CDeviceTextProperties&>(bar.Caption()).SetColor(nullptr); }},
+  };
+  std::vector<cEVENT*> events;
+  for (int i = 0; i < 4; ++i)
+    events.push_back(&Add("E", Date(2024, i + 1, 1), Date(2024, i + 1, 9), i == 2 ? "Home" : "Work"));
+  CGTimeLine& chart = Ready();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (cEVENT* e : events) Give(*e, kCatGreen);
+    auto& bar = dynamic_cast<CGEVENT&>(Gev(*events[2]));
+    c.spoil(bar, none);
+    std::unique_ptr<CGBaseObjectStyle> before(bar.GetStyle());
+    const bool whole = before->IsComplete() &&
+                       CReportEngine::GetStyleCategoryFill(before.get())->GetKind() != CFillStyle::NONE;
+    EXPECT_EQ(CGEventStyle::IsComplete(bar.Node(), bar.Caption()), before->IsComplete());
+    EXPECT_EQ(whole, std::string(c.what) == "nothing missing");
+    chart.SetEventsDefaultStyles(&chart.GetTheme());
+    std::unique_ptr<CGBaseObjectStyle> after(bar.GetStyle());
+    EXPECT_TRUE(after->IsComplete());
+    EXPECT_NE(CReportEngine::GetStyleCategoryFill(after.get())->GetKind(), CFillStyle::NONE);
+    if (whole) {
+      EXPECT_EQ(after->Compare(before.get()), 0) << "a complete look is kept";
+    }
+    for (int i : {0, 1, 3}) EXPECT_EQ(Shown(*events[static_cast<std::size_t>(i)]), kCatGreen);
+  }
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -284,6 +285,35 @@ TEST(EventRecord, BindingGivesOneEmptyValuePerField) {
   EXPECT_EQ(record.GetValue(300u), nullptr);
   EXPECT_TRUE(record.IsEmpty(300u));
   EXPECT_TRUE(record.IsEmpty(4u));
+}
+
+// Values are found by id whether the ids run without gaps (where a value
+// stands at its id's distance from the first) or not: each id gives its
+// own text, an id between, below or past the fields gives none, also
+// after a field is erased from the middle of a run.
+TEST(EventRecord, EachIdFindsItsOwnValueAcrossGaps) {
+  CEventRecordDesc desc;
+  AddDefaults(desc);
+  AddField(desc, "Ship", 300);
+  AddField(desc, "Crew", 301);
+  CEventRecord record(&desc);
+  auto check = [&](const std::vector<std::uint32_t>& present) {
+    for (std::uint32_t id : present) ASSERT_TRUE(record.SetValue(id, std::to_string(id * 7))) << id;
+    for (std::uint32_t id = 0; id < 310; ++id) {
+      const bool held = std::find(present.begin(), present.end(), id) != present.end();
+      const char* value = record.GetValue(id);
+      if (held) {
+        ASSERT_NE(value, nullptr) << id;
+        EXPECT_EQ(std::string(value), std::to_string(id * 7)) << id;
+      } else {
+        EXPECT_EQ(value, nullptr) << id;
+      }
+    }
+  };
+  check({4, 5, 6, 7, 8, 9, 13, 14, 15, 16, 19, 300, 301});
+  auto it = desc.Find(6);
+  ASSERT_TRUE(desc.Erase(it));
+  check({4, 5, 7, 8, 9, 13, 14, 15, 16, 19, 300, 301});
 }
 
 TEST(EventRecord, FollowsFieldsAddedAndErased) {
