@@ -156,9 +156,9 @@ void CUGDropListTypeEx::RefillList() {
 
 CUGLstBoxEx* CUGDropListTypeEx::List() const { return m_list; }
 
-bool CUGDropListTypeEx::IsOpen() const { return m_list && m_list->isVisible(); }
+bool CUGDropListTypeEx::IsOpen() const { return m_open; }
 
-bool CUGDropListTypeEx::IsOpenFor(int col, long row) const { return IsOpen() && m_col == col && m_row == row; }
+bool CUGDropListTypeEx::IsOpenFor(int col, long row) const { return m_open && m_col == col && m_row == row; }
 
 int CUGDropListTypeEx::SelectedIndex() const { return m_list ? m_list->currentRow() : -1; }
 
@@ -214,6 +214,7 @@ void CUGDropListTypeEx::Open(int col, long row, const std::string* text, bool wi
   } else if (m_list->isVisible()) {
     return;
   }
+  m_open = true;
   if (m_list->parentWidget() != window) m_list->setParent(window);
   m_list->setGeometry(rect);
   m_list->setFont(font);
@@ -229,6 +230,7 @@ void CUGDropListTypeEx::Open(int col, long row, const std::string* text, bool wi
 }
 
 void CUGDropListTypeEx::Close() {
+  m_open = false;
   m_pressed = false;
   m_buttonRect = QRect();
   const int col = m_col;

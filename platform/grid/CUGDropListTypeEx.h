@@ -84,6 +84,9 @@ class CUGDropListTypeEx : public CUGCellType {
   QRect m_buttonRect;
   int m_col = -1;
   long m_row = -1;
+  // Open for the cell: the list is shown, or it lost the focus to a press
+  // that is still going on (which may be on this cell's button).
+  bool m_open = false;
   int m_itemHeight = 12;
   std::vector<Item> m_items;
   QPointer<CUGLstBoxEx> m_list;
