@@ -37,10 +37,16 @@ int PdfConverter::setupPages(const Penrune::PageGrid& grid, float width, float h
 
 int PdfConverter::writeStream(std::ostream& out) {
   const std::size_t cols = grid_.empty() ? 0 : grid_[0].size();
+  const double pages = double(std::max<std::size_t>(grid_.size() * cols, 1));
+  std::size_t done = 0;
   for (std::size_t r = 0; r < grid_.size(); ++r) {
     // Rows of a grid all have the first row's width; a shorter row leaves
     // its last pages empty.
     for (std::size_t c = 0; c < std::min(cols, grid_[r].size()); ++c) {
+      if (progress_.Report(double(done++) / pages)) {
+        lastError_ = "cancelled";
+        return 8;
+      }
       try {
         prepass_.reset(grid_[r][c]);
         prepass_.setPageLimit(contentClip_);

@@ -9,6 +9,7 @@
 #include "Folarium/PdfQueuePrepass.h"
 #include "Folarium/PdfTranslator.h"
 #include "Penrune/Paginate.h"
+#include "kvnlib/foundation/WorkProgress.h"
 
 namespace Folarium {
 
@@ -21,10 +22,14 @@ class PdfConverter {
                  float top);
   // The area (inches) every page's drawing stays inside; none by default.
   void setContentClip(std::optional<CTRect<double>> clip) { contentClip_ = clip; }
+  // The progress told after each page; a cancelled job stops the writing
+  // (code 8).
+  void setWorkProgress(kvn::WorkProgress progress) { progress_ = std::move(progress); }
   // 0, or 1 when the document could not be written, 2 when a page had no
   // queue, 3 when a page could not be selected, 4 when a command could not
   // be translated, 5 for another error while translating, 6 when the file
-  // could not be opened and 7 when preparing a page failed.
+  // could not be opened, 7 when preparing a page failed and 8 when the
+  // progress was cancelled.
   int writeFile(const char* path);
   // The same into a stream (the caller keeps the file).
   int writeStream(std::ostream& out);
@@ -35,6 +40,7 @@ class PdfConverter {
   PdfTranslator translator_;
   Penrune::PageGrid grid_;
   std::optional<CTRect<double>> contentClip_;
+  kvn::WorkProgress progress_;
   std::string lastError_;
 };
 

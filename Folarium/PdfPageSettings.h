@@ -7,6 +7,9 @@
 namespace Penrune {
 class VectorQueue;
 }
+namespace kvn {
+class WorkProgress;
+}
 
 extern "C" {
 
@@ -47,6 +50,7 @@ enum PdfResult : int {
   PDF_TOO_MANY_PAGES = -6,       // more pages than kMaxPdfPages
   PDF_CANNOT_WRITE = -7,         // the file could not be created or replaced (errno says why)
   PDF_INTERNAL_ERROR = -8,       // an unexpected failure
+  PDF_CANCELLED = -9,            // the job was cancelled; the target untouched
   PDF_SETUP_FAILED = -10,        // -10 − the converter's set-up code
   PDF_CONVERSION_FAILED = -20,   // -20 − the converter's write code
 };
@@ -56,6 +60,11 @@ enum PdfResult : int {
 // its place only when complete: on failure the target is untouched.
 int publishPDF(const char* path, PdfPageSettings* settings, std::shared_ptr<Penrune::VectorQueue>& chart,
                std::shared_ptr<Penrune::VectorQueue>& header);
+// The same with the progress of a job (null: none), told page by page; a
+// cancelled job answers PDF_CANCELLED and leaves the target untouched and
+// nothing beside it.
+int publishPDFWithProgress(const char* path, PdfPageSettings* settings, std::shared_ptr<Penrune::VectorQueue>& chart,
+                           std::shared_ptr<Penrune::VectorQueue>& header, const kvn::WorkProgress* progress);
 
 // The page size of the record (paper turned for landscape, or the custom
 // size); (-1, -1) for an unknown paper code. Nothing with a null pointer.

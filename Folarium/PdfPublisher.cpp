@@ -19,6 +19,7 @@
 #include "Penrune/Paginate.h"
 #include "Penrune/PathCommands.h"
 #include "Penrune/TextCommand.h"
+#include "kvnlib/foundation/WorkProgress.h"
 #include "platform/win/FileBeside.h"
 
 using Penrune::VectorQueue;
@@ -56,7 +57,7 @@ int geometryOf(const PdfPageSettings* s, PageGeometry& g) {
 double pagesFor(double x) { return std::ceil(x - std::fmod(x, 0.01)); }
 
 int publish(const char* path, PdfPageSettings* settings, std::shared_ptr<VectorQueue>& chart,
-            std::shared_ptr<VectorQueue>& header) {
+            std::shared_ptr<VectorQueue>& header, const kvn::WorkProgress& progress) {
   if (!chart) return PDF_NO_CHART;
   if (!path || !*path || !settings) return PDF_BAD_ARGUMENT;
   PageGeometry g;
@@ -108,14 +109,18 @@ int publish(const char* path, PdfPageSettings* settings, std::shared_ptr<VectorQ
                                        long(i * grid[i].size() + j + 1));
     }
 
+  // Laying out the pages is quick; translating them takes the time.
+  if (progress.Report(0.05)) return PDF_CANCELLED;
   Folarium::PdfConverter converter;
+  converter.setWorkProgress(progress.Part(0.05, 0.9));
   if (const int rc = converter.setupPages(grid, float(g.pageWidth), float(g.pageHeight), 0, 0, 0, 0))
     return PDF_SETUP_FAILED - rc;
   // Whatever a page draws stays inside its printable area.
   converter.setContentClip(CTRect<double>(settings->leftMargin, settings->topMargin, settings->leftMargin + W,
                                           settings->topMargin + H));
   std::ostringstream bytes;
-  if (const int rc = converter.writeStream(bytes)) return PDF_CONVERSION_FAILED - rc;
+  if (const int rc = converter.writeStream(bytes)) return rc == 8 ? PDF_CANCELLED : PDF_CONVERSION_FAILED - rc;
+  if (progress.Report(0.9)) return PDF_CANCELLED;
 
   // Beside the target first; the target is replaced only by a whole file,
   // and a link planted at the path is replaced, never written through.
@@ -125,6 +130,7 @@ int publish(const char* path, PdfPageSettings* settings, std::shared_ptr<VectorQ
     errno = error;  // the caller's to tell (see PDF_CANNOT_WRITE)
     return PDF_CANNOT_WRITE;
   }
+  progress.Report(1);
   return PDF_OK;
 }
 
@@ -160,10 +166,15 @@ int applyPdfPageSettings(PdfPageSettings* record, const PdfPageSettings* edited)
 
 int publishPDF(const char* path, PdfPageSettings* settings, std::shared_ptr<VectorQueue>& chart,
                std::shared_ptr<VectorQueue>& header) {
+  return publishPDFWithProgress(path, settings, chart, header, nullptr);
+}
+
+int publishPDFWithProgress(const char* path, PdfPageSettings* settings, std::shared_ptr<VectorQueue>& chart,
+                           std::shared_ptr<VectorQueue>& header, const kvn::WorkProgress* progress) {
   try {
     std::lock_guard<std::mutex> lock(g_conversion);
     Penrune::ConvertPix::InitDC();
-    return publish(path, settings, chart, header);
+    return publish(path, settings, chart, header, progress ? *progress : kvn::WorkProgress());
   } catch (...) {
     return PDF_INTERNAL_ERROR;
   }

@@ -60,10 +60,11 @@ void ChartImageGenerator::splitImage() {
     }
 }
 
-int ChartImageGenerator::save(const char* extension, const std::string& folder) {
+int ChartImageGenerator::save(const char* extension, const std::string& folder, const kvn::WorkProgress& progress) {
   if (m_tiles.empty()) return 0;
-  for (auto& tile : m_tiles) {
-    int rc = tile->save(extension, folder);
+  for (std::size_t i = 0; i < m_tiles.size(); ++i) {
+    if (progress.Report(double(i) / double(m_tiles.size()))) return kCancelled;
+    int rc = m_tiles[i]->save(extension, folder);
     if (rc != 1) return rc;
   }
   return 1;

@@ -9,6 +9,7 @@
 #include "Pagefern/ChartImage.h"
 #include "Pagefern/Path.h"
 #include "Penrune/VectorQueue.h"
+#include "kvnlib/foundation/WorkProgress.h"
 
 namespace Pagefern {
 
@@ -27,8 +28,9 @@ class ChartImageGenerator {
   // Writes the tiles in order into the folder (the new tile folder that
   // the page's folder will be replaced by), stopping at the first that
   // fails: 1, or that tile's result (0). A chart with no tiles (absurd
-  // bounds) gives 0.
-  int save(const char* extension, const std::string& folder);
+  // bounds) gives 0; a cancelled progress kCancelled.
+  static constexpr int kCancelled = -2;
+  int save(const char* extension, const std::string& folder, const kvn::WorkProgress& progress = {});
   // The tile folder of the page ("<page folder>/<name>_files").
   std::string folderPath() const;
   // Whether a file of that name can be a tile of this page (of any

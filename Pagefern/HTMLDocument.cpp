@@ -34,7 +34,7 @@ HTMLDocument::HTMLDocument(Path& pagePath, const char* title, Penrune::VectorQue
   m_tiles = std::make_unique<ChartImageGenerator>(Path(pagePath), chart ? *chart : kEmpty, ChartImage::NO_TEXT);
 }
 
-int HTMLDocument::save(const char* extension) {
+int HTMLDocument::save(const char* extension, kvn::WorkProgress progress) {
   m_failure.clear();
   const auto fail = [this](std::string text) {
     m_failure = std::move(text);
@@ -67,7 +67,12 @@ int HTMLDocument::save(const char* extension) {
   }
 
   errno = 0;
-  const int rc = m_tiles->save(extension, tiles.Path());
+  // The tiles take nearly all of the time.
+  const int rc = m_tiles->save(extension, tiles.Path(), progress.Part(0, 0.95));
+  if (rc == ChartImageGenerator::kCancelled) {
+    m_failure = "cancelled";
+    return rc;
+  }
   if (rc != 1) {
     if (m_tiles->tileCount() == 0) return fail("the chart is too large to be cut into tiles");
     return fail("a tile of the page could not be written" + (errno ? ": " + reason(errno) : std::string()));
@@ -79,6 +84,10 @@ int HTMLDocument::save(const char* extension) {
   kvn::NewFileBeside file;
   if (const int error = m_page->prepare(file))
     return fail("the page \"" + page + "\" cannot be written: " + reason(error));
+  if (progress.Report(0.95)) {
+    m_failure = "cancelled";
+    return ChartImageGenerator::kCancelled;
+  }
   {
     // The two renames that replace page and tiles are not parted by a
     // request to end the run.
@@ -91,6 +100,7 @@ int HTMLDocument::save(const char* extension) {
     }
   }
   tiles.RemoveOld();
+  progress.Report(1);
   return 1;
 }
 

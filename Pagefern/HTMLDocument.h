@@ -10,6 +10,7 @@
 #include "Pagefern/HTMLChart.h"
 #include "Pagefern/Path.h"
 #include "Penrune/VectorQueue.h"
+#include "kvnlib/foundation/WorkProgress.h"
 
 namespace Pagefern {
 
@@ -34,8 +35,9 @@ class HTMLDocument {
   // the old page and tiles are as they were and nothing new is left. A
   // link at the page's path is replaced; a tile folder that is a link, or
   // one that holds files other than tiles of this page, is refused. May be
-  // called again.
-  int save(const char* extension);
+  // called again. The progress follows the tiles; a cancelled save answers
+  // -2 (HTML_CANCELLED) and changes nothing.
+  int save(const char* extension, kvn::WorkProgress progress = {});
   // What the last save could not do; empty after a success.
   const std::string& failure() const { return m_failure; }
   // For every tile the full path, then the page's full path.

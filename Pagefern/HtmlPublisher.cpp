@@ -17,11 +17,12 @@ bool IsVeryLargeChart(const CTRect<double>& boundsInches) {
 }
 
 int PublishHtml(Penrune::VectorQueue& chart, const std::string& title, const std::string& pagePath,
-                const std::function<bool(const std::string&)>& ask, std::string* failure) {
+                const std::function<bool(const std::string&)>& ask, std::string* failure,
+                kvn::WorkProgress progress) {
   if (ask && IsVeryLargeChart(chart.bounds()) && !ask(kVeryLargeChartQuestion)) return HTML_DECLINED;
   Path path(pagePath.c_str());
   HTMLDocument document(path, title.c_str(), &chart);
-  const int code = document.save("jpg");
+  const int code = document.save("jpg", std::move(progress));
   if (failure) *failure = document.failure();
   return code;
 }
@@ -31,6 +32,8 @@ std::string PublishResultMessage(int code) {
     case HTML_PUBLISHED:
     case HTML_DECLINED:
       return {};
+    case HTML_CANCELLED:
+      return "Publishing was cancelled; nothing was written.";
     case 2:
       return "Could not load system palette.";
     case 3:

@@ -8,6 +8,7 @@
 
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/foundation/CTRect.h"
+#include "kvnlib/foundation/WorkProgress.h"
 
 namespace Pagefern {
 
@@ -15,6 +16,8 @@ namespace Pagefern {
 // the bitmap painter's codes 2 to 4. -1: the user declined the question.
 constexpr int HTML_PUBLISHED = 1;
 constexpr int HTML_DECLINED = -1;
+// The job was cancelled: the old page and tiles are as they were.
+constexpr int HTML_CANCELLED = -2;
 
 // "This is a very large timeline.  There may be problems rendering it in
 // some browsers.\n\nWould you like to continue?"
@@ -29,7 +32,8 @@ bool IsVeryLargeChart(const CTRect<double>& boundsInches);
 // HTMLDocument::save). When they cannot be written, *failure (when given)
 // says what failed.
 int PublishHtml(Penrune::VectorQueue& chart, const std::string& title, const std::string& pagePath,
-                const std::function<bool(const std::string& question)>& ask = {}, std::string* failure = nullptr);
+                const std::function<bool(const std::string& question)>& ask = {}, std::string* failure = nullptr,
+                kvn::WorkProgress progress = {});
 
 // The message of a result; empty for success and for a declined question.
 std::string PublishResultMessage(int code);

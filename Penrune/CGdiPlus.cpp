@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -17,7 +18,7 @@ using namespace kvn::gdi;
 
 namespace {
 
-bool g_paintQualityHigh = false;
+std::atomic<bool> g_paintQualityHigh{false};
 
 RectF toRectF(const CRect& r) { return RectF(float(r.left), float(r.top), float(r.Width()), float(r.Height())); }
 

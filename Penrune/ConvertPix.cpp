@@ -1,5 +1,6 @@
 #include "Penrune/ConvertPix.h"
 
+#include <atomic>
 #include <climits>
 #include <cmath>
 
@@ -9,7 +10,10 @@ namespace Penrune {
 
 namespace {
 
-int g_dpiX = 0, g_dpiY = 0;
+// Read once from a desktop context (each thread has its own, of the same
+// screen) and used by every thread that converts: whichever thread asks
+// first stores the pair, the others read it.
+std::atomic<int> g_dpiX{0}, g_dpiY{0};
 
 long truncToLong(double v) {
   if (!(v == v)) return 0;
@@ -37,16 +41,25 @@ struct LoadTimeInit {
 }  // namespace
 
 void ConvertPix::InitDC() {
-  if (g_dpiX != 0 && g_dpiY != 0) return;
+  if (g_dpiX.load(std::memory_order_acquire) != 0 && g_dpiY.load(std::memory_order_acquire) != 0) return;
   kvn::gdi::DeviceContext* dc = getDesktopDC();
-  g_dpiX = dc && dc->LogPixelsX() > 0 ? dc->LogPixelsX() : 96;
-  g_dpiY = dc && dc->LogPixelsY() > 0 ? dc->LogPixelsY() : 96;
+  const int x = dc && dc->LogPixelsX() > 0 ? dc->LogPixelsX() : 96;
+  const int y = dc && dc->LogPixelsY() > 0 ? dc->LogPixelsY() : 96;
   releaseDesktopDC();
+  // Every thread reads the same screen: the first to store wins.
+  int none = 0;
+  g_dpiY.compare_exchange_strong(none, y, std::memory_order_release);
+  none = 0;
+  g_dpiX.compare_exchange_strong(none, x, std::memory_order_release);
 }
 
 double ConvertPix::resolution(_AXIS axis) {
-  if (g_dpiX == 0 || g_dpiY == 0) InitDC();
-  return axis == AXIS_X ? g_dpiX : g_dpiY;
+  int x = g_dpiX.load(std::memory_order_acquire);
+  if (x == 0) {
+    InitDC();
+    x = g_dpiX.load(std::memory_order_acquire);
+  }
+  return axis == AXIS_X ? x : g_dpiY.load(std::memory_order_acquire);
 }
 
 long ConvertPix::InchToPix(double inches, _AXIS axis) { return truncToLong(inches * resolution(axis)); }

@@ -3,7 +3,9 @@
 // sizes) and screen pixels. The screen resolution is read once, when the
 // library is loaded, from the shared desktop device context; every
 // conversion to or from pixels uses it, whatever device is drawn on later.
-// A resolution reported as 0 counts as 96 pixels per inch.
+// A resolution reported as 0 counts as 96 pixels per inch. Safe on any
+// thread: each reads the screen through its own desktop context, and the
+// first reading is kept for all.
 #include "kvnlib/foundation/CTRect.h"
 #include "platform/gdiplus/CRect.h"
 

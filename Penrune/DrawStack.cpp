@@ -16,7 +16,8 @@ using namespace kvn::gdi;
 namespace {
 
 // The band bitmap is kept between prints while its size fits.
-std::unique_ptr<Bitmap> g_bandBitmap;
+// The band bitmap of the printing thread, kept from band to band.
+thread_local std::unique_ptr<Bitmap> g_bandBitmap;
 
 }  // namespace
 

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <string>
 
+#include "kvnlib/foundation/WorkProgress.h"
+
 namespace kvnpack {
 
 class PackProgress {
@@ -20,6 +22,20 @@ class PackProgress {
   virtual bool Report(bool major, const std::string& text, int percent) = 0;
   // The work is over; the display goes away.
   virtual void End() {}
+};
+
+// The display of a pack that is the progress of a job: the whole
+// operation's percentage moves the job's fraction, and a cancelled job
+// stops the work.
+class WorkPackProgress final : public PackProgress {
+ public:
+  explicit WorkPackProgress(kvn::WorkProgress work) : m_work(std::move(work)) {}
+  bool Report(bool major, const std::string&, int percent) override {
+    return major ? m_work.Report(percent / 100.0) : m_work.Cancelled();
+  }
+
+ private:
+  kvn::WorkProgress m_work;
 };
 
 class PackQuestion {

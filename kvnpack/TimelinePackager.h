@@ -8,6 +8,7 @@
 // that document when the main file is a copy elsewhere (a chart saved
 // alone into the temporary folder); empty means the main file.
 #include <string>
+#include <vector>
 
 #include "kvnlib/foundation/ARRAY.h"
 #include "kvnlib/model/CAttachment.h"
@@ -24,5 +25,17 @@ struct PackageOutcome {
 PackageOutcome PackageTimeline(const std::string& mainFile, const ARRAY<const CAttachment*>& attachments,
                                const std::string& target, bool silent, PackProgress* progress = nullptr,
                                PackQuestion* question = nullptr, const std::string& attachmentsBase = {});
+
+// The files the attachments name (web addresses left out), as
+// PackageTimeline finds them: what a caller collects while it holds the
+// document, to pack them after it let the document go.
+std::vector<std::string> AttachedFiles(const std::string& mainFile, const ARRAY<const CAttachment*>& attachments,
+                                       const std::string& attachmentsBase = {});
+
+// PackageTimeline of files already collected. A cancelled pack leaves the
+// target as it was and says that it was cancelled.
+PackageOutcome PackageFiles(const std::string& mainFile, const std::vector<std::string>& files,
+                            const std::string& target, bool silent, PackProgress* progress = nullptr,
+                            PackQuestion* question = nullptr);
 
 }  // namespace kvnpack

@@ -27,8 +27,9 @@ LOGFONTA ToScreenFont(const LOGFONTA& font) {
 
 namespace {
 
-// The screen context, held for the life of the process, with the fonts made
-// on it.
+// The screen context of the calling thread (each thread has its own: the
+// context's selected font changes while it measures), held for the life of
+// the thread, with the fonts made on it.
 struct Measurer {
   kvn::gdi::DeviceContext* dc = getDesktopDC();
   std::map<std::array<unsigned char, LOGFONT_STORED_SIZE>, kvn::gdi::FontPtr> fonts;
@@ -44,7 +45,7 @@ struct Measurer {
 };
 
 Measurer& TheMeasurer() {
-  static Measurer m;
+  thread_local Measurer m;
   return m;
 }
 

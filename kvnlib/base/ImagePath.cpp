@@ -1,6 +1,7 @@
 #include "kvnlib/base/ImagePath.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -55,8 +56,8 @@ std::vector<const kvn::ResourceModule*>& Modules() {
 }
 
 std::uint32_t NextCounter() {
-  static std::uint32_t counter = 0;
-  return ++counter;
+  static std::atomic<std::uint32_t> counter{0};
+  return counter.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 // "*<number> " at the start of a resource text: the number and where the

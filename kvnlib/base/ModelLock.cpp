@@ -1,5 +1,7 @@
 #include "kvnlib/base/ModelLock.h"
 
+#include <atomic>
+
 namespace kvn {
 
 namespace {
@@ -8,24 +10,33 @@ std::recursive_mutex& ModelMutex() {
   return mutex;
 }
 thread_local int t_modelDepth = 0;
+// Whether some thread holds the model: relaxed on purpose, see
+// HeldByAnotherThread.
+std::atomic<bool> g_modelHeld{false};
+
+void Took() {
+  if (t_modelDepth++ == 0) g_modelHeld.store(true, std::memory_order_relaxed);
+}
 }  // namespace
 
 void ModelLock::Lock() {
   ModelMutex().lock();
-  ++t_modelDepth;
+  Took();
 }
 
 bool ModelLock::TryLock() {
   if (!ModelMutex().try_lock()) return false;
-  ++t_modelDepth;
+  Took();
   return true;
 }
 
 void ModelLock::Unlock() {
-  --t_modelDepth;
+  if (--t_modelDepth == 0) g_modelHeld.store(false, std::memory_order_relaxed);
   ModelMutex().unlock();
 }
 
 bool ModelLock::HeldByThisThread() { return t_modelDepth > 0; }
+
+bool ModelLock::HeldByAnotherThread() { return t_modelDepth == 0 && g_modelHeld.load(std::memory_order_relaxed); }
 
 }  // namespace kvn

@@ -24,6 +24,10 @@ class ModelLock {
   static void Unlock();
   // True when the calling thread holds the model (for checks of the rule).
   static bool HeldByThisThread();
+  // True when a thread other than the caller holds the model. Read without
+  // synchronising with it (the checks must not hide a race from
+  // ThreadSanitizer): right when it matters, at worst stale.
+  static bool HeldByAnotherThread();
 };
 
 // Holds the model for a scope.

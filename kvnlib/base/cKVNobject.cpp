@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "kvnlib/base/ModelLockCheck.h"
 #include "platform/win/MessageBoxService.h"
 
 namespace {
@@ -31,7 +33,9 @@ struct JournalFile {
   std::uint32_t undoDepth = 0;
   std::uint32_t maxUndoDepth = 20;
   std::uint32_t journalNo = 0;
-  std::uint32_t nextId = 0;
+  // Objects are made on any thread, also where the model is not held (an
+  // import read apart): the id counter stands on its own.
+  std::atomic<std::uint32_t> nextId{0};
   bool checkedUndoDepth = false;
   std::uint32_t curChart = 0, curView = 0;
   std::uint32_t readChart = 0, readView = 0;
@@ -205,7 +209,7 @@ cKVNobject::cKVNobject()
 
 cKVNobject::cKVNobject(std::uint16_t type, bool assignId) : cKVNobject() {
   m_type = type;
-  if (assignId) m_id = J().nextId++;
+  if (assignId) m_id = J().nextId.fetch_add(1, std::memory_order_relaxed);
 }
 
 cKVNobject::cKVNobject(const cKVNobject& other) = default;
@@ -318,6 +322,7 @@ bool cKVNobject::canRedo() { return Writable() && J().pos < J().penetration; }
 // ---------------------------------------------------------------- transactions
 
 std::uint32_t cKVNobject::jstartTransactionStatic() {
+  kvn::CheckModelHeld("the undo journal");
   JournalFile& j = J();
   j.checkedUndoDepth = false;
   // A new command starts: whatever an earlier one left unfinished is dropped.
@@ -335,6 +340,7 @@ std::uint32_t cKVNobject::jstartTransaction() {
 
 bool cKVNobject::startWrite(JOURNAL_OPERATIONS op, std::uint16_t type) {
   if (!Writable()) return false;
+  kvn::CheckModelHeld("the undo journal");
   JournalFile& j = J();
   if (j.writeDepth == 0) {
     j.wbuf.clear();
@@ -421,6 +427,7 @@ void cKVNobject::abandonWrite() {
 // ---------------------------------------------------------------- reading
 
 bool cKVNobject::startRead(JOURNAL_OPERATIONS& op, std::uint16_t& type) {
+  kvn::CheckModelHeld("the undo journal");
   m_reading = true;
   JournalFile& j = J();
   if (!Writable()) return false;

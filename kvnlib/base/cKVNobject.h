@@ -23,8 +23,10 @@
 // Payload reads cannot pass the end of the payload they belong to, and
 // endRead fails unless the payload was consumed exactly. Offsets are 64-bit.
 //
-// All state is process-wide and unguarded: the journal is used from the
-// user-interface thread only.
+// All state is process-wide: whoever writes or reads the journal holds the
+// model's lock (kvnlib/base/ModelLock.h; checked in the sanitizer builds).
+// The object-id counter alone stands on its own, since objects of lists
+// apart from any document are made without the lock.
 #include <cstdint>
 #include <string>
 

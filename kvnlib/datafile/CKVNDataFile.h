@@ -19,6 +19,7 @@
 #include "kvnlib/datafile/PoolNumbering.h"
 #include "kvnlib/foundation/tagBIGDATETIME.h"
 #include "kvnlib/foundation/ARRAY.h"
+#include "kvnlib/foundation/WorkProgress.h"
 #include "kvnlib/model/CAttachment.h"
 #include "kvnlib/model/CCategory.h"
 #include "kvnlib/base/NODE_TYPE.h"
@@ -122,6 +123,10 @@ class CKVNDataFile {
   // Why the last step failed, when a step said so.
   const std::string& LastError() const { return m_lastError; }
   void SetLastError(std::string text) { m_lastError = std::move(text); }
+  // The progress of the step under way: the long steps (the events) report
+  // into it as they go and stop with kvn::WorkCancelled when it is
+  // cancelled.
+  void SetWorkProgress(kvn::WorkProgress progress) { m_work = std::move(progress); }
 
   // ---- header record: writer and reserved blocks ----
   // Fields 594 (name, at most 255 characters, zero-filled to 256 bytes) and
@@ -429,6 +434,7 @@ class CKVNDataFile {
 
   int m_kind;
   std::unique_ptr<CDataPool> m_pool;
+  kvn::WorkProgress m_work;
   // While the graphic events of a save are written: the records of shared
   // looks, each filled once.
   std::unique_ptr<kvn::datafile::LookRecordWriteCache> m_lookRecords;

@@ -195,7 +195,11 @@ int CKVNDataFile::WriteEvents(EVENT_ARRAY& events) {
   const int count = events.Length();
   std::vector<std::uint32_t> attachments(static_cast<std::size_t>(count)), display(attachments.size()),
       values(attachments.size());
+  // Progress is told every few thousand events: the parts of each event
+  // first (half the step), then the event records.
+  constexpr int kReportEvery = 4096;
   for (int i = 0; i < count; ++i) {
+    if (i > 0 && i % kReportEvery == 0) m_work.Step(0.5 * double(i) / count);
     const cEVENT& event = events[i];
     const auto k = static_cast<std::size_t>(i);
     if (int result = WriteAttachments(event.Attachments(), attachments[k]); result != 0) return result;
@@ -227,6 +231,7 @@ int CKVNDataFile::WriteEvents(EVENT_ARRAY& events) {
   m_savedDurations.events = plain ? nullptr : &events;
   m_savedDurations.ends.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
+    if (i > 0 && i % kReportEvery == 0) m_work.Step(0.5 + 0.5 * double(i) / count);
     const cEVENT& event = events[i];
     const auto k = static_cast<std::size_t>(i);
     const tagBIGDATETIME userStart = event.user_start_date().GetLowValue();
@@ -395,7 +400,14 @@ int CKVNDataFile::ReadEvents(EVENT_ARRAY& events) {
   const int base = events.Length();
   SetsGuard guard(events);
   guard.Done(base);
+  // Progress by the place of the records in the file, every few thousand.
+  const double fileSize = double(std::max<std::uint64_t>(m_pool->GetFileSize(), 1));
+  std::uint32_t sinceReport = 0;
   for (std::uint32_t at = offset; CDataRecord* r = nextEvent(); at = offset) {
+    if (++sinceReport == 4096) {
+      sinceReport = 0;
+      m_work.Step(double(at) / fileSize);
+    }
     // The list grows by blocks in proportion to its length: a long file
     // needs few, and few spare events wait behind the last.
     if (events.Length() >= events.MemAllocated())

@@ -22,6 +22,7 @@
 #include "kvnlib/foundation/CReadWriteException.h"
 #include "kvnlib/foundation/DateSettings.h"
 #include "kvnlib/foundation/UnitWords.h"
+#include "kvnlib/foundation/WorkProgress.h"
 #include "kvnlib/model/CColumnMap.h"
 #include "kvnlib/model/CCriterion.h"
 #include "kvnlib/model/CGDocList.h"
@@ -42,8 +43,18 @@ void NoteFailure(const char* step, const std::string& reason) {
   g_lastError = std::string(step) + ": " + (reason.empty() ? "failed" : reason);
 }
 
-void Report(DATAFILE_PROGRESS progress, std::uintptr_t user, float fraction) {
-  if (progress) progress(fraction, user);
+// The old progress callback as the progress of a job: told every report,
+// directly on the reading thread, as the callback always was.
+kvn::WorkProgress FromCallback(DATAFILE_PROGRESS progress, std::uintptr_t user) {
+  if (!progress) return {};
+  return kvn::WorkProgress::Start([progress, user](double fraction) { progress(float(fraction), user); },
+                                  kvn::WorkProgress::Telling::EveryReportHere);
+}
+
+// A step that found its job cancelled.
+int Cancelled(const char* step) {
+  NoteFailure(step, "cancelled");
+  return KVN_FILE_CANCELLED;
 }
 
 // One step of a read or write: its status, -1 for an exception of the file
@@ -60,6 +71,8 @@ int Step(CKVNDataFile& file, const char* name, F&& body) {
       NoteFailure(name, reason.empty() ? "status " + std::to_string(result) : reason);
     }
     return result;
+  } catch (const kvn::WorkCancelled&) {
+    return Cancelled(name);
   } catch (const CReadWriteException& e) {
     NoteFailure(name, e.GetMessage());
     return -1;
@@ -100,8 +113,9 @@ void CopyWriterName(const std::string& name, char (&out)[256]) {
   std::memcpy(out, name.data(), length);
 }
 
-int ReadFile(const char* path, int kind, DATAFILE_INFO& info, DATAFILE_PROGRESS progress, std::uintptr_t user) {
-  Report(progress, user, 0.0f);
+int ReadFile(const char* path, int kind, DATAFILE_INFO& info, const kvn::WorkProgress& progress) {
+  const auto Report = [&progress](float fraction) { return progress.Report(fraction); };
+  Report(0.0f);
   cKVNobjectDisableJournal quiet;
   CKVNDataFile file(kind);
   file.m_upgradeChronology = info.addChronology != 0;
@@ -117,7 +131,7 @@ int ReadFile(const char* path, int kind, DATAFILE_INFO& info, DATAFILE_PROGRESS 
   if (header.formatVersion > CKVNDataFile::kWriteVersion) {
     NoteFailure("reading the file", "it was written by a newer program (format " +
                                         std::to_string(header.formatVersion) + ")");
-    Report(progress, user, 1.0f);
+    Report(1.0f);
     return KVN_FILE_TOO_NEW;
   }
 
@@ -133,26 +147,31 @@ int ReadFile(const char* path, int kind, DATAFILE_INFO& info, DATAFILE_PROGRESS 
   } catch (const std::bad_alloc&) {
     NoteFailure("opening the file", "out of memory");
   }
-  Report(progress, user, 0.01f);
+  Report(0.01f);
   std::string writer;
   std::uint32_t numbers[3];
   for (int i = 0; i < 3; ++i) numbers[i] = static_cast<std::uint32_t>(header.writerNumbers[i]);
   file.ReadWriterInfo(writer, numbers);
   CopyWriterName(writer, header.writerName);
   for (int i = 0; i < 3; ++i) header.writerNumbers[i] = static_cast<std::int32_t>(numbers[i]);
-  Report(progress, user, 0.02f);
+  if (opened == 0 && Report(0.02f)) opened = Cancelled("opening the file");
   if (opened != 0) {
-    Report(progress, user, 1.0f);
+    if (opened != KVN_FILE_CANCELLED) Report(1.0f);
     return opened;
   }
 
   const std::uint32_t v = file.GetFileVersion();
   int result = 0;
-  // Runs the step when no earlier one failed, then reports its progress.
+  // Runs the step when no earlier one failed or stopped the read, with
+  // its part of the progress for the steps that report inside, then
+  // reports its end.
+  float before = 0.02f;
   auto run = [&](bool wanted, const char* name, float after, auto&& body) {
     if (result != 0 || !wanted) return;
+    file.SetWorkProgress(progress.Part(before, after));
     result = Step(file, name, body);
-    if (result == 0) Report(progress, user, after);
+    before = after;
+    if (result == 0 && Report(after)) result = Cancelled(name);
   };
   run(true, "reading the reserved blocks", 0.05f,
       [&] { return file.ReadReservedBlocks(info.reservedA, 128, info.reservedB, 128); });
@@ -203,7 +222,11 @@ int ReadFile(const char* path, int kind, DATAFILE_INFO& info, DATAFILE_PROGRESS 
   run(true, "reading the category fills", 0.92f, [&] { return events ? file.ReadCategoryFills(events->Charts(), &events->Categories()) : 0; });
   run(true, "reading the event dates", 0.95f, [&] { return events ? file.ReadEventDateTimes(*events) : 0; });
 
-  if (result != 0) Report(progress, user, 1.0f);
+  file.SetWorkProgress({});
+  // The last moment a read can still be cancelled.
+  if (result == 0 && progress.Cancelled()) result = Cancelled("finishing the file");
+  const bool cancelled = result == KVN_FILE_CANCELLED;
+  if (result != 0 && !cancelled) Report(1.0f);
   if (!FinishFile(file, result == 0) && result == 0) result = -1;
   // Every step read what it could; what could not be read is lost to the
   // caller's document, which must not pass for the whole file.
@@ -211,11 +234,12 @@ int ReadFile(const char* path, int kind, DATAFILE_INFO& info, DATAFILE_PROGRESS 
     NoteFailure("reading the file", DamageText(file.GetPool()->ReadDamage()));
     result = KVN_FILE_DAMAGED;
   }
-  Report(progress, user, 1.0f);
+  if (!cancelled) Report(1.0f);
   return result;
 }
 
-int WriteFile(const char* path, int kind, DATAFILE_INFO& info, DATAFILE_PROGRESS progress, std::uintptr_t user) {
+int WriteFile(const char* path, int kind, DATAFILE_INFO& info, const kvn::WorkProgress& progress) {
+  const auto Report = [&progress](float fraction) { return progress.Report(fraction); };
   cKVNobjectDisableJournal quiet;
   EVENT_ARRAY* events = info.events;
   CColumnMap* columns = info.columnMap;
@@ -250,14 +274,19 @@ int WriteFile(const char* path, int kind, DATAFILE_INFO& info, DATAFILE_PROGRESS
   }
   if (result != 0) {
     FinishFile(*file, false);
-    Report(progress, user, 1.0f);
+    Report(1.0f);
     return result;
   }
 
+  // A cancelled write is abandoned: the target stays as it was and no
+  // part of the new file is left.
+  float before = 0;
   auto run = [&](const char* name, float after, auto&& body) {
     if (result != 0) return;
+    file->SetWorkProgress(progress.Part(before, after));
     result = Step(*file, name, body);
-    Report(progress, user, result == 0 ? after : 1.0f);
+    before = after;
+    if (result == 0 && Report(after)) result = Cancelled(name);
   };
   const DATAFILE_HEADER_INFO& header = info.header;
   file->WriteWriterInfo(std::string(header.writerName, ::strnlen(header.writerName, sizeof header.writerName)).c_str(),
@@ -283,6 +312,9 @@ int WriteFile(const char* path, int kind, DATAFILE_INFO& info, DATAFILE_PROGRESS
   run("writing the printer settings", 0.91f, [&] { return file->WritePrinterSettings(*info.printerSettings); });
   run("writing the category fills", 0.91f, [&] { return file->WriteCategoryFills(events->Charts()); });
   run("writing the event dates", 0.95f, [&] { return file->WriteEventDateTimes(*events); });
+  // The last moment a write can still be cancelled: the new file has not
+  // taken the target's place yet.
+  if (result == 0 && progress.Cancelled()) result = Cancelled("finishing the file");
   if (result == 0 && !file->PoolsUnchanged(pools)) {
     NoteFailure("writing the file", "an attribute pool changed while the file was written");
     result = -1;
@@ -292,7 +324,7 @@ int WriteFile(const char* path, int kind, DATAFILE_INFO& info, DATAFILE_PROGRESS
     result = -1;
   }
   file.reset();
-  Report(progress, user, 1.0f);
+  if (result != KVN_FILE_CANCELLED) Report(1.0f);
   return result;
 }
 
@@ -434,13 +466,23 @@ int GetKvnLibLangModuleName(wchar_t* buffer, int capacity) {
 }
 
 int ReadKVNFile(const char* path, int kind, DATAFILE_INFO* info, DATAFILE_PROGRESS progress, std::uintptr_t user) {
+  return ReadKVNFileWithProgress(path, kind, info, FromCallback(progress, user));
+}
+
+int WriteKVNFile(const char* path, int kind, DATAFILE_INFO* info, DATAFILE_PROGRESS progress, std::uintptr_t user) {
+  return WriteKVNFileWithProgress(path, kind, info, FromCallback(progress, user));
+}
+
+}  // extern "C"
+
+int ReadKVNFileWithProgress(const char* path, int kind, DATAFILE_INFO* info, kvn::WorkProgress progress) {
   g_lastError.clear();
   if (!path || !RecordUsable(info)) {
     g_lastError = "no file or no exchange record of this library's size";
     return -1;
   }
   try {
-    return ReadFile(path, kind, *info, progress, user);
+    return ReadFile(path, kind, *info, progress);
   } catch (const std::exception& e) {
     NoteFailure("reading the file", e.what());
   } catch (...) {
@@ -449,7 +491,7 @@ int ReadKVNFile(const char* path, int kind, DATAFILE_INFO* info, DATAFILE_PROGRE
   return -1;
 }
 
-int WriteKVNFile(const char* path, int kind, DATAFILE_INFO* info, DATAFILE_PROGRESS progress, std::uintptr_t user) {
+int WriteKVNFileWithProgress(const char* path, int kind, DATAFILE_INFO* info, kvn::WorkProgress progress) {
   g_lastError.clear();
   if (!path || !RecordUsable(info) || !info->printerSettings || !info->pools || !info->options ||
       !info->columnMap || !info->criterion || !info->events) {
@@ -457,7 +499,7 @@ int WriteKVNFile(const char* path, int kind, DATAFILE_INFO* info, DATAFILE_PROGR
     return -1;
   }
   try {
-    return WriteFile(path, kind, *info, progress, user);
+    return WriteFile(path, kind, *info, progress);
   } catch (const std::exception& e) {
     NoteFailure("writing the file", e.what());
   } catch (...) {
@@ -465,6 +507,8 @@ int WriteKVNFile(const char* path, int kind, DATAFILE_INFO* info, DATAFILE_PROGR
   }
   return -1;
 }
+
+extern "C" {
 
 int GetKvnFileVersion(const char* path, int kind, DATAFILE_HEADER_INFO* header) {
   g_lastError.clear();

@@ -10,6 +10,7 @@
 
 #include "kvnlib/datafile/DATAFILE_INFO.h"
 #include "kvnlib/foundation/Calendar.h"
+#include "kvnlib/foundation/WorkProgress.h"
 
 // Statuses of the file functions besides 0 (success).
 constexpr int KVN_FILE_FAILED = -1;
@@ -21,6 +22,10 @@ constexpr int KVN_FILE_TOO_NEW = -2;
 // records were lost (the last error text says which). A caller that takes
 // the parts anyway must tell its user what was lost.
 constexpr int KVN_FILE_DAMAGED = -3;
+// The read or write was cancelled (the system's ECANCELED, negated): a
+// write left the previous file as it was, a read left the caller's parts
+// half filled, for the caller to drop.
+constexpr int KVN_FILE_CANCELLED = -125;
 
 extern "C" {
 
@@ -76,3 +81,9 @@ int IsValidKVNPFile(const char* path);
 int GetKvnLibLastError(char* buffer, int size);
 
 }  // extern "C"
+
+// ReadKVNFile and WriteKVNFile with the progress of a job that may be
+// cancelled: KVN_FILE_CANCELLED when it was, with "cancelled" in the last
+// error text.
+int ReadKVNFileWithProgress(const char* path, int kind, DATAFILE_INFO* info, kvn::WorkProgress progress);
+int WriteKVNFileWithProgress(const char* path, int kind, DATAFILE_INFO* info, kvn::WorkProgress progress);

@@ -1,6 +1,7 @@
 #include "kvnlib/exchange/EventImporter.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -180,7 +181,10 @@ EventImporter::EventImporter(const char* sourcePath, const char* errorPath)
     : m_sourcePath(sourcePath ? sourcePath : ""),
       m_errorPath(errorPath ? errorPath : ""),
       m_fileType(extensionToFileType(sourcePath)),
-      m_displayName(m_sourcePath) {}
+      m_displayName(m_sourcePath) {
+  // The lists kept for the log belong to no document.
+  for (EVENT_ARRAY* kept : {&m_badDates, &m_duplicatesInFile, &m_duplicatesInDestination}) kept->SetJournaled(false);
+}
 
 EventImporter::~EventImporter() { closeErrFile(); }
 
@@ -249,20 +253,41 @@ bool EventImporter::finishErrFile() {
 
 // ---------------------------------------------------------------- import
 
-bool EventImporter::import(const int* ids, int count, EVENT_ARRAY* destination) {
-  // The destination is a temporary list: none of its changes belong in the
-  // undo journal.
-  cKVNobjectDisableJournal quiet;
+bool EventImporter::stopAt(double fraction) {
+  if (!m_cancelled && m_progress.Report(fraction)) m_cancelled = true;
+  return m_cancelled;
+}
+
+bool EventImporter::import(const int* ids, int count, EVENT_ARRAY* destination, kvn::WorkProgress progress) {
+  m_progress = std::move(progress);
+  m_cancelled = false;
   m_destinationCharts = destination ? destination->Charts().Length() : 0;
+  // The destination is a list apart: none of its changes belong in the
+  // undo journal.
+  const bool journaled = destination && destination->IsJournaled();
+  if (destination) destination->SetJournaled(false);
+  bool read = false;
   switch (m_fileType) {
     case IMPORT_GENEALOGY:
-      return importHST(destination);
+      read = importHST(destination);
+      break;
     case IMPORT_XML:
-      return importXML(destination);
+      read = importXML(destination);
+      break;
     default:
-      if (ids == nullptr || count <= 0) return false;
-      return importTSV(ids, count, destination);
+      read = ids != nullptr && count > 0 && importTSV(ids, count, destination);
+      break;
   }
+  if (destination) destination->SetJournaled(journaled);
+  if (m_cancelled) {
+    // Nothing half read is left: neither events nor the error file.
+    if (destination) destination->Clear();
+    closeErrFile();
+    deleteErrFile();
+    return false;
+  }
+  m_progress.Report(1.0);
+  return read;
 }
 
 bool EventImporter::keepRejected() {
@@ -359,7 +384,20 @@ bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destinatio
   std::uint64_t line = 1;
   IMPORT_CODE code = IMPORT_OK;
   std::string record;
+  // Progress by the bytes read so far, every thousand rows or so.
+  struct stat sourceStat {};
+  const double sourceSize = ::fstat(::fileno(source), &sourceStat) == 0 && sourceStat.st_size > 0
+                                ? double(sourceStat.st_size)
+                                : 1.0;
+  std::uint32_t rowsSinceReport = 0;
+  // The bytes of the rows read (the stream itself is read ahead in large
+  // blocks).
+  double consumed = 0;
   while ((inPlace || (!std::feof(source) && !std::ferror(source))) && code != IMPORT_READ_ERROR) {
+    if (++rowsSinceReport == 1024) {
+      rowsSinceReport = 0;
+      if (stopAt(consumed / sourceSize)) break;
+    }
     const std::uint64_t startLine = line;
     int failedId = -1;
     // The row is read into the list's next event where it will stay; a
@@ -374,6 +412,7 @@ bool EventImporter::importTSV(const int* ids, int count, EVENT_ARRAY* destinatio
     cEVENT& event = *target;
     code = readRow(event, record, &failedId);
     line += 1 + CountLineFeeds(record);
+    consumed += double(record.size() + 1);
     // Only a row turned away names its line.
     auto where = [&] { return Format(loadString(13417).c_str(), static_cast<unsigned long long>(startLine)); };
     bool accepted = false;
@@ -502,9 +541,16 @@ bool EventImporter::importXML(EVENT_ARRAY* destination) {
   // storage serves row after row.
   ARRAY<int> rowIds;
   std::vector<std::string> asRead;
+  // Progress by the entries read of those the text holds (as files write
+  // them; entries written otherwise are counted by a typical size).
+  std::size_t entries = 0;
+  for (std::size_t at = content.find("<Entry>"); at != std::string_view::npos; at = content.find("<Entry>", at + 7))
+    ++entries;
+  const double entryCount = double(std::max<std::size_t>(entries ? entries : content.size() / 256, 1));
   m_read = static_cast<std::uint64_t>(EventXmlParser::forEachRow(
       content, &destination->Schema(), [&](const int* ids, std::vector<std::string>& values, int count) {
         ++r;
+        if (r % 1024 == 0 && stopAt(double(r) / entryCount)) return false;
         // Past the size limit the entries are only counted.
         if (full) return true;
         std::string nulReason;
@@ -586,7 +632,14 @@ bool EventImporter::importXML(EVENT_ARRAY* destination) {
 
 void EventImporter::filterDuplicates(EVENT_ARRAY* destination, EVENT_ARRAY* imported) {
   if (destination == nullptr || imported == nullptr) return;
-  cKVNobjectDisableJournal quiet;
+  // The imported list is a list apart; the destination is only read.
+  const bool journaled = imported->IsJournaled();
+  imported->SetJournaled(false);
+  struct Restore {
+    EVENT_ARRAY* list;
+    bool journaled;
+    ~Restore() { list->SetJournaled(journaled); }
+  } restore{imported, journaled};
   static const int kExcluded[] = {KvnTypes::EVENT_PROP_SHOWN};
   using Index = std::unordered_multimap<unsigned long, const cEVENT*>;
   auto equalIn = [](const Index& index, unsigned long checksum, const cEVENT& event) {

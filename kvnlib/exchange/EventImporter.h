@@ -16,9 +16,11 @@
 // first character is the marker (code 1); lines that continue the entry
 // carry none. The statistics log numbers the entries by the marker.
 //
-// Every import runs with the undo journal switched off: the destination is
-// a temporary list, and only importIntoDocument's change of the document
-// is journaled (as one transaction).
+// The destination of an import is a list apart from any document, and it
+// is not journaled while it is filled (nor are the lists the importer keeps
+// for its log); only importIntoDocument's change of the document is
+// journaled (as one transaction). The process-wide journal is never
+// switched, so a worker may read an import while the document is edited.
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "kvnlib/foundation/WorkProgress.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
 
 class EventImporter {
@@ -63,8 +66,12 @@ class EventImporter {
   // map the columns of a delimited record (required for delimited text).
   // False for a null destination, a source that cannot be opened, an
   // unusable genealogy reader, a delimited import without field ids; else
-  // true exactly when nothing was written to the error file.
-  bool import(const int* ids, int count, EVENT_ARRAY* destination);
+  // true exactly when nothing was written to the error file. The progress
+  // follows the source's bytes (or entries); a cancelled import answers
+  // false, leaves the destination empty, removes the error file and says
+  // so in cancelled().
+  bool import(const int* ids, int count, EVENT_ARRAY* destination, kvn::WorkProgress progress = {});
+  bool cancelled() const { return m_cancelled; }
   // Removes from the imported list every event equal (all fields but the
   // shown flag) to a later event of the list or to an event of the
   // destination. Of several equal events of the file the last one stays.
@@ -164,6 +171,9 @@ class EventImporter {
   bool fitsInDataFile(const cEVENT& event);
   // Counts the value when it is a start or end written with a leading minus.
   void noteMinusYear(int id, const std::string& value);
+  // Tells the progress how far the reading has come; true (and
+  // m_cancelled) when it should stop.
+  bool stopAt(double fraction);
 
   std::string m_sourcePath;
   std::string m_errorPath;
@@ -181,6 +191,9 @@ class EventImporter {
   std::uint64_t m_rejectedNotKept = 0;
   std::string m_openFailure;
   std::uint64_t m_minusYears = 0;
+  // The import's progress, and whether it was cancelled.
+  kvn::WorkProgress m_progress;
+  bool m_cancelled = false;
   // The least stored size of the events so far, and the charts they will
   // be stored with (-1: the destination's).
   std::uint64_t m_storedFloor = 0;

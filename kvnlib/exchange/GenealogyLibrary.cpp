@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "kvnlib/foundation/Calendar.h"
@@ -154,6 +155,10 @@ int GenealogyLibrary::ReadEvent(cEVENT& event, long long& badYear, int& badMonth
 
 bool EventImporter::importHST(EVENT_ARRAY* destination) {
   if (destination == nullptr) return false;
+  // The outside reader has one open file for the whole process: imports of
+  // genealogy files on several threads take their turns.
+  static std::mutex readerTurn;
+  std::lock_guard<std::mutex> turn(readerTurn);
   destination->Clear();
   cEVENT work(&destination->Schema());
   openErrFile();
@@ -179,6 +184,7 @@ bool EventImporter::importHST(EVENT_ARRAY* destination) {
   constexpr int kMaxFailuresInARow = 1000;
   int failuresInARow = 0;
   for (int i = 0; i < count; ++i) {
+    if (i % 1024 == 0 && stopAt(double(i) / count)) break;
     long long year = 0;
     int month = 0, day = 0;
     const int result = GenealogyLibrary::ReadEvent(work, year, month, day);

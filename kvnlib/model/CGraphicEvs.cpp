@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "kvnlib/base/ModelLockCheck.h"
 #include "kvnlib/base/cKVNobject.h"
 #include "kvnlib/model/GraphicEventFactory.h"
 
@@ -136,6 +137,9 @@ void CGraphicEvs::SetDateFormat(const char* format) {
 
 CGBaseEvent* CGraphicEvs::Made() const {
   if (m_pGev || !IsPending()) return m_pGev;
+  // Made by a reader too: readers of the model hold its lock like writers,
+  // so two of them never make it at once.
+  kvn::CheckModelHeld("a graphic event made on first read");
   m_pGev = MakePending().release();
   return m_pGev;
 }

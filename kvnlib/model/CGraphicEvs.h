@@ -166,7 +166,8 @@ class CGraphicEvs {
   }
   bool IsProject() const { return Kind() == KvnTypes::KVN_RT_PROJECT_CHART; }
 
-  // Made on first use, also through the const accessors.
+  // Made on first use, also through the const accessors: readers hold
+  // the model's lock as writers do (checked where it is made).
   mutable CGBaseEvent* m_pGev = nullptr;
   // While the graphic event is not made: its parent.
   cEVENT* m_pendingParent = nullptr;

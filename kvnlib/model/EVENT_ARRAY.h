@@ -158,10 +158,18 @@ class EVENT_ARRAY : public ARRAY<cEVENT>, public cKVNobject {
   unsigned FromString(cEVENT& event, int id, const char* text);
 
   // ---- journal ----
+  // A list that is no part of a document (an import read apart, the lists
+  // an importer keeps for its log) is not journaled: its own records are
+  // never written, whatever the journal's state, and the process-wide
+  // journal switch stays as it is, so that a worker can fill such a list
+  // while the document is edited elsewhere. Lists are journaled by default.
+  void SetJournaled(bool journaled) { m_journaled = journaled; }
+  bool IsJournaled() const { return m_journaled; }
   // The list's record: schema image, the records of the dirty events, the
-  // category list's record.
+  // category list's record; true without writing for a list not journaled.
   bool jwrite(JOURNAL_OPERATIONS op) override;
-  // The single-event record: the index, then that event's record.
+  // The single-event record: the index, then that event's record (true
+  // without writing for a list not journaled).
   bool jwrite(JOURNAL_OPERATIONS op, int index);
   // Reads a list record whose header the caller has read and applies op to
   // the listed events. Every index is checked and the whole record read
@@ -202,6 +210,7 @@ class EVENT_ARRAY : public ARRAY<cEVENT>, public cKVNobject {
   };
   std::unordered_map<std::string, SeenCategory, SeenCategoryHash, std::equal_to<>> m_seenCategories;
   std::shared_ptr<ClearListeners> m_clearListeners = std::make_shared<ClearListeners>();
+  bool m_journaled = true;
 };
 
 // The copy function of event lists: assigns the source event to the

@@ -192,10 +192,11 @@ bool EVENT_ARRAY::ChangeCategory(CAttributeID<CCategory>& id, const char* name, 
   for (ChartEngine* engine : engines) engine->SetDirty(true);
   jwrite(JOURNAL_OPERATIONS::ChangeBefore);
   m_charts.setJournal(getJournal());
-  m_charts.jwrite(JOURNAL_OPERATIONS::ChangeBefore);
+  // The charts of a list not journaled are not journaled either.
+  if (m_journaled) m_charts.jwrite(JOURNAL_OPERATIONS::ChangeBefore);
   followUp(oldName, newName, events, engines);
   jwrite(JOURNAL_OPERATIONS::ChangeAfter);
-  m_charts.jwrite(JOURNAL_OPERATIONS::ChangeAfter);
+  if (m_journaled) m_charts.jwrite(JOURNAL_OPERATIONS::ChangeAfter);
   for (cEVENT* event : events) event->SetDirty(false);
   for (ChartEngine* engine : engines) engine->SetDirty(false);
   return changed;

@@ -8,6 +8,7 @@
 #include "kvnlib/model/EVENT_ARRAY.h"
 
 bool EVENT_ARRAY::jwrite(JOURNAL_OPERATIONS op) {
+  if (!m_journaled) return true;
   if (!startWrite(op, 0xFFFF)) return false;
   bool ok = m_schema.jwrite(op);
   std::vector<std::int32_t> dirty;
@@ -26,6 +27,7 @@ bool EVENT_ARRAY::jwrite(JOURNAL_OPERATIONS op) {
 
 bool EVENT_ARRAY::jwrite(JOURNAL_OPERATIONS op, int index) {
   if (index < 0 || index >= Length()) return false;
+  if (!m_journaled) return true;
   if (!startWrite(op, 0xFFFF)) return false;
   if (!writeI32(index) || !writeMember((*this)[index], op)) {
     abandonWrite();

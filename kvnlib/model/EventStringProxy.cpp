@@ -2,24 +2,21 @@
 
 #include "kvnlib/foundation/DateSettings.h"
 #include "kvnlib/foundation/DateTemplates.h"
+#include "kvnlib/foundation/KeptText.h"
 #include "kvnlib/model/AttachmentXmlProxy.h"
 #include "kvnlib/model/ChartEngine.h"
 #include "kvnlib/model/cEVENT.h"
 
 namespace {
 
-std::string g_dateFormat;
-std::string g_timeFormat;
+// Filled from the library's templates on first use.
+std::string ProxyDateTemplate() { return GetDllDateFormat(); }
+std::string ProxyTimeTemplate() { return GetDllTimeFormat(false); }
+kvn::KeptText g_proxyDateFormat(&ProxyDateTemplate);
+kvn::KeptText g_proxyTimeFormat(&ProxyTimeTemplate);
 
-const std::string& DateFormat() {
-  if (g_dateFormat.empty()) g_dateFormat = GetDllDateFormat();
-  return g_dateFormat;
-}
-
-const std::string& TimeFormat() {
-  if (g_timeFormat.empty()) g_timeFormat = GetDllTimeFormat(false);
-  return g_timeFormat;
-}
+std::string DateFormat() { return *g_proxyDateFormat.Get(); }
+std::string TimeFormat() { return *g_proxyTimeFormat.Get(); }
 
 std::string TrimSpaces(const std::string& text) {
   std::size_t first = text.find_first_not_of(' ');
@@ -31,9 +28,9 @@ std::string TrimSpaces(const std::string& text) {
 }  // namespace
 
 std::string EventStringProxy::date_format() { return DateFormat(); }
-void EventStringProxy::set_date_format(const char* format) { g_dateFormat = format ? format : ""; }
+void EventStringProxy::set_date_format(const char* format) { g_proxyDateFormat.Set(format ? format : ""); }
 std::string EventStringProxy::time_format() { return TimeFormat(); }
-void EventStringProxy::set_time_format(const char* format) { g_timeFormat = format ? format : ""; }
+void EventStringProxy::set_time_format(const char* format) { g_proxyTimeFormat.Set(format ? format : ""); }
 
 std::string EventStringProxy::toString(int id, bool presentAsWord) const {
   if (m_event == nullptr) return std::string();

@@ -8,21 +8,19 @@
 #include "kvnlib/foundation/Crc32.h"
 #include "kvnlib/foundation/DateSettings.h"
 #include "kvnlib/foundation/DateTemplates.h"
+#include "kvnlib/foundation/KeptText.h"
 #include "kvnlib/model/AttachmentXmlProxy.h"
 #include "kvnlib/model/cEVENT.h"
 
 namespace {
 
-std::string g_dateFormat;
-std::string g_timeFormat;
-std::string g_dateTimeFormat;
-
 // The templates are filled from the library's templates on first use.
-void FillTemplates() {
-  if (g_dateFormat.empty()) g_dateFormat = GetDllDateFormat();
-  if (g_timeFormat.empty()) g_timeFormat = GetDllTimeFormat(false);
-  if (g_dateTimeFormat.empty()) g_dateTimeFormat = JoinDateTimeTemplates(g_dateFormat, g_timeFormat);
-}
+std::string EventDateTemplate() { return GetDllDateFormat(); }
+std::string EventTimeTemplate() { return GetDllTimeFormat(false); }
+kvn::KeptText g_dateFormat(&EventDateTemplate);
+kvn::KeptText g_timeFormat(&EventTimeTemplate);
+std::string EventDateTimeTemplate() { return JoinDateTimeTemplates(*g_dateFormat.Get(), *g_timeFormat.Get()); }
+kvn::KeptText g_dateTimeFormat(&EventDateTimeTemplate);
 
 std::string TrimSpaces(const std::string& text) {
   std::size_t first = text.find_first_not_of(' ');
@@ -64,43 +62,30 @@ bool cEVENT::ShownFromText(const char* text) {
   return !trimmed.empty() && trimmed != "0";
 }
 
-std::string cEVENT::SetDateFormat(const char* format) {
-  std::string old = g_dateFormat;
-  g_dateFormat = format ? format : "";
-  return old;
-}
+std::string cEVENT::SetDateFormat(const char* format) { return g_dateFormat.Set(format ? format : ""); }
 
-std::string cEVENT::SetTimeFormat(const char* format) {
-  std::string old = g_timeFormat;
-  g_timeFormat = format ? format : "";
-  return old;
-}
+std::string cEVENT::SetTimeFormat(const char* format) { return g_timeFormat.Set(format ? format : ""); }
 
-std::string cEVENT::SetDateTimeFormat(const char* format) {
-  std::string old = g_dateTimeFormat;
-  g_dateTimeFormat = format ? format : "";
-  return old;
-}
+std::string cEVENT::SetDateTimeFormat(const char* format) { return g_dateTimeFormat.Set(format ? format : ""); }
 
-std::string cEVENT::GetTimeFormatA() { return g_timeFormat; }
+std::string cEVENT::GetTimeFormatA() { return g_timeFormat.Peek(); }
 
 // ---------------------------------------------------------------- text
 
 bool cEVENT::Get(int id, std::string& out, int flags) const {
-  FillTemplates();
   const bool presentAsWord = (flags & 2) == 0;
   switch (id) {
     case KvnTypes::EVENT_PROP_START_DATE:
-      out = m_userStart.ToString(g_dateFormat.c_str(), presentAsWord);
+      out = m_userStart.ToString(g_dateFormat.Get()->c_str(), presentAsWord);
       break;
     case KvnTypes::EVENT_PROP_START_TIME:
-      out = m_userStart.FormatTimeString(g_timeFormat.c_str());
+      out = m_userStart.FormatTimeString(g_timeFormat.Get()->c_str());
       break;
     case KvnTypes::EVENT_PROP_END_DATE:
-      out = m_userEnd.ToString(g_dateFormat.c_str(), presentAsWord);
+      out = m_userEnd.ToString(g_dateFormat.Get()->c_str(), presentAsWord);
       break;
     case KvnTypes::EVENT_PROP_END_TIME:
-      out = m_userEnd.FormatTimeString(g_timeFormat.c_str());
+      out = m_userEnd.FormatTimeString(g_timeFormat.Get()->c_str());
       break;
     case KvnTypes::EVENT_PROP_SHOWN:
       out = IsUseable(0) ? "1" : "0";
@@ -109,10 +94,10 @@ bool cEVENT::Get(int id, std::string& out, int flags) const {
       out = AttachmentXmlProxy::toXml(&Attachments());
       break;
     case KvnTypes::EVENT_PROP_START:
-      out = m_userStart.FormatString(g_dateTimeFormat.c_str(), presentAsWord);
+      out = m_userStart.FormatString(g_dateTimeFormat.Get()->c_str(), presentAsWord);
       break;
     case KvnTypes::EVENT_PROP_END:
-      out = m_userEnd.FormatString(g_dateTimeFormat.c_str(), presentAsWord);
+      out = m_userEnd.FormatString(g_dateTimeFormat.Get()->c_str(), presentAsWord);
       break;
     case KvnTypes::EVENT_PROP_DURATION:
       out = m_duration.Format(false);

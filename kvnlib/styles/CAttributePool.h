@@ -24,7 +24,11 @@
 // Lookups are linear scans with the pool's comparison: pools hold the few
 // distinct values of one kind (colours, pens, fonts, fills ...).
 //
-// Not thread-safe: pools live on the thread that owns the documents.
+// Not thread-safe by themselves: the process-wide pools (CPools) are used
+// only with the model's lock held (kvnlib/base/ModelLock.h), adding and
+// dropping references included; a pool marked process-wide checks that
+// rule in the sanitizer builds. A pool of a list of its own (a list's
+// categories) needs no lock while that list is nobody else's.
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
@@ -36,6 +40,8 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "kvnlib/base/ModelLockCheck.h"
 
 template <class T>
 struct ITEM {
@@ -68,6 +74,12 @@ class ItemTable {
 
   int Count() const { return m_count; }
   bool Alive() const { return m_shares > 0; }
+  // A table of a process-wide pool: every change of it (a value, a
+  // reference, a share) is a change of the model.
+  void MarkProcessWide() { m_processWide = true; }
+  void Touch() const {
+    if (m_processWide) kvn::CheckModelHeld("a process-wide attribute pool");
+  }
   bool AutoCompact() const { return m_autoCompact; }
   ITEM<T>& At(int position) const { return *m_slots[static_cast<std::size_t>(position)]; }
 
@@ -93,6 +105,7 @@ class ItemTable {
   // Puts a copy of value at index (appended when index is outside
   // 0..count-1) with one reference; null when the table cannot grow.
   ITEM<T>* Insert(const T& value, int index) {
+    Touch();
     if (m_count == static_cast<int>(m_slots.size()) && !Grow()) return nullptr;
     if (index < 0 || index >= m_count) index = m_count;
     ITEM<T>* item = m_slots[static_cast<std::size_t>(m_count)];
@@ -113,6 +126,7 @@ class ItemTable {
   // Drops one reference of the item at position; takes it out when none is
   // left and the pool compacts or force is set.
   void Release(int position, bool force) {
+    Touch();
     ITEM<T>& item = At(position);
     if (item.references > 0) --item.references;
     if (item.references < 1 && (m_autoCompact || force)) TakeOut(position);
@@ -121,6 +135,7 @@ class ItemTable {
   // Moves the entry at from to stand just before the entry at target
   // (target == count: at the end); the callers have checked the positions.
   void MoveEntry(int from, int target) {
+    Touch();
     auto begin = m_slots.begin();
     int low = from, high = from;
     if (from < target) {
@@ -133,22 +148,36 @@ class ItemTable {
     for (int i = low; i <= high; ++i) At(i).cell = i;
   }
   void SwapEntries(int a, int b) {
+    Touch();
     std::swap(m_slots[static_cast<std::size_t>(a)], m_slots[static_cast<std::size_t>(b)]);
     At(a).cell = a;
     At(b).cell = b;
   }
 
   // Pool objects sharing the table, and ids holding it.
-  void AddShare() { ++m_shares; }
-  void AddHolder() { ++m_holders; }
+  void AddShare() {
+    Touch();
+    ++m_shares;
+  }
+  void AddHolder() {
+    Touch();
+    ++m_holders;
+  }
+  // One more reference on an item of this table.
+  void AddReference(ITEM<T>& item) {
+    Touch();
+    ++item.references;
+  }
   // The last share destroys the values; the table itself goes when neither
   // a share nor an id is left.
   static void DropShare(ItemTable* table) {
+    table->Touch();
     if (--table->m_shares > 0) return;
     table->DestroyItems();
     if (table->m_holders == 0) delete table;
   }
   static void DropHolder(ItemTable* table) {
+    table->Touch();
     if (--table->m_holders == 0 && table->m_shares <= 0) delete table;
   }
 
@@ -194,6 +223,7 @@ class ItemTable {
   bool m_autoCompact = false;
   std::int32_t m_shares = 1;
   std::int64_t m_holders = 0;
+  bool m_processWide = false;
 };
 
 }  // namespace kvn::pool
@@ -207,7 +237,7 @@ class CAttributeID {
   CAttributeID(const CAttributeID& other) {
     if (other.IsValid()) {
       Attach(other.m_item, other.m_table, other.m_generation);
-      ++m_item->references;
+      m_table->AddReference(*m_item);
     }
   }
   CAttributeID(CAttributeID&& other) noexcept
@@ -218,7 +248,7 @@ class CAttributeID {
     if (&other == this) return *this;
     if (other.IsValid()) {
       if (IsValid() && other.m_item == m_item && other.m_table == m_table) return *this;
-      ++other.m_item->references;  // before the release: both may share an item
+      other.m_table->AddReference(*other.m_item);  // before the release: both may share an item
       CAttributeID taken;
       taken.Attach(other.m_item, other.m_table, other.m_generation);
       Release();
@@ -337,6 +367,12 @@ class CAttributePool {
     m_table = fresh;
   }
 
+  // Marks the item table as that of a process-wide pool: its changes are
+  // checked against the threading rule (see the top of this file).
+  void MarkProcessWide() {
+    if (m_table) m_table->MarkProcessWide();
+  }
+
   // Drops this pool's share of its item table.
   void Destroy() {
     if (Table* table = std::exchange(m_table, nullptr)) Table::DropShare(table);
@@ -363,7 +399,7 @@ class CAttributePool {
     const int found = m_table->Seek(value);
     if (found >= 0) {
       ITEM<T>& item = m_table->At(found);
-      ++item.references;
+      m_table->AddReference(item);
       return CAttributeID<T>::Adopt(&item, m_table);
     }
     ITEM<T>* item = m_table->Insert(value, index);
@@ -387,7 +423,7 @@ class CAttributePool {
     const int found = m_table ? m_table->Seek(value) : -1;
     if (found < 0) return {};
     ITEM<T>& item = m_table->At(found);
-    ++item.references;
+    m_table->AddReference(item);
     return CAttributeID<T>::Adopt(&item, m_table);
   }
 
@@ -436,7 +472,7 @@ class CAttributePool {
   CAttributeID<T> GetPermanentID(int position) const {
     if (!m_table || position < 0 || position >= m_table->Count()) return {};
     ITEM<T>& item = m_table->At(position);
-    ++item.references;
+    m_table->AddReference(item);
     return CAttributeID<T>::Adopt(&item, m_table);
   }
 
@@ -444,7 +480,7 @@ class CAttributePool {
   // 0 for an invalid id.
   int GetReferenceCount(const CAttributeID<T>& id) const { return id.IsValid() ? id.Item().references : 0; }
   void IncReference(const CAttributeID<T>& id) {
-    if (id.IsValid()) ++id.Item().references;
+    if (id.IsValid()) id.m_table->AddReference(id.Item());
   }
   // Null for an invalid id.
   const T* Get(const CAttributeID<T>& id) const { return id.IsValid() ? &id.Item().value : nullptr; }

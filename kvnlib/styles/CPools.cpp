@@ -42,7 +42,19 @@ CPools::CPools()
       fills(true, &CompareFills),
       shadows(true, &CompareShadows),
       flagShapes(true, &CompareFlagShapes),
-      connectorShapes(true, &CompareConnectorShapes) {}
+      connectorShapes(true, &CompareConnectorShapes) {
+  // Shared by every document of the process: changed only with the model's
+  // lock held.
+  colors.MarkProcessWide();
+  pens.MarkProcessWide();
+  nodeTypes.MarkProcessWide();
+  uints.MarkProcessWide();
+  fonts.MarkProcessWide();
+  fills.MarkProcessWide();
+  shadows.MarkProcessWide();
+  flagShapes.MarkProcessWide();
+  connectorShapes.MarkProcessWide();
+}
 
 int CPools::ComparePens(const void* a, const void* b) { return Value<CPenStyle>(a).Compare(Value<CPenStyle>(b)); }
 

@@ -2,7 +2,8 @@
 // The nine process-wide attribute pools that property mixins, property
 // sets, styles, chart objects and the timeline data file share, and
 // GetPools, which hands out the one instance. Every pool removes an item as
-// soon as no id refers to it.
+// soon as no id refers to it. They are part of the model: changed (values
+// and references alike) only with the model's lock held.
 //
 // The order of the pools is the order of the data file's pool chains.
 #include "kvnlib/base/NODE_TYPE.h"

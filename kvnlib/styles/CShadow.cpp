@@ -9,7 +9,7 @@
 
 using namespace kvn::styles;
 
-bool CShadow::slow_shadow_ = false;
+std::atomic<bool> CShadow::slow_shadow_{false};
 
 namespace {
 
@@ -90,9 +90,7 @@ void CShadow::BuildSolidShadow(const CShadow* source, CShadow& target) {
 }
 
 bool CShadow::setSlowShadow(bool slow) {
-  const bool previous = slow_shadow_;
-  slow_shadow_ = slow;
-  return previous;
+  return slow_shadow_.exchange(slow, std::memory_order_relaxed);
 }
 
 // ---------------------------------------------------------------- records

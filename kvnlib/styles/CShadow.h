@@ -13,6 +13,7 @@
 // and is never not-a-number (such a value would never equal itself and
 // would pile up in the pool), the softness in 0..kMaxSoftness (a slow
 // shadow paints one ring per pixel of it).
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -87,9 +88,10 @@ class CShadow {
   // white.
   static void BuildSolidShadow(const CShadow* source, CShadow& target);
   // Switches the process to slow, stepped shadows; returns the previous
-  // setting. Callers restore it after their rendering.
+  // setting. Callers restore it after their rendering, which holds the
+  // model's lock (drawings are made under it).
   static bool setSlowShadow(bool slow);
-  static bool isSlowShadow() { return slow_shadow_; }
+  static bool isSlowShadow() { return slow_shadow_.load(std::memory_order_relaxed); }
 
   // Return the bytes processed (24). A short transfer, or an opacity that
   // is not a number, raises CReadWriteException; a failed Read leaves the
@@ -119,5 +121,5 @@ class CShadow {
   std::int32_t m_softness = 0;
   bool m_concave = false;
 
-  static bool slow_shadow_;
+  static std::atomic<bool> slow_shadow_;
 };

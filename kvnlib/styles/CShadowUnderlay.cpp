@@ -101,7 +101,7 @@ std::shared_ptr<VectorQueue> CShadow::toUnderlayVector(VectorQueue& hull) const 
   Append(*out, objectHull, false);
   out->insert(std::make_shared<Clip>(4.0), -1);
 
-  if (!slow_shadow_) {
+  if (!isSlowShadow()) {
     Append(*out, shape.queue, true);
     AppendFade(*out, shape, *this);
     return out;

@@ -14,6 +14,7 @@
 #include "kvnlib/exchange/EventImporter.h"
 #include "kvnlib/exchange/ImportReport.h"
 #include "kvnlib/foundation/RegularFile.h"
+#include "kvnlib/exchange/ImportedList.h"
 #include "kvnlib/charts/CGFlagChart.h"
 #include "kvnlib/charts/CGTimeLine.h"
 #include "kvnlib/charts/CReportEngine.h"
@@ -262,6 +263,9 @@ int CVelmarDoc::OpenTimelineFile(const std::string& path, std::string& message) 
     return 0;
   }
   if (!ReadTimelineFile(readPath, path, kind, message)) {
+    // Nothing half read stays (a damaged or cancelled read): the document
+    // is a new, empty one.
+    ResetDocument();
     m_journaling = true;
     return 0;
   }
@@ -305,7 +309,7 @@ bool CVelmarDoc::ReadTimelineFile(const std::string& path, const std::string& sh
   info.printerSettings = nullptr;  // the program does not take printer settings from files
   info.addChronology = 1;
   info.convertDurations = 0;
-  const int status = ReadKVNFile(path.c_str(), kind, &info, nullptr, 0);
+  const int status = ReadKVNFileWithProgress(path.c_str(), kind, &info, m_work);
   info.printerSettings = printer;
   if (status != 0) {
     char reason[1024] = {};
@@ -396,6 +400,11 @@ int CVelmarDoc::SaveNativeFile(const std::string& path) {
     WriteLastUsedFile(m_pathName);
     return 1;
   }
+  if (result == KVN_FILE_CANCELLED) {
+    // Nothing was written over the file: there is nothing to restore.
+    ShowError("Saving " + target + " was cancelled; the file is as it was.");
+    return 0;
+  }
   {
     // What failed, as the library tells it (a full disk, a folder that may
     // not be written).
@@ -455,7 +464,7 @@ int CVelmarDoc::WriteTimelineFile(EVENT_ARRAY& events, const std::string& path, 
   m_parts.printer = DEVMODEA{};
   m_parts.printer.dmSize = sizeof(DEVMODEA);
   info.events = &events;
-  const int status = WriteKVNFile(path.c_str(), kind, &info, nullptr, 0);
+  const int status = WriteKVNFileWithProgress(path.c_str(), kind, &info, m_work);
   info.events = &m_parts.events;
   if (status == 0) return 1;
   return status < 0 ? status : 0;
@@ -960,19 +969,21 @@ bool CVelmarDoc::HasDatedEvents() const {
 // ---- import and export ----
 
 bool CVelmarDoc::ImportEventFile(const std::string& path, const std::vector<int>& columns) {
+  ImportedList imported(path, GetImportErrorsPath());
+  imported.TakeFields(m_parts.events.Schema());
+  imported.Read(columns);
+  return ApplyImport(imported);
+}
+
+bool CVelmarDoc::ApplyImport(ImportedList& imported) {
   EVENT_ARRAY& events = m_parts.events;
   events.jstartTransaction();
-  EVENT_ARRAY scratch(1, 10);
-  scratch.Schema() = events.Schema();
-  EventImporter importer(path.c_str(), GetImportErrorsPath().c_str());
-  bool read = false;
-  {
-    // The scratch list is no part of the document: nothing it does belongs
-    // in the undo step.
-    cKVNobjectDisableJournal quiet;
-    read = importer.import(columns.data(), static_cast<int>(columns.size()), &scratch);
-    importer.filterDuplicates(&events, &scratch);
-  }
+  EVENT_ARRAY& scratch = imported.Events();
+  EventImporter& importer = imported.Importer();
+  const bool read = imported.WasRead();
+  // The imported list is no part of the document: nothing it does belongs
+  // in the undo step (it is not journaled).
+  importer.filterDuplicates(&events, &scratch);
   // Fields the document lacks become fields and visible grid columns.
   int nextColumn = 0;
   for (const auto& [id, column] : m_parts.columns) {

@@ -15,12 +15,14 @@
 
 #include "kvnlib/datafile/DocumentFileParts.h"
 #include "kvnlib/base/ListenerList.h"
+#include "kvnlib/foundation/WorkProgress.h"
 #include "kvnlib/model/UndoRedoDriver.h"
 #include "kvnpro/shell/ChartPublishing.h"
 #include "kvnpro/shell/FileArchive.h"
 
 class CAppOptions;
 class CReportEngine;
+class ImportedList;
 
 namespace kvn::shell {
 
@@ -144,6 +146,32 @@ class CVelmarDoc {
   // Remembers the document's file as the last one used.
   void OnCloseDocument();
 
+  // ---- long work with progress and cancel ----
+  // Each may run on a worker thread. It holds the model's lock
+  // (kvn::ModelLockGuard) while it reads or changes the document and lets
+  // it go while it reads a file into a list of its own or paints, encodes
+  // and writes a finished drawing; it never shows a message box (it says
+  // what happened in message or error). Cancelled, it leaves no partial
+  // file and no half-made document, and says that it was cancelled.
+  //
+  // Opens as OpenTimelineFile does; a failed or cancelled open leaves an
+  // empty document.
+  int OpenTimelineFile(const std::string& path, std::string& message, kvn::WorkProgress progress);
+  // Writes the document as a timeline file of the kind (1 written, else
+  // the library's status, KVN_FILE_CANCELLED when cancelled); the previous
+  // file stays as it was unless the whole file was written.
+  int SaveTimelineFile(const std::string& path, int kind, kvn::WorkProgress progress, std::string& message);
+  // The import as ImportEventFile, the file read without the model's lock;
+  // a cancelled import leaves the document and the undo history as they
+  // were.
+  bool ImportEventFile(const std::string& path, const std::vector<int>& columns, kvn::WorkProgress progress,
+                       std::string& message);
+  // Publishes stored chart n as PublishChart does.
+  bool PublishChart(int n, const std::string& path, std::string& error, kvn::WorkProgress progress);
+  // "Package for Sharing" as PackageForSharing, with its messages in
+  // message instead of message boxes.
+  bool PackageForSharing(int mode, const std::string& target, std::string& message, kvn::WorkProgress progress);
+
   // ---- undo and redo ----
   bool CanUndo() const;
   bool CanRedo() const;
@@ -260,6 +288,8 @@ class CVelmarDoc {
   void JournalEventRecord(long index, JOURNAL_OPERATIONS op);
   // False with the reason in message when the file is not taken.
   bool ReadTimelineFile(const std::string& path, const std::string& shownPath, int kind, std::string& message);
+  // Adds the events read apart to the document as one undo step.
+  bool ApplyImport(ImportedList& imported);
   // InitializeChart's work; the engine (null for a bad index or a chart
   // without one), laidOut telling whether its layout succeeded.
   CReportEngine* PrepareChart(int n, bool& laidOut);
@@ -268,7 +298,13 @@ class CVelmarDoc {
   void PrepareOldFileCharts();
   int WriteTimelineFile(EVENT_ARRAY& events, const std::string& path, int kind);
   bool ApplySlideMove(int from, int to);
-  bool PackageCurrentChart(const std::string& target, bool silent, std::string& message);
+  // The package's work: message and icon say how it ended (nothing is
+  // shown). TakeCurrentChartForPackage saves the current chart alone into
+  // the temporary folder and collects its attached files.
+  bool Package(int mode, const std::string& target, bool silent, std::string& message, unsigned& icon,
+               kvn::WorkProgress progress);
+  bool TakeCurrentChartForPackage(std::string& mainFile, std::vector<std::string>& files, std::string& message,
+                                  unsigned& icon, kvn::WorkProgress progress);
   void ApplyNewChartPreferences(CChartContainer& chart, int kind, const CAppOptions& prefs);
 
   DocumentFileParts m_parts;
@@ -291,6 +327,9 @@ class CVelmarDoc {
   std::string m_pathName;
   std::string m_title;
   Listeners m_listeners;
+  // The progress of the long work under way (reading or writing the
+  // timeline file), set for its length by the entry points above.
+  kvn::WorkProgress m_work;
 };
 
 // Whether the chart uses the event and its dates lie outside the chart's

@@ -50,6 +50,8 @@ std::string PublishResultMessage(int code) {
       return "Timeline is too big to be published to file.  Reduce the size of the timeline before trying again.";
     case kPublishCannotWrite:
       return "The picture could not be written.";
+    case kPublishCancelled:
+      return "Publishing was cancelled; nothing was written.";
     case kPublishNothing:
       return "There is no chart to publish.";
     default:
@@ -139,7 +141,8 @@ class PublishedFileSink {
 // band encoded as soon as it is handed on, by several threads: a tall
 // chart's picture is never in memory as a whole, which spares the time of
 // touching that much fresh memory.
-int PublishDrawingPng(const ChartDrawing& drawing, const std::string& path, double scale, std::string* failure) {
+int PublishDrawingPng(const ChartDrawing& drawing, const std::string& path, double scale, std::string* failure,
+                      const kvn::WorkProgress& progress) {
   std::shared_ptr<Penrune::VectorQueue> queue;
   CTRect<double> part;
   if (const int code = PreparePicture(drawing, scale, queue, part); code != kPublishOk) return code;
@@ -147,6 +150,7 @@ int PublishDrawingPng(const ChartDrawing& drawing, const std::string& path, doub
   long long width = 0, height = 0;
   if (!painter.pictureSize(part, width, height)) return kPublishNothing;
   int painted = 0;  // (a file that cannot be made is a write failure)
+  bool cancelled = false;
   try {
     ReplaceFileBeside(path, [&](std::FILE* out) {
       PublishedFileSink sink(out);
@@ -160,7 +164,9 @@ int PublishDrawingPng(const ChartDrawing& drawing, const std::string& path, doub
                       kvn::gdi::PngStreamWriter::ThreadsFor(std::uint64_t(width * height * 4)));
         }
         errno = 0;
-        return png->AddRows(picture, top, rows);
+        if (!png->AddRows(picture, top, rows)) return false;
+        cancelled = progress.Report(double(top + rows) / double(height));
+        return !cancelled;
       };
       painted = painter.drawBands(part, bandRows, encode,
                                   Penrune::BmpPainter::BandThreadsFor(width, height, bandRows));
@@ -171,6 +177,7 @@ int PublishDrawingPng(const ChartDrawing& drawing, const std::string& path, doub
       return written;
     }, LinkAtTarget::Replace);
   } catch (const CReadWriteException& e) {
+    if (cancelled) return kPublishCancelled;
     if (painted == 1 || painted == 0) {
       if (failure) *failure = WriteFailureText(e);
       return kPublishCannotWrite;
@@ -211,20 +218,24 @@ int MeasureEncodedImage(const ChartDrawing& drawing, const std::string& extensio
   return kPublishOk;
 }
 
-int PublishDrawingPicture(const ChartDrawing& drawing, const std::string& path, double scale, std::string* failure) {
+int PublishDrawingPicture(const ChartDrawing& drawing, const std::string& path, double scale, std::string* failure,
+                          kvn::WorkProgress progress) {
   if (!IsPublishPictureExtension(path)) return kPublishCannotWrite;
   if (IsPngPath(path)) {
-    const int code = PublishDrawingPng(drawing, path, scale, failure);
+    const int code = PublishDrawingPng(drawing, path, scale, failure, progress);
     MarkPhase("writing");
     return code;
   }
+  // Painted whole, then encoded, then written: the progress moves between.
   std::unique_ptr<kvn::gdi::Bitmap> bitmap;
   const int code = RenderDrawingToBitmap(drawing, scale, bitmap);
   MarkPhase("painting");
   if (code != kPublishOk) return code;
+  if (progress.Report(0.6)) return kPublishCancelled;
   auto encoded = Penrune::CGdiPlus::SaveImageToMemory(*bitmap, ExtensionOf(path));
   MarkPhase("encoding");
   if (!encoded) return kPublishCannotWrite;
+  if (progress.Report(0.9)) return kPublishCancelled;
   try {
     WriteFileBeside(path, std::string_view(reinterpret_cast<const char*>(encoded->data()), encoded->size()),
                     LinkAtTarget::Replace);
@@ -233,6 +244,7 @@ int PublishDrawingPicture(const ChartDrawing& drawing, const std::string& path, 
     return kPublishCannotWrite;
   }
   MarkPhase("writing");
+  progress.Report(1);
   return kPublishOk;
 }
 
@@ -257,13 +269,15 @@ bool IsPublishPictureExtension(const std::string& path) {
 }
 
 int PublishDrawingHtml(const ChartDrawing& drawing, const std::string& path, const std::string& title,
-                       std::string* failure) {
+                       std::string* failure, kvn::WorkProgress progress) {
   if (!drawing.queue) return kPublishNothing;
   // Without windows nobody can be asked about a very large chart: publish.
-  return Pagefern::PublishHtml(*drawing.queue, title, path, [](const std::string&) { return true; }, failure);
+  return Pagefern::PublishHtml(
+      *drawing.queue, title, path, [](const std::string&) { return true; }, failure, std::move(progress));
 }
 
-int PublishDrawingPdf(const ChartDrawing& drawing, const std::string& path, std::string* failure) {
+int PublishDrawingPdf(const ChartDrawing& drawing, const std::string& path, std::string* failure,
+                      kvn::WorkProgress progress) {
   if (!drawing.queue) return kPublishNothing;
   FolariumLibrary* writer = FolariumLibrary::Get();
   if (!writer) return 1;
@@ -278,7 +292,9 @@ int PublishDrawingPdf(const ChartDrawing& drawing, const std::string& path, std:
   std::shared_ptr<Penrune::VectorQueue> chart = drawing.queue;
   std::shared_ptr<Penrune::VectorQueue> header = std::make_shared<Penrune::VectorQueue>();
   errno = 0;
-  const int code = writer->publishPDF(path.c_str(), &settings, chart, header);
+  const int code = writer->publishPDFWithProgress
+                       ? writer->publishPDFWithProgress(path.c_str(), &settings, chart, header, &progress)
+                       : writer->publishPDF(path.c_str(), &settings, chart, header);
   // The writer leaves the file system's reason in errno.
   if (code == PDF_CANNOT_WRITE && failure)
     *failure = errno == EISDIR ? std::string("a folder of that name is in the way")
@@ -296,12 +312,12 @@ PublishKind PublishKindOf(const std::string& path) {
 }
 
 bool PublishDrawing(const ChartDrawing& drawing, const std::string& path, const std::string& title,
-                    std::string& error) {
+                    std::string& error, kvn::WorkProgress progress) {
   error.clear();
   switch (PublishKindOf(path)) {
     case PublishKind::Picture: {
       std::string failure;
-      const int code = PublishDrawingPicture(drawing, path, 1.0, &failure);
+      const int code = PublishDrawingPicture(drawing, path, 1.0, &failure, progress);
       if (code != kPublishOk) error = PublishResultMessage(code);
       // Say what failed: the file system's reason and the path.
       if (code == kPublishCannotWrite && !failure.empty()) error = "\"" + path + "\" could not be written: " + failure;
@@ -309,9 +325,11 @@ bool PublishDrawing(const ChartDrawing& drawing, const std::string& path, const 
     }
     case PublishKind::Html: {
       std::string failure;
-      const int code = PublishDrawingHtml(drawing, path, title, &failure);
+      const int code = PublishDrawingHtml(drawing, path, title, &failure, progress);
       if (code == kPublishNothing) {
         error = PublishResultMessage(code);
+      } else if (code == Pagefern::HTML_CANCELLED) {
+        error = PublishResultMessage(kPublishCancelled);
       } else if (code != Pagefern::HTML_PUBLISHED) {
         error = failure.empty() ? Pagefern::PublishResultMessage(code) : failure;
         if (error.empty()) error = "the page could not be written";
@@ -320,9 +338,11 @@ bool PublishDrawing(const ChartDrawing& drawing, const std::string& path, const 
     }
     case PublishKind::Pdf: {
       std::string failure;
-      const int code = PublishDrawingPdf(drawing, path, &failure);
+      const int code = PublishDrawingPdf(drawing, path, &failure, progress);
       if (code == kPublishNothing) {
         error = PublishResultMessage(code);
+      } else if (code == PDF_CANCELLED) {
+        error = PublishResultMessage(kPublishCancelled);
       } else if (code == 1 && !FolariumLibrary::LastError().empty()) {
         error = "the PDF writer cannot be loaded: " + FolariumLibrary::LastError();
       } else if (code == PDF_CANNOT_WRITE && !failure.empty()) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kvnlib/foundation/CTRect.h"
+#include "kvnlib/foundation/WorkProgress.h"
 
 namespace Penrune {
 class VectorQueue;
@@ -28,6 +29,8 @@ enum PublishCode : int {
   // The picture was painted but could not be written (unknown extension,
   // no encoder, or the file could not be replaced).
   kPublishCannotWrite = 5,
+  // The work was cancelled; nothing was written.
+  kPublishCancelled = 6,
   // There was no chart or no drawing to publish.
   kPublishNothing = -1,
 };
@@ -62,9 +65,11 @@ int MeasureEncodedImage(const ChartDrawing& drawing, const std::string& extensio
 // file is written beside the target and renamed over it only when complete:
 // a failure leaves an existing file as it was and nothing beside it. A
 // symbolic link at the path is replaced, its target never written. When
-// the file cannot be written, *failure (when given) says why.
+// the file cannot be written, *failure (when given) says why. The progress
+// follows the painted rows; a cancelled picture (kPublishCancelled)
+// leaves nothing.
 int PublishDrawingPicture(const ChartDrawing& drawing, const std::string& path, double scale,
-                          std::string* failure = nullptr);
+                          std::string* failure = nullptr, kvn::WorkProgress progress = {});
 
 // The path's folder with the chart's name and the path's extension; the
 // name's characters that cannot be in a file name become '_'.
@@ -78,22 +83,25 @@ bool IsPublishPictureExtension(const std::string& path);
 // Pagefern's result code (1 published); *failure (when given) says what
 // could not be written.
 int PublishDrawingHtml(const ChartDrawing& drawing, const std::string& path, const std::string& title,
-                       std::string* failure = nullptr);
+                       std::string* failure = nullptr, kvn::WorkProgress progress = {});
 
 // Writes the drawing as a PDF document of one page the size of the chart,
 // without margins, through the PDF writer loaded from the program's
 // folder. 0 on success; otherwise the writer's status, or 1 when the
 // writer cannot be loaded.
 // A failure to write the file gives the file system's reason in *failure.
-int PublishDrawingPdf(const ChartDrawing& drawing, const std::string& path, std::string* failure = nullptr);
+int PublishDrawingPdf(const ChartDrawing& drawing, const std::string& path, std::string* failure = nullptr,
+                      kvn::WorkProgress progress = {});
 
 // The kinds of file a chart can be published as, by the path's extension.
 enum class PublishKind { None, Picture, Html, Pdf };
 PublishKind PublishKindOf(const std::string& path);
 
 // Publishes by the path's extension. True on success; otherwise false with
-// one line in error saying what failed.
+// one line in error saying what failed (or that it was cancelled).
+// Painting, encoding and writing read the drawing alone: the caller may
+// run it off the user-interface thread on a drawing of its own.
 bool PublishDrawing(const ChartDrawing& drawing, const std::string& path, const std::string& title,
-                    std::string& error);
+                    std::string& error, kvn::WorkProgress progress = {});
 
 }  // namespace kvn::shell

@@ -2,7 +2,9 @@
 // saved timeline with its attached files; the desktop's mail client sends
 // files.
 #include <filesystem>
+#include <vector>
 
+#include "kvnlib/base/ModelLock.h"
 #include "kvnlib/model/CAttachment.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnpack/TimelinePackager.h"
@@ -11,65 +13,109 @@
 #include "kvnpro/shell/AppFolders.h"
 #include "kvnpro/shell/AppGlobals.h"
 #include "kvnpro/shell/CVelmarDoc.h"
+#include "kvnpro/shell/DocumentWork.h"
 #include "platform/mail/MailSender.h"
 #include "platform/win/MessageBoxService.h"
 
 namespace kvn::shell {
 
+namespace {
+
+// What a package needs of the document, taken while the model is held.
+struct PackageSources {
+  std::string mainFile;
+  std::vector<std::string> files;
+};
+
+}  // namespace
+
 bool CVelmarDoc::PackageForSharing(int mode, const std::string& target, bool silent, std::string& message) {
+  unsigned icon = 0;
+  const bool packed = Package(mode, target, silent, message, icon, {});
+  if (!message.empty()) kvn::ShowMessageBox(message, GetApplicationName(), MB_OK | icon);
+  return packed;
+}
+
+bool CVelmarDoc::PackageForSharing(int mode, const std::string& target, std::string& message,
+                                   WorkProgress progress) {
+  unsigned icon = 0;
+  return Package(mode, target, false, message, icon, std::move(progress));
+}
+
+bool CVelmarDoc::Package(int mode, const std::string& target, bool silent, std::string& message, unsigned& icon,
+                         WorkProgress progress) {
   message.clear();
-  Notify(DocumentChange::Clearing);
-  if (target.empty() || target.size() > 259) {
-    message = "The package needs a file name of at most 259 characters.";
-    kvn::ShowMessageBox(message, GetApplicationName(), MB_OK | MB_ICONERROR);
+  icon = MB_ICONINFORMATION;
+  PackageSources sources;
+  {
+    // The document is read (and, for one chart, saved apart) with the
+    // model held; the files are packed after it was let go.
+    ModelLockGuard model;
+    Notify(DocumentChange::Clearing);
+    if (target.empty() || target.size() > 259) {
+      message = "The package needs a file name of at most 259 characters.";
+      icon = MB_ICONERROR;
+      return false;
+    }
+    if (mode == 1) {
+      if (!TakeCurrentChartForPackage(sources.mainFile, sources.files, message, icon, progress.Part(0, 0.3)))
+        return false;
+    } else {
+      // The package holds the file as saved: a new or changed document is
+      // saved first.
+      sources.mainFile = GetDocumentFolder();
+      std::error_code ec;
+      if (IsModified() || PromptForName() || sources.mainFile.empty() ||
+          !std::filesystem::is_regular_file(sources.mainFile, ec)) {
+        message = "Save the timeline before packaging it for sharing.";
+        return false;
+      }
+      ARRAY<const CAttachment*> attachments;
+      Events().GetAttachments(attachments);
+      sources.files = kvnpack::AttachedFiles(sources.mainFile, attachments);
+    }
+  }
+  if (progress.Report(mode == 1 ? 0.3 : 0.05)) {
+    message = "Package for Sharing canceled for \"" + target + "\".";
     return false;
   }
-  if (mode == 1) return PackageCurrentChart(target, silent, message);
-  // The package holds the file as saved: a new or changed document is saved
-  // first.
-  const std::string mainFile = GetDocumentFolder();
-  std::error_code ec;
-  if (IsModified() || PromptForName() || mainFile.empty() || !std::filesystem::is_regular_file(mainFile, ec)) {
-    message = "Save the timeline before packaging it for sharing.";
-    kvn::ShowMessageBox(message, GetApplicationName(), MB_OK | MB_ICONINFORMATION);
-    return false;
-  }
-  ARRAY<const CAttachment*> attachments;
-  Events().GetAttachments(attachments);
-  const kvnpack::PackageOutcome outcome = kvnpack::PackageTimeline(mainFile, attachments, target, silent);
+  kvnpack::WorkPackProgress display(progress.Part(mode == 1 ? 0.3 : 0.05, 1));
+  const kvnpack::PackageOutcome outcome =
+      kvnpack::PackageFiles(sources.mainFile, sources.files, target, silent, progress ? &display : nullptr);
   message = outcome.message;
-  if (!message.empty()) kvn::ShowMessageBox(message, GetApplicationName(), MB_OK | outcome.icon);
+  icon = outcome.icon;
   return outcome.result == 0;
 }
 
-bool CVelmarDoc::PackageCurrentChart(const std::string& target, bool silent, std::string& message) {
+bool CVelmarDoc::TakeCurrentChartForPackage(std::string& mainFile, std::vector<std::string>& files,
+                                            std::string& message, unsigned& icon, WorkProgress progress) {
   CChartStack& charts = Events().Charts();
   if (GetActiveChartContainer() == nullptr || GetActiveChartIndex() <= 0 || GetActiveChartIndex() >= charts.Length()) {
     message = "There is no chart to package.";
-    kvn::ShowMessageBox(message, GetApplicationName(), MB_OK | MB_ICONINFORMATION);
     return false;
   }
   CommitWorkingChart();
   const CChartContainer& chart = charts[GetActiveChartIndex()];
-  const std::string mainFile = MakeTempFilePath(chart.GetName(), "kvn4", true);
+  mainFile = MakeTempFilePath(chart.GetName(), "kvn4", true);
   EVENT_ARRAY scratch(100000, 10);
+  DocumentWork work(m_work, std::move(progress));
   const int saved = SaveChartAsTimeline(scratch, chart.GetUniqueId(), mainFile);
   if (saved != 1) {
     char reason[512] = {};
     GetKvnLibLastError(reason, sizeof reason);
-    message = "Unable to Save File " + mainFile + "." + (saved < 0 || !reason[0] ? "" : std::string(" ") + reason);
-    kvn::ShowMessageBox(message, GetApplicationName(), MB_OK | MB_ICONERROR);
+    icon = saved == KVN_FILE_CANCELLED ? MB_ICONINFORMATION : MB_ICONERROR;
+    message = saved == KVN_FILE_CANCELLED
+                  ? "Package for Sharing canceled for the chart \"" + chart.GetName() + "\"."
+                  : "Unable to Save File " + mainFile + "." +
+                        (saved < 0 || !reason[0] ? "" : std::string(" ") + reason);
     return false;
   }
   ARRAY<const CAttachment*> attachments;
   scratch.GetAttachments(attachments);
   // Attachments stored relative to the timeline lie beside the document,
   // not beside the copy in the temporary folder.
-  const kvnpack::PackageOutcome outcome =
-      kvnpack::PackageTimeline(mainFile, attachments, target, silent, nullptr, nullptr, GetDocumentFolder());
-  message = outcome.message;
-  if (!message.empty()) kvn::ShowMessageBox(message, GetApplicationName(), MB_OK | outcome.icon);
-  return outcome.result == 0;
+  files = kvnpack::AttachedFiles(mainFile, attachments, GetDocumentFolder());
+  return true;
 }
 
 bool CVelmarDoc::SendFilesByMail(const std::vector<std::string>& files, const std::string& note) {

@@ -14,6 +14,7 @@
 #include "kvnpro/shell/CAppOptions.h"
 #include "platform/gdiplus/Font.h"
 #include "platform/win/LogFont.h"
+#include "platform/win/UiDispatcher.h"
 
 namespace kvn::shell {
 
@@ -121,7 +122,8 @@ void ReportProgress(float value) {
     std::lock_guard<std::mutex> lock(g_progressMutex);
     sink = g_progress;
   }
-  if (sink) sink(value);
+  // The windows show it: on the user-interface thread, whoever reports.
+  if (sink) kvn::PostToUiThread([sink = std::move(sink), value] { sink(value); });
 }
 
 void ReportScaledProgress(float x, float base) { ReportProgress(base + 0.75f * x); }

@@ -20,7 +20,8 @@ std::string AdjustEventWording(const std::string& text, bool tasks);
 bool IsEventsAreTasks();
 
 // Progress of long work from 0 to 1. The windows install a sink that shows
-// it; without one nothing happens.
+// it, told on the user-interface thread (platform/win/UiDispatcher.h)
+// whichever thread reports; without one nothing happens.
 using ProgressSink = std::function<void(float value)>;
 void SetProgressSink(ProgressSink sink);
 void ReportProgress(float value);

@@ -10,6 +10,12 @@ namespace kvn::shell {
 
 namespace {
 
+// The loading state, read and written under the one lock.
+std::mutex& LoadingLock() {
+  static std::mutex lock;
+  return lock;
+}
+
 std::string& ErrorText() {
   static std::string text;
   return text;
@@ -19,12 +25,14 @@ std::string& ErrorText() {
 
 std::string FolariumLibrary::LibraryPath() { return GetProgramFolder() + "libfolarium.so"; }
 
-const std::string& FolariumLibrary::LastError() { return ErrorText(); }
+std::string FolariumLibrary::LastError() {
+  std::lock_guard<std::mutex> hold(LoadingLock());
+  return ErrorText();
+}
 
 FolariumLibrary* FolariumLibrary::Get() {
-  static std::mutex lock;
   static std::unique_ptr<FolariumLibrary> loaded;
-  std::lock_guard<std::mutex> hold(lock);
+  std::lock_guard<std::mutex> hold(LoadingLock());
   if (loaded) return loaded.get();
   const std::string path = LibraryPath();
   if (path.empty() || path[0] != '/') {
@@ -40,6 +48,7 @@ FolariumLibrary* FolariumLibrary::Get() {
   std::unique_ptr<FolariumLibrary> lib(new FolariumLibrary);
   lib->m_module = module;
   lib->publishPDF = reinterpret_cast<PublishFn>(::dlsym(module, "publishPDF"));
+  lib->publishPDFWithProgress = reinterpret_cast<PublishWithProgressFn>(::dlsym(module, "publishPDFWithProgress"));
   lib->getPageWidthAndHeight = reinterpret_cast<PageSizeFn>(::dlsym(module, "getPageWidthAndHeight"));
   lib->checkPdfPageSettings = reinterpret_cast<CheckFn>(::dlsym(module, "checkPdfPageSettings"));
   lib->applyPdfPageSettings = reinterpret_cast<ApplyFn>(::dlsym(module, "applyPdfPageSettings"));

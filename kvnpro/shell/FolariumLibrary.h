@@ -13,6 +13,8 @@ class FolariumLibrary {
  public:
   using PublishFn = int (*)(const char*, PdfPageSettings*, std::shared_ptr<Penrune::VectorQueue>&,
                             std::shared_ptr<Penrune::VectorQueue>&);
+  using PublishWithProgressFn = int (*)(const char*, PdfPageSettings*, std::shared_ptr<Penrune::VectorQueue>&,
+                                        std::shared_ptr<Penrune::VectorQueue>&, const kvn::WorkProgress*);
   using PageSizeFn = void (*)(PdfPageSettings*, double*, double*);
   using CheckFn = int (*)(const PdfPageSettings*);
   using ApplyFn = int (*)(PdfPageSettings*, const PdfPageSettings*);
@@ -20,12 +22,15 @@ class FolariumLibrary {
   // The loaded writer, or null (with the reason in LastError) when the
   // library is missing or lacks an entry point.
   static FolariumLibrary* Get();
-  static const std::string& LastError();
+  // Why the last Get failed (a copy: another thread may load meanwhile).
+  static std::string LastError();
   // The file the writer is loaded from: "libfolarium.so" in the program's
   // folder.
   static std::string LibraryPath();
 
   PublishFn publishPDF = nullptr;
+  // Null for a writer without progress and cancel.
+  PublishWithProgressFn publishPDFWithProgress = nullptr;
   PageSizeFn getPageWidthAndHeight = nullptr;
   CheckFn checkPdfPageSettings = nullptr;
   ApplyFn applyPdfPageSettings = nullptr;

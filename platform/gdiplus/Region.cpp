@@ -85,7 +85,8 @@ bool stepContains(const Region::Step& s, double x, double y) {
     case Region::Step::kRegion:
       return dataContains(*s.region, x, y);
     case Region::Step::kPath: {
-      static cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+      // One per thread: regions are tested on every painting thread.
+      thread_local cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
       cairo_t* cr = cairo_create(scratch);
       s.path->AppendTo(cr);
       cairo_set_fill_rule(cr, s.path->GetFillMode() == FillMode::Winding ? CAIRO_FILL_RULE_WINDING

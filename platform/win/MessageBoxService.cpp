@@ -1,15 +1,24 @@
 #include "platform/win/MessageBoxService.h"
 
+#include <atomic>
+#include <mutex>
+
+#include "platform/win/UiDispatcher.h"
+
 namespace kvn {
 
 namespace {
 
+// Jobs on several threads may record at once when no dispatcher brings
+// their boxes to one thread.
 class HeadlessMessageBoxes final : public MessageBoxService {
  public:
   int Show(const std::string& text, const std::string& caption, unsigned type) override {
+    std::lock_guard<std::mutex> lock(mutex);
     messages.push_back({text, caption, type});
     return DefaultAnswer(type);
   }
+  std::mutex mutex;
   std::vector<RecordedMessage> messages;
 };
 
@@ -18,15 +27,20 @@ HeadlessMessageBoxes& Headless() {
   return service;
 }
 
-MessageBoxService* g_service = nullptr;
+std::atomic<MessageBoxService*> g_service{nullptr};
 
 }  // namespace
 
-void SetMessageBoxService(MessageBoxService* service) { g_service = service; }
+void SetMessageBoxService(MessageBoxService* service) { g_service.store(service); }
 
 int ShowMessageBox(const std::string& text, const std::string& caption, unsigned type) {
-  MessageBoxService* s = g_service ? g_service : &Headless();
-  return s->Show(text, caption, type);
+  MessageBoxService* installed = g_service.load();
+  MessageBoxService* s = installed ? installed : &Headless();
+  // A box asked for by a job on a worker is shown by the user-interface
+  // thread, which the job waits for.
+  int answer = DefaultAnswer(type);
+  RunOnUiThread([&] { answer = s->Show(text, caption, type); });
+  return answer;
 }
 
 int DefaultAnswer(unsigned type) {
@@ -46,6 +60,9 @@ int DefaultAnswer(unsigned type) {
 
 const std::vector<RecordedMessage>& RecordedMessages() { return Headless().messages; }
 
-void ClearRecordedMessages() { Headless().messages.clear(); }
+void ClearRecordedMessages() {
+  std::lock_guard<std::mutex> lock(Headless().mutex);
+  Headless().messages.clear();
+}
 
 }  // namespace kvn

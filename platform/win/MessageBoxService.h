@@ -41,13 +41,16 @@ struct RecordedMessage {
 // Installs a service (not owned; null restores the headless one).
 void SetMessageBoxService(MessageBoxService* service);
 
-// Shows a message through the installed service.
+// Shows a message through the installed service, on the user-interface
+// thread (platform/win/UiDispatcher.h): a call from a worker waits there
+// for the answer. Never call it from a worker that holds the model's lock.
 int ShowMessageBox(const std::string& text, const std::string& caption, unsigned type);
 
 // The default answer of a box type: its default button.
 int DefaultAnswer(unsigned type);
 
-// What the headless service has recorded, oldest first; and clearing it.
+// What the headless service has recorded, oldest first (read it when no
+// job is running); and clearing it.
 const std::vector<RecordedMessage>& RecordedMessages();
 void ClearRecordedMessages();
 

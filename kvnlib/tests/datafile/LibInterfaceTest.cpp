@@ -91,6 +91,51 @@ TEST_F(LibInterfaceTest, ProgressOfAReadWithoutPartsAndOfAWholeRead) {
   EXPECT_EQ(whole.events.Length(), 3);
 }
 
+// A cancelled write leaves the file that was there (or none) and nothing
+// beside it; a cancelled read says so. The events' step reports inside
+// itself, so a cancel lands in it too.
+TEST_F(LibInterfaceTest, ACancelledWriteOrReadLeavesNoFileBehind) {
+  Document d;
+  Fill(d);
+  for (int i = 0; i < 9000; ++i) {
+    cEVENT event(&d.events.Schema());
+    event.set_start_date(Dates(BIGDATE(1000 + i % 900, 1 + i % 12, 1)), true);
+    event.Set(4, ("Many " + std::to_string(i)).c_str());
+    d.events.Insert(event, -1);
+  }
+  ASSERT_EQ(d.Write(file.string()), 0) << LastError();
+  const Bytes before = ReadFile(file);
+  const std::filesystem::path fresh = dir / "fresh.kvn4";
+  for (const double at : {0.01, 0.5, 0.6, 0.7, 0.94}) {
+    SCOPED_TRACE(at);
+    for (const std::filesystem::path& target : {file, fresh}) {
+      kvn::WorkProgress job = kvn::WorkProgress::Start();
+      job.CancelAt(at);
+      EXPECT_EQ(WriteKVNFileWithProgress(target.c_str(), 2, &d.info, job), KVN_FILE_CANCELLED);
+      EXPECT_NE(LastError().find("cancelled"), std::string::npos) << LastError();
+      EXPECT_LT(job.Fraction(), at + 0.1) << "it stops at once";
+    }
+    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+    std::size_t entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) entries += (void(e), 1);
+    EXPECT_EQ(entries, 1u) << "nothing is left beside";
+
+    Document read;
+    kvn::WorkProgress job = kvn::WorkProgress::Start();
+    job.CancelAt(at);
+    EXPECT_EQ(ReadKVNFileWithProgress(file.c_str(), 2, &read.info, job), KVN_FILE_CANCELLED);
+  }
+  // Not cancelled, the same calls write and read the whole document.
+  kvn::WorkProgress job = kvn::WorkProgress::Start();
+  ASSERT_EQ(WriteKVNFileWithProgress(fresh.c_str(), 2, &d.info, job), 0) << LastError();
+  EXPECT_EQ(job.Fraction(), 1.0);
+  EXPECT_EQ(ReadFile(fresh), before);
+  Document read;
+  ASSERT_EQ(ReadKVNFileWithProgress(fresh.c_str(), 2, &read.info, kvn::WorkProgress::Start()), 0);
+  EXPECT_EQ(read.events.Length(), d.events.Length());
+}
+
 TEST_F(LibInterfaceTest, KindsAndVersionsOfTheValidityTests) {
   Document d;
   Fill(d);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "GraphicEventBaseFixture.h"
+#include "kvnlib/base/ModelLock.h"
 #include "kvnlib/objects/CConnector.h"
 #include "kvnlib/objects/CGFlagEvent.h"
 #include "kvnlib/objects/ConnectorMarkTurn.h"
@@ -689,6 +690,8 @@ TEST_F(Connector, BuildsIntoListsLetGoEqualBuildsIntoFreshLists) {
   };
   std::vector<std::vector<CConnector::Segment>> fresh(cases.size());
   std::thread([&] {
+    // Connectors hold pooled looks: a worker that makes them holds the model.
+    kvn::ModelLockGuard model;
     for (std::size_t i = 0; i < cases.size(); ++i) {
       CConnector c(0.05);
       build(c, cases[i], static_cast<int>(i));
