@@ -226,6 +226,34 @@ bool CUGCtrl::DeleteRow(long row) {
   return true;
 }
 
+void CUGCtrl::DeleteRows(std::vector<long> rows) {
+  std::sort(rows.begin(), rows.end(), std::greater<long>());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  rows.erase(std::remove_if(rows.begin(), rows.end(), [&](long r) { return r < 0 || r >= GetNumberRows(); }),
+             rows.end());
+  if (rows.empty()) return;
+  CancelEditForStructureChange();
+  const long removedBeforeCurrent =
+      std::count_if(rows.begin(), rows.end(), [&](long r) { return r < m_curRow; });
+  for (std::size_t i = 0; i < rows.size();) {
+    // rows[i] is the last row of a run going down to rows[j - 1].
+    std::size_t j = i + 1;
+    while (j < rows.size() && rows[j] == rows[j - 1] - 1) ++j;
+    const long last = rows[i], first = rows[j - 1];
+    m_model->BeginRemoveRows(first, last);
+    m_tags.erase(m_tags.begin() + first, m_tags.begin() + last + 1);
+    m_stored.erase(m_stored.lower_bound(first), m_stored.upper_bound(last));
+    m_rowHeights.erase(m_rowHeights.lower_bound(first), m_rowHeights.upper_bound(last));
+    ShiftStoredRows(last + 1, -(last - first + 1));
+    m_model->EndRemoveRows();
+    i = j;
+  }
+  m_curRow = std::clamp(m_curRow - removedBeforeCurrent, 0L, std::max(GetNumberRows() - 1, 0L));
+  m_selection.Clip(GetNumberCols(), GetNumberRows());
+  UpdateScrollBars();
+  viewport()->update();
+}
+
 void CUGCtrl::ShiftStoredRows(long from, long delta) {
   auto shift = [&](auto& map) {
     using Map = std::decay_t<decltype(map)>;

@@ -95,6 +95,9 @@ class CUGCtrl : public QAbstractScrollArea {
   long AppendRow();
   bool InsertRow(long row);
   bool DeleteRow(long row);
+  // Deletes many rows at once (any order; rows outside the grid are left
+  // out), a run of neighbouring rows at a time from the bottom up.
+  void DeleteRows(std::vector<long> rows);
   int GetDefRowHeight() const { return m_defRowHeight; }
   void SetDefRowHeight(int height);
   int GetRowHeight(long row) const;

@@ -113,6 +113,7 @@ void CUGDropListTypeEx::OnKillFocus(int, long) {
 
 void CUGDropListTypeEx::SetChoices(const std::string& text) {
   m_items.clear();
+  m_noneItem = -1;
   std::size_t start = 0;
   for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
     if (end > start) m_items.push_back({text.substr(start, end - start), 0});
@@ -123,6 +124,7 @@ void CUGDropListTypeEx::SetChoices(const std::string& text) {
 
 void CUGDropListTypeEx::InsertChoice(int index, const std::string& text, int data) {
   index = std::clamp(index, 0, ItemCount());
+  if (m_noneItem >= index) ++m_noneItem;
   m_items.insert(m_items.begin() + index, Item{text, data});
   RefillList();
 }

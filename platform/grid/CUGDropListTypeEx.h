@@ -47,6 +47,11 @@ class CUGDropListTypeEx : public CUGCellType {
   int ItemCount() const { return static_cast<int>(m_items.size()); }
   std::string ItemText(int index) const;
   int ItemData(int index) const;
+  // The item that stands for no value (its choice is the empty text);
+  // -1: none.
+  void SetNoneItem(int index) { m_noneItem = index; }
+  // The value a choice of the item sets: its text, empty for the none item.
+  std::string ChoiceValue(int index) const { return index == m_noneItem ? std::string() : ItemText(index); }
   // The first item that begins with the text (without regard to case),
   // -1 when none or when that item's data is not 0.
   int Find(const std::string& text) const;
@@ -87,6 +92,7 @@ class CUGDropListTypeEx : public CUGCellType {
   // Open for the cell: the list is shown, or it lost the focus to a press
   // that is still going on (which may be on this cell's button).
   bool m_open = false;
+  int m_noneItem = -1;
   int m_itemHeight = 12;
   std::vector<Item> m_items;
   QPointer<CUGLstBoxEx> m_list;

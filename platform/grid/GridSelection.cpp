@@ -30,6 +30,12 @@ void GridSelection::ExtendLast(int endCol, long endRow) {
   m_blocks.back().endRow = endRow;
 }
 
+void GridSelection::SetLastColumns(int startCol, int endCol) {
+  if (m_blocks.empty()) return;
+  m_blocks.back().startCol = startCol;
+  m_blocks.back().endCol = endCol;
+}
+
 bool GridSelection::Contains(int col, long row) const {
   return std::any_of(m_blocks.begin(), m_blocks.end(), [&](const GridBlock& b) { return b.Contains(col, row); });
 }

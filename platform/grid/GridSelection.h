@@ -26,6 +26,8 @@ class GridSelection {
   void AddBlock(int startCol, long startRow, int endCol, long endRow);
   // Moves the far corner of the last block (none: starts one at the corner).
   void ExtendLast(int endCol, long endRow);
+  // The last block spans these columns (its rows stay).
+  void SetLastColumns(int startCol, int endCol);
   const std::vector<GridBlock>& Blocks() const { return m_blocks; }
   bool Contains(int col, long row) const;
   // More than one cell is selected.
