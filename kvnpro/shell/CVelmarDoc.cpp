@@ -805,6 +805,7 @@ long CVelmarDoc::EndChartChange() {
 void CVelmarDoc::JournalEventRecord(long index, JOURNAL_OPERATIONS op) {
   EVENT_ARRAY& events = m_parts.events;
   events[static_cast<int>(index)].SetDirty(true);
+  if (m_gridJournal) m_gridJournal->WriteEventRecord(op, events.getJournal());
   events.jwrite(op);
 }
 
@@ -832,6 +833,7 @@ void CVelmarDoc::DeleteEvents(std::vector<long> indices) {
   if (indices.empty()) return;
   if (!events[static_cast<int>(indices.front())].IsJournalingSuppressed()) {
     for (long i : indices) events[static_cast<int>(i)].SetDirty(true);
+    if (m_gridJournal) m_gridJournal->WriteEventRecord(JOURNAL_OPERATIONS::Delete, events.getJournal());
     events.jwrite(JOURNAL_OPERATIONS::Delete);
     for (long i : indices) events[static_cast<int>(i)].SetDirty(false);
   }
@@ -893,6 +895,7 @@ void CVelmarDoc::UpdateEvent(const cEVENT& value, long index, bool notify) {
   stored.ResetUseabilityFlags();
   if (journal) {
     stored.SetDirty(true);
+    if (m_gridJournal) m_gridJournal->WriteEventRecord(JOURNAL_OPERATIONS::ChangeAfter, events.getJournal());
     events.jwrite(JOURNAL_OPERATIONS::ChangeAfter);
     if (chartsAffected || categoryChanged) charts.jwrite(JOURNAL_OPERATIONS::ChangeAfter);
   }
@@ -1128,7 +1131,14 @@ bool CVelmarDoc::Undo() { return StepJournal(true); }
 bool CVelmarDoc::Redo() { return StepJournal(false); }
 
 bool CVelmarDoc::StepJournal(bool undo) {
+  if (undo && m_gridJournal && m_gridJournal->CancelEditInsteadOfUndo()) return false;
   UndoRedoDriver driver(m_parts.events, &m_parts.columns, &m_parts.options);
+  if (m_gridJournal) {
+    driver.SetHandler(KvnTypes::KVN_EVENT_GRID, [this, undo](cKVNobject& header, JOURNAL_OPERATIONS op) {
+      return m_gridJournal->ReplayRecord(header, op, undo);
+    });
+    m_gridJournal->BeforeReplay();
+  }
   driver.SetHandler(KvnTypes::KVN_PREFERENCES_BUNDLE, BundleHandler(m_parts.options, undo));
   // Records of the chart engines go to the working chart's engine.
   for (std::uint16_t type : {KvnTypes::KVN_TIMELINE, KvnTypes::KVN_CHRONOLOGY, KvnTypes::KVN_FLAG_CHART,
@@ -1149,7 +1159,12 @@ bool CVelmarDoc::StepJournal(bool undo) {
     record.transfer(header);
     return record.jread(op) ? UndoRedoDriver::Outcome::Consumed : UndoRedoDriver::Outcome::Failed;
   });
-  if (!(undo ? driver.Undo() : driver.Redo())) return false;
+  const bool stepped = undo ? driver.Undo() : driver.Redo();
+  if (m_gridJournal) {
+    cKVNobjectDisableJournal quiet;
+    m_gridJournal->AfterReplay(stepped);
+  }
+  if (!stepped) return false;
   DocumentChange change;
   change.hint = DocumentChange::Refresh;
   change.undo = undo;

@@ -59,6 +59,28 @@ struct DocumentChange {
   bool redo = false;
 };
 
+// The event grid of the windows keeps a journal record of its own (type
+// 19) beside the event list's: which rows showed the events a step added,
+// changed or removed, and the grid's columns. The document has it write
+// that record within its event steps and hands it the records back on undo
+// and redo. Without a grid the records are passed over.
+class EventGridJournal {
+ public:
+  virtual ~EventGridJournal() = default;
+  // Just before the event list's record of a step that adds, changes or
+  // removes the events marked dirty, in the step's transaction.
+  virtual void WriteEventRecord(JOURNAL_OPERATIONS op, std::uint32_t journal) = 0;
+  // An undo asked while a cell is being edited cancels the edit instead:
+  // true when it did.
+  virtual bool CancelEditInsteadOfUndo() = 0;
+  // Around the replay of a step: the grid waits (no row is drawn or
+  // refreshed), then refreshes its rows and sorts them again by the
+  // columns' sort settings.
+  virtual void BeforeReplay() = 0;
+  virtual UndoRedoDriver::Outcome ReplayRecord(cKVNobject& header, JOURNAL_OPERATIONS op, bool undo) = 0;
+  virtual void AfterReplay(bool applied) = 0;
+};
+
 class CVelmarDoc {
  public:
   CVelmarDoc();
@@ -68,6 +90,11 @@ class CVelmarDoc {
 
   using Listeners = ListenerList<const DocumentChange&>;
   Listeners& Changes() { return m_listeners; }
+  // The grid whose records go with the event steps (null: none).
+  void SetEventGridJournal(EventGridJournal* grid) { m_gridJournal = grid; }
+  EventGridJournal* GetEventGridJournal() const { return m_gridJournal; }
+  // 2 for the full edition's files (and new documents), 1 for reduced ones.
+  int GetFileKind() const { return m_fileKind; }
 
   // ---- life cycle ----
   bool OnNewDocument();
@@ -327,6 +354,7 @@ class CVelmarDoc {
   std::string m_pathName;
   std::string m_title;
   Listeners m_listeners;
+  EventGridJournal* m_gridJournal = nullptr;
   // The progress of the long work under way (reading or writing the
   // timeline file), set for its length by the entry points above.
   kvn::WorkProgress m_work;

@@ -19,6 +19,7 @@
 #include "kvnpro/editing/grid/EventGridHost.h"
 #include "kvnpro/editing/grid/MyCug.h"
 #include "platform/grid/CUGLstBoxEx.h"
+#include "platform/win/MessageBoxService.h"
 
 namespace kvn::editing {
 

@@ -1,0 +1,114 @@
+#include "kvnpro/editing/grid/EventGridFollower.h"
+
+#include "kvnlib/model/CColumnMap.h"
+#include "kvnlib/model/EVENT_ARRAY.h"
+#include "kvnlib/model/cEVENT.h"
+#include "kvnpro/editing/grid/EventGridBinding.h"
+#include "kvnpro/editing/grid/MyCug.h"
+#include "kvnpro/shell/DocumentServices.h"
+
+namespace kvn::editing {
+
+using kvn::shell::DocumentChange;
+
+EventGridFollower::EventGridFollower(kvn::shell::CVelmarDoc& doc, MyCug& grid, EventGridBinding& binding)
+    : m_doc(doc), m_grid(grid), m_binding(binding) {}
+
+void EventGridFollower::Load() {
+  m_grid.setVisible(false);
+  m_grid.DeleteAllRows();
+  m_grid.SetNumberCols(0, false);
+  m_grid.SetFirstDataColumn(m_doc.GetFileKind() == 2 ? 2 : 1);
+  // The Event column is named as the document names its description, in
+  // the wording the program is set to.
+  m_doc.RenameColumn(kFieldTitle, kvn::shell::AdjustEventWording(m_doc.GetDescriptionColumnName(),
+                                                                  kvn::shell::IsEventsAreTasks()));
+  EVENT_ARRAY& events = m_doc.Events();
+  CColumnMap& columns = m_doc.ColumnMap();
+  m_grid.SetColumnMap(&columns);
+  m_grid.SetEventArray(&events);
+  auto sorted = columns.find(columns.m_nSortProperty);
+  if (sorted != columns.end()) {
+    columns.m_nSortColumn = sorted->second.m_nColumn;
+    columns.m_bNumericSort = sorted->second.isNumericColumn() ? 1 : 0;
+  }
+  m_grid.SetNumberCols(columns.num_visible(), false);
+  m_grid.RenumberColumns();
+  m_grid.SetAnchorColumn(m_grid.GetFirstDataColumn());
+  m_grid.SetThemedCells(true);
+  m_grid.EnableSorting(true);
+  m_grid.SetupColumnCells();
+  m_binding.Register();
+  m_grid.SetCategoryChoices(m_binding.CategoryNames());
+  m_grid.SetNumberRows(events.Length(), false);
+  for (long i = 0; i < events.Length(); ++i) m_grid.SetRowTag(i, static_cast<std::int32_t>(i));
+  m_grid.AddBlankRow();
+  m_grid.MergeColumnMap(columns);
+  m_grid.RefreshRowColors();
+  if (m_grid.GetNumberCols() > 0) m_grid.GotoCell(std::min(m_grid.GetFirstDataColumn(), m_grid.GetNumberCols() - 1), 0);
+  m_grid.RefreshAllRows();
+  RefreshUseableColumn();
+  if (events.Length() > 0) m_grid.GotoRow(0);
+  m_grid.setVisible(true);
+}
+
+bool EventGridFollower::RowsMatchDocument() const {
+  const long count = m_doc.Events().Length();
+  std::vector<char> seen(static_cast<std::size_t>(count), 0);
+  long bound = 0;
+  for (long row = 0; row < m_grid.GetNumberRows(); ++row) {
+    std::int32_t tag = 0;
+    if (!m_grid.GetRowTag(row, tag) || tag < 0) continue;
+    if (tag >= count || seen[static_cast<std::size_t>(tag)]) return false;
+    seen[static_cast<std::size_t>(tag)] = 1;
+    ++bound;
+  }
+  return bound == count;
+}
+
+void EventGridFollower::RefreshUseableColumn() {
+  m_grid.RefreshCheckColumn();
+  const EVENT_ARRAY& events = m_doc.Events();
+  int all = events.Length() > 0 ? 1 : 0;
+  for (int i = 0; i < events.Length() && all; ++i)
+    if (events[i].GetUseable(0) == 0) all = 0;
+  m_grid.SetHeadingCheck(all);
+}
+
+void EventGridFollower::Follow(const DocumentChange& change) {
+  switch (change.hint) {
+    case DocumentChange::NewDocument:
+    case DocumentChange::Opened:
+    case DocumentChange::Imported:
+      Load();
+      return;
+    case DocumentChange::EventAdded:
+      for (long index : change.indices) m_grid.InsertEventRow(false, index);
+      RefreshUseableColumn();
+      return;
+    case DocumentChange::EventChanged:
+      for (long index : change.indices) m_grid.RefreshRow(m_grid.FindRowOfEvent(index), true);
+      return;
+    case DocumentChange::EventsDeleted:
+      m_grid.RemoveEventRows(change.indices);
+      m_grid.SetCategoryChoices(m_binding.CategoryNames());
+      RefreshUseableColumn();
+      return;
+    case DocumentChange::Refresh:
+      if ((change.undo || change.redo) && !RowsMatchDocument()) {
+        Load();
+        return;
+      }
+      if (change.undo || change.redo) m_grid.SetCategoryChoices(m_binding.CategoryNames());
+      RefreshUseableColumn();
+      return;
+    case DocumentChange::Saved:
+      m_grid.RefreshRowColors();
+      RefreshUseableColumn();
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace kvn::editing
