@@ -137,7 +137,8 @@ bool MyCug::OnEditFinish(int col, long row, QWidget* editor, const std::string& 
     std::string end = event ? event->Get(kFieldEnd, 0) : std::string();
     const std::string previous = field == kFieldStart ? start : end;
     (field == kFieldStart ? start : end) = value;
-    const unsigned answer = VerifyDatesTimes(start.c_str(), end.c_str(), false);
+    // The pair must be in order: a start after the end is refused.
+    const unsigned answer = VerifyDatesTimes(start.c_str(), end.c_str(), true);
     if (answer == IDCANCEL && edit) edit->SetEditText(previous);
     if (answer != 0) return false;
   }
