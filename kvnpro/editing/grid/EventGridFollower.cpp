@@ -82,10 +82,19 @@ void EventGridFollower::Follow(const DocumentChange& change) {
     case DocumentChange::Imported:
       Load();
       return;
-    case DocumentChange::EventAdded:
-      for (long index : change.indices) m_grid.InsertEventRow(false, index);
-      RefreshUseableColumn();
+    case DocumentChange::EventAdded: {
+      // One event more: the heading box stays checked only while every
+      // event is shown (no pass over them all for each event added).
+      const EVENT_ARRAY& events = m_doc.Events();
+      int heading = events.Length() == 1 ? 1 : m_grid.GetHeadingCheck();
+      for (long index : change.indices) {
+        m_grid.InsertEventRow(false, index);
+        if (index >= 0 && index < events.Length() && events[static_cast<int>(index)].GetUseable(0) == 0) heading = 0;
+      }
+      m_grid.RefreshCheckColumn();
+      m_grid.SetHeadingCheck(heading);
       return;
+    }
     case DocumentChange::EventChanged:
       for (long index : change.indices) m_grid.RefreshRow(m_grid.FindRowOfEvent(index), true);
       return;

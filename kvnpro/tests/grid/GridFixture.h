@@ -86,12 +86,15 @@ class GridFixture : public kvn::test::DocumentFixture {
   // Events added as a file brings them (no undo step), then the grid loaded.
   void LoadEvents(const std::vector<std::vector<std::string>>& rows) {
     {
+      // A file's events: the grid is loaded once they are all in.
+      doc->Changes().Disconnect(m_key);
       cKVNobjectDisableJournal quiet;
       for (const auto& r : rows) {
         cEVENT e = MakeEvent(r[0].c_str(), r.size() > 1 ? r[1].c_str() : "", r.size() > 2 ? r[2].c_str() : "");
         if (r.size() > 3) doc->Events().FromString(e, 9, r[3].c_str());
         doc->AddEvent(e);
       }
+      m_key = doc->Changes().Connect([this](const kvn::shell::DocumentChange& c) { follower->Follow(c); });
     }
     cKVNobject::ResetStack();
     follower->Load();
