@@ -652,8 +652,10 @@ void CUGCtrl::SortBy(int col, int direction) {
   CancelEditForStructureChange();
   std::vector<long> order(static_cast<std::size_t>(rows));
   std::iota(order.begin(), order.end(), 0L);
+  OnSortPrepare(col, direction);
   std::stable_sort(order.begin(), order.end(),
                    [&](long a, long b) { return OnSortEvaluate(col, a, b, direction) < 0; });
+  OnSortDone();
   // order[new place] = old row; the inverse moves what a row carries.
   std::vector<long> newRowOf(static_cast<std::size_t>(rows));
   for (long place = 0; place < rows; ++place) newRowOf[static_cast<std::size_t>(order[static_cast<std::size_t>(place)])] = place;

@@ -281,7 +281,14 @@ class CUGCtrl : public QAbstractScrollArea {
   }
   virtual int OnCellTypeNotify(int typeId, int col, long row, long msg, long param);
   // Negative, 0 or positive: how row a compares with row b for the column.
+  // A sort tells the owner before its first comparison and after its last,
+  // so that it can read what it compares once per row.
   virtual int OnSortEvaluate(int col, long rowA, long rowB, int direction);
+  virtual void OnSortPrepare(int col, int direction) {
+    (void)col;
+    (void)direction;
+  }
+  virtual void OnSortDone() {}
   // A heading is being dragged to another place: may it start, may it go
   // there (the grid moves it then), it went there.
   virtual bool OnColSwapStart(int col);

@@ -1,5 +1,7 @@
 #include "platform/grid/GridItemModel.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 #include "platform/grid/CUGCtrl.h"
@@ -67,7 +69,12 @@ void GridItemModel::RowsChanged(long first, long last) {
 }
 
 void GridItemModel::HeadingsChanged() {
-  if (columnCount() > 0) Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+  if (m_headingsPending) return;
+  m_headingsPending = true;
+  QTimer::singleShot(0, this, [this] {
+    m_headingsPending = false;
+    if (columnCount() > 0) Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+  });
 }
 
 }  // namespace grid

@@ -38,11 +38,14 @@ class GridItemModel : public QAbstractTableModel {
   // newRowOf[old row] is the row's place after the sort.
   void EndReorderRows(const std::vector<long>& newRowOf);
   void RowsChanged(long first, long last);
+  // Headings change by the dozen when columns are rebuilt: one notice for
+  // all of them, when the event loop next turns.
   void HeadingsChanged();
 
  private:
   CUGCtrl& m_grid;
   QModelIndexList m_persistent;
+  bool m_headingsPending = false;
 };
 
 }  // namespace grid

@@ -351,6 +351,7 @@ void MyCug::SetBatchMode(bool on) {
 
 void MyCug::RefreshPendingRows() {
   SetBatchMode(false);
+  m_sortPending = false;
   RefreshAllRows();
   RedrawAll();
 }

@@ -328,6 +328,8 @@ class MyCug : public grid::CUGCtrl, public cKVNobject {
   void OnEditAbandoned(int col, long row) override;
   int OnCellTypeNotify(int typeId, int col, long row, long msg, long param) override;
   int OnSortEvaluate(int col, long rowA, long rowB, int direction) override;
+  void OnSortPrepare(int col, int direction) override;
+  void OnSortDone() override { m_sortKeys.clear(); }
   bool OnCanColSwap(int fromCol, int toCol) override;
   bool OnCanSizeCol(int col) override;
   void OnColSizeStart(int col) override;
@@ -428,6 +430,20 @@ class MyCug : public grid::CUGCtrl, public cKVNobject {
   bool m_selectionPosted = false;
   // The column sized by a border drag, while the drag lasts.
   int m_sizingCol = -1;
+  // While a sort runs: what each row compares by, read once per row.
+  struct SortKey {
+    const cEVENT* event = nullptr;
+    // Plain text fields: the value (null for an empty one); numbers for ID
+    // fields and numeric sorts.
+    const char* text = nullptr;
+    long long number = 0;
+  };
+  std::vector<SortKey> m_sortKeys;
+  enum class SortKeyKind { Events, Text, Number, Dates };
+  SortKeyKind m_sortKind = SortKeyKind::Events;
+  bool m_startDates = true;
+  // A sort asked for while the grid waits in batch mode runs when it ends.
+  bool m_sortPending = false;
 };
 
 }  // namespace kvn::editing

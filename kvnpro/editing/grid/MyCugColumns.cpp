@@ -8,7 +8,10 @@
 #include <QFontMetrics>
 #include <QMenu>
 
+#include <strings.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 #include "kvnlib/model/CColumnMap.h"
 #include "kvnlib/model/CEventFieldDesc.h"
@@ -324,17 +327,84 @@ int MyCug::FindSortColumn() {
   return -1;
 }
 
+void MyCug::OnSortPrepare(int, int) {
+  // What each row compares by, read once: the comparison of CompareEvents
+  // on the sort field, without looking the field up at every comparison.
+  const int field = m_columnMap ? m_columnMap->m_nSortProperty : kFieldTitle;
+  const bool numeric = m_columnMap && m_columnMap->m_bNumericSort;
+  const long rows = GetNumberRows();
+  m_sortKeys.assign(static_cast<std::size_t>(rows), SortKey{});
+  if (numeric) {
+    m_sortKind = SortKeyKind::Number;
+  } else if (field == kFieldStart || field == kFieldEnd) {
+    m_sortKind = SortKeyKind::Dates;
+    m_startDates = field == kFieldStart;
+  } else if (((field >= kFieldTitle && field <= kFieldCategory && field != kFieldShown) ||
+              field >= KvnTypes::EVENT_PROP_FIRST_USER) &&
+             !(m_events && m_events->Schema()[static_cast<std::uint32_t>(field)] &&
+               m_events->Schema()[static_cast<std::uint32_t>(field)]->IsId())) {
+    m_sortKind = SortKeyKind::Text;
+  } else {
+    m_sortKind = SortKeyKind::Events;
+  }
+  for (long row = 0; row < rows; ++row) {
+    SortKey& key = m_sortKeys[static_cast<std::size_t>(row)];
+    key.event = GetRowEvent(row);
+    if (!key.event) continue;
+    if (m_sortKind == SortKeyKind::Number) {
+      key.number = std::atoll(key.event->Get(field, 0).c_str());
+    } else if (m_sortKind == SortKeyKind::Text) {
+      const char* value = key.event->Fields().GetValue(static_cast<std::uint32_t>(field));
+      key.text = value && *value ? value : nullptr;
+    }
+  }
+}
+
 int MyCug::OnSortEvaluate(int, long rowA, long rowB, int direction) {
   const long rows = GetNumberRows();
   const bool hasA = rowA >= 0 && rowA < rows, hasB = rowB >= 0 && rowB < rows;
   if (!hasA || !hasB) return hasA ? -1 : (hasB ? 1 : 0);
-  const cEVENT* a = GetRowEvent(rowA);
-  const cEVENT* b = GetRowEvent(rowB);
+  const bool keyed = m_sortKeys.size() == static_cast<std::size_t>(rows);
+  const SortKey* ka = keyed ? &m_sortKeys[static_cast<std::size_t>(rowA)] : nullptr;
+  const SortKey* kb = keyed ? &m_sortKeys[static_cast<std::size_t>(rowB)] : nullptr;
+  const cEVENT* a = keyed ? ka->event : GetRowEvent(rowA);
+  const cEVENT* b = keyed ? kb->event : GetRowEvent(rowB);
   // Rows without an event (the blank row) stay last either way.
   if (!a || !b) return a ? -1 : (b ? 1 : 0);
-  if (direction == kSortDescending) std::swap(a, b);
+  if (direction == kSortDescending) {
+    std::swap(a, b);
+    std::swap(ka, kb);
+  }
   const int field = m_columnMap ? m_columnMap->m_nSortProperty : kFieldTitle;
   const int mode = m_columnMap && m_columnMap->m_bNumericSort ? 2 : 0;
+  if (keyed) {
+    int c = 0;
+    switch (m_sortKind) {
+      case SortKeyKind::Number:
+        c = (ka->number > kb->number) - (ka->number < kb->number);
+        break;
+      case SortKeyKind::Text:
+        if (!ka->text || !kb->text) {
+          c = ka->text ? 1 : (kb->text ? -1 : 0);
+        } else {
+          c = strcasecmp(ka->text, kb->text);
+          c = (c > 0) - (c < 0);
+        }
+        break;
+      case SortKeyKind::Dates: {
+        const tagBIGDATETIME& first = m_startDates ? a->start_date() : a->end_date();
+        const tagBIGDATETIME& firstB = m_startDates ? b->start_date() : b->end_date();
+        if (!(first == firstB)) return first > firstB ? 1 : -1;
+        const tagBIGDATETIME& second = m_startDates ? a->end_date() : a->start_date();
+        const tagBIGDATETIME& secondB = m_startDates ? b->end_date() : b->start_date();
+        if (!(second == secondB)) return second > secondB ? 1 : -1;
+        return a->Compare(*b);
+      }
+      case SortKeyKind::Events:
+        return CompareEvents(a, b, field, mode);
+    }
+    return c != 0 ? c : a->Compare(*b);
+  }
   return CompareEvents(a, b, field, mode);
 }
 
@@ -371,6 +441,12 @@ void MyCug::SortByColumn(int position, int field, bool keepOrder) {
   entry->m_nSortOrder = order;
   for (auto& [f, e] : *m_columnMap) e.m_bGridFlag1 = f == field ? 1 : 0;
 
+  if (m_batch) {
+    // Undo and redo sort once, when the step is over.
+    m_sortPending = true;
+    QApplication::restoreOverrideCursor();
+    return;
+  }
   SortBy(col, order == 1 ? kSortAscending : kSortDescending);
 
   if (selected.size() > 1) {
