@@ -1,17 +1,19 @@
 #pragma once
-// Pixel regions for clip arithmetic: a region is, for each pixel row, the
-// sorted runs of pixel columns whose centres lie inside. Polygons fill by
-// the alternate (even-odd) rule. A region decomposes into non-overlapping
-// rectangles, in bands from top to bottom and left to right within a band.
-#include <cstdint>
-#include <map>
-#include <utility>
+// Pixel regions for the clip combinations a PDF clipping path cannot
+// express (union, exclusive or): a region is a list of non-overlapping
+// rectangles held by cairo's region type (pixman underneath), so combining
+// two regions costs what their rectangles cost, not what their height in
+// pixels costs. Polygons fill by the alternate (even-odd) rule and are
+// scan-converted in bands: rows that the same straight vertical edges cross
+// make one band of rectangles.
 #include <vector>
+
+typedef struct _cairo_region cairo_region_t;
 
 namespace Folarium {
 
 struct PixelPoint {
-  long x, y;
+  double x, y;
 };
 
 struct PixelRect {
@@ -21,23 +23,31 @@ struct PixelRect {
 class ClipRegion {
  public:
   enum class Mode { Intersect, Union, Xor, Exclude, Replace };
-  // Coordinates are held within ±kLimit pixels so that a region never
-  // grows without bound.
-  static constexpr long kLimit = 1 << 16;
+  // Region coordinates are held within ±kLimit pixels, the range in which
+  // the region type computes without overflow (about 11,000 km at 96
+  // pixels per inch: no drawing reaches it).
+  static constexpr long kLimit = 1L << 29;
 
-  ClipRegion() = default;
-  // The rings (closed outlines) fill together by the alternate rule.
-  static ClipRegion FromPolygon(const std::vector<std::vector<PixelPoint>>& rings);
+  ClipRegion();  // empty
+  ClipRegion(const ClipRegion& other);
+  ClipRegion(ClipRegion&& other) noexcept;
+  ClipRegion& operator=(ClipRegion other) noexcept;
+  ~ClipRegion();
+
+  // The pixels of the window whose centres the rings (closed outlines)
+  // enclose together by the alternate rule. Only the window is converted:
+  // what lies outside it is never shown.
+  static ClipRegion FromPolygon(const std::vector<std::vector<PixelPoint>>& rings, const PixelRect& window);
   static ClipRegion FromRect(const PixelRect& r);
 
   void combine(const ClipRegion& other, Mode mode);
-  bool empty() const { return rows_.empty(); }
+  bool empty() const;
+  // The rectangles, in bands from top to bottom, left to right in a band.
   std::vector<PixelRect> rectangles() const;
 
  private:
-  using Runs = std::vector<std::pair<long, long>>;  // [begin, end) columns
-  static Runs merge(const Runs& a, const Runs& b, Mode mode);
-  std::map<long, Runs> rows_;  // only rows that hold runs
+  explicit ClipRegion(cairo_region_t* r) : region_(r) {}
+  cairo_region_t* region_;
 };
 
 }  // namespace Folarium

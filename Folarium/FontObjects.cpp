@@ -178,7 +178,10 @@ OutputBuffer CidFont::write() const {
     w.add(run);
   }
   d.add("W", w);
-  if (type_ != 0) d.add("CIDToGIDMap", name("Identity"));
+  if (type_ != 0) {
+    if (cidToGid_.objectNumber() > 0) d.add("CIDToGIDMap", cidToGid_);
+    else d.add("CIDToGIDMap", name("Identity"));
+  }
   return framed(d.write());
 }
 

@@ -98,9 +98,11 @@ class TrueTypeFont : public PDFObject {
   IndirectRef descriptor_{-1, -1}, encoding_{-1, -1}, toUnicode_{-1, -1};
 };
 
-// The CIDFontType2 descendant of a Type0 font: CIDs are glyph ids of the
-// embedded font (CIDToGIDMap Identity); widths per glyph in thousandths of
-// the em.
+// The descendant of a Type0 font. With TrueType glyphs (CIDFontType2) the
+// page content shows glyphs by codes of the document's own, which a
+// CIDToGIDMap stream maps to the glyphs of the embedded subset; with CFF
+// outlines (CIDFontType0) the codes are the glyphs' CIDs or glyph ids.
+// Widths per code in thousandths of the em.
 class CidFont : public PDFObject {
  public:
   CidFont() : PDFObject(true) {}
@@ -113,11 +115,14 @@ class CidFont : public PDFObject {
   void setWidths(std::map<std::uint32_t, float> widths) { widths_ = std::move(widths); }
   // 2: TrueType glyphs; 0: CFF outlines.
   void setCidFontType(int type) { type_ = type; }
+  // The stream mapping codes to glyph ids (TrueType glyphs only; without
+  // it the codes are the glyph ids).
+  void setCidToGidMap(const IndirectRef& r) { cidToGid_ = IndirectRef(r.objectNumber(), r.generation()); }
 
  private:
   int type_ = 2;
   std::string baseFont_;
-  IndirectRef descriptor_{-1, -1};
+  IndirectRef descriptor_{-1, -1}, cidToGid_{-1, -1};
   std::map<std::uint32_t, float> widths_;
 };
 

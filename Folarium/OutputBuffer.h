@@ -4,6 +4,7 @@
 // false (and leave the text as it was) when the buffer cannot grow.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,10 @@ class OutputBuffer {
   bool appendInteger(std::int32_t value);
   // "%.6f" of the value widened to double.
   bool appendReal(float value);
+  // The numbers as appendReal writes them, a blank after each, then the
+  // operator and a line feed ("1.000000 2.000000 m\n"); with no numbers,
+  // the operator and a line feed.
+  bool appendNumbersThen(std::initializer_list<float> values, std::string_view op);
   bool appendBoolean(bool value);
   bool appendSpace() { return append(" ", 1); }
   bool appendBuffer(const OutputBuffer& other) { return append(other.data(), other.length()); }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "Folarium/PDFQueueStates.h"
@@ -12,16 +13,19 @@ using namespace Penrune;
 
 namespace {
 
-// Segments a curve of a clip path is cut into.
+// Segments a curve of a clip path is cut into for a region.
 constexpr int kCurveSteps = 16;
 
-PixelPoint toPixels(const CTPoint<double>& p) {
-  return {ConvertPix::InchToPix(p.x, AXIS_X), ConvertPix::InchToPix(p.y, AXIS_Y)};
+PixelPoint clipPixels(const CTPoint<double>& p) {
+  PixelPoint out{0, 0};
+  ConvertPix::InchToPix(AXIS_X, p.x, out.x);
+  ConvertPix::InchToPix(AXIS_Y, p.y, out.y);
+  return out;
 }
 
 // The closed outlines of a path, as the canvas builds them: a figure ends
 // at ClosePath; a MoveTo inside a figure joins it with a straight line.
-std::vector<std::vector<PixelPoint>> outlines(const std::vector<VectorCommandPtr>& path) {
+std::vector<std::vector<PixelPoint>> clipOutlines(const std::vector<VectorCommandPtr>& path) {
   std::vector<std::vector<PixelPoint>> rings(1);
   CTPoint<double> current(0, 0);
   bool hasCurrent = false;
@@ -29,16 +33,17 @@ std::vector<std::vector<PixelPoint>> outlines(const std::vector<VectorCommandPtr
     if (auto* m = dynamic_cast<MoveTo*>(c.get())) {
       current = m->getValue();
       hasCurrent = true;
-      rings.back().push_back(toPixels(current));
+      rings.back().push_back(clipPixels(current));
     } else if (auto* l = dynamic_cast<LineTo*>(c.get())) {
-      if (rings.back().empty() && hasCurrent) rings.back().push_back(toPixels(current));
+      if (rings.back().empty() && hasCurrent) rings.back().push_back(clipPixels(current));
       if (const CTPoint<double>* p = l->firstPoint()) current = *p;
       hasCurrent = true;
-      rings.back().push_back(toPixels(current));
+      rings.back().push_back(clipPixels(current));
     } else if (auto* k = dynamic_cast<CurveTo*>(c.get())) {
       const CTPoint<double> start = current;
-      if (rings.back().empty()) rings.back().push_back(toPixels(start));
-      for (int i = 1; i <= kCurveSteps; ++i) rings.back().push_back(toPixels(k->sampleCubicBezier(start, double(i) / kCurveSteps)));
+      if (rings.back().empty()) rings.back().push_back(clipPixels(start));
+      for (int i = 1; i <= kCurveSteps; ++i)
+        rings.back().push_back(clipPixels(k->sampleCubicBezier(start, double(i) / kCurveSteps)));
       current = k->endPoint();
       hasCurrent = true;
     } else if (dynamic_cast<ClosePath*>(c.get())) {
@@ -48,7 +53,13 @@ std::vector<std::vector<PixelPoint>> outlines(const std::vector<VectorCommandPtr
   return rings;
 }
 
-ClipRegion::Mode modeOf(int mode) {
+bool hasPoints(const std::vector<VectorCommandPtr>& path) {
+  return std::any_of(path.begin(), path.end(), [](const VectorCommandPtr& c) {
+    return dynamic_cast<MoveTo*>(c.get()) || dynamic_cast<LineTo*>(c.get()) || dynamic_cast<CurveTo*>(c.get());
+  });
+}
+
+ClipRegion::Mode clipModeOf(int mode) {
   switch (mode) {
     case 2: return ClipRegion::Mode::Union;
     case 3: return ClipRegion::Mode::Xor;
@@ -56,6 +67,10 @@ ClipRegion::Mode modeOf(int mode) {
     case 5: return ClipRegion::Mode::Replace;
     default: return ClipRegion::Mode::Intersect;
   }
+}
+
+bool finiteRect(const CTRect<double>& r) {
+  return std::isfinite(r.left) && std::isfinite(r.top) && std::isfinite(r.right) && std::isfinite(r.bottom);
 }
 
 }  // namespace
@@ -90,47 +105,106 @@ void PDFClipState::popLevel() {
   if (cumulative_.size() > paths_.size()) cumulative_.resize(paths_.size());
 }
 
+PixelRect PDFClipState::window() const {
+  CTRect<double> shown = owner_.shownPart() ? *owner_.shownPart() : owner_.inputBounds();
+  if (!finiteRect(shown)) return {0, 0, 0, 0};
+  double l = 0, t = 0, r = 0, b = 0;
+  ConvertPix::InchToPix(AXIS_X, shown.left, l);
+  ConvertPix::InchToPix(AXIS_Y, shown.top, t);
+  ConvertPix::InchToPix(AXIS_X, shown.right, r);
+  ConvertPix::InchToPix(AXIS_Y, shown.bottom, b);
+  const double limit = double(ClipRegion::kLimit);
+  const auto held = [limit](double v, bool up) { return long(std::clamp(up ? std::ceil(v) : std::floor(v), -limit, limit)); };
+  return {held(l, false) - 1, held(t, false) - 1, held(r, true) + 1, held(b, true) + 1};
+}
+
 ClipRegion PDFClipState::region() {
-  // The region after each path is kept, so a clip costs one combination.
+  // The region after each path is kept, so that a later clip costs one
+  // combination; it is made only when a clip needs it.
+  const PixelRect shown = window();
   for (std::size_t i = cumulative_.size(); i < paths_.size(); ++i) {
-    ClipRegion p = ClipRegion::FromPolygon(outlines(paths_[i]));
+    ClipRegion p = ClipRegion::FromPolygon(clipOutlines(paths_[i]), shown);
     if (i > 0) {
       ClipRegion r = cumulative_[i - 1];
-      r.combine(p, modeOf(i - 1 < modes_.size() ? modes_[i - 1] : 1));
+      r.combine(p, clipModeOf(i - 1 < modes_.size() ? modes_[i - 1] : 1));
       p = std::move(r);
     }
     cumulative_.push_back(std::move(p));
   }
-  ClipRegion r = cumulative_.empty() ? ClipRegion() : cumulative_.back();
-  if (const auto& limit = owner_.pageLimit()) {
-    const CRect px = ConvertPix::InchToPix(*limit);
-    r.combine(ClipRegion::FromRect({px.left, px.top, px.right, px.bottom}), ClipRegion::Mode::Intersect);
+  return cumulative_.empty() ? ClipRegion() : cumulative_.back();
+}
+
+void PDFClipState::emitRectangle(const CTRect<double>& r) {
+  owner_.emit(std::make_shared<MoveTo>(r.left, r.top));
+  owner_.emit(std::make_shared<LineTo>(r.right, r.top));
+  owner_.emit(std::make_shared<LineTo>(r.right, r.bottom));
+  owner_.emit(std::make_shared<LineTo>(r.left, r.bottom));
+  owner_.emit(std::make_shared<ClosePath>());
+}
+
+void PDFClipState::reopenLevel() {
+  owner_.emit(PopCommand());
+  owner_.emitTopRecord();
+  owner_.emit(PushCommand());
+  // On the page's own level the close also dropped the page's limit, and
+  // on any level the level's own change of coordinates.
+  if (levels_.size() <= 1 && owner_.pageLimit()) {
+    emitRectangle(*owner_.pageLimit());
+    owner_.emit(std::make_shared<Clip>());
   }
-  return r;
+  if (const auto& t = owner_.records().back().transform) owner_.emit(t->copy());
 }
 
 int PDFClipState::process(const VectorCommandPtr& c) {
   const auto* clip = dynamic_cast<const Clip*>(c.get());
   addClipPath(owner_.pathBuffer());
   owner_.pathBuffer().clear();
-  const double mode = clip ? clip->getClipMode() : 1.0;
-  modes_.push_back(std::isfinite(mode) ? int(std::trunc(std::fmod(mode, 1e6))) : 1);
+  const double value = clip ? clip->getClipMode() : 1.0;
+  const int mode = std::isfinite(value) ? int(std::trunc(std::fmod(value, 1e6))) : 1;
+  modes_.push_back(mode);
+  const std::vector<VectorCommandPtr>& path = paths_.back();
 
-  const std::vector<PixelRect> rects = region().rectangles();
-  owner_.emit(std::make_shared<Pop>());
-  owner_.emitTopRecord();
-  owner_.emit(std::make_shared<Push>());
-  for (const PixelRect& r : rects) {
-    const CTRect<double> in = ConvertPix::PixToInch(CRect(r.left, r.top, r.right, r.bottom));
-    owner_.emit(std::make_shared<MoveTo>(in.left, in.top));
-    owner_.emit(std::make_shared<LineTo>(in.right, in.top));
-    owner_.emit(std::make_shared<LineTo>(in.right, in.bottom));
-    owner_.emit(std::make_shared<LineTo>(in.left, in.bottom));
-    owner_.emit(std::make_shared<ClosePath>());
+  // A clip without area is written without a path: the translator makes it
+  // an empty clipping path, which hides everything.
+  switch (clipModeOf(mode)) {
+    case ClipRegion::Mode::Intersect:
+      for (const auto& k : path) owner_.emit(k);
+      owner_.emit(c);
+      break;
+    case ClipRegion::Mode::Exclude: {
+      if (!hasPoints(path)) break;  // nothing is taken away
+      // By the alternate rule, a rectangle around everything the page
+      // draws together with the path leaves exactly what is outside it.
+      CTRect<double> around = owner_.inputBounds();
+      if (const auto& shown = owner_.shownPart()) around = around.Union(*shown);
+      if (!finiteRect(around)) break;
+      around = CTRect<double>(around.left - 1, around.top - 1, around.right + 1, around.bottom + 1);
+      emitRectangle(around);
+      for (const auto& k : path) owner_.emit(k);
+      owner_.emit(c);
+      break;
+    }
+    case ClipRegion::Mode::Replace:
+      reopenLevel();
+      for (const auto& k : path) owner_.emit(k);
+      owner_.emit(c);
+      break;
+    case ClipRegion::Mode::Union:
+    case ClipRegion::Mode::Xor: {
+      const std::vector<PixelRect> rects = region().rectangles();
+      reopenLevel();
+      for (const PixelRect& r : rects) {
+        CTRect<double> in(0, 0, 0, 0);
+        in.left = ConvertPix::PixToInch(double(r.left), AXIS_X);
+        in.top = ConvertPix::PixToInch(double(r.top), AXIS_Y);
+        in.right = ConvertPix::PixToInch(double(r.right), AXIS_X);
+        in.bottom = ConvertPix::PixToInch(double(r.bottom), AXIS_Y);
+        emitRectangle(in);
+      }
+      owner_.emit(c);
+      break;
+    }
   }
-  // With no rectangle the clip hides everything: the translator writes an
-  // empty clipping path for it.
-  owner_.emit(c);
   return 0;
 }
 

@@ -43,6 +43,12 @@ void PDFObject::writeObjectFooter(OutputBuffer& b) const {
   if (indirect_) b.appendString("\nendobj\n");
 }
 
+std::size_t PDFObject::writeTo(std::ostream& out) const {
+  const OutputBuffer b = write();
+  out.write(b.data(), std::streamsize(b.length()));
+  return b.length();
+}
+
 OutputBuffer PDFObject::framed(const OutputBuffer& body) const {
   OutputBuffer b;
   writeObjectHeader(b);

@@ -7,6 +7,7 @@
 // appears in a container only through an IndirectRef.
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,9 @@ class PDFObject {
 
   // The object's complete text, with its indirect framing when indirect.
   virtual OutputBuffer write() const = 0;
+  // Writes the same text to the stream and answers its length; an object
+  // with much data (a stream) writes it without building the text first.
+  virtual std::size_t writeTo(std::ostream& out) const;
   // Same class (or derived) with equal content.
   virtual bool equals(const PDFObject* other) const = 0;
   // A deep copy that keeps the object number.

@@ -11,22 +11,14 @@ namespace Folarium {
 
 using namespace Penrune;
 
-namespace {
-
-bool isPathCommand(const VectorCommand& c) {
-  return dynamic_cast<const MoveTo*>(&c) || dynamic_cast<const LineTo*>(&c) || dynamic_cast<const CurveTo*>(&c) ||
-         dynamic_cast<const ClosePath*>(&c);
-}
-
-}  // namespace
-
 int PDFDefaultState::process(const VectorCommandPtr& c) {
-  if (isPathCommand(*c)) {
-    owner_.pathBuffer().push_back(c);
-    return 0;
-  }
   owner_.record(c);
   owner_.emit(c);
+  return 0;
+}
+
+int PDFPathState::process(const VectorCommandPtr& c) {
+  owner_.pathBuffer().push_back(c);
   return 0;
 }
 
@@ -49,58 +41,64 @@ int PDFClearPathState::process(const VectorCommandPtr&) {
 
 int PDFTextState::process(const VectorCommandPtr& c) {
   owner_.flushPath();
-  owner_.emit(std::make_shared<NoOp>());
+  owner_.emit(NoOpCommand());
   owner_.emit(c);
   return 0;
 }
 
 int PDFImageFillState::process(const VectorCommandPtr& c) {
-  owner_.emit(std::make_shared<Push>());
+  owner_.emit(PushCommand());
   owner_.flushPath();
   owner_.emit(std::make_shared<Clip>());
   owner_.emit(c);
-  owner_.emit(std::make_shared<Pop>());
+  owner_.emit(PopCommand());
   return 0;
 }
 
 int PDFTiledImageFillState::process(const VectorCommandPtr& c) {
   const auto* tiled = dynamic_cast<const TiledImageFill*>(c.get());
-  owner_.emit(std::make_shared<Push>());
+  owner_.emit(PushCommand());
   owner_.flushPath();
-  owner_.emit(std::make_shared<NoOp>());
+  owner_.emit(NoOpCommand());
   owner_.emit(c);
   if (tiled && (tiled->isTiledHorizontally() || tiled->isTiledVertically())) {
     owner_.flushPath();
     owner_.emit(std::make_shared<Fill>());
   }
-  owner_.emit(std::make_shared<Pop>());
+  owner_.emit(PopCommand());
   return 0;
 }
 
 int PDFLinearGradientFillState::process(const VectorCommandPtr& c) {
-  owner_.emit(std::make_shared<Push>());
+  owner_.emit(PushCommand());
   owner_.flushPath();
-  owner_.emit(std::make_shared<NoOp>());
+  owner_.emit(NoOpCommand());
   owner_.emit(c);
   owner_.flushPath();
   owner_.emit(std::make_shared<Fill>());
-  owner_.emit(std::make_shared<Pop>());
+  owner_.emit(PopCommand());
   return 0;
 }
 
 int PDFPushState::process(const VectorCommandPtr&) {
-  owner_.emit(std::make_shared<Push>());
-  owner_.emit(std::make_shared<Push>());
-  owner_.records().emplace_back();
+  owner_.emit(PushCommand());
+  owner_.emit(PushCommand());
+  owner_.openLevel();
   owner_.clipState().pushLevel();
+  return 0;
+}
+
+int PDFPageTransformState::process(const VectorCommandPtr& c) {
+  owner_.place(std::dynamic_pointer_cast<const PageTransform>(c));
+  owner_.emit(c);
   return 0;
 }
 
 int PDFPopState::process(const VectorCommandPtr&) {
   owner_.pathBuffer().clear();
   if (owner_.records().size() > 1) owner_.records().pop_back();
-  owner_.emit(std::make_shared<Pop>());
-  owner_.emit(std::make_shared<Pop>());
+  owner_.emit(PopCommand());
+  owner_.emit(PopCommand());
   owner_.clipState().popLevel();
   return 0;
 }

@@ -19,8 +19,16 @@ class PDFQueueState {
   PdfQueuePrepass& owner_;
 };
 
-// Path commands are held back; other commands are recorded and passed on.
+// Commands without a state of their own are recorded (when they are
+// attributes) and passed on.
 class PDFDefaultState : public PDFQueueState {
+ public:
+  using PDFQueueState::PDFQueueState;
+  int process(const Penrune::VectorCommandPtr& c) override;
+};
+
+// Path commands are held back until something paints with them.
+class PDFPathState : public PDFQueueState {
  public:
   using PDFQueueState::PDFQueueState;
   int process(const Penrune::VectorCommandPtr& c) override;
@@ -82,8 +90,20 @@ class PDFPopState : public PDFQueueState {
   int process(const Penrune::VectorCommandPtr& c) override;
 };
 
-// Keeps the clip paths of the open levels and turns every clip into the
-// union of rectangles of the region they make together.
+// A change of coordinates: kept for the level (and set again when a clip
+// closes and reopens the level), then passed on.
+class PDFPageTransformState : public PDFQueueState {
+ public:
+  using PDFQueueState::PDFQueueState;
+  int process(const Penrune::VectorCommandPtr& c) override;
+};
+
+// Keeps the clip paths of the open levels and writes every clip in the
+// form PDF can take: a clip that narrows (intersect, exclude) is written as
+// its own path, exact at any size; a clip that replaces or widens the area
+// closes the innermost save level and sets the area anew (replace: the new
+// path; union and exclusive or: the rectangles of the region that all
+// paths in force make together).
 class PDFClipState : public PDFQueueState {
  public:
   explicit PDFClipState(PdfQueuePrepass& owner);
@@ -92,12 +112,19 @@ class PDFClipState : public PDFQueueState {
   void addClipPath(std::vector<Penrune::VectorCommandPtr> path);
   void pushLevel() { levels_.push_back(0); }
   void popLevel();
-  // The region of every clip path in force (pixels).
+  // The region of every clip path in force, in the pixels of the part of
+  // the page that can show (the page's limit, else its drawing's bounds).
   ClipRegion region();
 
  private:
+  // Closes the innermost save level and opens it again with the level's
+  // attributes (and, on the page's own level, the page's limit).
+  void reopenLevel();
+  void emitRectangle(const CTRect<double>& r);
+  PixelRect window() const;
+
   std::vector<std::vector<Penrune::VectorCommandPtr>> paths_;
-  std::vector<ClipRegion> cumulative_;  // the region after each path
+  std::vector<ClipRegion> cumulative_;  // the region after each path, made when asked for
   std::vector<int> modes_;
   std::vector<int> levels_;
 };

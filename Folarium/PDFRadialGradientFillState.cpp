@@ -55,7 +55,7 @@ int PDFRadialGradientFillState::process(const VectorCommandPtr& g) {
 
   const CTRect<double> placed = ConvertPix::PixToInch(rect);
   const CTSize<double> size(placed.right - placed.left, placed.bottom - placed.top);
-  owner_.emit(std::make_shared<Push>());
+  owner_.emit(PushCommand());
   owner_.flushPath();
   owner_.emit(std::make_shared<Clip>());
   if (alpha) {
@@ -78,7 +78,7 @@ int PDFRadialGradientFillState::process(const VectorCommandPtr& g) {
       colours.SetPixel(x, y, kvn::gdi::Color(c.GetR(), c.GetG(), c.GetB()));
     }
   owner_.emit(std::make_shared<ImageFill>(colours, placed, size, false));
-  owner_.emit(std::make_shared<Pop>());
+  owner_.emit(PopCommand());
   return 0;
 }
 

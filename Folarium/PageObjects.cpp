@@ -15,6 +15,18 @@ OutputBuffer Stream::body() const {
 
 OutputBuffer Stream::write() const { return framed(body()); }
 
+std::size_t Stream::writeTo(std::ostream& out) const {
+  OutputBuffer head, tail;
+  writeObjectHeader(head);
+  head.appendBuffer(dictionary_.write());
+  head.appendString("\nstream\n");
+  tail.appendString("\nendstream");
+  writeObjectFooter(tail);
+  for (const OutputBuffer* b : {static_cast<const OutputBuffer*>(&head), &data_, static_cast<const OutputBuffer*>(&tail)})
+    out.write(b->data(), std::streamsize(b->length()));
+  return head.length() + data_.length() + tail.length();
+}
+
 bool Stream::equals(const PDFObject* o) const {
   const auto* s = dynamic_cast<const Stream*>(o);
   return s && s->dictionary_.equals(&dictionary_) && s->data_.equals(data_);

@@ -18,6 +18,8 @@ class Stream : public PDFObject {
 
   void setDictionary(const Dictionary& d) { dictionary_ = d; }
   void setData(const OutputBuffer& data) { data_ = data; }
+  void setData(OutputBuffer&& data) { data_ = std::move(data); }
+  std::size_t writeTo(std::ostream& out) const override;
   const Dictionary& dictionary() const { return dictionary_; }
   const OutputBuffer& data() const { return data_; }
   // The body text (dictionary, stream, data, endstream) without framing.

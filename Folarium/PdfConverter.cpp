@@ -4,11 +4,12 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "Folarium/PdfPageSettings.h"
 #include "platform/win/FileBeside.h"
 
 namespace Folarium {
 
-PdfConverter::PdfConverter() { translator_.setVersion("1.6"); }
+PdfConverter::PdfConverter() : maxContent_(kMaxPdfBytes) { translator_.setVersion("1.6"); }
 
 int PdfConverter::setupPages(const Penrune::PageGrid& grid, float width, float height, float left, float bottom,
                              float right, float top) {
@@ -37,6 +38,7 @@ int PdfConverter::setupPages(const Penrune::PageGrid& grid, float width, float h
 
 int PdfConverter::writeStream(std::ostream& out) {
   const std::size_t cols = grid_.empty() ? 0 : grid_[0].size();
+  std::size_t content = 0;
   const double pages = double(std::max<std::size_t>(grid_.size() * cols, 1));
   std::size_t done = 0;
   for (std::size_t r = 0; r < grid_.size(); ++r) {
@@ -48,33 +50,34 @@ int PdfConverter::writeStream(std::ostream& out) {
         return 8;
       }
       try {
-        prepass_.reset(grid_[r][c]);
-        prepass_.setPageLimit(contentClip_);
-        prepass_.run();
-      } catch (const std::exception& e) {
-        lastError_ = e.what();
-        return 7;
-      }
-      try {
-        translator_.setQueue(prepass_.result().get());
-      } catch (const std::exception& e) {
-        lastError_ = e.what();
-        return 2;
-      }
-      try {
         translator_.selectPage(int(r), int(c));
       } catch (const std::exception& e) {
         lastError_ = e.what();
         return 3;
       }
+      // Each command is translated as the pre-pass makes it.
+      bool translating = false;
       try {
-        translator_.translate();
+        prepass_.reset(grid_[r][c]);
+        prepass_.setPageLimit(contentClip_);
+        translator_.beginPage();
+        prepass_.setSink([this, &translating](const Penrune::VectorCommandPtr& command) {
+          translating = true;
+          translator_.translateOne(command.get());
+          translating = false;
+        });
+        prepass_.run();
       } catch (const std::runtime_error& e) {
         lastError_ = e.what();
-        return 4;
+        return translating ? 4 : 7;
       } catch (const std::exception& e) {
         lastError_ = e.what();
-        return 5;
+        return translating ? 5 : 7;
+      }
+      content += translator_.document().currentContent().length();
+      if (content > maxContent_) {
+        lastError_ = "the pages hold more content than a document may";
+        return 9;
       }
     }
   }

@@ -29,11 +29,14 @@ class PdfConverter {
   // queue, 3 when a page could not be selected, 4 when a command could not
   // be translated, 5 for another error while translating, 6 when the file
   // could not be opened, 7 when preparing a page failed and 8 when the
-  // progress was cancelled.
+  // progress was cancelled, 9 when the pages hold more than kMaxPdfBytes
+  // of content.
   int writeFile(const char* path);
   // The same into a stream (the caller keeps the file).
   int writeStream(std::ostream& out);
   const std::string& lastError() const { return lastError_; }
+  // The most page content the document may hold (kMaxPdfBytes).
+  void setMaxContent(std::size_t bytes) { maxContent_ = bytes; }
 
  private:
   PdfQueuePrepass prepass_;
@@ -42,6 +45,7 @@ class PdfConverter {
   std::optional<CTRect<double>> contentClip_;
   kvn::WorkProgress progress_;
   std::string lastError_;
+  std::size_t maxContent_;
 };
 
 }  // namespace Folarium

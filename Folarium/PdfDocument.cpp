@@ -114,17 +114,7 @@ namespace {
 
 // Appends numbers separated by spaces, then " op\n".
 bool numbersThen(OutputBuffer& b, std::initializer_list<float> values, const char* op) {
-  bool ok = true;
-  bool first = true;
-  for (const float v : values) {
-    if (!first) ok &= b.appendSpace();
-    ok &= b.appendReal(v);
-    first = false;
-  }
-  ok &= b.appendSpace();
-  ok &= b.appendString(op);
-  ok &= b.appendString("\n");
-  return ok;
+  return b.appendNumbersThen(values, op);
 }
 
 }  // namespace
@@ -172,6 +162,11 @@ void PdfDocument::endPath() {
 void PdfDocument::clip() {
   OutputBuffer& b = content("There is no page to append to.");
   append(b, b.appendString("W n\n"), "Memory allocation failed");
+}
+
+void PdfDocument::clipEvenOdd() {
+  OutputBuffer& b = content("There is no page to append to.");
+  append(b, b.appendString("W* n\n"), "Memory allocation failed");
 }
 
 void PdfDocument::saveState() {
@@ -315,15 +310,41 @@ void PdfDocument::showGlyphs(std::int32_t fontId, float size, float x, float y, 
                                   : 0.0);
     pending -= g.adjustBefore;
     if (pending > 0.0005f || pending < -0.0005f) ok = ok && b.appendReal(pending) && b.appendSpace();
-    std::snprintf(hex, sizeof hex, "<%04X>", unsigned(g.glyph & 0xFFFF));
+    const unsigned code = font->second->codeFor(g.glyph);
+    static const char kHexDigits[] = "0123456789ABCDEF";
+    hex[0] = '<', hex[5] = '>', hex[6] = '\0';
+    for (int k = 0; k < 4; ++k) hex[4 - k] = kHexDigits[(code >> (4 * k)) & 0xF];
     ok = ok && b.appendString(hex);
-    font->second->glyphs.insert(g.glyph);
     // After the glyph the font advances by its width; the layout wants
     // the advance (plus the shift of this glyph back out).
     pending = width - g.advance + g.adjustBefore;
   }
   ok = ok && b.appendString("] TJ\nET\n");
   append(b, ok, "Memory allocation failed.");
+}
+
+bool PdfDocument::carriesMissingCharacters(std::int32_t fontId) const {
+  const auto font = embedded_.find(fontId);
+  return font != embedded_.end() && font->second->ownCodes() && font->second->glyphOfCode.size() < 0x10000;
+}
+
+bool PdfDocument::showMissingCharacters(std::int32_t fontId, float size, float x, float y, const std::u32string& text) {
+  OutputBuffer& b = content("There is no page to append to.");
+  if (text.empty() || !carriesMissingCharacters(fontId)) return false;
+  EmbeddedFont& font = *embedded_.at(fontId);
+  const auto code = std::uint16_t(font.glyphOfCode.size());
+  font.glyphOfCode[code] = 0;
+  font.unicode[code] = text;
+  const std::string n(resourceName(fontId, kFonts).write().view());
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "<%04X>", unsigned(code));
+  // Render mode 3 paints nothing; it is part of the graphics state, so it
+  // is set back before the text object ends.
+  const bool ok = b.appendString("BT\n") && b.appendString(n) && b.appendSpace() && numbersThen(b, {size}, "Tf") &&
+                  b.appendString("3 Tr\n") && numbersThen(b, {x, y}, "Td") && b.appendString(hex) &&
+                  b.appendString(" Tj\n0 Tr\nET\n");
+  append(b, ok, "Memory allocation failed.");
+  return true;
 }
 
 // ---- the file ----
@@ -367,7 +388,9 @@ void PdfDocument::write(std::ostream& out) {
     d.add("Length", integer(std::int32_t(e.content.length())));
     auto stream = std::make_unique<Stream>(true);
     stream->setDictionary(d);
-    stream->setData(e.content);
+    // The page's content is written once, from the stream.
+    stream->setData(std::move(e.content));
+    e.content = OutputBuffer();
     e.page->setContents(*stream->makeReference());
     objects_.push_back(std::move(stream));
     e.page->setMediaBox(0, 0, width_, height_);
@@ -382,7 +405,7 @@ void PdfDocument::write(std::ostream& out) {
   CrossReferenceTable xref(PDFObject::lastObjectNumber());
   const auto place = [&](const PDFObject& o) {
     xref.markInUse(offset, o.objectNumber(), o.generation());
-    emit(o.write());
+    offset += std::int64_t(o.writeTo(out));
   };
   place(*pageList);
   for (const auto& o : objects_) place(*o);

@@ -64,6 +64,8 @@ class PdfDocument {
   void fillEvenOdd();
   void endPath();
   void clip();
+  // The clip by the alternate (even-odd) rule, as the canvas clips.
+  void clipEvenOdd();
   void saveState();
   void restoreState();
   void setLineWidth(float w);
@@ -86,6 +88,14 @@ class PdfDocument {
   // horizontal scale in percent; the glyphs are recorded for the subset.
   void showGlyphs(std::int32_t fontId, float size, float x, float y, float horizontalScale,
                   const std::vector<ShownGlyph>& glyphs);
+  // Characters that no face holds, at (x, y): written as invisible text
+  // in the font (TrueType glyphs only), under a code of their own that
+  // shows the font's missing glyph and that the Unicode map gives back as
+  // the characters, so that text extraction finds them. False when the
+  // font cannot carry them.
+  bool showMissingCharacters(std::int32_t fontId, float size, float x, float y, const std::u32string& text);
+  // Whether an embedded font can carry characters that no face holds.
+  bool carriesMissingCharacters(std::int32_t fontId) const;
   // A filled rectangle (underline and strike-out bars).
   void fillRect(float x, float y, float w, float h);
 
@@ -132,6 +142,12 @@ class PdfDocument {
   enum Kind { kPatterns, kImages, kExtGStates, kFonts, kKindCount };
   // An embedded font: the objects that describe it (filled in when the file
   // is written, once every glyph used is known) and the glyphs used.
+  //
+  // The page content shows glyphs by code. TrueType glyphs get codes in
+  // the order they are first shown (code 0 is the missing glyph), which
+  // the CIDToGIDMap maps to the glyphs of the subset, so the file holds only
+  // the glyphs used however large the face; CFF outlines are shown by their
+  // CID (keyed by CID, which the subset keeps) or else by glyph id.
   struct EmbeddedFont {
     std::shared_ptr<const EmbeddedFace> face;
     std::string baseName;
@@ -140,8 +156,13 @@ class PdfDocument {
     FontDescriptor* descriptor = nullptr;
     Stream* fontFile = nullptr;
     Stream* toUnicode = nullptr;
-    std::set<std::uint32_t> glyphs;
-    std::map<std::uint32_t, std::u32string> unicode;
+    Stream* cidToGid = nullptr;
+    std::unordered_map<std::uint32_t, std::uint16_t> codeOfGlyph;
+    std::map<std::uint32_t, std::uint32_t> glyphOfCode;
+    std::map<std::uint32_t, std::u32string> unicode;  // by code
+    // The code of a glyph, given on first use.
+    std::uint16_t codeFor(std::uint32_t glyph);
+    bool ownCodes() const { return !face->outlinesInCff; }
   };
 
 

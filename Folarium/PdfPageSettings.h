@@ -1,6 +1,7 @@
 #pragma once
 // The page set-up record the main program and the PDF writer exchange, the
 // paper sizes, and the writer's exported entry points. Lengths are inches.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -53,11 +54,13 @@ enum PdfResult : int {
   PDF_CANCELLED = -9,            // the job was cancelled; the target untouched
   PDF_SETUP_FAILED = -10,        // -10 − the converter's set-up code
   PDF_CONVERSION_FAILED = -20,   // -20 − the converter's write code
+  PDF_TOO_LARGE = -40,           // the document would be larger than kMaxPdfBytes
 };
 
 // Writes the chart as a PDF file at path, scaled to one page or spread
-// over a grid of pages. The file is written beside the target and takes
-// its place only when complete: on failure the target is untouched.
+// over a grid of pages; no side of a page is longer than 200 inches
+// (Folarium::kMaxPageInches). The file is written beside the target and
+// takes its place only when complete: on failure the target is untouched.
 int publishPDF(const char* path, PdfPageSettings* settings, std::shared_ptr<Penrune::VectorQueue>& chart,
                std::shared_ptr<Penrune::VectorQueue>& header);
 // The same with the progress of a job (null: none), told page by page; a
@@ -84,6 +87,14 @@ int applyPdfPageSettings(PdfPageSettings* record, const PdfPageSettings* edited)
 namespace Folarium {
 
 constexpr long kMaxPdfPages = 10000;
+// The most page content a document holds (1 GiB): the pages are held in
+// memory until the file is written, and a chart whose every page is
+// crossed by thousands of long lines would otherwise take all of it.
+constexpr std::size_t kMaxPdfBytes = std::size_t(1) << 30;
+// The largest side of a page, 14,400 points: PDF readers that follow
+// ISO 32000 take no larger page. A page set-up with a larger page (a
+// custom size, one page the size of a tall chart) gets pages of this size.
+constexpr double kMaxPageInches = 200.0;
 
 struct PaperSize {
   std::int32_t code;

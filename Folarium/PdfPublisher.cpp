@@ -1,6 +1,7 @@
 // publishPDF and the other exported entry points: page set-up, pagination,
 // page numbers, and the converter, with every failure turned into a result
 // code (no exception leaves the library).
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "Folarium/PdfConverter.h"
 #include "Folarium/PdfPageSettings.h"
+#include "Folarium/WriterCommands.h"
 #include "Penrune/ColorCommands.h"
 #include "Penrune/ConvertPix.h"
 #include "Penrune/FontCommands.h"
@@ -43,6 +45,8 @@ int geometryOf(const PdfPageSettings* s, PageGeometry& g) {
   double w = 0, h = 0;
   getPageWidthAndHeight(const_cast<PdfPageSettings*>(s), &w, &h);
   if (!finite(w) || !finite(h) || w <= 0 || h <= 0) return PDF_BAD_PAGE_SIZE;
+  w = std::min(w, Folarium::kMaxPageInches);
+  h = std::min(h, Folarium::kMaxPageInches);
   for (const double m : {s->leftMargin, s->topMargin, s->rightMargin, s->bottomMargin})
     if (!finite(m) || m < 0) return PDF_NO_PRINTABLE_AREA;
   g.pageWidth = w, g.pageHeight = h;
@@ -66,16 +70,16 @@ int publish(const char* path, PdfPageSettings* settings, std::shared_ptr<VectorQ
   double cw = settings->chartWidth, ch = settings->chartHeight;
   if (!finite(cw) || !finite(ch) || cw <= 0 || ch <= 0) return PDF_BAD_CHART_SIZE;
 
-  auto copy = std::static_pointer_cast<VectorQueue>(chart->copy());
-  double hh = 0;
-  if (header && !header->isEmpty()) {
-    const CTRect<double> b = header->bounds();
-    hh = b.bottom - b.top;
-  }
+  const bool withBand = header && !header->isEmpty();
+  const CTRect<double> bandBounds = withBand ? header->bounds() : CTRect<double>(0, 0, 0, 0);
+  double hh = bandBounds.bottom - bandBounds.top;
   // A band as tall as the printable height (or taller) leaves no room for
   // the chart; it counts as no band.
   if (!finite(hh) || hh >= H) hh = 0;
 
+  // The chart is never copied: every page shares it and places it with a
+  // change of coordinates (its scale when fitted, its offset on the page).
+  double scale = 1;
   double areaW = W, areaH = H;
   if (!settings->fitToOnePage) {
     const double cols = pagesFor(cw / W), rows = pagesFor((ch - hh) / (H - hh));
@@ -83,31 +87,49 @@ int publish(const char* path, PdfPageSettings* settings, std::shared_ptr<VectorQ
     areaW = W * cols;
     areaH = H * rows;
   } else {
-    const double s = std::min(W / cw, H / ch);
-    copy->scale(s, s);
-    cw *= s;
-    ch *= s;
+    scale = std::min(W / cw, H / ch);
+    cw *= scale;
+    ch *= scale;
   }
-  if (settings->centerVertically && hh <= 0.001) copy->translate(0, (areaH - ch) * 0.5);
+  double offsetX = 0, offsetY = 0;
+  if (settings->centerVertically && hh <= 0.001) offsetY = (areaH - ch) * 0.5;
   if (settings->centerHorizontally) {
-    const double d = (areaW - cw) * 0.5;
-    copy->translate(d, 0);
-    if (header && !header->isEmpty()) header->translate(d, 0);
+    offsetX = (areaW - cw) * 0.5;
+    if (withBand) header->translate(offsetX, 0);
   }
 
-  Penrune::PageGrid grid;
-  Penrune::Paginate::queueToPages(copy, CTRect<double>(0, 0, cw, ch), CTSize<double>(W, H), grid, header);
-  if (grid.empty() || grid[0].empty()) return PDF_CONVERSION_FAILED - 1;
-  std::size_t pageCount = 0;
-  for (const auto& row : grid) pageCount += row.size();
-  if (pageCount > std::size_t(Folarium::kMaxPdfPages)) return PDF_TOO_MANY_PAGES;
-  for (std::size_t i = 0; i < grid.size(); ++i)
-    for (std::size_t j = 0; j < grid[i].size(); ++j) {
-      grid[i][j]->translate(settings->leftMargin, settings->topMargin);
+  // The grid from the chart's corner, as the vector library cuts pages.
+  const CTSize<int> count = Penrune::Paginate::pageCount(CTRect<double>(0, 0, cw, ch), bandBounds, CTSize<double>(W, H));
+  if (count.cx <= 0 || count.cy <= 0) return PDF_CONVERSION_FAILED - 1;
+  if (double(count.cx) * double(count.cy) > double(Folarium::kMaxPdfPages)) return PDF_TOO_MANY_PAGES;
+  const double bandHeight = bandBounds.bottom - bandBounds.top;
+  const double contentHeight = count.cy > 1 && H > bandHeight && withBand ? H - bandHeight : H;
+  const double left = settings->leftMargin, top = settings->topMargin;
+  Penrune::PageGrid grid(std::size_t(count.cy));
+  for (int i = 0; i < count.cy; ++i) {
+    for (int j = 0; j < count.cx; ++j) {
+      auto page = std::make_shared<VectorQueue>(Penrune::ROP_COPY, 1.0f);
+      auto placement = std::make_shared<Folarium::PageTransform>(scale, left + offsetX - j * W,
+                                                                 top + offsetY - i * contentHeight);
+      if (withBand) {
+        // With a band the chart keeps to the part of the page above it.
+        auto above = std::make_shared<VectorQueue>(Penrune::ROP_COPY, 1.0f);
+        Penrune::Paginate::buildPageClip(*above, CTRect<double>(left, top, left + W, top + contentHeight));
+        above->insert(std::make_shared<Folarium::PlacedDrawing>(chart, placement), -1);
+        page->insert(above, -1);
+      } else {
+        page->insert(std::make_shared<Folarium::PlacedDrawing>(chart, placement), -1);
+      }
+      if (withBand && i + 1 < count.cy) {
+        auto band = std::static_pointer_cast<VectorQueue>(header->copy());
+        band->translate(left - j * W, top + H - bandBounds.bottom);
+        page->insert(band, -1);
+      }
       if (settings->pageNumbers)
-        Folarium::buildPageNumberQueue(grid[i][j], W, H, settings->leftMargin, settings->topMargin,
-                                       long(i * grid[i].size() + j + 1));
+        Folarium::buildPageNumberQueue(page, W, H, left, top, long(i) * count.cx + j + 1);
+      grid[std::size_t(i)].push_back(page);
     }
+  }
 
   // Laying out the pages is quick; translating them takes the time.
   if (progress.Report(0.05)) return PDF_CANCELLED;
@@ -119,7 +141,8 @@ int publish(const char* path, PdfPageSettings* settings, std::shared_ptr<VectorQ
   converter.setContentClip(CTRect<double>(settings->leftMargin, settings->topMargin, settings->leftMargin + W,
                                           settings->topMargin + H));
   std::ostringstream bytes;
-  if (const int rc = converter.writeStream(bytes)) return rc == 8 ? PDF_CANCELLED : PDF_CONVERSION_FAILED - rc;
+  if (const int rc = converter.writeStream(bytes))
+    return rc == 8 ? PDF_CANCELLED : rc == 9 ? PDF_TOO_LARGE : PDF_CONVERSION_FAILED - rc;
   if (progress.Report(0.9)) return PDF_CANCELLED;
 
   // Beside the target first; the target is replaced only by a whole file,

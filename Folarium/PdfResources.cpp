@@ -351,6 +351,13 @@ std::int32_t PdfDocument::addEmbeddedFont(const std::shared_ptr<const EmbeddedFa
   e->toUnicode = toUnicode.get();
   objects_.push_back(std::move(file));
   objects_.push_back(std::move(descriptor));
+  if (e->ownCodes()) {
+    auto map = std::make_unique<Stream>(true);
+    e->cidToGid = map.get();
+    objects_.push_back(std::move(map));
+    e->glyphOfCode.emplace(0, 0);
+    e->codeOfGlyph.emplace(0, 0);
+  }
   objects_.push_back(std::move(cid));
   objects_.push_back(std::move(toUnicode));
   const std::int32_t id = registerNew(std::move(font), fonts_);
@@ -362,20 +369,47 @@ std::int32_t PdfDocument::addEmbeddedFont(const std::shared_ptr<const EmbeddedFa
 void PdfDocument::mapGlyph(std::int32_t fontId, std::uint32_t glyph, const std::u32string& text) {
   const auto it = embedded_.find(fontId);
   if (it == embedded_.end()) throw std::runtime_error("That id does not belong to an existing font");
-  it->second->unicode.emplace(glyph, text);
+  it->second->unicode.emplace(it->second->codeFor(glyph), text);
+}
+
+std::uint16_t PdfDocument::EmbeddedFont::codeFor(std::uint32_t glyph) {
+  const auto known = codeOfGlyph.find(glyph);
+  if (known != codeOfGlyph.end()) return known->second;
+  std::uint16_t code = 0;
+  if (!ownCodes()) {
+    if (face->cidKeyed) code = glyph < face->cids.size() ? face->cids[glyph] : 0;
+    else code = std::uint16_t(std::min<std::uint32_t>(glyph, 0xFFFF));
+  } else if (glyph != 0) {
+    // Every code taken: the glyph shows as the missing glyph.
+    if (glyphOfCode.size() >= 0x10000) return 0;
+    code = std::uint16_t(glyphOfCode.size());
+  }
+  codeOfGlyph.emplace(glyph, code);
+  glyphOfCode.emplace(code, glyph);
+  return code;
 }
 
 void PdfDocument::finishFonts() {
   for (auto& [id, e] : embedded_) {
     const EmbeddedFace& face = *e->face;
     const double k = 1000.0 / face.unitsPerEm;
-    std::vector<std::uint32_t> glyphs(e->glyphs.begin(), e->glyphs.end());
-    const std::string program = SubsetFontFile(face, glyphs);
+    std::vector<std::uint32_t> glyphs;
+    glyphs.reserve(e->glyphOfCode.size());
+    for (const auto& [code, glyph] : e->glyphOfCode) glyphs.push_back(glyph);
+    std::sort(glyphs.begin(), glyphs.end());
+    glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
+    const FontSubset subset = SubsetFontFile(face, glyphs, face.outlinesInCff && !face.cidKeyed);
+    // CFF outlines keyed by CID are embedded as their bare CFF table, in
+    // which every reader looks glyphs up by CID; other CFF outlines stay in
+    // their OpenType file.
+    const bool bareCff = face.cidKeyed && !subset.cff.empty();
+    const std::string& program = bareCff ? subset.cff : subset.bytes;
     OutputBuffer bytes;
     bytes.appendString(program);
     Dictionary fileDict(false);
     fileDict.add("Length", integer(std::int32_t(bytes.length())));
-    if (face.outlinesInCff) fileDict.add("Subtype", name("OpenType"));
+    if (bareCff) fileDict.add("Subtype", name("CIDFontType0C"));
+    else if (face.outlinesInCff) fileDict.add("Subtype", name("OpenType"));
     else fileDict.add("Length1", integer(std::int32_t(bytes.length())));
     e->fontFile->setDictionary(fileDict);
     e->fontFile->setData(bytes);
@@ -394,12 +428,36 @@ void PdfDocument::finishFonts() {
       e->descriptor->setFontFile(*e->fontFile->makeReference(), face.outlinesInCff ? "FontFile3" : "FontFile2");
 
     std::map<std::uint32_t, float> widths;
-    for (const std::uint32_t g : glyphs)
-      widths[g] = float(g < face.advances.size() ? face.advances[g] * k : 0.0);
+    for (const auto& [code, glyph] : e->glyphOfCode)
+      widths[code] = float(glyph < face.advances.size() ? face.advances[glyph] * k : 0.0);
     e->cidFont->setBaseFont(e->baseName);
     e->cidFont->setFontDescriptor(*e->descriptor->makeReference());
     e->cidFont->setWidths(std::move(widths));
     e->cidFont->setCidFontType(face.outlinesInCff ? 0 : 2);
+    if (e->cidToGid) {
+      // Two bytes per code, high byte first: the subset's glyph of the
+      // code's glyph (the face's own when the face could not be subset).
+      std::string map;
+      const std::uint32_t last = e->glyphOfCode.empty() ? 0 : e->glyphOfCode.rbegin()->first;
+      map.reserve(2 * (std::size_t(last) + 1));
+      for (std::uint32_t code = 0; code <= last; ++code) {
+        const auto g = e->glyphOfCode.find(code);
+        std::uint32_t glyph = g == e->glyphOfCode.end() ? 0 : g->second;
+        if (!program.empty()) {
+          const auto n = subset.newGlyph.find(glyph);
+          glyph = n == subset.newGlyph.end() ? 0 : n->second;
+        }
+        map.push_back(char((glyph >> 8) & 0xFF));
+        map.push_back(char(glyph & 0xFF));
+      }
+      OutputBuffer mapBytes;
+      mapBytes.appendString(map);
+      Dictionary mapDict(false);
+      mapDict.add("Length", integer(std::int32_t(mapBytes.length())));
+      e->cidToGid->setDictionary(mapDict);
+      e->cidToGid->setData(mapBytes);
+      e->cidFont->setCidToGidMap(*e->cidToGid->makeReference());
+    }
 
     OutputBuffer cmap;
     cmap.appendString(buildToUnicodeCMap(e->unicode));

@@ -1,5 +1,7 @@
 #include "Folarium/PdfTranslator.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <stdexcept>
 
 #include "Folarium/TranslatorStates.h"
@@ -27,11 +29,13 @@ void TranslationState::reset() {
   lastMove = nullptr;
   lineWidth = nullptr;
   pendingMask = nullptr;
+  fillWithoutPattern = false;
   font = LOGFONTA{};
   font.lfQuality = 4;
   heightPixels = 0;
   colourStacks.clear();
   alpha.assign(1, 1.0f);
+  placements.assign(1, Placement{});
 }
 
 PdfDocument& TranslatorState::doc() { return translator_.document(); }
@@ -45,6 +49,7 @@ PdfTranslator::PdfTranslator() : document_(std::make_unique<PdfDocument>()) {
 PdfTranslator::~PdfTranslator() = default;
 
 void PdfTranslator::registerStates() {
+  states_.resize(kPageTransformKind + 1);
   states_[kClipKind] = std::make_unique<TranslateClipState>(*this);
   states_[kClosePathKind] = std::make_unique<TranslateClosePathState>(*this);
   states_[kCurveToKind] = std::make_unique<TranslateCurveToState>(*this);
@@ -78,11 +83,19 @@ void PdfTranslator::registerStates() {
   states_[kNoOpKind] = std::make_unique<TranslateNoOpState>(*this);
   states_[kAlphaMaskKind] = std::make_unique<TranslateAlphaMaskState>(*this);
   states_[kIgnoredKind] = std::make_unique<TranslateIgnoredState>(*this);
+  states_[kPageTransformKind] = std::make_unique<TranslatePageTransformState>(*this);
 }
 
 void PdfTranslator::setQueue(VectorQueue* queue) {
   if (!queue) throw std::invalid_argument("queue cannot be NULL!");
   queue_ = queue;
+  commands_ = nullptr;
+}
+
+void PdfTranslator::setCommands(const std::vector<VectorCommandPtr>* commands) {
+  if (!commands) throw std::invalid_argument("queue cannot be NULL!");
+  commands_ = commands;
+  queue_ = nullptr;
 }
 
 void PdfTranslator::setPageSize(double width, double height) {
@@ -95,12 +108,28 @@ void PdfTranslator::setMargins(double left, double top, double right, double bot
                         float(ConvertPix::InchToPoint(right)), float(ConvertPix::InchToPoint(bottom)));
 }
 
-float PdfTranslator::pdfX(double x) const { return float(ConvertPix::InchToPoint(x)); }
+float PdfTranslator::pdfX(double x) const {
+  const TranslationState::Placement& p = state_.placements.back();
+  return float(ConvertPix::InchToPoint(x + p.dx / p.scale));
+}
 
 float PdfTranslator::pdfY(double y) const {
   const float h = document_->pageHeight();
   if (h <= 0) throw std::invalid_argument("page_height cannot be <= 0.0");
-  return float(h - ConvertPix::InchToPoint(y));
+  const TranslationState::Placement& p = state_.placements.back();
+  return float(h - ConvertPix::InchToPoint(y + p.dy / p.scale));
+}
+
+float PdfTranslator::pageX(double x) const {
+  const TranslationState::Placement& p = state_.placements.back();
+  return float(ConvertPix::InchToPoint(p.scale * x + p.dx));
+}
+
+float PdfTranslator::pageY(double y) const {
+  const float h = document_->pageHeight();
+  if (h <= 0) throw std::invalid_argument("page_height cannot be <= 0.0");
+  const TranslationState::Placement& p = state_.placements.back();
+  return float(h - ConvertPix::InchToPoint(p.scale * y + p.dy));
 }
 
 namespace {
@@ -114,10 +143,9 @@ bool is(const VectorCommand* c) {
 
 void PdfTranslator::selectState(VectorCommand* c) {
   // The kind depends on the class alone: found once per class.
-  const std::type_index type(typeid(*c));
-  const auto known = kinds_.find(type);
-  if (known != kinds_.end()) {
-    current_ = states_.at(known->second).get();
+  const std::type_info& type = typeid(*c);
+  if (const int* known = kinds_.find(type)) {
+    current_ = states_[std::size_t(*known)].get();
     return;
   }
   int kind = -1;
@@ -153,16 +181,25 @@ void PdfTranslator::selectState(VectorCommand* c) {
   else if (is<Push>(c)) kind = kPushKind;
   else if (is<Pop>(c)) kind = kPopKind;
   else if (is<NoOp>(c)) kind = kNoOpKind;
+  else if (is<PageTransform>(c)) kind = kPageTransformKind;
   // The pitch and family only steer the choice of a face, which the face
   // name already makes here.
   else if (is<SetFontPitchAndFamily>(c)) kind = kIgnoredKind;
   if (kind < 0) throw std::runtime_error("Unprocessable command");
-  kinds_.emplace(type, kind);
-  current_ = states_.at(kind).get();
+  kinds_.add(type, kind);
+  current_ = states_[std::size_t(kind)].get();
 }
 
 void PdfTranslator::translate() {
   state_.reset();
+  if (commands_) {
+    for (const VectorCommandPtr& c : *commands_) {
+      if (!c) continue;
+      selectState(c.get());
+      current_->handle(c.get());
+    }
+    return;
+  }
   if (!queue_) return;
   VectorQueueFlatIterator it(queue_, 0);
   const VectorQueueFlatIterator end(queue_, queue_->num_commands());
@@ -183,6 +220,7 @@ void PdfTranslator::write(std::ostream& out) {
 void PdfTranslator::reset() {
   document_ = std::make_unique<PdfDocument>();
   queue_ = nullptr;
+  commands_ = nullptr;
   faces_.clear();
 }
 
@@ -191,6 +229,28 @@ std::shared_ptr<const EmbeddedFace> PdfTranslator::face(const std::string& path,
   auto it = faces_.find(key);
   if (it == faces_.end()) it = faces_.emplace(key, EmbeddedFace::Load(path, index)).first;
   return it->second;
+}
+
+std::shared_ptr<const EmbeddedFace> PdfTranslator::plainTextFace() {
+  if (plainTextFaceSought_) return plainTextFace_;
+  plainTextFaceSought_ = true;
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:fontformat=TrueType"));
+  if (!pattern) return nullptr;
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+      FcPatternGetInteger(match, FC_INDEX, 0, &index);
+      auto candidate = face(reinterpret_cast<const char*>(file), index);
+      if (candidate && !candidate->outlinesInCff) plainTextFace_ = candidate;
+    }
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pattern);
+  return plainTextFace_;
 }
 
 }  // namespace Folarium

@@ -128,9 +128,12 @@ void TranslateImageFillState::handle(VectorCommand* c) {
 void TranslateTiledImageFillState::handle(VectorCommand* c) {
   auto* fill = dynamic_cast<TiledImageFill*>(c);
   if (!fill) throw std::runtime_error("Can't process non-TiledImageFill commands");
+  TranslationState& s = state();
+  // Until the pattern is set, the fill that follows a tiled fill must not
+  // paint the path in the colour in force.
+  s.fillWithoutPattern = fill->isTiledHorizontally() || fill->isTiledVertically();
   const kvn::gdi::Bitmap* bmp = fill->getLoadedImage();
   if (!bmp || bmp->GetWidth() <= 0 || bmp->GetHeight() <= 0) return;
-  TranslationState& s = state();
   if (!fill->isTiledHorizontally() && !fill->isTiledVertically()) {
     CTRect<double> box;
     if (!targetBox(s, *fill, *bmp, box)) return;
@@ -151,14 +154,17 @@ void TranslateTiledImageFillState::handle(VectorCommand* c) {
   Penrune::TileInfo info(tile.Width() * fill->tileScaleX(), tile.Height() * fill->tileScaleY(),
                          fill->isTiledHorizontally(), fill->isTiledVertically());
   info.layout(ConvertPix::InchToPix(box.right - box.left, AXIS_X), ConvertPix::InchToPix(box.bottom - box.top, AXIS_Y));
-  const double tw = ConvertPix::PixToPoint(info.cellWidth(), AXIS_X);
-  const double th = ConvertPix::PixToPoint(info.cellHeight(), AXIS_Y);
+  // A pattern lies in the page's own space: its tiles take the scale the
+  // content is drawn at.
+  const double tw = ConvertPix::PixToPoint(info.cellWidth(), AXIS_X) * translator_.pageScale();
+  const double th = ConvertPix::PixToPoint(info.cellHeight(), AXIS_Y) * translator_.pageScale();
   if (!(tw >= 1) || !(th >= 1) || !std::isfinite(tw) || !std::isfinite(th)) return;
   const std::int32_t id = addPicture(doc(), *bmp, nullptr, 0, 0);
-  const std::int32_t pattern = doc().addTilingPattern(float(tw), float(th), translator_.pdfX(box.left),
-                                                      translator_.pdfY(box.top), float(tw), float(th), id);
+  const std::int32_t pattern = doc().addTilingPattern(float(tw), float(th), translator_.pageX(box.left),
+                                                      translator_.pageY(box.top), float(tw), float(th), id);
   doc().setColorSpace(kPattern);
   doc().setPattern(pattern);
+  s.fillWithoutPattern = false;
 }
 
 void TranslateLinearGradientFillState::handle(VectorCommand* c) {
@@ -192,9 +198,10 @@ void TranslateLinearGradientFillState::handle(VectorCommand* c) {
     if (t0 != 0 || t1 != 1) function = doc().addMirroredFunction(function, std::int32_t(t0), std::int32_t(t1));
   }
   static const int kRGB[1] = {kDeviceRGB};
+  // A pattern lies in the page's own space, whatever the content's matrix.
   const std::int32_t shading = doc().addAxialShading(
-      kRGB, 1, &function, 1, translator_.pdfX(a.x + t0 * dx), translator_.pdfY(a.y + t0 * dy),
-      translator_.pdfX(a.x + t1 * dx), translator_.pdfY(a.y + t1 * dy), float(t0), float(t1));
+      kRGB, 1, &function, 1, translator_.pageX(a.x + t0 * dx), translator_.pageY(a.y + t0 * dy),
+      translator_.pageX(a.x + t1 * dx), translator_.pageY(a.y + t1 * dy), float(t0), float(t1));
   const std::int32_t pattern = doc().addShadingPattern(shading);
   doc().setColorSpace(kPattern);
   doc().setPattern(pattern);

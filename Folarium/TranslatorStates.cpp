@@ -23,6 +23,8 @@ namespace {
 
 template <class T>
 T& as(VectorCommand* c, const char* message) {
+  // The dispatcher hands each state commands of its own class.
+  if (c && typeid(*c) == typeid(T)) return static_cast<T&>(*c);
   auto* t = dynamic_cast<T*>(c);
   if (!t) throw std::runtime_error(message);
   return *t;
@@ -122,9 +124,16 @@ void TranslateClosePathState::handle(VectorCommand* c) {
 
 void TranslateFillState::handle(VectorCommand* c) {
   as<Fill>(c, "Cannot process non-Fill command");
-  // The canvas fills every path by the alternate rule.
-  if (state().pathOpen) doc().fillEvenOdd();
-  endPath(state());
+  TranslationState& s = state();
+  if (s.fillWithoutPattern) {
+    // The tiles that should fill the path were not set: nothing is painted.
+    s.fillWithoutPattern = false;
+    if (s.pathOpen) doc().endPath();
+  } else if (s.pathOpen) {
+    // The canvas fills every path by the alternate rule.
+    doc().fillEvenOdd();
+  }
+  endPath(s);
 }
 
 void TranslateStrokeState::handle(VectorCommand* c) {
@@ -149,7 +158,8 @@ void TranslateClipState::handle(VectorCommand* c) {
     doc().lineTo(0, 0);
     doc().closePath();
   }
-  doc().clip();
+  // The canvas clips by the alternate rule, as it fills.
+  doc().clipEvenOdd();
   endPath(state());
 }
 
@@ -159,6 +169,7 @@ void TranslatePushState::handle(VectorCommand* c) {
   s.openLevel();
   doc().saveState();
   s.alpha.push_back(s.alpha.back());
+  s.placements.push_back(s.placements.back());
   ++s.depth;
 }
 
@@ -170,8 +181,10 @@ void TranslatePopState::handle(VectorCommand* c) {
     doc().restoreState();
     --s.depth;
     if (s.alpha.size() > 1) s.alpha.pop_back();
+    if (s.placements.size() > 1) s.placements.pop_back();
   }
   s.pendingMask = nullptr;
+  s.fillWithoutPattern = false;
 }
 
 void TranslateAlphaMaskState::handle(VectorCommand* c) {
@@ -179,6 +192,24 @@ void TranslateAlphaMaskState::handle(VectorCommand* c) {
 }
 
 void TranslateIgnoredState::handle(VectorCommand*) {}
+
+void TranslatePageTransformState::handle(VectorCommand* c) {
+  auto& t = as<PageTransform>(c, "Can't process non-PageTransform commands");
+  if (!(t.scale() > 0) || !std::isfinite(t.scale()) || !std::isfinite(t.dx()) || !std::isfinite(t.dy())) return;
+  // The offset goes into the numbers written; the scale is the content's
+  // matrix about the page's top-left corner: a point written as (X, Y) with
+  // the scale S in force lies at (S X, S Y + (1 − S) H) on the page.
+  TranslationState& s = state();
+  const TranslationState::Placement outer = s.placements.back();
+  const TranslationState::Placement placed{outer.scale * t.scale(), outer.scale * t.dx() + outer.dx,
+                                           outer.scale * t.dy() + outer.dy};
+  if (placed.scale != outer.scale) {
+    const double h = doc().pageHeight();
+    const double r = placed.scale / outer.scale;
+    doc().concat(float(r), 0, 0, float(r), 0, float((outer.scale - placed.scale) * h / outer.scale));
+  }
+  s.placements.back() = placed;
+}
 
 void TranslateSetRGBState::handle(VectorCommand* c) {
   auto& k = as<SetRGB>(c, "Can't process non-SetRGB command");

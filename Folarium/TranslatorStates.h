@@ -1,7 +1,13 @@
 #pragma once
 // The translator states: one per command class, each turning its command
 // into content operators of the current page.
+#include <string>
+
 #include "Folarium/PdfTranslator.h"
+
+namespace kvn::gdi {
+class Font;
+}
 
 namespace Folarium {
 
@@ -39,6 +45,7 @@ enum CommandKind : int {
   kNoOpKind = 30,
   kAlphaMaskKind = 31,
   kIgnoredKind = 32,
+  kPageTransformKind = 33,
 };
 
 #define FOLARIUM_TRANSLATOR(NAME)                           \
@@ -74,15 +81,30 @@ FOLARIUM_TRANSLATOR(TranslateSetLineWidthState)
 FOLARIUM_TRANSLATOR(TranslateSetMiterLimitState)
 FOLARIUM_TRANSLATOR(TranslateSetRGBState)
 FOLARIUM_TRANSLATOR(TranslateStrokeState)
-FOLARIUM_TRANSLATOR(TranslateTextState)
 FOLARIUM_TRANSLATOR(TranslateTiledImageFillState)
 FOLARIUM_TRANSLATOR(TranslatePushState)
 FOLARIUM_TRANSLATOR(TranslatePopState)
 FOLARIUM_TRANSLATOR(TranslateNoOpState)
 FOLARIUM_TRANSLATOR(TranslateAlphaMaskState)
 FOLARIUM_TRANSLATOR(TranslateIgnoredState)
+FOLARIUM_TRANSLATOR(TranslatePageTransformState)
 
 #undef FOLARIUM_TRANSLATOR
+
+class TranslateTextState : public TranslatorState {
+ public:
+  using TranslatorState::TranslatorState;
+  void handle(Penrune::VectorCommand* c) override;
+
+ private:
+  // A line laid out by the text engine (any script, fallback faces,
+  // characters no face holds), from the line's top-left corner (pixels);
+  // gives the baseline and the line's length before the stretch.
+  void showShaped(const kvn::gdi::Font& font, const std::wstring& text, double left, double top, double& baseline,
+                  double& pen);
+  // Underline and strike-out under a line of that length.
+  void decorate(const kvn::gdi::Font& font, double left, double baseline, double pen);
+};
 
 // The dash array and phase of a line style for a line width (inches).
 struct DashPattern {

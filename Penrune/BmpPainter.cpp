@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "Penrune/BandPlayback.h"
@@ -9,7 +10,6 @@
 #include "Penrune/ConvertPix.h"
 #include "Penrune/DrawStack.h"
 #include "Penrune/PictureRows.h"
-#include "platform/gdiplus/RowWindowBitmap.h"
 
 namespace Penrune {
 
@@ -34,29 +34,59 @@ bool BmpPainter::pictureSize(const CTRect<double>& part, long long& width, long 
   return true;
 }
 
-void PaintPictureRows(Bitmap& target, VectorQueue& queue, const CRect& rect, int top, int rows, bool band) {
+void PaintPictureRows(Bitmap& target, VectorQueue& queue, const CRect& rect, int top, int rows, RowPainting how) {
   std::unique_ptr<DeviceContext> dc = CGdiPlus::CreateBitmapDC(target);
-  dc->SetViewportOrg(0, 0);
-  Region clip(RectF(0, float(top), float(rect.Width()), float(rows)));
+  const bool whole = how == RowPainting::Whole;
+  // The picture's coordinates throughout: its row top is the target's row 0.
+  dc->SetViewportOrg(0, whole ? 0 : -top);
+  Region clip(RectF(0, whole ? float(top) : 0.0f, float(rect.Width()), float(rows)));
   dc->SelectClipRgn(&clip);
   // Lines that lie on top of each other (a flag chart's poles) are
   // painted once per pixel.
   dc->BeginBoxBatch();
   const CTRect<double> b = queue.bounds();
-  if (band) {
-    // A band that meets an area-dependent fill is painted again from the
-    // whole picture.
-    BandPlayback::ThrowawayBand throwaway;
-    // What a band plays: anything whose bounds come near it, with room for
-    // strokes, shadows and text that reach out of their bounds.
+  if (whole) {
+    drawStack(dc.get(), b, ConvertPix::PixToInch(rect), queue);
+  } else {
+    // A trial band that meets an area-dependent fill is painted again from
+    // the whole picture.
+    std::optional<BandPlayback::ThrowawayBand> throwaway;
+    if (how == RowPainting::TrialRows) throwaway.emplace();
+    // What the rows play: anything whose bounds come near them, with room
+    // for strokes, shadows and text that reach out of their bounds.
     constexpr int kBandReachMargin = 64;
     const CRect reach(-kBandReachMargin, top - kBandReachMargin, rect.Width() + kBandReachMargin,
                       top + rows + kBandReachMargin);
     drawStackPart(dc.get(), b, ConvertPix::PixToInch(rect), reach, queue);
-  } else {
-    drawStack(dc.get(), b, ConvertPix::PixToInch(rect), queue);
   }
   dc->EndBoxBatch();
+}
+
+std::unique_ptr<Bitmap> BmpPainter::paintWhole(const CRect& rect) {
+  const long long w = (long long)rect.right - rect.left, h = (long long)rect.bottom - rect.top;
+  std::unique_ptr<Bitmap> out = Bitmap::PixelsOnly(int(w), int(h), PixelFormat::RGB32);
+  if (out->GetLastStatus() != Status::Ok) return nullptr;
+  out->SetResolution(float(ConvertPix::ScreenDpiX()), float(ConvertPix::ScreenDpiY()));
+  out->Clear(Color(255, 255, 255));
+  if (h <= Bitmap::kMaxSide) {
+    PaintPictureRows(*out, m_queue, rect, 0, int(h), RowPainting::Whole);
+    return out;
+  }
+  // Taller than a drawing surface can be: painted through views of its
+  // rows, each as tall as a surface may be.
+  for (int top = 0; top < h; top += Bitmap::kMaxSide) {
+    const int rows = int(std::min<long long>(Bitmap::kMaxSide, h - top));
+    std::unique_ptr<Bitmap> view = out->RowsView(top, rows);
+    if (!view) return nullptr;
+    PaintPictureRows(*view, m_queue, rect, top, rows, RowPainting::Rows);
+  }
+  return out;
+}
+
+int BmpPainter::wholeSizeCheck(long long w, long long h) {
+  if (w * h > kMaxPixels) return kTooBig;
+  if (w > Bitmap::kMaxSide || h > kMaxRows) return kTooBig;
+  return 1;
 }
 
 int BmpPainter::draw(std::unique_ptr<Bitmap>& bitmap, const CTRect<double>& part) {
@@ -64,58 +94,64 @@ int BmpPainter::draw(std::unique_ptr<Bitmap>& bitmap, const CTRect<double>& part
   CRect rect;
   if (!pictureRect(part, rect)) return -1;
   const long long w = (long long)rect.right - rect.left, h = (long long)rect.bottom - rect.top;
-  if (w * h > kMaxPixels) return kTooBig;
-  if (w > Bitmap::kMaxSide || h > Bitmap::kMaxSide) return -1;
-  auto out = std::make_unique<Bitmap>(int(w), int(h), PixelFormat::RGB32);
-  if (out->GetLastStatus() != Status::Ok) return -1;
-  out->SetResolution(float(ConvertPix::ScreenDpiX()), float(ConvertPix::ScreenDpiY()));
-  out->Clear(Color(255, 255, 255));
-  PaintPictureRows(*out, m_queue, rect, 0, int(h), false);
-  bitmap = std::move(out);
-  return 1;
+  if (const int size = wholeSizeCheck(w, h); size != 1) return size;
+  bitmap = paintWhole(rect);
+  return bitmap ? 1 : -1;
 }
 
 int BmpPainter::drawBands(const CTRect<double>& part, int bandRows, const BandReceiver& take, int threads) {
   CRect rect;
   if (!pictureRect(part, rect)) return -1;
   const long long w = (long long)rect.right - rect.left, h = (long long)rect.bottom - rect.top;
-  if (w * h > kMaxPixels) return kTooBig;
-  if (w > Bitmap::kMaxSide || h > Bitmap::kMaxSide) return -1;
-  const int rowsPerBand = int(std::clamp<long long>(bandRows, 1, h));
-  // The whole picture, handed out in bands from the row `from` on.
+  if (w * h > kMaxBandPixels || w > Bitmap::kMaxSide || h > kMaxRows) return kTooBig;
+  const int rowsPerBand = int(std::clamp<long long>(bandRows, 1, std::min<long long>(h, Bitmap::kMaxSide)));
+  // A picture small enough to be painted whole is, from the first band that
+  // meets an area-dependent fill on, so that its pixels are those of draw().
+  const bool wholeFits = wholeSizeCheck(w, h) == 1;
   const auto handOutWhole = [&](int from) {
-    std::unique_ptr<Bitmap> whole;
-    const int code = draw(whole, part);
-    if (code != 1) return code;
+    std::unique_ptr<Bitmap> whole = paintWhole(rect);
+    if (!whole) return -1;
     for (int top = from; top < h; top += rowsPerBand) {
-      if (!take(*whole, top, int(std::min<long long>(rowsPerBand, h - top)))) return 0;
+      const int rows = int(std::min<long long>(rowsPerBand, h - top));
+      std::unique_ptr<Bitmap> view = whole->RowsView(top, rows);
+      if (!view) return -1;
+      if (!take(*view, top, rows)) return 0;
     }
     return 1;
   };
+  // The bands from the row `from` on, on this thread; trial: each band is
+  // painted again from the whole picture once an area-dependent fill
+  // reaches it. A picture too large to be painted whole paints such fills
+  // over each band's own rows instead.
+  const auto paintBandsFrom = [&](int from, bool trial) {
+    Bitmap band(int(w), rowsPerBand, PixelFormat::RGB32);
+    if (band.GetLastStatus() != Status::Ok) return -1;
+    band.SetResolution(float(ConvertPix::ScreenDpiX()), float(ConvertPix::ScreenDpiY()));
+    BandPlayback playback;
+    for (int top = from; top < h; top += rowsPerBand) {
+      const int rows = int(std::min<long long>(rowsPerBand, h - top));
+      band.Clear(Color(255, 255, 255));
+      const int areaDependent = playback.AreaDependentFills();
+      PaintPictureRows(band, m_queue, rect, top, rows, trial ? RowPainting::TrialRows : RowPainting::Rows);
+      // A fill that depends on the painted area reaches this band: the
+      // bands above it had none.
+      if (trial && playback.AreaDependentFills() != areaDependent) {
+        if (wholeFits) return handOutWhole(top);
+        trial = false;
+        band.Clear(Color(255, 255, 255));
+        PaintPictureRows(band, m_queue, rect, top, rows, RowPainting::Rows);
+      }
+      if (!take(band, top, rows)) return 0;
+    }
+    return 1;
+  };
+  const auto paintRest = [&](int from) { return wholeFits ? handOutWhole(from) : paintBandsFrom(from, false); };
   if (threads > 1 && h > rowsPerBand) {
     const int bands = int((h + rowsPerBand - 1) / rowsPerBand);
-    const int code = drawBandsOnThreads(rect, int(w), int(h), rowsPerBand, std::min(threads, bands), take, handOutWhole);
+    const int code = drawBandsOnThreads(rect, int(w), int(h), rowsPerBand, std::min(threads, bands), take, paintRest);
     if (code != kNoBandThreads) return code;
   }
-  // The picture's bitmap with memory for one band's rows at a time: each
-  // band is painted with the coordinates of the whole picture, so its
-  // pixels are those of draw().
-  RowWindowBitmap window(int(w), int(h), rowsPerBand);
-  if (!window.Ok()) return handOutWhole(0);
-  BandPlayback playback;
-  const int areaDependent = playback.AreaDependentFills();
-  for (int top = 0; top < h; top += rowsPerBand) {
-    const int rows = int(std::min<long long>(rowsPerBand, h - top));
-    if (!window.MoveWindow(top, rows, Color(255, 255, 255))) return handOutWhole(top);
-    Bitmap& picture = window.Picture();
-    picture.SetResolution(float(ConvertPix::ScreenDpiX()), float(ConvertPix::ScreenDpiY()));
-    PaintPictureRows(picture, m_queue, rect, top, rows, true);
-    // A fill that depends on the painted area reaches this band: the
-    // bands above it had none, the rest comes from the whole picture.
-    if (playback.AreaDependentFills() != areaDependent) return handOutWhole(top);
-    if (!take(picture, top, rows)) return 0;
-  }
-  return 1;
+  return paintBandsFrom(0, true);
 }
 
 bool BmpPainter::drawThumbnail(Bitmap& bitmap, CSize size, double maxWidth, double maxHeight, float zoom) {

@@ -1,12 +1,13 @@
 // Painting the bands of a tall picture on several threads at once. Each
-// thread paints whole bands, into row windows of its own, with its own band
+// thread paints whole bands, into band bitmaps of its own, with its own band
 // tables (a BandPlayback per thread), text engine, fonts and desktop
 // context; the queue is only read (what its queues keep on first use is
 // kept safely by whichever thread gets there first), and a band that meets
-// an area-dependent fill, whose pixels are thrown away, does not paint it. The calling thread hands the bands on strictly in order, so
-// the receiver sees exactly the bands, rows and pixels of painting on one
-// thread; what stops plain band painting (a fill that depends on the
-// painted area, a window that cannot be placed) stops it at the same band.
+// an area-dependent fill, whose pixels are thrown away, does not paint it.
+// The calling thread hands the bands on strictly in order, so the receiver
+// sees exactly the bands, rows and pixels of painting on one thread; what
+// stops plain band painting (a fill that depends on the painted area)
+// stops it at the same band.
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
@@ -20,7 +21,6 @@
 #include "Penrune/BmpPainter.h"
 #include "Penrune/ConvertPix.h"
 #include "Penrune/PictureRows.h"
-#include "platform/gdiplus/RowWindowBitmap.h"
 
 namespace Penrune {
 
@@ -28,9 +28,9 @@ using namespace kvn::gdi;
 
 namespace {
 
-// Row windows per painting thread: a band waits to be handed on while the
-// thread paints the next. A third window per thread saved no time even on
-// a busy machine, and each is a megabyte of fresh memory to touch.
+// Band bitmaps per painting thread: a band waits to be handed on while the
+// thread paints the next. A third one per thread saved no time even on a
+// busy machine, and each is a megabyte of fresh memory to touch.
 constexpr int kWindowsPerBandThread = 2;
 // Smaller pictures are painted on one thread: starting threads (each sets
 // up its own text engine and fonts) would cost more than it saves.
@@ -43,7 +43,7 @@ constexpr long long kMinThreadedBandPixels = 2'000'000;
 // engine and memory).
 constexpr int kMaxBandThreads = 4;
 
-enum class BandState : unsigned char { Waiting, Painted, AreaDependent, NoWindow, Failed };
+enum class BandState : unsigned char { Waiting, Painted, AreaDependent, Failed };
 
 // What the painting threads and the handing-on thread share, under lock.
 struct BandBoard {
@@ -85,14 +85,15 @@ int BmpPainter::BandThreadsFor(long long width, long long height, int bandRows) 
 }
 
 int BmpPainter::drawBandsOnThreads(const CRect& rect, int w, int h, int rowsPerBand, int threads,
-                                   const BandReceiver& take, const std::function<int(int)>& handOutWhole) {
+                                   const BandReceiver& take, const std::function<int(int)>& paintRest) {
   const int bands = (h + rowsPerBand - 1) / rowsPerBand;
-  std::vector<std::unique_ptr<RowWindowBitmap>> windows;
-  for (int i = 0; i < threads * kWindowsPerBandThread; ++i) {
-    windows.push_back(std::make_unique<RowWindowBitmap>(w, h, rowsPerBand));
-    if (!windows.back()->Ok()) return handOutWhole(0);
-  }
   const float dpiX = float(ConvertPix::ScreenDpiX()), dpiY = float(ConvertPix::ScreenDpiY());
+  std::vector<std::unique_ptr<Bitmap>> windows;
+  for (int i = 0; i < threads * kWindowsPerBandThread; ++i) {
+    windows.push_back(std::make_unique<Bitmap>(w, rowsPerBand, PixelFormat::RGB32));
+    if (windows.back()->GetLastStatus() != Status::Ok) return kNoBandThreads;
+    windows.back()->SetResolution(dpiX, dpiY);
+  }
 
   BandBoard board;
   board.state.assign(std::size_t(bands), BandState::Waiting);
@@ -129,16 +130,11 @@ int BmpPainter::drawBandsOnThreads(const CRect& rect, int w, int h, int rowsPerB
       BandState state = BandState::Painted;
       std::exception_ptr failure;
       try {
-        RowWindowBitmap& window = *windows[std::size_t(index)];
-        if (!window.MoveWindow(top, rows, Color(255, 255, 255))) {
-          state = BandState::NoWindow;
-        } else {
-          Bitmap& picture = window.Picture();
-          picture.SetResolution(dpiX, dpiY);
-          const int areaDependent = playback.AreaDependentFills();
-          PaintPictureRows(picture, m_queue, rect, top, rows, true);
-          if (playback.AreaDependentFills() != areaDependent) state = BandState::AreaDependent;
-        }
+        Bitmap& band = *windows[std::size_t(index)];
+        band.Clear(Color(255, 255, 255));
+        const int areaDependent = playback.AreaDependentFills();
+        PaintPictureRows(band, m_queue, rect, top, rows, RowPainting::TrialRows);
+        if (playback.AreaDependentFills() != areaDependent) state = BandState::AreaDependent;
       } catch (...) {
         state = BandState::Failed;
         failure = std::current_exception();
@@ -175,14 +171,13 @@ int BmpPainter::drawBandsOnThreads(const CRect& rect, int w, int h, int rowsPerB
     }
     const int top = band * rowsPerBand, rows = std::min(rowsPerBand, h - top);
     if (state != BandState::Painted) {
-      // The threads stop first (the whole picture is painted by this
-      // thread alone). The bands above were handed on; the rest comes from
-      // the whole picture, as on one thread.
+      // The threads stop first (the rest is painted by this thread alone).
+      // The bands above were handed on; the rest comes as on one thread.
       crew.Finish();
       if (failure) std::rethrow_exception(failure);
-      return handOutWhole(top);
+      return paintRest(top);
     }
-    if (!take(windows[std::size_t(index)]->Picture(), top, rows)) return 0;
+    if (!take(*windows[std::size_t(index)], top, rows)) return 0;
     {
       std::lock_guard<std::mutex> hold(board.lock);
       board.passed = band + 1;

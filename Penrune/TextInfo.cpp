@@ -1,6 +1,7 @@
 #include "Penrune/TextInfo.h"
 
 #include "Penrune/ConvertPix.h"
+#include "Penrune/FontUtils.h"
 #include "Penrune/TextOut.h"
 #include "platform/gdiplus/DesktopDC.h"
 #include "platform/gdiplus/DeviceText.h"
@@ -8,8 +9,7 @@
 namespace Penrune {
 
 TextInfo::TextInfo(const LOGFONTA& lf, kvn::gdi::DeviceContext* dc) : m_logfont(lf) {
-  m_logfont.lfHeight = -LONG(ConvertPix::PointToPix(lf.lfHeight, AXIS_Y));
-  m_logfont.lfWidth = -LONG(ConvertPix::PointToPix(lf.lfWidth, AXIS_X));
+  PointsToPixels(m_logfont);
   m_logfont.lfQuality = ANTIALIASED_QUALITY;
   m_logfont.lfCharSet = DEFAULT_CHARSET;
   attachHdc(dc);

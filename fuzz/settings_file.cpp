@@ -1,18 +1,16 @@
 // Reads arbitrary bytes as the program's settings file: the parser, every
 // query of it, an edit and its text form, and the chart sections and
-// preferences read from it. Also reads them as a package extractor's log.
+// preferences read from it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "fuzz/FuzzSupport.h"
 #include "kvnlib/model/CKvnOptions.h"
 #include "kvnpro/shell/CAppOptions.h"
 #include "kvnpro/shell/CPreferencesBundle.h"
 #include "kvnpro/shell/ChartSettingsFile.h"
-#include "kvnpro/shell/PackageExtractor.h"
 #include "kvnpro/shell/ProfileFile.h"
 #include "platform/win/TempFolder.h"
 
@@ -38,7 +36,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kvn::shell::ChartSettingsFile(path).Read(options);
   CAppOptions prefs;
   prefs.ReadAll(path);
-  std::vector<std::string> files;
-  kvn::shell::ReadExtractorLog(files, path, kvn::PrivateTempFolder());
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "kvnpack/PackageNames.h"
 
 #include <climits>
+#include <filesystem>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,8 +37,29 @@ std::string CleanRelativeName(std::string_view name) {
   return out;
 }
 
+namespace {
+
+// A path of this machine made absolute against the working folder and
+// without "." and ".." parts; a path of another system (a drive, a share)
+// is left as it is.
+std::string AbsoluteLocalPath(std::string_view path) {
+  if (path.empty() || HasDrive(path) || path[0] == '\\') return std::string(path);
+  std::error_code ec;
+  std::filesystem::path p{std::string(path)};
+  if (p.is_relative()) {
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    if (ec) return std::string(path);
+    p = here / p;
+  }
+  return p.lexically_normal().string();
+}
+
+}  // namespace
+
 std::string StoredNameFor(std::string_view file, std::string_view mainFile) {
-  std::string name = CleanRelativeName(GetRelativePath(file, mainFile));
+  // Both are compared as absolute paths: a timeline named relative to the
+  // working folder must not turn an attachment's whole path into its name.
+  std::string name = CleanRelativeName(GetRelativePath(AbsoluteLocalPath(file), AbsoluteLocalPath(mainFile)));
   if (name.empty()) name = LastNamePart(file);
   return name;
 }

@@ -11,7 +11,9 @@ namespace kvnpack {
 // The stored name of file in a package whose main file is mainFile: its
 // path after the last separator it shares with mainFile's path ("/" and
 // "\" alike), cleaned to a relative "/" name; the file's own name when
-// nothing is left.
+// nothing is left. Paths of this machine are compared made absolute (and
+// without "." and ".." parts), so a relative timeline path shares the
+// folders of the working folder with its attachments.
 std::string StoredNameFor(std::string_view file, std::string_view mainFile);
 
 // A stored or proposed name made relative and "/" separated: "\" becomes

@@ -1,8 +1,12 @@
 // The text every object of the model writes, their equality and copying.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "Folarium/CrossReferenceTable.h"
 #include "Folarium/FontObjects.h"
@@ -17,6 +21,43 @@ namespace {
 std::string text(const PDFObject& o) { return std::string(o.write().view()); }
 
 }  // namespace
+
+TEST(ObjectText, RealsAreWrittenExactlyAsTheSixDecimalPrintWritesThem) {
+  // Every magnitude a page uses and beyond, ties of the sixth decimal,
+  // signs, and the largest floats.
+  std::vector<float> values = {0.0f, -0.0f, 1e-7f, -1e-7f, 4.9999997e-7f, 5e-7f, 1.5e-6f, 2.5e-6f, 0.0000005f,
+                               0.1234565f, 612.0f, -792.5f, 14400.0f, 123456.789f, 8388608.5f, 9.1e12f, 9.3e12f,
+                               1e15f, -3.4e38f, std::numeric_limits<float>::max(), std::numeric_limits<float>::min(),
+                               std::numeric_limits<float>::denorm_min()};
+  std::uint32_t seed = 49;
+  for (int i = 0; i < 200000; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    std::uint32_t bits = seed;
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    if (std::isfinite(f)) values.push_back(f);
+    values.push_back(float(int(seed % 2000000) - 1000000) / 4096.0f);
+  }
+  for (const float v : values) {
+    OutputBuffer b;
+    ASSERT_TRUE(b.appendReal(v));
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "%.6f", double(v));
+    ASSERT_EQ(std::string(b.view()), expected) << v;
+  }
+  // Operands and their operator, as one piece or (a number too large for
+  // it) one by one: the same text.
+  for (const auto& [x, y] : {std::pair{72.0f, -0.5f}, std::pair{-3.4e38f, 1e-7f}, std::pair{0.0f, 9.5e12f}}) {
+    OutputBuffer b;
+    ASSERT_TRUE(b.appendNumbersThen({x, y}, "l"));
+    char expected[256];
+    std::snprintf(expected, sizeof expected, "%.6f %.6f l\n", double(x), double(y));
+    EXPECT_EQ(std::string(b.view()), expected);
+  }
+  OutputBuffer bare;
+  ASSERT_TRUE(bare.appendNumbersThen({}, "h"));
+  EXPECT_EQ(std::string(bare.view()), "h\n");
+}
 
 TEST(ObjectText, ScalarsNamesAndStrings) {
   struct Case {

@@ -1,8 +1,11 @@
 #pragma once
 // Helpers of the PDF writer's tests: queues from their text form, the
-// writer's entry point with a plain Letter record, and the PDF tools that
-// read the files back (qpdf and poppler's utilities, found on PATH).
+// writer's entry point with a plain Letter record, the PDF tools that
+// read the files back (qpdf and poppler's utilities, found on PATH), and
+// pictures compared in blocks across two renderers.
 #include <gtest/gtest.h>
+
+#include <cairo.h>
 
 #include <array>
 #include <cstdio>
@@ -15,6 +18,8 @@
 #include "Folarium/PdfPageSettings.h"
 #include "Penrune/VectorQueue.h"
 #include "Penrune/tests/TestSupport.h"
+#include "platform/gdiplus/Bitmap.h"
+#include "testsupport/GoldenImage.h"
 
 namespace pdf_test {
 
@@ -85,5 +90,37 @@ inline std::string pdfinfoField(const std::string& pdf, const std::string& field
     }
   return "";
 }
+
+
+// A picture averaged over blocks of n × n pixels: two renderers place
+// anti-aliased edges and glyph outlines differently by a pixel, which the
+// blocks absorb, while a shape that is missing, moved or of another colour
+// still shows.
+inline std::unique_ptr<kvn::gdi::Bitmap> blocks(const std::string& png, int n) {
+  cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+  kvn::gdi::Bitmap full(s);
+  cairo_surface_destroy(s);
+  const int w = (full.GetWidth() + n - 1) / n, h = (full.GetHeight() + n - 1) / n;
+  auto out = std::make_unique<kvn::gdi::Bitmap>(w, h, kvn::gdi::PixelFormat::RGB32);
+  for (int by = 0; by < h; ++by)
+    for (int bx = 0; bx < w; ++bx) {
+      int r = 0, g = 0, b = 0, count = 0;
+      for (int y = by * n; y < std::min(full.GetHeight(), by * n + n); ++y)
+        for (int x = bx * n; x < std::min(full.GetWidth(), bx * n + n); ++x) {
+          const kvn::gdi::Color c = full.GetPixel(x, y);
+          r += c.GetR(), g += c.GetG(), b += c.GetB(), ++count;
+        }
+      out->SetPixel(bx, by, kvn::gdi::Color(BYTE(r / count), BYTE(g / count), BYTE(b / count)));
+    }
+  return out;
+}
+
+// Between the two renderers, in blocks: strokes of whole pixels on the
+// canvas against exact widths in the PDF, pictures resampled differently.
+inline const kvn::test::ImageTolerance kRenderers{64, 0.12};
 
 }  // namespace pdf_test

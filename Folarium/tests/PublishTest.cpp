@@ -5,6 +5,7 @@
 #include <cairo.h>
 #include <dlfcn.h>
 
+#include <cmath>
 #include <filesystem>
 #include <regex>
 
@@ -126,21 +127,42 @@ TEST(Publish, PageGridFollowsTheHundredthRule) {
 }
 
 TEST(Publish, FitToOnePageScalesAndCentres) {
+  ASSERT_TRUE(haveTool("pdftoppm"));
   kvn::test::ScratchFolder dir("fit");
-  PdfPageSettings s = letter(20, 5);
-  s.fitToOnePage = 1;
-  s.centerVertically = 1;
-  const std::string out = dir.file("fit.pdf");
-  ASSERT_EQ(publish(out, s, block(20, 5)), PDF_OK);
-  EXPECT_EQ(pageCount(out), 1);
-  // s = 0.375: 7.5 × 1.875, moved down by 4.0625: top at 0.5 + 4.0625 in.
-  const std::string f = readFile(out);
-  EXPECT_NE(f.find("36.000000 463.500000 m\n576.000000 463.500000 l\n576.000000 328.500000 l"), std::string::npos);
-  // A small chart is enlarged to the printable width.
-  PdfPageSettings small = letter(2, 1);
-  small.fitToOnePage = 1;
-  ASSERT_EQ(publish(out, small, block(2, 1)), PDF_OK);
-  EXPECT_NE(readFile(out).find("576.000000 756.000000 l\n576.000000 486.000000 l"), std::string::npos);
+  struct Case {
+    const char* name;
+    double w, h;
+    bool centre;
+    // Where the chart lies, in points from the page's top-left corner.
+    double left, top, right, bottom;
+  };
+  const Case cases[] = {
+      // s = 0.375: 7.5 × 1.875 inches, moved down by 4.0625 inches.
+      {"wide", 20, 5, true, 36, 328.5, 576, 463.5},
+      // A small chart is enlarged to the printable width (s = 3.75).
+      {"small", 2, 1, false, 36, 36, 576, 306},
+  };
+  for (const Case& c : cases) {
+    PdfPageSettings s = letter(c.w, c.h);
+    s.fitToOnePage = 1;
+    s.centerVertically = c.centre;
+    const std::string out = dir.file(std::string(c.name) + ".pdf");
+    ASSERT_EQ(publish(out, s, block(c.w, c.h)), PDF_OK);
+    EXPECT_EQ(pageCount(out), 1);
+    ASSERT_EQ(run("pdftoppm -r 72 -png -singlefile '" + out + "' '" + dir.file(c.name) + "'").status, 0);
+    Rendered r(dir.file(std::string(c.name) + ".png"));
+    ASSERT_TRUE(r.ok());
+    const std::uint32_t blue = 0x3366CC, white = 0xFFFFFF;
+    const int midX = int((c.left + c.right) / 2), midY = int((c.top + c.bottom) / 2);
+    EXPECT_EQ(r.at(midX, int(c.top) + 3), blue) << c.name;
+    EXPECT_EQ(r.at(midX, int(c.bottom) - 3), blue) << c.name;
+    EXPECT_EQ(r.at(int(c.left) + 3, midY), blue) << c.name;
+    EXPECT_EQ(r.at(int(c.right) - 3, midY), blue) << c.name;
+    if (c.top > 40) {
+      EXPECT_EQ(r.at(midX, int(c.top) - 3), white) << c.name;
+    }
+    EXPECT_EQ(r.at(midX, int(c.bottom) + 3), white) << c.name;
+  }
 }
 
 TEST(Publish, PageSizesOrientationAndPrintableArea) {
@@ -309,4 +331,77 @@ TEST(Publish, TheEntryPointsAreFoundByNameInTheLoadedLibrary) {
   EXPECT_EQ(w, 8.5);
   EXPECT_EQ(h, 11.0);
   dlclose(library);
+}
+
+TEST(Publish, NoPageIsLargerThanReadersTake) {
+  // ISO 32000 readers take pages of at most 14,400 points a side: a larger
+  // custom page is cut into pages of that size, and fitting fits onto one.
+  ASSERT_TRUE(haveTool("pdfinfo"));
+  kvn::test::ScratchFolder dir("largest");
+  struct Case {
+    bool fit;
+    const char* pages;
+  };
+  for (const Case& c : {Case{false, "3"}, Case{true, "1"}}) {
+    PdfPageSettings s{};
+    s.paperId = 256;
+    s.customWidth = 20, s.customHeight = 500;
+    s.chartWidth = 20, s.chartHeight = 480;
+    s.fitToOnePage = c.fit;
+    const std::string out = dir.file("tall.pdf");
+    ASSERT_EQ(publish(out, s, block(20, 480)), PDF_OK);
+    EXPECT_TRUE(passesQpdfCheck(out));
+    EXPECT_EQ(pdfinfoField(out, "Pages"), c.pages);
+    const std::string sizes = run("pdfinfo -f 1 -l 9 '" + out + "'").out;
+    std::size_t found = 0;
+    static const std::regex pageSize("Page +[0-9]+ size: +([^\n]*)");
+    for (auto m = std::sregex_iterator(sizes.begin(), sizes.end(), pageSize); m != std::sregex_iterator(); ++m) {
+      EXPECT_EQ((*m)[1].str().substr(0, 16), "1440 x 14400 pts") << sizes;
+      ++found;
+    }
+    EXPECT_EQ(std::to_string(found), c.pages) << sizes;
+  }
+}
+
+TEST(Publish, ClipsHoldFarDownTheChartAndOnEveryPage) {
+  // Labels under clips of their own, one near the top and one 900 inches
+  // down (86,400 pixels at 96 per inch), on Letter pages of 10 inches.
+  ASSERT_TRUE(haveTool("pdftotext"));
+  kvn::test::ScratchFolder dir("far");
+  auto chart = block(7, 1000, 1, 1, 1);
+  for (const auto& [y, label] : {std::pair{2.0, std::string("Near the top")}, std::pair{900.25, std::string("Far down")}}) {
+    chart->insert(pdf_test::queueFromText("MoveTo x 0.5 y " + std::to_string(y) + " \nLineTo x 5 y " +
+                                          std::to_string(y) + " \nLineTo x 5 y " + std::to_string(y + 1) +
+                                          " \nLineTo x 0.5 y " + std::to_string(y + 1) +
+                                          " \nClip clip_mode 1 \nSetFontFace face Arial \nSetFontHeight height 12 \n"
+                                          "SetRGB r 0 g 0 b 0 \nMoveTo x 1 y " +
+                                          std::to_string(y + 0.25) + " \nText x 0 y 0 text " + label + " \n"),
+                  -1);
+  }
+  const std::string out = dir.file("far.pdf");
+  ASSERT_EQ(publish(out, letter(7, 1000), chart), PDF_OK);
+  ASSERT_EQ(pageCount(out), 100);
+  const auto page = [&](int n) {
+    return run("pdftotext -f " + std::to_string(n) + " -l " + std::to_string(n) + " '" + out + "' -").out;
+  };
+  EXPECT_NE(page(1).find("Near the top"), std::string::npos);
+  // 900.25 inches down lies on the 91st page, 0.25 inches from its top.
+  EXPECT_NE(page(91).find("Far down"), std::string::npos) << page(91);
+  EXPECT_EQ(page(90).find("Far down"), std::string::npos);
+  // Every page is written in its own numbers, however far down the chart
+  // it lies: the label's place on the 91st page is a place on that page.
+  ASSERT_TRUE(haveTool("qpdf"));
+  const std::string expanded = dir.file("far-qdf.pdf");
+  ASSERT_EQ(run("qpdf --qdf --object-streams=disable '" + out + "' '" + expanded + "'").status, 0);
+  const std::string text = readFile(expanded);
+  const std::size_t at = text.find("%% Contents for page 91");
+  ASSERT_NE(at, std::string::npos);
+  const std::string content = text.substr(at, text.find("endstream", at) - at);
+  static const std::regex placed("(-?[0-9.]+) (-?[0-9.]+) Td");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(content, m, placed)) << content;
+  EXPECT_GT(std::stod(m[1]), 36.0);
+  EXPECT_LT(std::stod(m[1]), 576.0);
+  EXPECT_GT(std::stod(m[2]), 700.0);
+  EXPECT_LT(std::stod(m[2]), 756.0);
 }

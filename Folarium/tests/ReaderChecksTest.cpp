@@ -87,38 +87,45 @@ int publishWhole(const std::string& out, const std::shared_ptr<VectorQueue>& q) 
   return publish(out, s, q);
 }
 
-// A picture averaged over blocks of n × n pixels: two renderers place
-// anti-aliased edges and glyph outlines differently by a pixel, which the
-// blocks absorb, while a shape that is missing, moved or of another colour
-// still shows.
-std::unique_ptr<kvn::gdi::Bitmap> blocks(const std::string& png, int n) {
-  cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
-  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(s);
-    return nullptr;
-  }
-  kvn::gdi::Bitmap full(s);
-  cairo_surface_destroy(s);
-  const int w = (full.GetWidth() + n - 1) / n, h = (full.GetHeight() + n - 1) / n;
-  auto out = std::make_unique<kvn::gdi::Bitmap>(w, h, kvn::gdi::PixelFormat::RGB32);
-  for (int by = 0; by < h; ++by)
-    for (int bx = 0; bx < w; ++bx) {
-      int r = 0, g = 0, b = 0, count = 0;
-      for (int y = by * n; y < std::min(full.GetHeight(), by * n + n); ++y)
-        for (int x = bx * n; x < std::min(full.GetWidth(), bx * n + n); ++x) {
-          const kvn::gdi::Color c = full.GetPixel(x, y);
-          r += c.GetR(), g += c.GetG(), b += c.GetB(), ++count;
-        }
-      out->SetPixel(bx, by, kvn::gdi::Color(BYTE(r / count), BYTE(g / count), BYTE(b / count)));
-    }
-  return out;
-}
-
-// Between the two renderers, in blocks: strokes of whole pixels on the
-// canvas against exact widths in the PDF, pictures resampled differently.
-const kvn::test::ImageTolerance kRenderers{64, 0.12};
 
 class GoldenPdf : public testing::TestWithParam<GoldenQueue> {};
+
+
+// Publishes the queue on a page as large as its drawing, checks the file,
+// and compares its rendering with the picture at expected (blocks of 4 × 4
+// pixels, see blocks()).
+::testing::AssertionResult rendersLike(const std::shared_ptr<VectorQueue>& q, const std::string& expected,
+                                       kvn::test::ScratchFolder& dir, const std::string& name) {
+  const std::string pdf = dir.file(name + ".pdf");
+  if (publishWhole(pdf, q) != PDF_OK) return ::testing::AssertionFailure() << "publishing " << name << " failed";
+  if (auto checked = passesQpdfCheck(pdf); !checked) return checked;
+  // The approved picture covers the drawing's bounds from their corner.
+  const CRect px = Penrune::ConvertPix::InchToPix(q->bounds());
+  cairo_surface_t* e = cairo_image_surface_create_from_png(expected.c_str());
+  const int w = cairo_image_surface_get_width(e), h = cairo_image_surface_get_height(e);
+  cairo_surface_destroy(e);
+  const std::string rendered = dir.file(name + ".rendered");
+  if (run("pdftoppm -r 96 -png -singlefile -x " + std::to_string(px.left) + " -y " + std::to_string(px.top) + " -W " +
+          std::to_string(w) + " -H " + std::to_string(h) + " '" + pdf + "' '" + rendered + "'")
+          .status != 0)
+    return ::testing::AssertionFailure() << "pdftoppm failed on " << pdf;
+  const auto actual = blocks(rendered + ".png", 4);
+  const auto wanted = blocks(expected, 4);
+  if (!actual || !wanted) return ::testing::AssertionFailure() << "unreadable pictures for " << name;
+  const std::string wantedPng = dir.file(name + ".blocks.png");
+  if (!Penrune::CGdiPlus::SaveImage(*wanted, wantedPng)) return ::testing::AssertionFailure() << "cannot save";
+  if (kvn::test::MatchesGoldenImage(*actual, wantedPng, kRenderers)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << name << ": the PDF's page differs from the picture";
+}
+
+// The vector library's own picture of the queue, as the canvas paints it.
+std::string canvasPicture(VectorQueue& q, kvn::test::ScratchFolder& dir, const std::string& name) {
+  std::unique_ptr<kvn::gdi::Bitmap> bmp;
+  Penrune::BmpPainter painter(q);
+  if (painter.draw(bmp, CTRect<double>()) != 1 || !bmp) return {};
+  const std::string out = dir.file(name + ".expected.png");
+  return Penrune::CGdiPlus::SaveImage(*bmp, out) ? out : std::string();
+}
 
 }  // namespace
 
@@ -128,39 +135,14 @@ TEST_P(GoldenPdf, RendersLikeTheVectorLibrary) {
   const GoldenQueue& g = GetParam();
   kvn::test::ScratchFolder dir(g.name());
   auto q = loadGolden(g);
-  const std::string pdf = dir.file(g.name() + ".pdf");
-  ASSERT_EQ(publishWhole(pdf, q), PDF_OK);
-  EXPECT_TRUE(passesQpdfCheck(pdf));
-
-  // The approved picture covers the drawing's bounds from their corner.
   std::string expected = g.png.string();
-  const bool blends = readFile(g.text.string()).find(" rop ") != std::string::npos;
-  if (blends) {
+  if (readFile(g.text.string()).find(" rop ") != std::string::npos) {
     // Blending of nested queues does not reach the PDF: compare with the
     // library's picture of the same queue drawn without it.
-    std::unique_ptr<kvn::gdi::Bitmap> bmp;
-    auto plain = withoutBlending(*q);
-    Penrune::BmpPainter painter(*plain);
-    ASSERT_EQ(painter.draw(bmp, CTRect<double>()), 1);
-    expected = dir.file("expected.png");
-    ASSERT_TRUE(Penrune::CGdiPlus::SaveImage(*bmp, expected));
+    expected = canvasPicture(*withoutBlending(*q), dir, "plain");
+    ASSERT_FALSE(expected.empty());
   }
-  const CRect px = Penrune::ConvertPix::InchToPix(q->bounds());
-  cairo_surface_t* e = cairo_image_surface_create_from_png(expected.c_str());
-  const int w = cairo_image_surface_get_width(e), h = cairo_image_surface_get_height(e);
-  cairo_surface_destroy(e);
-  const std::string rendered = dir.file("rendered");
-  ASSERT_EQ(run("pdftoppm -r 96 -png -singlefile -x " + std::to_string(px.left) + " -y " + std::to_string(px.top) +
-                " -W " + std::to_string(w) + " -H " + std::to_string(h) + " '" + pdf + "' '" + rendered + "'")
-                .status,
-            0);
-  // Compared in blocks of 4 × 4 pixels (see blocks()).
-  const auto actual = blocks(rendered + ".png", 4);
-  const auto wanted = blocks(expected, 4);
-  ASSERT_TRUE(actual && wanted);
-  const std::string wantedPng = dir.file(g.name() + ".blocks.png");
-  ASSERT_TRUE(Penrune::CGdiPlus::SaveImage(*wanted, wantedPng));
-  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*actual, wantedPng, kRenderers)) << g.name();
+  EXPECT_TRUE(rendersLike(q, expected, dir, g.name()));
 }
 
 INSTANTIATE_TEST_SUITE_P(VectorLibraryGoldens, GoldenPdf, testing::ValuesIn(goldenQueues()),
@@ -299,4 +281,112 @@ TEST(ReaderChecks, TheToolWritesAQueueFileAsPdf) {
   EXPECT_EQ(bad.status, 1);
   EXPECT_NE(bad.out.find("code -3"), std::string::npos) << bad.out;
   EXPECT_EQ(run("'" + tool + "' only-one-file").status, 2);
+}
+
+namespace {
+
+// A white page with the lines of text, for comparing with the canvas.
+std::shared_ptr<VectorQueue> textOnWhite(const std::vector<std::string>& lines, double width) {
+  auto q = queueFromText("SetRGB r 1 g 1 b 1 \nMoveTo x 0 y 0 \nLineTo x " + std::to_string(width) +
+                         " y 0 \nLineTo x " + std::to_string(width) + " y " + std::to_string(0.4 * lines.size() + 0.4) +
+                         " \nLineTo x 0 y " + std::to_string(0.4 * lines.size() + 0.4) + " \nClosePath \nFill \nClearPath \n");
+  q->insert(textLines(lines, "Arial"), -1);
+  return q;
+}
+
+}  // namespace
+
+TEST(ReaderChecks, SubsetsHoldOnlyTheGlyphsUsed) {
+  // A large face (the CJK faces hold 65,535 glyphs) costs what its glyphs
+  // used cost, not what the face holds.
+  ASSERT_TRUE(haveTool("pdftotext"));
+  ASSERT_TRUE(haveTool("pdffonts"));
+  kvn::test::ScratchFolder dir("subsets");
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"latin", {"Plain Latin text, 2024"}},
+      {"one_syllable", {"Plain Latin text, 2024", "한"}},
+      {"korean", {"Plain Latin text, 2024", "한국어 텍스트와 서울"}},
+      {"symbols", {"Plain Latin text, 2024", "Snow ☃ plane ✈ knight ♞ glass ⌛"}},
+  };
+  std::uintmax_t latin = 0;
+  for (const Case& c : cases) {
+    const std::string pdf = dir.file(std::string(c.name) + ".pdf");
+    ASSERT_EQ(publish(pdf, letter(6, 2), textLines(c.lines, "Arial")), PDF_OK) << c.name;
+    EXPECT_TRUE(passesQpdfCheck(pdf));
+    const std::string text = run("pdftotext -enc UTF-8 '" + pdf + "' -").out;
+    for (const std::string& line : c.lines) EXPECT_NE(text.find(line), std::string::npos) << c.name << "\n" << text;
+    const std::uintmax_t size = fs::file_size(pdf);
+    if (latin == 0) latin = size;
+    // A few kilobytes a face and a few hundred bytes a glyph.
+    EXPECT_LT(size, latin + 12000) << c.name;
+  }
+  const std::string fonts = run("pdffonts '" + dir.file("korean.pdf") + "'").out;
+  EXPECT_NE(fonts.find("CID Type 0C       Identity-H       yes yes yes"), std::string::npos) << fonts;
+  // And the glyphs are drawn, as the canvas draws them.
+  auto q = textOnWhite({"Subset 한국어 ☃ text"}, 4);
+  const std::string expected = canvasPicture(*q, dir, "drawn");
+  ASSERT_FALSE(expected.empty());
+  EXPECT_TRUE(rendersLike(q, expected, dir, "drawn"));
+}
+
+TEST(ReaderChecks, CharactersNoFaceHoldsAreDrawnAsTheCanvasDrawsThemAndKeptInTheText) {
+  ASSERT_TRUE(haveTool("pdftotext"));
+  ASSERT_TRUE(haveTool("fc-list"));
+  // Two pictographs that none of the faces the program installs holds.
+  if (!run("fc-list ':charset=1f680 1fae0'").out.empty()) GTEST_SKIP() << "an installed face holds U+1F680 and U+1FAE0";
+  kvn::test::ScratchFolder dir("missing");
+  const std::string line = "Launch 🚀 then 🫠 done";
+  auto q = textOnWhite({line}, 4);
+  const std::string pdf = dir.file("missing.pdf");
+  ASSERT_EQ(publishWhole(pdf, q), PDF_OK);
+  EXPECT_NE(run("pdftotext -enc UTF-8 '" + pdf + "' -").out.find(line), std::string::npos);
+  // The canvas shows a box with the character's code; so does the page.
+  const std::string expected = canvasPicture(*q, dir, "boxes");
+  ASSERT_FALSE(expected.empty());
+  EXPECT_TRUE(rendersLike(q, expected, dir, "boxes"));
+}
+
+TEST(ReaderChecks, AChartFittedOntoAPageLooksLikeTheCanvasAtThatScale) {
+  // Fitting scales the page's content: shapes, pictures, tiles, gradients
+  // (whose patterns lie in the page's own space) and text alike.
+  ASSERT_TRUE(haveTool("pdftoppm"));
+  kvn::test::ScratchFolder dir("fitted");
+  for (const char* name : {"gradients", "fill-png", "clips", "text-fonts"}) {
+    const auto all = goldenQueues();
+    const auto g = std::find_if(all.begin(), all.end(), [&](const GoldenQueue& q) { return q.name() == name; });
+    ASSERT_NE(g, all.end()) << name;
+    auto q = loadGolden(*g);
+    const CTRect<double> b = q->bounds();
+    PdfPageSettings s = letter(b.right, b.bottom);
+    s.fitToOnePage = 1;
+    const double scale = std::min(7.5 / b.right, 10.0 / b.bottom);
+    const std::string pdf = dir.file(std::string(name) + ".pdf");
+    ASSERT_EQ(publish(pdf, s, q), PDF_OK) << name;
+    EXPECT_TRUE(passesQpdfCheck(pdf));
+    // The canvas's picture of the chart scaled as the page scales it.
+    auto scaled = std::make_shared<VectorQueue>(*q);
+    scaled->scale(scale, scale);
+    const std::string expected = canvasPicture(*scaled, dir, name);
+    ASSERT_FALSE(expected.empty()) << name;
+    const CRect px = Penrune::ConvertPix::InchToPix(scaled->bounds());
+    cairo_surface_t* e = cairo_image_surface_create_from_png(expected.c_str());
+    const int w = cairo_image_surface_get_width(e), h = cairo_image_surface_get_height(e);
+    cairo_surface_destroy(e);
+    const std::string rendered = dir.file(std::string(name) + ".rendered");
+    ASSERT_EQ(run("pdftoppm -r 96 -png -singlefile -x " + std::to_string(48 + px.left) + " -y " +
+                  std::to_string(48 + px.top) + " -W " + std::to_string(w) + " -H " + std::to_string(h) + " '" + pdf +
+                  "' '" + rendered + "'")
+                  .status,
+              0);
+    const auto actual = blocks(rendered + ".png", 4);
+    const auto wanted = blocks(expected, 4);
+    ASSERT_TRUE(actual && wanted);
+    const std::string wantedPng = dir.file(std::string(name) + ".blocks.png");
+    ASSERT_TRUE(Penrune::CGdiPlus::SaveImage(*wanted, wantedPng));
+    EXPECT_TRUE(kvn::test::MatchesGoldenImage(*actual, wantedPng, kRenderers)) << name;
+  }
 }

@@ -1,6 +1,9 @@
 // The page pre-pass and the translation of commands into content text.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
 #include "Folarium/PdfConverter.h"
 #include "Folarium/PdfQueuePrepass.h"
 #include "Folarium/PdfTranslator.h"
@@ -26,9 +29,9 @@ std::string prepared(const std::shared_ptr<VectorQueue>& page) {
   p.reset(page);
   p.run();
   std::string names;
-  for (int i = 0; i < p.result()->num_commands(); ++i) {
+  for (const auto& c : p.commands()) {
     if (!names.empty()) names += ' ';
-    names += p.result()->command(i)->commandNameAsStr();
+    names += c->commandNameAsStr();
   }
   return names;
 }
@@ -42,7 +45,8 @@ std::string contentOf(const std::shared_ptr<VectorQueue>& page) {
   t.setVersion("1.6");
   t.setPageGrid(1, 1);
   t.setPageSize(8.5, 11);
-  t.setQueue(p.result().get());
+  const auto prepared = p.result();
+  t.setQueue(prepared.get());
   t.selectPage(0, 0);
   t.translate();
   return std::string(t.document().currentContent().view());
@@ -79,31 +83,70 @@ TEST(Prepass, RewritesQueuesIntoBracketsAndRepeatsThePath) {
   for (const Case& c : cases) EXPECT_EQ(prepared(pdf_test::queueFromText(c.queue)), c.expected) << c.queue;
 }
 
-TEST(Prepass, ClipsBecomeRectanglesOfTheRegion) {
+TEST(Prepass, ClipsThatNarrowAreWrittenAsTheirPaths) {
   // The page is 2 × 2 inches; an intersecting clip of a rectangle inside.
   const std::string page =
       "MoveTo x 0 y 0 \nLineTo x 2 y 0 \nLineTo x 2 y 2 \nLineTo x 0 y 2 \nClosePath \nFill \nClearPath \n"
       "SetRGB r 1 g 0 b 0 \n";
   const std::string clip = "MoveTo x 0.5 y 0.5 \nLineTo x 1 y 0.5 \nLineTo x 1 y 1 \nLineTo x 0.5 y 1 \nClip clip_mode 1 \n";
   EXPECT_EQ(prepared(pdf_test::queueFromText(page + clip)),
-            "Push MoveTo LineTo LineTo LineTo ClosePath Fill SetRGB Pop SetRGB Push MoveTo LineTo LineTo LineTo ClosePath "
-            "Clip Pop");
+            "Push MoveTo LineTo LineTo LineTo ClosePath Fill SetRGB MoveTo LineTo LineTo LineTo Clip Pop");
   const std::string c = contentOf(page + clip);
-  EXPECT_NE(c.find("Q\n1.000000 0.000000 0.000000 RG\n1.000000 0.000000 0.000000 rg\nq\n36.000000 756.000000 m\n"
-                   "72.000000 756.000000 l\n72.000000 720.000000 l\n36.000000 720.000000 l\nh\nW n\n"),
+  EXPECT_NE(c.find("1.000000 0.000000 0.000000 rg\n36.000000 756.000000 m\n72.000000 756.000000 l\n"
+                   "72.000000 720.000000 l\n36.000000 720.000000 l\nW* n\n"),
             std::string::npos)
       << c;
-  // A union of two disjoint rectangles: two rectangles.
-  const std::string second = "MoveTo x 1.5 y 1.5 \nLineTo x 1.9 y 1.5 \nLineTo x 1.9 y 1.9 \nLineTo x 1.5 y 1.9 \nClip clip_mode 2 \n";
-  EXPECT_EQ(count(contentOf(page + clip + second), " m\n"), 1u + 1u + 2u);  // page, first clip, second clip
-  // A replace clip is the new path alone, not its intersection.
-  const std::string replace = "MoveTo x 1.5 y 1.5 \nLineTo x 1.9 y 1.5 \nLineTo x 1.9 y 1.9 \nLineTo x 1.5 y 1.9 \nClip clip_mode 5 \n";
-  const std::string r = contentOf(page + clip + replace);
-  EXPECT_NE(r.find("108.000000 684.000000 m"), std::string::npos) << r;
+  EXPECT_EQ(c.find("Q\n"), c.rfind("Q\n")) << c;  // only the page's own level closes
+  // A curved clip keeps its curves.
+  const std::string round =
+      "MoveTo x 1.5 y 1 \nCurveTo x1 1.5 y1 1.276 x2 1.276 y2 1.5 x3 1 y3 1.5 \nClosePath \nClip clip_mode 1 \n";
+  EXPECT_NE(contentOf(page + round).find(" c\nh\nW* n\n"), std::string::npos);
+  // Exclusion: a rectangle around the page's whole drawing with the path,
+  // by the alternate rule, leaves what is outside the path.
+  const std::string exclude =
+      "MoveTo x 0.5 y 0.5 \nLineTo x 1 y 0.5 \nLineTo x 1 y 1 \nLineTo x 0.5 y 1 \nClip clip_mode 4 \n";
+  const std::string x = contentOf(page + exclude);
+  EXPECT_NE(x.find("-72.000000 864.000000 m\n216.000000 864.000000 l\n216.000000 576.000000 l\n"
+                   "-72.000000 576.000000 l\nh\n36.000000 756.000000 m\n"),
+            std::string::npos)
+      << x;
+  EXPECT_NE(x.find("36.000000 720.000000 l\nW* n\n"), std::string::npos) << x;
+  // Excluding nothing changes nothing.
+  EXPECT_EQ(contentOf(page + "Clip clip_mode 4 \n").find("W"), std::string::npos);
   // A clip that meets nothing hides everything: an empty clip, not none.
-  const std::string outside = "MoveTo x 5 y 5 \nLineTo x 6 y 5 \nLineTo x 6 y 6 \nLineTo x 5 y 6 \nClip clip_mode 1 \n";
-  const std::string e = contentOf(page + clip + outside);
-  EXPECT_NE(e.find("q\n0.000000 0.000000 m\n0.000000 0.000000 l\nh\nW n\n"), std::string::npos) << e;
+  const std::string e = contentOf(page + "Clip clip_mode 1 \n");
+  EXPECT_NE(e.find("0.000000 0.000000 m\n0.000000 0.000000 l\nh\nW* n\n"), std::string::npos) << e;
+}
+
+TEST(Prepass, ClipsThatWidenReopenTheLevel) {
+  const std::string page =
+      "MoveTo x 0 y 0 \nLineTo x 2 y 0 \nLineTo x 2 y 2 \nLineTo x 0 y 2 \nClosePath \nFill \nClearPath \n"
+      "SetRGB r 1 g 0 b 0 \n";
+  const std::string clip = "MoveTo x 0.5 y 0.5 \nLineTo x 1 y 0.5 \nLineTo x 1 y 1 \nLineTo x 0.5 y 1 \nClip clip_mode 1 \n";
+  // A union of two disjoint rectangles: the level is closed, its colour set
+  // again, and the clip is the two rectangles.
+  const std::string second =
+      "MoveTo x 1.5 y 1.5 \nLineTo x 1.9 y 1.5 \nLineTo x 1.9 y 1.9 \nLineTo x 1.5 y 1.9 \nClip clip_mode 2 \n";
+  const std::string u = contentOf(page + clip + second);
+  const std::size_t reopened = u.find("Q\n1.000000 0.000000 0.000000 RG\n1.000000 0.000000 0.000000 rg\nq\n");
+  ASSERT_NE(reopened, std::string::npos) << u;
+  EXPECT_EQ(count(u.substr(reopened), " m\n"), 2u) << u;
+  EXPECT_NE(u.find("36.000000 756.000000 m\n72.000000 756.000000 l\n72.000000 720.000000 l\n36.000000 720.000000 l\nh\n"
+                   "108.000000 684.000000 m\n136.500000 684.000000 l\n"),
+            std::string::npos)
+      << u;
+  // Exclusive or of overlapping rectangles leaves their overlap out.
+  const std::string overlap =
+      "MoveTo x 0.75 y 0.75 \nLineTo x 1.5 y 0.75 \nLineTo x 1.5 y 1.5 \nLineTo x 0.75 y 1.5 \nClip clip_mode 3 \n";
+  const std::string o = contentOf(page + clip + overlap);
+  EXPECT_EQ(count(o.substr(o.find("Q\n")), " m\n"), 4u) << o;
+  // A replace clip is the new path alone, not its intersection.
+  const std::string replace =
+      "MoveTo x 1.5 y 1.5 \nLineTo x 1.9 y 1.5 \nLineTo x 1.9 y 1.9 \nLineTo x 1.5 y 1.9 \nClip clip_mode 5 \n";
+  const std::string r = contentOf(page + clip + replace);
+  const std::size_t q = r.find("q\n", r.find("Q\n"));
+  ASSERT_NE(q, std::string::npos) << r;
+  EXPECT_EQ(r.substr(q, 25), "q\n108.000000 684.000000 m") << r;
 }
 
 TEST(Prepass, ANestedQueuesClipEndsWithIt) {
@@ -141,8 +184,8 @@ TEST(Prepass, TheRasterOfATranslucentRadialGradientHoldsItsColours) {
   p.run();
   const kvn::gdi::Bitmap* colours = nullptr;
   const kvn::gdi::Bitmap* mask = nullptr;
-  for (int i = 0; i < p.result()->num_commands(); ++i) {
-    auto* c = p.result()->command(i).get();
+  for (const auto& command : p.commands()) {
+    auto* c = command.get();
     if (auto* m = dynamic_cast<AlphaMask*>(c)) mask = m->image();
     else if (auto* f = dynamic_cast<Penrune::ImageFill*>(c)) colours = f->image();
   }
@@ -283,6 +326,31 @@ TEST(Converter, ResultCodes) {
   EXPECT_NO_THROW(t.selectState(std::make_shared<Penrune::Fill>().get()));
 }
 
+TEST(Converter, PagesThatHoldMoreThanADocumentMayAreRefused) {
+  // Four pages of about 1,400 bytes of content each.
+  Penrune::PageGrid grid(2);
+  for (auto& row : grid)
+    for (int c = 0; c < 2; ++c) {
+      auto q = std::make_shared<VectorQueue>();
+      for (int i = 0; i < 50; ++i) {
+        q->insert(std::make_shared<Penrune::MoveTo>(i * 0.1, 1), -1);
+        q->insert(std::make_shared<Penrune::LineTo>(i * 0.1, 2), -1);
+        q->insert(std::make_shared<Penrune::Stroke>(), -1);
+        q->insert(std::make_shared<Penrune::ClearPath>(), -1);
+      }
+      row.push_back(q);
+    }
+  for (const auto& [limit, expected] : {std::pair{std::size_t(100000), 0}, std::pair{std::size_t(3000), 9}}) {
+    PdfConverter conv;
+    conv.setMaxContent(limit);
+    ASSERT_EQ(conv.setupPages(grid, 8.5f, 11, 0, 0, 0, 0), 0);
+    std::ostringstream out;
+    EXPECT_EQ(conv.writeStream(out), expected) << limit;
+    // Refused before anything is written.
+    EXPECT_EQ(out.str().empty(), expected != 0) << limit;
+  }
+}
+
 TEST(Converter, PagesAreTranslatedRowByRow) {
   Penrune::PageGrid grid(2);
   for (int r = 0; r < 2; ++r)
@@ -302,5 +370,74 @@ TEST(Converter, PagesAreTranslatedRowByRow) {
     ASSERT_NE(at, std::string::npos) << k;
     EXPECT_GT(at, last);
     last = at;
+  }
+}
+
+TEST(Translation, ATiledFillWithoutItsPicturePaintsNothing) {
+  // The canvas paints nothing for a tiled fill whose picture is missing;
+  // the path after it must not be filled in the colour in force either.
+  const std::string box =
+      "SetRGB r 1 g 0 b 0 \nMoveTo x 1 y 1 \nLineTo x 3 y 1 \nLineTo x 3 y 2 \nLineTo x 1 y 2 \nClosePath \n";
+  for (const char* tiles : {"tile_vertically true tile_horizontally true", "tile_vertically false tile_horizontally true"}) {
+    const std::string c = contentOf(box +
+                                    "TiledImageFill left 0 top 0 right 0.5 bottom 0.25 width 0 height 0 bicubic false "
+                                    "maintain_aspect false " +
+                                    tiles + " \nClearPath \n");
+    EXPECT_EQ(c.find("f"), std::string::npos) << tiles << "\n" << c;
+    EXPECT_NE(c.find("h\nn\n"), std::string::npos) << tiles << "\n" << c;
+  }
+  // A plain fill after the bracket still fills.
+  const std::string after = contentOf(box +
+                                      "TiledImageFill left 0 top 0 right 0.5 bottom 0.25 width 0 height 0 bicubic false "
+                                      "maintain_aspect false tile_vertically true tile_horizontally true \nFill \n");
+  EXPECT_EQ(count(after, "f*\n"), 1u) << after;
+}
+
+TEST(Prepass, QueuesOutsideThePageArePassedOverInTheirOrder) {
+  // 1,000 rows of 0.1 inch, each its own nested queue (a number of them
+  // the pre-pass looks up through its index of where they lie), and a few
+  // loose commands among them that every page keeps.
+  auto rows = std::make_shared<VectorQueue>();
+  for (int i = 0; i < 1000; ++i) {
+    if (i % 250 == 0) rows->insert(std::make_shared<Penrune::SetLineWidth>(i / 72.0 + 1 / 72.0), -1);
+    auto row = std::make_shared<VectorQueue>();
+    row->insert(std::make_shared<Penrune::SetRGB>(i / 1000.0, 0, 0), -1);
+    row->insert(std::make_shared<Penrune::MoveTo>(0, i * 0.1), -1);
+    row->insert(std::make_shared<Penrune::LineTo>(1, i * 0.1 + 0.1), -1);
+    row->insert(std::make_shared<Penrune::Stroke>(), -1);
+    rows->insert(row, -1);
+  }
+  auto page = std::make_shared<VectorQueue>();
+  page->insert(rows, -1);
+  struct Case {
+    std::optional<CTRect<double>> limit;
+    int first, last;  // the rows written
+  };
+  const Case cases[] = {
+      {std::nullopt, 0, 999},
+      {CTRect<double>(0, 50.05, 8.5, 51.05), 500, 510},
+      {CTRect<double>(0, -5, 8.5, 0.25), 0, 2},
+      {CTRect<double>(2, 0, 8.5, 100), -1, -1},  // beside all rows: they are passed over whole
+  };
+  for (const Case& c : cases) {
+    PdfQueuePrepass p;
+    p.reset(page);
+    p.setPageLimit(c.limit);
+    p.run();
+    std::vector<int> written;
+    int widths = 0;
+    for (const auto& command : p.commands()) {
+      if (auto* rgb = dynamic_cast<Penrune::SetRGB*>(command.get())) written.push_back(int(std::lround(rgb->getRed() * 1000)));
+      if (dynamic_cast<Penrune::SetLineWidth*>(command.get())) ++widths;
+    }
+    // The loose commands are kept on every page the rows reach.
+    EXPECT_EQ(widths, c.first >= 0 ? 4 : 0);
+    std::vector<int> expected;
+    for (int i = c.first; c.first >= 0 && i <= c.last; ++i) expected.push_back(i);
+    // A row a few pixels beyond the page's edge is kept for its edge, no
+    // other; all in their order.
+    if (!written.empty() && written.front() == c.first - 1) written.erase(written.begin());
+    if (!written.empty() && written.back() == c.last + 1) written.pop_back();
+    EXPECT_EQ(written, expected);
   }
 }

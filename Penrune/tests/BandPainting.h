@@ -34,7 +34,7 @@ inline void ExpectBandsPaintAsWhole(Penrune::VectorQueue& queue) {
       EXPECT_EQ(picture.GetWidth(), w);
       next = top + rows;
       for (int y = top; y < top + rows; ++y) {
-        const std::uint8_t* row = picture.Bits() + std::size_t(y) * std::size_t(picture.Stride());
+        const std::uint8_t* row = picture.Bits() + std::size_t(y - top) * std::size_t(picture.Stride());
         std::memcpy(&painted[std::size_t(y) * std::size_t(w)], row, std::size_t(w) * 4);
       }
       return true;

@@ -124,7 +124,7 @@ int PaintedRows(BmpPainter& painter, int bandRows, int threads, std::vector<std:
         EXPECT_LE(rows, bandRows);
         next = top + rows;
         for (int y = top; y < top + rows; ++y) {
-          const std::uint8_t* row = picture.Bits() + std::size_t(y) * std::size_t(picture.Stride());
+          const std::uint8_t* row = picture.Bits() + std::size_t(y - top) * std::size_t(picture.Stride());
           for (int x = 0; x < w; ++x) {
             std::uint32_t v;
             std::memcpy(&v, row + std::size_t(x) * 4, 4);
@@ -148,7 +148,7 @@ std::vector<std::uint8_t> PngOfBands(BmpPainter& painter, int bandRows, int thre
     return true;
   });
   const int code = painter.drawBands(
-      CTRect<double>(), bandRows, [&](const Bitmap& picture, int top, int rows) { return png.AddRows(picture, top, rows); },
+      CTRect<double>(), bandRows, [&](const Bitmap& band, int, int rows) { return png.AddRows(band, 0, rows); },
       threads);
   EXPECT_EQ(code, 1);
   EXPECT_TRUE(png.Finish());

@@ -48,8 +48,9 @@ TEST(BmpPainter, DrawsTheWholeDrawingOrAPart) {
   EXPECT_EQ(bmp, nullptr);
 }
 
-// A picture of more pixels than the painter allows is refused before any
-// memory is taken for it, even when each side alone would fit.
+// A picture of more pixels than the painter paints whole is refused before
+// any memory is taken for it, even when each side alone would fit, and so
+// is one wider than a drawing surface may be.
 TEST(BmpPainter, APictureTooBigToPublishIsRefused) {
   auto q = drawing();
   BmpPainter painter(*q);
@@ -60,7 +61,7 @@ TEST(BmpPainter, APictureTooBigToPublishIsRefused) {
   } cases[] = {
       {20000, 20000, BmpPainter::kTooBig},  // 400 million pixels, each side under the largest
       {10001, 10000, BmpPainter::kTooBig},  // just over the limit
-      {40000, 10, -1},                      // few pixels, but a side past the largest
+      {40000, 10, BmpPainter::kTooBig},     // few pixels, but wider than a surface
   };
   for (const Case& c : cases) {
     std::unique_ptr<Bitmap> bmp = std::make_unique<Bitmap>(1, 1, kvn::gdi::PixelFormat::RGB32);
@@ -68,6 +69,20 @@ TEST(BmpPainter, APictureTooBigToPublishIsRefused) {
               c.result)
         << c.widthPx << " x " << c.heightPx;
     EXPECT_FALSE(bmp);
+  }
+  // In bands: more pixels than a band painting takes, or more rows than
+  // the drawing library's coordinates reach, is refused before anything
+  // is painted.
+  const struct {
+    double widthPx, heightPx;
+  } banded[] = {{1000, 1'000'001}, {100, 8'000'001}, {40000, 10}};
+  for (const auto& c : banded) {
+    int bands = 0;
+    EXPECT_EQ(painter.drawBands(CTRect<double>(0, 0, c.widthPx / inch, c.heightPx / ConvertPix::ScreenDpiY()), 64,
+                                [&](const Bitmap&, int, int) { return ++bands > 0; }),
+              BmpPainter::kTooBig)
+        << c.widthPx << " x " << c.heightPx;
+    EXPECT_EQ(bands, 0);
   }
   // The whole drawing scaled far up: the thumbnail that needs it fails too.
   q->scale(400, 400);

@@ -289,9 +289,20 @@ class CDeviceAxis : public CChartObject, public BINDING_OBJ, public CDeviceAxisP
   static void RoundDateDown(tagBIGDATETIME& d, DATETIME_UNIT_TYPES unit) { RoundDate(d, unit, -1); }
 
   // ---- breaks ----
+  // Where a break asked for lies against the axis's range: wholly inside,
+  // cut at the start or end of the range, or not taken at all because it
+  // lies outside the range or would cut out all of it.
+  enum class BreakFit { Inside, Clipped, OutsideRange, CoversRange };
+  // Why a break was cut or not taken (empty for one wholly inside).
+  static const char* BreakFitReason(BreakFit fit);
+  // The part of the units [s, e] (s <= e) that a break may cut out of the
+  // range: an axis without a range yet takes any break as it is.
+  BreakFit FitBreakToRange(CBigNumber& s, CBigNumber& e) const;
   // The break takes the given length (inches) on the axis; a negative
-  // length stands for the axis's own break length. Returns the length taken.
-  double AddBreak(const tagBIGDATETIME* start, const tagBIGDATETIME* end, bool merge, double length = -1);
+  // length stands for the axis's own break length. Returns the length
+  // taken, 0 for a break not taken; fit (when given) says which.
+  double AddBreak(const tagBIGDATETIME* start, const tagBIGDATETIME* end, bool merge, double length = -1,
+                  BreakFit* fit = nullptr);
   double RemoveBreak(int index);
   bool DeleteBreak(const tagBIGDATETIME& date, bool giveBackLength);
   int TrimTo(const tagBIGDATETIME* date);

@@ -62,10 +62,44 @@ void CBreak::BuildPolyPoints(const CTRect<double>& rect, double zigDepth, double
 
 // ---- adding and removing ----
 
-double CDeviceAxis::AddBreak(const tagBIGDATETIME* start, const tagBIGDATETIME* end, bool merge, double length) {
+const char* CDeviceAxis::BreakFitReason(BreakFit fit) {
+  switch (fit) {
+    case BreakFit::Inside:
+      return "";
+    case BreakFit::Clipped:
+      return "the break reached past the timescale's range and was cut at its edge";
+    case BreakFit::OutsideRange:
+      return "the break lies outside the timescale's range";
+    case BreakFit::CoversRange:
+      return "the break would cut out the whole timescale";
+  }
+  return "";
+}
+
+CDeviceAxis::BreakFit CDeviceAxis::FitBreakToRange(CBigNumber& s, CBigNumber& e) const {
+  const CBigNumber& first = ts().StartUnits();
+  const CBigNumber& last = ts().EndUnits();
+  if (!(first < last)) return BreakFit::Inside;
+  if (!(s < last) || !(first < e)) return BreakFit::OutsideRange;
+  if (!(first < s) && !(e < last)) return BreakFit::CoversRange;
+  if (!(s < first) && !(last < e)) return BreakFit::Inside;
+  if (s < first) s = first;
+  if (last < e) e = last;
+  return BreakFit::Clipped;
+}
+
+double CDeviceAxis::AddBreak(const tagBIGDATETIME* start, const tagBIGDATETIME* end, bool merge, double length,
+                             BreakFit* fit) {
+  if (fit) *fit = BreakFit::Inside;
   if (!start || !end) return 0;
   CBigNumber s = UnitsOf(*start), e = UnitsOf(*end);
   if (e < s) std::swap(s, e);
+  // A break before the start would put the first tic before the axis, one
+  // across the end would leave the tics out of order, and one over the
+  // whole range would squeeze the axis to the break's own length.
+  const BreakFit where = FitBreakToRange(s, e);
+  if (fit) *fit = where;
+  if (where == BreakFit::OutsideRange || where == BreakFit::CoversRange) return 0;
   // A length read from a file is outside input: only a finite length
   // within the page is taken, else the axis's own.
   const double fixed = std::isfinite(length) && length >= 0 && length <= MAX_COORDINATE ? length : ts().FixedLength();
@@ -97,7 +131,9 @@ int CDeviceAxis::TrimTo(const tagBIGDATETIME* date) {
   if (!date) return 0;
   const tagBIGDATETIME d = date->GetEarliest();
   const tagBIGDATETIME start = GetStartDate();
-  if (d > start) {
+  // A date at or past the end would cut out the whole axis: outside the
+  // range, trimming changes nothing.
+  if (d > start && UnitsOf(d) < ts().EndUnits()) {
     ts().AddBreakSpan(UnitsOf(start), UnitsOf(d), 0, true);
     RecomputeTics();
   }
@@ -108,7 +144,7 @@ int CDeviceAxis::TrimFrom(const tagBIGDATETIME* date) {
   if (!date) return 0;
   const tagBIGDATETIME d = date->GetLatest();
   const tagBIGDATETIME end = GetEndDate();
-  if (d < end) {
+  if (d < end && ts().StartUnits() < UnitsOf(d)) {
     ts().AddBreakSpan(UnitsOf(d), UnitsOf(end), 0, true);
     RecomputeTics();
   }

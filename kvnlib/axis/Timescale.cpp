@@ -27,6 +27,27 @@ void Timescale::Reset(const CBigNumber& startUnits, const CBigNumber& endUnits, 
   int keep = static_cast<int>(m_breakSpans.size()) - 1;
   while (keep >= 0 && !(m_breakSpans[static_cast<std::size_t>(keep)].m_endUnits < endUnits)) --keep;
   m_breakSpans.resize(static_cast<std::size_t>(keep + 1));
+  // So do children that end before the new start, and one reaching back
+  // past it is cut at the start: nothing of a break may lie outside the
+  // stretch, or the positions before the start (and the ticks after it)
+  // would run backwards.
+  m_breakSpans.erase(std::remove_if(m_breakSpans.begin(), m_breakSpans.end(),
+                                    [&](const Timescale& c) { return !(startUnits < c.m_endUnits); }),
+                     m_breakSpans.end());
+  for (Timescale& c : m_breakSpans) {
+    if (!(c.m_startUnits < startUnits)) break;
+    c.m_startUnits = startUnits;
+    c.m_spanUnits = c.m_endUnits - startUnits;
+  }
+  // The children that stay keep their units and their drawn lengths out of
+  // the new stretch: the rates are those of the stretch with them, and
+  // each is placed where its units now fall.
+  for (const Timescale& c : m_breakSpans) {
+    m_effectiveUnits -= c.m_spanUnits;
+    m_effectiveLength -= c.m_fixedLength;
+  }
+  RecomputeRates();
+  PlaceBreakSpans();
 }
 
 Timescale::Segment Timescale::GapAfter(int prev) const {

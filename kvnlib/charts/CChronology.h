@@ -123,11 +123,15 @@ class CChronology : public CReportEngine {
   void RebuildDisplayColumnMap();
   // The display columns in order of their place in the grid.
   std::vector<const CColumnMapColumn*> OrderedDisplayColumns() const;
-  // Fills row with text boxes, one per display column, sized to the
-  // content width, their texts starting from look (a header's or a body
-  // row's: see RowTextLook).
-  void MakeRow(const std::vector<const CColumnMapColumn*>& columns, const std::vector<std::string>& texts,
-               bool header, const CDeviceTextProperties& look, CGGridRow& row) const;
+  // The widths of the display columns (inches) for the rows' texts: the
+  // captions, and the cells of every row, row after row.
+  std::vector<double> ColumnWidths(const std::vector<const CColumnMapColumn*>& columns,
+                                   const std::vector<std::string>& captions, const std::vector<std::string>& cells) const;
+  // Fills row with text boxes, one per display column, of the columns'
+  // widths, with the texts (one per column) starting from look (a header's
+  // or a body row's: see RowTextLook).
+  void MakeRow(const std::vector<double>& widths, const std::string* texts, bool header,
+               const CDeviceTextProperties& look, CGGridRow& row) const;
   // The look every cell's text of a header or body row starts from.
   static CDeviceTextProperties RowTextLook(bool header);
   // A row as the layout placed it: its rectangle, and whether it shows the

@@ -88,7 +88,7 @@ class CGFlagChart : public CReportEngine {
   // Every flag's connector; a hidden or unusable flag's is cleared. With
   // onlyUnbuilt, connectors already built stay.
   void BuildConnectors(bool onlyUnbuilt);
-  void GetConnectors(std::vector<CConnector*>& out);
+  void GetConnectors(std::vector<CConnector*>& out) override;
 
   // ---- layout steps ----
   // The fill-if-unset look of the flags: the category's fill in the head,

@@ -64,6 +64,18 @@ EventCollisionIndex::Parts PartsOf(const CGEVENT& ev) {
   return p;
 }
 
+// The parts of an event placed by compact stacking: a caption outside its
+// node counts with its margin on either side.
+EventCollisionIndex::Parts CompactPartsOf(const CGEVENT& ev) {
+  EventCollisionIndex::Parts p = PartsOf(ev);
+  const CTRect<double>& node = ev.Node();
+  if (ev.Caption().HasText() && !(p.caption.left >= node.left && p.caption.right <= node.right)) {
+    p.caption.left -= kGap;
+    p.caption.right += kGap;
+  }
+  return p;
+}
+
 long long IdValue(const cEVENT* ev, const CEventFieldDesc* idField) {
   if (ev == nullptr || idField == nullptr) return 0;
   const std::string text = ev->Get(static_cast<int>(idField->Uid()));
@@ -617,10 +629,13 @@ bool CGTimeLine::StackCompactByRows(std::vector<CGEVENT*>& group, const CTRect<d
   const double pitch = shape.height + kGap;
   for (CGEVENT* ev : group) {
     const CompactRows::Span node{ev->Node().left, ev->Node().right};
-    CompactRows::Span tested{ev->Caption().left, ev->Caption().right}, drawn = tested;
+    CompactRows::Span tested{ev->Caption().left, ev->Caption().right};
     if (!(tested.left >= node.left && tested.right <= node.right)) tested.left -= kGap, tested.right += kGap;
     const bool caption = ev->Caption().HasText();
-    const int row = rows.Place(node, caption ? &tested : nullptr, caption ? &drawn : nullptr);
+    // A caption outside its node keeps its margin from whatever is placed
+    // after it too, not only from what was there before: placed with its
+    // margin, a later node cannot stand against its last letter.
+    const int row = rows.Place(node, caption ? &tested : nullptr, caption ? &tested : nullptr);
     OffsetEvent(*ev, 0, shape.start + row * pitch - StackTop(*ev));
   }
   return true;
@@ -660,7 +675,8 @@ void CGTimeLine::VerticallyPositionEvents_Compact(std::vector<CGEVENT*>& group) 
         break;
       }
     }
-    index.Add(ev.isVisible() ? PartsOf(ev) : EventCollisionIndex::Parts{});
+    // Placed with its caption's margin, as the rows above place it.
+    index.Add(ev.isVisible() ? CompactPartsOf(ev) : EventCollisionIndex::Parts{});
   }
 }
 

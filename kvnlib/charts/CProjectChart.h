@@ -94,6 +94,7 @@ class CProjectChart : public CReportEngine {
   double GetMinEventWidth() const;
   double GetGridWidth() const;
   CTRect<double> GetGridBounds() const;
+  CTRect<double> TableBounds() const override { return m_table.bounds(); }
   double ComputeTimescaleTargetWidth(double available) const;
   CTRect<double> GetEventSectionBounds() const;
   CPenStyle GetCurrentTablePenStyle() const;

@@ -385,6 +385,16 @@ class CReportEngine : public Chart, public ChartEngine {
   void addChartObjectShadowVectors(const ObjectList& objects, std::shared_ptr<Penrune::VectorQueue>& q);
   std::shared_ptr<Penrune::VectorQueue> BorderAsVector() const;
   static void ClipOutRect(const CTRect<double>& rect, std::shared_ptr<Penrune::VectorQueue>& q);
+  // The task table frozen at the left of a view showing r (inches): where
+  // the table is drawn (r moved left until it starts at most a quarter of
+  // its width before the table's right edge, as wide as that edge is from
+  // the page's left plus a pixel), and the part of the drawing that shows
+  // there (the table's top to bottom). For a chart without a table both
+  // are a pixel wide.
+  CTRect<double> ComputeTableDest(CTRect<double> r) const;
+  CTRect<double> ComputeTableClip(const CTRect<double>& r) const;
+  // The bounds of the chart's task table; empty for a chart without one.
+  virtual CTRect<double> TableBounds() const { return CTRect<double>(); }
   void ResetVectorCache() { m_vector.reset(); }
   // Plays the chart's drawing onto the context: the target (pixels at
   // screen resolution) is the part of the drawing the context shows, its
@@ -526,6 +536,12 @@ class CReportEngine : public Chart, public ChartEngine {
                   bool refreshColours);
   // The chart objects that a style type governs.
   virtual void GetChartObjectsByStyleType(int type, ObjectList& out);
+  // The connectors of the chart's events (none in the base: only the flag
+  // and vertical charts join their events to the axis).
+  virtual void GetConnectors(std::vector<class CConnector*>&) {}
+  // Gives every connector of the chart the style when it is a connector
+  // style (style type 9); any other style, or none, changes nothing.
+  void SetConnectorStyle(const CGBaseObjectStyle* style);
   // "Bar", "Flag", "Project", "Vertical"; empty for any other kind.
   static std::string ChartTypeToString(unsigned long chartKind);
   std::vector<unsigned long> GetThemeColors() const;

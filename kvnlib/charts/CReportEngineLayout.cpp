@@ -446,6 +446,27 @@ void CReportEngine::DrawAll(kvn::gdi::DeviceContext* dc, const CRect* target) {
   Penrune::drawStack(dc, q->bounds(), Penrune::ConvertPix::PixToInch(*target), *q);
 }
 
+CTRect<double> CReportEngine::ComputeTableDest(CTRect<double> r) const {
+  const CTRect<double> t = TableBounds();
+  // The table's width measured from the page's left edge; a view scrolled
+  // right keeps it at its left edge, with a quarter of the view to spare.
+  const double w = t.right, quarter = 0.25 * (r.right - r.left);
+  const double s = w > quarter ? w - quarter : 0;
+  if (r.left > s) r.OffsetRect(s - r.left, 0);
+  r.right = r.left + w + Penrune::ConvertPix::PixelAsInches().cx;
+  return r;
+}
+
+CTRect<double> CReportEngine::ComputeTableClip(const CTRect<double>& r) const {
+  const CTRect<double> t = TableBounds();
+  CTRect<double> c = ComputeTableDest(r);
+  c.OffsetRect(r.left - 2 * c.left, 0);
+  if (t.left > 0) c.left = t.left;
+  c.top = t.top;
+  c.bottom = t.bottom;
+  return c;
+}
+
 void CReportEngine::ClipOutRect(const CTRect<double>& rect, QueuePtr& q) {
   auto add = [&](Penrune::VectorCommandPtr c) { q->insert(c, -1); };
   add(std::make_shared<Penrune::MoveTo>(rect.left, rect.top));

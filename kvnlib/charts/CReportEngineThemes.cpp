@@ -12,6 +12,7 @@
 #include "kvnlib/model/CGraphicEvs.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/model/cEVENT.h"
+#include "kvnlib/objects/CConnector.h"
 #include "kvnlib/themes/StyleClasses.h"
 #include "kvnlib/themes/ThemeFolders.h"
 
@@ -324,6 +325,9 @@ void CReportEngine::GetChartObjectsByStyleType(int type, ObjectList& out) {
     case 2:
       for (auto& box : m_annotations) out.push_back(box.get());
       break;
+    case 3:
+      for (auto& picture : m_images) out.push_back(picture.get());
+      break;
     case 4:
       out.push_back(&m_axis);
       out.push_back(&m_axis2);
@@ -331,8 +335,24 @@ void CReportEngine::GetChartObjectsByStyleType(int type, ObjectList& out) {
     case 5: out.push_back(&m_legend); break;
     case 6: out.push_back(&m_title); break;
     case 7: out.push_back(&m_footer); break;
+    case 8: out.push_back(&m_background); break;
+    case 9: {
+      std::vector<CConnector*> connectors;
+      GetConnectors(connectors);
+      for (CConnector* c : connectors) out.push_back(c);
+      break;
+    }
     default: break;
   }
+}
+
+void CReportEngine::SetConnectorStyle(const CGBaseObjectStyle* style) {
+  constexpr unsigned kConnectorStyleType = 9;
+  if (style == nullptr || style->Type() != kConnectorStyleType) return;
+  std::vector<CConnector*> connectors;
+  GetConnectors(connectors);
+  for (CConnector* c : connectors) c->SetStyle(style);
+  ResetVectorCache();
 }
 
 std::string CReportEngine::ChartTypeToString(unsigned long chartKind) {

@@ -11,6 +11,7 @@
 #include "Penrune/ConvertPix.h"
 #include "kvnlib/charts/CChronology.h"
 #include "kvnlib/charts/ChartObjects.h"
+#include "kvnlib/charts/ChronologyColumnWidths.h"
 #include "kvnlib/charts/ChronologyDateTexts.h"
 #include "kvnlib/charts/EventFieldOrder.h"
 #include "kvnlib/foundation/DateTemplates.h"
@@ -267,19 +268,36 @@ CDeviceTextProperties CChronology::RowTextLook(bool header) {
   return look;
 }
 
-void CChronology::MakeRow(const std::vector<const CColumnMapColumn*>& columns, const std::vector<std::string>& texts,
-                          bool header, const CDeviceTextProperties& look, CGGridRow& row) const {
+std::vector<double> CChronology::ColumnWidths(const std::vector<const CColumnMapColumn*>& columns,
+                                              const std::vector<std::string>& captions,
+                                              const std::vector<std::string>& cells) const {
   const std::size_t n = columns.size();
-  if (n == 0) return;
-  const double gap = ColumnGap();
-  const double available = width() - static_cast<double>(n - 1) * gap;
+  if (n == 0) return {};
+  const double available = width() - static_cast<double>(n - 1) * ColumnGap();
   // A column's share follows its width, or its share of the screen when
   // the grid keeps no width; without either every column gets as much.
-  auto value = [](const CColumnMapColumn* c) {
-    return c->m_fWidth > 0 ? static_cast<double>(c->m_fWidth) : static_cast<double>(c->m_fScreenFraction);
-  };
-  double total = 0;
-  for (const CColumnMapColumn* c : columns) total += std::max(0.0, value(c));
+  std::vector<double> shares;
+  for (const CColumnMapColumn* c : columns)
+    shares.push_back(c->m_fWidth > 0 ? static_cast<double>(c->m_fWidth) : static_cast<double>(c->m_fScreenFraction));
+  // A cell wraps its text within its width less the wrap margin and, when
+  // its box shows, the box's padding: a cell made as the rows make theirs
+  // tells how much.
+  CGAnnotation probe(true, KvnTypes::KVN_ANNOTATION);
+  probe.Text() = RowTextLook(false);
+  probe.SetAlignment(DIR_LEFT, DIR_TOP);
+  probe.SetSize(1, 0, false);
+  probe.UpdateNode();
+  const CTRect<double> pad = probe.Node().GetInnerTextPadding();
+  const double inset = probe.IsBackVisible() ? pad.left + pad.right : 0.0;
+  return kvn::charts::ChronologyColumnWidths(shares, captions, cells, ChronologyCellFont(700), ChronologyCellFont(400),
+                                             available, kChronologyWrapMargin + inset);
+}
+
+void CChronology::MakeRow(const std::vector<double>& widths, const std::string* texts, bool header,
+                          const CDeviceTextProperties& look, CGGridRow& row) const {
+  const std::size_t n = widths.size();
+  if (n == 0) return;
+  const double gap = ColumnGap();
   ARRAY<CGAnnotation>& cells = row.annotations();
   cells.Clear();
   // A row without room for cells yet gets a block of fresh boxes, which
@@ -289,14 +307,13 @@ void CChronology::MakeRow(const std::vector<const CColumnMapColumn*>& columns, c
   if (cells.InsertNULL(-1, static_cast<int>(n)) < 0) return;
   double x = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const double share = total > 0 ? std::max(0.0, value(columns[i])) / total : 1.0 / static_cast<double>(n);
     CGAnnotation& cell = cells[static_cast<int>(i)];
     if (!fresh) cell = CGAnnotation(true, KvnTypes::KVN_ANNOTATION);
     // The look's pooled values were found once, not once per cell.
     cell.Text() = look;
     cell.SetAlignment(DIR_LEFT, DIR_TOP);
     cell.Text().SetText(texts[i].c_str());
-    SizeChronologyCell(cell, available * share, kChronologyWrapMargin);
+    SizeChronologyCell(cell, widths[i], kChronologyWrapMargin);
     MoveChronologyBox(cell, x, 0);
     x = cell.right + gap;
   }
@@ -328,12 +345,8 @@ bool CChronology::Create(bool paginate) {
 
   const std::vector<const CColumnMapColumn*> columns = OrderedDisplayColumns();
   m_rows.clear();
-  auto header = std::make_unique<CGGridRow>();
-  {
-    std::vector<std::string> captions;
-    for (const CColumnMapColumn* c : columns) captions.push_back(c->m_strName);
-    MakeRow(columns, captions, true, RowTextLook(true), *header);
-  }
+  std::vector<std::string> captions;
+  for (const CColumnMapColumn* c : columns) captions.push_back(c->m_strName);
   std::vector<const cEVENT*> events;
   {
     std::vector<CGBaseEvent*> graphics;
@@ -345,22 +358,29 @@ bool CChronology::Create(bool paginate) {
       if (const cEVENT* ev = gev->GetEvent()) events.push_back(ev);
   }
   OrderChronologyEvents(events, m_sortProperty, !m_sortAscending);
-  RowPlacer placer(*this, *header, paginate, events.size() + 1);
-  placer.Place(std::move(header));
-  std::vector<std::string> texts(columns.size());
-  const CDeviceTextProperties bodyLook = RowTextLook(false);
+  // Every cell's text first: the columns' widths depend on all of them.
+  std::vector<std::string> texts;
+  texts.reserve(events.size() * columns.size());
   ChronologyDateTexts dates(format);
   for (const cEVENT* event : events) {
     const cEVENT& ev = *event;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-      switch (columns[i]->m_nProperty) {
-        case 14: texts[i] = dates.Of(ev.user_start_date()); break;
-        case 15: texts[i] = ev.duration().IsZero() ? std::string() : dates.Of(ev.user_end_date()); break;
-        default: texts[i] = ev.Get(columns[i]->m_nProperty, 2); break;
+    for (const CColumnMapColumn* column : columns) {
+      switch (column->m_nProperty) {
+        case 14: texts.push_back(dates.Of(ev.user_start_date())); break;
+        case 15: texts.push_back(ev.duration().IsZero() ? std::string() : dates.Of(ev.user_end_date())); break;
+        default: texts.push_back(ev.Get(column->m_nProperty, 2)); break;
       }
     }
+  }
+  const std::vector<double> widths = ColumnWidths(columns, captions, texts);
+  auto header = std::make_unique<CGGridRow>();
+  MakeRow(widths, captions.data(), true, RowTextLook(true), *header);
+  RowPlacer placer(*this, *header, paginate, events.size() + 1);
+  placer.Place(std::move(header));
+  const CDeviceTextProperties bodyLook = RowTextLook(false);
+  for (std::size_t e = 0; e < events.size(); ++e) {
     auto row = std::make_unique<CGGridRow>();
-    MakeRow(columns, texts, false, bodyLook, *row);
+    MakeRow(widths, texts.data() + e * columns.size(), false, bodyLook, *row);
     placer.Place(std::move(row));
   }
   m_rows = placer.Take();

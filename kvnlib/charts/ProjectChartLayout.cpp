@@ -55,10 +55,15 @@ void MoveProjectBox(CGAnnotation& box, double x, double y) {
 }
 
 // Wraps a title or footer into its box and makes the box at least as high
-// as the text; the text is placed by the box's alignment.
+// as the text with the box's padding above and below it; the text is
+// placed by the box's alignment. (Wrapped in a box without height, the
+// text would start at the box's top instead of below its padding, and the
+// box would come out the top padding short: the text then runs out of it
+// and its clip cuts the letters' feet.)
 void WrapProjectBox(CGAnnotation& box) {
   const double height = box.Height();
-  box.SetSize(box.Width(), 0, false);
+  const CTRect<double> pad = box.Node().GetInnerTextPadding();
+  box.SetSize(box.Width(), pad.top + pad.bottom, false);
   const CTRect<double> wrapped = box.WrapText();
   box.SetSize(box.Width(), std::max(height, wrapped.bottom - box.top), false);
   box.updateShape();

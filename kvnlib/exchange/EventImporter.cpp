@@ -45,6 +45,7 @@ constexpr Message kMessages[] = {
     {13400, "\n\nErrors:\n-------"},
     {13401, "Could not load %s"},
     {13402, "\x01The date %lld-%d-%d of event number %d is not a valid date.\n"},
+    {13405, "%s.\n"},
     {13403, "\x01Reading stopped after %d events in a row could not be delivered.\n"},
     {13410, "the start \"%s\" could not be read as a date"},
     {13411, "the end \"%s\" could not be read as a date"},

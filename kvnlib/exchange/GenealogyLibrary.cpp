@@ -33,6 +33,8 @@ struct Binding {
   TextFunction place = nullptr;
   NoteFunction note = nullptr;
   PlainFunction close = nullptr;
+  // Not one of the eight: a reader may say why a file could not be opened.
+  TextFunction lastError = nullptr;
 };
 
 Binding g_binding;
@@ -112,6 +114,7 @@ bool GenealogyLibrary::Bind() {
     dlclose(binding.handle);
     return false;
   }
+  Lookup(binding.handle, "Velmar_getLastError", binding.lastError);
   g_binding = binding;
   return true;
 }
@@ -122,6 +125,13 @@ void GenealogyLibrary::Release() {
 }
 
 int GenealogyLibrary::Open(const char* path) { return IsBound() ? g_binding.open(path ? path : "") : -1; }
+
+std::string GenealogyLibrary::LastError() {
+  if (!IsBound() || g_binding.lastError == nullptr) return std::string();
+  TextBuffer reason;
+  g_binding.lastError(reason.data(), kBufferSize);
+  return reason.text();
+}
 
 int GenealogyLibrary::Close() { return IsBound() ? g_binding.close() : -1; }
 
@@ -164,6 +174,7 @@ bool EventImporter::importHST(EVENT_ARRAY* destination) {
   openErrFile();
   if (!GenealogyLibrary::Bind()) {
     writeMessage(13401, GenealogyLibrary::Path().c_str());
+    m_openFailure = "the genealogy reader " + GenealogyLibrary::Path() + " cannot be loaded";
     closeErrFile();
     return false;
   }
@@ -177,6 +188,10 @@ bool EventImporter::importHST(EVENT_ARRAY* destination) {
   const int count = GenealogyLibrary::Open(m_sourcePath.c_str());
   if (count < 0) {
     writeMessage(13390, m_sourcePath.c_str());
+    // The reader's reason, where it gives one, for the error file and the
+    // caller's message.
+    m_openFailure = GenealogyLibrary::LastError();
+    if (!m_openFailure.empty()) writeMessage(13405, m_openFailure.c_str());
     closeErrFile();
     return false;
   }

@@ -19,6 +19,9 @@
 //   int Velmar_getEventNote(char*, int, char*, int, char*, int)
 //                                           notes, source and category
 //   int close_Velmar(void)                  closes the file
+// and, when the reader has it, one more:
+//   int Velmar_getLastError(char*, int)     why the last file could not
+//                                           be opened
 // Text buffers are kGenealogyBufferSize bytes; the reader is not trusted to
 // terminate them.
 #include <string>
@@ -50,6 +53,8 @@ class GenealogyLibrary {
   // The calls, valid while bound.
   static int Open(const char* path);
   static int Close();
+  // Why the reader could not open the last file; empty when it cannot say.
+  static std::string LastError();
   // Reads the next event into the work event: name (4), start and end
   // dates, place (5), notes (6), source (7), category (9). Returns 0 on
   // success, -1 when the reader could not deliver an event, and -2 when a

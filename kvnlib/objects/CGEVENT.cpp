@@ -143,7 +143,14 @@ void CGEVENT::HorizontallyPlaceNode(const CDeviceAxis& axis, const tagBIGDATETIM
   const double x1 = std::min(axis.max_pos(), axis.GetPosFromDate(e));
   PrepareRectWidth(std::max(minWidth, x1 - x0));
   const double width = m_node.Width();
-  const double left = milestone ? (x0 + x1) / 2 - width / 2 : x0;
+  double left = x0;
+  if (milestone) {
+    left = (x0 + x1) / 2 - width / 2;
+    // A milestone on the axis's first or last date would stand half
+    // outside the axis (and, in a project chart, half under the task
+    // table): it stays wholly on the axis, as close to its date as it can.
+    if (axis.max_pos() - axis.min_pos() >= width) left = std::clamp(left, axis.min_pos(), axis.max_pos() - width);
+  }
   m_node.OffsetRect(left - m_node.left, 0);
 }
 

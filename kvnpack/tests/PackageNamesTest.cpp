@@ -4,6 +4,11 @@
 
 #include "kvnpack/PackageNames.h"
 
+#include <filesystem>
+#include <string>
+
+#include "testsupport/ScratchFolder.h"
+
 using namespace kvnpack;
 
 TEST(PackageNames, StoredNamesAreRelativeToTheTimelineWithSlashes) {
@@ -22,6 +27,32 @@ TEST(PackageNames, StoredNamesAreRelativeToTheTimelineWithSlashes) {
       {"/home/ann/docs/my notes/Ünïcødé 日本.txt", "/home/ann/docs/t.kvn4", "my notes/Ünïcødé 日本.txt"},
   };
   for (const Case& c : cases) EXPECT_EQ(StoredNameFor(c.file, c.main), c.stored) << c.file;
+}
+
+// A timeline given by a path relative to the working folder: its
+// attachments' names are relative to where it lies, never their whole path.
+TEST(PackageNames, ARelativeTimelinePathKeepsTheSharersFoldersOut) {
+  kvn::test::ScratchFolder root("names");
+  const std::filesystem::path docs = std::filesystem::path(root.path()) / "docs";
+  std::filesystem::create_directories(docs);
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(docs);
+  struct Case {
+    std::string file;
+    std::string main;
+    const char* stored;
+  } cases[] = {
+      {"pictures/map.jpg", "t.kvn4", "pictures/map.jpg"},
+      {"./pictures/map.jpg", "./t.kvn4", "pictures/map.jpg"},
+      {(docs / "pictures/map.jpg").string(), "t.kvn4", "pictures/map.jpg"},
+      {root.path() + "/elsewhere/sound.wav", "t.kvn4", "elsewhere/sound.wav"},
+      {"../elsewhere/sound.wav", "t.kvn4", "elsewhere/sound.wav"},
+      {"pictures/map.jpg", (docs / "t.kvn4").string(), "pictures/map.jpg"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StoredNameFor(c.file, c.main), c.stored) << c.file << " beside " << c.main;
+  }
+  std::filesystem::current_path(before);
 }
 
 TEST(PackageNames, LastPartOfHostileNames) {

@@ -28,6 +28,7 @@
 #include "kvnpro/shell/DocumentServices.h"
 #include "kvnpro/shell/FileBeside.h"
 #include "kvnpro/shell/PackageExtractor.h"
+#include "kvnpro/shell/PicturePublishing.h"
 #include "kvnpro/shell/ProductServices.h"
 #include "kvnpro/shell/SlideMoveRecord.h"
 #include "platform/win/MessageBoxService.h"
@@ -241,13 +242,18 @@ int CVelmarDoc::OpenTimelineFile(const std::string& path, std::string& message) 
   std::string readPath = path;
   if (IsPackedTimelinePath(path)) {
     std::vector<std::string> files;
-    if (!ExtractPackage(path, files, 1)) {
-      message = path + ": Not a valid Kavelin file.";
+    std::string reason;
+    if (!ExtractPackage(path, files, kExtractAll, &reason)) {
+      message = path + ": Not a valid Kavelin file." + (reason.empty() ? "" : " " + reason);
       return 0;
     }
     readPath = files.front();
   }
-  if (!CheckTimelineFileVersion(readPath, message)) return 0;
+  if (!CheckTimelineFileVersion(readPath, message)) {
+    // The user knows the package, not the file unpacked from it.
+    if (readPath != path && message.compare(0, readPath.size(), readPath) == 0) message.replace(0, readPath.size(), path);
+    return 0;
+  }
   m_journaling = false;
   ResetDocument();
   m_journaling = false;
@@ -354,16 +360,14 @@ bool CVelmarDoc::ReadTimelineFile(const std::string& path, const std::string& sh
 // ---- saving ----
 
 bool CVelmarDoc::OnSaveDocument(const std::string& path) {
+  // Saved only when written: a package or picture that failed was shown
+  // as such and is not a save.
   if (IsPackedTimelinePath(path)) {
     // The current chart alone, packed with the files its events attach.
     std::string message;
-    PackageForSharing(1, path, false, message);
-    return true;
+    return PackageForSharing(1, path, false, message);
   }
-  if (IsPictureExtension(path)) {
-    ShowError(path + ": publishing charts as pictures is not built yet");
-    return false;
-  }
+  if (IsPictureExtension(path)) return PublishPicture(*this, path) == 1;
   return SaveNativeFile(path) == 1;
 }
 
@@ -1084,14 +1088,8 @@ bool CVelmarDoc::ExportFile(const std::string& path, std::string& message) {
     }
     return result == 1;
   }
-  if (IsPackedTimelinePath(path)) {
-    message = path + ": packing timelines is not built yet";
-    return false;
-  }
-  if (IsPictureExtension(path)) {
-    message = path + ": publishing charts as pictures is not built yet";
-    return false;
-  }
+  if (IsPackedTimelinePath(path)) return PackageForSharing(1, path, false, message);
+  if (IsPictureExtension(path)) return PublishPicture(*this, path, &message) == 1;
   return ExportDelimited(path, message);
 }
 

@@ -9,10 +9,12 @@
 //
 // No window is needed: the windows drive this class and listen to it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Folarium/PdfPageSettings.h"
 #include "kvnlib/datafile/DocumentFileParts.h"
 #include "kvnlib/base/ListenerList.h"
 #include "kvnlib/foundation/WorkProgress.h"
@@ -114,8 +116,9 @@ class CVelmarDoc {
   static int CheckTimelineFileVersion(const std::string& path, std::string& message);
 
   // ---- saving ----
-  // Dispatches on the extension; true when saved. A picture or package
-  // extension is refused with a message until those writers exist.
+  // Dispatches on the extension; true when saved: a ".kvnz" packs the
+  // current chart alone, a picture name publishes the working chart
+  // (PicturePublishing.h); neither renames the document.
   bool OnSaveDocument(const std::string& path);
   // 1 saved, 0 not saved (the reason was shown).
   int SaveNativeFile(const std::string& path);
@@ -167,8 +170,9 @@ class CVelmarDoc {
   bool ExportDelimited(const std::string& path, std::string& message);
   bool HasDatedEvents() const;
   // The Export command's dispatch by extension: ".kvn" a reduced-edition
-  // copy, pictures and packages (not built yet: refused with a message),
-  // anything else delimited text. True when written.
+  // copy, ".kvnz" the current chart packed alone, a picture name the
+  // working chart as a picture, anything else delimited text. True when
+  // written; otherwise message says why (empty when cancelled).
   bool ExportFile(const std::string& path, std::string& message);
   // Remembers the document's file as the last one used.
   void OnCloseDocument();
@@ -277,6 +281,21 @@ class CVelmarDoc {
   // batch run that publishes one chart need not copy it into the working
   // slot first (0 is the working chart itself).
   bool PublishChart(int n, const std::string& path, std::string& error);
+  // Publishes chart n (0: the working chart) as a PDF document on the
+  // document's page settings (filled from the chart's page and the
+  // preferences; silent: one page the chart's size without margins, as for
+  // e-mail and printing), a vertical chart or chronology laid out for those
+  // pages and put back as it was. setup, when given, edits the settings
+  // first (the set-up dialog): its non-zero answer ends the publishing and
+  // is returned. 0 published; 1 no chart or no PDF writer; else the
+  // writer's status (PDF_CANCELLED when the progress's job was cancelled).
+  // error says what failed. The model's lock is held while the chart is
+  // laid out, not while the pages are written.
+  using PdfSetup = std::function<int(PdfPageSettings&)>;
+  int PublishPdf(int n, const std::string& path, bool silent, std::string& error, const PdfSetup& setup = {},
+                 kvn::WorkProgress progress = {});
+  // The page set-up record handed to the PDF writer.
+  PdfPageSettings& PdfSettings() { return m_pdfSettings; }
   // Prepares the working chart as InitializeChart does (initialising it at
   // the default size when it never was); its engine, or null when it has
   // none or its kind does not lay out. LayOutChart does so for chart n
@@ -339,6 +358,7 @@ class CVelmarDoc {
   int m_activeIndex = -1;
   int m_lastNonChronologyIndex = -1;
   std::string m_documentFolder;
+  PdfPageSettings m_pdfSettings{};
   FileArchive m_archive;
   bool m_promptForName = false;
   bool m_backupOnOpen = true;

@@ -42,7 +42,7 @@ bool QueryTimelineFileVersion(const std::string& path, std::uint32_t& version, s
   std::string file = path;
   if (CVelmarDoc::IsPackedTimelinePath(path)) {
     std::vector<std::string> files;
-    if (!ExtractPackage(path, files, 1) || files.empty()) return false;
+    if (!ExtractPackage(path, files, kExtractTimelineOnly)) return false;
     file = files.front();
   }
   const int kind = CVelmarDoc::GetTimelineFileKind(file);

@@ -23,6 +23,7 @@
 #include "kvnpro/shell/FolariumLibrary.h"
 #include "kvnpro/shell/PhaseClock.h"
 #include "platform/gdiplus/Bitmap.h"
+#include "platform/gdiplus/PictureSizeLimits.h"
 #include "platform/gdiplus/PngStreamWriter.h"
 
 namespace kvn::shell {
@@ -59,26 +60,111 @@ std::string PublishResultMessage(int code) {
   }
 }
 
-bool IsTooBigForPicture(const CTRect<double>& bounds, double scale) {
+namespace {
+
+// The size in pixels of the picture of the rectangle (inches) at the
+// scale; false when it has none that can be told.
+bool PicturePixels(const CTRect<double>& bounds, double scale, long long& width, long long& height) {
+  width = height = 0;
   if (!std::isfinite(scale) || scale <= 0) return false;
   CTRect<double> px;
   Penrune::ConvertPix::InchToPix(bounds, px);
   const double w = std::floor(px.right * scale + 0.5) - std::floor(px.left * scale);
   const double h = std::floor(px.bottom * scale + 0.5) - std::floor(px.top * scale);
-  if (!std::isfinite(w) || !std::isfinite(h)) return false;
-  return w * h > static_cast<double>(Penrune::BmpPainter::kMaxPixels) || w > kvn::gdi::Bitmap::kMaxSide ||
-         h > kvn::gdi::Bitmap::kMaxSide;
+  if (!std::isfinite(w) || !std::isfinite(h) || w <= 0 || h <= 0) return false;
+  // (Held far beyond every limit, so that products stay exact.)
+  width = static_cast<long long>(std::min(w, 1e15));
+  height = static_cast<long long>(std::min(h, 1e15));
+  return true;
+}
+
+// A count with its thousands grouped: 1,100.
+std::string Grouped(long long n) {
+  std::string digits = std::to_string(n < 0 ? -n : n), out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return n < 0 ? "-" + out : out;
+}
+
+// Why a width × height picture cannot be published in the format: the
+// format's own limit or the painter's; empty when it can.
+std::string LimitPassed(const kvn::gdi::PictureSizeLimits& format, long long width, long long height) {
+  const std::string name = format.name;
+  if (width > format.maxWidth || height > format.maxHeight) {
+    if (format.maxWidth == format.maxHeight)
+      return "a " + name + " picture is at most " + Grouped(format.maxWidth) + " pixels a side";
+    return "a " + name + " picture is at most " + Grouped(format.maxWidth) + " × " + Grouped(format.maxHeight) +
+           " pixels";
+  }
+  if (!kvn::gdi::FitsPictureFormat(format, width, height)) return "a " + name + " file holds at most 4 GB";
+  if (width > kvn::gdi::Bitmap::kMaxSide)
+    return "pictures are painted at most " + Grouped(kvn::gdi::Bitmap::kMaxSide) + " pixels wide";
+  const double pixels = double(width) * double(height);
+  if (format.banded) {
+    if (pixels > double(Penrune::BmpPainter::kMaxBandPixels))
+      return "a " + name + " picture is painted with at most " +
+             Grouped(Penrune::BmpPainter::kMaxBandPixels / 1'000'000) + " million pixels";
+  } else if (pixels > double(Penrune::BmpPainter::kMaxPixels)) {
+    return "a " + name + " picture is painted whole, in memory, with at most " +
+           Grouped(Penrune::BmpPainter::kMaxPixels / 1'000'000) + " million pixels";
+  }
+  if (height > Penrune::BmpPainter::kMaxRows)
+    return "pictures are painted at most " + Grouped(Penrune::BmpPainter::kMaxRows) + " pixels tall";
+  return {};
+}
+
+// Millions with one decimal (two below ten million), thousands grouped.
+std::string MillionsOf(double pixels) {
+  const int decimals = pixels < 1e7 ? 2 : 1;
+  const double scale = decimals == 2 ? 100 : 10;
+  const auto tenths = static_cast<long long>(std::llround(pixels / 1e6 * scale));
+  char fraction[8];
+  std::snprintf(fraction, sizeof fraction, ".%0*lld", decimals, tenths % static_cast<long long>(scale));
+  return Grouped(tenths / static_cast<long long>(scale)) + fraction;
+}
+
+}  // namespace
+
+std::string PictureSizeProblem(const CTRect<double>& bounds, double scale, const std::string& extension) {
+  const kvn::gdi::PictureSizeLimits* format = kvn::gdi::PictureSizeLimitsOf(extension);
+  long long width = 0, height = 0;
+  if (!format || !PicturePixels(bounds, scale, width, height)) return {};
+  const std::string passed = LimitPassed(*format, width, height);
+  if (passed.empty()) return {};
+  std::string message = PublishResultMessage(kPublishTooBig) + " The picture would be " + Grouped(width) + " × " +
+                        Grouped(height) + " pixels (" + MillionsOf(double(width) * double(height)) +
+                        " million); " + passed + ".";
+  for (const kvn::gdi::PictureSizeLimits& other : kvn::gdi::PictureFormats()) {
+    if (&other == format || !LimitPassed(other, width, height).empty()) continue;
+    return message + " Publish it as " + other.name + ", which takes a picture of that size.";
+  }
+  return message + " Publish it as a PDF document, or show fewer events or a shorter timescale.";
+}
+
+bool IsTooBigForPicture(const CTRect<double>& bounds, double scale) {
+  long long width = 0, height = 0;
+  if (!PicturePixels(bounds, scale, width, height)) return false;
+  return double(width) * double(height) > double(Penrune::BmpPainter::kMaxPixels) ||
+         width > kvn::gdi::Bitmap::kMaxSide || height > Penrune::BmpPainter::kMaxRows;
 }
 
 namespace {
 
 // The queue to paint (a scaled copy when the scale is not 1) and the part
-// of it; kPublishOk, kPublishNothing or kPublishTooBig.
+// of it; kPublishOk, kPublishNothing or kPublishTooBig. With an extension,
+// the picture must fit that format and the way it is painted; without,
+// it must be one that can be painted whole.
 int PreparePicture(const ChartDrawing& drawing, double scale, std::shared_ptr<Penrune::VectorQueue>& queue,
-                   CTRect<double>& part) {
+                   CTRect<double>& part, const std::string& extension = {}) {
   if (!drawing.queue || !std::isfinite(scale) || scale <= 0) return kPublishNothing;
   part = drawing.bounds;
   if (!(part.right > part.left) || !(part.bottom > part.top)) return kPublishNothing;
+  // A side longer than a picture can be is too big as well, not "nothing":
+  // known before any copy of the drawing is made.
+  if (extension.empty() ? IsTooBigForPicture(part, scale) : !PictureSizeProblem(part, scale, extension).empty())
+    return kPublishTooBig;
   queue = drawing.queue;
   if (scale != 1.0) {
     // The engine keeps drawing from its cached queue: scale a copy. Left and
@@ -88,8 +174,6 @@ int PreparePicture(const ChartDrawing& drawing, double scale, std::shared_ptr<Pe
     part.right = part.left + (part.right - part.left) * scale;
     part.bottom = part.top + (part.bottom - part.top) * scale;
   }
-  // A side longer than a picture can be is too big as well, not "nothing".
-  if (IsTooBigForPicture(part, 1.0)) return kPublishTooBig;
   return kPublishOk;
 }
 
@@ -106,9 +190,12 @@ std::string WriteFailureText(const CReadWriteException& e) {
 
 bool IsPngPath(const std::string& path) { return ::strcasecmp(ExtensionOf(path).c_str(), "png") == 0; }
 
-// Rows painted at a time for a PNG file: bands of about a megabyte, which
-// stay in the processor's caches while they are encoded.
-int PngBandRows(long long width) { return int(std::clamp<long long>((1 << 20) / (4 * std::max(width, 1LL)), 16, 4096)); }
+// Rows painted at a time for a PNG file: bands of about sixteen megabytes.
+// Every band plays whatever reaches into it, and a tall chart's long
+// lines (a flag chart's poles) reach into many bands: with bands of one
+// megabyte a flag chart of 10,000 events took four times the processor time,
+// most of it playing poles again for each band they cross.
+int PngBandRows(long long width) { return int(std::clamp<long long>((1 << 24) / (4 * std::max(width, 1LL)), 16, 8192)); }
 
 // Writes a picture's bytes to its file as they are encoded and, every few
 // megabytes, sets the bytes written so far on their way to the disk, so
@@ -145,7 +232,7 @@ int PublishDrawingPng(const ChartDrawing& drawing, const std::string& path, doub
                       const kvn::WorkProgress& progress) {
   std::shared_ptr<Penrune::VectorQueue> queue;
   CTRect<double> part;
-  if (const int code = PreparePicture(drawing, scale, queue, part); code != kPublishOk) return code;
+  if (const int code = PreparePicture(drawing, scale, queue, part, "png"); code != kPublishOk) return code;
   Penrune::BmpPainter painter(*queue);
   long long width = 0, height = 0;
   if (!painter.pictureSize(part, width, height)) return kPublishNothing;
@@ -156,15 +243,14 @@ int PublishDrawingPng(const ChartDrawing& drawing, const std::string& path, doub
       PublishedFileSink sink(out);
       std::optional<kvn::gdi::PngStreamWriter> png;
       const int bandRows = PngBandRows(width);
-      const auto encode = [&](const kvn::gdi::Bitmap& picture, int top, int rows) {
+      const auto encode = [&](const kvn::gdi::Bitmap& band, int top, int rows) {
         if (!png) {
-          png.emplace(int(width), int(height), false, picture.GetHorizontalResolution(),
-                      picture.GetVerticalResolution(),
+          png.emplace(int(width), int(height), false, band.GetHorizontalResolution(), band.GetVerticalResolution(),
                       [&sink](const std::uint8_t* data, std::size_t size) { return sink.Write(data, size); },
                       kvn::gdi::PngStreamWriter::ThreadsFor(std::uint64_t(width * height * 4)));
         }
         errno = 0;
-        if (!png->AddRows(picture, top, rows)) return false;
+        if (!png->AddRows(band, 0, rows)) return false;
         cancelled = progress.Report(double(top + rows) / double(height));
         return !cancelled;
       };
@@ -226,6 +312,7 @@ int PublishDrawingPicture(const ChartDrawing& drawing, const std::string& path, 
     MarkPhase("writing");
     return code;
   }
+  if (!PictureSizeProblem(drawing.bounds, scale, ExtensionOf(path)).empty()) return kPublishTooBig;
   // Painted whole, then encoded, then written: the progress moves between.
   std::unique_ptr<kvn::gdi::Bitmap> bitmap;
   const int code = RenderDrawingToBitmap(drawing, scale, bitmap);
@@ -303,6 +390,37 @@ int PublishDrawingPdf(const ChartDrawing& drawing, const std::string& path, std:
   return code;
 }
 
+std::string PdfResultMessage(int status, const std::string& path, const std::string& failure) {
+  switch (status) {
+    case PDF_OK:
+      return {};
+    case kPublishNothing:
+      return PublishResultMessage(kPublishNothing);
+    case PDF_CANCELLED:
+      return PublishResultMessage(kPublishCancelled);
+    case 1:
+      return "the PDF writer cannot be loaded: " + FolariumLibrary::LastError();
+    case PDF_BAD_PAGE_SIZE:
+      return "the page set-up names a paper the PDF writer does not know, or a custom size of nothing";
+    case PDF_NO_PRINTABLE_AREA:
+      return "the page set-up's margins leave no room on the page";
+    case PDF_BAD_CHART_SIZE:
+      return "the chart has no size to publish";
+    case PDF_TOO_MANY_PAGES:
+      return "the chart would need more than " + std::to_string(Folarium::kMaxPdfPages) +
+             " pages; fit it to one page or choose a larger paper";
+    case PDF_CANNOT_WRITE:
+      // Say what failed: the file system's reason and the path.
+      if (!failure.empty()) return "\"" + path + "\" could not be written: " + failure;
+      return "the PDF document could not be written";
+    case PDF_TOO_LARGE:
+      return "the PDF document would be larger than " + std::to_string(Folarium::kMaxPdfBytes >> 20) +
+             " MB; fit the chart to one page or choose a larger paper";
+    default:
+      return "the PDF document could not be written (status " + std::to_string(status) + ")";
+  }
+}
+
 PublishKind PublishKindOf(const std::string& path) {
   if (IsPublishPictureExtension(path)) return PublishKind::Picture;
   const std::string ext = ExtensionOf(path);
@@ -318,7 +436,8 @@ bool PublishDrawing(const ChartDrawing& drawing, const std::string& path, const 
     case PublishKind::Picture: {
       std::string failure;
       const int code = PublishDrawingPicture(drawing, path, 1.0, &failure, progress);
-      if (code != kPublishOk) error = PublishResultMessage(code);
+      if (code == kPublishTooBig) error = PictureSizeProblem(drawing.bounds, 1.0, ExtensionOf(path));
+      if (code != kPublishOk && error.empty()) error = PublishResultMessage(code);
       // Say what failed: the file system's reason and the path.
       if (code == kPublishCannotWrite && !failure.empty()) error = "\"" + path + "\" could not be written: " + failure;
       break;
@@ -338,18 +457,7 @@ bool PublishDrawing(const ChartDrawing& drawing, const std::string& path, const 
     }
     case PublishKind::Pdf: {
       std::string failure;
-      const int code = PublishDrawingPdf(drawing, path, &failure, progress);
-      if (code == kPublishNothing) {
-        error = PublishResultMessage(code);
-      } else if (code == PDF_CANCELLED) {
-        error = PublishResultMessage(kPublishCancelled);
-      } else if (code == 1 && !FolariumLibrary::LastError().empty()) {
-        error = "the PDF writer cannot be loaded: " + FolariumLibrary::LastError();
-      } else if (code == PDF_CANNOT_WRITE && !failure.empty()) {
-        error = "\"" + path + "\" could not be written: " + failure;
-      } else if (code != 0) {
-        error = "the PDF document could not be written (status " + std::to_string(code) + ")";
-      }
+      error = PdfResultMessage(PublishDrawingPdf(drawing, path, &failure, progress), path, failure);
       break;
     }
     case PublishKind::None:

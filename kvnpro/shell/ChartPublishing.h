@@ -45,12 +45,25 @@ struct ChartDrawing {
 };
 
 // Whether a picture of the rectangle (inches) at the scale would have more
-// pixels than the painter makes, or a side longer than a picture can have:
+// pixels than the painter paints whole, or a side longer than it paints:
 // known from the layout alone, before any drawing is made.
 bool IsTooBigForPicture(const CTRect<double>& bounds, double scale);
 
+// Whether the picture of the rectangle (inches) at the scale can be
+// published in the format of the extension ("png", ".jpg"...), each format
+// within its own limits (PNG's 2^31 - 1 rows, JPEG's 65,500 and GIF's
+// 65,535 a side...) and the painter's: PNG painted and encoded in bands of
+// up to a billion pixels, the others painted whole within the memory cap,
+// every picture up to 8,000,000 rows: empty when it can, or when the
+// extension is no picture format;
+// otherwise the message of kPublishTooBig followed by how large the
+// picture would be, which limit it passes and which format would take it.
+// Known from the layout alone.
+std::string PictureSizeProblem(const CTRect<double>& bounds, double scale, const std::string& extension);
+
 // Paints the drawing at the scale (1.0 the chart's natural size, at the
-// screen resolution) into a new white bitmap of the scaled bounds. Answers
+// screen resolution) into a new white bitmap of the scaled bounds (one
+// taller than Bitmap::kMaxSide holds pixels only, with no surface). Answers
 // kPublishOk, kPublishTooBig (bitmap null), or kPublishNothing without a
 // drawing or when no bitmap can be made.
 int RenderDrawingToBitmap(const ChartDrawing& drawing, double scale, std::unique_ptr<kvn::gdi::Bitmap>& bitmap);
@@ -85,13 +98,19 @@ bool IsPublishPictureExtension(const std::string& path);
 int PublishDrawingHtml(const ChartDrawing& drawing, const std::string& path, const std::string& title,
                        std::string* failure = nullptr, kvn::WorkProgress progress = {});
 
-// Writes the drawing as a PDF document of one page the size of the chart,
+// Writes the drawing as a PDF document on one page the size of the chart
+// (pages of the largest size readers take when the chart is larger),
 // without margins, through the PDF writer loaded from the program's
 // folder. 0 on success; otherwise the writer's status, or 1 when the
 // writer cannot be loaded.
 // A failure to write the file gives the file system's reason in *failure.
 int PublishDrawingPdf(const ChartDrawing& drawing, const std::string& path, std::string* failure = nullptr,
                       kvn::WorkProgress progress = {});
+
+// What a status of the PDF writer's publishPDF means, in one line; a
+// file that could not be written is named with the file system's reason
+// when it is known.
+std::string PdfResultMessage(int status, const std::string& path = {}, const std::string& failure = {});
 
 // The kinds of file a chart can be published as, by the path's extension.
 enum class PublishKind { None, Picture, Html, Pdf };

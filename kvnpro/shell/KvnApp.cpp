@@ -39,7 +39,8 @@ const char* kUsage =
     "Usage: kvnpro [switches] [timeline.kvn4]\n"
     "\n"
     "Switches may be written -name, --name or /name.\n"
-    "  -import FILE    make a new timeline from an event file (.csv, .txt, .tab, .asc or .xml)\n"
+    "  -import FILE    make a new timeline from an event file (.csv, .txt, .tab, .asc, .xml)\n"
+    "                  or a genealogy history file (.hst, GEDCOM)\n"
     "  -columns LIST   the event fields of the columns of a delimited file (default 4,14,15,9,5,6,7:\n"
     "                  title, start, end, category, place, notes, source)\n"
     "  -publish FILE   publish the active chart (.png, .jpg, .bmp, .gif, .tif, .html, .pdf),\n"
@@ -230,7 +231,7 @@ int RunProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
   bool opened = false;
   if (!importPath.empty()) {
     if (EventImporter::extensionToFileType(importPath.c_str()) == EventImporter::IMPORT_UNKNOWN) {
-      err << "kvnpro: " << importPath << ": not an event file (.csv, .txt, .tab, .asc or .xml)\n";
+      err << "kvnpro: " << importPath << ": not an event file (.csv, .txt, .tab, .asc, .xml or .hst)\n";
       return 1;
     }
     // The import log lives in the private temporary folder, which goes

@@ -62,6 +62,33 @@ std::uint32_t pixelWord(PixelFormat format, Color c) {
 
 }  // namespace
 
+std::unique_ptr<Bitmap> Bitmap::PixelsOnly(int width, int height, PixelFormat format) {
+  if (width > kMaxSide || height > kMaxSide)
+    return std::unique_ptr<Bitmap>(new Bitmap(width, height, format, PixelsOnlyTag{}));
+  return std::make_unique<Bitmap>(width, height, format);
+}
+
+Bitmap::Bitmap(int width, int height, PixelFormat format, PixelsOnlyTag) : format_(format) {
+  if (width <= 0 || height <= 0 || width > kMaxPixelSide || height > kMaxPixelSide) {
+    status_ = Status::InvalidParameter;
+    return;
+  }
+  // Rows of whole words, zeroed by the system.
+  const std::size_t stride = std::size_t(width) * 4;
+  const std::size_t size = stride * std::size_t(height);
+  void* address = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (address == MAP_FAILED) {
+    status_ = Status::OutOfMemory;
+    return;
+  }
+#ifdef MADV_HUGEPAGE
+  ::madvise(address, size, MADV_HUGEPAGE);
+#endif
+  pixels_ = static_cast<std::uint8_t*>(address);
+  pixelBytes_ = size;
+  width_ = width, height_ = height, stride_ = int(stride);
+}
+
 Bitmap::Bitmap(int width, int height, PixelFormat format) : format_(format) {
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
     status_ = Status::InvalidParameter;
@@ -98,28 +125,44 @@ Bitmap::Bitmap(cairo_surface_t* imageSurface) {
 
 Bitmap::~Bitmap() {
   if (surface_) cairo_surface_destroy(surface_);
+  if (pixels_) ::munmap(pixels_, pixelBytes_);
 }
 
 std::unique_ptr<Bitmap> Bitmap::Clone() const {
-  if (!surface_) return nullptr;
-  auto copy = std::make_unique<Bitmap>(width_, height_, format_);
+  if (!Bits()) return nullptr;
+  std::unique_ptr<Bitmap> copy = PixelsOnly(width_, height_, format_);
   if (copy->GetLastStatus() != Status::Ok) return nullptr;
   const std::uint8_t* src = Bits();
   std::uint8_t* dst = copy->Bits();
-  for (int y = 0; y < height_; ++y) std::memcpy(dst + y * copy->stride_, src + y * stride_, std::size_t(width_) * 4);
+  for (int y = 0; y < height_; ++y)
+    std::memcpy(dst + std::size_t(y) * std::size_t(copy->stride_), src + std::size_t(y) * std::size_t(stride_),
+                std::size_t(width_) * 4);
   copy->MarkDirty();
   copy->SetResolution(dpiX_, dpiY_);
   return copy;
 }
 
+std::unique_ptr<Bitmap> Bitmap::RowsView(int top, int rows) {
+  std::uint8_t* bits = Bits();
+  if (!bits || top < 0 || rows <= 0 || rows > kMaxSide || width_ > kMaxSide || top > height_ - rows) return nullptr;
+  const cairo_format_t f = format_ == PixelFormat::ARGB32 ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
+  cairo_surface_t* s =
+      cairo_image_surface_create_for_data(bits + std::size_t(top) * std::size_t(stride_), f, width_, rows, stride_);
+  auto view = std::make_unique<Bitmap>(s);
+  cairo_surface_destroy(s);  // the view holds its own reference
+  if (view->GetLastStatus() != Status::Ok) return nullptr;
+  view->SetResolution(dpiX_, dpiY_);
+  return view;
+}
+
 std::uint8_t* Bitmap::Bits() {
-  if (!surface_) return nullptr;
+  if (!surface_) return pixels_;
   cairo_surface_flush(surface_);
   return cairo_image_surface_get_data(surface_);
 }
 
 const std::uint8_t* Bitmap::Bits() const {
-  if (!surface_) return nullptr;
+  if (!surface_) return pixels_;
   cairo_surface_flush(surface_);
   return cairo_image_surface_get_data(surface_);
 }
@@ -129,9 +172,9 @@ void Bitmap::MarkDirty() {
 }
 
 Color Bitmap::GetPixel(int x, int y) const {
-  if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return Color();
+  if (!Bits() || x < 0 || y < 0 || x >= width_ || y >= height_) return Color();
   std::uint32_t v;
-  std::memcpy(&v, Bits() + std::size_t(y) * stride_ + std::size_t(x) * 4, 4);
+  std::memcpy(&v, Bits() + std::size_t(y) * std::size_t(stride_) + std::size_t(x) * 4, 4);
   if (format_ == PixelFormat::RGB32) return Color(v | 0xFF000000u);
   const unsigned a = v >> 24;
   if (a == 0) return Color();
@@ -140,14 +183,14 @@ Color Bitmap::GetPixel(int x, int y) const {
 }
 
 void Bitmap::SetPixel(int x, int y, Color c) {
-  if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  if (!Bits() || x < 0 || y < 0 || x >= width_ || y >= height_) return;
   const std::uint32_t v = pixelWord(format_, c);
-  std::memcpy(Bits() + std::size_t(y) * stride_ + std::size_t(x) * 4, &v, 4);
+  std::memcpy(Bits() + std::size_t(y) * std::size_t(stride_) + std::size_t(x) * 4, &v, 4);
   MarkDirty();
 }
 
 void Bitmap::Clear(Color c) {
-  if (!surface_) return;
+  if (!Bits()) return;
   // The pixel word SetPixel stores, written row by row: much faster than
   // painting through cairo on pictures of a whole chart.
   const std::uint32_t v = pixelWord(format_, c);

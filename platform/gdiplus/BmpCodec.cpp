@@ -180,7 +180,7 @@ std::unique_ptr<Bitmap> DecodeBmp(const std::uint8_t* data, std::size_t size, co
   err = ImageError::Malformed;
   Header h;
   if (!data || !readHeader(data, size, h)) return nullptr;
-  if (h.width > Bitmap::kMaxSide || h.height > Bitmap::kMaxSide) {
+  if (std::uint64_t(h.width) > MaxDecodedSide(limits) || std::uint64_t(h.height) > MaxDecodedSide(limits)) {
     err = ImageError::TooLarge;
     return nullptr;
   }

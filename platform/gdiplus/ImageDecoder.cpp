@@ -105,13 +105,15 @@ std::unique_ptr<Bitmap> NewDecodeTarget(std::uint64_t width, std::uint64_t heigh
     if (error) *error = ImageError::Malformed;
     return nullptr;
   }
-  if (width > std::uint64_t(Bitmap::kMaxSide) || height > std::uint64_t(Bitmap::kMaxSide) ||
-      width * height > limits.maxPixels) {
+  if (width > MaxDecodedSide(limits) || height > MaxDecodedSide(limits) || width * height > limits.maxPixels) {
     if (error) *error = ImageError::TooLarge;
     return nullptr;
   }
-  std::unique_ptr<Bitmap> bmp(new (std::nothrow)
-                                  Bitmap(int(width), int(height), alpha ? PixelFormat::ARGB32 : PixelFormat::RGB32));
+  std::unique_ptr<Bitmap> bmp;
+  try {
+    bmp = Bitmap::PixelsOnly(int(width), int(height), alpha ? PixelFormat::ARGB32 : PixelFormat::RGB32);
+  } catch (const std::bad_alloc&) {
+  }
   if (!bmp || bmp->GetLastStatus() != Status::Ok) {
     if (error) *error = ImageError::OutOfMemory;
     return nullptr;

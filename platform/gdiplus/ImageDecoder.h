@@ -36,9 +36,18 @@ struct ImageLimits {
   // Largest encoded picture read from a file or accepted from memory.
   std::uint64_t maxEncodedBytes = std::uint64_t(256) << 20;
   // Largest decoded picture, width × height (each side also at most
-  // Bitmap::kMaxSide).
+  // maxSide).
   std::uint64_t maxPixels = std::uint64_t(64) << 20;
+  // Longest side; a picture longer than Bitmap::kMaxSide (at most
+  // Bitmap::kMaxPixelSide) decodes into a bitmap that holds pixels only,
+  // which cannot be drawn from.
+  std::uint64_t maxSide = Bitmap::kMaxSide;
 };
+
+// The longest side the limits take, never beyond what a bitmap can hold.
+inline std::uint64_t MaxDecodedSide(const ImageLimits& limits) {
+  return limits.maxSide < std::uint64_t(Bitmap::kMaxPixelSide) ? limits.maxSide : std::uint64_t(Bitmap::kMaxPixelSide);
+}
 
 // The format of the data by its signature.
 ImageFormat SniffImageFormat(const std::uint8_t* data, std::size_t size);

@@ -69,7 +69,7 @@ bool decode(ReadState& s) {
     return false;
   }
   png_set_read_fn(png, &s, readBytes);
-  png_set_user_limits(png, Bitmap::kMaxSide, Bitmap::kMaxSide);
+  png_set_user_limits(png, png_uint_32(MaxDecodedSide(*s.limits)), png_uint_32(MaxDecodedSide(*s.limits)));
   png_set_chunk_cache_max(png, 1000);
   png_set_chunk_malloc_max(png, 16u << 20);
   png_read_info(png, info);

@@ -102,6 +102,7 @@ struct PngStreamWriter::Impl {
   bool finished = false;
 
   std::vector<PngRun> slots;  // run i lives in slots[i % size]
+  std::vector<std::uint8_t> above;  // the last row added, as it is
   PngRunDeflater callerDeflater;
 
   std::mutex lock;
@@ -247,20 +248,22 @@ PngStreamWriter::PngStreamWriter(int width, int height, bool alpha, float dpiX, 
     : impl_(std::make_unique<Impl>()) {
   Impl& s = *impl_;
   s.sink = std::move(sink);
-  if (width <= 0 || height <= 0 || width > Bitmap::kMaxSide || height > Bitmap::kMaxSide || !s.sink) {
+  // PNG's own limits: 2^31 - 1 a side.
+  if (width <= 0 || height <= 0 || !s.sink) {
     s.failed = true;
     return;
   }
   s.width = width, s.height = height, s.alpha = alpha;
   s.rowBytes = 1 + std::size_t(width) * (alpha ? 4 : 3);
   s.runRows = int(std::clamp<std::size_t>(kPngRunBytes / s.rowBytes, 1, std::size_t(height)));
-  s.runCount = (height + s.runRows - 1) / s.runRows;
+  s.runCount = int((std::int64_t(height) + s.runRows - 1) / s.runRows);
   threads = std::clamp(threads, 0, 16);
   // Runs in flight: one being filled, two per worker (one being deflated,
   // one waiting), one being written.
   try {
     s.slots.resize(threads == 0 ? 1 : 2 * std::size_t(threads) + 2);
     for (PngRun& slot : s.slots) slot.raw.resize(s.rowBytes * std::size_t(s.runRows));
+    s.above.assign(s.rowBytes - 1, 0);
   } catch (const std::bad_alloc&) {
     s.failed = true;
     return;
@@ -288,13 +291,22 @@ bool PngStreamWriter::AddRows(const Bitmap& bitmap, int firstRow, int rows) {
     const int index = s.rowsAdded / s.runRows;
     PngRun* run = &s.slots[std::size_t(index) % s.slots.size()];
     if (s.rowsAdded % s.runRows == 0 && !(run = s.SlotFor(index))) return false;
-    std::uint8_t* out = run->raw.data() + run->rawSize;
-    *out++ = 0;  // no filter
+    std::uint8_t* filter = run->raw.data() + run->rawSize;
+    std::uint8_t* out = filter + 1;
     if (s.alpha) {
       detail::LoadRgbaRow(bitmap, y, out);
     } else {
       PackOpaqueRow(bits + std::size_t(y) * std::size_t(bitmap.Stride()), s.width, out);
     }
+    // A row the same as the one above it (a chart repeats many of its
+    // rows: poles, bars and boxes run down them) goes as the difference
+    // from that row, all zeros, which deflates in less time and far less
+    // space; any other row goes as it is.
+    const std::size_t n = s.rowBytes - 1;
+    const bool same = s.rowsAdded > 0 && std::memcmp(out, s.above.data(), n) == 0;
+    *filter = same ? 2 : 0;
+    if (same) std::memset(out, 0, n);
+    else std::memcpy(s.above.data(), out, n);
     run->rawSize += s.rowBytes;
     ++s.rowsAdded;
     if (s.rowsAdded % s.runRows == 0 || s.rowsAdded == s.height) s.Submit(*run);

@@ -233,6 +233,25 @@ bool ShapedText::drawDirectly(cairo_t* cr, const FontPtr& font, std::wstring_vie
   return true;
 }
 
+bool ShapedText::GetSimpleGlyphs(const FontPtr& font, std::wstring_view text, SimpleGlyphs& out) {
+  if (!font) return false;
+  const DirectFace* face = directFaceOf(font);
+  if (!face) return false;
+  out.font = face->font;
+  out.baseline = face->baseline;
+  out.glyphs.resize(text.size());
+  out.advances.resize(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char32_t c = shapeable(text[i]);
+    hb_codepoint_t glyph = 0;
+    const int advance = font->SimpleAdvance(c);
+    if (!directCharacter(c) || advance < 0 || !hb_font_get_nominal_glyph(face->glyphs, c, &glyph)) return false;
+    out.glyphs[i] = glyph;
+    out.advances[i] = advance;
+  }
+  return true;
+}
+
 bool ShapedText::DrawSimple(cairo_t* cr, const FontPtr& font, std::wstring_view text, double x, double y,
                             double scaleX, double scaleY, Color color) {
   if (!cr || !font || text.empty() || !(scaleX > 0) || !(scaleY > 0)) return true;

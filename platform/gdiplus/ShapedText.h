@@ -23,6 +23,7 @@
 
 typedef struct _cairo cairo_t;
 typedef struct _PangoLayout PangoLayout;
+typedef struct _PangoFont PangoFont;
 
 namespace kvn::gdi {
 
@@ -79,6 +80,19 @@ class ShapedText {
   // ShapedText and Draw it).
   static bool DrawSimple(cairo_t* cr, const FontPtr& font, std::wstring_view text, double x, double y, double scaleX,
                          double scaleY, Color color);
+
+  // The glyphs DrawSimple draws for a line of simple text, for writers
+  // that place glyphs themselves (a PDF document): the engine's font they
+  // are in (owned by the font's cache), each character's glyph and advance
+  // (1/1024 pixel, before the horizontal stretch), and the baseline below
+  // the line's top (pixels). False when the text must be laid out.
+  struct SimpleGlyphs {
+    PangoFont* font = nullptr;
+    std::vector<unsigned> glyphs;
+    std::vector<int> advances;
+    double baseline = 0;
+  };
+  static bool GetSimpleGlyphs(const FontPtr& font, std::wstring_view text, SimpleGlyphs& out);
 
  private:
   // Measures without shaping; false when the text is not simple.

@@ -126,7 +126,7 @@ std::unique_ptr<Bitmap> DecodeTiff(const std::uint8_t* data, std::size_t size, c
   if (!TIFFGetField(h.tif, TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(h.tif, TIFFTAG_IMAGELENGTH, &ht)) return nullptr;
   // Check the size before the reader allocates anything for it.
   if (w == 0 || ht == 0) return nullptr;
-  if (w > std::uint32_t(Bitmap::kMaxSide) || ht > std::uint32_t(Bitmap::kMaxSide) ||
+  if (w > MaxDecodedSide(limits) || ht > MaxDecodedSide(limits) ||
       std::uint64_t(w) * ht > limits.maxPixels) {
     err = ImageError::TooLarge;
     return nullptr;

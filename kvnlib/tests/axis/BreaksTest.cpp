@@ -103,6 +103,42 @@ TEST(Timescale, BreaksOverTheWholeSpanKeepTheRatesFinite) {
   EXPECT_TRUE(std::isfinite(empty.PositionOfUnits(CBigNumber(3))));
 }
 
+// A new range for a stretch with breaks: the breaks that stay inside it
+// keep their units and drawn lengths and are placed again, and the rates
+// are those of the stretch with them.
+TEST(Timescale, ResettingKeepsTheBreaksThatStayPlacedOnTheNewRange) {
+  const struct {
+    double start, end;     // the new range of units
+    int spans;             // breaks left
+    double breakStart;     // the first break's start units after the reset
+  } cases[] = {{0, 100, 1, 40}, {0, 80, 1, 40}, {0, 50, 0, 0}, {50, 100, 1, 50}, {60, 100, 0, 0}, {45, 100, 1, 45}, {-20, 100, 1, 40}};
+  for (const auto& c : cases) {
+    Timescale t = Root();
+    t.AddBreakSpan(CBigNumber(40), CBigNumber(60), 0.1, true);
+    t.Reset(CBigNumber(c.start), CBigNumber(c.end), 0, 10, 0.1, false);
+    ASSERT_EQ(t.NumBreakSpans(), c.spans) << c.start << "-" << c.end;
+    const double broken = c.spans ? 60 - c.breakStart : 0;
+    EXPECT_DOUBLE_EQ(t.EffectiveUnits().ToDouble(), c.end - c.start - broken) << c.start << "-" << c.end;
+    EXPECT_NEAR(t.EffectiveLength(), 10 - 0.1 * c.spans, 1e-12);
+    // Both ends of the stretch stay where the reset put them, and the
+    // positions rise with the units.
+    EXPECT_NEAR(t.PositionOfUnits(CBigNumber(c.start)), 0, 1e-9);
+    EXPECT_NEAR(t.PositionOfUnits(CBigNumber(c.end)), 10, 1e-9);
+    double before = -1;
+    for (double u = c.start; u <= c.end; u += 5) {
+      const double x = t.PositionOfUnits(CBigNumber(u));
+      EXPECT_GE(x, before) << u;
+      before = x;
+    }
+    if (c.spans) {
+      const Timescale& b = t.BreakSpans()[0];
+      EXPECT_DOUBLE_EQ(b.StartUnits().ToDouble(), c.breakStart);
+      EXPECT_NEAR(b.StartPosition(), (c.breakStart - c.start) * t.InchesPerUnit(), 1e-9);
+      EXPECT_NEAR(b.EndPosition(), b.StartPosition() + 0.1, 1e-12);
+    }
+  }
+}
+
 TEST(BreakValue, ValidSpansNeedMoreThanOneSpanAndHalfASpanInside) {
   const struct {
     double s, e, n;
@@ -223,6 +259,82 @@ TEST_F(AxisTest, TrimmingAddsZeroLengthBreaksAtTheEnds) {
   axis.TrimFrom(&late);
   EXPECT_TRUE(axis.HasEndingCompression());
   EXPECT_NEAR(axis.GetPosFromDate(D(2020, 1, 3)), 1.0, 1e-9);
+}
+
+// Trimming at a date outside the axis's range changes nothing, also where
+// the date lies beyond the other end (which would cut out the whole axis).
+TEST_F(AxisTest, TrimmingOutsideTheRangeChangesNothing) {
+  const tagBIGDATETIME before = D(2019, 12, 1), after = D(2020, 2, 1), end = D(2020, 1, 11);
+  const struct {
+    const char* what;
+    bool to;
+    const tagBIGDATETIME* date;
+  } cases[] = {{"TrimTo past the end", true, &after},    {"TrimTo at the end", true, &end},
+               {"TrimFrom before the start", false, &before}, {"TrimTo before the start", true, &before},
+               {"TrimFrom past the end", false, &after}};
+  for (const auto& c : cases) {
+    CDeviceAxis axis;
+    Place(axis, 10);
+    axis.SetUnits(DTU_DAYS, DTU_MONTHS, D(2020, 1, 1), D(2020, 1, 11), 1, 0);
+    const double last = axis.GetPosFromTic(10);
+    EXPECT_EQ(c.to ? axis.TrimTo(c.date) : axis.TrimFrom(c.date), 0);
+    EXPECT_EQ(axis.GetNumBreakSpans(), 0) << c.what;
+    EXPECT_DOUBLE_EQ(axis.GetPosFromTic(10), last) << c.what;
+    EXPECT_NEAR(axis.GetPosFromTic(5), 6, 1e-9) << c.what;
+  }
+}
+
+// SetUnits again on an axis that keeps its breaks: the mapping of dates to
+// positions is the one it had (a years axis over 1 to 11 inches, with a
+// break from mid-1921 to mid-1950).
+TEST_F(AxisTest, SettingTheSameUnitsAgainKeepsTheMapping) {
+  CDeviceAxis axis;
+  Place(axis, 10);
+  axis.SetUnits(DTU_YEARS, DTU_NONE, D(1900), D(2000), 1, 0);
+  const tagBIGDATETIME b0 = D(1921, 7, 2), b1 = D(1950, 7, 2);
+  ASSERT_EQ(axis.AddBreak(&b0, &b1, true), 0.1);
+  std::vector<double> before;
+  for (long long y = 1900; y <= 2000; y += 10) before.push_back(axis.GetPosFromDate(D(y)));
+  EXPECT_NEAR(before.back(), 11.0, 1e-9);
+  for (int again = 0; again < 2; ++again) {
+    axis.SetUnits(DTU_YEARS, DTU_NONE, D(1900), D(2000), 1, 0);
+    ASSERT_EQ(axis.GetNumBreakSpans(), 1);
+    for (long long y = 1900, i = 0; y <= 2000; y += 10, ++i)
+      EXPECT_NEAR(axis.GetPosFromDate(D(y)), before[std::size_t(i)], 1e-9) << y;
+    EXPECT_NEAR(axis.GetNumVisibleTics(), 100 - 29, 1e-6);
+  }
+}
+
+// Breaks handed in from outside (a file) that reach beyond the axis's
+// range are cut at its edge; one wholly outside it or over all of it is not
+// taken, and says why.
+TEST_F(AxisTest, BreaksOutsideTheRangeAreCutOrRefused) {
+  using Fit = CDeviceAxis::BreakFit;
+  const struct {
+    const char* what;
+    double from, to;  // tics of the asked break
+    Fit fit;
+    int spans;
+  } cases[] = {{"inside", 3, 6, Fit::Inside, 1},          {"before the start", -8, -2, Fit::OutsideRange, 0},
+               {"into the start", -5, 4, Fit::Clipped, 1},  {"across the end", 6, 14, Fit::Clipped, 1},
+               {"after the end", 11, 12, Fit::OutsideRange, 0}, {"over everything", -3, 13, Fit::CoversRange, 0},
+               {"exactly the range", 0, 10, Fit::CoversRange, 0}};
+  for (const auto& c : cases) {
+    CDeviceAxis axis;
+    Place(axis, 10);
+    axis.SetUnits(DTU_DAYS, DTU_MONTHS, D(2020, 1, 1), D(2020, 1, 11), 1, 0);
+    const tagBIGDATETIME s = axis.TicToDate(c.from), e = axis.TicToDate(c.to);
+    Fit fit = Fit::Inside;
+    const double taken = axis.AddBreak(&s, &e, false, -1, &fit);
+    EXPECT_EQ(fit, c.fit) << c.what;
+    EXPECT_EQ(taken, c.spans ? 0.1 : 0.0) << c.what;
+    EXPECT_EQ(axis.GetNumBreakSpans(), c.spans) << c.what;
+    EXPECT_EQ(std::string(CDeviceAxis::BreakFitReason(fit)).empty(), c.fit == Fit::Inside) << c.what;
+    // The ends of the axis stay where they are, and the tics in order.
+    EXPECT_NEAR(axis.GetPosFromTic(0), 1, 1e-9) << c.what;
+    EXPECT_NEAR(axis.GetPosFromTic(10), 11, 1e-9) << c.what;
+    for (int t = 1; t <= 10; ++t) EXPECT_LE(axis.GetPosFromTic(t - 1), axis.GetPosFromTic(t)) << c.what << " " << t;
+  }
 }
 
 // Counts of breaks and broken-out spans before a tic use the same unit

@@ -68,8 +68,11 @@ TEST_F(BarAutoBreakCommand, CutsWhereTheSettingWouldAndKeepsTheBreaks) {
   for (int i = 0; i < list_.Length(); ++i) {
     CGEVENT* bar = list_[i].GetGraphicEventSet(0)->BarEv();
     if (!bar->isVisible()) continue;
-    // A bar starts on its start date; a milestone is centred on it.
-    const double x = std::max(axis.min_pos(), axis.GetPosFromDate(bar->GetStartDate()));
+    // A bar starts on its start date; a milestone is centred on it, or
+    // stands wholly on the axis at its ends.
+    double x = std::max(axis.min_pos(), axis.GetPosFromDate(bar->GetStartDate()));
+    const double half = 0.5 * (bar->Node().right - bar->Node().left);
+    if (bar->CanBeMilestone()) x = std::clamp(x, axis.min_pos() + half, axis.max_pos() - half);
     const double at = bar->CanBeMilestone() ? 0.5 * (bar->Node().left + bar->Node().right) : bar->Node().left;
     EXPECT_NEAR(at, x, 1e-6) << list_[i].Get(4);
   }

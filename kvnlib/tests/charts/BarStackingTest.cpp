@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "ChartFixture.h"
+#include "Penrune/BmpPainter.h"
+#include "Penrune/VectorQueue.h"
 #include "kvnlib/charts/CompactRows.h"
 #include "kvnlib/charts/EventCollisionIndex.h"
 #include "kvnlib/model/CAttachment.h"
 #include "kvnlib/model/CGraphicEvs.h"
 #include "kvnlib/objects/CGEVENT.h"
+#include "testsupport/GoldenImage.h"
 
 namespace {
 
@@ -26,6 +29,16 @@ class BarStacking : public ChartTest {
       Add(title.c_str(), Date(2020 + offset / 365, month, day),
           i % 9 == 0 ? CFuzzyDateTime() : Date(2020 + offset / 365, month, std::min(28, day + i % 15)),
           i % 3 == 0 ? "A" : "B");
+    }
+  }
+
+  // Every fifth event gets an attached file, so that it shows an icon.
+  void AttachNotesToEveryFifth() {
+    for (int i = 0; i < list_.Length(); i += 5) {
+      CAttachment a;
+      a.SetPath("/tmp/notes.txt");
+      a.SetDocType(CGDocList::DOC_TYPE(1));
+      list_[i].Attachments().Insert(a, -1);
     }
   }
 
@@ -130,12 +143,7 @@ TEST_F(BarStacking, EventsOfUnequalShapesStackAsTheFullWalkDoes) {
   // Attached events carry icons and two-line captions are taller, so no
   // group stacks row by row and the walk through the index does it all.
   AddMany(200);
-  for (int i = 0; i < list_.Length(); i += 5) {
-    CAttachment a;
-    a.SetPath("/tmp/notes.txt");
-    a.SetDocType(CGDocList::DOC_TYPE(1));
-    list_[i].Attachments().Insert(a, -1);
-  }
+  AttachNotesToEveryFifth();
   LayOut(POSITION_COMPACT, false);
   const auto plain = LayOut(POSITION_COMPACT, true);
   const auto indexed = LayOut(POSITION_COMPACT, false);
@@ -144,6 +152,74 @@ TEST_F(BarStacking, EventsOfUnequalShapesStackAsTheFullWalkDoes) {
     EXPECT_NEAR(plain[i].top, indexed[i].top, 1e-9) << i;
     EXPECT_NEAR(plain[i].left, indexed[i].left, 1e-9) << i;
   }
+}
+
+// Compact stacking keeps every caption that stands beside its node 0.075
+// inch from the parts of every other event in its row, whichever of the
+// two was placed first: a node placed after a caption must not stand
+// against its last letter. With the index and with the plain search.
+class CompactCaptionMargins : public BarStacking {
+ protected:
+  void ExpectMargins() {
+    for (const bool plain : {false, true}) {
+      SCOPED_TRACE(plain ? "plain search" : "index");
+      LayOut(POSITION_COMPACT, plain);
+      const auto places = LayOut(POSITION_COMPACT, plain);
+      int tooClose = 0;
+      double closest = 1e9;
+      for (std::size_t a = 0; a < places.size(); a += 2) {
+        const CTRect<double>& node = places[a];
+        const CTRect<double>& caption = places[a + 1];
+        const bool outside = caption.right > caption.left && !(caption.left >= node.left && caption.right <= node.right);
+        if (!outside) continue;
+        for (std::size_t b = 0; b < places.size(); ++b) {
+          if (b / 2 == a / 2) continue;
+          const CTRect<double>& other = places[b];
+          if (other.right <= other.left) continue;
+          // Only parts in the caption's row: their heights overlap.
+          if (other.bottom <= caption.top || other.top >= caption.bottom) continue;
+          const double gap = std::max(other.left - caption.right, caption.left - other.right);
+          closest = std::min(closest, gap);
+          if (gap < 0.075 - 1e-9) ++tooClose;
+        }
+      }
+      EXPECT_EQ(tooClose, 0) << "the closest part stands " << closest << " inch from a caption";
+      EXPECT_LT(closest, 1.0) << "captions share rows with other parts";
+    }
+  }
+};
+
+// Milestones a few days apart: one shape, stacked in rows.
+TEST_F(CompactCaptionMargins, OfMilestonesStackedInRows) {
+  for (int i = 0; i < 240; ++i)
+    Add(("Milestone " + std::to_string(i)).c_str(), Date(2021, 1 + i % 12, 1 + (i * 11) % 28), CFuzzyDateTime(), "A");
+  ExpectMargins();
+}
+
+// Events of unequal shapes (icons, longer captions): stacked by the walk.
+TEST_F(CompactCaptionMargins, OfEventsOfUnequalShapes) {
+  AddMany(200);
+  AttachNotesToEveryFifth();
+  ExpectMargins();
+}
+
+// A compact chart of milestones and short bars, as approved: every caption
+// stands clear of the symbol and the bar that follow it in its row.
+TEST_F(CompactCaptionMargins, DrawingAsApproved) {
+  for (int i = 0; i < 48; ++i) {
+    const CFuzzyDateTime start = Date(2021, 1 + i % 12, 1 + (i * 11) % 28);
+    Add(("Event " + std::to_string(100 + i * 37)).c_str(), start,
+        i % 4 == 3 ? Date(2021, 1 + i % 12, std::min(28, 1 + (i * 11) % 28 + 9)) : CFuzzyDateTime(),
+        i % 2 ? "A" : "B");
+  }
+  LayOut(POSITION_COMPACT, false);
+  auto q = Bar().asVector();
+  ASSERT_NE(q, nullptr);
+  std::unique_ptr<kvn::gdi::Bitmap> bmp;
+  Penrune::BmpPainter painter(*q);
+  ASSERT_EQ(painter.draw(bmp, Bar().bounds()), 1);
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, std::string(KVN_TEST_DATA_DIR) + "/bar/compact_captions.png",
+                                            {8, 0.002}));
 }
 
 TEST(CompactRows, EachEventTakesTheFirstRowWhereNothingMeetsIt) {

@@ -12,6 +12,7 @@
 #include "kvnlib/objects/CConnector.h"
 #include "kvnlib/objects/CGEVENT.h"
 #include "kvnlib/objects/CGProjectEvent.h"
+#include "kvnlib/themes/StyleClasses.h"
 
 namespace {
 
@@ -278,6 +279,50 @@ TEST_F(EngineDefaults, FlagsGetShapeCaptionsTextsAndOutlines) {
   EXPECT_EQ(own.GetShape()->AsShape(), 0);
   EXPECT_EQ(own.GetHeadCaption().size(), head.size());
   DefaultsExpectColor(DefaultsTextColor(own.Head().Text()), blue);
+}
+
+// A connector style restyles every connector of a flag or vertical chart;
+// a style of another type, or none, changes nothing; the connector style
+// type governs the connectors, the picture and background types their
+// objects.
+TEST_F(EngineDefaults, AConnectorStyleRestylesEveryConnectorAndNoOtherStyleDoes) {
+  SmallDocument(Flags());
+  for (CReportEngine* chart : {static_cast<CReportEngine*>(&Flags()), static_cast<CReportEngine*>(&Vertical())}) {
+    SCOPED_TRACE(chart == &Flags() ? "flag chart" : "vertical chart");
+    chart->SetEventArray(&list_, false);
+    chart->Init(nullptr, CTSize<double>(12, 8), CTSize<double>(12, 8));
+    chart->Create(true);
+    std::vector<CConnector*> connectors;
+    chart->GetConnectors(connectors);
+    ASSERT_EQ(connectors.size(), 9u);
+    CReportEngine::ObjectList governed;
+    chart->GetChartObjectsByStyleType(9, governed);
+    EXPECT_EQ(governed.size(), connectors.size());
+    CReportEngine::ObjectList background;
+    chart->GetChartObjectsByStyleType(8, background);
+    ASSERT_EQ(background.size(), 1u);
+    EXPECT_EQ(background[0], &chart->GetBackground());
+
+    const unsigned long red = RGB(200, 0, 0);
+    CConnectorStyle style;
+    style.Get().Connector().SetOuterPenColor(&red);
+    CGTitleStyle title;
+    chart->SetConnectorStyle(&title);
+    chart->SetConnectorStyle(nullptr);
+    for (CConnector* c : connectors) {
+      ASSERT_NE(c->GetOuterPenColor(), nullptr);
+      EXPECT_NE(*c->GetOuterPenColor(), red) << "another type of style changes nothing";
+    }
+    chart->SetConnectorStyle(&style);
+    for (CConnector* c : connectors) {
+      ASSERT_NE(c->GetOuterPenColor(), nullptr);
+      EXPECT_EQ(*c->GetOuterPenColor(), red);
+    }
+  }
+  // A bar chart has no connectors: nothing to restyle, nothing governed.
+  std::vector<CConnector*> none;
+  Engine().GetConnectors(none);
+  EXPECT_TRUE(none.empty());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "ProjectChartFixture.h"
 #include "Penrune/BmpPainter.h"
+#include "Penrune/ConvertPix.h"
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/charts/CProjectChart.h"
 #include "kvnlib/charts/ChartPublishing.h"
@@ -506,6 +507,91 @@ TEST_F(ProjectChart, DrawingAsApproved) {
   Penrune::BmpPainter painter(*chart.asVector());
   ASSERT_EQ(painter.draw(bmp, chart.bounds()), 1);
   EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, ProjectData("project/small_document.png"), {8, 0.002}));
+}
+
+// A milestone on the axis's first date stands wholly in the bar area, not
+// half under the table; the title and the footer hold their text with the
+// box's padding above and below it, and the chart reaches below the footer.
+TEST_F(ProjectChart, AMilestoneOnTheFirstDateAndTheTitleAndFooterStayWholeAsApproved) {
+  Add("Kick-off", Date(2024, 1, 1), CFuzzyDateTime(), "Work");
+  SmallDocument();
+  CProjectChart& chart = Chart();
+  chart.GetTitle().Text().SetText("Spring project: typography, layout and gauging");
+  chart.GetFooter().Text().SetText("Every task a bar; milestones as diamonds (Jan to Sep, gypsy jig)");
+  chart.GetFooter().Show(true);
+  // Boxes that show, as themes draw them: a light fill and an outline.
+  for (CGAnnotation* box : {&chart.GetTitle(), &chart.GetFooter()}) {
+    const NODE_TYPE shape = NODE_ROUNDED7;
+    const CFillStyle fill(RGB(236, 232, 246));
+    const CPenStyle pen(CPenStyle::SOLID, 1.5 / 72);
+    const unsigned long outline = RGB(96, 64, 140);
+    box->Node().SetNodeType(shape);
+    box->Node().SetFill(&fill);
+    box->Node().SetFgStyle(&pen);
+    box->Node().SetFgColor(&outline);
+  }
+  LaidOut();
+  chart.SortEvents(14, 1);
+  chart.Create(true);
+
+  const CDeviceAxis& axis = chart.GetMainAxis();
+  const CGProjectEvent* kickoff = Task("Kick-off");
+  ASSERT_NE(kickoff, nullptr);
+  ASSERT_TRUE(kickoff->bar().CanBeMilestone());
+  const CDeviceNode& node = kickoff->bar().Node();
+  ASSERT_NEAR(axis.GetPosFromDate(kickoff->GetEvent()->start_date()), axis.min_pos(), 1e-9)
+      << "the milestone is on the axis's first date";
+  EXPECT_NEAR(node.left, axis.min_pos(), 1e-9) << "wholly right of the table";
+  for (const CGAnnotation* box : {&chart.GetTitle(), &chart.GetFooter()}) {
+    ASSERT_TRUE(box->IsBackVisible());
+    const CTRect<double> pad = box->Node().GetInnerTextPadding();
+    const CDeviceText& text = box->Text();
+    EXPECT_GE(text.top, box->top + pad.top - 1e-9) << box->Text().GetText();
+    EXPECT_LE(text.top + box->Text().GetLines().Length() * box->Text().LineHeight(), box->bottom - pad.bottom + 1e-6)
+        << box->Text().GetText();
+  }
+  EXPECT_GT(chart.bounds().bottom, chart.GetFooter().bottom);
+
+  std::unique_ptr<kvn::gdi::Bitmap> bmp;
+  Penrune::BmpPainter painter(*chart.asVector());
+  ASSERT_EQ(painter.draw(bmp, chart.bounds()), 1);
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*bmp, ProjectData("project/first_date_milestone.png"), {8, 0.002}));
+}
+
+// The task table frozen at a view's left edge: a view scrolled right
+// draws the table from a quarter of the view before its right edge at
+// most, as wide as the table reaches from the page's left plus a pixel;
+// the clip takes the table's height. A bar chart has no table.
+TEST_F(ProjectChart, TheFrozenTableFollowsAViewScrolledRight) {
+  SmallDocument();
+  CProjectChart& chart = LaidOut();
+  const CTRect<double> table = chart.TableBounds();
+  ASSERT_GT(table.right, 1.0);
+  const double pixel = Penrune::ConvertPix::PixelAsInches().cx, w = table.right;
+  struct Case {
+    CTRect<double> view;
+    double left;  // the destination's left edge
+  };
+  const Case cases[] = {
+      {CTRect<double>(0, 0, 10, 5), 0},             // not scrolled
+      {CTRect<double>(2, 1, 2 + 8 * w, 6), 0},      // the table within a quarter of the view: from 0
+      {CTRect<double>(w, 1, 3 * w, 6), 0.5 * w},    // a quarter of the view is half the table
+      {CTRect<double>(0.1, 0, 0.1 + 2 * w, 4), 0.1},  // scrolled less than that: stays
+  };
+  for (const Case& c : cases) {
+    const CTRect<double> dest = chart.ComputeTableDest(c.view);
+    EXPECT_NEAR(dest.left, c.left, 1e-9) << c.view.left << ", " << c.view.right;
+    EXPECT_NEAR(dest.right, dest.left + w + pixel, 1e-9);
+    EXPECT_EQ(dest.top, c.view.top);
+    EXPECT_EQ(dest.bottom, c.view.bottom);
+    const CTRect<double> clip = chart.ComputeTableClip(c.view);
+    EXPECT_NEAR(clip.left, table.left > 0 ? table.left : c.view.left - dest.left, 1e-9);
+    EXPECT_NEAR(clip.right, c.view.left - dest.left + w + pixel, 1e-9);
+    EXPECT_EQ(clip.top, table.top);
+    EXPECT_EQ(clip.bottom, table.bottom);
+  }
+  EXPECT_TRUE(Bar().TableBounds().IsRectEmpty());
+  EXPECT_NEAR(Bar().ComputeTableDest(CTRect<double>(3, 0, 9, 2)).Width(), pixel, 1e-12);
 }
 
 TEST_F(ProjectChart, TheExampleEventsAsApproved) {

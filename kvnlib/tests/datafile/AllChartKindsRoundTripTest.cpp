@@ -316,7 +316,7 @@ TEST_F(AllChartKindsRoundTrip, EveryKindSurvivesTwoSavesAndDrawsTheSame) {
     after.push_back(Picture(LayoutChartAsVector(r.events, c), *r.events.Charts()[c].GetActiveChart()));
     ASSERT_TRUE(after.back());
     const kvn::gdi::Bitmap& saved = *before[static_cast<std::size_t>(c - 1)];
-    EXPECT_TRUE(kvn::test::ImagesMatch(saved, *after.back()));
+    EXPECT_TRUE(kvn::test::ImagesMatch(saved, *after.back(), {0, 0}));
     // KVN_KEEP_OUTPUT names a folder that receives the pictures (to look
     // at) and the file (a seed for the chart records' fuzz target).
     if (keep)
@@ -341,7 +341,7 @@ TEST_F(AllChartKindsRoundTrip, EveryKindSurvivesTwoSavesAndDrawsTheSame) {
     SCOPED_TRACE(kKindNames[c - 1]);
     const auto again = Picture(LayoutChartAsVector(r2.events, c), *r2.events.Charts()[c].GetActiveChart());
     ASSERT_TRUE(again);
-    EXPECT_TRUE(kvn::test::ImagesMatch(*after[static_cast<std::size_t>(c - 1)], *again));
+    EXPECT_TRUE(kvn::test::ImagesMatch(*after[static_cast<std::size_t>(c - 1)], *again, {0, 0}));
   }
   if (keep)
     std::filesystem::copy_file(second, std::string(keep) + "/every_kind.kvn4",

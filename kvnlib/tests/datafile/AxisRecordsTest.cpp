@@ -259,6 +259,38 @@ TEST_F(AxisRecordsTest, BreaksTakeTheirStoredLengthFrom394) {
   }
 }
 
+// Stored breaks are outside input: a break that reaches past the axis's
+// range is cut at its edge, one outside it or over all of it is passed
+// over, and the tics of the axis read back stay within it and in order.
+TEST_F(AxisRecordsTest, StoredBreaksOutsideTheRangeAreCutOrPassedOver) {
+  struct Case {
+    const char* what;
+    int from, to;  // years of the stored break; the axis runs 1800 to 2000
+    int spans, start, end;
+  };
+  const Case cases[] = {{"inside", 1900, 1910, 1, 1900, 1910},   {"before the start", 1700, 1750, 0, 0, 0},
+                        {"into the start", 1700, 1850, 1, 1800, 1850}, {"across the end", 1950, 2100, 1, 1950, 2000},
+                        {"over everything", 1700, 2100, 0, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OldFile f(408, {});
+    const std::uint32_t breaks = f.Record(56, {When(583, c.from, 408), When(584, c.to, 408)});
+    const Axes axes = ReadFixture(
+        f, f.Record(43, {{329, BindingObjBytes(1, 1, 11, 2, 408)},
+                         {585, LE32(1)}, When(609, 1800, 408), When(592, 2000, 408), {582, LE32(breaks)}}));
+    ASSERT_EQ(axes.size(), 1u);
+    const CDeviceAxis& axis = *axes[0];
+    ASSERT_EQ(axis.GetNumBreakSpans(), c.spans);
+    if (c.spans) {
+      EXPECT_EQ(Breaks(axis)[0].first.date.year, c.start);
+      EXPECT_EQ(Breaks(axis)[0].second.date.year, c.end);
+    }
+    EXPECT_NEAR(axis.GetPosFromTic(0), axis.min_pos(), 1e-9);
+    EXPECT_NEAR(axis.GetPosFromTic(axis.GetNumTics()), axis.max_pos(), 1e-9);
+    for (std::uint32_t t = 1; t <= axis.GetNumTics(); ++t) EXPECT_LE(axis.GetPosFromTic(t - 1), axis.GetPosFromTic(t));
+  }
+}
+
 TEST_F(AxisRecordsTest, DamagedAxisRecordsAreBoundedAndCycleFree) {
   // A chain of axes longer than a chart has, whose last record links back
   // to the first, each axis with a break chain that cycles.
@@ -300,6 +332,24 @@ TEST_F(AxisRecordsTest, AnchoringMovesTheStartToTheChartsRequestedStart) {
   EXPECT_EQ(axis.GetTrueStartUnit()->date.year, 1850);
   EXPECT_EQ(axis.GetTrueEndUnit()->date.year, 2000);
   EXPECT_EQ(axis.GetUnitsPerTicSpan(), 10);
+
+  // Old flag charts anchor an axis that already holds its breaks: the
+  // breaks stay where their dates fall on the new range.
+  CDeviceAxis broken;
+  static_cast<BINDING_OBJ&>(broken) = CTRect<double>(1, 1, 11, 2);
+  broken.SetUnits(DTU_YEARS, DTU_NONE, Year(1900), Year(2000), 1, 0);
+  const tagBIGDATETIME b0 = Year(1921), b1 = Year(1950);
+  broken.AddBreak(&b0, &b1, true);
+  const double at1960 = broken.GetPosFromDate(Year(1960));
+  data.AnchorAxisToChartStart(Year(1900), broken);
+  EXPECT_NEAR(broken.GetPosFromDate(Year(1960)), at1960, 1e-9) << "the same start changes nothing";
+  data.AnchorAxisToChartStart(Year(1850), broken);
+  ASSERT_EQ(broken.GetNumBreakSpans(), 1);
+  EXPECT_NEAR(broken.GetPosFromDate(Year(2000)), 11, 1e-9);
+  EXPECT_NEAR(broken.GetPosFromDate(Year(1850)), 1, 1e-9);
+  // 121 of the 150 years share 9.9 inches; the break takes 0.1.
+  EXPECT_NEAR(broken.GetPosFromDate(Year(1921)), 1 + 71 * 9.9 / 121, 1e-9);
+  EXPECT_NEAR(broken.GetPosFromDate(Year(1950)), 1 + 71 * 9.9 / 121 + 0.1, 1e-9);
 
   CDeviceAxis empty;
   const tagBIGDATETIME before = *empty.GetTrueStartUnit();

@@ -45,6 +45,8 @@ TEST_F(BarEvent, TheNodeFollowsItsDatesClippedToTheChart) {
       {"both sides", Day(2024, 5, 1), Day(2024, 7, 31), 0.05, false, true, true},
       {"all before the start", Day(2024, 5, 1), Day(2024, 5, 9), 0.3, false, true, false},
       {"milestone", Day(2024, 6, 15), Day(2024, 6, 15), 0.2, true, false, false},
+      {"milestone on the first date", Day(2024, 6, 1), Day(2024, 6, 1), 0.2, true, false, false},
+      {"milestone at the axis's end", Day(2024, 6, 30), Day(2024, 6, 30), 0.3, true, false, false},
   };
   CDeviceAxis axis;
   PlaceAxis(axis, Day(2024, 6, 1), Day(2024, 6, 30));
@@ -73,7 +75,11 @@ TEST_F(BarEvent, TheNodeFollowsItsDatesClippedToTheChart) {
     const double width = std::max(c.minWidth, x1 - x0);
     EXPECT_NEAR(bar.Node().Width(), width, 1e-9);
     if (c.milestone) {
-      EXPECT_NEAR((bar.Node().left + bar.Node().right) / 2, axis.GetPosFromDate(event_->start_date()), 1e-9);
+      // Centred on its date, or as near as it can stand wholly on the axis.
+      const double centre = std::clamp(axis.GetPosFromDate(event_->start_date()), axis.min_pos() + width / 2,
+                                       axis.max_pos() - width / 2);
+      EXPECT_NEAR((bar.Node().left + bar.Node().right) / 2, centre, 1e-9);
+      EXPECT_LE(bar.Node().right, axis.max_pos() + 1e-9);
     } else {
       EXPECT_NEAR(bar.Node().left, x0, 1e-9);
     }

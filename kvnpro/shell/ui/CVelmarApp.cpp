@@ -18,7 +18,6 @@
 #include "kvnpro/shell/AppFolders.h"
 #include "kvnpro/shell/AppGlobals.h"
 #include "kvnpro/shell/CAppOptions.h"
-#include "kvnpro/shell/PackageExtractor.h"
 #include "kvnpro/shell/PhaseClock.h"
 #include "kvnpro/shell/ProductServices.h"
 #include "kvnpro/shell/ProfileFile.h"
@@ -30,6 +29,7 @@
 #include "kvnpro/shell/ui/desktop/FileAssociations.h"
 #include "kvnpro/shell/ui/InstanceGroup.h"
 #include "kvnpro/shell/ui/SplashScreen.h"
+#include "kvnpro/shell/ui/PictureSizeQuestion.h"
 #include "kvnpro/shell/ui/StartupProbe.h"
 #include "kvnpro/shell/ui/UpdateQuery.h"
 #include "kvnpro/shell/ui/WelcomeScreen.h"
@@ -242,6 +242,7 @@ bool CVelmarApp::InitInstance(const KvnCommandLine& line) {
   m_frame = std::make_unique<CMainFrame>(*this, *m_document);
   SetMainFrame(m_frame.get());
   m_document->SetOwner(m_frame.get());
+  UsePictureSizeDialog(m_frame.get());
   m_frame->RestorePlacement();
   if (ReadWindowMaximized(ini))
     m_frame->showMaximized();
@@ -320,6 +321,7 @@ int CVelmarApp::ExitInstance() {
     m_frame.reset();
   }
   SetMainFrame(nullptr);
+  UsePictureSizeDialog(nullptr);
   m_document.reset();
   // The library, the journal and the temporary files.
   m_session.reset();
@@ -399,16 +401,9 @@ bool CVelmarApp::OpenTimelineFile(const std::string& path, bool direct) {
   CVelmarDoc& doc = m_document->Doc();
   if (!direct && OpenInOtherInstance(path)) return true;
   doc.SetModifiedFlag(false);
-  std::string target = path;
-  if (!m_presenting && CVelmarDoc::IsPackedTimelinePath(path)) {
-    std::vector<std::string> files;
-    if (!ExtractPackage(path, files, 1) || files.empty()) {
-      kvn::ShowMessageBox("The packed timeline " + path + " could not be unpacked.", "", MB_OK | MB_ICONERROR);
-      return false;
-    }
-    target = files.front();
-  }
-  if (doc.OnOpenDocument(target) != 1) return false;
+  // A packed timeline is unpacked by the document's open, which says why
+  // when it cannot be.
+  if (doc.OnOpenDocument(path) != 1) return false;
   if (afx::RecentFileList* list = RecentFiles()) list->Add(doc.GetPathName());
   return true;
 }

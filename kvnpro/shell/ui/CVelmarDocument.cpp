@@ -1,5 +1,9 @@
 #include "kvnpro/shell/ui/CVelmarDocument.h"
 
+#include <strings.h>
+
+#include <filesystem>
+
 #include "kvnpro/shell/AppFolders.h"
 #include "kvnpro/shell/ui/DocManager.h"
 #include "platform/win/MessageBoxService.h"
@@ -26,17 +30,32 @@ std::string CVelmarDocument::GetTitle() const {
 
 bool CVelmarDocument::SaveTo(const std::string& path) { return m_doc->OnSaveDocument(path); }
 
+namespace {
+
+// A timeline file of the current format: only it is saved under its own
+// name. A document read from a package or an older format is saved as
+// one, under a name the user confirms: saving under a package's name
+// would pack the current chart alone over the whole timeline.
+bool IsCurrentTimelineName(const std::string& path) {
+  const std::string ext = std::filesystem::path(path).extension().string();
+  return ::strcasecmp(ext.c_str(), ".kvn4") == 0;
+}
+
+}  // namespace
+
 bool CVelmarDocument::DoSaveAs() {
   std::string name = m_doc->GetPathName();
+  if (!name.empty() && !IsCurrentTimelineName(name)) name = std::filesystem::path(name).replace_extension(".kvn4").string();
   if (!CDocManagerEx::DoPromptFileName(name, "Save As", false, m_owner)) return false;
   return SaveTo(name);
 }
 
 bool CVelmarDocument::DoFileSave() {
   const std::string& path = m_doc->GetPathName();
-  // A new document, or one whose file is gone or cannot be written, asks
-  // for a name.
-  if (path.empty() || m_doc->PromptForName() || !FileExists(path) || GetFileTitleFromPath(path) == "Untitled")
+  // A new document, or one whose file is gone or cannot be written, or is
+  // not a timeline file of the current format, asks for a name.
+  if (path.empty() || m_doc->PromptForName() || !FileExists(path) || GetFileTitleFromPath(path) == "Untitled" ||
+      !IsCurrentTimelineName(path))
     return DoSaveAs();
   return SaveTo(path);
 }

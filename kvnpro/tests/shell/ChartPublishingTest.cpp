@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "Penrune/VectorQueue.h"
 #include "Penrune/VectorQueueReader.h"
 #include "WriteLimit.h"
 #include "platform/gdiplus/Bitmap.h"
+#include "platform/gdiplus/ImageDecoder.h"
 #include "testsupport/GoldenImage.h"
 #include "testsupport/ScratchFolder.h"
 
@@ -67,15 +69,15 @@ TEST(ChartPublishing, NothingToPaintAndTooBigAreRefused) {
   EXPECT_EQ(RenderDrawingToBitmap(ChartDrawing{}, 1.0, bmp), kPublishNothing);
   ChartDrawing chart = RedSquareChart();
   EXPECT_EQ(RenderDrawingToBitmap(chart, 0.0, bmp), kPublishNothing);
-  // Too many pixels, or one side longer than a picture can be (a tall
-  // narrow chart under the pixel cap was refused as "nothing to publish").
+  // Too many pixels to paint whole, or wider than the painter paints (a
+  // tall narrow chart under the pixel cap is painted through its rows).
   struct Case {
     CTRect<double> bounds;
     bool tooBig;
   };
   const Case cases[] = {{CTRect<double>(0, 0, 300, 300), true},   // 28,800 pixels a side
-                        {CTRect<double>(0, 0, 2, 400), true},     // 192 × 38,400 pixels
-                        {CTRect<double>(0, 0, 400, 2), true},
+                        {CTRect<double>(0, 0, 2, 400), false},    // 192 × 38,400 pixels
+                        {CTRect<double>(0, 0, 400, 2), true},     // 38,400 pixels wide
                         {CTRect<double>(0, 0, 2, 300), false}};   // 192 × 28,800 pixels
   for (const Case& c : cases) {
     EXPECT_EQ(IsTooBigForPicture(c.bounds, 1.0), c.tooBig) << c.bounds.right << " x " << c.bounds.bottom;
@@ -85,7 +87,7 @@ TEST(ChartPublishing, NothingToPaintAndTooBigAreRefused) {
       EXPECT_EQ(bmp, nullptr);
     }
   }
-  EXPECT_FALSE(IsTooBigForPicture(CTRect<double>(0, 0, 2, 400), 0.5));
+  EXPECT_FALSE(IsTooBigForPicture(CTRect<double>(0, 0, 400, 2), 0.5));
   EXPECT_EQ(PublishResultMessage(kPublishTooBig),
             "Timeline is too big to be published to file.  Reduce the size of the timeline before trying again.");
 }
@@ -246,4 +248,106 @@ TEST(ChartPublishing, APngFileHoldsThePixelsOfTheWholePicture) {
       for (int x = 0; x < whole->GetWidth(); ++x) differing += published->GetPixel(x, y) != whole->GetPixel(x, y);
     EXPECT_EQ(differing, 0) << scale;
   }
+}
+
+namespace {
+
+// A picture as the publisher wrote it, read back whatever its height.
+std::unique_ptr<Bitmap> LoadTallPicture(const std::string& path) {
+  const std::string bytes = ReadAll(path);
+  kvn::gdi::ImageLimits limits;
+  limits.maxSide = kvn::gdi::Bitmap::kMaxPixelSide;
+  limits.maxPixels = std::uint64_t(1) << 30;
+  return kvn::gdi::DecodeImage(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), limits);
+}
+
+}  // namespace
+
+// Pictures taller than a drawing surface may be (32,767 pixels) are
+// published in every format that holds them: PNG in bands, the others
+// painted whole through views of their rows. A narrow chart 40,320
+// pixels tall with a red bar at the top, the middle and the bottom reads
+// back with its bars where they were drawn.
+TEST(ChartPublishing, PicturesTallerThanADrawingSurfaceArePublishedInEveryFormat) {
+  auto q = std::make_shared<Penrune::VectorQueue>();
+  std::string text;
+  for (double y : {0.0, 210.0, 419.75}) {
+    const std::string top = std::to_string(y), bottom = std::to_string(y + 0.25);
+    text += "MoveTo x 0.25 y " + top + " \nLineTo x 0.75 y " + top + " \nLineTo x 0.75 y " + bottom +
+            " \nLineTo x 0.25 y " + bottom + " \nClosePath \nSetRGB r 1 g 0 b 0 \nFill \nClearPath \n";
+  }
+  std::istringstream in(text);
+  Penrune::VectorQueueReader reader(q.get());
+  ASSERT_EQ(reader.read(in), 0);
+  const ChartDrawing chart{q, CTRect<double>(0, 0, 1, 420)};  // 96 × 40,320 pixels
+  kvn::test::ScratchFolder folder("publish-tall");
+  for (const char* name : {"tall.png", "tall.jpg", "tall.gif", "tall.bmp", "tall.tif"}) {
+    SCOPED_TRACE(name);
+    const std::string path = folder.file(name);
+    std::string error;
+    ASSERT_TRUE(PublishDrawing(chart, path, "Tall", error)) << error;
+    const std::unique_ptr<Bitmap> back = LoadTallPicture(path);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GetWidth(), 96);
+    ASSERT_EQ(back->GetHeight(), 40320);
+    for (int y : {12, 20172, 40308}) {
+      const Color c = back->GetPixel(48, y);
+      EXPECT_GT(c.GetR(), 200) << y;
+      EXPECT_LT(c.GetG(), 60) << y;
+      const int beside = y < 40000 ? y + 40 : y - 40;
+      EXPECT_GT(back->GetPixel(48, beside).GetG(), 200) << beside << ": white beside the bar";
+    }
+  }
+}
+
+// A picture too large for its format says how large it would be, which
+// limit it passes and which format would take it; the size is known from
+// the layout, so nothing is painted for the refusal.
+TEST(ChartPublishing, APictureTooLargeForItsFormatSaysWhatWouldTakeIt) {
+  const auto inches = [](double w, double h) { return CTRect<double>(0, 0, w / 96, h / 96); };
+  struct Case {
+    CTRect<double> bounds;
+    const char* extension;
+    std::vector<const char*> says;  // empty: the format takes it
+  };
+  const Case cases[] = {
+      {inches(1100, 544600), "png", {}},
+      {inches(1100, 544600), ".JPG",
+       {"1,100 × 544,600 pixels (599.1 million)", "a JPEG picture is at most 65,500 pixels a side",
+        "Publish it as PNG"}},
+      {inches(1100, 544600), "bmp",
+       {"a BMP picture is painted whole, in memory, with at most 100 million pixels", "Publish it as PNG"}},
+      {inches(1000, 60000), "jpg", {}},
+      {inches(1000, 60000), "gif", {}},
+      {inches(1000, 60000), "tif", {}},
+      {inches(1000, 65600), "jpg", {"at most 65,500 pixels a side", "Publish it as PNG"}},
+      {inches(1000, 150000), "tiff", {"150,000 pixels (150.0 million)", "Publish it as PNG"}},
+      {inches(720, 5677717), "png", {"720 × 5,677,717 pixels (4,088.0 million)"}},
+      {inches(150, 40000), "jpg", {}},
+      {inches(1500, 70000), "gif", {"(105.0 million)", "GIF picture is at most 65,535 pixels a side"}},
+      {inches(1100, 5446000), "png",
+       {"Timeline is too big to be published to file.", "1,100 × 5,446,000 pixels",
+        "a PNG picture is painted with at most 1,000 million pixels", "Publish it as a PDF document"}},
+      {inches(40000, 100), "png", {"pictures are painted at most 32,767 pixels wide", "as a PDF document"}},
+      {inches(100, 9000000), "png", {"pictures are painted at most 8,000,000 pixels tall", "as a PDF document"}},
+      {inches(100, 8000000), "png", {}},
+      {inches(40000, 100), "html", {}},
+  };
+  for (const Case& c : cases) {
+    const std::string problem = PictureSizeProblem(c.bounds, 1.0, c.extension);
+    SCOPED_TRACE(std::string(c.extension) + ": " + problem);
+    EXPECT_EQ(problem.empty(), c.says.empty());
+    for (const char* part : c.says) EXPECT_NE(problem.find(part), std::string::npos) << part;
+  }
+  // The scale counts: half the size fits.
+  EXPECT_EQ(PictureSizeProblem(inches(1000, 120000), 0.5, "jpg"), "");
+
+  // Publishing says so, and leaves no file.
+  kvn::test::ScratchFolder folder("publish-limits");
+  ChartDrawing chart = RedSquareChart();
+  chart.bounds = inches(1000, 65600);
+  std::string error;
+  EXPECT_FALSE(PublishDrawing(chart, folder.file("tall.jpg"), "Chart", error));
+  EXPECT_NE(error.find("65,500 pixels a side"), std::string::npos) << error;
+  EXPECT_FALSE(std::ifstream(folder.file("tall.jpg")).good());
 }

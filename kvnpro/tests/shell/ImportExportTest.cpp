@@ -98,9 +98,15 @@ TEST_F(ImportExport, ExportDispatchesOnTheExtension) {
   const std::string reduced = m_scratch.file("reduced.kvn");
   ASSERT_TRUE(doc->ExportFile(reduced, message)) << message;
   EXPECT_EQ(IsValidKVNBFile(reduced.c_str()), 1);
-  EXPECT_FALSE(doc->ExportFile(m_scratch.file("chart.png"), message));
-  EXPECT_NE(message.find("not built yet"), std::string::npos);
-  EXPECT_FALSE(kvn::shell::FileExists(m_scratch.file("chart.png")));
+  ASSERT_TRUE(doc->ExportFile(m_scratch.file("chart.png"), message)) << message;
+  EXPECT_TRUE(kvn::shell::FileExists(m_scratch.file("chart.png")));
+  // The current chart packed alone needs a stored chart.
+  EXPECT_FALSE(doc->ExportFile(m_scratch.file("chart.kvnz"), message));
+  EXPECT_NE(message.find("no chart to package"), std::string::npos) << message;
+  ASSERT_EQ(doc->AddChart(KvnTypes::KVN_RT_TIMELINE), 1);
+  ASSERT_TRUE(doc->ActivateChart(1));
+  ASSERT_TRUE(doc->ExportFile(m_scratch.file("chart.kvnz"), message)) << message;
+  EXPECT_TRUE(kvn::shell::FileExists(m_scratch.file("chart.kvnz")));
   ASSERT_TRUE(doc->ExportFile(m_scratch.file("events.tab"), message)) << message;
   // Exporting leaves the document's own path alone.
   EXPECT_EQ(doc->GetTitle(), "[Untitled.kvn4]");

@@ -6,8 +6,13 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "kvnlib/datafile/DocumentFileParts.h"
+#include "kvnlib/model/CAttachment.h"
 #include "kvnpro/tests/shell/ShellEnvironment.h"
 
 namespace {
@@ -201,6 +206,68 @@ TEST_F(KvnProProgram, PublishesAndPacksTheChartNamedByNumber) {
   const ProgramRun missing = RunKvnPro("-publish " + env.Root() + "/x.png -chart 3 '" + timeline + "'");
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(LineCount(missing.err), 1u) << missing.err;
+}
+
+// What the program packs it opens again, with the attached files: packed
+// from a timeline named relative to the working folder (whose entries must
+// be relative names, never the sharer's folders), moved away from its
+// files, published and packed anew from the package alone.
+TEST_F(KvnProProgram, OpensThePackageItPackedAttachmentsIncluded) {
+  namespace fs = std::filesystem;
+  const fs::path docs = fs::path(env.Root()) / "docs";
+  const std::string make = std::string(KVN_BINARY_DIR) + "/bin/kvntimeline --chart bar " + csv + " '" +
+                           (docs / "trip.kvn4").string() + "' >/dev/null";
+  fs::create_directories(docs / "pictures");
+  fs::create_directories(fs::path(env.Root()) / "elsewhere");
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  std::ofstream(docs / "pictures" / "map.png") << "picture bytes";
+  std::ofstream(fs::path(env.Root()) / "elsewhere" / "sound.wav") << "sound bytes";
+  {
+    StartUp("");
+    DocumentFileParts parts;
+    ASSERT_EQ(parts.Read((docs / "trip.kvn4").string()), 0);
+    ASSERT_GE(parts.events.Length(), 2);
+    CAttachment picture, sound;
+    picture.SetPath("pictures/map.png");
+    sound.SetPath((fs::path(env.Root()) / "elsewhere" / "sound.wav").c_str());
+    parts.events[0].Attachments().Insert(picture, -1);
+    parts.events[1].Attachments().Insert(sound, -1);
+    ASSERT_EQ(parts.Write((docs / "trip.kvn4").string()), 0);
+    ShutDown();
+  }
+  const std::string package = env.Root() + "/trip.kvnz";
+  const fs::path before = fs::current_path();
+  fs::current_path(docs);
+  const ProgramRun packed = RunKvnPro("-publish '" + package + "' trip.kvn4");
+  fs::current_path(before);
+  ASSERT_EQ(packed.status, 0) << packed.err;
+  auto listing = [&](const std::string& zip) {
+    const std::string list = env.Root() + "/listing";
+    EXPECT_EQ(std::system(("unzip -Z1 '" + zip + "' >'" + list + "'").c_str()), 0);
+    std::ifstream in(list);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  };
+  EXPECT_EQ(listing(package), "trip.kvn4\npictures/map.png\nelsewhere/sound.wav\n");
+
+  fs::remove_all(docs);
+  fs::remove_all(fs::path(env.Root()) / "elsewhere");
+  const std::string picture = env.Root() + "/trip.png";
+  const ProgramRun published = RunKvnPro("-publish '" + picture + "' '" + package + "'");
+  EXPECT_EQ(published.status, 0) << published.err;
+  EXPECT_TRUE(fs::is_regular_file(picture));
+  const std::string again = env.Root() + "/again.kvnz";
+  const ProgramRun repacked = RunKvnPro("-publish '" + again + "' '" + package + "'");
+  ASSERT_EQ(repacked.status, 0) << repacked.err;
+  EXPECT_EQ(listing(again), "trip.kvn4\nmap.png\nsound.wav\n");
+
+  // A package that is not one: one line that says so, and a failure.
+  std::ofstream(env.Root() + "/junk.kvnz") << "junk";
+  const ProgramRun junk = RunKvnPro("-publish '" + picture + "' '" + env.Root() + "/junk.kvnz'");
+  EXPECT_EQ(junk.status, 1);
+  EXPECT_EQ(LineCount(junk.err), 1u) << junk.err;
+  EXPECT_NE(junk.err.find("junk.kvnz: Not a valid Kavelin file. \""), std::string::npos) << junk.err;
 }
 
 TEST_F(KvnProProgram, ImportsAndOpensHeadless) {

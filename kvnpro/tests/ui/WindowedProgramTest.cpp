@@ -91,6 +91,18 @@ TEST_F(WindowedProgram, TheWelcomeScreenComesUpWithoutAFile) {
   EXPECT_NE(opened.Err().find("kvnpro: main frame shown after"), std::string::npos) << opened.Err();
 }
 
+// A packed timeline opens in the windows as the document: the instance
+// has the package open, not a file unpacked from it.
+TEST_F(WindowedProgram, APackedTimelineOpensInTheWindows) {
+  const std::string timeline = Timeline("shared.kvn4");
+  const std::string package = File("shared.kvnz");
+  ProgramRun pack({"-publish", package, timeline}, {"-DISPLAY", "-WAYLAND_DISPLAY", "-QT_QPA_PLATFORM"}, File("pack"));
+  ASSERT_EQ(pack.Wait(), 0) << pack.Err();
+  fs::remove(timeline);
+  ProgramRun opened({"-nosplash", package}, {}, File("opened"));
+  ASSERT_TRUE(WaitForInstance(opened.Pid(), package)) << opened.Err();
+}
+
 TEST_F(WindowedProgram, AFileOpenInAnotherInstanceBringsThatOneForward) {
   const std::string timeline = Timeline("shared.kvn4");
   ProgramRun first({"-nosplash", timeline}, {"KVN_TEST_EVENT_LOG=" + File("first.events")}, File("first"));

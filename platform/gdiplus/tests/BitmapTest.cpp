@@ -59,3 +59,45 @@ TEST(Bitmap, NewPicturesAreZeroAndClearReachesEveryPixel) {
     EXPECT_EQ(copy->GetPixel(c.width - 1, c.height - 1), b.GetPixel(c.width - 1, c.height - 1));
   }
 }
+
+// A picture taller than a drawing surface holds its pixels without a
+// surface; views of its rows draw on those pixels, and only within them.
+TEST(Bitmap, PicturesTallerThanASurfaceAreDrawnThroughViewsOfTheirRows) {
+  EXPECT_NE(Bitmap(10, Bitmap::kMaxSide + 1, PixelFormat::RGB32).GetLastStatus(), Status::Ok)
+      << "a bitmap to draw on keeps the surface's limit";
+  const std::unique_ptr<Bitmap> small = Bitmap::PixelsOnly(10, 20, PixelFormat::RGB32);
+  ASSERT_EQ(small->GetLastStatus(), Status::Ok);
+  EXPECT_NE(small->Surface(), nullptr) << "a bitmap that fits a surface gets one";
+  EXPECT_NE(Bitmap::PixelsOnly(10, Bitmap::kMaxPixelSide + 1, PixelFormat::RGB32)->GetLastStatus(), Status::Ok);
+
+  const int h = Bitmap::kMaxSide + 100;
+  const std::unique_ptr<Bitmap> tall = Bitmap::PixelsOnly(7, h, PixelFormat::RGB32);
+  ASSERT_EQ(tall->GetLastStatus(), Status::Ok);
+  EXPECT_EQ(tall->Surface(), nullptr);
+  EXPECT_EQ(tall->Stride(), 28);
+  tall->Clear(Color(255, 255, 255));
+  tall->SetPixel(3, h - 1, Color(255, 1, 2, 3));
+  EXPECT_EQ(tall->GetPixel(3, h - 1), Color(255, 1, 2, 3));
+
+  // A view of rows near the bottom: its row 0 is the picture's row h - 50.
+  std::unique_ptr<Bitmap> view = tall->RowsView(h - 50, 40);
+  ASSERT_TRUE(view);
+  ASSERT_NE(view->Surface(), nullptr);
+  EXPECT_EQ(view->GetHeight(), 40);
+  EXPECT_EQ(view->GetPixel(3, 0), Color(255, 255, 255, 255));
+  view->Clear(Color(255, 200, 0, 0));
+  EXPECT_EQ(tall->GetPixel(0, h - 50), Color(255, 200, 0, 0));
+  EXPECT_EQ(tall->GetPixel(6, h - 11), Color(255, 200, 0, 0));
+  EXPECT_EQ(tall->GetPixel(0, h - 51), Color(255, 255, 255, 255)) << "above the view";
+  EXPECT_EQ(tall->GetPixel(0, h - 10), Color(255, 255, 255, 255)) << "below the view";
+  EXPECT_EQ(tall->GetPixel(3, h - 1), Color(255, 1, 2, 3));
+
+  // Rows outside the picture, or more than a surface holds, make no view.
+  EXPECT_FALSE(tall->RowsView(h - 10, 11));
+  EXPECT_FALSE(tall->RowsView(-1, 5));
+  EXPECT_FALSE(tall->RowsView(0, Bitmap::kMaxSide + 1));
+  const std::unique_ptr<Bitmap> copy = tall->Clone();
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->GetPixel(6, h - 11), Color(255, 200, 0, 0));
+  EXPECT_EQ(copy->GetPixel(3, h - 1), Color(255, 1, 2, 3));
+}

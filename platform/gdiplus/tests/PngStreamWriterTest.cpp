@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -11,7 +12,6 @@
 
 #include "platform/gdiplus/ImageDecoder.h"
 #include "platform/gdiplus/PngStreamWriter.h"
-#include "platform/gdiplus/RowWindowBitmap.h"
 
 using namespace kvn::gdi;
 
@@ -147,57 +147,107 @@ TEST(PngStreamWriter, OpaqueRowsOfAnyWidthKeepTheirColours) {
   }
 }
 
-// The rows of the window bitmap are read where the window stands.
-TEST(PngStreamWriter, TakesRowsFromWhereTheyStandInTheBitmap) {
-  const auto picture = Pattern(50, 30, PixelFormat::RGB32);
-  RowWindowBitmap window(50, 30, 8);
-  ASSERT_TRUE(window.Ok());
-  std::vector<std::uint8_t> bytes;
-  PngStreamWriter writer(50, 30, false, 96, 96, [&](const std::uint8_t* data, std::size_t size) {
-    bytes.insert(bytes.end(), data, data + size);
-    return true;
-  });
-  for (int top = 0; top < 30; top += 8) {
-    const int rows = std::min(8, 30 - top);
-    ASSERT_TRUE(window.MoveWindow(top, rows, Color(255, 255, 255)));
-    Bitmap& band = window.Picture();
-    EXPECT_EQ(band.GetPixel(3, top), Color(255, 255, 255));
-    for (int y = top; y < top + rows; ++y)
-      for (int x = 0; x < 50; ++x) band.SetPixel(x, y, picture->GetPixel(x, y));
-    // The rows outside the window read as nothing.
-    if (top > 0) {
-      EXPECT_EQ(band.GetPixel(3, top - 1).GetValue() & 0xFFFFFF, 0u);
-    }
-    ASSERT_TRUE(writer.AddRows(band, top, rows));
+// The IHDR size and the inflated image data of a PNG file (the rows with
+// their filter bytes), read without libpng, whose reader here stops at the
+// sides a picture drawn from may have.
+bool RawRows(const std::vector<std::uint8_t>& png, std::uint32_t& width, std::uint32_t& height,
+             std::vector<std::uint8_t>& raw) {
+  const auto word = [&](std::size_t at) {
+    return std::uint32_t(png[at]) << 24 | std::uint32_t(png[at + 1]) << 16 | std::uint32_t(png[at + 2]) << 8 | png[at + 3];
+  };
+  std::vector<std::uint8_t> packed;
+  for (std::size_t pos = 8; pos + 12 <= png.size();) {
+    const std::uint32_t n = word(pos);
+    const std::string type(reinterpret_cast<const char*>(png.data() + pos + 4), 4);
+    if (type == "IHDR") width = word(pos + 8), height = word(pos + 12);
+    if (type == "IDAT") packed.insert(packed.end(), png.begin() + long(pos) + 8, png.begin() + long(pos + 8 + n));
+    pos += 12 + n;
   }
-  ASSERT_TRUE(writer.Finish());
-  const auto decoded = DecodeImage(bytes.data(), bytes.size());
-  ASSERT_TRUE(decoded);
-  EXPECT_TRUE(SamePixels(*decoded, *picture));
-  EXPECT_FALSE(window.MoveWindow(25, 6, Color(255, 255, 255)));  // beyond the bottom
-  EXPECT_FALSE(window.MoveWindow(0, 9, Color(255, 255, 255)));   // taller than the window
-  EXPECT_FALSE(RowWindowBitmap(0, 5, 5).Ok());
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return false;
+  z.next_in = packed.data();
+  z.avail_in = uInt(packed.size());
+  std::uint8_t chunk[1 << 16];
+  int result = Z_OK;
+  while (result == Z_OK) {
+    z.next_out = chunk;
+    z.avail_out = sizeof chunk;
+    result = inflate(&z, Z_NO_FLUSH);
+    raw.insert(raw.end(), chunk, chunk + (sizeof chunk - z.avail_out));
+  }
+  inflateEnd(&z);
+  return result == Z_STREAM_END;
 }
 
-// Moving the window fills every pixel of its rows with the colour, over
-// whatever was painted there before, for any width and row count.
-TEST(RowWindowBitmap, MovingFillsEveryPixelOfTheWindowsRows) {
-  for (const int width : {1, 3, 7, 50, 333}) {
-    RowWindowBitmap window(width, 40, 9);
-    ASSERT_TRUE(window.Ok());
-    int filled = 0;
-    for (int round = 0; round < 6; ++round) {
-      const int top = (round * 7) % 32, rows = 1 + round % 9;
-      const Color colour(255, std::uint8_t(40 * round), std::uint8_t(255 - 30 * round), std::uint8_t(7 * round));
-      ASSERT_TRUE(window.MoveWindow(top, rows, colour)) << width << " " << round;
-      Bitmap& band = window.Picture();
-      for (int y = top; y < top + rows; ++y)
-        for (int x = 0; x < width; ++x, ++filled) ASSERT_EQ(band.GetPixel(x, y), colour) << width << " " << x << " " << y;
-      // Paint over it all: the next move must fill again.
-      for (int y = top; y < top + rows; ++y)
-        for (int x = 0; x < width; ++x) band.SetPixel(x, y, Color(255, 1, 2, 3));
+// Bands arrive in one bitmap, rows from its top, however tall the picture:
+// a picture taller than any bitmap that can be drawn on is written whole.
+TEST(PngStreamWriter, TakesBandsFromTheTopOfOneBitmapForAPictureOfAnyHeight) {
+  const int width = 3, height = Bitmap::kMaxSide + 5000, bandRows = 1000;
+  std::vector<std::uint8_t> bytes;
+  PngStreamWriter writer(width, height, false, 96, 96, [&](const std::uint8_t* data, std::size_t size) {
+    bytes.insert(bytes.end(), data, data + size);
+    return true;
+  }, 2);
+  Bitmap band(width, bandRows, PixelFormat::RGB32);
+  // Row y is grey y mod 251 in its first pixel and red y / 251 in its last.
+  const auto rowColour = [](int y, int x) {
+    return x == 0 ? Color(255, BYTE(y % 251), BYTE(y % 251), BYTE(y % 251)) : Color(255, BYTE(y / 251 % 256), 0, 0);
+  };
+  for (int top = 0; top < height; top += bandRows) {
+    const int rows = std::min(bandRows, height - top);
+    band.Clear(Color(255, 255, 255));
+    for (int y = 0; y < rows; ++y) {
+      band.SetPixel(0, y, rowColour(top + y, 0));
+      band.SetPixel(width - 1, y, rowColour(top + y, width - 1));
     }
-    EXPECT_GT(filled, 20);
+    ASSERT_TRUE(writer.AddRows(band, 0, rows)) << top;
+  }
+  ASSERT_TRUE(writer.Finish());
+  std::uint32_t w = 0, h = 0;
+  std::vector<std::uint8_t> raw;
+  ASSERT_TRUE(RawRows(bytes, w, h, raw));
+  EXPECT_EQ(w, std::uint32_t(width));
+  ASSERT_EQ(h, std::uint32_t(height));
+  const std::size_t rowBytes = 1 + 3 * width;
+  ASSERT_EQ(raw.size(), rowBytes * std::size_t(height));
+  int differing = 0;
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* row = raw.data() + std::size_t(y) * rowBytes;
+    for (int x : {0, width - 1}) {
+      const Color c = rowColour(y, x);
+      differing += row[0] != 0 || row[1 + 3 * x] != c.GetR() || row[2 + 3 * x] != c.GetG() || row[3 + 3 * x] != c.GetB();
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+// Rows that repeat the row above them are written as its difference (all
+// zeros, filter 2); the others as they are (filter 0). libpng reads back
+// every pixel, whatever the threads and however the rows arrive.
+TEST(PngStreamWriter, RowsThatRepeatTheRowAboveGoAsTheirDifference) {
+  const int w = 70, h = 400;
+  Bitmap picture(w, h, PixelFormat::RGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) picture.SetPixel(x, y, Color(255, BYTE(y / 10 * 3), BYTE(x * 3), BYTE((x ^ (y / 10)) * 5)));
+  for (auto [threads, chunk] : {std::pair{0, 0}, std::pair{3, 7}}) {
+    SCOPED_TRACE(threads);
+    const Written written = Encode(picture, false, threads, chunk);
+    ASSERT_TRUE(written.added && written.finished);
+    const auto decoded = DecodeImage(written.bytes.data(), written.bytes.size());
+    ASSERT_TRUE(decoded);
+    EXPECT_TRUE(SamePixels(*decoded, picture));
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint8_t> raw;
+    ASSERT_TRUE(RawRows(written.bytes, width, height, raw));
+    ASSERT_EQ(raw.size(), std::size_t(h) * (1 + 3 * std::size_t(w)));
+    int repeated = 0;
+    for (int y = 0; y < h; ++y) {
+      const std::uint8_t* row = raw.data() + std::size_t(y) * (1 + 3 * std::size_t(w));
+      const bool repeats = y % 10 != 0;
+      EXPECT_EQ(row[0], repeats ? 2 : 0) << y;
+      if (repeats) repeated += std::all_of(row + 1, row + 1 + 3 * w, [](std::uint8_t b) { return b == 0; });
+    }
+    EXPECT_EQ(repeated, h - h / 10);
   }
 }
 
@@ -239,6 +289,6 @@ TEST(PngStreamWriter, FailsCleanly) {
   PngStreamWriter noSize(0, 10, false, 96, 96, keep);
   EXPECT_FALSE(noSize.AddRows(*picture, 0, 1));
   EXPECT_FALSE(noSize.Finish());
-  PngStreamWriter tooWide(Bitmap::kMaxSide + 1, 10, false, 96, 96, keep);
-  EXPECT_FALSE(tooWide.Finish());
+  PngStreamWriter negative(40, -1, false, 96, 96, keep);
+  EXPECT_FALSE(negative.Finish());
 }
