@@ -242,8 +242,9 @@ class MyCug : public grid::CUGCtrl, public cKVNobject {
   void SortByColumn(int position, int field, bool keepOrder);
   void SortByClickedColumn(int position);
   // A sort asked for by a command (Sort By, Ascending, Descending): one
-  // undo step, as a heading click is.
-  void SortByColumnJournaled(int position, int field, bool keepOrder);
+  // undo step, as a heading click is. order 1 or 2 sets the column's
+  // order (ascending, descending) within the step.
+  void SortByColumnJournaled(int position, int field, bool keepOrder, int order = 0);
   int FindSortColumn();
   // The grid columns' fields before a change, and the moves that put the
   // columns where the column map now says.

@@ -490,9 +490,13 @@ void MyCug::SortByClickedColumn(int position) {
   if (m_host) m_host->DocumentModified();
 }
 
-void MyCug::SortByColumnJournaled(int position, int field, bool keepOrder) {
+void MyCug::SortByColumnJournaled(int position, int field, bool keepOrder, int order) {
   jstartTransaction();
   WriteJournal(JOURNAL_OPERATIONS::ChangeBefore, kKindSort);
+  if (order == 1 || order == 2) {
+    if (CColumnMapColumn* entry = EntryOf(field >= 0 ? field : GetPropertyFromColNum(position))) entry->m_nSortOrder = order;
+    keepOrder = true;
+  }
   SortByColumn(position, field, keepOrder);
   WriteJournal(JOURNAL_OPERATIONS::ChangeAfter, kKindSort);
   if (m_host) m_host->DocumentModified();

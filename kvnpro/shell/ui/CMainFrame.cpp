@@ -23,6 +23,8 @@
 #include "kvnpro/shell/ui/UpdateQuery.h"
 #include "kvnpro/shell/ui/WindowPlacement.h"
 #include "kvnpro/shell/ui/dialogs/CDlgWindows.h"
+#include "kvnpro/views/eventlist/CVelmarView.h"
+#include "kvnpro/views/eventlist/NextStepBubbles.h"
 
 namespace kvn::shell {
 
@@ -171,14 +173,14 @@ CMainFrame::CMainFrame(CVelmarApp& app, CVelmarDocument& document) : m_app(app),
   for (const FrameAccelerator& a : kFrameAccelerators) AddAccelerator(QKeySequence(a.keys), a.id);
   SetDocument(&document);
 
-  // The client area; the chart tab view takes its place.
-  auto* client = new QWidget(this);
-  client->setObjectName("client");
-  client->setAutoFillBackground(true);
-  QPalette pal = client->palette();
-  pal.setColor(QPalette::Window, pal.color(QPalette::Dark));
-  client->setPalette(pal);
-  setCentralWidget(client);
+  // The client area: the events tab until the chart tab view holds it
+  // among the chart tabs.
+  m_bubbles = std::make_unique<kvn::views::NextStepBubbles>(GetSettingsIniPath());
+  m_eventList = new kvn::views::CVelmarView(document, this);
+  m_eventList->SetBubbles(m_bubbles.get());
+  setCentralWidget(m_eventList);
+  SetActiveView(m_eventList);
+  m_eventList->Load();
 
   m_docking = std::make_unique<afx::DockingManager>(this);
   m_statusBar = new CKvnStatusBar(this);
@@ -199,7 +201,13 @@ CMainFrame::CMainFrame(CVelmarApp& app, CVelmarDocument& document) : m_app(app),
   });
 }
 
-CMainFrame::~CMainFrame() { Updates().RemoveClient(m_statusBar); }
+CMainFrame::~CMainFrame() {
+  Updates().RemoveClient(m_statusBar);
+  // The view goes before the bubbles it shows.
+  SetActiveView(nullptr);
+  delete m_eventList;
+  m_eventList = nullptr;
+}
 
 void CMainFrame::SetRibbon(QWidget* ribbon) {
   m_ribbon = ribbon;
@@ -309,7 +317,8 @@ void CMainFrame::OnViewStyleSelector() { TogglePane(m_styleSelector); }
 
 void CMainFrame::OnUpdateViewStyleSelector(afx::CCmdUI& ui) {
   // The style selector serves the chart views only.
-  const bool chartView = GetActiveView() != nullptr;
+  const bool chartView =
+      GetActiveView() != nullptr && dynamic_cast<kvn::views::CVelmarView*>(GetActiveView()) == nullptr;
   ui.Enable(chartView && m_styleSelector);
   ui.SetCheck(chartView && m_styleSelector && m_docking->IsShown(m_styleSelector) ? 1 : 0);
 }

@@ -21,6 +21,11 @@ class QProgressBar;
 class QSlider;
 class QToolButton;
 
+namespace kvn::views {
+class CVelmarView;
+class NextStepBubbles;
+}  // namespace kvn::views
+
 namespace kvn::shell {
 
 class CVelmarApp;
@@ -106,6 +111,9 @@ class CMainFrame : public afx::CFrameWnd {
   QWidget* Ribbon() const { return m_ribbon; }
 
   CKvnStatusBar* StatusBar() const { return m_statusBar; }
+  // The events tab and the help bubbles of its grid.
+  kvn::views::CVelmarView* EventListView() const { return m_eventList; }
+  kvn::views::NextStepBubbles* Bubbles() const { return m_bubbles.get(); }
   afx::DockingManager& Docking() { return *m_docking; }
   afx::CDockablePane* ChartListPane() const { return m_chartList; }
   afx::CDockablePane* StyleSelectorPane() const { return m_styleSelector; }
@@ -180,6 +188,8 @@ class CMainFrame : public afx::CFrameWnd {
   // The widget that had the focus when the program was last left.
   QPointer<QWidget> m_savedFocus;
   bool m_closing = false;
+  std::unique_ptr<kvn::views::NextStepBubbles> m_bubbles;
+  kvn::views::CVelmarView* m_eventList = nullptr;
 };
 
 }  // namespace kvn::shell
