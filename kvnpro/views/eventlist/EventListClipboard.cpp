@@ -26,7 +26,9 @@ CopiedEvents CopySelectedEvents(const MyCug& grid) {
       if (field >= 0) ids.Insert(field);
     }
     if (ids.Length() == 0) continue;
-    event->GetXml(ids, out.xml);
+    line.clear();
+    event->GetXml(ids, line);
+    out.xml += line;
     line.clear();
     event->GetDelStr('\t', ids, line);
     out.text += line;
