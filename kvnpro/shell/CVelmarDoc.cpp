@@ -827,6 +827,32 @@ long CVelmarDoc::AddEvent(const cEVENT& event) {
   return index;
 }
 
+long CVelmarDoc::AddEvents(const std::vector<cEVENT>& added) {
+  EVENT_ARRAY& events = m_parts.events;
+  std::vector<long> indices;
+  indices.reserve(added.size());
+  for (const cEVENT& event : added) {
+    const long index = events.Insert(event, -1);
+    if (index < 0) break;
+    cEVENT& stored = events[static_cast<int>(index)];
+    for (int chart = 0; chart < events.Charts().Length(); ++chart) stored.SetUseable(chart, EV_IS_USEABLE);
+    stored.SetAutoArrange(true, 0);
+    indices.push_back(index);
+  }
+  if (indices.empty()) return -1;
+  // One record of every added event: the list is walked once, not once
+  // per event.
+  if (!added.front().IsJournalingSuppressed()) {
+    for (long i : indices) events[static_cast<int>(i)].SetDirty(true);
+    if (m_gridJournal) m_gridJournal->WriteEventRecord(JOURNAL_OPERATIONS::Add, events.getJournal());
+    events.jwrite(JOURNAL_OPERATIONS::Add);
+    for (long i : indices) events[static_cast<int>(i)].SetDirty(false);
+  }
+  Notify(DocumentChange::EventAdded, indices);
+  m_modified = true;
+  return indices.back();
+}
+
 void CVelmarDoc::DeleteEvents(std::vector<long> indices) {
   EVENT_ARRAY& events = m_parts.events;
   std::sort(indices.begin(), indices.end(), std::greater<long>());

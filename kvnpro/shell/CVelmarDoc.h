@@ -132,6 +132,9 @@ class CVelmarDoc {
 
   // ---- event editing (each complete step or inside the caller's transaction) ----
   long AddEvent(const cEVENT& event);
+  // Appends the events as one step (one record for them all, one notice
+  // naming them); the index of the last, -1 when none was added.
+  long AddEvents(const std::vector<cEVENT>& added);
   void DeleteEvents(std::vector<long> indices);
   void DeleteEmptyEvents();
   // One complete undo step when the value's no-journal mark is clear. A

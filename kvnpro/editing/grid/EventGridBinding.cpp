@@ -39,20 +39,16 @@ std::vector<std::string> EventGridBinding::CategoryNames() const {
 long EventGridBinding::OnGridEventChanged(const cEVENT& edited, const cEVENT& original) {
   EVENT_ARRAY& events = m_doc.Events();
   long index = -1;
-  for (int i = 0; i < events.Length(); ++i) {
-    if (&events[i] == &original) {
-      index = i;
-      break;
-    }
+  for (int i = 0; index < 0 && i < events.Length(); ++i) {
+    if (&events[i] == &original) index = i;
   }
   if (index < 0) return -1;
   const bool categoryChanged = edited.GetCategory() != original.GetCategory();
   m_doc.UpdateEvent(edited, index, true);
-  // Events the edit left empty go in the same step: which are they, and
-  // where does the edited event stand afterwards?
+  // An event the edit left empty goes in the same step (no other event
+  // changed, so no other can have become empty).
   std::vector<long> empty;
-  for (int i = 0; i < events.Length(); ++i)
-    if (events[i].IsEmpty()) empty.push_back(i);
+  if (index < events.Length() && events[static_cast<int>(index)].IsEmpty()) empty.push_back(index);
   if (!empty.empty()) {
     const bool editedGoes = std::binary_search(empty.begin(), empty.end(), index);
     const long before = std::lower_bound(empty.begin(), empty.end(), index) - empty.begin();
@@ -68,11 +64,11 @@ long EventGridBinding::OnGridEventChanged(const cEVENT& edited, const cEVENT& or
 }
 
 long EventGridBinding::OnGridEventsAdded(std::vector<cEVENT>& added) {
-  long last = 0;
-  for (const cEVENT& event : added) {
-    last = m_doc.AddEvent(event);
-    if (last < 0) return -1;
-    if (m_notices.eventEdited) m_notices.eventEdited(last);
+  if (added.empty()) return -1;
+  const long last = added.size() == 1 ? m_doc.AddEvent(added.front()) : m_doc.AddEvents(added);
+  if (last < 0) return -1;
+  if (m_notices.eventEdited) {
+    for (long i = last - static_cast<long>(added.size()) + 1; i <= last; ++i) m_notices.eventEdited(i);
   }
   m_grid.SetCategoryChoices(CategoryNames());
   return last;

@@ -1,5 +1,7 @@
 #include "kvnpro/editing/grid/EventGridFollower.h"
 
+#include <algorithm>
+
 #include "kvnlib/model/CColumnMap.h"
 #include "kvnlib/model/EVENT_ARRAY.h"
 #include "kvnlib/model/cEVENT.h"
@@ -87,8 +89,15 @@ void EventGridFollower::Follow(const DocumentChange& change) {
       // event is shown (no pass over them all for each event added).
       const EVENT_ARRAY& events = m_doc.Events();
       int heading = events.Length() == 1 ? 1 : m_grid.GetHeadingCheck();
-      for (long index : change.indices) {
-        m_grid.InsertEventRow(false, index);
+      // Events appended together take the rows from the blank row on at
+      // once; others are put in one by one.
+      const std::vector<long>& added = change.indices;
+      const bool appended = added.size() > 1 && added.back() == events.Length() - 1 &&
+                            added.back() - added.front() + 1 == static_cast<long>(added.size()) &&
+                            std::is_sorted(added.begin(), added.end());
+      if (appended) m_grid.AppendEventRows(added.front(), static_cast<long>(added.size()));
+      for (long index : added) {
+        if (!appended) m_grid.InsertEventRow(false, index);
         if (index >= 0 && index < events.Length() && events[static_cast<int>(index)].GetUseable(0) == 0) heading = 0;
       }
       m_grid.RefreshCheckColumn();

@@ -209,6 +209,17 @@ void MyCug::InsertEventRow(bool withCheck, long index) {
   RedrawRow(blank);
 }
 
+void MyCug::AppendEventRows(long first, long count) {
+  if (count <= 0 || first < 0) return;
+  long blank = FirstBlankRow();
+  if (blank < 0) blank = GetNumberRows();
+  const long needed = blank + count + (m_noBlankRow ? 0 : 1);
+  if (GetNumberRows() < needed) SetNumberRows(needed, false);
+  for (long k = 0; k < count; ++k) SetRowTag(blank + k, static_cast<std::int32_t>(first + k));
+  RowsChanged(blank, blank + count - 1);
+  RedrawAll();
+}
+
 void MyCug::RemoveEventRow(long index, bool redraw) {
   const long row = FindRowOfEvent(index);
   if (row >= 0) DeleteRow(row);

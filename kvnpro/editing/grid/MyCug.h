@@ -190,6 +190,9 @@ class MyCug : public grid::CUGCtrl, public cKVNobject {
   // After the document removed an event: its row goes, rows of later
   // events move down one.
   void RemoveEventRow(long index, bool redraw);
+  // After the document appended count events from index first on: they
+  // take the blank row and the rows after it (no other row moves).
+  void AppendEventRows(long first, long count);
   // The rows of a deletion, in any order (the indices as the document had
   // them before it removed any).
   void RemoveEventRows(std::vector<long> indices);
@@ -272,6 +275,10 @@ class MyCug : public grid::CUGCtrl, public cKVNobject {
   GridStoreResult SetCellValue(long row, int field, const std::string& text);
   long ApplyRowValues(long row, const std::vector<int>& fields, const std::vector<std::string>& texts,
                       int& skipped);
+  // Sets the texts of the fields on the copy; dates that would not make a
+  // valid pair are passed over and counted.
+  void SetRowValues(cEVENT& copy, const std::vector<int>& fields, const std::vector<std::string>& texts,
+                    int& skipped) const;
   void ClearSelectedCells();
   void MoveAfterKey(int key, Qt::KeyboardModifiers modifiers);
   // The cell menu for a cell (for the right button and for tests).

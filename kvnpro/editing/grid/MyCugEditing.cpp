@@ -408,6 +408,20 @@ long MyCug::ApplyRowValues(long row, const std::vector<int>& fields, const std::
   const long index = GetRowEventIndex(row);
   const bool existing = index >= 0 && index < m_events->Length();
   cEVENT copy = existing ? cEVENT((*m_events)[static_cast<int>(index)]) : cEVENT(&m_events->Schema());
+  SetRowValues(copy, fields, texts, skipped);
+  m_editingFlag = false;
+  if (existing) {
+    if (!m_eventChanged) return index;
+    return m_eventChanged(copy, (*m_events)[static_cast<int>(index)]);
+  }
+  if (!m_eventsAdded) return -1;
+  std::vector<cEVENT> added;
+  added.push_back(copy);
+  return m_eventsAdded(added);
+}
+
+void MyCug::SetRowValues(cEVENT& copy, const std::vector<int>& fields, const std::vector<std::string>& texts,
+                         int& skipped) const {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const int field = fields[i];
     const std::string text = i < texts.size() ? texts[i] : std::string();
@@ -422,15 +436,6 @@ long MyCug::ApplyRowValues(long row, const std::vector<int>& fields, const std::
     }
     m_events->FromString(copy, field, text.c_str());
   }
-  m_editingFlag = false;
-  if (existing) {
-    if (!m_eventChanged) return index;
-    return m_eventChanged(copy, (*m_events)[static_cast<int>(index)]);
-  }
-  if (!m_eventsAdded) return -1;
-  std::vector<cEVENT> added;
-  added.push_back(copy);
-  return m_eventsAdded(added);
 }
 
 GridStoreResult MyCug::ApplyPastedValues(const GridValueSet& values) {
@@ -444,14 +449,31 @@ GridStoreResult MyCug::ApplyPastedValues(const GridValueSet& values) {
   }
   std::vector<long> results;
   results.reserve(static_cast<std::size_t>(rows));
+  // Rows without an event become new events, added together after the
+  // rows of existing events (one record and one notice for them all).
+  std::vector<cEVENT> added;
   for (long i = 0; i < rows; ++i) {
     static const std::vector<std::string> none;
     const auto& texts = static_cast<std::size_t>(i) < values.texts.size() ? values.texts[static_cast<std::size_t>(i)] : none;
-    const long index = ApplyRowValues(values.rows[static_cast<std::size_t>(i)], values.fields[static_cast<std::size_t>(i)],
-                                      texts, result.valuesSkipped);
+    const auto& fields = values.fields[static_cast<std::size_t>(i)];
+    const long row = values.rows[static_cast<std::size_t>(i)];
+    const long existing = GetRowEventIndex(row);
+    if (existing < 0 || existing >= m_events->Length()) {
+      cEVENT copy(&m_events->Schema());
+      SetRowValues(copy, fields, texts, result.valuesSkipped);
+      // A row that would add an empty event adds nothing.
+      if (!copy.IsEmpty()) added.push_back(std::move(copy));
+      continue;
+    }
+    const long index = ApplyRowValues(row, fields, texts, result.valuesSkipped);
     results.push_back(index);
     (index >= 0 ? result.rowsStored : result.rowsRefused) += 1;
     if (progress && i % 5 == 0) m_host->ReportProgress(static_cast<float>(i) / static_cast<float>(2 * rows));
+  }
+  if (!added.empty()) {
+    m_editingFlag = false;
+    const long last = m_eventsAdded ? m_eventsAdded(added) : -1;
+    (last >= 0 ? result.rowsStored : result.rowsRefused) += static_cast<int>(added.size());
   }
   EnableUpdate(false);
   std::sort(results.begin(), results.end());
