@@ -1,7 +1,8 @@
 #pragma once
 // A dispatcher for tests whose own thread stands for the user-interface
 // thread: what other threads post waits in a queue until the test runs it
-// (RunPosted); Invoke waits until then.
+// (RunPosted); Invoke waits until then, or, where waits are refused (as
+// the windows refuse a worker holding the model), answers false at once.
 #include <atomic>
 #include <deque>
 #include <functional>
@@ -19,13 +20,15 @@ class QueuedDispatcher final : public kvn::UiDispatcher {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_tasks.push_back(std::move(task));
   }
-  void Invoke(const std::function<void()>& task) override {
+  bool Invoke(const std::function<void()>& task) override {
+    if (refuseWaits) return false;
     std::atomic<bool> done{false};
     Post([&] {
       task();
       done = true;
     });
     while (!done.load()) std::this_thread::yield();
+    return true;
   }
   // Runs what is queued on the calling thread; how many tasks ran.
   int RunPosted() {
@@ -37,6 +40,9 @@ class QueuedDispatcher final : public kvn::UiDispatcher {
     for (auto& task : tasks) task();
     return int(tasks.size());
   }
+
+  // Set: every wait is refused.
+  std::atomic<bool> refuseWaits{false};
 
  private:
   const std::thread::id m_ui = std::this_thread::get_id();

@@ -5,7 +5,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "kvnpro/shell/AppGlobals.h"
 #include "kvnpro/shell/ProfileFile.h"
 #include "platform/win/LocaleSource.h"
+#include "platform/win/Utf8.h"
 
 namespace {
 
@@ -157,10 +159,32 @@ const std::vector<const char*>& JournalOrder() {
   return order;
 }
 
+// Numbers are written and read with a point whatever the locale of the
+// process, so that a file written under one locale reads the same under
+// any other.
 std::string FormatReal(double v) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.4f", v);
-  return buffer;
+  char buffer[384];  // the longest fixed form of a double, with four places
+  const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 4);
+  return r.ec == std::errc() ? std::string(buffer, r.ptr) : std::string("0.0000");
+}
+
+// Leading blanks and a plus sign are passed over, reading stops at the
+// first character that belongs to no number, text without a number reads
+// as 0; a value that is no finite number keeps the default.
+void ReadReal(const std::string& text, double& value) {
+  std::size_t at = text.find_first_not_of(" \t");
+  if (at == std::string::npos) return;
+  if (text[at] == '+') ++at;
+  double read = 0;
+  const std::from_chars_result r = std::from_chars(text.data() + at, text.data() + text.size(), read);
+  if (r.ec == std::errc::result_out_of_range) return;
+  if (r.ec != std::errc()) read = 0;
+  if (std::isfinite(read)) value = read;
+}
+
+// Text values are kept to their byte limits without splitting a character.
+std::string OptionTextCut(const std::string& text, std::size_t limit) {
+  return text.substr(0, kvn::utf8::CutPoint(text, limit));
 }
 
 std::string ValueText(const CAppOptions& o, const Field& f) {
@@ -185,8 +209,8 @@ void ReadField(CAppOptions& o, const Field& f, const kvn::shell::ProfileDocument
       o.*f.number = f.rule ? f.rule(n) : n;
       break;
     }
-    case Kind::Text: o.*f.text = value->substr(0, f.maxText); break;
-    case Kind::Real: o.*f.real = std::strtod(value->c_str(), nullptr); break;
+    case Kind::Text: o.*f.text = OptionTextCut(*value, f.maxText); break;
+    case Kind::Real: ReadReal(*value, o.*f.real); break;
   }
 }
 
@@ -290,13 +314,13 @@ CAppOptions& CAppOptions::ReadAll(const std::string& ini) {
   DefaultTheme = ReadDefaultTheme(ini);
   // The footer and the date order are upgraded once from older files.
   if (version < 15) Write(ini, "FOOTER_TEXT", "Created with Kavelin Pro. Produced on @TODAY.");
-  FooterText = kvn::shell::GetProfileString(ini, kSection, "FOOTER_TEXT", DefaultFooterText()).substr(0, 255);
+  FooterText = OptionTextCut(kvn::shell::GetProfileString(ini, kSection, "FOOTER_TEXT", DefaultFooterText()), 255);
   if (FooterText.empty()) FooterText = DefaultFooterText();
   DateFormat = version > 15 ? kvn::shell::GetProfileString(ini, kSection, "DATE_FORMAT", DefaultDateFormat())
                             : DefaultDateFormat();
   if (DateFormat.empty() || DateFormat.front() != '%') DateFormat = DefaultDateFormat();
   if (DateFormat.find("( )%e") == std::string::npos) DateFormat += "( )%e";
-  DateFormat = DateFormat.substr(0, 259);
+  DateFormat = OptionTextCut(DateFormat, 259);
   PreferDurationOverDate = ReadPreferDurationOverDate(ini) ? 1 : 0;
 
   // Paths: a missing path stops the check (it and those after it are kept).
@@ -439,7 +463,7 @@ std::string CAppOptions::ReadDefaultTheme(const std::string& ini) {
   const std::string builtIn = DefaultThemePath();
   std::string value = kvn::shell::GetProfileString(ini, kSection, "DEFAULT_THEME", "");
   if (ReadVersion(ini) < 13 || value.empty()) Write(ini, "DEFAULT_THEME", builtIn);
-  value = kvn::shell::GetProfileString(ini, kSection, "DEFAULT_THEME", builtIn).substr(0, 259);
+  value = OptionTextCut(kvn::shell::GetProfileString(ini, kSection, "DEFAULT_THEME", builtIn), 259);
   if (ThemeFileIsValid(value)) return value;
   // A moved theme is looked for by its file name in the installed themes.
   const std::string installed = kvn::shell::GetInstalledThemesFolder();

@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 
@@ -29,6 +32,10 @@ namespace {
 
 // The most of the wizard's standard error that is kept.
 constexpr std::size_t kWizardReasonBytes = 4096;
+// How often a wait without a process descriptor looks at the wizard, and
+// how long a wizard told to end is given before it is killed.
+constexpr int kWizardLookMs = 50;
+constexpr int kWizardStopGraceMs = 2000;
 
 // A new name in the private temporary folder with no file behind it.
 bool NewWizardResultPath(std::string& path) {
@@ -87,15 +94,14 @@ bool IsProjectFilePath(const std::string& path) {
   return ext == ".mpp" || ext == ".xml";
 }
 
-EventWizardOutcome RunEventWizard(const CEventRecordDesc& schema, EventWizardHost& host,
-                                  const std::string& program) {
-  EventWizardOutcome outcome;
-  std::string resultPath;
-  if (!NewWizardResultPath(resultPath)) {
-    outcome.reason = "no result file can be made in the temporary folder: " + std::string(std::strerror(errno));
-    return outcome;
+bool EventWizardProcess::Start(const CEventRecordDesc& schema, const std::string& program, std::string& reason) {
+  m_program = program;
+  if (!NewWizardResultPath(m_resultPath)) {
+    reason = "no result file can be made in the temporary folder: " + std::string(std::strerror(errno));
+    m_resultPath.clear();
+    return false;
   }
-  std::vector<std::string> args = {program, "--result", resultPath, "--"};
+  std::vector<std::string> args = {program, "--result", m_resultPath, "--"};
   for (std::string& field : EventWizardFieldArguments(schema)) args.push_back(std::move(field));
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -103,74 +109,161 @@ EventWizardOutcome RunEventWizard(const CEventRecordDesc& schema, EventWizardHos
 
   int errors[2];
   if (::pipe2(errors, O_CLOEXEC) != 0) {
-    outcome.reason = "the import wizard cannot be started: " + std::string(std::strerror(errno));
-    return outcome;
+    reason = "the import wizard cannot be started: " + std::string(std::strerror(errno));
+    return false;
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, errors[1], 2);
   pid_t pid = 0;
-  host.WizardStarting();
   const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(errors[1]);
   if (spawned != 0) {
     ::close(errors[0]);
-    host.WizardEnded();
-    outcome.reason = "the import wizard cannot be started (" + program + "): " + std::strerror(spawned);
+    reason = "the import wizard cannot be started (" + program + "): " + std::strerror(spawned);
+    return false;
+  }
+  m_pid = pid;
+  m_errors = errors[0];
+  // Without it (an old kernel) the wait looks at the process now and then.
+  // (The system call itself: the C library's header lacks C linkage in
+  // some versions.)
+  m_pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  return true;
+}
+
+EventWizardProcess::~EventWizardProcess() {
+  if (m_pid > 0 && !WaitFor(0)) {
+    Stop();
+    if (!WaitFor(kWizardStopGraceMs)) {
+      ::kill(m_pid, SIGKILL);
+      WaitFor(-1);
+    }
+  }
+  if (m_errors >= 0) ::close(m_errors);
+  if (m_pidfd >= 0) ::close(m_pidfd);
+  if (!m_handedOut && !m_resultPath.empty()) ::unlink(m_resultPath.c_str());
+}
+
+bool EventWizardProcess::Reap() {
+  std::lock_guard<std::mutex> lock(m_reaping);
+  if (m_ended || m_pid <= 0) return true;
+  int status = 0;
+  const pid_t ended = ::waitpid(m_pid, &status, WNOHANG);
+  if (ended == m_pid) {
+    m_status = status;
+    m_ended = true;
+  } else if (ended < 0 && errno != EINTR) {
+    m_status = -1;
+    m_ended = true;
+  }
+  return m_ended;
+}
+
+void EventWizardProcess::ReadSaid() {
+  char buffer[1024];
+  const ssize_t got = ::read(m_errors, buffer, sizeof buffer);
+  // What comes beyond the kept part is read and dropped, so that the
+  // wizard never blocks on a full pipe.
+  if (got > 0 && m_said.size() < kWizardReasonBytes)
+    m_said.append(buffer, static_cast<std::size_t>(std::min<ssize_t>(got, kWizardReasonBytes - m_said.size())));
+  if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) {
+    ::close(m_errors);
+    m_errors = -1;
+  }
+}
+
+bool EventWizardProcess::WaitFor(int timeoutMs) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+  for (;;) {
+    if (Reap()) {
+      // What the wizard said before it ended is in the pipe already; a
+      // process it left behind holding the pipe is not waited for.
+      for (int i = 0; i < 64 && m_errors >= 0; ++i) {
+        pollfd said{m_errors, POLLIN, 0};
+        if (::poll(&said, 1, 0) <= 0) break;
+        ReadSaid();
+      }
+      return true;
+    }
+    int wait = -1;
+    if (timeoutMs >= 0)
+      wait = static_cast<int>(
+          std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count()));
+    if (m_pidfd < 0) wait = wait < 0 ? kWizardLookMs : std::min(wait, kWizardLookMs);
+    pollfd fds[2];
+    nfds_t count = 0;
+    if (m_errors >= 0) fds[count++] = {m_errors, POLLIN, 0};
+    if (m_pidfd >= 0) fds[count++] = {m_pidfd, POLLIN, 0};
+    const int ready = ::poll(fds, count, wait);
+    if (ready > 0 && m_errors >= 0 && fds[0].revents != 0) ReadSaid();
+    if (timeoutMs >= 0 && Clock::now() >= end) return Reap();
+  }
+}
+
+void EventWizardProcess::Stop() {
+  std::lock_guard<std::mutex> lock(m_reaping);
+  if (m_pid <= 0 || m_ended) return;
+  m_stopped = true;
+  ::kill(m_pid, SIGTERM);
+}
+
+EventWizardOutcome EventWizardProcess::Outcome() {
+  EventWizardOutcome outcome;
+  const bool exited = m_status != -1 && WIFEXITED(m_status);
+  const int code = exited ? WEXITSTATUS(m_status) : -1;
+  if (m_stopped) {
+    outcome.kind = EventWizardOutcome::Cancelled;
     return outcome;
   }
-  // Waits in slices, keeping the windows alive and the wizard's standard
-  // error read so that it never blocks on a full pipe.
-  std::string said;
-  bool open = true;
-  int status = 0;
-  for (;;) {
-    pollfd wait{errors[0], POLLIN, 0};
-    const int ready = ::poll(open ? &wait : nullptr, open ? 1 : 0, 50);
-    if (open && ready > 0) {
-      char buffer[1024];
-      const ssize_t got = ::read(errors[0], buffer, sizeof buffer);
-      if (got > 0 && said.size() < kWizardReasonBytes)
-        said.append(buffer, static_cast<std::size_t>(std::min<ssize_t>(got, kWizardReasonBytes - said.size())));
-      if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) open = false;
-    }
-    host.WizardRunning();
-    const pid_t ended = ::waitpid(pid, &status, WNOHANG);
-    if (ended == pid) break;
-    if (ended < 0 && errno != EINTR) {
-      status = -1;
-      break;
-    }
-  }
-  ::close(errors[0]);
-  host.WizardEnded();
-
-  const bool exited = status != -1 && WIFEXITED(status);
-  const int code = exited ? WEXITSTATUS(status) : -1;
-  std::ifstream result(resultPath);
+  std::ifstream result(m_resultPath);
   if (code == 0 && result.good()) {
     outcome.kind = EventWizardOutcome::Written;
-    outcome.resultPath = resultPath;
+    outcome.resultPath = m_resultPath;
+    m_handedOut = true;
     return outcome;
   }
   // Nothing of a run that did not end well is imported, nor left behind.
-  ::unlink(resultPath.c_str());
+  ::unlink(m_resultPath.c_str());
   if (code == 1) {
     outcome.kind = EventWizardOutcome::Cancelled;
     return outcome;
   }
-  outcome.reason = WizardReason(said);
+  outcome.reason = WizardReason(m_said);
   if (outcome.reason.empty()) {
     if (code == 0)
       outcome.reason = "the import wizard wrote no result";
     else if (code == 127)
-      outcome.reason = "the import wizard cannot be started (" + program + ")";
+      outcome.reason = "the import wizard cannot be started (" + m_program + ")";
     else if (exited)
       outcome.reason = "the import wizard failed (exit code " + std::to_string(code) + ")";
     else
       outcome.reason = "the import wizard ended abnormally";
   }
+  return outcome;
+}
+
+EventWizardOutcome EventWizardHost::AwaitWizard(EventWizardProcess& wizard) {
+  for (;;) {
+    const bool ended = wizard.WaitFor(kWizardLookMs);
+    WizardRunning();
+    if (ended) return wizard.Outcome();
+  }
+}
+
+EventWizardOutcome RunEventWizard(const CEventRecordDesc& schema, EventWizardHost& host,
+                                  const std::string& program) {
+  EventWizardOutcome outcome;
+  EventWizardProcess wizard;
+  host.WizardStarting();
+  if (!wizard.Start(schema, program, outcome.reason)) {
+    host.WizardEnded();
+    return outcome;
+  }
+  outcome = host.AwaitWizard(wizard);
+  host.WizardEnded();
   return outcome;
 }
 
@@ -200,7 +293,9 @@ bool CVelmarDoc::OnImport(EventWizardHost& host, const std::string& program) {
     case EventWizardOutcome::Written:
       break;
   }
+  host.ImportStarting();
   const bool read = ImportEventWizardResult(*this, outcome.resultPath);
+  host.ImportEnded();
   if (kvn::ShowMessageBox("Would you like to view import results?", kApplicationName, MB_YESNO | MB_ICONQUESTION) ==
       IDYES)
     OpenWithShell(GetImportLogPath());

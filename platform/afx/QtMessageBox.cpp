@@ -2,10 +2,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QMetaObject>
 #include <QPushButton>
 #include <QThread>
 #include <QWidget>
+
+#include "platform/win/UiDispatcher.h"
 
 namespace afx {
 
@@ -107,20 +108,24 @@ int QtMessageBoxService::Answer(const QMessageBox& box) {
 int QtMessageBoxService::ShowHere(const std::string& text, const std::string& caption, unsigned type) {
   QWidget* owner = QApplication::activeModalWidget();
   if (!owner) owner = QApplication::activeWindow();
+  // A box over a disabled window would be disabled with it (a window is
+  // disabled while an outside program such as the import wizard runs).
+  if (owner && !owner->isEnabled()) owner = nullptr;
   std::unique_ptr<QMessageBox> box = Build(text, caption, type, m_appName, owner);
   box->exec();
   return Answer(*box);
 }
 
 int QtMessageBoxService::Show(const std::string& text, const std::string& caption, unsigned type) {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app) return kvn::DefaultAnswer(type);
-  if (QThread::currentThread() == app->thread()) return ShowHere(text, caption, type);
-  // Windows live on the UI thread: a message from elsewhere is shown there
-  // and its answer handed back.
   int answer = kvn::DefaultAnswer(type);
-  QMetaObject::invokeMethod(
-      app, [&]() { answer = ShowHere(text, caption, type); }, Qt::BlockingQueuedConnection);
+  // Widgets live on the application's thread: a message asked for
+  // elsewhere is shown there through the windows' dispatcher, and its
+  // answer handed back. Where nothing brings it there (no dispatcher, or
+  // the caller may not wait), no widget is made: the default answer.
+  kvn::RunOnUiThread([&]() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) answer = ShowHere(text, caption, type);
+  });
   return answer;
 }
 

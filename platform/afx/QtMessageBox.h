@@ -6,7 +6,9 @@
 // Yes/No/Cancel or Yes/No; the text is always plain text (a path or a name
 // that looks like HTML is shown as written). The answer is the button's
 // number (IDOK, IDYES ...); Escape and closing the box answer Cancel where
-// there is one, else No, else OK.
+// there is one, else No, else OK. A message from another thread is shown
+// on the user-interface thread through the windows' dispatcher
+// (QtUiDispatcher.h), which must be installed for it.
 #include <QMessageBox>
 
 #include <memory>

@@ -29,17 +29,25 @@ HeadlessMessageBoxes& Headless() {
 
 std::atomic<MessageBoxService*> g_service{nullptr};
 
+MessageBoxService& CurrentService() {
+  MessageBoxService* installed = g_service.load();
+  return installed ? *installed : Headless();
+}
+
 }  // namespace
 
 void SetMessageBoxService(MessageBoxService* service) { g_service.store(service); }
 
 int ShowMessageBox(const std::string& text, const std::string& caption, unsigned type) {
-  MessageBoxService* installed = g_service.load();
-  MessageBoxService* s = installed ? installed : &Headless();
   // A box asked for by a job on a worker is shown by the user-interface
   // thread, which the job waits for.
   int answer = DefaultAnswer(type);
-  RunOnUiThread([&] { answer = s->Show(text, caption, type); });
+  if (RunOnUiThread([&] { answer = CurrentService().Show(text, caption, type); })) return answer;
+  // The caller may not wait for that thread (it holds what the thread may
+  // be waiting for): the message is shown when the thread comes to it, by
+  // the service installed then, and the caller goes on with the default
+  // answer.
+  PostToUiThread([text, caption, type] { CurrentService().Show(text, caption, type); });
   return answer;
 }
 

@@ -43,7 +43,10 @@ void SetMessageBoxService(MessageBoxService* service);
 
 // Shows a message through the installed service, on the user-interface
 // thread (platform/win/UiDispatcher.h): a call from a worker waits there
-// for the answer. Never call it from a worker that holds the model's lock.
+// for the answer. A worker that may not wait (the windows' dispatcher
+// refuses a worker holding the model's lock) is not kept: its message is
+// shown later, without waiting, and it gets the default answer at once;
+// long work therefore says what happened in its result instead.
 int ShowMessageBox(const std::string& text, const std::string& caption, unsigned type);
 
 // The default answer of a box type: its default button.

@@ -22,14 +22,14 @@ void PostToUiThread(std::function<void()> task) {
   dispatcher->Post(std::move(task));
 }
 
-void RunOnUiThread(const std::function<void()>& task) {
-  if (!task) return;
+bool RunOnUiThread(const std::function<void()>& task) {
+  if (!task) return true;
   UiDispatcher* dispatcher = g_dispatcher.load();
   if (dispatcher == nullptr || dispatcher->OnUiThread()) {
     task();
-    return;
+    return true;
   }
-  dispatcher->Invoke(task);
+  return dispatcher->Invoke(task);
 }
 
 }  // namespace kvn

@@ -8,11 +8,13 @@
 #include <QProgressDialog>
 #include <QTimer>
 
+#include <clocale>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <thread>
 
+#include "kvnlib/base/ModelLock.h"
 #include "kvnlib/datafile/KvnLibInterface.h"
 #include "kvnlib/foundation/DateTemplates.h"
 #include "kvnpro/shell/AppFolders.h"
@@ -34,7 +36,9 @@
 #include "kvnpro/shell/ui/UpdateQuery.h"
 #include "kvnpro/shell/ui/WelcomeScreen.h"
 #include "kvnpro/shell/ui/WindowPlacement.h"
+#include "platform/afx/QtUiDispatcher.h"
 #include "platform/win/MessageBoxService.h"
+#include "platform/win/UiDispatcher.h"
 
 namespace kvn::shell {
 
@@ -110,6 +114,16 @@ bool WaitForInstanceExit(pid_t pid, const std::string& name, QWidget* parent) {
 
 CVelmarApp::CVelmarApp() : afx::CWinApp(kApplicationName) {
   g_velmarApp = this;
+  // Qt's application set the C library's locale from the environment;
+  // numbers in the settings file, the data files and everything the
+  // libraries write or read with the C library keep the point ("0.5",
+  // never "0,5"). Dates, names and texts follow the user's locale still.
+  std::setlocale(LC_NUMERIC, "C");
+  // Message boxes and progress of work on other threads reach the windows'
+  // thread through it; a worker holding the model never waits for that
+  // thread, which may be waiting for the model.
+  m_dispatcher = std::make_unique<afx::QtUiDispatcher>([]() { return ModelLock::HeldByThisThread(); });
+  InstallUiDispatcher(m_dispatcher.get());
   InstallCommands();
 }
 
@@ -117,6 +131,8 @@ CVelmarApp::~CVelmarApp() {
   if (g_fileTypes.joinable()) g_fileTypes.join();
   m_frame.reset();
   m_document.reset();
+  InstallUiDispatcher(nullptr);
+  m_dispatcher.reset();
   if (g_velmarApp == this) g_velmarApp = nullptr;
 }
 
@@ -257,6 +273,7 @@ bool CVelmarApp::InitInstance(const KvnCommandLine& line) {
   if (lastUsedDue) file = ReadLastUsedFile();
 
   const bool quiet = !file.empty() || !import.empty() || line.HasSwitch("nosplash");
+  bool importThroughWizard = false;
   if (!quiet && prefs.CheckForUpates) {
     const std::int64_t last = CAppOptions::ReadLastCheckForUpates(ini);
     if (last == 0)
@@ -270,15 +287,12 @@ bool CVelmarApp::InitInstance(const KvnCommandLine& line) {
       std::string path;
       return PromptForTimelineFile(path, m_frame.get()) ? path : std::string();
     };
-    prompts.chooseImport = [this]() {
-      std::string path;
-      return PromptForImportFile(path, m_frame.get()) ? path : std::string();
-    };
+    // "Import" runs the import wizard, once the undo journal is open.
     std::string path;
     const int choice = ShowWelcomeScreen(path, prompts, m_frame.get());
     if (StartupProbeDone()) return true;
     if (choice == kWelcomeMyTimelines || choice == kWelcomeLastUsed) file = path;
-    if (choice == kWelcomeImport) import = path;
+    importThroughWizard = choice == kWelcomeImport;
   }
 
   if (!m_session->OpenJournal()) {
@@ -287,7 +301,10 @@ bool CVelmarApp::InitInstance(const KvnCommandLine& line) {
     return false;
   }
 
-  if (!import.empty()) {
+  if (importThroughWizard) {
+    m_document->ImportThroughWizard();
+    MarkPhase("import");
+  } else if (!import.empty()) {
     ImportIntoNewDocument(import);
     MarkPhase("import");
   } else if (!file.empty() && FileExists(file)) {

@@ -18,6 +18,10 @@
 
 class QWidget;
 
+namespace afx {
+class QtUiDispatcher;
+}
+
 namespace kvn::shell {
 
 class CMainFrame;
@@ -74,7 +78,9 @@ class CVelmarApp : public afx::CWinApp {
   // Opens a timeline here or elsewhere (direct: at start-up); true when
   // opened.
   bool OpenTimelineFile(const std::string& path, bool direct);
-  // Imports an event file into a new empty timeline.
+  // Imports an event file into a new empty timeline directly (an import
+  // named on the command line); the Import command and the welcome
+  // screen's "Import" go through the import wizard.
   bool ImportIntoNewDocument(const std::string& path);
 
   // ---- the other instances ----
@@ -106,6 +112,7 @@ class CVelmarApp : public afx::CWinApp {
   bool m_presenting = false;
   std::string m_startFolder;
   std::vector<int> m_importColumns = {4, 14, 15, 9, 5, 6, 7};
+  std::unique_ptr<afx::QtUiDispatcher> m_dispatcher;
   std::unique_ptr<ShellSession> m_session;
   std::unique_ptr<afx::QtMessageBoxService> m_messages;
   std::unique_ptr<InstanceGroup> m_instances;

@@ -6,6 +6,7 @@
 
 #include "kvnpro/shell/AppFolders.h"
 #include "kvnpro/shell/ui/DocManager.h"
+#include "kvnpro/shell/ui/EventWizardWindow.h"
 #include "platform/win/MessageBoxService.h"
 
 namespace kvn::shell {
@@ -19,6 +20,7 @@ CVelmarDocument::CVelmarDocument() : m_doc(std::make_unique<CVelmarDoc>()) {
   Commands().OnCommand(kFileNew, [this](afx::CommandId) { OnFileNew(); });
   Commands().OnCommand(kFileSave, [this](afx::CommandId) { DoFileSave(); });
   Commands().OnCommand(kFileSaveAs, [this](afx::CommandId) { DoSaveAs(); });
+  Commands().OnCommand(kFileImport, [this](afx::CommandId) { ImportThroughWizard(); });
 }
 
 CVelmarDocument::~CVelmarDocument() { m_doc->Changes().Disconnect(m_connection); }
@@ -71,6 +73,15 @@ bool CVelmarDocument::SaveModified() {
     default:
       return false;
   }
+}
+
+bool CVelmarDocument::ImportThroughWizard(const std::string& program) {
+  if (m_importing) return false;
+  m_importing = true;
+  EventWizardWindowHost host(m_owner);
+  const bool read = m_doc->OnImport(host, program);
+  m_importing = false;
+  return read;
 }
 
 void CVelmarDocument::OnFileNew() {

@@ -27,7 +27,7 @@ class CVelmarDocument : public QObject, public afx::CDocument {
   Q_OBJECT
 
  public:
-  enum Command : afx::CommandId { kFileNew = 57600, kFileSave = 57603, kFileSaveAs = 57604 };
+  enum Command : afx::CommandId { kFileNew = 57600, kFileSave = 57603, kFileSaveAs = 57604, kFileImport = 12790 };
 
   CVelmarDocument();
   ~CVelmarDocument() override;
@@ -55,6 +55,11 @@ class CVelmarDocument : public QObject, public afx::CDocument {
   bool DoFileSave();
   // Asks for a name (starting from the document's) and saves there.
   bool DoSaveAs();
+  // File > Import: the import wizard (program: its path) with the owner
+  // window disabled meanwhile, then its result imported as one undo step
+  // (EventWizardWindow.h). True when events were read; false at once while
+  // a wizard runs already.
+  bool ImportThroughWizard(const std::string& program = CVelmarDoc::WizardProgramPath());
 
   // The chart views and the event grid tell the document that categories
   // changed; the frame refreshes the category lists.
@@ -72,6 +77,7 @@ class CVelmarDocument : public QObject, public afx::CDocument {
   std::function<void(const DocumentChange&)> m_listener;
   std::function<void()> m_startNewInstance;
   QWidget* m_owner = nullptr;
+  bool m_importing = false;
 };
 
 }  // namespace kvn::shell

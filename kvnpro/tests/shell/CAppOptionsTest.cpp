@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <string_view>
 
 #include "kvnpro/shell/ProfileFile.h"
 #include "kvnpro/tests/shell/ShellEnvironment.h"
 #include "platform/win/LocaleSource.h"
+#include "platform/win/Utf8.h"
+#include "testsupport/GeneratedLocale.h"
 
 using namespace kvn::shell;
 
@@ -132,6 +138,80 @@ TEST_F(AppOptionsTest, WriteAllRoundTripsAndRefusesABadTimescale) {
   o.ShowLegend = 1;
   EXPECT_FALSE(CAppOptions::WriteAll(ini, o));
   EXPECT_EQ(GetProfileString(ini, "APP", "SHOW_LEGEND", ""), "0");
+}
+
+TEST_F(AppOptionsTest, TextIsCutToItsLimitAtACharacterBoundary) {
+  struct Case {
+    const char* key;
+    std::string stored;
+    std::string expected;
+  };
+  const std::string footer(254, 'f'), chartDate(253, 'c'), timeline = "/no/" + std::string(253, 't');
+  const std::string date = "%d( )%e" + std::string(250, 'y');
+  const Case cases[] = {
+      // Two-byte and three-byte characters across the limit go whole.
+      {"FOOTER_TEXT", footer + "\u00e9tag\u00e9", footer},                  // limit 255
+      {"CHART_DATE_FORMAT", chartDate + "\u20ac%Y", chartDate},                // limit 255
+      {"TIMELINE_PATH", timeline + "\u00fc\u00fc", timeline + "\u00fc"},     // limit 259
+      {"DATE_FORMAT", date + "\u20ac\u20ac", date},                         // limit 259
+      // A character ending at the limit stays.
+      {"FOOTER_TEXT", std::string(253, 'f') + "\u00e9xyz", std::string(253, 'f') + "\u00e9"},
+  };
+  for (const Case& c : cases) {
+    WriteIni(std::string("[APP]\nVER=20\n") + c.key + "=" + c.stored + "\n");
+    CAppOptions o;
+    o.ReadAll(ini);
+    const std::string& read = std::string_view(c.key) == "FOOTER_TEXT"         ? o.FooterText
+                              : std::string_view(c.key) == "CHART_DATE_FORMAT" ? o.ChartDateFormat
+                              : std::string_view(c.key) == "TIMELINE_PATH"     ? o.TimelinePath
+                                                                               : o.DateFormat;
+    EXPECT_EQ(read, c.expected) << c.key;
+    EXPECT_TRUE(kvn::utf8::IsValid(read)) << c.key;
+  }
+}
+
+// Under a German locale the C library writes and reads "0,5"; the
+// settings keep "0.5" whatever the locale of the process.
+TEST_F(AppOptionsTest, NumbersKeepTheirPointUnderAGermanLocale) {
+  std::string why;
+  const std::string folder = kvn::test::GeneratedLocaleFolder("de_DE", why);
+  if (folder.empty()) GTEST_SKIP() << why;
+  const char* oldLocpath = std::getenv("LOCPATH");
+  const std::string savedLocpath = oldLocpath ? oldLocpath : "";
+  const std::string savedNumeric = std::setlocale(LC_NUMERIC, nullptr);
+  ::setenv("LOCPATH", folder.c_str(), 1);
+  ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+  char german[16];
+  std::snprintf(german, sizeof german, "%.1f", 0.5);
+  EXPECT_STREQ(german, "0,5");
+
+  CAppOptions o;
+  o.ReadAll(ini);
+  o.PrintMarginTop = 1.25;
+  o.PrintPageWidth = 8.5;
+  const bool written = CAppOptions::WriteAll(ini, o);
+  WriteProfileString(ini, "APP", "PRINT_MARGIN_LEFT", " +0.75");
+  WriteProfileString(ini, "APP", "PRINT_MARGIN_RIGHT", "nan");
+  WriteProfileString(ini, "APP", "PRINT_MARGIN_BOTTOM", "1e999");
+  WriteProfileString(ini, "APP", "PRINT_PAGE_HEIGHT", "abc");
+  CAppOptions back;
+  back.ReadAll(ini);
+
+  std::setlocale(LC_NUMERIC, savedNumeric.c_str());
+  if (oldLocpath)
+    ::setenv("LOCPATH", savedLocpath.c_str(), 1);
+  else
+    ::unsetenv("LOCPATH");
+  ASSERT_TRUE(written);
+  EXPECT_EQ(GetProfileString(ini, "APP", "PRINT_MARGIN_TOP", ""), "1.2500");
+  EXPECT_EQ(GetProfileString(ini, "APP", "PRINT_PAGE_WIDTH", ""), "8.5000");
+  EXPECT_DOUBLE_EQ(back.PrintMarginTop, 1.25);
+  EXPECT_DOUBLE_EQ(back.PrintPageWidth, 8.5);
+  EXPECT_DOUBLE_EQ(back.PrintMarginLeft, 0.75);
+  // No finite number keeps the default; text without one reads as 0.
+  EXPECT_DOUBLE_EQ(back.PrintMarginRight, 0.5);
+  EXPECT_DOUBLE_EQ(back.PrintMarginBottom, 0.5);
+  EXPECT_DOUBLE_EQ(back.PrintPageHeight, 0.0);
 }
 
 TEST_F(AppOptionsTest, ThemeListsAndSingleKeys) {

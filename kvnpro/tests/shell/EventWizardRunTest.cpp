@@ -1,9 +1,13 @@
 #include "kvnpro/shell/EventWizardRun.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -154,6 +158,67 @@ TEST_F(EventWizardRun, AWizardThatCannotStartIsReported) {
   EXPECT_NE(kvn::RecordedMessages()[0].text.find("cannot be started"), std::string::npos)
       << kvn::RecordedMessages()[0].text;
   EXPECT_EQ(host.calls, "SE");
+}
+
+// The process itself, as the windows use it from a worker: a bounded wait,
+// a stop from another thread, and nothing left running or on disk.
+TEST_F(EventWizardRun, AWizardIsWaitedForStoppedAndNeverLeftBehind) {
+  const std::string pidFile = m_scratch.file("wizard.pid");
+  const std::string wizard = FakeWizard("echo $$ > '" + pidFile + "'; echo partial > \"$2\"; exec sleep 30");
+  auto pidOf = [&]() {
+    int pid = 0;
+    for (int i = 0; i < 500 && pid == 0; ++i) {
+      std::ifstream(pidFile) >> pid;
+      if (pid == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return pid;
+  };
+  CEventRecordDesc& schema = doc->Events().Schema();
+  std::string resultPath;
+  {
+    kvn::shell::EventWizardProcess process;
+    std::string reason;
+    ASSERT_TRUE(process.Start(schema, wizard, reason)) << reason;
+    const int pid = pidOf();
+    ASSERT_GT(pid, 0);
+    EXPECT_FALSE(process.WaitFor(50));
+    // Stopped from another thread while this one waits.
+    std::thread stopper([&]() { process.Stop(); });
+    EXPECT_TRUE(process.WaitFor(10000));
+    stopper.join();
+    EXPECT_EQ(process.Outcome().kind, kvn::shell::EventWizardOutcome::Cancelled);
+    EXPECT_NE(::kill(pid, 0), 0) << "the stopped wizard still runs";
+  }
+  // Not waited for at all: the process goes with the object, and so does
+  // what it wrote.
+  std::filesystem::remove(pidFile);
+  {
+    kvn::shell::EventWizardProcess process;
+    std::string reason;
+    ASSERT_TRUE(process.Start(schema, wizard, reason)) << reason;
+    const int pid = pidOf();
+    ASSERT_GT(pid, 0);
+    std::ifstream args(m_scratch.file("args.txt"));
+    std::getline(args, resultPath);
+    std::getline(args, resultPath);
+    for (int i = 0; i < 500 && !std::filesystem::exists(resultPath); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(std::filesystem::exists(resultPath));
+  }
+  EXPECT_FALSE(std::filesystem::exists(resultPath));
+}
+
+TEST_F(EventWizardRun, TheWaitEndsWithTheWizardEvenWhenWhatItStartedLivesOn) {
+  // Something the wizard started keeps its standard error open; the wizard
+  // itself fails and ends.
+  const std::string pidFile = m_scratch.file("child.pid");
+  FakeWizard("sleep 30 & echo $! > '" + pidFile + "'; echo 'Gathermere: plan.csv cannot be read' >&2; exit 2");
+  EXPECT_FALSE(doc->OnImport(host));
+  int child = 0;
+  std::ifstream(pidFile) >> child;
+  if (child > 0) ::kill(child, SIGKILL);
+  ASSERT_EQ(kvn::RecordedMessages().size(), 1u);
+  EXPECT_EQ(kvn::RecordedMessages()[0].text, "Gathermere: plan.csv cannot be read");
 }
 
 TEST_F(EventWizardRun, AProjectImportedIntoAnEmptyDocumentShowsDatesOnly) {

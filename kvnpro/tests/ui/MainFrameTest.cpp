@@ -227,7 +227,10 @@ TEST_F(MainFrame, TheWindowListListsEveryInstance) {
     QTest::keyClick(&modal, Qt::Key_Escape);
   });
   EXPECT_TRUE(frame->ExecuteCommand(kvn::shell::ID_WINDOW_WINDOWS));
-  EXPECT_EQ(listed, (QStringList{"/t/theirs.kvn4", QString::fromStdString(File("mine.kvn4"))}));
+  // Listed by path, so the order depends on where the scratch folder lives.
+  QStringList expected{"/t/theirs.kvn4", QString::fromStdString(File("mine.kvn4"))};
+  expected.sort();
+  EXPECT_EQ(listed, expected);
 }
 
 TEST_F(MainFrame, UndoAndRedoAreEnabledAsTheJournalAllows) {

@@ -14,6 +14,7 @@
 #include "kvnpro/tests/ui/ProgramRun.h"
 #include "kvnpro/tests/ui/UiFixture.h"
 #include "platform/win/InstanceRegistry.h"
+#include "testsupport/GeneratedLocale.h"
 
 extern char** environ;
 
@@ -89,6 +90,24 @@ TEST_F(WindowedProgram, TheWelcomeScreenComesUpWithoutAFile) {
   ProgramRun opened({timeline}, {"KVN_STARTUP_PROBE=welcome,frame"}, File("opened"));
   ASSERT_EQ(opened.Wait(), 0) << opened.Err();
   EXPECT_NE(opened.Err().find("kvnpro: main frame shown after"), std::string::npos) << opened.Err();
+}
+
+TEST_F(WindowedProgram, UnderAGermanDesktopNumbersKeepTheirPoint) {
+  // Qt sets the C library's locale from the environment as the windows
+  // start; what the program then prints with the C library ("... after
+  // 12.3 ms") keeps the point, as every number it writes does.
+  std::string why;
+  const std::string locales = kvn::test::GeneratedLocaleFolder("de_DE", why);
+  if (locales.empty()) GTEST_SKIP() << why;
+  ProgramRun run({}, {"KVN_STARTUP_PROBE=welcome", "LOCPATH=" + locales, "LANG=de_DE.UTF-8", "LC_ALL=de_DE.UTF-8"},
+                 File("german"));
+  ASSERT_EQ(run.Wait(), 0) << run.Err();
+  const std::string said = run.Err();
+  const std::size_t at = said.find("kvnpro: welcome screen shown after ");
+  ASSERT_NE(at, std::string::npos) << said;
+  const std::string figure = said.substr(at + 35, said.find(" ms", at) - at - 35);
+  EXPECT_NE(figure.find('.'), std::string::npos) << figure;
+  EXPECT_EQ(figure.find(','), std::string::npos) << figure;
 }
 
 // A packed timeline opens in the windows as the document: the instance

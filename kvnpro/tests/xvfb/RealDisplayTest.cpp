@@ -188,6 +188,37 @@ TEST_F(RealDisplay, TheWelcomeScreenShowsAndAnswersClicks) {
   EXPECT_NE(ReadWholeFile(Ini()).find("SHOW_WIZARD=0"), std::string::npos) << ReadWholeFile(Ini());
 }
 
+TEST_F(RealDisplay, TheWelcomeScreensImportRunsTheImportWizard) {
+  WriteIni("[APP]\nVER=20\nSHOW_WIZARD=1\nCHECK_FOR_UPATES=0\n[WINDOW]\nLEFT=40\nTOP=30\nRIGHT=1000\nBOTTOM=700\n"
+           "MAXIMIZED=0\n");
+  Start({});
+  const std::string welcome = FindWindow("Kavelin Pro v4", 656, 441);
+  ASSERT_FALSE(welcome.empty()) << m_run->Err();
+  Click(welcome, 160, 310);  // "Import"
+  EXPECT_TRUE(Gone(welcome));
+  // The wizard is a program of its own, started by this one.
+  std::string wizard;
+  for (int i = 0; i < 200 && wizard.empty(); ++i) {
+    wizard = Capture("xdotool search --onlyvisible --name '^Kavelin Import Wizard$' 2>/dev/null").value_or("");
+    if (wizard.empty()) std::this_thread::sleep_for(50ms);
+  }
+  wizard = wizard.substr(0, wizard.find('\n'));
+  ASSERT_FALSE(wizard.empty()) << m_run->Err();
+  EXPECT_NE(Capture("xdotool getwindowpid " + wizard).value_or(Pid() + "\n"), Pid() + "\n");
+  // Escape cancels it: the main window stays with its empty timeline, and
+  // nothing is said.
+  ASSERT_TRUE(Capture("xdotool windowfocus --sync " + wizard + " key Escape"));
+  EXPECT_TRUE(Gone(wizard));
+  EXPECT_FALSE(FindWindow("\\[Untitled.kvn4\\] - Kavelin Pro v4", 960, 670).empty());
+  // A message box would be a window of its own, captioned with the
+  // program's name alone.
+  std::this_thread::sleep_for(500ms);
+  std::istringstream shown(Capture("xdotool search --onlyvisible --pid " + Pid() + " 2>/dev/null").value_or(""));
+  for (std::string id; std::getline(shown, id);)
+    EXPECT_NE(Capture("xdotool getwindowname " + id).value_or(""), "Kavelin Pro v4\n") << "a message box came up";
+  EXPECT_EQ(m_run->Err().find("rror"), std::string::npos) << m_run->Err();
+}
+
 TEST_F(RealDisplay, ATimelineOpensInTheMainWindow) {
   const std::string timeline = m_scratch.file("Moon landing.kvn4");
   ASSERT_EQ(std::system((std::string(KVN_BINARY_DIR) + "/bin/kvntimeline --chart bar " + KVN_TEST_DATA_DIR +

@@ -41,4 +41,23 @@ TEST(MessageBoxService, AWorkersBoxIsShownOnTheUserInterfaceThread) {
   kvn::SetMessageBoxService(nullptr);
 }
 
+TEST(MessageBoxService, AWorkerThatMayNotWaitGoesOnAndItsBoxIsShownLater) {
+  RecordingBoxes boxes;
+  kvn::SetMessageBoxService(&boxes);
+  kvn::test::QueuedDispatcher ui;
+  ui.refuseWaits = true;
+  kvn::InstallUiDispatcher(&ui);
+  // The worker is not kept: the default answer (Yes), no box yet.
+  int answer = 0;
+  std::thread worker([&] { answer = kvn::ShowMessageBox("Replace it?", "kvn", MB_YESNO); });
+  worker.join();
+  EXPECT_EQ(answer, IDYES);
+  EXPECT_EQ(boxes.shownOn, std::thread::id());
+  // The box comes up when the user-interface thread runs what was posted.
+  ui.RunPosted();
+  EXPECT_EQ(boxes.shownOn, std::this_thread::get_id());
+  kvn::InstallUiDispatcher(nullptr);
+  kvn::SetMessageBoxService(nullptr);
+}
+
 }  // namespace

@@ -15,34 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/GeneratedLocale.h"
 #include "testsupport/ProgramRun.h"
 #include "testsupport/ScratchFolder.h"
 
 namespace {
-
-// The generated locales, kept in the build for later runs (made under a
-// name of their own and renamed, so that a run that stops halfway leaves
-// nothing that looks whole).
-std::string LocaleFolder(const std::string& locale, std::string& why) {
-  const std::string root = std::string(KVN_BINARY_DIR) + "/test-locales";
-  const std::string made = root + "/" + locale + ".UTF-8";
-  if (std::filesystem::exists(made + "/LC_TIME")) return root;
-  if (!std::filesystem::exists("/usr/share/i18n/locales/" + locale)) {
-    why = "the locale sources (Debian package \"locales\") are not installed";
-    return {};
-  }
-  std::filesystem::create_directories(root);
-  kvn::test::ScratchFolder scratch("locale");
-  const kvn::test::ProgramRun run =
-      kvn::test::RunProgram("/usr/bin/localedef", {"-i", locale, "-f", "UTF-8", scratch.file(locale + ".UTF-8")});
-  std::error_code ec;
-  std::filesystem::rename(scratch.file(locale + ".UTF-8"), made, ec);
-  if (!std::filesystem::exists(made + "/LC_TIME")) {
-    why = "localedef could not make " + locale + ": " + run.err;
-    return {};
-  }
-  return root;
-}
 
 // The start dates of the event date-time records of a timeline, as kvndump
 // shows them ("2024/4/3"), in event order.
@@ -85,7 +62,7 @@ TEST(LocaleDates, AFreshUserReadsDatesInTheLocalesOrder) {
                                Locale{"en_US", false}}) {
     SCOPED_TRACE(locale.name);
     std::string why;
-    const std::string folder = LocaleFolder(locale.name, why);
+    const std::string folder = kvn::test::GeneratedLocaleFolder(locale.name, why);
     if (folder.empty()) GTEST_SKIP() << why;
     const std::string name = std::string(locale.name) + ".UTF-8";
     kvn::test::ProgramOptions options;
