@@ -178,6 +178,8 @@ CMainFrame::CMainFrame(CVelmarApp& app, CVelmarDocument& document) : m_app(app),
   m_bubbles = std::make_unique<kvn::views::NextStepBubbles>(GetSettingsIniPath());
   m_eventList = new kvn::views::CVelmarView(document, this);
   m_eventList->SetBubbles(m_bubbles.get());
+  // The status bar's figures follow the events tab's changes.
+  connect(m_eventList, &kvn::views::CVelmarView::FiguresChanged, this, [this] { Updates().Schedule(); });
   setCentralWidget(m_eventList);
   SetActiveView(m_eventList);
   m_eventList->Load();
