@@ -282,3 +282,30 @@ TEST_F(EventGridColumns, TheHeadingMenuOffersWhatTheColumnAllowsAndCapsItsLists)
   }
   delete menu;
 }
+
+namespace {
+
+class EventGridErase : public gridtest::GridFixture {};
+
+TEST_F(EventGridErase, AColumnErasedWithoutItsFieldOrItsEntryChangesNothing) {
+  // A field with no column, and a column with no field.
+  std::unique_ptr<CEventFieldDesc> loose(CEventFieldDesc::Create("Loose", 901));
+  ASSERT_TRUE(doc->Events().Schema().Add(*loose));
+  doc->ColumnMap()[902] = kvn::shell::InitColumnMapColumn(902, "Ghost");
+  struct Case {
+    const char* what;
+    int field;
+  } cases[] = {{"no column", 901}, {"no field", 902}, {"neither", 903}, {"negative", -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(binding->OnGridColumnErased(c.field), -1);
+    EXPECT_NE(doc->Events().Schema()["Loose"], nullptr);
+    EXPECT_EQ(doc->ColumnMap().count(902), 1u);
+  }
+  // With both, the field and its column go.
+  EXPECT_EQ(binding->OnGridColumnErased(9), 0);
+  EXPECT_EQ(doc->ColumnMap().count(9), 0u);
+  EXPECT_EQ(doc->Events().Schema()["Category"], nullptr);
+}
+
+}  // namespace
