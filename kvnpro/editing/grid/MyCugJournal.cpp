@@ -26,13 +26,24 @@ bool MyCug::WriteJournal(JOURNAL_OPERATIONS op, JournalKind kind) {
   }
   std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
   if (ok && m_events) {
-    std::vector<long> rowOf;
-    for (int i = 0; i < m_events->Length(); ++i) {
-      if (!(*m_events)[i].IsDirty()) continue;
-      if (rowOf.empty()) rowOf = RowsByEvent();
-      const long row = static_cast<std::size_t>(i) < rowOf.size() ? rowOf[static_cast<std::size_t>(i)] : -1;
-      pairs.emplace_back(static_cast<std::int32_t>(row >= 0 ? row : i), i);
+    std::vector<long> dirty;
+    for (int i = 0; i < m_events->Length(); ++i)
+      if ((*m_events)[i].IsDirty()) dirty.push_back(i);
+    // The rows of the dirty events: one pass over the rows, against the
+    // (ascending) dirty indices.
+    std::vector<long> rowOf(dirty.size(), -1);
+    if (!dirty.empty()) {
+      for (long row = 0; row < GetNumberRows(); ++row) {
+        const long index = GetRowEventIndex(row);
+        if (index < dirty.front() || index > dirty.back()) continue;
+        const auto at = std::lower_bound(dirty.begin(), dirty.end(), index);
+        if (at != dirty.end() && *at == index && rowOf[static_cast<std::size_t>(at - dirty.begin())] < 0)
+          rowOf[static_cast<std::size_t>(at - dirty.begin())] = row;
+      }
     }
+    for (std::size_t k = 0; k < dirty.size(); ++k)
+      pairs.emplace_back(static_cast<std::int32_t>(rowOf[k] >= 0 ? rowOf[k] : dirty[k]),
+                         static_cast<std::int32_t>(dirty[k]));
   }
   ok = ok && writeU32(static_cast<std::uint32_t>(pairs.size()));
   for (std::size_t i = 0; ok && i < pairs.size(); ++i) ok = writeI32(pairs[i].first) && writeI32(pairs[i].second);
