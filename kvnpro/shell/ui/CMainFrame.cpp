@@ -5,11 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QProgressBar>
 #include <QScreen>
-#include <QSlider>
-#include <QToolButton>
 
 #include <algorithm>
 
@@ -23,6 +19,9 @@
 #include "kvnpro/shell/ui/UpdateQuery.h"
 #include "kvnpro/shell/ui/WindowPlacement.h"
 #include "kvnpro/shell/ui/dialogs/CDlgWindows.h"
+#include "kvnpro/shell/ui/ribbon/CKvnRibbonBar.h"
+#include "kvnpro/shell/ui/ribbon/MainRibbon.h"
+#include "kvnpro/shell/ui/statusbar/StatusBarProgress.h"
 #include "kvnpro/views/eventlist/CVelmarView.h"
 #include "kvnpro/views/eventlist/NextStepBubbles.h"
 
@@ -68,88 +67,7 @@ const FrameAccelerator kFrameAccelerators[] = {
     {Qt::CTRL | Qt::Key_P, 57607},
 };
 
-QLabel* StatusLabel(QWidget* parent, afx::CommandId id) {
-  auto* label = new QLabel(parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setObjectName(QString::number(id));
-  return label;
-}
-
 }  // namespace
-
-// ---- status bar ----
-
-CKvnStatusBar::CKvnStatusBar(QWidget* parent) : QStatusBar(parent) {
-  setObjectName("statusBar");
-  m_dateRange = StatusLabel(this, kStatusDateRange);
-  m_progress = new QProgressBar(this);
-  m_progress->setObjectName(QString::number(kStatusProgress));
-  m_progress->setRange(0, 100);
-  m_progress->setFixedSize(90, 16);
-  m_progress->setTextVisible(false);
-  m_message = StatusLabel(this, kStatusMessage);
-  m_eventCount = StatusLabel(this, kStatusEventCount);
-  m_zoom = new QToolButton(this);
-  m_zoom->setObjectName(QString::number(kStatusZoom));
-  m_zoom->setText(QStringLiteral("100%"));
-  m_zoom->setAutoRaise(true);
-  m_zoom->setEnabled(false);
-  m_slider = new QSlider(Qt::Horizontal, this);
-  m_slider->setObjectName(QString::number(kStatusZoomSlider));
-  m_slider->setRange(10, 400);
-  m_slider->setSingleStep(10);
-  m_slider->setPageStep(10);
-  m_slider->setValue(100);
-  m_slider->setFixedWidth(100);
-  m_slider->setEnabled(false);
-  addWidget(m_dateRange);
-  addWidget(m_progress);
-  m_progress->hide();
-  addPermanentWidget(m_message);
-  addPermanentWidget(m_eventCount);
-  addPermanentWidget(m_zoom);
-  addPermanentWidget(m_slider);
-}
-
-QWidget* CKvnStatusBar::TextElement(StatusElement id) const {
-  switch (id) {
-    case kStatusDateRange:
-      return m_dateRange;
-    case kStatusMessage:
-      return m_message;
-    case kStatusEventCount:
-      return m_eventCount;
-    case kStatusZoom:
-      return m_zoom;
-    default:
-      return nullptr;
-  }
-}
-
-void CKvnStatusBar::SetElementText(StatusElement id, const std::string& text) {
-  // Labels and the zoom button alike have a "text" property.
-  if (QWidget* w = TextElement(id)) w->setProperty("text", QString::fromStdString(text));
-}
-
-QString CKvnStatusBar::ElementText(StatusElement id) const {
-  const QWidget* w = TextElement(id);
-  return w ? w->property("text").toString() : QString();
-}
-
-void CKvnStatusBar::SetProgress(double fraction) {
-  if (fraction > 0 && fraction < 1) {
-    m_progress->setValue(std::min(100, int(fraction * 100)));
-    m_progress->show();
-  } else {
-    m_progress->hide();
-  }
-}
-
-void CKvnStatusBar::UpdateCommandElements(afx::CommandRouter& router) {
-  if (!isVisible()) return;
-  m_zoom->setEnabled(router.IsEnabled(kStatusZoom));
-  m_slider->setEnabled(router.IsEnabled(kStatusZoomSlider));
-}
 
 // ---- frame ----
 
@@ -185,9 +103,20 @@ CMainFrame::CMainFrame(CVelmarApp& app, CVelmarDocument& document) : m_app(app),
   m_eventList->Load();
 
   m_docking = std::make_unique<afx::DockingManager>(this);
+  // The ribbon across the top, built from its table.
+  MainRibbonSources ribbonSources;
+  ribbonSources.recentFileTexts = [this]() { return m_app.RecentFileMenuTexts(); };
+  ribbonSources.settingsIni = GetSettingsIniPath();
+  m_ribbonBar = CreateMainRibbon(*this, document.Doc(), &document, ribbonSources);
+  if (m_ribbonBar) SetRibbon(m_ribbonBar);
   m_statusBar = new CKvnStatusBar(this);
+  m_statusBar->SetRouter(&Router());
   setStatusBar(m_statusBar);
   Updates().AddClient(m_statusBar);
+  // The document's progress reaches the status bar queued, never by
+  // running the event loop inside the work.
+  m_progress = new StatusBarProgress(m_statusBar, this);
+  m_progress->InstallAsDocumentProgress();
   if (!ReadStatusBarShown(GetSettingsIniPath())) m_statusBar->hide();
   ShowChartListPane(false);
   UpdateFrameTitle();
@@ -204,6 +133,8 @@ CMainFrame::CMainFrame(CVelmarApp& app, CVelmarDocument& document) : m_app(app),
 }
 
 CMainFrame::~CMainFrame() {
+  StatusBarProgress::RemoveDocumentProgress();
+  ReleaseMainRibbon(*this, m_ribbonBar);
   Updates().RemoveClient(m_statusBar);
   // The view goes before the bubbles it shows.
   SetActiveView(nullptr);
@@ -408,7 +339,10 @@ void CMainFrame::OnThemeListChanged() {
   Updates().Schedule();
 }
 
-void CMainFrame::RefreshCategories() { Updates().Schedule(); }
+void CMainFrame::RefreshCategories() {
+  RefreshDocumentMenus(m_ribbonBar);
+  Updates().Schedule();
+}
 
 // ---- window events ----
 

@@ -8,18 +8,13 @@
 // whether its status bar and panes were shown, and decides its command
 // elements in the update pass after each event.
 #include <QPointer>
-#include <QStatusBar>
 
 #include <memory>
 #include <string>
 
+#include "kvnpro/shell/ui/statusbar/CKvnStatusBar.h"
 #include "platform/afx/DockingPanes.h"
 #include "platform/afx/FrameWnd.h"
-
-class QLabel;
-class QProgressBar;
-class QSlider;
-class QToolButton;
 
 namespace kvn::views {
 class CVelmarView;
@@ -28,6 +23,8 @@ class NextStepBubbles;
 
 namespace kvn::shell {
 
+class CKvnRibbonBar;
+class StatusBarProgress;
 class CVelmarApp;
 class CVelmarDocument;
 
@@ -54,45 +51,6 @@ enum FrameCommand : afx::CommandId {
   ID_PLACEHOLDER_B = 15270,
 };
 
-// Status bar elements by their command ids.
-enum StatusElement : afx::CommandId {
-  kStatusDateRange = 13346,
-  kStatusProgress = 13372,
-  kStatusMessage = 13822,
-  kStatusEventCount = 13348,
-  kStatusZoom = 12870,
-  kStatusZoomSlider = 32838,
-};
-
-// The status bar: the date range and a progress bar on the left; the
-// message, the event count, the zoom button and the zoom slider on the
-// right. The zoom elements are enabled by the update pass when a view
-// takes their commands.
-class CKvnStatusBar : public QStatusBar, public afx::CommandUpdateClient {
-  Q_OBJECT
-
- public:
-  explicit CKvnStatusBar(QWidget* parent = nullptr);
-  void SetElementText(StatusElement id, const std::string& text);
-  QString ElementText(StatusElement id) const;
-  // 0 < fraction < 1 shows the progress bar at that fraction; anything
-  // else hides it.
-  void SetProgress(double fraction);
-  QProgressBar* Progress() const { return m_progress; }
-  void UpdateCommandElements(afx::CommandRouter& router) override;
-
- private:
-  // The element that shows the id's text; null for one without text.
-  QWidget* TextElement(StatusElement id) const;
-
-  QLabel* m_dateRange;
-  QProgressBar* m_progress;
-  QLabel* m_message;
-  QLabel* m_eventCount;
-  QToolButton* m_zoom;
-  QSlider* m_slider;
-};
-
 class CMainFrame : public afx::CFrameWnd {
   Q_OBJECT
 
@@ -109,8 +67,11 @@ class CMainFrame : public afx::CFrameWnd {
   // The ribbon's place across the top of the window (null: none).
   void SetRibbon(QWidget* ribbon);
   QWidget* Ribbon() const { return m_ribbon; }
+  CKvnRibbonBar* RibbonBar() const { return m_ribbonBar; }
 
   CKvnStatusBar* StatusBar() const { return m_statusBar; }
+  // The status bar's progress for long work (reported from any thread).
+  StatusBarProgress* Progress() const { return m_progress; }
   // The events tab and the help bubbles of its grid.
   kvn::views::CVelmarView* EventListView() const { return m_eventList; }
   kvn::views::NextStepBubbles* Bubbles() const { return m_bubbles.get(); }
@@ -181,7 +142,9 @@ class CMainFrame : public afx::CFrameWnd {
   CVelmarApp& m_app;
   CVelmarDocument& m_document;
   QWidget* m_ribbon = nullptr;
+  CKvnRibbonBar* m_ribbonBar = nullptr;
   CKvnStatusBar* m_statusBar = nullptr;
+  StatusBarProgress* m_progress = nullptr;
   std::unique_ptr<afx::DockingManager> m_docking;
   afx::CDockablePane* m_chartList = nullptr;
   QPointer<afx::CDockablePane> m_styleSelector;

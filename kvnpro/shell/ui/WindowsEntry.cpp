@@ -6,6 +6,7 @@
 #include "kvnpro/shell/AppFolders.h"
 #include "kvnpro/shell/AppGlobals.h"
 #include "kvnpro/shell/ui/CVelmarApp.h"
+#include "kvnpro/shell/ui/look/CKVNVisualManager.h"
 
 int kvnpro_run_windows(int argc, char** argv) {
   QApplication::setApplicationName(QString::fromUtf8(kvn::shell::kApplicationName));
@@ -15,6 +16,8 @@ int kvnpro_run_windows(int argc, char** argv) {
   int qtArgc = argc;
   QApplication qt(qtArgc, argv);
   QApplication::setWindowIcon(QIcon(QString::fromStdString(kvn::shell::GetResourcePath("kvnpro.png"))));
+  // The program's look, before any window exists.
+  kvn::shell::UseProgramLook();
   kvn::shell::CVelmarApp app;
   return app.Run(qtArgc, argv);
 }

@@ -244,10 +244,10 @@ TEST_F(RealDisplay, ATimelineOpensInTheMainWindow) {
 class RealDisplayEventList : public RealDisplay {
  protected:
   static constexpr const char* kUntitled = "\\[Untitled.kvn4\\] - Kavelin Pro v4";
-  // The grid's cells in the frame: the edge bar of the chart list, then
-  // the check column, the clip and the Description; 28-pixel rows under a
-  // 27-pixel heading.
-  static int RowY(int row) { return 27 + 28 * row + 14; }
+  // The grid's cells in the frame: below the ribbon (148 pixels with the
+  // fixed fonts), 28-pixel rows under a 27-pixel heading; the Description
+  // column after the chart list's edge bar, the check column and the clip.
+  static int RowY(int row) { return 148 + 27 + 28 * row + 14; }
   void Keys(const std::string& window, const std::string& keys) {
     ASSERT_TRUE(Capture("xdotool key --window " + window + " --delay 40 " + keys));
   }
