@@ -22,7 +22,11 @@
 #include "kvnpro/editing/grid/EventGridJournalLink.h"
 #include "kvnpro/shell/CVelmarDoc.h"
 #include "kvnpro/shell/DocumentServices.h"
+#include "kvnpro/shell/ui/CMainFrame.h"
 #include "kvnpro/shell/ui/CVelmarDocument.h"
+#include "kvnpro/shell/ui/ribbon/CKvnRibbonBar.h"
+#include "kvnpro/shell/ui/ribbon/RibbonButtons.h"
+#include "kvnpro/shell/ui/ribbon/RibbonContentHelper.h"
 #include "kvnpro/views/eventlist/EventListClipboard.h"
 #include "kvnpro/views/eventlist/NextStepBubbles.h"
 #include "platform/win/MessageBoxService.h"
@@ -98,6 +102,10 @@ const ViewEntry kEventListCommands[] = {
      &CVelmarView::OnUpdateSortOrder},
     {CVelmarView::ID_SORT_DESCENDING, CVelmarView::ID_SORT_DESCENDING, &CVelmarView::OnSortDescending, nullptr,
      &CVelmarView::OnUpdateSortOrder},
+    {CVelmarView::ID_SORT_BY_FIRST, CVelmarView::ID_SORT_BY_LAST, nullptr, &CVelmarView::OnSortBy,
+     &CVelmarView::OnUpdateSortBy},
+    {CVelmarView::ID_DATE_FORMAT_FIRST, CVelmarView::ID_DATE_FORMAT_LAST, nullptr, &CVelmarView::OnDateFormat,
+     &CVelmarView::OnUpdateDateFormat},
     // Their dialogs come with the editing windows.
     {CVelmarView::ID_EDIT_SEARCHSELECT, CVelmarView::ID_EDIT_SEARCHSELECT, nullptr, nullptr,
      &CVelmarView::OnUpdateDisabled},
@@ -459,6 +467,77 @@ void CVelmarView::OnUpdateSortOrder(afx::CCmdUI& ui) {
   ui.Enable(field >= 0 && it != map.end());
   const int wanted = ui.Id() == ID_SORT_ASCENDING ? 1 : 2;
   ui.SetCheck(field >= 0 && it != map.end() && it->second.m_nSortOrder == wanted ? 1 : 0);
+}
+
+namespace {
+
+// The ribbon of the main frame the view lies in, while the view is its
+// active view (null otherwise).
+afx::RibbonBar* EventListRibbon(const CVelmarView& view) {
+  auto* frame = dynamic_cast<kvn::shell::CMainFrame*>(view.window());
+  if (!frame || frame->GetActiveView() != &view) return nullptr;
+  return frame->RibbonBar();
+}
+
+// The field a "Sort By" item of the ribbon names; -1 for none.
+int EventListSortField(const CVelmarView& view, afx::CommandId id) {
+  afx::RibbonBar* bar = EventListRibbon(view);
+  if (!bar) return -1;
+  for (afx::RibbonElement* e : bar->FindAllById(id))
+    if (auto* item = dynamic_cast<kvn::shell::CRibbonCaptionButton*>(e))
+      return static_cast<int>(item->GetFieldPart().m_Uid);
+  return -1;
+}
+
+}  // namespace
+
+bool CVelmarView::SortByField(int field) {
+  if (!m_grid) return false;
+  const int col = m_grid->ColumnOfField(field);
+  if (col < 0) return false;
+  m_grid->SortByColumnJournaled(col, field, false);
+  return true;
+}
+
+void CVelmarView::OnSortBy(afx::CommandId id) {
+  const int field = EventListSortField(*this, id);
+  if (field >= 0) SortByField(field);
+}
+
+void CVelmarView::OnUpdateSortBy(afx::CCmdUI& ui) {
+  const int field = EventListSortField(*this, ui.Id());
+  ui.Enable(field >= 0 && m_grid && m_grid->ColumnOfField(field) >= 0);
+  const int sorted = m_grid ? m_grid->FindSortColumn() : -1;
+  ui.SetCheck(field >= 0 && field == sorted ? 1 : 0);
+}
+
+bool CVelmarView::SetDateFormat(const std::string& format) {
+  if (!m_grid || format.empty()) return false;
+  CColumnMap& map = Doc().ColumnMap();
+  if (format == map.m_strDateTimeFormat) return false;
+  // The format lives in the column map, which the grid's record holds.
+  m_grid->jstartTransaction();
+  m_grid->WriteJournal(JOURNAL_OPERATIONS::ChangeBefore, MyCug::kKindColumns);
+  map.m_strDateTimeFormat = format;
+  m_grid->WriteJournal(JOURNAL_OPERATIONS::ChangeAfter, MyCug::kKindColumns);
+  m_grid->RefreshDateColumns();
+  Doc().SetModifiedFlag(true);
+  return true;
+}
+
+void CVelmarView::OnDateFormat(afx::CommandId id) {
+  afx::RibbonBar* bar = EventListRibbon(*this);
+  if (!bar) return;
+  SetDateFormat(kvn::shell::RibbonContentHelper::ComposeDateFormat(bar, id, Doc().ColumnMap().m_strDateTimeFormat));
+}
+
+void CVelmarView::OnUpdateDateFormat(afx::CCmdUI& ui) {
+  afx::RibbonBar* bar = EventListRibbon(*this);
+  if (!bar) {
+    ui.Enable(false);
+    return;
+  }
+  kvn::shell::RibbonContentHelper::UpdateDateFormatItem(bar, ui, Doc().ColumnMap().m_strDateTimeFormat);
 }
 
 void CVelmarView::OnUpdateDisabled(afx::CCmdUI& ui) { ui.Enable(false); }

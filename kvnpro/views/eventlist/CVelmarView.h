@@ -47,6 +47,10 @@ class CVelmarView : public QWidget, public afx::CView {
     ID_COLUMN_ITEM_LAST = 15619,
     ID_SORT_ASCENDING = 16111,
     ID_SORT_DESCENDING = 16112,
+    ID_SORT_BY_FIRST = 14900,
+    ID_SORT_BY_LAST = 14998,
+    ID_DATE_FORMAT_FIRST = 15100,
+    ID_DATE_FORMAT_LAST = 15199,
   };
   // The grid window's id.
   static constexpr int kGridId = 1234;
@@ -95,11 +99,21 @@ class CVelmarView : public QWidget, public afx::CView {
   void OnColumnItem(afx::CommandId id);
   void OnSortAscending();
   void OnSortDescending();
+  // A "Sort By" item: the field its ribbon item names.
+  void OnSortBy(afx::CommandId id);
+  // Sorts by a field's column as one undo step (false: no such column).
+  bool SortByField(int field);
+  // A date format item: the grid's dates in the composed format, one undo
+  // step.
+  void OnDateFormat(afx::CommandId id);
+  bool SetDateFormat(const std::string& format);
   void OnUpdatePaste(afx::CCmdUI& ui);
   void OnUpdateDelete(afx::CCmdUI& ui);
   void OnUpdateAdd(afx::CCmdUI& ui);
   void OnUpdateColumnItem(afx::CCmdUI& ui);
   void OnUpdateSortOrder(afx::CCmdUI& ui);
+  void OnUpdateSortBy(afx::CCmdUI& ui);
+  void OnUpdateDateFormat(afx::CCmdUI& ui);
   void OnUpdateDisabled(afx::CCmdUI& ui);
   void OnUpdateEnabled(afx::CCmdUI& ui);
 
