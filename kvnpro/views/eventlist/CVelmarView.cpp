@@ -102,6 +102,10 @@ const ViewEntry kEventListCommands[] = {
      &CVelmarView::OnUpdateSortOrder},
     {CVelmarView::ID_SORT_DESCENDING, CVelmarView::ID_SORT_DESCENDING, &CVelmarView::OnSortDescending, nullptr,
      &CVelmarView::OnUpdateSortOrder},
+    {CVelmarView::ID_COLUMN_SHOW, CVelmarView::ID_COLUMN_SHOW, nullptr, nullptr, &CVelmarView::OnUpdateColumnsButton},
+    {CVelmarView::ID_RIBBON_SORT, CVelmarView::ID_RIBBON_SORT, nullptr, nullptr, &CVelmarView::OnUpdateSortByButton},
+    {CVelmarView::ID_DATE_FORMAT, CVelmarView::ID_DATE_FORMAT, nullptr, nullptr,
+     &CVelmarView::OnUpdateDateFormatButton},
     {CVelmarView::ID_SORT_BY_FIRST, CVelmarView::ID_SORT_BY_LAST, nullptr, &CVelmarView::OnSortBy,
      &CVelmarView::OnUpdateSortBy},
     {CVelmarView::ID_DATE_FORMAT_FIRST, CVelmarView::ID_DATE_FORMAT_LAST, nullptr, &CVelmarView::OnDateFormat,
@@ -539,6 +543,21 @@ void CVelmarView::OnUpdateDateFormat(afx::CCmdUI& ui) {
   }
   kvn::shell::RibbonContentHelper::UpdateDateFormatItem(bar, ui, Doc().ColumnMap().m_strDateTimeFormat);
 }
+
+void CVelmarView::OnUpdateColumnsButton(afx::CCmdUI& ui) {
+  if (afx::RibbonBar* bar = EventListRibbon(*this)) kvn::shell::RibbonContentHelper::UpdateColumnsMenu(Doc().ColumnMap(), bar);
+  ui.Enable(GetDocument() != nullptr);
+}
+
+void CVelmarView::OnUpdateSortByButton(afx::CCmdUI& ui) {
+  afx::RibbonBar* bar = EventListRibbon(*this);
+  const std::vector<afx::RibbonElement*> buttons = bar ? bar->FindAllById(ui.Id()) : std::vector<afx::RibbonElement*>{};
+  for (afx::RibbonElement* button : buttons)
+    kvn::shell::RibbonContentHelper::BuildSortByMenu(*button, Doc().Events().Schema(), 4, 0, Doc().ColumnMap());
+  ui.Enable(GetDocument() != nullptr && !buttons.empty());
+}
+
+void CVelmarView::OnUpdateDateFormatButton(afx::CCmdUI& ui) { ui.Enable(EventListRibbon(*this) != nullptr); }
 
 void CVelmarView::OnUpdateDisabled(afx::CCmdUI& ui) { ui.Enable(false); }
 void CVelmarView::OnUpdateEnabled(afx::CCmdUI& ui) { ui.Enable(true); }

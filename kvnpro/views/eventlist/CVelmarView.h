@@ -49,6 +49,8 @@ class CVelmarView : public QWidget, public afx::CView {
     ID_SORT_DESCENDING = 16112,
     ID_SORT_BY_FIRST = 14900,
     ID_SORT_BY_LAST = 14998,
+    ID_RIBBON_SORT = 15622,
+    ID_DATE_FORMAT = 15621,
     ID_DATE_FORMAT_FIRST = 15100,
     ID_DATE_FORMAT_LAST = 15199,
   };
@@ -114,6 +116,11 @@ class CVelmarView : public QWidget, public afx::CView {
   void OnUpdateSortOrder(afx::CCmdUI& ui);
   void OnUpdateSortBy(afx::CCmdUI& ui);
   void OnUpdateDateFormat(afx::CCmdUI& ui);
+  // The ribbon's Columns, Sort By and Date Format buttons: their menus
+  // from the document.
+  void OnUpdateColumnsButton(afx::CCmdUI& ui);
+  void OnUpdateSortByButton(afx::CCmdUI& ui);
+  void OnUpdateDateFormatButton(afx::CCmdUI& ui);
   void OnUpdateDisabled(afx::CCmdUI& ui);
   void OnUpdateEnabled(afx::CCmdUI& ui);
 

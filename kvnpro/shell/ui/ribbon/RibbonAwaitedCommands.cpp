@@ -8,7 +8,6 @@ namespace kvn::shell {
 namespace {
 
 constexpr const char* kChartViews = "chart views";
-constexpr const char* kEventList = "event list view";
 constexpr const char* kFrame = "frame commands for charts, presentation, timescale and categories";
 constexpr const char* kPublish = "publish, e-mail and slide-program commands";
 constexpr const char* kThemes = "theme commands";
@@ -33,7 +32,6 @@ const Awaited kAwaited[] = {
     {13837, 14351, kChartViews},      {15209, 15209, kChartViews},      {15215, 15215, kChartViews},
     {15234, 15234, kChartViews},      {15276, 15276, kPrinting},        {15288, 15288, kThemes},
     {15289, 15290, kChartViews},      {15299, 15299, kChartViews},      {15305, 15312, kThemes},
-    {15518, 15518, kEventList},       {15621, 15621, kEventList},       {15622, 15622, kChartViews},
     {15625, 15625, kThemes},          {15626, 15626, kChartViews},      {16000, 16002, kPublish},
     {16006, 16006, kChartViews},      {21028, 21031, kChartViews},      {21035, 21043, kPublish},
     {57607, 57607, kPrinting},        {57636, 57636, kChartViews},
