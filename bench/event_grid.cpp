@@ -65,7 +65,7 @@ struct GridBench {
         if (i % 10) e.Set(15, (std::to_string(1 + random() % 28) + " Jun " + std::to_string(year + 1)).c_str());
         doc.Events().FromString(e, 9, categories[i % 5]);
         e.Set(6, "A note of a few words about the event.");
-        doc.AddEvent(e);
+        (void)doc.AddEvent(e);
       }
     }
     cKVNobject::ResetStack();

@@ -21,6 +21,7 @@
 #include "kvnlib/axis/CLabel.h"
 #include "kvnlib/axis/DateDensityMap.h"
 #include "kvnlib/axis/Timescale.h"
+#include "kvnlib/base/PageBounds.h"
 #include "kvnlib/foundation/tagBIGDATETIME.h"
 #include "kvnlib/base/BINDING_OBJ.h"
 #include "kvnlib/model/CChartObject.h"
@@ -71,8 +72,9 @@ class CDeviceAxis : public CChartObject, public BINDING_OBJ, public CDeviceAxisP
   static constexpr unsigned long FLAG_SILENT = 0x10000;
   static constexpr unsigned long FLAG_OUTER_SILENT = 0x20000;
   static constexpr unsigned long FLAG_CENTER_OVER_TIC = 0x40000;
-  // The largest coordinate (inches) an axis read back may have.
-  static constexpr double MAX_COORDINATE = 1e4;
+  // The largest coordinate (inches) an axis read back may have: the bound
+  // that every reader of stored charts shares.
+  static constexpr double MAX_COORDINATE = kvn::kFarthestInches;
   // The journal class type of the axis.
   static constexpr std::uint16_t CLASS_TYPE = 36;
 

@@ -58,6 +58,9 @@ enum KVN_CLASS_TYPES : std::uint16_t {
   KVN_TABLE = 62,
   KVN_CROP_BOX = 63,
   KVN_VERTICAL_CHART = 64,
+  // A chart's own settings (name, zoom, fit to window), as a setting
+  // record: a type no record of the journal had before.
+  KVN_CHART_SETTINGS = 70,
 };
 
 // Chart kinds; 5 stands for "no chart".

@@ -55,6 +55,30 @@ struct JournalFile {
   std::int64_t cacheStart = -1;
   std::size_t cacheLen = 0;
 
+  // The request being made: its records are held here, from heldBase on,
+  // and read from here as if they were in the file, until it commits.
+  int requestDepth = 0;
+  bool holding = false;
+  std::uint32_t requestJournal = 0;
+  std::int64_t heldBase = 0;
+  std::vector<std::uint8_t> held;
+  // The state the request found, for abandoning it.
+  struct Saved {
+    std::int64_t pos = 0, penetration = 0, cursor = 0, undoHead = 0;
+    std::uint32_t undoDepth = 0;
+    bool checkedUndoDepth = false;
+  } saved;
+  // Set when a commit reached the file and failed: what it overwrote may be
+  // damaged.
+  bool commitFailed = false;
+  // Set when a record of the open request could not be written, whether or
+  // not its writer looked at the result.
+  bool requestWriteFailed = false;
+  // Set when a record nested in the record being written failed: the
+  // outermost record is then dropped whole, even when its writer went on.
+  bool outerFailed = false;
+  cKVNobject::WriteFailureHook failureHook = nullptr;
+
   cKVNobject::TraceSink trace = nullptr;
 };
 
@@ -76,11 +100,28 @@ void InvalidateCache() {
   J().cacheLen = 0;
 }
 
-// Reads n bytes at an absolute offset, through the block cache.
+// The end of what may be read: the file, or while a request holds its
+// records, the held records' end.
+std::int64_t ReadableEnd() {
+  const JournalFile& j = J();
+  return j.holding ? j.heldBase + static_cast<std::int64_t>(j.held.size()) : j.fileSize;
+}
+
+bool Fails(cKVNobject::WriteStage stage) { return J().failureHook && J().failureHook(stage); }
+
+// Reads n bytes at an absolute offset, through the block cache; what a
+// request holds is read from memory.
 bool ReadAt(std::int64_t offset, void* out, std::size_t n) {
   JournalFile& j = J();
-  if (j.fd < 0 || offset < 0 || static_cast<std::uint64_t>(offset) + n > static_cast<std::uint64_t>(j.fileSize))
+  if (j.fd < 0 || offset < 0 || static_cast<std::uint64_t>(offset) + n > static_cast<std::uint64_t>(ReadableEnd()))
     return false;
+  if (j.holding && offset + static_cast<std::int64_t>(n) > j.heldBase) {
+    // Records never straddle the held part's start: the file's bytes
+    // behind it are the redo records the request replaces.
+    if (offset < j.heldBase) return false;
+    if (n) std::memcpy(out, j.held.data() + (offset - j.heldBase), n);
+    return true;
+  }
   if (n == 0) return true;
   std::int64_t blockStart = offset - offset % static_cast<std::int64_t>(kCacheBlock);
   if (offset + static_cast<std::int64_t>(n) <= blockStart + static_cast<std::int64_t>(kCacheBlock)) {
@@ -160,7 +201,7 @@ bool CheckFrame(std::int64_t offset, std::int64_t limit, std::uint32_t& length) 
   if (!ReadU32At(offset, lead)) return false;
   if (lead < kHeaderBytes) return false;
   std::int64_t end = offset + 8 + static_cast<std::int64_t>(lead);
-  if (end > limit || end > J().fileSize) return false;
+  if (end > limit || end > ReadableEnd()) return false;
   if (!ReadU32At(offset + 4 + static_cast<std::int64_t>(lead), trail)) return false;
   if (trail != lead) return false;
   length = lead;
@@ -276,6 +317,19 @@ bool cKVNobject::jopen(const char* path) {
   return true;
 }
 
+namespace {
+
+// Forgets a request's held records (the request's nesting stays).
+void DropHeld() {
+  JournalFile& j = J();
+  j.holding = false;
+  j.held.clear();
+  j.held.shrink_to_fit();
+  j.commitFailed = false;
+}
+
+}  // namespace
+
 void cKVNobject::jclose() {
   JournalFile& j = J();
   if (j.fd >= 0) ::close(j.fd);
@@ -285,6 +339,7 @@ void cKVNobject::jclose() {
   j.readLimits.clear();
   ResetWriteState();
   InvalidateCache();
+  DropHeld();
 }
 
 bool cKVNobject::IsJournalOpen() { return Writable(); }
@@ -297,6 +352,8 @@ void cKVNobject::ENABLE_JOURNALING() {
 
 void cKVNobject::ResetStack() {
   JournalFile& j = J();
+  // A history emptied while a request is being made takes its records too.
+  DropHeld();
   j.pos = 0;
   j.undoHead = 0;
   j.penetration = 0;
@@ -321,7 +378,7 @@ bool cKVNobject::canRedo() { return Writable() && J().pos < J().penetration; }
 
 // ---------------------------------------------------------------- transactions
 
-std::uint32_t cKVNobject::jstartTransactionStatic() {
+std::uint32_t cKVNobject::jstartTransactionStatic_() {
   kvn::CheckModelHeld("the undo journal");
   JournalFile& j = J();
   j.checkedUndoDepth = false;
@@ -331,22 +388,120 @@ std::uint32_t cKVNobject::jstartTransactionStatic() {
   return ++j.journalNo;
 }
 
+std::uint32_t cKVNobject::jstartTransactionStatic() {
+  // Inside a request every transaction is the request's own.
+  if (J().requestDepth > 0) return J().requestJournal;
+  return jstartTransactionStatic_();
+}
+
 std::uint32_t cKVNobject::jstartTransaction() {
   m_journal = jstartTransactionStatic();
   return m_journal;
 }
+
+// ---------------------------------------------------------------- requests
+
+std::uint32_t cKVNobject::BeginRequest() {
+  JournalFile& j = J();
+  if (j.requestDepth++ > 0) return j.requestJournal;
+  j.requestJournal = jstartTransactionStatic_();
+  j.saved = {j.pos, j.penetration, j.cursor, j.undoHead, j.undoDepth, j.checkedUndoDepth};
+  j.held.clear();
+  j.heldBase = j.pos;
+  j.holding = j.fd >= 0;
+  j.commitFailed = false;
+  j.requestWriteFailed = false;
+  return j.requestJournal;
+}
+
+bool cKVNobject::InRequest() { return J().requestDepth > 0; }
+
+int cKVNobject::RequestDepth() { return J().requestDepth; }
+
+std::uint32_t cKVNobject::RequestJournal() { return J().requestDepth > 0 ? J().requestJournal : 0; }
+
+void cKVNobject::EndNestedRequest() {
+  JournalFile& j = J();
+  if (j.requestDepth > 1) --j.requestDepth;
+}
+
+std::uint64_t cKVNobject::HeldRequestBytes() { return J().holding ? J().held.size() : 0; }
+
+bool cKVNobject::RequestWriteFailed() { return J().requestDepth > 0 && J().requestWriteFailed; }
+
+namespace {
+
+void NoteFailedWrite() {
+  if (J().requestDepth > 0) J().requestWriteFailed = true;
+  if (J().writeDepth > 0) J().outerFailed = true;
+}
+
+}  // namespace
+
+bool cKVNobject::CommitRequest() {
+  JournalFile& j = J();
+  if (j.requestDepth != 1) return false;
+  if (!j.holding || j.held.empty()) {
+    DropHeld();
+    j.requestDepth = 0;
+    return true;
+  }
+  if (Fails(WriteStage::Commit)) return false;
+  if (!WriteAt(j.heldBase, j.held.data(), j.held.size())) {
+    j.commitFailed = true;
+    return false;
+  }
+  DropHeld();
+  j.requestDepth = 0;
+  return true;
+}
+
+void cKVNobject::LimitUndoToRequest() {
+  JournalFile& j = J();
+  if (j.requestDepth == 1 && j.holding) j.undoHead = j.heldBase;
+}
+
+void cKVNobject::AbandonRequest() {
+  JournalFile& j = J();
+  if (j.requestDepth == 0) return;
+  const bool damaged = j.commitFailed;
+  DropHeld();
+  j.pos = j.saved.pos;
+  j.penetration = j.saved.penetration;
+  j.cursor = j.saved.cursor;
+  j.undoHead = j.saved.undoHead;
+  j.undoDepth = j.saved.undoDepth;
+  j.checkedUndoDepth = j.saved.checkedUndoDepth;
+  // A write that failed part-way may have overwritten the redo records:
+  // they are given up rather than replayed damaged.
+  if (damaged) j.penetration = std::min(j.penetration, j.pos);
+  j.readLimits.clear();
+  ResetWriteState();
+  InvalidateCache();
+  j.requestDepth = 0;
+}
+
+void cKVNobject::SetWriteFailureHook(WriteFailureHook hook) { J().failureHook = hook; }
 
 // ---------------------------------------------------------------- writing
 
 bool cKVNobject::startWrite(JOURNAL_OPERATIONS op, std::uint16_t type) {
   if (!Writable()) return false;
   kvn::CheckModelHeld("the undo journal");
+  if (Fails(WriteStage::Record)) {
+    NoteFailedWrite();
+    return false;
+  }
   JournalFile& j = J();
   if (j.writeDepth == 0) {
     j.wbuf.clear();
     j.writeBase = j.pos;
+    j.outerFailed = false;
   }
   m_writing = true;
+  // Whatever number the object carries, a request's records are the
+  // request's one step.
+  if (j.requestDepth > 0) m_journal = j.requestJournal;
   m_recordOffset = j.writeBase + static_cast<std::int64_t>(j.wbuf.size());
   std::uint16_t recordType = type == 0xFFFF ? m_type : type;
   std::uint8_t header[4 + kHeaderBytes];
@@ -377,16 +532,19 @@ bool cKVNobject::endWrite() {
   JournalFile& j = J();
   if (!m_writing || j.writeDepth <= 0) {
     m_writing = false;
+    NoteFailedWrite();
     return false;
   }
   m_writing = false;
   std::int64_t index = m_recordOffset - j.writeBase;
   if (index < 0 || static_cast<std::size_t>(index) + 4 + kHeaderBytes > j.wbuf.size()) {
+    m_writing = true;
     abandonWrite();
     return false;
   }
   std::uint64_t length = j.wbuf.size() - static_cast<std::size_t>(index) - 4;
   if (length > 0xFFFFFFFFull) {
+    m_writing = true;
     abandonWrite();
     return false;
   }
@@ -397,7 +555,18 @@ bool cKVNobject::endWrite() {
   --j.writeDepth;
   if (j.writeDepth > 0) return true;  // nested: the outer record goes to the file
 
-  bool ok = j.fd >= 0 && WriteAt(j.writeBase, j.wbuf.data(), j.wbuf.size());
+  bool ok = false;
+  if (j.outerFailed) {
+    // A record nested in it could not be written: a record with a hole is
+    // never kept, whatever its writer made of the failure.
+    ok = false;
+  } else if (j.holding) {
+    // A request's record waits in memory, right after the ones before it.
+    ok = j.writeBase == j.heldBase + static_cast<std::int64_t>(j.held.size());
+    if (ok) j.held.insert(j.held.end(), j.wbuf.begin(), j.wbuf.end());
+  } else {
+    ok = j.fd >= 0 && WriteAt(j.writeBase, j.wbuf.data(), j.wbuf.size());
+  }
   if (ok) {
     j.pos = j.writeBase + static_cast<std::int64_t>(j.wbuf.size());
     setCursor();
@@ -409,6 +578,7 @@ bool cKVNobject::endWrite() {
     }
   }
   j.wbuf.clear();
+  if (!ok) NoteFailedWrite();
   return ok;
 }
 
@@ -416,6 +586,7 @@ void cKVNobject::abandonWrite() {
   JournalFile& j = J();
   if (!m_writing) return;
   m_writing = false;
+  NoteFailedWrite();
   if (j.writeDepth <= 0) return;
   std::int64_t index = m_recordOffset - j.writeBase;
   if (index >= 0 && static_cast<std::size_t>(index) <= j.wbuf.size())
@@ -554,7 +725,7 @@ bool cKVNobject::backupOverHeader() {
   JournalFile& j = J();
   m_reading = false;
   j.readLimits.clear();
-  if (!Writable() || m_recordOffset < 0 || m_recordOffset > j.fileSize) return false;
+  if (!Writable() || m_recordOffset < 0 || m_recordOffset > ReadableEnd()) return false;
   std::int64_t old = j.pos;
   j.pos = m_recordOffset;
   if (j.trace) Trace("\nbackupOverHeader " + Hex(j.pos) + "-" + Hex(old));
@@ -615,7 +786,7 @@ std::int64_t cKVNobject::GetPosition() { return J().pos; }
 
 bool cKVNobject::SetPosition(std::int64_t position) {
   JournalFile& j = J();
-  if (j.fd < 0 || position < 0 || position > j.fileSize) return false;
+  if (j.fd < 0 || position < 0 || position > ReadableEnd()) return false;
   j.readLimits.clear();
   j.pos = position;
   return true;
@@ -666,7 +837,8 @@ bool cKVNobject::readBytes(void* data, std::size_t n) {
   if (static_cast<std::uint64_t>(j.readLimits.back() - j.pos) < n) return false;
   // Most payload values lie in the block read last.
   if (j.cacheStart >= 0 && j.pos >= j.cacheStart &&
-      static_cast<std::uint64_t>(j.pos - j.cacheStart) + n <= j.cacheLen) {
+      static_cast<std::uint64_t>(j.pos - j.cacheStart) + n <= j.cacheLen &&
+      (!j.holding || j.pos + static_cast<std::int64_t>(n) <= j.heldBase)) {
     std::memcpy(data, j.cache.data() + (j.pos - j.cacheStart), n);
     j.pos += static_cast<std::int64_t>(n);
     return true;

@@ -23,6 +23,15 @@
 // Payload reads cannot pass the end of the payload they belong to, and
 // endRead fails unless the payload was consumed exactly. Offsets are 64-bit.
 //
+// Requests: everything written between the outermost BeginRequest and its
+// end is one transaction (transactions started inside join it, so a
+// request made of other requests is still one undo step). Its records are
+// held in memory, and read from there as if they were in the file, until
+// CommitRequest writes them in one piece; AbandonRequest drops them and
+// leaves the journal exactly as the request found it. A request that fails
+// after changing the model is rolled back by undoing its held records
+// first (LimitUndoToRequest keeps that undo step within them).
+//
 // All state is process-wide: whoever writes or reads the journal holds the
 // model's lock (kvnlib/base/ModelLock.h; checked in the sanitizer builds).
 // The object-id counter alone stands on its own, since objects of lists
@@ -95,8 +104,43 @@ class cKVNobject {
   static bool canRedo();
 
   // ---- transactions ----
+  // A new transaction number; inside a request, the request's.
   static std::uint32_t jstartTransactionStatic();
   std::uint32_t jstartTransaction();
+
+  // ---- requests ----
+  // Opens a request (nested: joins the open one); its transaction number.
+  static std::uint32_t BeginRequest();
+  static bool InRequest();
+  static int RequestDepth();
+  // The open request's transaction number, 0 without one.
+  static std::uint32_t RequestJournal();
+  // Ends a nested request (the outermost ends by commit or abandon).
+  static void EndNestedRequest();
+  // Bytes of records the open request holds.
+  static std::uint64_t HeldRequestBytes();
+  // A record of the open request could not be written (whether or not the
+  // writer looked at the result): the request must not stand.
+  static bool RequestWriteFailed();
+  // Writes the outermost request's records to the file and closes it. False
+  // when they could not be written: the records are still held (for a
+  // rollback) and the request still open, to be abandoned.
+  static bool CommitRequest();
+  // The undo head moves to the request's first record, so that an undo
+  // step walks back over the held records and no further.
+  static void LimitUndoToRequest();
+  // Drops the held records and closes the request; positions, undo head and
+  // depth are those BeginRequest found. After a commit that reached the
+  // file and failed, the redo records (which it may have overwritten) are
+  // given up as well.
+  static void AbandonRequest();
+
+  // ---- test hook ----
+  // A write that the hook answers true for fails: a record (at its start)
+  // or a request's commit.
+  enum class WriteStage { Record, Commit };
+  using WriteFailureHook = bool (*)(WriteStage stage);
+  static void SetWriteFailureHook(WriteFailureHook hook);
 
   // ---- writing a record ----
   // Header with the object's own type when type is 0xFFFF. False when no
@@ -203,6 +247,9 @@ class cKVNobject {
   cKVNobject& operator=(const cKVNobject& other);
 
  private:
+  // A new transaction number, requests or not.
+  static std::uint32_t jstartTransactionStatic_();
+
   // Widest first, the flags last: every event, attachment and graphic
   // event carries these, and in this order they take 32 bytes, not 40.
   std::int64_t m_recordOffset;

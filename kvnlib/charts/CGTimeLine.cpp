@@ -1001,6 +1001,33 @@ void CGTimeLine::ShowBottomAxis(bool visible, bool moveObjects) {
 
 void CGTimeLine::CompressEmptySpace() { CReportEngine::CompressEmptySpace(m_axis, kGap); }
 
+// ---------------------------------------------------------------- journal
+
+bool CGTimeLine::SubJournalWrite(JOURNAL_OPERATIONS op) {
+  if (!IsJournalOpen()) return true;
+  return CReportEngine::SubJournalWrite(op) && m_current.jwrite(op) && m_queued.jwrite(op) &&
+         writeF64(m_innerMargin.left) && writeF64(m_innerMargin.top) && writeF64(m_innerMargin.right) &&
+         writeF64(m_innerMargin.bottom) && writeBool(m_bCustomLayout) && writeBool(m_bBottomAxis);
+}
+
+bool CGTimeLine::SubJournalRead(JOURNAL_OPERATIONS op) {
+  if (!CReportEngine::SubJournalRead(op)) return false;
+  CGTimeLineOptions current, queued;
+  JOURNAL_OPERATIONS applied = op;
+  CTRect<double> inner;
+  bool custom = false, bottom = true;
+  if (!current.jread(applied) || !queued.jread(applied) || !readF64(inner.left) || !readF64(inner.top) ||
+      !readF64(inner.right) || !readF64(inner.bottom) || !readBool(custom) || !readBool(bottom))
+    return false;
+  m_current.TakeAll(current);
+  m_queued.TakeAll(queued);
+  m_innerMargin.SetRect(inner.left, inner.top, inner.right, inner.bottom);
+  m_bCustomLayout = custom;
+  m_bBottomAxis = bottom;
+  ResetVectorCache();
+  return true;
+}
+
 // ---------------------------------------------------------------- timescale changes
 
 void CGTimeLine::FollowAxisChange(const CTRect<double>& oldAxis, const std::map<CChartObject*, TimescaleSpan>& spans) {

@@ -58,6 +58,12 @@ class CGTimeLine : public CReportEngine {
   void ApplyOptions();
   void PostRebuildTimescale() override;
 
+  // The bar timeline's own settings after the engine's payload: the options
+  // in force and those queued, the inner margin, custom layout and whether
+  // the bottom axis shows.
+  bool SubJournalWrite(JOURNAL_OPERATIONS op) override;
+  bool SubJournalRead(JOURNAL_OPERATIONS op) override;
+
   // Whether the next layout is the chart's first (its axis anchored at the
   // working rectangle, sized to it); a chart read from a file that was laid
   // out before is not.

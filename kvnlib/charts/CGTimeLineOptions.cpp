@@ -22,6 +22,14 @@ void CGTimeLineOptions::Clear() {
   m_autoScale = true;
 }
 
+void CGTimeLineOptions::TakeAll(const CGTimeLineOptions& o) {
+  m_flags = o.m_flags;
+  m_interspersed = o.m_interspersed;
+  m_positioning = o.m_positioning;
+  m_timeFormat = o.m_timeFormat;
+  m_autoScale = o.m_autoScale;
+}
+
 void CGTimeLineOptions::Copy(const CGTimeLineOptions& o, bool onlyFlagged) {
   if (!onlyFlagged || o.IsFlagged(FLAG_INTERSPERSED)) SetInterspersed(o.m_interspersed, false);
   if (!onlyFlagged || o.IsFlagged(FLAG_POSITIONING)) SetPositioning(o.m_positioning, false);

@@ -40,6 +40,9 @@ class CGTimeLineOptions : public cKVNobject {
 
   void Clear();
   void Copy(const CGTimeLineOptions& other, bool onlyFlagged);
+  // Every field and the flags exactly as the other has them (a journal
+  // image taken back).
+  void TakeAll(const CGTimeLineOptions& other);
 
   // Each sets the field and its flag when forced or when the value changes.
   void SetInterspersed(const bool& on, bool force);

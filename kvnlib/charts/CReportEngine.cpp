@@ -149,6 +149,13 @@ int CReportEngine::GetViewIndex() const { return m_pContainer ? m_pContainer->Ge
 
 // ---------------------------------------------------------------- events
 
+void CReportEngine::SlotMoved() {
+  // The graphic events moved with the engine: the list of shown events is
+  // the same list, read at the new slot.
+  m_bros.MoveToChartIndex(GetViewIndex());
+  m_brosInputs.view = GetViewIndex();
+}
+
 void CReportEngine::SetEventArray(EVENT_ARRAY* events, bool reset) {
   m_pEvents = events;
   if (events != nullptr && reset) ResetBrosList();
@@ -427,7 +434,29 @@ void CReportEngine::RemoveAnnotation(int index) {
   m_annotations.erase(m_annotations.begin() + index);
 }
 
-void CReportEngine::deleteAnnotations(bool& started, const std::vector<CGAnnotation*>& boxes) {
+bool CReportEngine::deleteImages(bool& started, const std::vector<CGImage*>& pictures) {
+  for (CGImage* picture : pictures) {
+    auto it = std::find_if(m_images.begin(), m_images.end(),
+                           [&](const std::unique_ptr<CGImage>& own) { return own.get() == picture; });
+    if (it == m_images.end()) continue;
+    picture->SetDirty(true);
+    if (!started && !IsJournalingSuppressed()) {
+      jstartTransaction();
+      started = true;
+    }
+    picture->setJournal(getJournal());
+    // Without its record the picture could not come back: it stays.
+    const bool written = IsJournalingSuppressed() || !IsJournalOpen() || picture->jwrite(JOURNAL_OPERATIONS::Delete);
+    picture->SetDirty(false);
+    if (!written) return false;
+    picture->Node().SetFill(nullptr);
+    m_images.erase(it);
+  }
+  ResetVectorCache();
+  return true;
+}
+
+bool CReportEngine::deleteAnnotations(bool& started, const std::vector<CGAnnotation*>& boxes) {
   // "started" is shared with the caller, so one deletion by the user is one
   // transaction however many boxes it takes.
   for (CGAnnotation* box : boxes) {
@@ -441,11 +470,14 @@ void CReportEngine::deleteAnnotations(bool& started, const std::vector<CGAnnotat
       started = true;
     }
     box->setJournal(getJournal());
-    if (!IsJournalingSuppressed()) box->jwrite(JOURNAL_OPERATIONS::Delete);
+    // Without its record the box could not come back: it stays.
+    const bool written = IsJournalingSuppressed() || !IsJournalOpen() || box->jwrite(JOURNAL_OPERATIONS::Delete);
     box->SetDirty(false);
+    if (!written) return false;
     box->Clear();
     m_annotations.erase(it);
   }
+  return true;
 }
 
 // ---------------------------------------------------------------- geometry
@@ -523,6 +555,24 @@ void CReportEngine::SetAllDirty() {
   m_legend.SetDirty(true);
   m_axis.SetDirty(true);
   m_theme.SetDirty(true);
+}
+
+void CReportEngine::SetLayoutStateDirty() {
+  SetDirty(true);
+  for (auto& box : m_annotations) box->SetDirty(true);
+  for (auto& picture : m_images) picture->SetDirty(true);
+  m_background.SetDirty(true);
+  m_todayLine.SetDirty(true);
+  m_title.SetDirty(true);
+  m_footer.SetDirty(true);
+  m_legend.SetDirty(true);
+  m_axis.SetDirty(true);
+  m_axis2.SetDirty(true);
+  // Flags placed by hand follow the axis when it changes; the others (and
+  // every bar and task) are placed by the layout.
+  if (GetID() != KvnTypes::KVN_RT_FLAG_CHART) return;
+  for (int i = 0; i < GevLength(); ++i)
+    if (CGBaseEvent* gev = MadeGev(i); gev != nullptr && !gev->CanAutoArrange()) gev->SetDirty(true);
 }
 
 void CReportEngine::ClearDirty() {
@@ -766,7 +816,8 @@ bool CReportEngine::SubJournalWrite(JOURNAL_OPERATIONS op) {
             WriteDate(m_reqEnd) && writeBool(m_bUserStartDate) && writeBool(m_bUserEndDate) && writeBool(m_bBorder) &&
             writeBool(m_bAttachments) && writeBool(m_bGridlines) && writeBool(m_bRelativeTimescale) &&
             writeBool(m_bRelativeEvents) && writeString(m_strDateFormat) && writeBool(m_bAutoBreaks) &&
-            m_page.jwrite(op);
+            writeBool(m_bPageGridlines) && writeBool(m_bUse24Hour) && writeBool(m_bWideBars) &&
+            writeBool(is_initialized()) && m_page.jwrite(op);
   // The graphic events marked changed (a whole-chart bracket marks them
   // all), each after its index in the list; the events' own records carry
   // them otherwise.
@@ -805,6 +856,10 @@ bool CReportEngine::SubJournalWrite(JOURNAL_OPERATIONS op) {
   part(m_legend.IsDirty(), m_legend);
   const bool axes = m_axis.IsDirty() || m_axis2.IsDirty();
   ok = ok && writeU8(axes ? 1 : 0) && (!axes || (writeMember(m_axis2, op) && writeMember(m_axis, op)));
+  // The theme goes with a whole chart (one that arrives or goes).
+  const bool theme = m_theme.IsDirty();
+  if (ok && theme) m_theme.setJournal(getJournal());
+  ok = ok && writeU8(theme ? 1 : 0) && (!theme || m_theme.apply_jwrite(op));
   ok = ok && writeU64(m_categoryFills.size());
   for (auto it = m_categoryFills.begin(); ok && it != m_categoryFills.end(); ++it)
     ok = writeString(it->first) && it->second.jwrite(*this, op);
@@ -813,14 +868,16 @@ bool CReportEngine::SubJournalWrite(JOURNAL_OPERATIONS op) {
 
 bool CReportEngine::SubJournalRead(JOURNAL_OPERATIONS op) {
   m_vector.reset();
+  m_objectsRead.clear();
   CTRect<double> b, margins, prevTitle;
   tagBIGDATETIME start, end;
   bool userStart = false, userEnd = false, border = false, attachments = true, grid = true, relTs = false,
-       relEv = false, autoBreaks = false;
+       relEv = false, autoBreaks = false, pageGrid = true, use24 = false, wide = true, initialized = false;
   std::string format;
   if (!ReadRect(b) || !ReadRect(margins) || !ReadRect(prevTitle) || !ReadDate(start) || !ReadDate(end) ||
       !readBool(userStart) || !readBool(userEnd) || !readBool(border) || !readBool(attachments) || !readBool(grid) ||
-      !readBool(relTs) || !readBool(relEv) || !readString(format) || !readBool(autoBreaks))
+      !readBool(relTs) || !readBool(relEv) || !readString(format) || !readBool(autoBreaks) || !readBool(pageGrid) ||
+      !readBool(use24) || !readBool(wide) || !readBool(initialized))
     return false;
   CChartPage page = m_page;
   JOURNAL_OPERATIONS pageOp = op;
@@ -839,6 +896,10 @@ bool CReportEngine::SubJournalRead(JOURNAL_OPERATIONS op) {
   m_bRelativeEvents = relEv;
   if (format != m_strDateFormat) SetBrosDateTimeFormat(format, false);
   m_bAutoBreaks = autoBreaks;
+  m_bPageGridlines = pageGrid;
+  if (use24 != m_bUse24Hour) SetUse24Hour(use24);
+  m_bWideBars = wide;
+  set_is_initialized(initialized);
   m_page = page;
   std::uint32_t stored = 0;
   if (!readU32(stored) || stored > RemainingPayload() / 4) return false;
@@ -854,11 +915,13 @@ bool CReportEngine::SubJournalRead(JOURNAL_OPERATIONS op) {
       gev = scratch.get();
     }
     if (gev == nullptr || !readMember(*gev, op)) return false;
+    if (!scratch) m_objectsRead.push_back(gev->getId());
   }
   std::uint8_t marker = 0;
   for (cKVNobject* partObject : {static_cast<cKVNobject*>(&m_background), static_cast<cKVNobject*>(&m_todayLine)}) {
     if (!readU8(marker)) return false;
     if (marker == 1 && !readMember(*partObject, op)) return false;
+    if (marker == 1) m_objectsRead.push_back(partObject->getId());
   }
   for (int part = 0; part < 2; ++part)
     if (!readU8(marker) || marker != 0) return false;
@@ -871,6 +934,7 @@ bool CReportEngine::SubJournalRead(JOURNAL_OPERATIONS op) {
     for (std::uint32_t k = 0; k < count; ++k) {
       std::uint32_t index = 0;
       if (!readU32(index) || index >= list.size() || !readMember(*list[index], op)) return false;
+      m_objectsRead.push_back(list[index]->getId());
     }
     return true;
   };
@@ -882,11 +946,26 @@ bool CReportEngine::SubJournalRead(JOURNAL_OPERATIONS op) {
   for (cKVNobject* partObject : {static_cast<cKVNobject*>(&m_title), static_cast<cKVNobject*>(&m_footer)}) {
     if (!readU8(marker)) return false;
     if (marker == 1 && !readMember(*partObject, op)) return false;
+    if (marker == 1) m_objectsRead.push_back(partObject->getId());
   }
   if (!readU8(marker)) return false;  // legend
   if (marker == 1 && !readMember(m_legend, op)) return false;
+  if (marker == 1) m_objectsRead.push_back(m_legend.getId());
   if (!readU8(marker)) return false;  // axes
   if (marker == 1 && (!readMember(m_axis2, op) || !readMember(m_axis, op))) return false;
+  if (marker == 1) {
+    m_objectsRead.push_back(m_axis2.getId());
+    m_objectsRead.push_back(m_axis.getId());
+  }
+  if (!readU8(marker) || marker > 1) return false;  // the theme
+  if (marker == 1) {
+    m_theme.setJournal(getJournal());
+    JOURNAL_OPERATIONS recorded = op;
+    std::uint16_t themeType = 0;
+    std::uint8_t kind = 0;
+    if (!m_theme.startRead(recorded, themeType) || !readU8(kind) || kind != 1 || !m_theme.apply_jread(op))
+      return false;
+  }
   std::uint64_t count = 0;
   if (!readU64(count) || count > RemainingPayload() / 4) return false;
   CategoryFillTable fills;

@@ -113,6 +113,7 @@ class CReportEngine : public Chart, public ChartEngine {
 
   // The container that holds the engine (set by the container).
   void SetChartContainer(CChartContainer* container) override { m_pContainer = container; }
+  void SlotMoved() override;
   CChartContainer* GetChartContainer() const { return m_pContainer; }
   // The chart's index in the chart stack (0 without a container).
   int GetViewIndex() const;
@@ -249,7 +250,14 @@ class CReportEngine : public Chart, public ChartEngine {
   // Journals and removes the listed boxes that are the chart's: one
   // transaction for the whole call, started here unless the caller already
   // started one (started is set when this call started it).
-  void deleteAnnotations(bool& started, const std::vector<CGAnnotation*>& boxes);
+  // False when a box's record could not be written (it and those after
+  // it stay).
+  bool deleteAnnotations(bool& started, const std::vector<CGAnnotation*>& boxes);
+  // The same for pictures: each of the chart's listed pictures is journaled
+  // as deleted, loses its fill and leaves the list; pictures that are not
+  // the chart's are passed over. One transaction for the call, started
+  // here unless started says the caller started one.
+  bool deleteImages(bool& started, const std::vector<CGImage*>& pictures);
 
   // ---- geometry ----
   const CTRect<double>& GetOuterMargins() const { return m_outerMargins; }
@@ -289,6 +297,9 @@ class CReportEngine : public Chart, public ChartEngine {
   // The non-automated objects whose top lies below y (out is replaced);
   // their number.
   int getVerticallyLowerNonAutomatedChartObjects(double y, const ObjectList& excluded, ObjectList& out);
+  // The non-automated objects whose top lies above y (out is replaced),
+  // highest first; their number.
+  int getVerticallyHigherNonAutomatedChartObjects(double y, const ObjectList& excluded, ObjectList& out);
   int VerticallyOffsetLowerChartObjects(double y, double dy, const ObjectList& excluded);
   // Closes the gap below the object down to gap (never widens it).
   void CompressEmptySpace(CChartObject& object, double gap);
@@ -403,6 +414,12 @@ class CReportEngine : public Chart, public ChartEngine {
 
   // ---- dirty flags ----
   void SetAllDirty() override;
+  // Marks what a layout takes over from the chart as it stands: the engine
+  // itself (its settings), the axes, the objects placed on the page and the
+  // flags the user placed by hand. A change after which the chart lays out
+  // afresh journals these; the layout after its undo makes the rest again
+  // as it was. Graphic events arranged automatically are not marked.
+  void SetLayoutStateDirty() override;
   // Clears every part's mark; the engine's own stays.
   void ClearDirty() override;
   bool IsAnyDirty() const;
@@ -531,8 +548,10 @@ class CReportEngine : public Chart, public ChartEngine {
   void PurgeTheme(CTheme& theme, const std::vector<int>& untouched = {});
   // theme becomes this chart's theme, ready to be saved as a theme file.
   void ExtractTheme(CTheme& theme, bool purge);
-  // Restyles the chart from theme as one undo step (nothing for null).
-  void ApplyTheme(const CTheme* theme, const kvn::themes::CategoryStatistics* usage, const ::CategoryFills* fills,
+  // Restyles the chart from theme as one undo step (nothing for null);
+  // false when a record of the step could not be written (the chart is
+  // then restyled only as far as its records reach).
+  bool ApplyTheme(const CTheme* theme, const kvn::themes::CategoryStatistics* usage, const ::CategoryFills* fills,
                   bool refreshColours);
   // The chart objects that a style type governs.
   virtual void GetChartObjectsByStyleType(int type, ObjectList& out);
@@ -612,11 +631,15 @@ class CReportEngine : public Chart, public ChartEngine {
   bool jread(JOURNAL_OPERATIONS& op) override;
   // The payload alone, inside a record the caller opened: bounds, margins,
   // previous title rectangle, requested dates and flags, the display flags,
-  // the event date format, automatic breaks, the page set-up, every
+  // the event date format, automatic breaks, page grid lines, 24-hour
+  // labels and minimum event width, the page set-up, every
   // graphic event, then each part behind a marker byte (1 when it is dirty
   // and its record follows), then the category fills.
   virtual bool SubJournalWrite(JOURNAL_OPERATIONS op);
   virtual bool SubJournalRead(JOURNAL_OPERATIONS op);
+  // The ids of the chart objects the last record read carried (graphic
+  // events, placed objects, axes), to tell what an undo step changed.
+  const std::vector<std::uint32_t>& ObjectsLastRead() const { return m_objectsRead; }
 
   // ==== queries and small services (CReportEngineQueries.cpp) ====
   // The title's / footer's content cleared.
@@ -671,6 +694,7 @@ class CReportEngine : public Chart, public ChartEngine {
 
  private:
   CChartContainer* m_pContainer = nullptr;
+  std::vector<std::uint32_t> m_objectsRead;
   std::shared_ptr<Penrune::VectorQueue> m_vector;
   unsigned int m_nChartKind;
   std::shared_ptr<CEventArrayMetrics> m_previousMetrics;

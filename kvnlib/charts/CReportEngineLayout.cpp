@@ -134,6 +134,16 @@ int CReportEngine::getVerticallyLowerNonAutomatedChartObjects(double y, const Ob
   return static_cast<int>(out.size());
 }
 
+int CReportEngine::getVerticallyHigherNonAutomatedChartObjects(double y, const ObjectList& excluded, ObjectList& out) {
+  out.clear();
+  getVerticallyNonAutomatedChartObjects(out);
+  RemoveObjects(out, excluded);
+  out.erase(std::remove_if(out.begin(), out.end(), [y](CChartObject* o) { return !(o->bounds().top < y); }),
+            out.end());
+  std::sort(out.begin(), out.end(), [](CChartObject* a, CChartObject* b) { return a->bounds().top > b->bounds().top; });
+  return static_cast<int>(out.size());
+}
+
 int CReportEngine::VerticallyOffsetLowerChartObjects(double y, double dy, const ObjectList& excluded) {
   ObjectList lower;
   const int n = getVerticallyLowerNonAutomatedChartObjects(y, excluded, lower);

@@ -257,20 +257,25 @@ void CReportEngine::ExtractTheme(CTheme& theme, bool purge) {
   theme.TurnOffNonApplicableDefaults();
 }
 
-void CReportEngine::ApplyTheme(const CTheme* theme, const kvn::themes::CategoryStatistics* usage,
+bool CReportEngine::ApplyTheme(const CTheme* theme, const kvn::themes::CategoryStatistics* usage,
                                const ::CategoryFills* fills, bool refreshColours) {
-  if (!theme) return;
+  if (!theme) return false;
   ObjectList objects;
   getChartObjects(objects);
   std::vector<EngineThemesObject> adapters(objects.begin(), objects.end());
   kvn::themes::StyledObjects styled;
   for (EngineThemesObject& a : adapters) styled.push_back(&a);
 
-  const bool journal = !IsJournalingSuppressed();
+  // Nothing changes unless what it was could be written: a step that could
+  // not be undone is not made.
+  const bool journal = !IsJournalingSuppressed() && IsJournalOpen();
   if (journal) {
     jstartTransaction();
     DirtyAllChartObjects(true);
-    jwrite(JOURNAL_OPERATIONS::ChangeBefore);
+    if (!jwrite(JOURNAL_OPERATIONS::ChangeBefore)) {
+      DirtyAllChartObjects(false);
+      return false;
+    }
   }
   CTheme current(m_theme);
   PurgeTheme(current);
@@ -293,20 +298,26 @@ void CReportEngine::ApplyTheme(const CTheme* theme, const kvn::themes::CategoryS
     bar->ShowBottomAxis(incoming.GetBottomAxis() != 0, true);
     SetJournalingSuppressed(suppressed);
   }
+  bool written = true;
   if (journal) {
-    jwrite(JOURNAL_OPERATIONS::ChangeAfter);
+    written = jwrite(JOURNAL_OPERATIONS::ChangeAfter);
     DirtyAllChartObjects(false);
     m_theme.setJournal(getJournal());
-    m_theme.apply_jwrite(JOURNAL_OPERATIONS::ChangeBefore);
+    written = written && m_theme.apply_jwrite(JOURNAL_OPERATIONS::ChangeBefore);
+  }
+  if (!written) {
+    ResetVectorCache();
+    return false;
   }
   incoming.LockAllStyles(true);
   m_theme = incoming;
   if (journal) {
     m_theme.setJournal(getJournal());
-    m_theme.apply_jwrite(JOURNAL_OPERATIONS::ChangeAfter);
+    written = m_theme.apply_jwrite(JOURNAL_OPERATIONS::ChangeAfter);
   }
   RefreshTheme();
   ResetVectorCache();
+  return written;
 }
 
 void CReportEngine::GetChartObjectsByStyleType(int type, ObjectList& out) {

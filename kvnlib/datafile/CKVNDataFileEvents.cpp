@@ -416,7 +416,7 @@ int CKVNDataFile::ReadEvents(EVENT_ARRAY& events) {
     if (appended) {
       appended->TakeIdentity(blank);
     } else {
-      const long added = events.ARRAY<cEVENT>::Insert(blank, -1);
+      const long added = events.AppendAsIs(blank);
       if (added < 0) return -1;
       appended = &events[static_cast<int>(added)];
     }

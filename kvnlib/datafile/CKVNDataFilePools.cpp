@@ -165,7 +165,7 @@ int CKVNDataFile::ReadCategories(CCategoryList& categories) {
   const std::uint32_t head = GetNumber<std::uint32_t>(*header, kCategoryHead, kNoChain);
   if (head == kNoChain) return 0;
   categories.Init();  // the unnamed category first, so that a stored one resolves to it
-  PoolInterner<CCategory> interner(categories);
+  PoolInterner<CCategory, CCategoryList> interner(categories);
   m_pool->ForEachInChain(head, kCategoryType, [&](CDataRecord& record) {
     const std::string name = GetText(record, 73);
     CAttributeID<CCategory> id = interner.Add(CCategory(name.c_str()));

@@ -46,10 +46,12 @@ struct PoolOrder<CCategory> {
   }
 };
 
-template <class T>
+// Pool is the attribute pool, or a list that offers its reading and its
+// additions (the categories, which tell their change log).
+template <class T, class Pool = CAttributePool<T>>
 class PoolInterner {
  public:
-  explicit PoolInterner(CAttributePool<T>& pool) : m_pool(pool) {
+  explicit PoolInterner(Pool& pool) : m_pool(pool) {
     for (int i = 0; i < pool.Length(); ++i) m_index.emplace(pool[i], i);  // the first of equal items wins
   }
 
@@ -70,7 +72,7 @@ class PoolInterner {
  private:
   static bool Same(const T& a, const T& b) { return !PoolOrder<T>()(a, b) && !PoolOrder<T>()(b, a); }
 
-  CAttributePool<T>& m_pool;
+  Pool& m_pool;
   std::map<T, int, PoolOrder<T>> m_index;
 };
 

@@ -15,6 +15,7 @@
 #include <type_traits>
 
 #include "kvnlib/base/BINDING_OBJ.h"
+#include "kvnlib/base/PageBounds.h"
 #include "kvnlib/datafile/CKVNDataFile.h"
 #include "kvnlib/datafile/RecordFields.h"
 #include "kvnlib/records/CBindingObjField.h"
@@ -70,7 +71,7 @@ class RecordFieldMap {
   // The rectangle of a placement whose coordinates are all finite and
   // within a page's reach.
   static bool Placeable(const CTRect<double>& r) {
-    constexpr double kFarthest = 1.0e6;  // inches
+    constexpr double kFarthest = kvn::kFarthestInches;
     for (double v : {r.left, r.top, r.right, r.bottom})
       if (!(v >= -kFarthest && v <= kFarthest)) return false;
     return true;

@@ -678,14 +678,7 @@ void EventImporter::filterDuplicates(EVENT_ARRAY* destination, EVENT_ARRAY* impo
   }
 
   // All removals in one pass.
-  for (int i = 0; i < imported->Length(); ++i) {
-    if (!drop[static_cast<std::size_t>(i)]) continue;
-    cEVENT& event = (*imported)[i];
-    for (int s = 0; s < event.GraphicEventSetCount(); ++s) event.GetGraphicEventSet(s)->Clear();
-  }
-  ARRAY<cEVENT>& events = *imported;
-  events.Filter([&drop](ARRAY<cEVENT>&, int i, void*) { return drop[static_cast<std::size_t>(i)] ? 0 : 1; },
-                nullptr, events);
+  imported->RemoveMarked(drop);
 }
 
 // ---------------------------------------------------------------- log

@@ -26,9 +26,35 @@ int CCategoryList::CmpCategory(const void* a, const void* b) {
   return kvn::styles::CompareNoCase(x->GetName(), y->GetName());
 }
 
+CAttributeID<CCategory> CCategoryList::Add(const CCategory& value, int index) {
+  // A name the list holds (in any letter case) is found, not added: nothing to tell.
+  const int before = Length();
+  CAttributeID<CCategory> id = Pool::Add(value, index);
+  if (id.IsValid() && Length() != before) Changed();
+  return id;
+}
+
+CAttributeID<CCategory> CCategoryList::AddNew(const CCategory& value, int index) {
+  CAttributeID<CCategory> id = Pool::AddNew(value, index);
+  if (id.IsValid()) Changed();
+  return id;
+}
+
+void CCategoryList::Copy(const CCategoryList& other) {
+  Pool::Copy(other);
+  Changed();
+}
+
+void CCategoryList::Replace(int index, const CCategory& value) {
+  if (index < 0 || index >= Length()) return;
+  Pool::operator[](index) = value;
+  Changed();
+}
+
 bool CCategoryList::RemoveCategory(int index) {
   CAttributeID<CCategory> id = GetPermanentID(index);
   if (!id.IsValid()) return false;
+  Changed();
   // A forced removal takes an item out once its last reference is gone:
   // drop them all, ours last.
   while (id.IsValid()) RemoveItem(id.Index(), true);
@@ -43,7 +69,7 @@ void CCategoryList::Init() {
 }
 
 void CCategoryList::ResetAllDirty(bool dirty) {
-  for (int i = 0; i < Length(); ++i) (*this)[i].SetDirty(dirty);
+  for (int i = 0; i < Length(); ++i) Pool::operator[](i).SetDirty(dirty);
 }
 
 bool CCategoryList::operator==(const CCategoryList& other) const {
@@ -69,7 +95,7 @@ bool CCategoryList::jwrite(JOURNAL_OPERATIONS op) {
   bool ok = writeU32(static_cast<std::uint32_t>(dirty.size()));
   for (std::size_t k = 0; ok && k < dirty.size(); ++k) ok = writeI32(dirty[k]);
   for (std::size_t k = 0; ok && k < dirty.size(); ++k) {
-    CCategory& category = (*this)[dirty[k]];
+    CCategory& category = Pool::operator[](dirty[k]);
     category.setJournal(getJournal());
     ok = category.jwrite(op, dirty[k], nullptr);
   }
@@ -114,7 +140,7 @@ void CCategoryList::ApplyImage(JOURNAL_OPERATIONS op, const JournalImage& image)
       break;
     case JOURNAL_OPERATIONS::ChangeBefore:
     case JOURNAL_OPERATIONS::ChangeAfter:
-      for (std::size_t k = 0; k < n; ++k) (*this)[image.indexes[k]] = image.categories[k];
+      for (std::size_t k = 0; k < n; ++k) Replace(image.indexes[k], image.categories[k]);
       break;
     default:  // DELETE, last index first so that each removal hits its category
       for (std::size_t k = n; k-- > 0;) {

@@ -92,7 +92,97 @@ bool CChartContainer::UnallocCharts() {
 }
 
 KvnTypes::KVN_REPORT_TYPES CChartContainer::GetChartType() const {
+  if (m_lent) return static_cast<KvnTypes::KVN_REPORT_TYPES>(m_lentKind);
   return m_engine ? static_cast<KvnTypes::KVN_REPORT_TYPES>(m_nKind) : KvnTypes::KVN_RT_NONE;
+}
+
+void CChartContainer::SwapEngines(CChartContainer& other) {
+  std::swap(m_engine, other.m_engine);
+  std::swap(m_nKind, other.m_nKind);
+  ResetChartViewPtrs();
+  other.ResetChartViewPtrs();
+  // The engines' lists of shown events name the slot they were built for.
+  if (m_engine) m_engine->SlotMoved();
+  if (other.m_engine) other.m_engine->SlotMoved();
+}
+
+void CChartContainer::SwapContents(CChartContainer& other) {
+  if (m_pEvents && m_pEvents == other.m_pEvents && m_nSlot >= 0 && other.m_nSlot >= 0 && m_nSlot != other.m_nSlot) {
+    EVENT_ARRAY& events = *m_pEvents;
+    for (int i = 0; i < events.Length(); ++i) events[i].SwapGraphicEventSets(m_nSlot, other.m_nSlot);
+  }
+  SwapEngines(other);
+}
+
+void CChartContainer::MatchSet(cEVENT& event, int slot, KvnTypes::KVN_REPORT_TYPES kind) {
+  CGraphicEvs* set = event.GetGraphicEventSet(slot);
+  if (!set || set->GetReportType() == kind) return;
+  const EV_USEABLE shown = set->GetUseable();
+  set->Allocate(kind);
+  set->SetParent(&event);
+  set->SetUseable(shown);
+}
+
+void CChartContainer::LendTo(CChartContainer& working) {
+  if (&working == this || m_lent) return;
+  SwapContents(working);
+  working.m_strName = m_strName;
+  working.m_nUniqueId = m_nUniqueId;
+  working.m_fZoom = m_fZoom;
+  working.m_bFitToWindow = m_bFitToWindow;
+  m_lent = true;
+  m_lentKind = working.m_engine ? working.m_nKind : KvnTypes::KVN_RT_NONE;
+}
+
+void CChartContainer::TakeBackFrom(CChartContainer& working) {
+  if (&working == this || !m_lent) return;
+  m_lent = false;
+  SwapContents(working);
+  m_strName = working.m_strName;
+  m_fZoom = working.m_fZoom;
+  m_bFitToWindow = working.m_bFitToWindow;
+  // What the working slot got back was lent out: records read meanwhile may
+  // have given its graphic event sets another kind. A set of the wrong kind
+  // is made anew, so that its own engine never meets a stranger.
+  if (working.m_pEvents && working.m_nSlot >= 0) {
+    const auto kind = working.m_engine ? static_cast<KvnTypes::KVN_REPORT_TYPES>(working.m_nKind) : KvnTypes::KVN_RT_NONE;
+    EVENT_ARRAY& events = *working.m_pEvents;
+    for (int i = 0; i < events.Length(); ++i) MatchSet(events[i], working.m_nSlot, kind);
+  }
+}
+
+void CChartContainer::TakeBackAndLend(CChartContainer& working, CChartContainer& next) {
+  if (&next == this) return;
+  if (!m_lent || &working == this || &working == &next || next.m_lent || !m_pEvents || m_pEvents != working.m_pEvents ||
+      m_pEvents != next.m_pEvents || m_nSlot < 0 || working.m_nSlot < 0 || next.m_nSlot < 0) {
+    TakeBackFrom(working);
+    next.LendTo(working);
+    return;
+  }
+  // Each event is visited once: its set goes back to this slot, the one the
+  // working slot gets back is made to match the placeholder's kind, and
+  // next's set comes to the working slot (the placeholder's going there).
+  // While lent this container holds the working slot's old engine.
+  const auto placeholder = m_engine ? static_cast<KvnTypes::KVN_REPORT_TYPES>(m_nKind) : KvnTypes::KVN_RT_NONE;
+  EVENT_ARRAY& events = *m_pEvents;
+  for (int i = 0; i < events.Length(); ++i) {
+    cEVENT& event = events[i];
+    event.SwapGraphicEventSets(working.m_nSlot, m_nSlot);
+    MatchSet(event, working.m_nSlot, placeholder);
+    event.SwapGraphicEventSets(working.m_nSlot, next.m_nSlot);
+  }
+  m_lent = false;
+  SwapEngines(working);
+  m_strName = working.m_strName;
+  m_fZoom = working.m_fZoom;
+  m_bFitToWindow = working.m_bFitToWindow;
+  next.SwapEngines(working);
+  working.m_strName = next.m_strName;
+  working.m_nUniqueId = next.m_nUniqueId;
+  working.m_fZoom = next.m_fZoom;
+  working.m_bFitToWindow = next.m_bFitToWindow;
+  next.m_lent = true;
+  next.m_lentKind = working.m_engine ? working.m_nKind : KvnTypes::KVN_RT_NONE;
 }
 
 float CChartContainer::setZoom(float zoom) {
@@ -128,7 +218,12 @@ bool CChartContainer::jwrite(JOURNAL_OPERATIONS op) {
   bool ok = writeI32(m_nSlot) && writeString(m_strName) && writeI32(m_nUniqueId) && writeF32(m_fZoom) &&
             writeBool(m_bFitToWindow) && writeI32(m_nKind) && writeU8(m_engine ? 1 : 0);
   if (ok && m_engine) ok = writeMember(*m_engine, op);
-  const int n = m_pEvents ? m_pEvents->Length() : 0;
+  // Which events the chart shows goes with the chart's arrival or
+  // departure, and with a change only when marked (the events' own records
+  // carry it otherwise): a change of the chart's settings does not carry a
+  // value per event.
+  const bool whole = op == JOURNAL_OPERATIONS::Add || op == JOURNAL_OPERATIONS::Delete || m_shownStatesDirty;
+  const int n = m_pEvents && whole ? m_pEvents->Length() : 0;
   ok = ok && writeI32(n);
   for (int i = 0; ok && i < n; ++i) ok = writeI32((*m_pEvents)[i].GetUseable(m_nSlot));
   if (!ok) {
@@ -170,7 +265,8 @@ bool CChartContainer::jread(JOURNAL_OPERATIONS& op) {
     if (!readI32(value)) return false;
   if (!endRead()) return false;
 
-  if (fresh || kind != m_nKind) {
+  const bool replaced = fresh != nullptr || kind != m_nKind;
+  if (replaced) {
     m_engine = std::move(fresh);
     m_nKind = kind;
     ResetChartViewPtrs();
@@ -183,7 +279,10 @@ bool CChartContainer::jread(JOURNAL_OPERATIONS& op) {
     const int n = std::min(count, m_pEvents->Length());
     for (int i = 0; i < n; ++i) (*m_pEvents)[i].SetUseable(m_nSlot, useable[static_cast<std::size_t>(i)]);
   }
-  ResetEventArrayPtrs(true);
+  // The list of events the chart shows is built again when which events it
+  // shows came with the record, or the engine is new; a change of the
+  // chart's settings leaves it to the next layout, which builds it anyway.
+  ResetEventArrayPtrs(count > 0 || replaced);
   return true;
 }
 
@@ -279,6 +378,7 @@ CChartContainer* CChartStack::Add(int kind, int position) {
   }
   for (int i = at + 1; i < m_charts.Length(); ++i) m_charts[i].SetSlotIndex(m_charts[i].GetSlotIndex() + 1);
   container.ResetEventArrayPtrs(true);
+  if (m_log) m_log->ChartAdded(at);
   return &container;
 }
 
@@ -292,6 +392,7 @@ void CChartStack::Remove(int position) {
   for (int i = position; i < m_charts.Length(); ++i) m_charts[i].SetSlotIndex(m_charts[i].GetSlotIndex() - 1);
   if (m_pEvents)
     for (int i = 0; i < m_pEvents->Length(); ++i) (*m_pEvents)[i].RemoveGraphicEventSet(position);
+  if (m_log) m_log->ChartRemoved(position);
 }
 
 void CChartStack::Remove(const char* name) {
@@ -531,6 +632,7 @@ CChartSlide* CChartStack::InsertSlide(CChartContainer* chart, int index) {
   const int at = m_slides.Insert(fresh, index);
   if (at < 0) return nullptr;
   if (m_nCurrentSlide >= 0 && at <= m_nCurrentSlide) ++m_nCurrentSlide;
+  if (m_log) m_log->SlidesChanged();
   return &m_slides[at];
 }
 
@@ -541,6 +643,7 @@ bool CChartStack::RemoveSlide(int index) {
   m_slides.Remove(index);
   if (index < m_nCurrentSlide) --m_nCurrentSlide;
   m_nCurrentSlide = std::clamp(m_nCurrentSlide, -1, m_slides.Length());
+  if (m_log) m_log->SlidesChanged();
   return true;
 }
 
@@ -573,6 +676,7 @@ bool CChartStack::MoveSlide(int from, int to) {
     m_nCurrentSlide = at;
   else if (m_nCurrentSlide >= 0 && at <= m_nCurrentSlide)
     ++m_nCurrentSlide;
+  if (m_log) m_log->SlidesChanged();
   return true;
 }
 
@@ -649,7 +753,10 @@ bool CChartStack::jwrite(JOURNAL_OPERATIONS op) {
       CChartContainer& chart = m_charts[position];
       const std::int32_t kind = chart.GetChartType();
       ok = writeI32(kind);
-      if (ok && kind != KvnTypes::KVN_RT_CHRONOLOGY) {
+      // A chart that arrives or goes is written whole; a changed one with
+      // the parts its engine has marked.
+      const bool whole = op == JOURNAL_OPERATIONS::Add || op == JOURNAL_OPERATIONS::Delete;
+      if (ok && whole && kind != KvnTypes::KVN_RT_CHRONOLOGY) {
         chart.setAllDirty();
         clearMarks = true;
       }
@@ -713,8 +820,10 @@ bool CChartStack::jread(JOURNAL_OPERATIONS& op, int& position) {
         if (chart != -1) {
           std::int32_t kind = 0;
           if (!readI32(kind) || !ReadNested(*this, m_charts[chart], op)) return false;
+          if (m_log) m_log->ChartSettingsChanged(chart);
         }
         if (slide != -1 && !ReadNested(*this, m_slides[slide], op)) return false;
+        if (slide != -1 && m_log) m_log->SlidesChanged();
         break;
       }
     }

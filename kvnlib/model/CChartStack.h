@@ -13,6 +13,7 @@
 #include "kvnlib/base/KvnTypes.h"
 #include "kvnlib/base/cKVNobject.h"
 #include "kvnlib/model/ChartEngine.h"
+#include "kvnlib/model/ModelChanges.h"
 
 class CReportEngine;
 class CGTimeLine;
@@ -41,8 +42,9 @@ class CChartContainer : public cKVNobject {
   bool UnallocCharts();
   // The kind of the engine, 5 without one.
   KvnTypes::KVN_REPORT_TYPES GetChartType() const;
-  // The engine as the model sees it; null without one.
-  ChartEngine* GetEngine() const { return m_engine.get(); }
+  // The engine as the model sees it; null without one, and while the chart
+  // is lent to the working slot.
+  ChartEngine* GetEngine() const { return m_lent ? nullptr : m_engine.get(); }
   // The engine as the class the caller names: the engine base class, or
   // null when the engine is not of the chart kind asked for (the vertical
   // chart shares the flag chart's class but is not a flag chart). These are
@@ -50,7 +52,7 @@ class CChartContainer : public cKVNobject {
   // folders above the model) instantiate the casts.
   template <class Engine = CReportEngine>
   Engine* GetActiveChart() const {
-    return dynamic_cast<Engine*>(m_engine.get());
+    return m_lent ? nullptr : dynamic_cast<Engine*>(m_engine.get());
   }
   template <class Engine = CGTimeLine>
   Engine* GetBarChart() const {
@@ -93,12 +95,35 @@ class CChartContainer : public cKVNobject {
   void ResetChartViewPtrs();
   void setAllDirty();
   void clearAllDirty();
+  // Marks which events the chart shows as changed: the container's change
+  // record then carries every event's shown state.
+  void SetShownStatesDirty(bool dirty) { m_shownStatesDirty = dirty; }
   // A fresh engine of the same kind and an empty name.
   void Clear();
 
+  // ---- lending a stored chart to the working slot ----
+  // The working slot shows a stored chart without copying it: the two
+  // containers exchange their engines and, in every event, their graphic
+  // event sets (a swap of pointers per event), and the working container
+  // takes the stored one's name, unique id, zoom and fit. The stored
+  // container is then lent: it answers its kind, name and id as before,
+  // but has no engine to offer (the working slot has it) and its graphic
+  // event sets hold the working slot's old ones, which nobody reads. Both
+  // containers must belong to one event list.
+  void LendTo(CChartContainer& working);
+  // The chart comes back from the working slot, with the name, zoom and
+  // fit it was given there; the working slot keeps its own old content, its
+  // graphic event sets made to match its engine's kind again.
+  void TakeBackFrom(CChartContainer& working);
+  // TakeBackFrom(working) and then next.LendTo(working), in one pass over
+  // the events.
+  void TakeBackAndLend(CChartContainer& working, CChartContainer& next);
+  bool IsLent() const { return m_lent; }
+
   // Record: slot index, name, unique id, zoom, fit to window, kind, whether
   // an engine follows and its record, then the count of events and every
-  // event's shown state in this chart. jread reads the payload and trailer
+  // event's shown state in this chart (for an addition or deletion; a
+  // change carries none, count 0). jread reads the payload and trailer
   // of a record whose header the caller read; the kind, when it differs,
   // gives the container a new engine; every shown state in the record is
   // read, those of events beyond the list's end are ignored. Nothing
@@ -112,7 +137,7 @@ class CChartContainer : public cKVNobject {
   int m_nKind = KvnTypes::KVN_RT_NONE;
   template <class Engine>
   Engine* OfKind(unsigned int kind) const {
-    return m_engine && m_engine->GetID() == kind ? dynamic_cast<Engine*>(m_engine.get()) : nullptr;
+    return !m_lent && m_engine && m_engine->GetID() == kind ? dynamic_cast<Engine*>(m_engine.get()) : nullptr;
   }
 
   std::unique_ptr<ChartEngine> m_engine;
@@ -120,6 +145,15 @@ class CChartContainer : public cKVNobject {
   std::int32_t m_nUniqueId = -1;
   float m_fZoom = 1.0f;
   bool m_bFitToWindow = false;
+  bool m_shownStatesDirty = false;
+  bool m_lent = false;
+  int m_lentKind = KvnTypes::KVN_RT_NONE;
+  // Exchanges engine, kind and every event's graphic event set with other.
+  void SwapContents(CChartContainer& other);
+  void SwapEngines(CChartContainer& other);
+  // The working slot's set of one event made to match its engine's kind
+  // (what a lent slot was given may be of another).
+  static void MatchSet(cEVENT& event, int slot, KvnTypes::KVN_REPORT_TYPES kind);
 };
 
 class CChartStack : public cKVNobject {
@@ -130,6 +164,11 @@ class CChartStack : public cKVNobject {
   CChartStack& operator=(const CChartStack&) = delete;
 
   const char* whoAmI() const override { return "CChartStack"; }
+
+  // The log told of charts added and removed, slides added, removed and
+  // moved, and charts changed by journal records; null for none.
+  void SetChangeLog(kvn::model::ModelChangeLog* log) { m_log = log; }
+  kvn::model::ModelChangeLog* GetChangeLog() const { return m_log; }
 
   int Length() const { return m_charts.Length(); }
   CChartContainer& operator[](int position) { return m_charts[position]; }
@@ -231,7 +270,9 @@ class CChartStack : public cKVNobject {
   // a dirty chart or a dirty slide, then every dirty chart without a slide
   // (position 0 included). Per entry the chart's kind and its container's
   // record when it names a chart, then the slide's record when it names a
-  // slide.
+  // slide. An addition or deletion carries each chart whole; a change
+  // carries the parts of each engine that are marked dirty, so an undo
+  // step is the size of what changed.
   bool jwrite(JOURNAL_OPERATIONS op) override;
   // Not used: the stack reads through the form below.
   bool jread(JOURNAL_OPERATIONS& op) override;
@@ -254,4 +295,5 @@ class CChartStack : public cKVNobject {
   std::int32_t m_nCurrentSlide = 0;
   EVENT_ARRAY* m_pEvents;
   ARRAY<long> m_usedIds;
+  kvn::model::ModelChangeLog* m_log = nullptr;
 };

@@ -51,6 +51,7 @@ CEventRecordDesc::CEventRecordDesc(const CEventRecordDesc& other) { *this = othe
 const CEventRecordDesc& CEventRecordDesc::operator=(const CEventRecordDesc& other) {
   if (&other == this) return *this;
   Clear();
+  if (m_log) m_log->FieldsChanged();
   // One copy per source field; every name entry of the source that refers to
   // a field refers to its copy here.
   std::map<const CEventFieldDesc*, CEventFieldDesc*> copies;
@@ -140,6 +141,7 @@ bool CEventRecordDesc::Add(const CEventFieldDesc& field) {
   for (CEventRecord* record = m_firstRecord; record != nullptr; record = record->m_nextBound)
     record->OnAddEventFieldDesc(added);
   m_AddListeners.Notify(added);
+  Changed(added->Uid());
   return true;
 }
 
@@ -159,11 +161,13 @@ bool CEventRecordDesc::Erase(Iterator& it) {
   for (CEventRecord* record = m_firstRecord; record != nullptr; record = record->m_nextBound)
     record->OnEraseEventFieldDesc(owned.get());
   m_EraseListeners.Notify(owned.get());
+  Changed(owned->Uid());
   it = End();
   return true;
 }
 
 void CEventRecordDesc::Clear() {
+  if (m_log && !m_FieldsByUid.empty()) m_log->FieldsChanged();
   m_FieldsByName.clear();
   m_FieldsByUid.clear();
   m_FieldIds.clear();
@@ -176,6 +180,7 @@ void CEventRecordDesc::UpdateName(CEventFieldDesc* field, const char* name) {
   field->set_Name(name);
   m_FieldsByName[field->GetName()] = field;
   UpdateIdField();
+  Changed(field->Uid());
 }
 
 void CEventRecordDesc::UpdateIdField() {
@@ -284,6 +289,7 @@ bool CEventRecordDesc::ApplyImage(const std::vector<ImageEntry>& image, bool exa
       RemoveNameEntry(field->GetName());
       field->set_Name(name.c_str());
       m_FieldsByName[name] = field;
+      Changed(id);
     }
   }
   UpdateIdField();

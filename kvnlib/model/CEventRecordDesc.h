@@ -19,6 +19,7 @@
 #include "kvnlib/model/CEventFieldDesc.h"
 #include "kvnlib/base/KvnTypes.h"
 #include "kvnlib/base/ListenerList.h"
+#include "kvnlib/model/ModelChanges.h"
 
 class CColumnMap;
 class CEventRecord;
@@ -63,6 +64,10 @@ class CEventRecordDesc {
   // Deletes every field without telling the erase listeners; records still
   // bound are unbound (they keep their texts).
   virtual ~CEventRecordDesc();
+
+  // The log told of every field added, erased or renamed; null for none.
+  // A copy of a schema does not take it.
+  void SetChangeLog(kvn::model::ModelChangeLog* log) { m_log = log; }
 
   Iterator Begin() const;
   Iterator End() const;
@@ -153,4 +158,8 @@ class CEventRecordDesc {
   std::vector<std::uint32_t> m_FieldIds;
   std::map<std::string, CEventFieldDesc*> m_FieldsByName;
   CEventFieldDesc* m_IdField = nullptr;
+  kvn::model::ModelChangeLog* m_log = nullptr;
+  void Changed(std::uint32_t id) {
+    if (m_log) m_log->FieldsChanged({id});
+  }
 };

@@ -45,6 +45,17 @@ CGraphicEvs::CGraphicEvs(CGraphicEvs&& other) noexcept
       m_pendingCleared(std::exchange(other.m_pendingCleared, false)),
       m_parentAfterClear(std::exchange(other.m_parentAfterClear, false)) {}
 
+void CGraphicEvs::Swap(CGraphicEvs& other) noexcept {
+  std::swap(m_pGev, other.m_pGev);
+  std::swap(m_pendingParent, other.m_pendingParent);
+  std::swap(m_pendingDateFormat, other.m_pendingDateFormat);
+  m_pendingLook.swap(other.m_pendingLook);
+  std::swap(m_eUseable, other.m_eUseable);
+  std::swap(m_kind, other.m_kind);
+  std::swap(m_pendingCleared, other.m_pendingCleared);
+  std::swap(m_parentAfterClear, other.m_parentAfterClear);
+}
+
 CGraphicEvs& CGraphicEvs::operator=(CGraphicEvs&& other) noexcept {
   if (&other == this) return *this;
   Unallocate();

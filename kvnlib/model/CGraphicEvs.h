@@ -40,6 +40,9 @@ class CGraphicEvs {
   CGraphicEvs(CGraphicEvs&& other) noexcept;
   CGraphicEvs& operator=(CGraphicEvs&& other) noexcept;
   ~CGraphicEvs();
+  // The two sets change contents (graphic events, pending steps, shown
+  // state); nothing is made, copied or freed.
+  void Swap(CGraphicEvs& other) noexcept;
 
   // Replaces the graphic event by a new, hidden one of the chart kind (made
   // when first asked for); false (and an empty set) for a kind outside 0..4

@@ -27,12 +27,19 @@ class ChartEngine : public cKVNobject {
   virtual void Assign(const ChartEngine& other) = 0;
 
   virtual void SetChartContainer(CChartContainer* container) = 0;
+  // The engine now lives in another slot of the stack, its graphic events
+  // moved along with it: what it keeps by slot follows.
+  virtual void SlotMoved() {}
   // Stores the event list and, when both are set, rebuilds the list of
   // events the chart may show.
   virtual void SetEventArray(EVENT_ARRAY* events, bool reset) = 0;
   // Marks every graphic event of the chart changed, or clears the marks.
   virtual void SetAllDirty() = 0;
   virtual void ClearDirty() = 0;
+  // Marks what a new layout of the chart keeps from the present one (its
+  // settings, axes and placed objects), not the graphic events a layout
+  // arranges: the chart's part of an undo step after which it lays out.
+  virtual void SetLayoutStateDirty() { SetDirty(true); }
 
   // Whether the event is shown on this chart; SetUseable returns the
   // previous value.
@@ -59,6 +66,13 @@ class ChartEngine : public cKVNobject {
   void SetAddedFlagChart(bool on) { m_addedFlagChart = on; }
   bool IsOldFileChart() const { return m_oldFileChart; }
   void SetOldFileChart(bool on) { m_oldFileChart = on; }
+  // The document's marks of when the chart was last prepared for display
+  // (its preferences and default theme taken) and laid out, by numbers the
+  // document counts up; 0 for never. Neither is copied nor stored.
+  unsigned PreparedFor() const { return m_preparedFor; }
+  void SetPreparedFor(unsigned mark) { m_preparedFor = mark; }
+  std::uint64_t LaidOutAt() const { return m_laidOutAt; }
+  void SetLaidOutAt(std::uint64_t mark) { m_laidOutAt = mark; }
 
  protected:
   // A fresh object id and the given class type.
@@ -69,4 +83,6 @@ class ChartEngine : public cKVNobject {
  private:
   bool m_addedFlagChart = false;
   bool m_oldFileChart = false;
+  unsigned m_preparedFor = 0;
+  std::uint64_t m_laidOutAt = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -24,8 +25,44 @@ EVENT_ARRAY::EVENT_ARRAY(long hint, long count)
 
 EVENT_ARRAY::~EVENT_ARRAY() {
   // The events go first: they are bound to the schema and carry one set
-  // per chart.
+  // per chart. Nobody is told any more.
+  SetChangeLog(nullptr);
   Clear();
+}
+
+void EVENT_ARRAY::SetChangeLog(kvn::model::ModelChangeLog* log) {
+  m_log = log;
+  m_charts.SetChangeLog(log);
+  m_categories.SetChangeLog(log);
+  m_schema.SetChangeLog(log);
+}
+
+void EVENT_ARRAY::RowsChanged(long first, long count, std::vector<std::uint32_t> fields) {
+  if (m_log) m_log->RowsChanged(first, count, std::move(fields));
+}
+
+std::vector<std::uint32_t> EVENT_ARRAY::ChangedFields(const cEVENT& before, const cEVENT& after) {
+  std::vector<std::uint32_t> fields;
+  auto compare = [&](std::uint32_t id) {
+    if (before.Get(static_cast<int>(id)) != after.Get(static_cast<int>(id))) fields.push_back(id);
+  };
+  const CEventRecordDesc* schema = after.GetEventRecordDesc();
+  if (schema) {
+    for (std::uint32_t id : schema->FieldIds()) compare(id);
+  } else {
+    for (std::uint32_t id : {4u, 5u, 6u, 7u, 9u, 14u, 15u, 16u}) compare(id);
+  }
+  // What the schema need not name: the shown check, the attachments.
+  if (before.GetUseable(0) != after.GetUseable(0)) fields.push_back(KvnTypes::EVENT_PROP_SHOWN);
+  if (before.AttachmentCount() != after.AttachmentCount()) fields.push_back(KvnTypes::EVENT_PROP_ATTACHMENTS);
+  if (fields.empty()) {
+    // Something no field shows (a chart's graphic event, a mark): the row
+    // is told as changed in no field it names.
+    fields.push_back(KvnTypes::EVENT_PROP_GRID_POS);
+  }
+  std::sort(fields.begin(), fields.end());
+  fields.erase(std::unique(fields.begin(), fields.end()), fields.end());
+  return fields;
 }
 
 void EVENT_ARRAY::BuildDefaultRecordDesc() {
@@ -43,7 +80,9 @@ void EVENT_ARRAY::BuildDefaultRecordDesc() {
 
 void EVENT_ARRAY::destroy() {
   m_clearListeners->Notify();
+  const long n = Length();
   ARRAY<cEVENT>::destroy();
+  if (m_log) m_log->RowsRemoved(0, n);
 }
 
 void EVENT_ARRAY::Clear() {
@@ -57,6 +96,7 @@ const EVENT_ARRAY& EVENT_ARRAY::copy(const EVENT_ARRAY& other) {
   if (&other == this) return *this;
   Clear();
   ARRAY<cEVENT>::operator=(other);
+  if (m_log) m_log->RowsInserted(0, Length());
   cKVNobject::operator=(other);
   m_categories.Copy(other.m_categories);
   for (int i = 0; i < Length(); ++i) {
@@ -73,6 +113,7 @@ long EVENT_ARRAY::Insert(const cEVENT& event, long index) {
   cEVENT working(&m_schema, event, m_charts);
   int at = Insert_Low(&working, index < 0 ? -1 : static_cast<int>(std::min<long>(index, 2147483647L)));
   if (at < 0) return at;
+  if (m_log) m_log->RowsInserted(at, 1);
   cEVENT& stored = (*this)[at];
   MakeCategorySure(stored);
   return at;
@@ -82,6 +123,7 @@ long EVENT_ARRAY::InsertInPlace(const cEVENT& event) {
   cEVENT working(&m_schema, event, m_charts);
   int at = ARRAY<cEVENT>::InsertInPlace(working);
   if (at < 0) return at;
+  if (m_log) m_log->RowsInserted(at, 1);
   cEVENT& stored = (*this)[at];
   MakeCategorySure(stored);
   return at;
@@ -90,9 +132,16 @@ long EVENT_ARRAY::InsertInPlace(const cEVENT& event) {
 long EVENT_ARRAY::Insert(cEVENT&& event, long index) {
   const int at = InsertNULL(index < 0 ? -1 : static_cast<int>(std::min<long>(index, 2147483647L)), 1);
   if (at < 0) return at;
+  if (m_log) m_log->RowsInserted(at, 1);
   cEVENT& stored = (*this)[at];
   stored.TakeFrom(&m_schema, event, m_charts);
   MakeCategorySure(stored);
+  return at;
+}
+
+long EVENT_ARRAY::AppendAsIs(const cEVENT& event) {
+  const int at = ARRAY<cEVENT>::Insert(event, -1);
+  if (at >= 0 && m_log) m_log->RowsInserted(at, 1);
   return at;
 }
 
@@ -111,7 +160,10 @@ void EVENT_ARRAY::TakeEvents(EVENT_ARRAY& other) {
   }
   const CompareFunction compare = GetCompareFunction();
   const CopyFunction copyFunction = GetCopyFunction();
+  const long taken = other.Length();
   ARRAY<cEVENT>::operator=(std::move(static_cast<ARRAY<cEVENT>&>(other)));
+  if (other.m_log) other.m_log->RowsRemoved(0, taken);
+  if (m_log) m_log->RowsInserted(0, Length());
   SetCompareFunction(compare);
   SetCopyFunction(copyFunction);
   for (cEVENT& event : *this) {
@@ -137,6 +189,7 @@ long EVENT_ARRAY::EndAppend() {
   stored.ResetGraphicEventSets(m_charts);
   MakeCategorySure(stored);
   stored.DropDateInterpretations();
+  if (m_log) m_log->RowsInserted(at, 1);
   return at;
 }
 
@@ -154,7 +207,33 @@ long EVENT_ARRAY::Remove(long index) {
   cEVENT& event = (*this)[static_cast<int>(index)];
   for (int i = 0; i < event.GraphicEventSetCount(); ++i) event.GetGraphicEventSet(i)->Clear();
   ARRAY<cEVENT>::Remove(static_cast<int>(index));
+  if (m_log) m_log->RowsRemoved(index, 1);
   return index;
+}
+
+void EVENT_ARRAY::RemoveMarked(const std::vector<char>& drop) {
+  const int n = Length();
+  if (static_cast<int>(drop.size()) < n) return;
+  for (int i = 0; i < n; ++i) {
+    if (!drop[static_cast<std::size_t>(i)]) continue;
+    cEVENT& event = (*this)[i];
+    for (int s = 0; s < event.GraphicEventSetCount(); ++s) event.GetGraphicEventSet(s)->Clear();
+  }
+  Filter([&drop](ARRAY<cEVENT>&, int i, void*) { return drop[static_cast<std::size_t>(i)] ? 0 : 1; }, nullptr,
+         *this);
+  if (!m_log) return;
+  // Told from the last down, so that each range is in the numbering the
+  // ones before it leave.
+  for (int i = n - 1; i >= 0;) {
+    if (!drop[static_cast<std::size_t>(i)]) {
+      --i;
+      continue;
+    }
+    int first = i;
+    while (first > 0 && drop[static_cast<std::size_t>(first - 1)]) --first;
+    m_log->RowsRemoved(first, i - first + 1);
+    i = first - 1;
+  }
 }
 
 // ---------------------------------------------------------------- selection
@@ -184,19 +263,29 @@ long EVENT_ARRAY::GetSelection(ARRAY<int>* out) const {
 long EVENT_ARRAY::GetNumSelected() const { return GetSelection(nullptr); }
 
 void EVENT_ARRAY::SetChecked(ARRAY<long>& indices, EV_USEABLE value) {
-  for (int i = 0; i < indices.Length(); ++i)
-    if (indices[i] >= 0 && indices[i] < Length()) (*this)[static_cast<int>(indices[i])].SetUseable(value);
+  for (int i = 0; i < indices.Length(); ++i) {
+    if (indices[i] < 0 || indices[i] >= Length()) continue;
+    cEVENT& event = (*this)[static_cast<int>(indices[i])];
+    if (event.GetUseable(0) == value) continue;
+    event.SetUseable(value);
+    RowsChanged(indices[i], 1, {KvnTypes::EVENT_PROP_SHOWN});
+  }
 }
 
 void EVENT_ARRAY::ResetChecked() { SetAllChecked(EV_NOT_USEABLE); }
 
 void EVENT_ARRAY::SetAllChecked(EV_USEABLE value) {
   for (cEVENT& event : *this) event.SetUseable(value);
+  RowsChanged(0, Length(), {KvnTypes::EVENT_PROP_SHOWN});
 }
 
 void EVENT_ARRAY::SetCheckedBySelection(EV_USEABLE value) {
-  for (cEVENT& event : *this)
-    if (event.IsSelected()) event.SetUseable(value);
+  for (int i = 0; i < Length(); ++i) {
+    cEVENT& event = (*this)[i];
+    if (!event.IsSelected() || event.GetUseable(0) == value) continue;
+    event.SetUseable(value);
+    RowsChanged(i, 1, {KvnTypes::EVENT_PROP_SHOWN});
+  }
 }
 
 long EVENT_ARRAY::GetChecked(ARRAY<long>* out, int chart) const {

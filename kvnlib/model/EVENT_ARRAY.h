@@ -6,6 +6,12 @@
 // Invariants: every event has one graphic event set per chart, in chart
 // order; the category every inserted event names exists in the category
 // list; every event's field values are bound to the list's schema.
+//
+// The events are read through the list, and added, removed or changed as
+// a whole only through its own functions (the array is a private base), so
+// that every such change reaches the change log attached to the list
+// (kvn::model::ModelChangeLog), with the changes of its schema, categories
+// and chart stack, whether an edit or an undo step made it.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,14 +24,31 @@
 #include "kvnlib/model/CCategoryList.h"
 #include "kvnlib/model/CChartStack.h"
 #include "kvnlib/model/CEventRecordDesc.h"
+#include "kvnlib/model/ModelChanges.h"
 #include "kvnlib/base/ListenerList.h"
 #include "kvnlib/model/cEVENT.h"
 #include "kvnlib/base/cKVNobject.h"
 
 class ChartEngine;
 
-class EVENT_ARRAY : public ARRAY<cEVENT>, public cKVNobject {
+class EVENT_ARRAY : private ARRAY<cEVENT>, public cKVNobject {
+  using Rows = ARRAY<cEVENT>;
+
  public:
+  // ---- reading the events (changes go through the functions below, which
+  // tell the change log) ----
+  using Rows::iterator;
+  using Rows::const_iterator;
+  using Rows::Length;
+  using Rows::operator[];
+  using Rows::begin;
+  using Rows::end;
+  using Rows::Offset;
+  using Rows::GetCompareFunction;
+  using Rows::SetCompareFunction;
+  using Rows::AsConstPointers;
+  using Rows::MemAllocated;
+
   // count events of storage per growth step; the default schema.
   explicit EVENT_ARRAY(long hint = 100000, long count = 10);
   ~EVENT_ARRAY() override;
@@ -33,6 +56,11 @@ class EVENT_ARRAY : public ARRAY<cEVENT>, public cKVNobject {
   EVENT_ARRAY& operator=(const EVENT_ARRAY&) = delete;
 
   const char* whoAmI() const override { return "EVENT_ARRAY"; }
+
+  // The log the list, its schema, its categories and its charts report
+  // their changes to; null (the default) for none.
+  void SetChangeLog(kvn::model::ModelChangeLog* log);
+  kvn::model::ModelChangeLog* GetChangeLog() const { return m_log; }
 
   CChartStack& Charts() { return m_charts; }
   const CChartStack& Charts() const { return m_charts; }
@@ -89,6 +117,15 @@ class EVENT_ARRAY : public ARRAY<cEVENT>, public cKVNobject {
   bool Reserve(long n);
   // -1 for an index out of range.
   long Remove(long index);
+  // Removes every event whose entry of drop is set (drop has one entry per
+  // event), in one pass.
+  void RemoveMarked(const std::vector<char>& drop);
+  // A copy of the event appended as it is (its graphic event sets and
+  // field binding as given), for readers that complete it; its index.
+  long AppendAsIs(const cEVENT& event);
+  // Tells the change log that these events changed (fields: which ones;
+  // empty for any), for callers that change events in place.
+  void RowsChanged(long first, long count, std::vector<std::uint32_t> fields = {});
 
   // ---- selection ----
   void SetSelection(ARRAY<int>& indices);
@@ -168,6 +205,9 @@ class EVENT_ARRAY : public ARRAY<cEVENT>, public cKVNobject {
   // The list's record: schema image, the records of the dirty events, the
   // category list's record; true without writing for a list not journaled.
   bool jwrite(JOURNAL_OPERATIONS op) override;
+  // The same record with the events at these indices (ascending or not),
+  // found without looking at the others.
+  bool jwrite(JOURNAL_OPERATIONS op, std::vector<long> rows);
   // The single-event record: the index, then that event's record (true
   // without writing for a list not journaled).
   bool jwrite(JOURNAL_OPERATIONS op, int index);
@@ -181,7 +221,8 @@ class EVENT_ARRAY : public ARRAY<cEVENT>, public cKVNobject {
  protected:
   int LowerEventIndex(int i, int candidate);
   int GreaterEventIndex(int i, int candidate);
-  // The common procedure of category changes (see the implementation).
+  // The common procedure of category changes (see the implementation);
+  // false when a record could not be written.
   using CategoryChange = std::function<bool(CAttributeID<CCategory>&, const char*)>;
   using CategoryFollowUp = std::function<void(const std::string&, const std::string&, std::vector<cEVENT*>&,
                                               std::vector<ChartEngine*>&)>;
@@ -210,7 +251,16 @@ class EVENT_ARRAY : public ARRAY<cEVENT>, public cKVNobject {
   };
   std::unordered_map<std::string, SeenCategory, SeenCategoryHash, std::equal_to<>> m_seenCategories;
   std::shared_ptr<ClearListeners> m_clearListeners = std::make_shared<ClearListeners>();
+  kvn::model::ModelChangeLog* m_log = nullptr;
   bool m_journaled = true;
+
+  // The record of the events at these ascending, distinct indices.
+  bool WriteRecord(JOURNAL_OPERATIONS op, const std::vector<std::int32_t>& rows);
+
+ public:
+  // The fields in which two values of one event differ (the grid position
+  // field when no field shows the difference).
+  static std::vector<std::uint32_t> ChangedFields(const cEVENT& before, const cEVENT& after);
 };
 
 // The copy function of event lists: assigns the source event to the

@@ -87,13 +87,13 @@ bool EVENT_ARRAY::AddCategory(const char* name) {
   if (GetCategoryID(name).IsValid()) return false;
   CAttributeID<CCategory> id;
   bool added = false;
-  ChangeCategory(
+  const bool written = ChangeCategory(
       id, name, JOURNAL_OPERATIONS::Add,
       [this, &added](CAttributeID<CCategory>& target, const char* newName) {
         if (m_categories.Find(CCategory(newName)).IsValid()) return false;
         target = m_categories.Add(CCategory(newName), -1);
         if (!target.IsValid()) return false;
-        m_categories[target].SetDirty(true);
+        m_categories.MarkDirty(target);
         added = true;
         return true;
       },
@@ -103,7 +103,7 @@ bool EVENT_ARRAY::AddCategory(const char* name) {
         for (ChartEngine* engine : engines)
           if (engine->FindCategoryFill(newName) == nullptr) engine->MakeCategoryFill(newName);
       });
-  return added;
+  return added && written;
 }
 
 bool EVENT_ARRAY::RenameCategory(CAttributeID<CCategory>& id, const char* name) {
@@ -113,13 +113,13 @@ bool EVENT_ARRAY::RenameCategory(CAttributeID<CCategory>& id, const char* name) 
   CAttributeID<CCategory> other = GetCategoryID(name);
   if (other.IsValid() && other != id) return false;
   other.Release();
-  ChangeCategory(
+  return ChangeCategory(
       id, name, JOURNAL_OPERATIONS::ChangeBefore,
       [this](CAttributeID<CCategory>& target, const char* newName) {
         CCategory renamed(m_categories[target]);
         renamed.SetName(newName);
         renamed.SetDirty(true);
-        m_categories[target] = renamed;
+        m_categories.Replace(target.Index(), renamed);
         return true;
       },
       [](const std::string& oldName, const std::string& newName, std::vector<cEVENT*>& events,
@@ -133,7 +133,6 @@ bool EVENT_ARRAY::RenameCategory(CAttributeID<CCategory>& id, const char* name) 
           engine->MakeCategoryFill(newName) = kept;
         }
       });
-  return true;
 }
 
 void EVENT_ARRAY::DeleteCategory(CAttributeID<CCategory>& id) {
@@ -158,46 +157,78 @@ void EVENT_ARRAY::RemoveCategoryRefs(CAttributeID<CCategory>& id) {
 // The common procedure. The caller has opened the journal transaction; the
 // category change is written as one pair of the list's records, the change
 // of the events and charts as a second pair (the list's and the chart
-// stack's), so that one undo step replays both.
+// stack's), so that one undo step replays both. The events that name the
+// category are found in one pass and written by their indices; the charts'
+// records carry their engines' category fills, not their graphic events.
+// False when a record could not be written (an addition is then taken
+// back); changed tells whether the category changed.
 bool EVENT_ARRAY::ChangeCategory(CAttributeID<CCategory>& id, const char* name, JOURNAL_OPERATIONS op,
                                  const CategoryChange& change, const CategoryFollowUp& followUp) {
   const std::string newName = name ? name : "";
   const bool valid = id.IsValid();
   const std::string oldName = valid ? m_categories[id].GetName() : std::string();
+  // The charts of a list not journaled are not journaled either.
+  const bool journal = m_journaled && IsJournalOpen();
 
   std::vector<cEVENT*> events;
-  if (valid)
-    for (cEVENT& event : *this)
-      if (kvn::styles::CompareNoCase(event.Get(KvnTypes::EVENT_PROP_CATEGORY, 0), oldName) == 0)
-        events.push_back(&event);
+  std::vector<std::int32_t> rows;
+  if (valid) {
+    for (int i = 0; i < Length(); ++i) {
+      cEVENT& event = (*this)[i];
+      if (kvn::styles::CompareNoCase(event.Get(KvnTypes::EVENT_PROP_CATEGORY, 0), oldName) != 0) continue;
+      events.push_back(&event);
+      rows.push_back(i);
+    }
+  }
 
   // Every chart takes part, bar timelines included.
   std::vector<ChartEngine*> engines;
   for (int i = 0; i < m_charts.Length(); ++i)
     if (ChartEngine* engine = m_charts[i].GetEngine()) engines.push_back(engine);
 
-  if (valid) m_categories[id].SetDirty(true);
-  bool changed;
+  if (valid) m_categories.MarkDirty(id);
+  bool changed = false;
+  bool written = true;
   if (op == JOURNAL_OPERATIONS::Add) {
     changed = change(id, newName.c_str());
-    jwrite(JOURNAL_OPERATIONS::Add);
+    if (journal && !WriteRecord(JOURNAL_OPERATIONS::Add, {})) {
+      // Without its record the addition could not be undone: it goes again.
+      if (changed && id.IsValid()) m_categories.RemoveCategory(id.Index());
+      m_categories.ResetAllDirty(false);
+      return false;
+    }
   } else {
-    jwrite(op);
+    if (journal && !WriteRecord(op, {})) {
+      m_categories.ResetAllDirty(false);
+      return false;
+    }
     changed = change(id, newName.c_str());
   }
-  jwrite(JOURNAL_OPERATIONS::ChangeAfter);
+  written = (!journal || WriteRecord(JOURNAL_OPERATIONS::ChangeAfter, {})) && written;
   m_categories.ResetAllDirty(false);
 
-  for (cEVENT* event : events) event->SetDirty(true);
+  // Nothing more changes unless what it was is written: the records so
+  // far undo what changed so far.
   for (ChartEngine* engine : engines) engine->SetDirty(true);
-  jwrite(JOURNAL_OPERATIONS::ChangeBefore);
-  m_charts.setJournal(getJournal());
-  // The charts of a list not journaled are not journaled either.
-  if (m_journaled) m_charts.jwrite(JOURNAL_OPERATIONS::ChangeBefore);
+  if (journal && written) {
+    written = WriteRecord(JOURNAL_OPERATIONS::ChangeBefore, rows);
+    m_charts.setJournal(getJournal());
+    written = written && m_charts.jwrite(JOURNAL_OPERATIONS::ChangeBefore);
+  }
+  if (!written) {
+    for (ChartEngine* engine : engines) engine->SetDirty(false);
+    return false;
+  }
   followUp(oldName, newName, events, engines);
-  jwrite(JOURNAL_OPERATIONS::ChangeAfter);
-  if (m_journaled) m_charts.jwrite(JOURNAL_OPERATIONS::ChangeAfter);
-  for (cEVENT* event : events) event->SetDirty(false);
+  for (std::int32_t row : rows) RowsChanged(row, 1, {KvnTypes::EVENT_PROP_CATEGORY});
+  // Every chart keeps a colour per category.
+  if (m_log)
+    for (int i = 0; i < m_charts.Length(); ++i)
+      if (m_charts[i].GetEngine()) m_log->ChartSettingsChanged(i);
+  if (journal) {
+    written = WriteRecord(JOURNAL_OPERATIONS::ChangeAfter, rows) && written;
+    written = m_charts.jwrite(JOURNAL_OPERATIONS::ChangeAfter) && written;
+  }
   for (ChartEngine* engine : engines) engine->SetDirty(false);
-  return changed;
+  return written;
 }

@@ -2,6 +2,7 @@
 //   list record:   schema image | i32 D, D ascending indices, D event records |
 //                  the category list's record
 //   single event:  i32 index | the event's record
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -9,11 +10,28 @@
 
 bool EVENT_ARRAY::jwrite(JOURNAL_OPERATIONS op) {
   if (!m_journaled) return true;
+  std::vector<std::int32_t> dirty;
+  for (int i = 0; i < Length(); ++i)
+    if ((*this)[i].IsAnyDirty()) dirty.push_back(i);
+  return WriteRecord(op, dirty);
+}
+
+bool EVENT_ARRAY::jwrite(JOURNAL_OPERATIONS op, std::vector<long> rows) {
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  std::vector<std::int32_t> listed;
+  listed.reserve(rows.size());
+  for (long row : rows) {
+    if (row < 0 || row >= Length()) return false;
+    listed.push_back(static_cast<std::int32_t>(row));
+  }
+  return WriteRecord(op, listed);
+}
+
+bool EVENT_ARRAY::WriteRecord(JOURNAL_OPERATIONS op, const std::vector<std::int32_t>& dirty) {
+  if (!m_journaled) return true;
   if (!startWrite(op, 0xFFFF)) return false;
   bool ok = m_schema.jwrite(op);
-  std::vector<std::int32_t> dirty;
-  for (int i = 0; ok && i < Length(); ++i)
-    if ((*this)[i].IsAnyDirty()) dirty.push_back(i);
   ok = ok && writeI32(static_cast<std::int32_t>(dirty.size()));
   for (std::size_t k = 0; ok && k < dirty.size(); ++k) ok = writeI32(dirty[k]);
   for (std::size_t k = 0; ok && k < dirty.size(); ++k) ok = writeMember((*this)[dirty[k]], op);
@@ -99,17 +117,28 @@ bool EVENT_ARRAY::jread(JOURNAL_OPERATIONS& op) {
   // The image is the whole schema as it was: fields it does not name were
   // added later and go again.
   if (!m_schema.ApplyImage(schemaImage, true)) return false;
+  // A few events are told with the fields that changed; many (a whole
+  // document's checks) as changed in any field, which costs nothing to tell.
+  constexpr std::size_t kFieldsToldUpTo = 64;
   switch (op) {
     case JOURNAL_OPERATIONS::Add:
       for (std::size_t j = 0; j < indices.size(); ++j) {
         int at = Insert_Low(read[j].get(), indices[j]);
         if (at < 0) return false;
+        if (m_log) m_log->RowsInserted(at, 1);
         (*this)[at].RebindFields(&m_schema);
       }
       break;
     case JOURNAL_OPERATIONS::ChangeBefore:
     case JOURNAL_OPERATIONS::ChangeAfter:
-      for (std::size_t j = 0; j < indices.size(); ++j) (*this)[indices[j]] = *read[j];
+      for (std::size_t j = 0; j < indices.size(); ++j) {
+        cEVENT& event = (*this)[indices[j]];
+        if (m_log) {
+          m_log->RowsChanged(indices[j], 1,
+                             indices.size() <= kFieldsToldUpTo ? ChangedFields(event, *read[j]) : std::vector<std::uint32_t>());
+        }
+        event = *read[j];
+      }
       break;
     default:  // DELETE, from the last index to the first
       for (std::size_t j = indices.size(); j-- > 0;) Remove(indices[j]);

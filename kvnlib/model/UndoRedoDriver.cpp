@@ -27,6 +27,7 @@ UndoRedoDriver::Outcome UndoRedoDriver::ApplySingleEvent(Record& record) {
   if (!m_list.jread(record.op, scratch, index)) return Outcome::Failed;
   if (index >= static_cast<unsigned long>(m_list.Length())) return Outcome::Failed;
   m_list[static_cast<int>(index)] = scratch;
+  m_list.RowsChanged(static_cast<long>(index), 1);
   return Outcome::Consumed;
 }
 
@@ -44,6 +45,7 @@ UndoRedoDriver::Outcome UndoRedoDriver::ApplyOptions(Record& record, bool undo) 
 
 UndoRedoDriver::Outcome UndoRedoDriver::Apply(Record& record, bool undo) {
   JOURNAL_OPERATIONS op = record.op;
+  if (m_before) m_before(record.type, op);
   switch (record.type) {
     case KvnTypes::KVN_EVENT_ARRAY:
       m_list.transfer(record.mark);
@@ -62,7 +64,9 @@ UndoRedoDriver::Outcome UndoRedoDriver::Apply(Record& record, bool undo) {
       if (!m_columns) break;
       // The column map reads its record from the header on.
       if (!record.mark.backupOverHeader()) return Outcome::Failed;
-      return m_columns->jread(op) ? Outcome::Consumed : Outcome::Failed;
+      if (!m_columns->jread(op)) return Outcome::Failed;
+      if (kvn::model::ModelChangeLog* log = m_list.GetChangeLog()) log->ColumnsChanged();
+      return Outcome::Consumed;
     default: {
       auto it = m_handlers.find(record.type);
       if (it != m_handlers.end()) return it->second(record.mark, op);

@@ -51,6 +51,12 @@ class UndoRedoDriver {
 
   // Adds or replaces the handler of a class type.
   void SetHandler(std::uint16_t type, Handler handler);
+  // Called for every record after its header was read and before it is
+  // applied (by a handler or by the driver itself), with the record's type
+  // and the operation to apply: a document makes the chart the record was
+  // written for its working chart again here.
+  using BeforeApply = std::function<void(std::uint16_t type, JOURNAL_OPERATIONS op)>;
+  void SetBeforeApply(BeforeApply before) { m_before = std::move(before); }
 
   static JOURNAL_OPERATIONS Invert(JOURNAL_OPERATIONS op);
 
@@ -82,5 +88,6 @@ class UndoRedoDriver {
   CColumnMap* m_columns;
   CKvnOptions* m_options;
   std::map<std::uint16_t, Handler> m_handlers;
+  BeforeApply m_before;
   std::vector<Applied> m_applied;
 };

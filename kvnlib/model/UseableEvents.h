@@ -47,6 +47,9 @@ class UseableEvents {
   void set_events(EVENT_ARRAY* events);
   EVENT_ARRAY* events() const { return m_pEvents; }
   void set_chart_index(int chart);
+  // The chart's graphic event sets moved to another index with the chart:
+  // the built list stays as it is and reads them there.
+  void MoveToChartIndex(int chart) { m_nChart = chart; }
   int chart_index() const { return m_nChart; }
   // Copies of the bounds given; null leaves that side open.
   void set_time_frame(const CFuzzyDateTime* start, const CFuzzyDateTime* end);

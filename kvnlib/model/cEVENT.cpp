@@ -598,6 +598,12 @@ const ARRAY<CAttachment>& cEVENT::Attachments() const {
   return m_attachments ? *m_attachments : none;
 }
 
+void cEVENT::SwapGraphicEventSets(int a, int b) {
+  const auto n = static_cast<int>(m_sets.size());
+  if (a < 0 || b < 0 || a >= n || b >= n || a == b) return;
+  m_sets[static_cast<std::size_t>(a)].Swap(m_sets[static_cast<std::size_t>(b)]);
+}
+
 CGraphicEvs* cEVENT::GetGraphicEventSet(int chart) {
   return chart >= 0 && chart < GraphicEventSetCount() ? &m_sets[static_cast<std::size_t>(chart)] : nullptr;
 }

@@ -172,6 +172,8 @@ class cEVENT : public cKVNobject {
   int AddGraphicEventSet(KvnTypes::KVN_REPORT_TYPES kind, long index);
   // -1 for an index out of range.
   int RemoveGraphicEventSet(int index);
+  // The sets of two charts change places (nothing is copied).
+  void SwapGraphicEventSets(int a, int b);
   // Drops every set (the storage stays for reuse).
   void DropGraphicEventSets();
   // One fresh set per chart of the stack, in stack order.

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <strings.h>
 
+#include "kvnlib/base/ModelLock.h"
 #include "kvnlib/foundation/CReadWriteException.h"
 #include "kvnlib/foundation/DateTemplates.h"
 #include "kvnlib/exchange/EventImporter.h"
@@ -24,13 +25,12 @@
 #include "kvnpro/shell/CPreferencesBundle.h"
 #include "kvnpro/shell/ChartSettingsFile.h"
 #include "kvnpro/shell/ChartThemes.h"
-#include "kvnpro/shell/ChartUndoRecords.h"
+#include "kvnpro/shell/DefaultThemes.h"
 #include "kvnpro/shell/DocumentServices.h"
 #include "kvnpro/shell/FileBeside.h"
 #include "kvnpro/shell/PackageExtractor.h"
 #include "kvnpro/shell/PicturePublishing.h"
 #include "kvnpro/shell/ProductServices.h"
-#include "kvnpro/shell/SlideMoveRecord.h"
 #include "platform/win/MessageBoxService.h"
 
 namespace kvn::shell {
@@ -74,31 +74,29 @@ int ShowError(const std::string& text) {
 
 }  // namespace
 
-CVelmarDoc::CVelmarDoc() {
+CVelmarDoc::CVelmarDoc() : m_prefs(std::make_unique<CAppOptions>()), m_defaultThemes(std::make_unique<DefaultThemes>()) {
   {
     cKVNobjectDisableJournal quiet;
     RegisterTodayFunction();
     BuildDefaultChartOptions(m_parts.options, CAppOptions::DefaultFooterText());
     ReadDocumentChartSettings();
   }
+  // Everything the model changes is told through the document's notices.
+  m_parts.events.SetChangeLog(&m_log);
 }
 
 CVelmarDoc::~CVelmarDoc() {
+  m_parts.events.SetChangeLog(nullptr);
   ClearDocumentState();
   m_archive.Clear();
-}
-
-void CVelmarDoc::Notify(DocumentChange::Hint hint, std::vector<long> indices) {
-  DocumentChange change;
-  change.hint = hint;
-  change.indices = std::move(indices);
-  m_listeners.Notify(change);
 }
 
 // ---- life cycle ----
 
 void CVelmarDoc::ClearDocumentState() {
+  kvn::ModelLockGuard lock;
   cKVNobject::ResetStack();
+  cKVNobject::SetWorkingChartIndex(0, 0);
   m_parts.options.Reset();
   m_parts.events.Clear();
   m_parts.events.BuildDefaultRecordDesc();
@@ -112,8 +110,12 @@ void CVelmarDoc::ClearDocumentState() {
 
 void CVelmarDoc::ResetDocument() {
   ClearDocumentState();
-  CAppOptions prefs;
-  prefs.ReadAll(GetSettingsIniPath());
+  // The preferences are read here, for the whole life of the document's
+  // content, not again at every layout (ReloadPreferences reads them anew).
+  m_prefs->ReadAll(GetSettingsIniPath());
+  m_defaultThemes->Forget();
+  ++m_preparation;
+  const CAppOptions& prefs = *m_prefs;
   prefs.ApplyDateSettings();
   m_parts.columns.m_strDateTimeFormat = prefs.DateTimeFormat();
   RegisterTodayFunction();
@@ -127,8 +129,10 @@ void CVelmarDoc::ResetDocument() {
   m_parts.options.ReqEndDate.Clear();
   m_parts.options.ShowHeaderText = 1;
   m_parts.options.ShowFooterText = 1;
+  ApplyPreferences();
   ResetColumnMap();
   m_modified = false;
+  m_log.Clear();
 }
 
 void CVelmarDoc::ResetColumnMap() { InitDefaultColumnMap(m_parts.columns, m_fileKind); }
@@ -145,6 +149,7 @@ void CVelmarDoc::WriteDocumentChartSettings() {
 }
 
 bool CVelmarDoc::OnNewDocument() {
+  kvn::ModelLockGuard lock;
   cKVNobjectDisableJournal quiet;
   Notify(DocumentChange::Clearing);
   m_pathName.clear();
@@ -166,6 +171,7 @@ bool CVelmarDoc::OnNewDocument() {
 }
 
 void CVelmarDoc::DeleteContents() {
+  kvn::ModelLockGuard lock;
   WriteDocumentChartSettings();
   Notify(DocumentChange::Clearing);
   ClearDocumentState();
@@ -222,6 +228,7 @@ int CVelmarDoc::OnOpenDocument(const std::string& path) {
 }
 
 int CVelmarDoc::OpenTimelineFile(const std::string& path, std::string& message) {
+  kvn::ModelLockGuard lock;
   cKVNobjectDisableJournal quiet;
   struct OpeningFlag {
     bool& flag;
@@ -423,14 +430,25 @@ int CVelmarDoc::SaveNativeFile(const std::string& path) {
 }
 
 int CVelmarDoc::SaveTimelineFile(const std::string& path, int kind) {
+  kvn::ModelLockGuard lock;
   Notify(DocumentChange::Clearing);
   ReportProgress(0);
+  // Every chart is written from its stored place.
+  StoredChartsScope stored(*this);
   PrepareCharts(0, 0.2f, 5);
   return WriteTimelineFile(m_parts.events, path, kind);
 }
 
+int CVelmarDoc::WriteTimelineFileAsItStands(const std::string& path) {
+  kvn::ModelLockGuard lock;
+  StoredChartsScope stored(*this);
+  return WriteTimelineFile(m_parts.events, path, 2);
+}
+
 int CVelmarDoc::SaveChartAsTimeline(EVENT_ARRAY& scratch, std::int32_t chartId, const std::string& path) {
+  kvn::ModelLockGuard lock;
   cKVNobjectDisableJournal quiet;
+  StoredChartsScope stored(*this);
   const CChartStack& charts = m_parts.events.Charts();
   int found = -1;
   for (int i = 1; i < charts.Length() && found < 0; ++i) {
@@ -474,601 +492,7 @@ int CVelmarDoc::WriteTimelineFile(EVENT_ARRAY& events, const std::string& path, 
   return status < 0 ? status : 0;
 }
 
-// ---- working chart ----
-
-int CVelmarDoc::GetChartCount() const { return m_parts.events.Charts().Length(); }
-
-bool CVelmarDoc::ActivateChart(int n) {
-  CChartStack& charts = m_parts.events.Charts();
-  if (n > 0 && n < charts.Length()) {
-    CommitWorkingChart();
-    charts[0] = charts[n];
-    charts[0].SetUniqueId(charts[n].GetUniqueId());
-    m_working = &charts[0];
-    m_activeIndex = n;
-    cKVNobject::SetWorkingChartIndex(static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(n));
-    return true;
-  }
-  m_activeIndex = -1;
-  return false;
-}
-
-bool CVelmarDoc::ActivateChartByName(const std::string& name) {
-  const int index = m_parts.events.Charts().IndexOf(name.c_str());
-  return index > 0 && ActivateChart(index);
-}
-
-bool CVelmarDoc::ActivateChartByUniqueId(std::int32_t id) {
-  const int index = FindChartByUniqueId(id);
-  if (index > 0) return ActivateChart(index);
-  m_activeIndex = -1;
-  return false;
-}
-
-int CVelmarDoc::FindChartByUniqueId(std::int32_t id) const {
-  const CChartStack& charts = m_parts.events.Charts();
-  for (int i = 1; i < charts.Length(); ++i) {
-    if (charts[i].GetUniqueId() == id) return i;
-  }
-  return -1;
-}
-
-void CVelmarDoc::LoadWorkingChart() {
-  CChartStack& charts = m_parts.events.Charts();
-  if (m_activeIndex > 0 && m_activeIndex < charts.Length()) charts[0] = charts[m_activeIndex];
-}
-
-void CVelmarDoc::CommitWorkingChart() {
-  CChartStack& charts = m_parts.events.Charts();
-  if (m_activeIndex > 0 && m_activeIndex < charts.Length()) charts[m_activeIndex] = charts[0];
-}
-
-// ---- chart management ----
-
-namespace {
-
-// Clears every chart's marks, its engine's own included (the engine keeps
-// that one after a chart-stack record), so that the next record carries
-// only the charts marked for it.
-void ClearChartMarks(CChartStack& charts) {
-  charts.setAllChartsDirty(false);
-  for (int i = 0; i < charts.Length(); ++i) {
-    if (CReportEngine* engine = charts[i].GetActiveChart()) engine->SetDirty(false);
-  }
-}
-
-int g_chartNameCounters[5] = {1, 1, 1, 1, 1};
-
-void ApplySlidePreferences(CChartSlide& slide, int kind, const CAppOptions& prefs) {
-  slide.SetShown(prefs.ChartPresent != 0);
-  slide.SetHighlight(prefs.ChartHighlight);
-  slide.SetStepMode(prefs.ChartStep ? 2 : 3);
-  const bool noFit = kind == KvnTypes::KVN_RT_CHRONOLOGY || kind == KvnTypes::KVN_RT_VERTICAL_CHART;
-  slide.SetFitToHeight(noFit ? false : prefs.ChartToHeight != 0);
-  slide.SetEventPopup(prefs.ShowExtraEventInfo != 0);
-  slide.SetStepOrder(kind == KvnTypes::KVN_RT_PROJECT_CHART ? 3 : prefs.EventStepOrder);
-}
-}  // namespace
-
-std::string CVelmarDoc::NextChartName(int kind) {
-  static const char* const prefixes[] = {"Bar ", "Chronology ", "Flag ", "Gantt ", "Vertical "};
-  if (kind < 0 || kind > 4) kind = 0;
-  if (m_resetChartNames) {
-    for (int& c : g_chartNameCounters) c = 1;
-    m_resetChartNames = false;
-  }
-  for (;;) {
-    const std::string name = std::string(prefixes[kind]) + "Chart " + std::to_string(g_chartNameCounters[kind]++);
-    if (!m_parts.events.Charts().Find(name.c_str())) return name;
-  }
-}
-
-int CVelmarDoc::AddChart(int kind) {
-  CChartStack& charts = m_parts.events.Charts();
-  CChartContainer* added = nullptr;
-  {
-    cKVNobjectDisableJournal quiet;
-    CommitWorkingChart();
-    if (charts.Length() >= kMaxChartStack) {
-      kvn::ShowMessageBox("Maximum number of Bookmarks has been reached.", GetApplicationName(), MB_OK);
-      return -1;
-    }
-    const int previous = m_activeIndex;
-    added = charts.Add(kind, -1);
-    if (!added) return -1;
-    // The default theme's styles, and the category fills it holds for the
-    // category colours below.
-    CategoryFills themeFills;
-    CReportEngine* engine = added->GetActiveChart();
-    if (engine) {
-      if (std::unique_ptr<CTheme> theme = LoadDefaultThemeForChart(engine, &themeFills)) {
-        engine->GetTheme() = *theme;
-        if (kind == KvnTypes::KVN_RT_PROJECT_CHART) engine->GetTheme().SquareOffTimescales();
-      }
-    }
-    CAppOptions prefs;
-    prefs.ReadAll(GetSettingsIniPath());
-    const int index = charts.Length() - 1;
-    EVENT_ARRAY& events = m_parts.events;
-    for (int i = 0; i < events.Length(); ++i) {
-      const EV_USEABLE useable = previous > 0 && prefs.CreateChartWith != 0 ? events[i].GetUseable(previous)
-                                                                            : EV_IS_USEABLE;
-      events[i].SetUseable(index, useable);
-    }
-    // A new flag chart is marked as one (the engine only keeps the mark).
-    if (engine && kind == KvnTypes::KVN_RT_FLAG_CHART) engine->SetAddedFlagChart(true);
-    added->SetName(NextChartName(kind).c_str());
-    ApplyNewChartPreferences(*added, kind, prefs);
-    if (engine) {
-      // The chart's category colours start from the document's categories.
-      std::vector<std::string> fills;
-      for (const auto& entry : engine->CategoryFills()) fills.push_back(entry.first);
-      for (const std::string& name : fills) engine->RemoveCategoryFill(name);
-      engine->RefreshCategories(m_parts.events.Categories());
-      engine->RefreshCategoryColors(&themeFills, false, false);
-    }
-    if (CChartSlide* slide = charts.InsertSlide(added, -1)) ApplySlidePreferences(*slide, kind, prefs);
-    m_modified = true;
-    const bool journaling = m_journaling;
-    m_journaling = false;
-    InitializeChart(index);
-    m_journaling = journaling;
-  }
-  const int index = charts.Length() - 1;
-  charts.jstartTransaction();
-  CChartSlide* slide = charts.GetSlide(charts.GetSlideIndex(added));
-  // Only the new chart goes into the record: no other chart's marks may
-  // bring it along.
-  ClearChartMarks(charts);
-  added->SetDirty(true);
-  if (slide) slide->SetDirty(true);
-  charts.jwrite(JOURNAL_OPERATIONS::Add);
-  added->SetDirty(false);
-  if (slide) slide->SetDirty(false);
-  Notify(DocumentChange::ChartAdded, {index});
-  return index;
-}
-
-int CVelmarDoc::DuplicateChart(int n) {
-  CChartStack& charts = m_parts.events.Charts();
-  if (n < 1 || n >= charts.Length()) return -1;
-  if (charts.Length() >= kMaxChartStack) {
-    kvn::ShowMessageBox("Maximum number of Bookmarks has been reached.", GetApplicationName(), MB_OK);
-    return -1;
-  }
-  CChartContainer* copy = nullptr;
-  CChartSlide* slide = nullptr;
-  {
-    cKVNobjectDisableJournal quiet;
-    CommitWorkingChart();
-    const std::string name = "Copy of " + charts[n].GetName();
-    copy = charts.Add(charts[n].GetChartType(), -1);
-    if (!copy) return -1;
-    const int index = charts.Length() - 1;
-    *copy = charts[n];
-    copy->SetName(name.c_str());
-    EVENT_ARRAY& events = m_parts.events;
-    for (int i = 0; i < events.Length(); ++i) events[i].SetUseable(index, events[i].GetUseable(n));
-    const int sourceSlide = charts.GetSlideIndex(&charts[n]);
-    slide = charts.InsertSlide(copy, sourceSlide < 0 ? -1 : sourceSlide + 1);
-    if (slide && sourceSlide >= 0) {
-      const CChartSlide* from = charts.GetSlide(sourceSlide);
-      slide->SetShown(from->IsShown());
-      slide->SetHighlight(from->GetHighlight());
-      slide->SetStepMode(from->GetStepMode());
-      slide->SetFitToHeight(from->GetFitToHeight());
-    }
-  }
-  if (m_journaling) {
-    charts.jstartTransaction();
-    ClearChartMarks(charts);
-    copy->SetDirty(true);
-    if (slide) slide->SetDirty(true);
-    charts.jwrite(JOURNAL_OPERATIONS::Add);
-    copy->SetDirty(false);
-    if (slide) slide->SetDirty(false);
-  }
-  m_modified = true;
-  const int index = charts.Length() - 1;
-  InitializeChart(index);
-  return index;
-}
-
-bool CVelmarDoc::DeleteChart(int n) {
-  CChartStack& charts = m_parts.events.Charts();
-  if (n < 1 || n >= charts.Length()) return false;
-  if (m_journaling) {
-    charts.jstartTransaction();
-    CChartSlide* slide = charts.GetSlide(charts.GetSlideIndex(&charts[n]));
-    if (!slide) return false;
-    ClearChartMarks(charts);
-    charts[n].SetDirty(true);
-    slide->SetDirty(true);
-    cKVNobject::SetWorkingChartIndex(static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(n));
-    charts.jwrite(JOURNAL_OPERATIONS::Delete);
-    charts[n].SetDirty(false);
-    slide->SetDirty(false);
-  }
-  {
-    cKVNobjectDisableJournal quiet;
-    charts.Remove(n);
-  }
-  if (m_activeIndex == n) m_activeIndex = -1;
-  if (m_activeIndex > n) --m_activeIndex;
-  m_modified = true;
-  Notify(DocumentChange::ChartDeleted, {n});
-  return true;
-}
-
-bool CVelmarDoc::MoveSlide(int from, int to) {
-  CChartStack& charts = m_parts.events.Charts();
-  const int count = charts.GetSlideCount();
-  if (from == to || from < 0 || from >= count || to < 0 || to > count) return false;
-  SlideMoveRecord record;
-  if (m_journaling) {
-    record.setJournal(charts.jstartTransaction());
-    record.WriteMove(JOURNAL_OPERATIONS::ChangeBefore, from, from);
-  }
-  if (!charts.MoveSlide(from, to)) return false;
-  if (m_journaling) record.WriteMove(JOURNAL_OPERATIONS::ChangeAfter, from, to);
-  m_modified = true;
-  Notify(DocumentChange::SlidesChanged);
-  return true;
-}
-
-bool CVelmarDoc::ApplySlideMove(int from, int to) {
-  CChartStack& charts = m_parts.events.Charts();
-  const int count = charts.GetSlideCount();
-  // A record names slides of the stack it was written for; one that names
-  // others (a damaged journal) moves nothing.
-  // A move to the count went to the end: taking it back starts there.
-  if (from == count && count > 0) from = count - 1;
-  if (from < 0 || from >= count || to < 0 || to > count) return false;
-  return from == to || charts.MoveSlide(from, to);
-}
-
-bool CVelmarDoc::RenameChart(int n, const std::string& name) {
-  CChartStack& charts = m_parts.events.Charts();
-  if (n < 1 || n >= charts.Length() || name.empty()) return false;
-  if (charts[n].GetName() == name) return true;
-  const bool active = n == m_activeIndex && m_working != nullptr;
-  if (m_journaling) {
-    charts.jstartTransaction();
-    ClearChartMarks(charts);
-    charts[n].SetDirty(true);
-    cKVNobject::SetWorkingChartIndex(static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(n));
-    charts.jwrite(JOURNAL_OPERATIONS::ChangeBefore);
-  }
-  charts[n].SetName(name.c_str());
-  if (active) m_working->SetName(name.c_str());
-  if (m_journaling) {
-    charts.jwrite(JOURNAL_OPERATIONS::ChangeAfter);
-    charts[n].SetDirty(false);
-  }
-  m_modified = true;
-  Notify(DocumentChange::ChartRenamed, {n});
-  return true;
-}
-
-void CVelmarDoc::SetActiveChartZoom(bool fit, float zoom, bool record) {
-  CChartStack& charts = m_parts.events.Charts();
-  if (m_activeIndex <= 0 || m_activeIndex >= charts.Length() || !m_working) return;
-  CChartContainer& stored = charts[m_activeIndex];
-  const bool changed = m_working->getFitToWindow() != fit || m_working->getZoom() != zoom;
-  if (changed && record) {
-    charts.jstartTransaction();
-    ClearChartMarks(charts);
-    m_working->SetDirty(true);
-    stored.SetDirty(true);
-    charts.jwrite(JOURNAL_OPERATIONS::ChangeBefore);
-  }
-  stored.setFitToWindow(fit);
-  m_working->setFitToWindow(fit);
-  if (!fit) {
-    stored.setZoom(zoom);
-    m_working->setZoom(zoom);
-  }
-  if (changed && record) {
-    charts.jwrite(JOURNAL_OPERATIONS::ChangeAfter);
-    m_working->SetDirty(false);
-    charts[0].SetDirty(true);
-    m_modified = true;
-  }
-}
-
-// ---- event editing ----
-
-std::uint32_t CVelmarDoc::BeginTransaction() { return m_parts.events.jstartTransaction(); }
-
-long CVelmarDoc::BeginChartChange() {
-  CReportEngine* engine = m_working ? m_working->GetActiveChart() : nullptr;
-  if (!m_journaling || !engine) return -1;
-  EVENT_ARRAY& events = m_parts.events;
-  const std::uint32_t journal = events.jstartTransaction();
-  engine->setJournal(journal);
-  if (events.IsAnyDirty()) events.jwrite(JOURNAL_OPERATIONS::ChangeBefore);
-  engine->jwrite(JOURNAL_OPERATIONS::ChangeBefore);
-  return static_cast<long>(journal);
-}
-
-long CVelmarDoc::EndChartChange() {
-  CReportEngine* engine = m_working ? m_working->GetActiveChart() : nullptr;
-  if (!m_journaling || !engine) return -1;
-  EVENT_ARRAY& events = m_parts.events;
-  engine->setJournal(events.getJournal());
-  if (events.IsAnyDirty()) events.jwrite(JOURNAL_OPERATIONS::ChangeAfter);
-  engine->jwrite(JOURNAL_OPERATIONS::ChangeAfter);
-  if (CReportEngine* bar = m_working->GetBarChart()) {
-    bar->ClearDirty();
-  } else if (CReportEngine* flag = m_working->GetFlagChart()) {
-    flag->ClearDirty();
-  }
-  return 0;
-}
-
-void CVelmarDoc::JournalEventRecord(long index, JOURNAL_OPERATIONS op) {
-  EVENT_ARRAY& events = m_parts.events;
-  events[static_cast<int>(index)].SetDirty(true);
-  if (m_gridJournal) m_gridJournal->WriteEventRecord(op, events.getJournal());
-  events.jwrite(op);
-}
-
-long CVelmarDoc::AddEvent(const cEVENT& event) {
-  EVENT_ARRAY& events = m_parts.events;
-  const long index = events.Insert(event, -1);
-  if (index < 0) return index;
-  cEVENT& added = events[static_cast<int>(index)];
-  for (int chart = 0; chart < events.Charts().Length(); ++chart) added.SetUseable(chart, EV_IS_USEABLE);
-  added.SetAutoArrange(true, 0);
-  if (!event.IsJournalingSuppressed()) JournalEventRecord(index, JOURNAL_OPERATIONS::Add);
-  added.SetDirty(false);
-  Notify(DocumentChange::EventAdded, {index});
-  m_modified = true;
-  return index;
-}
-
-long CVelmarDoc::AddEvents(const std::vector<cEVENT>& added) {
-  EVENT_ARRAY& events = m_parts.events;
-  std::vector<long> indices;
-  indices.reserve(added.size());
-  for (const cEVENT& event : added) {
-    const long index = events.Insert(event, -1);
-    if (index < 0) break;
-    cEVENT& stored = events[static_cast<int>(index)];
-    for (int chart = 0; chart < events.Charts().Length(); ++chart) stored.SetUseable(chart, EV_IS_USEABLE);
-    stored.SetAutoArrange(true, 0);
-    indices.push_back(index);
-  }
-  if (indices.empty()) return -1;
-  // One record of every added event: the list is walked once, not once
-  // per event.
-  if (!added.front().IsJournalingSuppressed()) {
-    for (long i : indices) events[static_cast<int>(i)].SetDirty(true);
-    if (m_gridJournal) m_gridJournal->WriteEventRecord(JOURNAL_OPERATIONS::Add, events.getJournal());
-    events.jwrite(JOURNAL_OPERATIONS::Add);
-    for (long i : indices) events[static_cast<int>(i)].SetDirty(false);
-  }
-  Notify(DocumentChange::EventAdded, indices);
-  m_modified = true;
-  return indices.back();
-}
-
-void CVelmarDoc::DeleteEvents(std::vector<long> indices) {
-  EVENT_ARRAY& events = m_parts.events;
-  std::sort(indices.begin(), indices.end(), std::greater<long>());
-  indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
-  indices.erase(std::remove_if(indices.begin(), indices.end(),
-                               [&](long i) { return i < 0 || i >= events.Length(); }),
-                indices.end());
-  if (indices.empty()) return;
-  if (!events[static_cast<int>(indices.front())].IsJournalingSuppressed()) {
-    for (long i : indices) events[static_cast<int>(i)].SetDirty(true);
-    if (m_gridJournal) m_gridJournal->WriteEventRecord(JOURNAL_OPERATIONS::Delete, events.getJournal());
-    events.jwrite(JOURNAL_OPERATIONS::Delete);
-    for (long i : indices) events[static_cast<int>(i)].SetDirty(false);
-  }
-  for (long i : indices) events.Remove(i);
-  Notify(DocumentChange::EventsDeleted, indices);
-  m_modified = true;
-}
-
-void CVelmarDoc::DeleteEmptyEvents() {
-  std::vector<long> empty;
-  for (int i = 0; i < m_parts.events.Length(); ++i) {
-    if (m_parts.events[i].IsEmpty()) empty.push_back(i);
-  }
-  DeleteEvents(std::move(empty));
-}
-
-void CVelmarDoc::UpdateEvent(const cEVENT& value, long index, bool notify) {
-  EVENT_ARRAY& events = m_parts.events;
-  if (index < 0 || index >= events.Length()) return;
-  cEVENT& stored = events[static_cast<int>(index)];
-  const bool datesChanged = value.start_date() != stored.start_date() || value.end_date() != stored.end_date();
-  const std::string category = value.GetCategory().GetName();
-  const bool categoryChanged = value.GetCategory() != stored.GetCategory();
-  const std::string previousCategory = stored.GetCategory().GetName();
-  if (!category.empty() && !events.GetCategoryID(category.c_str()).IsValid()) events.AddCategory(category.c_str());
-  const bool journal = !value.IsJournalingSuppressed();
-  CChartStack& charts = events.Charts();
-  bool chartsAffected = false;
-  if (journal) {
-    JournalEventRecord(index, JOURNAL_OPERATIONS::ChangeBefore);
-    if (datesChanged) {
-      // A chart whose axis the new dates leave will lay out afresh: its
-      // present image goes into the step.
-      for (int i = 0; i < charts.Length(); ++i) {
-        CReportEngine* engine = charts[i].GetActiveChart();
-        if (!engine || !IsEventOutsideChartRange(*engine, value)) continue;
-        charts[i].setAllDirty();
-        charts[i].SetDirty(true);
-        chartsAffected = true;
-      }
-    }
-    if (chartsAffected || categoryChanged) {
-      charts.setJournal(events.getJournal());
-      charts.jwrite(JOURNAL_OPERATIONS::ChangeBefore);
-    }
-  }
-  stored.copyEventData(value);
-  if (categoryChanged) {
-    // Each chart's table follows the categories, and the event takes its
-    // new category's colour unless it was recoloured by hand.
-    for (int i = 0; i < charts.Length(); ++i) {
-      CReportEngine* engine = charts[i].GetActiveChart();
-      if (!engine) continue;
-      engine->setJournal(events.getJournal());
-      engine->RefreshCategories(events.Categories());
-      if (engine->GetID() != KvnTypes::KVN_RT_CHRONOLOGY) engine->ResetCategoryFill(&stored, previousCategory);
-    }
-  }
-  stored.ResetUseabilityFlags();
-  if (journal) {
-    stored.SetDirty(true);
-    if (m_gridJournal) m_gridJournal->WriteEventRecord(JOURNAL_OPERATIONS::ChangeAfter, events.getJournal());
-    events.jwrite(JOURNAL_OPERATIONS::ChangeAfter);
-    if (chartsAffected || categoryChanged) charts.jwrite(JOURNAL_OPERATIONS::ChangeAfter);
-  }
-  if (notify) Notify(DocumentChange::EventChanged, {index});
-  if (journal) {
-    events.ClearDirty();
-    if (chartsAffected || categoryChanged) charts.setAllChartsDirty(false);
-  }
-  m_modified = true;
-}
-
-bool IsEventOutsideChartRange(const CReportEngine& engine, const cEVENT& event) {
-  if (engine.GetUseable(event) == EV_NOT_USEABLE) return false;
-  const tagBIGDATETIME axisStart = engine.GetMainAxis().GetStartDate();
-  const tagBIGDATETIME axisEnd = engine.GetMainAxis().GetEndDate();
-  const tagBIGDATETIME start = engine.IsUserStartDate() ? axisStart : event.start_date();
-  const tagBIGDATETIME end = engine.IsUserEndDate() ? axisEnd : event.end_date();
-  return start < axisStart || end > axisEnd;
-}
-
-void CVelmarDoc::ReplaceEvent(const cEVENT& existing, const cEVENT& value) {
-  for (int i = 0; i < m_parts.events.Length(); ++i) {
-    if (&m_parts.events[i] == &existing) {
-      UpdateEvent(value, i, false);
-      return;
-    }
-  }
-}
-
-void CVelmarDoc::SetAllEventsChecked(EV_USEABLE value) {
-  EVENT_ARRAY& events = m_parts.events;
-  if (events.Length() == 0) return;
-  events.jstartTransaction();
-  events.SetAllDirty(true);
-  events.jwrite(JOURNAL_OPERATIONS::ChangeBefore);
-  events.SetAllChecked(value);
-  events.jwrite(JOURNAL_OPERATIONS::ChangeAfter);
-  events.ClearDirty();
-  InitializeChart(0);
-  Notify(DocumentChange::Refresh);
-  m_modified = true;
-}
-
-void CVelmarDoc::SetSelectedEventsChecked(EV_USEABLE value) {
-  EVENT_ARRAY& events = m_parts.events;
-  if (events.Length() == 0) return;
-  events.jstartTransaction();
-  events.SetSelectedDirty();
-  events.jwrite(JOURNAL_OPERATIONS::ChangeBefore);
-  events.SetCheckedBySelection(value);
-  events.jwrite(JOURNAL_OPERATIONS::ChangeAfter);
-  events.ClearDirty();
-  InitializeChart(0);
-  Notify(DocumentChange::Refresh);
-  m_modified = true;
-}
-
-void CVelmarDoc::RenameColumn(int id, const std::string& name) {
-  auto it = m_parts.columns.find(id);
-  if (it != m_parts.columns.end()) it->second.m_strName = name;
-  if (CEventFieldDesc* field = m_parts.events.Schema()[static_cast<std::uint32_t>(id)]) {
-    m_parts.events.Schema().UpdateName(field, name.c_str());
-  }
-}
-
-bool CVelmarDoc::HasDatedEvents() const {
-  for (int i = 0; i < m_parts.events.Length(); ++i) {
-    const cEVENT& e = m_parts.events[i];
-    if (!e.user_start_date().IsWhollyEmpty() || !e.user_end_date().IsWhollyEmpty()) return true;
-  }
-  return false;
-}
-
 // ---- import and export ----
-
-bool CVelmarDoc::ImportEventFile(const std::string& path, const std::vector<int>& columns) {
-  ImportedList imported(path, GetImportErrorsPath());
-  imported.TakeFields(m_parts.events.Schema());
-  imported.Read(columns);
-  return ApplyImport(imported);
-}
-
-bool CVelmarDoc::ApplyImport(ImportedList& imported) {
-  EVENT_ARRAY& events = m_parts.events;
-  events.jstartTransaction();
-  EVENT_ARRAY& scratch = imported.Events();
-  EventImporter& importer = imported.Importer();
-  const bool read = imported.WasRead();
-  // The imported list is no part of the document: nothing it does belongs
-  // in the undo step (it is not journaled).
-  importer.filterDuplicates(&events, &scratch);
-  // Fields the document lacks become fields and visible grid columns.
-  int nextColumn = 0;
-  for (const auto& [id, column] : m_parts.columns) {
-    if (column.m_nColumn != CColumnMapColumn::kNoPlace) nextColumn = std::max(nextColumn, column.m_nColumn + 1);
-  }
-  for (auto it = scratch.Schema().Begin(); it != scratch.Schema().End(); ++it) {
-    const std::uint32_t uid = (*it)->Uid();
-    if (events.Schema()[uid] == nullptr) {
-      events.Schema().Add(**it);
-      CColumnMapColumn& column = m_parts.columns[static_cast<int>(uid)];
-      column.m_nProperty = static_cast<int>(uid);
-      column.m_strName = (*it)->GetName();
-      column.m_nColumn = nextColumn++;
-      column.m_bShown = 1;
-      column.m_bSizable = 1;
-      column.m_fScreenFraction = 0.1f;
-    } else if (!scratch.IsEmpty(static_cast<int>(uid))) {
-      auto shown = m_parts.columns.find(static_cast<int>(uid));
-      if (shown != m_parts.columns.end() && !shown->second.isVisible() && uid != 19) {
-        shown->second.m_bShown = 1;
-        if (shown->second.m_nColumn == CColumnMapColumn::kNoPlace) shown->second.m_nColumn = nextColumn++;
-      }
-    }
-  }
-  // One record for the whole import keeps it one undo step and linear. The
-  // imported events move into the document rather than being copied; their
-  // graphic events are fresh, so they are shown and arranged automatically
-  // without being made before a chart asks for them.
-  const long first = events.Length();
-  events.TakeEvents(scratch);
-  std::vector<long> added;
-  added.reserve(static_cast<std::size_t>(events.Length() - first));
-  for (long index = first; index < events.Length(); ++index) {
-    cEVENT& event = events[static_cast<int>(index)];
-    for (int chart = 0; chart < events.Charts().Length(); ++chart) event.SetUseable(chart, EV_IS_USEABLE);
-    event.SetImported(true);
-    added.push_back(index);
-  }
-  if (!added.empty()) {
-    // Marked only now: the category records written while the events went
-    // in must not list events that the addition record brings.
-    for (long i : added) events[static_cast<int>(i)].SetDirty(true);
-    events.jwrite(JOURNAL_OPERATIONS::Add);
-    for (long i = first; i < events.Length(); ++i) events[static_cast<int>(i)].SetDirty(false);
-  }
-  importer.writeStatsToLogFile(GetImportLogPath().c_str(), scratch.Schema(), true);
-  m_importRejections = DescribeRejections(importer);
-  m_importOpenFailure = importer.openFailure();
-  Notify(DocumentChange::Imported, std::move(added));
-  m_modified = true;
-  return read;
-}
 
 bool CVelmarDoc::ExportDelimited(const std::string& path, std::string& message) {
   std::vector<const CColumnMapColumn*> shown;
@@ -1122,94 +546,6 @@ bool CVelmarDoc::ExportFile(const std::string& path, std::string& message) {
 void CVelmarDoc::OnCloseDocument() {
   cKVNobjectDisableJournal quiet;
   if (FileExists(m_pathName) && !FolderExists(m_pathName)) WriteLastUsedFile(m_pathName);
-}
-
-// ---- undo and redo ----
-
-bool CVelmarDoc::CanUndo() const { return cKVNobject::canUndo(); }
-bool CVelmarDoc::CanRedo() const { return cKVNobject::canRedo(); }
-
-namespace {
-
-// Type-14 records carry default chart settings for the document's options.
-UndoRedoDriver::Handler BundleHandler(CKvnOptions& options, bool undo) {
-  return [&options, undo](cKVNobject& header, JOURNAL_OPERATIONS op) {
-    CPreferencesBundle bundle;
-    bundle.transfer(header);
-    JOURNAL_OPERATIONS recorded = op;
-    if (!bundle.jread(recorded)) return UndoRedoDriver::Outcome::Failed;
-    // op arrives inverted for undo: the record's own half is the other one.
-    const JOURNAL_OPERATIONS written = undo ? UndoRedoDriver::Invert(op) : op;
-    if (bundle.target == CPreferencesBundle::kDocumentOptions &&
-        written == (undo ? JOURNAL_OPERATIONS::ChangeBefore : JOURNAL_OPERATIONS::ChangeAfter)) {
-      bundle.ApplyToOptions(options);
-    }
-    return UndoRedoDriver::Outcome::Consumed;
-  };
-}
-
-}  // namespace
-
-bool CVelmarDoc::Undo() { return StepJournal(true); }
-
-bool CVelmarDoc::Redo() { return StepJournal(false); }
-
-bool CVelmarDoc::StepJournal(bool undo) {
-  if (undo && m_gridJournal && m_gridJournal->CancelEditInsteadOfUndo()) return false;
-  UndoRedoDriver driver(m_parts.events, &m_parts.columns, &m_parts.options);
-  if (m_gridJournal) {
-    driver.SetHandler(KvnTypes::KVN_EVENT_GRID, [this, undo](cKVNobject& header, JOURNAL_OPERATIONS op) {
-      return m_gridJournal->ReplayRecord(header, op, undo);
-    });
-    m_gridJournal->BeforeReplay();
-  }
-  driver.SetHandler(KvnTypes::KVN_PREFERENCES_BUNDLE, BundleHandler(m_parts.options, undo));
-  // Records of the chart engines go to the working chart's engine.
-  for (std::uint16_t type : {KvnTypes::KVN_TIMELINE, KvnTypes::KVN_CHRONOLOGY, KvnTypes::KVN_FLAG_CHART,
-                             KvnTypes::KVN_PROJECT_CHART, KvnTypes::KVN_VERTICAL_CHART}) {
-    driver.SetHandler(type, [this, type](cKVNobject& header, JOURNAL_OPERATIONS op) {
-      CReportEngine* engine = m_working ? m_working->GetActiveChart() : nullptr;
-      if (!engine || engine->getType() != type) {
-        return header.backupOverHeader() ? UndoRedoDriver::Outcome::PassedAtStart : UndoRedoDriver::Outcome::Failed;
-      }
-      engine->transfer(header);
-      return engine->jread(op) ? UndoRedoDriver::Outcome::Consumed : UndoRedoDriver::Outcome::Failed;
-    });
-  }
-  AddChartObjectHandlers(driver, [this] { return m_working; });
-  // Slide moves of the presentation order.
-  driver.SetHandler(KvnTypes::KVN_CHART_LIST, [this](cKVNobject& header, JOURNAL_OPERATIONS op) {
-    SlideMoveRecord record([this](int from, int to) { return ApplySlideMove(from, to); });
-    record.transfer(header);
-    return record.jread(op) ? UndoRedoDriver::Outcome::Consumed : UndoRedoDriver::Outcome::Failed;
-  });
-  const bool stepped = undo ? driver.Undo() : driver.Redo();
-  if (m_gridJournal) {
-    cKVNobjectDisableJournal quiet;
-    m_gridJournal->AfterReplay(stepped);
-  }
-  if (!stepped) return false;
-  DocumentChange change;
-  change.hint = DocumentChange::Refresh;
-  change.undo = undo;
-  change.redo = !undo;
-  change.records = driver.LastApplied();
-  bool reload = false;
-  for (const auto& r : change.records) {
-    if (r.type != KvnTypes::KVN_CHART_STACK) continue;
-    if (r.op == JOURNAL_OPERATIONS::Add || r.op == JOURNAL_OPERATIONS::Delete) {
-      m_activeIndex = -1;
-      reload = false;
-    } else if (m_activeIndex > 0) {
-      reload = true;
-    }
-  }
-  // A stored chart changed back (renamed, zoomed): the working copy of the
-  // active chart follows, or committing it would bring the change back.
-  if (reload) LoadWorkingChart();
-  m_modified = true;
-  m_listeners.Notify(change);
-  return true;
 }
 
 }  // namespace kvn::shell

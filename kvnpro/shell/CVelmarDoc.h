@@ -16,14 +16,26 @@
 
 #include "Folarium/PdfPageSettings.h"
 #include "kvnlib/datafile/DocumentFileParts.h"
+#include "kvnlib/themes/CTheme.h"
+#include "kvnlib/themes/ThemeApplication.h"
 #include "kvnlib/base/ListenerList.h"
 #include "kvnlib/foundation/WorkProgress.h"
+#include "kvnlib/model/ModelChanges.h"
 #include "kvnlib/model/UndoRedoDriver.h"
 #include "kvnpro/shell/ChartPublishing.h"
 #include "kvnpro/shell/FileArchive.h"
 
 class CAppOptions;
+class CChartObject;
+class CChronology;
+class CGAnnotation;
+class CGFlagChart;
+class CGImage;
+class CGTimeLine;
+class CGVerticalChart;
+class CProjectChart;
 class CReportEngine;
+class CChartSlide;
 class ImportedList;
 
 namespace kvn::shell {
@@ -51,10 +63,23 @@ struct DocumentChange {
     ChartRenamed = 53,
     ChartDeleted = 55,
     SlidesChanged = 56,
+    // The program's own hints, for the edits the numbered ones leave out.
+    FieldsChanged = 70,
+    CategoriesChanged = 71,
+    ChartSettingsChanged = 72,
+    ChartObjectsChanged = 73,
+    ThemeApplied = 74,
+    ActiveChartChanged = 75,
+    EventsChanged = 76,
   };
   Hint hint = Refresh;
   // The events or chart concerned (added, changed, deleted), when known.
   std::vector<long> indices;
+  // What changed, in the order it changed (see kvn::model::ModelChangeLog):
+  // rows inserted, removed and changed with their fields, fields, columns,
+  // categories, charts added, removed, renamed, a chart's settings and
+  // objects, the active chart, slides. Chart 0 is the working chart.
+  std::vector<kvn::model::ModelChange> changes;
   // For an undo or redo step: the records applied, in order.
   std::vector<UndoRedoDriver::Applied> records;
   bool undo = false;
@@ -124,41 +149,105 @@ class CVelmarDoc {
   int SaveNativeFile(const std::string& path);
   // 1 written, 0 failed, negative: the library's status.
   int SaveTimelineFile(const std::string& path, int kind);
+  // The document written as it stands, every chart as last laid out (none
+  // is prepared first, nobody is told): an exact image of the model, for
+  // comparing documents. The same results as SaveTimelineFile.
+  int WriteTimelineFileAsItStands(const std::string& path);
   // Writes the stored chart with that unique id alone as a timeline: the
   // events (copied into scratch) shown in it and that one chart. 0 when no
   // chart has the id, -1 when it cannot be isolated, else as
   // SaveTimelineFile. The previous file at path survives a failure.
   int SaveChartAsTimeline(EVENT_ARRAY& scratch, std::int32_t chartId, const std::string& path);
 
-  // ---- event editing (each complete step or inside the caller's transaction) ----
-  long AddEvent(const cEVENT& event);
-  // Appends the events as one step (one record for them all, one notice
-  // naming them); the index of the last, -1 when none was added.
-  long AddEvents(const std::vector<cEVENT>& added);
-  void DeleteEvents(std::vector<long> indices);
-  void DeleteEmptyEvents();
-  // One complete undo step when the value's no-journal mark is clear. A
-  // change of dates that leaves a chart's axis, or a change of category,
-  // also records the charts before and after, so that undoing it gives
-  // back the charts as they were (axis and colours included).
-  void UpdateEvent(const cEVENT& value, long index, bool notify);
-  void ReplaceEvent(const cEVENT& existing, const cEVENT& value);
-  void SetAllEventsChecked(EV_USEABLE value);
-  void SetSelectedEventsChecked(EV_USEABLE value);
-  void RenameColumn(int id, const std::string& name);
-  // Starts a transaction on the event list (one undo step for the calls
-  // that follow until the next one).
-  std::uint32_t BeginTransaction();
-  // The undo brackets around a change of the working chart: Begin writes
-  // the before-image (the journal number of the new step), End the
-  // after-image (0); -1 while a file loads or without a working chart.
+  // ---- requests ----
+  // Every edit the document offers is a request: one call per user action
+  // that takes the model's lock, writes its undo records as one step (a
+  // request made of other requests is still one step), checks every
+  // journal write, and on any failure puts the model back as it was and
+  // leaves the journal untouched (false, and nothing is told). A request
+  // that changed something marks the document modified, leaves the charts
+  // to be laid out once (LayOutIfNeeded) and tells the listeners exactly
+  // once what changed. Without an open journal the edits are made without
+  // undo records.
+
+  // Several requests as one: one undo step, one notice. False (everything
+  // put back) when actions answers false or one of its requests fails.
+  [[nodiscard]] bool Batch(const std::function<bool()>& actions);
+
+  // ---- events ----
+  // The index of the new event (appended), -1 when it could not be added.
+  [[nodiscard]] long AddEvent(const cEVENT& event);
+  // A paste: the events appended in order.
+  [[nodiscard]] bool AddEvents(const std::vector<cEVENT>& events);
+  // Indices outside the list are ignored; false when none was valid.
+  [[nodiscard]] bool DeleteEvents(std::vector<long> indices);
+  [[nodiscard]] bool DeleteEmptyEvents();
+  // The stored event takes the value's data. A change of dates that leaves
+  // a chart's axis, or a change of category, also records what those
+  // charts' next layout takes over from them, so that undoing it lays the
+  // charts out as they were. notify picks the hint (EventChanged, else
+  // EventsChanged); the change is told either way. False for an index
+  // outside the list.
+  [[nodiscard]] bool UpdateEvent(const cEVENT& value, long index, bool notify = true);
+  [[nodiscard]] bool ReplaceEvent(const cEVENT& existing, const cEVENT& value);
+  // One field of one event set from its text, as a grid cell edit does.
+  [[nodiscard]] bool SetEventField(long index, int field, const std::string& text);
+  [[nodiscard]] bool SetAllEventsChecked(EV_USEABLE value);
+  [[nodiscard]] bool SetSelectedEventsChecked(EV_USEABLE value);
+
+  // ---- fields and columns ----
+  // The column's caption and the field's name.
+  [[nodiscard]] bool RenameColumn(int id, const std::string& name);
+  // A new user field with a visible column after the last one; its id, 0
+  // when it could not be added (an empty name or one a field has).
+  [[nodiscard]] std::uint32_t AddField(const std::string& name);
+  // A user field (id 256 or above), its column and every event's value of it.
+  [[nodiscard]] bool RemoveField(std::uint32_t id);
+  // The grid's columns take the map's places, widths, visibility and sort
+  // settings (as the grid changes them).
+  [[nodiscard]] bool SetColumns(const CColumnMap& columns);
+
+  // ---- categories ----
+  [[nodiscard]] bool AddCategory(const std::string& name);
+  // The category, the events that name it and its colour in every chart.
+  [[nodiscard]] bool RenameCategory(const std::string& from, const std::string& to);
+  [[nodiscard]] bool DeleteCategory(const std::string& name);
+
+  // ---- the working chart's settings and objects ----
+  // change edits the working chart's settings (border, grid lines, dates,
+  // date format, timescale...; false: nothing to do). The step holds the
+  // chart's settings, axes and placed objects, not its graphic events.
+  using ChartEdit = std::function<bool(CReportEngine&)>;
+  [[nodiscard]] bool EditChartSettings(const ChartEdit& change);
+  // change moves or restyles the listed objects of the working chart (the
+  // title, a text box, a flag...); the step holds those objects and the
+  // notice names them.
+  [[nodiscard]] bool EditChartObjects(const std::vector<CChartObject*>& objects, const ChartEdit& change);
+  // A text box added to the working chart; its index, -1 when refused.
+  [[nodiscard]] int AddChartTextBox(const CGAnnotation& box);
+  // Pictures and text boxes of the working chart deleted, one step.
+  [[nodiscard]] bool DeleteChartPictures(const std::vector<CGImage*>& pictures);
+  [[nodiscard]] bool DeleteChartTextBoxes(const std::vector<CGAnnotation*>& boxes);
+  // A theme applied to the working chart (its styles and category colours).
+  [[nodiscard]] bool ApplyTheme(const CTheme& theme, const kvn::themes::CategoryStatistics* usage = nullptr,
+                                const CategoryFills* fills = nullptr, bool refreshColours = true);
+  // The theme file or package at path applied to the working chart; false
+  // when it cannot be read (the reason was shown).
+  [[nodiscard]] bool ApplyThemeFile(const std::string& path);
+
+  // The undo brackets around a change of the working chart made by hand
+  // (a mouse drag in a chart view): Begin opens a request and writes the
+  // chart's before-image (the journal number of the new step), End the
+  // after-image, closes the request and tells the listeners (0). -1 while
+  // a file loads, without a working chart, or when the step failed (put
+  // back). EditChartObjects is the same in one call.
   long BeginChartChange();
   long EndChartChange();
 
   // ---- import and export ----
   // The import as one undo step; columns map the fields of delimited text.
   // True when the file could be read.
-  bool ImportEventFile(const std::string& path, const std::vector<int>& columns);
+  [[nodiscard]] bool ImportEventFile(const std::string& path, const std::vector<int>& columns);
   // What the last import turned away, a few lines (empty when nothing),
   // and why its file could not be opened (empty when it could).
   const std::string& LastImportRejections() const { return m_importRejections; }
@@ -209,21 +298,60 @@ class CVelmarDoc {
   // ---- undo and redo ----
   bool CanUndo() const;
   bool CanRedo() const;
-  bool Undo();
-  bool Redo();
+  // Each replays one step and tells the listeners what it changed, in the
+  // same terms as the edit did. A record made for another chart than the
+  // active one makes that chart active first.
+  [[nodiscard]] bool Undo();
+  [[nodiscard]] bool Redo();
 
   // ---- working chart ----
+  // Slot 0 of the chart stack shows the active chart: the stored chart is
+  // lent to it (CChartContainer::LendTo), not copied, and comes back when
+  // another chart is activated or the stored charts are needed (saving,
+  // publishing a stored chart, chart management). While it is lent, the
+  // stored chart answers its name, id and kind but offers no engine: use
+  // the working chart (or ChartAt).
   CChartContainer* GetActiveChartContainer() const { return m_working; }
   int GetActiveChartIndex() const { return m_activeIndex; }
-  void ClearActiveChartIndex() { m_activeIndex = -1; }
+  // The active chart comes back to its place; none is active then.
+  void ClearActiveChartIndex();
+  // Makes stored chart n (0 < n < count) the working chart and tells the
+  // listeners; false (no chart active then) for any other n.
   bool ActivateChart(int n);
   bool ActivateChartByName(const std::string& name);
   bool ActivateChartByUniqueId(std::int32_t id);
   // The index of the stored chart with that unique id; -1 when none.
   int FindChartByUniqueId(std::int32_t id) const;
+  // The container holding chart n's content: the working chart for the
+  // active index, else the stored chart (null outside the stack).
+  CChartContainer* ChartAt(int n);
+  // A stored copy of the active chart is laid in the working slot again.
   void LoadWorkingChart();
+  // The active chart's stored place gets the working content back and the
+  // working slot keeps a copy of it (a whole copy: stored charts are
+  // needed rarely, and then through the document's own steps, which lend
+  // and take back without copying).
   void CommitWorkingChart();
   int GetChartCount() const;
+  // The active engine and the engine by kind (null when the working chart
+  // is of another kind or there is none), the active chart's styles.
+  CReportEngine* GetActiveReportEngine() const;
+  CReportEngine* GetActiveChart() const { return GetActiveReportEngine(); }
+  CGTimeLine* GetBarChart() const;
+  CGFlagChart* GetFlagChart() const;
+  CGVerticalChart* GetVerticalChart() const;
+  CProjectChart* GetProjectChart() const;
+  CChronology* GetChronology() const;
+  CTheme* GetActiveChartStyles() const;
+  // The active chart's slide and its index (-1 / null without one); the
+  // chart the first slide shows when above 0, else 1.
+  int GetActiveSlideIndex() const;
+  CChartSlide* GetActiveSlide();
+  int GetFirstSlideChartIndex() const;
+  // The active index becomes the last non-chronology index when the
+  // working chart is not a chronology.
+  void RememberNonChronologyChart();
+  int GetLastNonChronologyIndex() const { return m_lastNonChronologyIndex; }
 
   // ---- chart preparation ----
   // Lays stored chart n (0: the working chart) out for display from the
@@ -236,8 +364,20 @@ class CVelmarDoc {
   // progress start + span x (done / count) when span is above 0.
   void PrepareCharts(float start, float span, int kind);
   // Every chart whose engine's minimum event width setting differs takes
-  // the value; bar timelines are prepared again when any changed.
-  void ApplyEnforceMinEventWidth(bool value);
+  // the value (one request); they lay out again when next shown.
+  [[nodiscard]] bool ApplyEnforceMinEventWidth(bool value);
+
+  // ---- laying out ----
+  // Lays the working chart out when a change since its last layout asks
+  // for it: the windows call this once per turn of their event loop, so
+  // that many notices lead to one layout. The engine (laid out or not
+  // needed), null without a working chart or when its kind does not lay out.
+  CReportEngine* LayOutIfNeeded();
+  bool IsLayoutPending() const;
+  // Reads the program preferences and the default theme again (the
+  // options dialog or a theme command changed them); every chart is
+  // prepared afresh at its next layout.
+  void ReloadPreferences();
 
   // ---- chart management (each one undo step of the chart stack) ----
   static constexpr int kMaxChartStack = 99;
@@ -245,15 +385,19 @@ class CVelmarDoc {
   // The new chart takes the preferences (legend, grid lines, border,
   // attachments, page grid lines, minimum event width, date format,
   // timescale unit) and is prepared, not activated.
-  int AddChart(int kind);
-  int DuplicateChart(int n);
-  bool DeleteChart(int n);
+  [[nodiscard]] int AddChart(int kind);
+  [[nodiscard]] int DuplicateChart(int n);
+  [[nodiscard]] bool DeleteChart(int n);
   // Renames stored chart n (and the working chart when n is active); an
   // empty name or an index outside 1..count-1 is refused.
-  bool RenameChart(int n, const std::string& name);
+  [[nodiscard]] bool RenameChart(int n, const std::string& name);
   // Moves a slide (the presentation order); one undo step.
-  bool MoveSlide(int from, int to);
-  void SetActiveChartZoom(bool fit, float zoom, bool record);
+  [[nodiscard]] bool MoveSlide(int from, int to);
+  // change edits slide n's settings (shown, highlight, steps...).
+  [[nodiscard]] bool EditSlide(int n, const std::function<bool(CChartSlide&)>& change);
+  // The zoom of the active chart (a mapping of its view: nothing is laid
+  // out or drawn again); with record, one undo step.
+  [[nodiscard]] bool SetActiveChartZoom(bool fit, float zoom, bool record);
   // The next default name for a chart of the kind ("Bar Chart 1" ...).
   std::string NextChartName(int kind);
 
@@ -318,6 +462,7 @@ class CVelmarDoc {
   void SetModifiedFlag(bool modified) { m_modified = modified; }
   bool PromptForName() const { return m_promptForName; }
   const std::string& GetDocumentFolder() const { return m_documentFolder; }
+  void SetDocumentFolder(const std::string& folder) { m_documentFolder = folder; }
   FileArchive& Backup() { return m_archive; }
   // Opening copies the file as opened into the temporary folder (Backup());
   // a run that publishes and ends never reads that copy and goes without.
@@ -331,17 +476,50 @@ class CVelmarDoc {
   std::string GetDescriptionColumnName() const;
 
  private:
+  friend class StoredChartsScope;
+  // Tells the listeners; what the change log gathered goes with it.
   void Notify(DocumentChange::Hint hint, std::vector<long> indices = {});
   bool StepJournal(bool undo);
   void ResetColumnMap();
-  void JournalEventRecord(long index, JOURNAL_OPERATIONS op);
+
+  // ---- requests ----
+  bool Request(DocumentChange::Hint hint, const std::function<bool()>& body);
+  void OpenRequest(DocumentChange::Hint hint);
+  bool CloseRequest(bool ok);
+  // Undoes what a failed request changed (its held records), without a word.
+  void RollBackRequest();
+  // What changes told to the listeners mean for the charts' next layout.
+  void ChangesMade(const std::vector<kvn::model::ModelChange>& changes);
+  // The handlers of the journal's record types that the document applies.
+  void ConfigureDriver(UndoRedoDriver& driver, bool undo);
+  // Makes the chart a record was written for the working chart again, as
+  // it was when the record was written.
+  void FollowRecordChart(std::uint16_t type, JOURNAL_OPERATIONS op);
+  // A journal write that counts as done when no journal is open.
+  static bool Journaled(bool written);
+  // The event records of these rows (before or after image).
+  bool JournalRows(const std::vector<long>& rows, JOURNAL_OPERATIONS op);
+  bool UpdateEventBody(const cEVENT& value, long index);
+  bool ChangeCharts(const std::function<bool()>& change, std::vector<ChartEngine*> engines);
+
+  // ---- working chart ----
+  // Gives the active chart back to its place (none is active then); its
+  // index, -1 when none was lent.
+  int TakeBackWorkingChart(bool tell = true);
+  // Lends chart n to the working slot (none must be lent).
+  void LendToWorkingSlot(int n, bool tell = true);
+
+  // ---- laying out ----
+  void ApplyPreferences();
   // False with the reason in message when the file is not taken.
   bool ReadTimelineFile(const std::string& path, const std::string& shownPath, int kind, std::string& message);
   // Adds the events read apart to the document as one undo step.
   bool ApplyImport(ImportedList& imported);
   // InitializeChart's work; the engine (null for a bad index or a chart
   // without one), laidOut telling whether its layout succeeded.
-  CReportEngine* PrepareChart(int n, bool& laidOut);
+  // afresh: the theme and defaults are taken again even when the chart was
+  // prepared since the preferences were last read.
+  CReportEngine* PrepareChart(int n, bool& laidOut, bool afresh);
   // Prepares every chart of a just-read file of version 366 or older, each
   // engine marked as an old file's chart while it is.
   void PrepareOldFileCharts();
@@ -371,16 +549,55 @@ class CVelmarDoc {
   bool m_suppressChartSettings = false;
   bool m_journaling = true;
   int m_fileKind = 2;
+  EventGridJournal* m_gridJournal = nullptr;
   bool m_opening = false;
   bool m_resetChartNames = false;
   bool m_modified = false;
   std::string m_pathName;
   std::string m_title;
   Listeners m_listeners;
-  EventGridJournal* m_gridJournal = nullptr;
   // The progress of the long work under way (reading or writing the
   // timeline file), set for its length by the entry points above.
   kvn::WorkProgress m_work;
+
+  // What the model reports while a request or an undo step runs.
+  kvn::model::ModelChangeLog m_log;
+  int m_requestDepth = 0;
+  bool m_requestFailed = false;
+  bool m_modifiedBeforeRequest = false;
+  DocumentChange::Hint m_requestHint = DocumentChange::Refresh;
+  std::vector<long> m_requestIndices;
+  // The bracket of BeginChartChange / EndChartChange is open.
+  bool m_chartChangeOpen = false;
+  // Set while journal records are replayed (undo, redo, a rollback).
+  int m_replaying = 0;
+
+  // The preferences the charts are prepared from, read once and again on
+  // ReloadPreferences, and the default themes by chart kind.
+  std::unique_ptr<CAppOptions> m_prefs;
+  std::unique_ptr<class DefaultThemes> m_defaultThemes;
+  // Charts prepared since the preferences were read carry this number.
+  unsigned m_preparation = 1;
+  // Counts the changes a chart's layout depends on; a chart laid out since
+  // the last one carries the count.
+  std::uint64_t m_changeCount = 1;
+};
+
+// Takes the active chart back to its stored place for the scope (saving,
+// chart management, publishing a stored chart need every chart where it
+// is) and lends it to the working slot again at the end.
+class StoredChartsScope {
+ public:
+  explicit StoredChartsScope(CVelmarDoc& doc);
+  ~StoredChartsScope();
+  StoredChartsScope(const StoredChartsScope&) = delete;
+  StoredChartsScope& operator=(const StoredChartsScope&) = delete;
+
+ private:
+  CVelmarDoc& m_doc;
+  int m_index;
+  bool m_lent = false;
+  std::int32_t m_id = -1;
 };
 
 // Whether the chart uses the event and its dates lie outside the chart's

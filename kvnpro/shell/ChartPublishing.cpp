@@ -19,6 +19,7 @@
 #include "Penrune/ConvertPix.h"
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/foundation/CReadWriteException.h"
+#include "kvnpro/shell/ChartRendering.h"
 #include "kvnpro/shell/FileBeside.h"
 #include "kvnpro/shell/FolariumLibrary.h"
 #include "kvnpro/shell/PhaseClock.h"
@@ -152,10 +153,11 @@ bool IsTooBigForPicture(const CTRect<double>& bounds, double scale) {
 
 namespace {
 
-// The queue to paint (a scaled copy when the scale is not 1) and the part
-// of it; kPublishOk, kPublishNothing or kPublishTooBig. With an extension,
-// the picture must fit that format and the way it is painted; without,
-// it must be one that can be painted whole.
+// The queue to paint (the engine's own: a zoom maps the picture when it is
+// painted) and the part of it at 1:1; kPublishOk, kPublishNothing or
+// kPublishTooBig (at the scale). With an extension, the picture must fit
+// that format and the way it is painted; without, it must be one that can
+// be painted whole.
 int PreparePicture(const ChartDrawing& drawing, double scale, std::shared_ptr<Penrune::VectorQueue>& queue,
                    CTRect<double>& part, const std::string& extension = {}) {
   if (!drawing.queue || !std::isfinite(scale) || scale <= 0) return kPublishNothing;
@@ -166,14 +168,6 @@ int PreparePicture(const ChartDrawing& drawing, double scale, std::shared_ptr<Pe
   if (extension.empty() ? IsTooBigForPicture(part, scale) : !PictureSizeProblem(part, scale, extension).empty())
     return kPublishTooBig;
   queue = drawing.queue;
-  if (scale != 1.0) {
-    // The engine keeps drawing from its cached queue: scale a copy. Left and
-    // top stay where they are; width and height follow the scale.
-    queue = std::make_shared<Penrune::VectorQueue>(*drawing.queue);
-    queue->scale(scale, scale);
-    part.right = part.left + (part.right - part.left) * scale;
-    part.bottom = part.top + (part.bottom - part.top) * scale;
-  }
   return kPublishOk;
 }
 
@@ -233,6 +227,16 @@ int PublishDrawingPng(const ChartDrawing& drawing, const std::string& path, doub
   std::shared_ptr<Penrune::VectorQueue> queue;
   CTRect<double> part;
   if (const int code = PreparePicture(drawing, scale, queue, part, "png"); code != kPublishOk) return code;
+  if (scale != 1.0) {
+    // Only a zoomed picture too big to be painted whole comes here: a
+    // scaled copy is painted in bands (the engine keeps drawing from its
+    // own). Left and top stay where they are; width and height follow the
+    // scale.
+    queue = std::make_shared<Penrune::VectorQueue>(*queue);
+    queue->scale(scale, scale);
+    part.right = part.left + (part.right - part.left) * scale;
+    part.bottom = part.top + (part.bottom - part.top) * scale;
+  }
   Penrune::BmpPainter painter(*queue);
   long long width = 0, height = 0;
   if (!painter.pictureSize(part, width, height)) return kPublishNothing;
@@ -280,6 +284,11 @@ int RenderDrawingToBitmap(const ChartDrawing& drawing, double scale, std::unique
   std::shared_ptr<Penrune::VectorQueue> queue;
   CTRect<double> part;
   if (const int code = PreparePicture(drawing, scale, queue, part); code != kPublishOk) return code;
+  if (scale != 1.0) {
+    // A zoom maps the picture; the engine's drawing is played as it is.
+    bitmap = PaintZoomed(*queue, part, scale);
+    return bitmap ? kPublishOk : kPublishNothing;
+  }
   Penrune::BmpPainter painter(*queue);
   const int code = PainterResult(painter.draw(bitmap, part));
   if (code != kPublishOk || !bitmap) {
@@ -307,7 +316,9 @@ int MeasureEncodedImage(const ChartDrawing& drawing, const std::string& extensio
 int PublishDrawingPicture(const ChartDrawing& drawing, const std::string& path, double scale, std::string* failure,
                           kvn::WorkProgress progress) {
   if (!IsPublishPictureExtension(path)) return kPublishCannotWrite;
-  if (IsPngPath(path)) {
+  // A PNG file is painted in bands at 1:1; a zoomed one is painted whole
+  // through a zoomed mapping of the device, unless it is too big for that.
+  if (IsPngPath(path) && (scale == 1.0 || IsTooBigForPicture(drawing.bounds, scale))) {
     const int code = PublishDrawingPng(drawing, path, scale, failure, progress);
     MarkPhase("writing");
     return code;

@@ -2,8 +2,8 @@
 // Publishing a chart's drawing as a picture file: painting the vector
 // drawing into a bitmap at a scale, measuring the encoded size of each
 // offered scale, saving by extension, and the result messages. The chart's
-// drawing is shared with the engine that caches it, so scaling works on a
-// copy and never changes what the engine will draw next.
+// drawing is shared with the engine that caches it: a scale is a mapping of
+// the picture, so the drawing is neither copied nor changed.
 #include <cstdint>
 #include <memory>
 #include <string>

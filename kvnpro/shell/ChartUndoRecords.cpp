@@ -75,18 +75,24 @@ Outcome ApplyListRecord(CReportEngine& engine, std::vector<std::unique_ptr<Objec
 
 }  // namespace
 
-void AddChartObjectHandlers(UndoRedoDriver& driver, WorkingChart working) {
+void AddChartObjectHandlers(UndoRedoDriver& driver, WorkingChart working, ObjectApplied applied) {
   auto engineOf = [working]() -> CReportEngine* {
     CChartContainer* chart = working();
     return chart ? chart->GetActiveChart() : nullptr;
   };
-  auto part = [engineOf](cKVNobject& (*select)(CReportEngine&)) {
-    return [engineOf, select](cKVNobject& header, JOURNAL_OPERATIONS op) {
+  // Tells which object a record was applied to (the record names it by id).
+  auto tell = [applied](const cKVNobject& header, Outcome outcome) {
+    if (outcome == Outcome::Consumed && applied) applied(header.getId());
+    return outcome;
+  };
+  auto part = [engineOf, tell](cKVNobject& (*select)(CReportEngine&)) {
+    return [engineOf, select, tell](cKVNobject& header, JOURNAL_OPERATIONS op) {
       CReportEngine* engine = engineOf();
       if (!engine) return PassOver(header);
-      const Outcome outcome = ReadInto(select(*engine), header, op);
+      cKVNobject& object = select(*engine);
+      const Outcome outcome = ReadInto(object, header, op);
       if (outcome == Outcome::Consumed) engine->ResetVectorCache();
-      return outcome;
+      return tell(object, outcome);
     };
   };
   driver.SetHandler(KvnTypes::KVN_TITLE, part([](CReportEngine& e) -> cKVNobject& { return e.GetTitle(); }));
@@ -96,39 +102,44 @@ void AddChartObjectHandlers(UndoRedoDriver& driver, WorkingChart working) {
                     part([](CReportEngine& e) -> cKVNobject& { return e.GetBackground(); }));
   driver.SetHandler(KvnTypes::KVN_TODAY_LINE, part([](CReportEngine& e) -> cKVNobject& { return e.GetTodayLine(); }));
   for (std::uint16_t type : {KvnTypes::KVN_ANNOTATION, KvnTypes::KVN_ANNOTATION_ARRAY}) {
-    driver.SetHandler(type, [engineOf, type](cKVNobject& header, JOURNAL_OPERATIONS op) {
+    driver.SetHandler(type, [engineOf, type, tell](cKVNobject& header, JOURNAL_OPERATIONS op) {
       CReportEngine* engine = engineOf();
       if (!engine) return PassOver(header);
-      return ApplyListRecord(*engine, engine->Annotations(), [type] { return std::make_unique<CGAnnotation>(true, type); },
-                             header, op);
+      return tell(header, ApplyListRecord(*engine, engine->Annotations(),
+                                          [type] { return std::make_unique<CGAnnotation>(true, type); }, header, op));
     });
   }
   for (std::uint16_t type : {KvnTypes::KVN_IMAGE, KvnTypes::KVN_IMAGE_ARRAY}) {
-    driver.SetHandler(type, [engineOf](cKVNobject& header, JOURNAL_OPERATIONS op) {
+    driver.SetHandler(type, [engineOf, tell](cKVNobject& header, JOURNAL_OPERATIONS op) {
       CReportEngine* engine = engineOf();
       if (!engine) return PassOver(header);
-      return ApplyListRecord(*engine, engine->Pictures(), [] { return std::make_unique<CGImage>(); }, header, op);
+      return tell(header,
+                  ApplyListRecord(*engine, engine->Pictures(), [] { return std::make_unique<CGImage>(); }, header, op));
     });
   }
-  driver.SetHandler(KvnTypes::KVN_THEME, [engineOf](cKVNobject& header, JOURNAL_OPERATIONS op) {
+  driver.SetHandler(KvnTypes::KVN_THEME, [engineOf, applied](cKVNobject& header, JOURNAL_OPERATIONS op) {
     CReportEngine* engine = engineOf();
     if (!engine) return PassOver(header);
     const Outcome outcome = ApplyThemeRecord(engine->GetTheme(), header, op);
-    if (outcome == Outcome::Consumed) engine->ResetVectorCache();
+    if (outcome == Outcome::Consumed) {
+      engine->ResetVectorCache();
+      // A theme restyles every object of the chart.
+      if (applied) applied(kAnyChartObject);
+    }
     return outcome;
   });
   // The task table belongs to project charts.
-  driver.SetHandler(KvnTypes::KVN_TABLE, [working](cKVNobject& header, JOURNAL_OPERATIONS op) {
+  driver.SetHandler(KvnTypes::KVN_TABLE, [working, tell](cKVNobject& header, JOURNAL_OPERATIONS op) {
     CChartContainer* chart = working();
     CProjectChart* project = chart ? chart->GetProjectChart() : nullptr;
     if (!project) return PassOver(header);
     const Outcome outcome = ReadInto(project->GetTable(), header, op);
     if (outcome == Outcome::Consumed) project->ResetVectorCache();
-    return outcome;
+    return tell(project->GetTable(), outcome);
   });
   // Bar-chart options are queued on the working bar chart and applied; a
   // working chart of another kind reads them without applying anything.
-  driver.SetHandler(KvnTypes::KVN_TIMELINE_OPTIONS, [working](cKVNobject& header, JOURNAL_OPERATIONS op) {
+  driver.SetHandler(KvnTypes::KVN_TIMELINE_OPTIONS, [working, applied](cKVNobject& header, JOURNAL_OPERATIONS op) {
     CGTimeLineOptions options;
     if (ReadInto(options, header, op) != Outcome::Consumed) return Outcome::Failed;
     CChartContainer* chart = working();
@@ -137,6 +148,7 @@ void AddChartObjectHandlers(UndoRedoDriver& driver, WorkingChart working) {
     options.SetFlags();
     bar->QueueOptions(options);
     bar->ApplyOptions();
+    if (applied) applied(kAnyChartObject);
     return Outcome::Consumed;
   });
 }

@@ -2,6 +2,7 @@
 // chart takes from the preferences.
 #include <optional>
 
+#include "kvnlib/base/ModelLock.h"
 #include "kvnlib/charts/CChronology.h"
 #include "kvnlib/charts/CReportEngine.h"
 #include "kvnlib/foundation/DateTemplates.h"
@@ -11,6 +12,7 @@
 #include "kvnpro/shell/CVelmarDoc.h"
 #include "kvnpro/shell/PhaseClock.h"
 #include "kvnpro/shell/ChartThemes.h"
+#include "kvnpro/shell/DefaultThemes.h"
 #include "kvnpro/shell/DocumentServices.h"
 
 namespace kvn::shell {
@@ -26,54 +28,69 @@ void PrepareEngineLayout(CChartContainer& chart, CKvnOptions& options, const CCo
 
 bool CVelmarDoc::InitializeChart(int n) {
   bool laidOut = false;
-  return PrepareChart(n, laidOut) != nullptr;
+  return PrepareChart(n, laidOut, true) != nullptr;
 }
 
 CReportEngine* CVelmarDoc::LayOutChart(int n) {
   bool laidOut = false;
-  CReportEngine* engine = PrepareChart(n, laidOut);
+  CReportEngine* engine = PrepareChart(n, laidOut, false);
   return laidOut ? engine : nullptr;
 }
 
-CReportEngine* CVelmarDoc::PrepareChart(int n, bool& laidOut) {
+CReportEngine* CVelmarDoc::PrepareChart(int n, bool& laidOut, bool afresh) {
+  kvn::ModelLockGuard lock;
   laidOut = false;
-  CChartStack& charts = m_parts.events.Charts();
-  if (n < 0 || n >= charts.Length()) return nullptr;
-  CAppOptions prefs;
-  prefs.ReadAll(GetSettingsIniPath());
-  CKvnOptions& options = m_parts.options;
-  options.FooterText = prefs.FooterText;
-  options.ShowGridlines = prefs.ShowGridlines;
-  options.ShowBorder = prefs.ShowBorders;
-  options.ShowAttachments = prefs.ShowAttachments;
-  // The chart is prepared where it is stored: its engine reaches its own
-  // graphic events through its container, so nothing has to pass through
-  // the working slot, and the working chart stays exactly as it was.
-  CChartContainer& chart = charts[n];
-  CReportEngine* engine = chart.GetActiveChart();
+  // The chart is prepared where it is: the working slot for the active
+  // chart, else its stored place (its engine reaches its own graphic
+  // events through its container, so nothing passes through the working
+  // slot, which stays exactly as it was).
+  CChartContainer* chart = ChartAt(n);
+  if (chart == nullptr) return nullptr;
+  CReportEngine* engine = chart->GetActiveChart();
   if (engine == nullptr) return nullptr;
   if (engine->GetEventArray() != &m_parts.events) engine->SetEventArray(&m_parts.events, false);
-  std::optional<cKVNobjectDisableJournal> quiet;
-  if (!m_journaling) quiet.emplace();
-  // The theme takes the looks the chart shows now; the default theme then
-  // fills whatever pools the chart's theme lacks (a chart of an older file,
-  // a kind added since) and the category fills it has none for.
-  engine->RefreshTheme();
-  engine->FixThemeDefaults();
-  engine->GetTheme().TurnOffNonApplicableDefaults();
-  CategoryFills defaultFills;
-  if (std::unique_ptr<CTheme> theme = LoadDefaultThemeForChart(engine, &defaultFills))
-    engine->MergeDefaultTheme(theme.get(), &defaultFills);
-  PrepareEngineLayout(chart, options, m_parts.columns);
+  // A layout is drawn from the model and is never a step of its own: it
+  // writes no record, reads no file and changes no option.
+  cKVNobjectDisableJournal quiet;
+  if (afresh || engine->PreparedFor() != m_preparation) {
+    // The theme takes the looks the chart shows now; the default theme then
+    // fills whatever pools the chart's theme lacks (a chart of an older
+    // file, a kind added since) and the category fills it has none for.
+    engine->RefreshTheme();
+    engine->FixThemeDefaults();
+    engine->GetTheme().TurnOffNonApplicableDefaults();
+    CategoryFills defaultFills;
+    if (const CTheme* theme = m_defaultThemes->For(engine, &defaultFills))
+      engine->MergeDefaultTheme(theme, &defaultFills);
+    engine->SetPreparedFor(m_preparation);
+  }
+  PrepareEngineLayout(*chart, m_parts.options, m_parts.columns);
   engine->SetBrosDateTimeFormat(engine->GetBrosDateTimeFormat(), false);
   MarkPhase("chart");
   laidOut = engine->Create(engine->GetPageGridlines());
+  if (laidOut) engine->SetLaidOutAt(m_changeCount);
   MarkPhase("layout");
   return engine;
 }
 
+bool CVelmarDoc::IsLayoutPending() const {
+  const CReportEngine* engine = GetActiveReportEngine();
+  return engine && (engine->LaidOutAt() != m_changeCount || engine->PreparedFor() != m_preparation);
+}
+
+CReportEngine* CVelmarDoc::LayOutIfNeeded() {
+  kvn::ModelLockGuard lock;
+  CReportEngine* engine = GetActiveReportEngine();
+  if (engine == nullptr) return nullptr;
+  // Any number of changes since the last layout lead to one.
+  if (!IsLayoutPending() && engine->is_initialized()) return engine;
+  bool laidOut = false;
+  engine = PrepareChart(0, laidOut, false);
+  return laidOut ? engine : nullptr;
+}
+
 void CVelmarDoc::PrepareCharts(float start, float span, int kind) {
-  CommitWorkingChart();
+  StoredChartsScope stored(*this);
   CChartStack& charts = m_parts.events.Charts();
   charts.FixSlides();
   const int count = charts.Length();
@@ -83,17 +100,22 @@ void CVelmarDoc::PrepareCharts(float start, float span, int kind) {
   }
 }
 
-void CVelmarDoc::ApplyEnforceMinEventWidth(bool value) {
-  CChartStack& charts = m_parts.events.Charts();
-  bool changed = false;
-  for (int i = 0; i < charts.Length(); ++i) {
-    CReportEngine* engine = charts[i].GetActiveChart();
-    if (engine != nullptr && engine->GetWideBars() != value) {
-      engine->SetWideBars(value);
-      changed = true;
-    }
-  }
-  if (changed) PrepareCharts(0, 0, KvnTypes::KVN_RT_TIMELINE);
+void CVelmarDoc::ApplyPreferences() {
+  // The options a layout takes from the preferences, taken when they are
+  // read, not at every layout.
+  CKvnOptions& options = m_parts.options;
+  options.FooterText = m_prefs->FooterText;
+  options.ShowGridlines = m_prefs->ShowGridlines;
+  options.ShowBorder = m_prefs->ShowBorders;
+  options.ShowAttachments = m_prefs->ShowAttachments;
+}
+
+void CVelmarDoc::ReloadPreferences() {
+  kvn::ModelLockGuard lock;
+  m_prefs->ReadAll(GetSettingsIniPath());
+  m_defaultThemes->Forget();
+  ++m_preparation;
+  ApplyPreferences();
 }
 
 void CVelmarDoc::ApplyNewChartPreferences(CChartContainer& chart, int kind, const CAppOptions& prefs) {

@@ -94,6 +94,7 @@ bool CVelmarDoc::TakeCurrentChartForPackage(std::string& mainFile, std::vector<s
     message = "There is no chart to package.";
     return false;
   }
+  // What the working chart was given (its name) reaches its stored place.
   CommitWorkingChart();
   const CChartContainer& chart = charts[GetActiveChartIndex()];
   mainFile = MakeTempFilePath(chart.GetName(), "kvn4", true);

@@ -295,7 +295,7 @@ int AddChartOfYears(kvn::shell::CVelmarDoc& doc, int scratch, const ChartRequest
 bool DressChart(kvn::shell::CVelmarDoc& doc, int index, const ChartRequest& request) {
   CChartContainer& chart = doc.Events().Charts()[index];
   CReportEngine& engine = *chart.GetActiveChart();
-  if (!request.name.empty()) doc.RenameChart(index, request.name);
+  if (!request.name.empty() && !doc.RenameChart(index, request.name)) return false;
   if (!request.theme.empty()) {
     CategoryFills fills;
     std::unique_ptr<CTheme> theme = kvn::shell::LoadThemeForChart(request.theme, &engine, &fills);
@@ -405,11 +405,10 @@ int main(int argc, char** argv) {
   if (::stat(paths[1].c_str(), &output) == 0 && S_ISDIR(output.st_mode))
     return line.Failed(std::cerr, paths[1] + ": a folder of that name is in the way");
 
+  // A run makes one timeline and never undoes, so it keeps no undo
+  // journal: a change goes in only with its undo record, and a journal
+  // that cannot be written (a full disk) would refuse every change.
   kvn::shell::ShellSession session(std::cerr, "kvntimeline");
-  if (!session.OpenJournal()) {
-    std::cerr << "kvntimeline: the undo journal cannot be opened\n";
-    return 1;
-  }
   kvn::shell::CVelmarDoc doc;
   doc.OnNewDocument();
   const bool imported = doc.ImportEventFile(paths[0], columns);
@@ -463,7 +462,7 @@ int main(int argc, char** argv) {
     for (int index : unnamedBars) {
       CChartContainer& chart = doc.Events().Charts()[index - 1];
       const std::string taken = chart.GetName();
-      doc.RenameChart(index - 1, name);
+      if (!doc.RenameChart(index - 1, name)) return 1;
       name = taken;
     }
     doc.ActivateChart(1);  // saved as a user leaves it: looking at the first chart

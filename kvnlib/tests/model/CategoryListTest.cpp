@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "JournalFixture.h"
@@ -22,6 +24,45 @@ TEST(CategoryList, NamesDifferingInCaseAreOneCategory) {
   list.Add(CCategory("Work"), -1);
   EXPECT_EQ(Names(list), (std::vector<std::string>{"", "work"}));
   EXPECT_TRUE(list.Find(CCategory("WORK")).IsValid());
+}
+
+// The pool is not reachable around the list, and each change through the
+// list is told once; marking a category for the journal changes nothing.
+TEST(CategoryList, EveryChangeIsToldAndThePoolIsNotReachedAround) {
+  static_assert(!std::is_convertible_v<CCategoryList*, CAttributePool<CCategory>*>,
+                "a category changed through the pool would change without a notice");
+  CCategoryList other;
+  other.Init();
+  other.Add(CCategory("Elsewhere"), -1);
+  const struct {
+    const char* what;
+    std::function<void(CCategoryList&)> change;
+    bool told;
+  } cases[] = {
+      {"add", [](CCategoryList& l) { l.Add(CCategory("New"), -1); }, true},
+      {"add an equal name", [](CCategoryList& l) { l.Add(CCategory("WORK"), -1); }, false},
+      {"add as read from a file", [](CCategoryList& l) { l.AddNew(CCategory("Read"), -1); }, true},
+      {"rename", [](CCategoryList& l) { l.Replace(1, CCategory("Play")); }, true},
+      {"rename outside the list", [](CCategoryList& l) { l.Replace(9, CCategory("Play")); }, false},
+      {"remove", [](CCategoryList& l) { EXPECT_TRUE(l.RemoveCategory(1)); }, true},
+      {"remove outside the list", [](CCategoryList& l) { EXPECT_FALSE(l.RemoveCategory(9)); }, false},
+      {"copy", [&other](CCategoryList& l) { l.Copy(other); }, true},
+      {"mark for the journal", [](CCategoryList& l) { l.MarkDirty(l.GetPermanentID(1)); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CCategoryList list;
+    list.Init();
+    list.Add(CCategory("work"), -1);
+    kvn::model::ModelChangeLog log;
+    list.SetChangeLog(&log);
+    c.change(list);
+    const std::vector<kvn::model::ModelChange> told = log.Take();
+    ASSERT_EQ(told.size(), c.told ? 1u : 0u);
+    if (c.told) {
+      EXPECT_EQ(told[0].kind, kvn::model::ModelChange::Kind::CategoriesChanged);
+    }
+  }
 }
 
 TEST(CategoryList, FlattenSortsWithoutCase) {
@@ -53,7 +94,9 @@ TEST(CategoryList, ACopyHasCategoriesOfItsOwn) {
   CCategoryList c;
   c.Add(CCategory("Other"), -1);
   c = a;
-  b[0].SetName("New");
+  CCategory renamed = b[0];
+  renamed.SetName("New");
+  b.Replace(0, renamed);
   c.Add(CCategory("Extra"), -1);
   EXPECT_EQ(Names(a), std::vector<std::string>{"Old"});
   EXPECT_EQ(Names(b), std::vector<std::string>{"New"});
@@ -89,8 +132,8 @@ TEST_F(CategoryJournal, ColoursRoundTrip) {
   COLORREF zero = 0;
   black.set_color(&zero);
   list.Add(black, -1);
-  list[1].SetDirty(true);
-  list[2].SetDirty(true);
+  list.MarkDirty(list.GetPermanentID(1));
+  list.MarkDirty(list.GetPermanentID(2));
   list.jstartTransaction();
   ASSERT_TRUE(list.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
 
@@ -99,7 +142,9 @@ TEST_F(CategoryJournal, ColoursRoundTrip) {
   target.Add(CCategory("x"), -1);
   target.Add(CCategory("y"), -1);
   COLORREF red = 0xFF;
-  target[1].set_color(&red);
+  CCategory coloured = target[1];
+  coloured.set_color(&red);
+  target.Replace(1, coloured);
   ASSERT_TRUE(ReadLast(target, JOURNAL_OPERATIONS::ChangeAfter));
   EXPECT_EQ(Names(target), (std::vector<std::string>{"", "Plain", "Black"}));
   EXPECT_EQ(target[1].get_color(), nullptr);
@@ -111,8 +156,8 @@ TEST_F(CategoryJournal, DeleteOfSeveralCategoriesRemovesExactlyThose) {
   CCategoryList list;
   list.Init();
   for (const char* n : {"a", "b", "c", "d"}) list.Add(CCategory(n), -1);
-  list[1].SetDirty(true);
-  list[3].SetDirty(true);
+  list.MarkDirty(list.GetPermanentID(1));
+  list.MarkDirty(list.GetPermanentID(3));
   list.jstartTransaction();
   ASSERT_TRUE(list.jwrite(JOURNAL_OPERATIONS::Add));
   ASSERT_TRUE(ReadLast(list, JOURNAL_OPERATIONS::Delete));
@@ -126,7 +171,7 @@ TEST_F(CategoryJournal, ChangesOfMissingCategoriesFail) {
   list.Init();
   list.Add(CCategory("a"), -1);
   list.Add(CCategory("b"), -1);
-  list[2].SetDirty(true);
+  list.MarkDirty(list.GetPermanentID(2));
   list.jstartTransaction();
   ASSERT_TRUE(list.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
   CCategoryList shorter;

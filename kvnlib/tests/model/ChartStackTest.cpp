@@ -261,6 +261,7 @@ TEST_F(ChartStack, ChartChangesAreUndoneAndRedone) {
   const std::int32_t id = chart.GetUniqueId();
   stack.jstartTransaction();
   chart.SetDirty(true);
+  chart.SetShownStatesDirty(true);
   ASSERT_TRUE(stack.jwrite(JOURNAL_OPERATIONS::ChangeBefore));
   chart.SetName("Renamed");
   chart.setZoom(2.0f);
@@ -270,6 +271,7 @@ TEST_F(ChartStack, ChartChangesAreUndoneAndRedone) {
   stack.GetSlide(0)->SetDirty(true);
   ASSERT_TRUE(stack.jwrite(JOURNAL_OPERATIONS::ChangeAfter));
   chart.SetDirty(false);
+  chart.SetShownStatesDirty(false);
 
   ASSERT_TRUE(undo_.Undo());
   EXPECT_EQ(chart.GetName(), "Flags");
@@ -349,9 +351,11 @@ TEST_F(ChartStack, AContainerRecordWithMoreEventsThanTheListIsReadWhole) {
   cKVNobject::setCursor();
   stack.jstartTransaction();
   stack[1].SetDirty(true);
+  stack[1].SetShownStatesDirty(true);
   list_[0].SetUseable(1, EV_NOT_USEABLE);
   ASSERT_TRUE(stack.jwrite(JOURNAL_OPERATIONS::ChangeBefore));
   stack[1].SetDirty(false);
+  stack[1].SetShownStatesDirty(false);
   {
     cKVNobjectDisableJournal quiet;
     list_.Remove(2);

@@ -44,7 +44,7 @@ long EventGridBinding::OnGridEventChanged(const cEVENT& edited, const cEVENT& or
   }
   if (index < 0) return -1;
   const bool categoryChanged = edited.GetCategory() != original.GetCategory();
-  m_doc.UpdateEvent(edited, index, true);
+  if (!m_doc.UpdateEvent(edited, index, true)) return -1;
   // An event the edit left empty goes in the same step (no other event
   // changed, so no other can have become empty).
   std::vector<long> empty;
@@ -52,7 +52,7 @@ long EventGridBinding::OnGridEventChanged(const cEVENT& edited, const cEVENT& or
   if (!empty.empty()) {
     const bool editedGoes = std::binary_search(empty.begin(), empty.end(), index);
     const long before = std::lower_bound(empty.begin(), empty.end(), index) - empty.begin();
-    m_doc.DeleteEvents(empty);
+    (void)m_doc.DeleteEvents(empty);
     index = editedGoes ? -1 : index - before;
   }
   if (categoryChanged) {
@@ -65,7 +65,12 @@ long EventGridBinding::OnGridEventChanged(const cEVENT& edited, const cEVENT& or
 
 long EventGridBinding::OnGridEventsAdded(std::vector<cEVENT>& added) {
   if (added.empty()) return -1;
-  const long last = added.size() == 1 ? m_doc.AddEvent(added.front()) : m_doc.AddEvents(added);
+  long last = -1;
+  if (added.size() == 1) {
+    last = m_doc.AddEvent(added.front());
+  } else if (m_doc.AddEvents(added)) {
+    last = m_doc.Events().Length() - 1;
+  }
   if (last < 0) return -1;
   if (m_notices.eventEdited) {
     for (long i = last - static_cast<long>(added.size()) + 1; i <= last; ++i) m_notices.eventEdited(i);
@@ -75,16 +80,14 @@ long EventGridBinding::OnGridEventsAdded(std::vector<cEVENT>& added) {
 }
 
 int EventGridBinding::OnGridEventsDeleted(const std::vector<long>& indices) {
-  m_doc.DeleteEvents(indices);
-  return 0;
+  return m_doc.DeleteEvents(indices) ? 0 : -1;
 }
 
 int EventGridBinding::OnGridColumnRenamed(int column, const std::string& caption) {
   if (column < 0) return -1;
   const int field = m_grid.GetPropertyFromColNum(column);
   if (field < 0) return -1;
-  m_doc.RenameColumn(field, caption);
-  return 0;
+  return m_doc.RenameColumn(field, caption) ? 0 : -1;
 }
 
 std::string EventGridBinding::NewColumnName() const {

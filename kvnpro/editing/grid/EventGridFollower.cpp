@@ -23,7 +23,7 @@ void EventGridFollower::Load() {
   m_grid.SetFirstDataColumn(m_doc.GetFileKind() == 2 ? 2 : 1);
   // The Event column is named as the document names its description, in
   // the wording the program is set to.
-  m_doc.RenameColumn(kFieldTitle, kvn::shell::AdjustEventWording(m_doc.GetDescriptionColumnName(),
+  (void)m_doc.RenameColumn(kFieldTitle, kvn::shell::AdjustEventWording(m_doc.GetDescriptionColumnName(),
                                                                   kvn::shell::IsEventsAreTasks()));
   EVENT_ARRAY& events = m_doc.Events();
   CColumnMap& columns = m_doc.ColumnMap();

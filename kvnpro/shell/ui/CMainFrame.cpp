@@ -24,6 +24,7 @@
 #include "kvnpro/shell/ui/statusbar/StatusBarProgress.h"
 #include "kvnpro/views/eventlist/CVelmarView.h"
 #include "kvnpro/views/eventlist/NextStepBubbles.h"
+#include "platform/win/MessageBoxService.h"
 
 namespace kvn::shell {
 
@@ -323,12 +324,16 @@ void CMainFrame::OnUpdateDocumentCommand(afx::CCmdUI& ui) { ui.Enable(GetActiveD
 void CMainFrame::OnUpdateAlwaysEnabled(afx::CCmdUI& ui) { ui.Enable(true); }
 void CMainFrame::OnUpdateAlwaysDisabled(afx::CCmdUI& ui) { ui.Enable(false); }
 
+// A step that cannot be replayed (its journal could not be read) leaves the
+// document as it was; the user is told rather than left to guess.
 void CMainFrame::OnEditUndo() {
-  if (m_document.Doc().CanUndo()) m_document.Doc().Undo();
+  if (m_document.Doc().CanUndo() && !m_document.Doc().Undo())
+    kvn::ShowMessageBox("The last change could not be undone.", "", MB_OK | MB_ICONERROR);
 }
 
 void CMainFrame::OnEditRedo() {
-  if (m_document.Doc().CanRedo()) m_document.Doc().Redo();
+  if (m_document.Doc().CanRedo() && !m_document.Doc().Redo())
+    kvn::ShowMessageBox("The change could not be redone.", "", MB_OK | MB_ICONERROR);
 }
 
 void CMainFrame::OnUpdateEditUndo(afx::CCmdUI& ui) { ui.Enable(m_document.Doc().CanUndo()); }

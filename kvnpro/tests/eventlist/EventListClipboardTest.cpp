@@ -157,7 +157,7 @@ TEST_F(EventListClipboard, PastedDatesThatCannotPairAreCountedAndReported) {
     for (int i = 0; i < 3; ++i) {
       cEVENT e(Doc().Events()[i]);
       e.Set(15, "2010");
-      Doc().UpdateEvent(e, i, true);
+      ASSERT_TRUE(Doc().UpdateEvent(e, i, true));
     }
   }
   Select(14, 0, 14, 2);

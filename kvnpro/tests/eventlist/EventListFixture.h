@@ -48,7 +48,7 @@ class EventListFixture : public kvn::test::UiFixture {
         if (r.size() > 1 && !r[1].empty()) e.Set(14, r[1].c_str());
         if (r.size() > 2 && !r[2].empty()) e.Set(15, r[2].c_str());
         if (r.size() > 3) Doc().Events().FromString(e, 9, r[3].c_str());
-        Doc().AddEvent(e);
+        (void)Doc().AddEvent(e);
       }
     }
     cKVNobject::ResetStack();

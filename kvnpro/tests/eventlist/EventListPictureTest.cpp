@@ -27,10 +27,10 @@ TEST_F(EventListPicture, TheExampleEventsLookAsApproved) {
     a.SetPath("/home/user/zircon.jpg");
     a.SetNickname("Zircon");
     clipped.Attachments().Insert(a);
-    Doc().UpdateEvent(clipped, clippedIndex, true);
+    ASSERT_TRUE(Doc().UpdateEvent(clipped, clippedIndex, true));
     cEVENT negative(Doc().Events()[static_cast<int>(negativeIndex)]);
     negative.Set(15, "18000 BC");
-    Doc().UpdateEvent(negative, negativeIndex, true);
+    ASSERT_TRUE(Doc().UpdateEvent(negative, negativeIndex, true));
   }
   view->resize(1000, 330);
   view->show();

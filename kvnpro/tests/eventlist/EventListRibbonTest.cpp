@@ -22,7 +22,7 @@ class EventListRibbon : public kvn::test::UiFixture {
         cEVENT e(&document->Doc().Events().Schema(), document->Doc().Events().Charts());
         e.Set(4, t);
         e.Set(14, "16 Jul 1969");
-        document->Doc().AddEvent(e);
+        (void)document->Doc().AddEvent(e);
       }
     }
     cKVNobject::ResetStack();

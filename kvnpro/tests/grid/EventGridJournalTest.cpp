@@ -51,7 +51,7 @@ class EventGridJournal : public GridFixture {
 
 TEST_F(EventGridJournal, DeletingTwoEventsIsUndoneWithBothRowsBack) {
   const std::vector<std::string> before = Titles();
-  doc->DeleteEvents({3, 10});
+  ASSERT_TRUE(doc->DeleteEvents({3, 10}));
   EXPECT_EQ(grid->GetNumberRows(), static_cast<long>(before.size()) - 2);
   ASSERT_TRUE(doc->Undo());
   EXPECT_EQ(Titles(), before);

@@ -70,7 +70,7 @@ TEST_F(EventGridModel, QtsModelTesterFollows100000Rows) {
   const Step steps[] = {
       {"typed into the blank row", [&] { grid->SetCellValue(blank, 4, "Typed"); }},
       {"edited", [&] { grid->SetCellValue(10, 6, "a note"); }},
-      {"deleted", [&] { doc->DeleteEvents({5, 69999, 70001}); }},
+      {"deleted", [&] { (void)doc->DeleteEvents({5, 69999, 70001}); }},
       {"sorted by title", [&] { grid->SortByClickedColumn(Col(4)); }},
       {"undo the sort", [&] { ASSERT_TRUE(doc->Undo()); }},
       {"undo the deletion", [&] { ASSERT_TRUE(doc->Undo()); }},

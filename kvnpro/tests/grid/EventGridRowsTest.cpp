@@ -67,7 +67,7 @@ TEST_F(EventGridRows, DeletedEventsTakeTheirRowsAndRenumberTheRestInAnyOrder) {
 
 TEST_F(EventGridRows, DeletingEventsThroughTheDocumentRemovesExactlyTheirRows) {
   LoadEvents({{"e0", "2000"}, {"e1", "2001"}, {"e2", "2002"}, {"e3", "2003"}, {"e4", "2004"}, {"e5", "2005"}, {"e6", "2006"}});
-  doc->DeleteEvents({5, 2});
+  ASSERT_TRUE(doc->DeleteEvents({5, 2}));
   EXPECT_EQ(Titles(), (std::vector<std::string>{"e0", "e1", "e3", "e4", "e6", ""}));
   EXPECT_TRUE(follower->RowsMatchDocument());
 }

@@ -92,7 +92,7 @@ class GridFixture : public kvn::test::DocumentFixture {
       for (const auto& r : rows) {
         cEVENT e = MakeEvent(r[0].c_str(), r.size() > 1 ? r[1].c_str() : "", r.size() > 2 ? r[2].c_str() : "");
         if (r.size() > 3) doc->Events().FromString(e, 9, r[3].c_str());
-        doc->AddEvent(e);
+        (void)doc->AddEvent(e);
       }
       m_key = doc->Changes().Connect([this](const kvn::shell::DocumentChange& c) { follower->Follow(c); });
     }

@@ -42,27 +42,23 @@ TEST_F(Document, EachEditIsOneUndoStepAndTellsTheListeners) {
   std::vector<DocumentChange> seen;
   doc->Changes().Connect([&](const DocumentChange& c) { seen.push_back(c); });
 
-  doc->BeginTransaction();
-  doc->AddEvent(MakeEvent("First", "1 Jan 1900"));
-  doc->BeginTransaction();
-  doc->AddEvent(MakeEvent("Second", "1 Jan 1950", "31 Dec 1960"));
+  ASSERT_GE(doc->AddEvent(MakeEvent("First", "1 Jan 1900")), 0);
+  ASSERT_GE(doc->AddEvent(MakeEvent("Second", "1 Jan 1950", "31 Dec 1960")), 0);
   const std::string afterAdds = Dump();
   ASSERT_EQ(doc->Events().Length(), 2);
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[1].hint, DocumentChange::EventAdded);
   EXPECT_EQ(seen[1].indices, std::vector<long>{1});
 
-  doc->BeginTransaction();
   cEVENT changed(doc->Events()[0]);
   changed.Set(4, "First, renamed");
   changed.Set(9, "Politics");
-  doc->UpdateEvent(changed, 0, true);
+  ASSERT_TRUE(doc->UpdateEvent(changed, 0, true));
   const std::string afterChange = Dump();
   EXPECT_NE(afterChange, afterAdds);
   EXPECT_TRUE(doc->Events().GetCategoryID("Politics").IsValid());
 
-  doc->BeginTransaction();
-  doc->DeleteEvents({1});
+  ASSERT_TRUE(doc->DeleteEvents({1}));
   const std::string afterDelete = Dump();
   EXPECT_EQ(doc->Events().Length(), 1);
   EXPECT_EQ(seen.back().hint, DocumentChange::EventsDeleted);
@@ -92,19 +88,16 @@ TEST_F(Document, EachEditIsOneUndoStepAndTellsTheListeners) {
 TEST_F(Document, EventsWithTheNoJournalMarkLeaveNoUndoStep) {
   cEVENT quiet = MakeEvent("Editor only", "2000");
   quiet.SetJournalingSuppressed(true);
-  doc->BeginTransaction();
-  doc->AddEvent(quiet);
+  ASSERT_GE(doc->AddEvent(quiet), 0);
   EXPECT_EQ(doc->Events().Length(), 1);
   EXPECT_FALSE(doc->CanUndo());
 }
 
 TEST_F(Document, DeletingRowsRemovesExactlyThose) {
   for (int i = 0; i < 9; ++i) {
-    doc->BeginTransaction();
-    doc->AddEvent(MakeEvent(("E" + std::to_string(i)).c_str(), "2000"));
+    ASSERT_GE(doc->AddEvent(MakeEvent(("E" + std::to_string(i)).c_str(), "2000")), 0);
   }
-  doc->BeginTransaction();
-  doc->DeleteEvents({2, 7, 4, 7, 99, -1});
+  ASSERT_TRUE(doc->DeleteEvents({2, 7, 4, 7, 99, -1}));
   std::string titles;
   for (int i = 0; i < doc->Events().Length(); ++i) titles += doc->Events()[i].Get(4) + " ";
   EXPECT_EQ(titles, "E0 E1 E3 E5 E6 E8 ");
@@ -114,14 +107,11 @@ TEST_F(Document, DeletingRowsRemovesExactlyThose) {
 }
 
 TEST_F(Document, SaveThenReopenEquals) {
-  doc->BeginTransaction();
-  doc->AddEvent(MakeEvent("Moon landing", "20 Jul 1969"));
-  doc->BeginTransaction();
-  doc->AddEvent(MakeEvent("War", "1 Sep 1939", "2 Sep 1945"));
-  doc->BeginTransaction();
+  ASSERT_GE(doc->AddEvent(MakeEvent("Moon landing", "20 Jul 1969")), 0);
+  ASSERT_GE(doc->AddEvent(MakeEvent("War", "1 Sep 1939", "2 Sep 1945")), 0);
   cEVENT changed(doc->Events()[1]);
   changed.Set(9, "Conflict");
-  doc->UpdateEvent(changed, 1, false);
+  ASSERT_TRUE(doc->UpdateEvent(changed, 1, false));
   const std::string before = Dump();
   const std::string path = m_scratch.file("saved.txt");  // saved under .kvn4
   ASSERT_EQ(doc->SaveNativeFile(path), 1);
@@ -150,8 +140,7 @@ TEST_F(Document, SaveThenReopenEquals) {
 }
 
 TEST_F(Document, OpeningKeepsACopyOfTheFileUnlessToldNot) {
-  doc->BeginTransaction();
-  doc->AddEvent(MakeEvent("Kept", "1999"));
+  ASSERT_GE(doc->AddEvent(MakeEvent("Kept", "1999")), 0);
   const std::string written = m_scratch.file("backup.kvn4");
   ASSERT_EQ(doc->SaveNativeFile(written), 1);
   const auto bytesOf = [](const std::string& path) {
@@ -181,14 +170,12 @@ TEST_F(Document, OpeningKeepsACopyOfTheFileUnlessToldNot) {
 }
 
 TEST_F(Document, AFailedSaveLeavesThePreviousFileByteForByte) {
-  doc->BeginTransaction();
-  doc->AddEvent(MakeEvent("Kept", "1800"));
+  ASSERT_GE(doc->AddEvent(MakeEvent("Kept", "1800")), 0);
   const std::string path = m_scratch.file("keep.kvn4");
   ASSERT_EQ(doc->SaveNativeFile(path), 1);
   const std::string good = ReadBytes(path);
   for (int i = 0; i < 200; ++i) {
-    doc->BeginTransaction();
-    doc->AddEvent(MakeEvent(("Grows " + std::to_string(i)).c_str(), "1900"));
+    ASSERT_GE(doc->AddEvent(MakeEvent(("Grows " + std::to_string(i)).c_str(), "1900")), 0);
   }
   kvn::ClearRecordedMessages();
   // A full disk stops the write part-way.
@@ -211,8 +198,7 @@ TEST_F(Document, AFailedSaveLeavesThePreviousFileByteForByte) {
 }
 
 TEST_F(Document, TheOlderFormatWarningLooksAtThePathWritten) {
-  doc->BeginTransaction();
-  doc->AddEvent(MakeEvent("Any", "2001"));
+  ASSERT_GE(doc->AddEvent(MakeEvent("Any", "2001")), 0);
   // An older-format file under the name that will be written, and a file
   // of the current format under the name given.
   const std::string given = m_scratch.file("plan.txt");
@@ -294,8 +280,7 @@ TEST_F(Document, FacesThatAreNotInstalledSurviveOpenAndSave) {
   font.lfHeight = 12;
   SetLogFontFaceName(font, "No Such Face Installed");
   doc->Options().HeaderFont = GetPools()->fonts.Add(font, -1);
-  doc->BeginTransaction();
-  doc->AddEvent(MakeEvent("Any", "1999"));
+  ASSERT_GE(doc->AddEvent(MakeEvent("Any", "1999")), 0);
   const std::string first = m_scratch.file("faces.kvn4");
   ASSERT_EQ(doc->SaveNativeFile(first), 1);
   CVelmarDoc reopened;

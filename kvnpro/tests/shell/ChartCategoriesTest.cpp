@@ -28,11 +28,10 @@ TEST_F(DocumentCategories, ChangingAnEventsCategoryRecoloursItOnEveryChart) {
   std::filesystem::create_directories(env.ProgramFolder() + "res/themes");
   std::string error;
   ASSERT_TRUE(CReportEngine::WriteDefaultTheme(env.ProgramFolder() + "res/themes", error)) << error;
-  doc->BeginTransaction();
   for (const char* category : {"Work", "Travel", "Work"}) {
     cEVENT event = MakeEvent(category, "1 Jan 2000", "9 Jan 2000");
     event.Set(9, category);
-    doc->AddEvent(event);
+    ASSERT_GE(doc->AddEvent(event), 0);
   }
   const int bar = doc->AddChart(KvnTypes::KVN_RT_TIMELINE);
   const int list = doc->AddChart(KvnTypes::KVN_RT_CHRONOLOGY);
@@ -50,7 +49,7 @@ TEST_F(DocumentCategories, ChangingAnEventsCategoryRecoloursItOnEveryChart) {
   // colour no other category has.
   cEVENT moved = doc->Events()[0];
   moved.Set(9, "Home");
-  doc->UpdateEvent(moved, 0, false);
+  ASSERT_TRUE(doc->UpdateEvent(moved, 0, false));
   ASSERT_NE(engine->FindCategoryFill("Home"), nullptr);
   const std::uint32_t home = Shown(*engine, doc->Events()[0]);
   EXPECT_NE(home, work);
@@ -59,8 +58,7 @@ TEST_F(DocumentCategories, ChangingAnEventsCategoryRecoloursItOnEveryChart) {
   // Moved into an existing category: that category's colour.
   moved = doc->Events()[0];
   moved.Set(9, "Travel");
-  doc->BeginTransaction();
-  doc->UpdateEvent(moved, 0, false);
+  ASSERT_TRUE(doc->UpdateEvent(moved, 0, false));
   EXPECT_EQ(Shown(*engine, doc->Events()[0]), travel);
   // Undone: the event is back in Home and shows Home's colour again.
   ASSERT_TRUE(doc->Undo());
@@ -77,8 +75,7 @@ TEST_F(DocumentCategories, ChangingAnEventsCategoryRecoloursItOnEveryChart) {
                     .get());
   moved = doc->Events()[2];
   moved.Set(9, "Travel");
-  doc->BeginTransaction();
-  doc->UpdateEvent(moved, 2, false);
+  ASSERT_TRUE(doc->UpdateEvent(moved, 2, false));
   EXPECT_EQ(Shown(*engine, doc->Events()[2]), 0x123456u);
   // The chronology keeps a table too.
   CReportEngine* chronology = doc->Events().Charts()[list].GetActiveChart();

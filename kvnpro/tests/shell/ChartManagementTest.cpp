@@ -24,8 +24,7 @@ class ChartManagement : public kvn::test::DocumentFixture {
 }  // namespace
 
 TEST_F(ChartManagement, AddedChartsAreNamedPerKindAndUndoable) {
-  doc->BeginTransaction();
-  doc->AddEvent(MakeEvent("Event", "1 Jan 2000"));
+  ASSERT_GE(doc->AddEvent(MakeEvent("Event", "1 Jan 2000")), 0);
   std::vector<DocumentChange> seen;
   doc->Changes().Connect([&](const DocumentChange& c) { seen.push_back(c); });
   EXPECT_EQ(doc->AddChart(KvnTypes::KVN_RT_TIMELINE), 1);
@@ -82,7 +81,7 @@ TEST_F(ChartManagement, DuplicateDeleteAndLimits) {
 TEST_F(ChartManagement, ZoomChangesAreOneUndoStep) {
   ASSERT_EQ(doc->AddChart(KvnTypes::KVN_RT_TIMELINE), 1);
   ASSERT_TRUE(doc->ActivateChart(1));
-  doc->SetActiveChartZoom(false, 2.0f, true);
+  ASSERT_TRUE(doc->SetActiveChartZoom(false, 2.0f, true));
   EXPECT_FLOAT_EQ(doc->Events().Charts()[1].getZoom(), 2.0f);
   EXPECT_FLOAT_EQ(doc->GetActiveChartContainer()->getZoom(), 2.0f);
   ASSERT_TRUE(doc->Undo());
@@ -114,9 +113,8 @@ void SetPreference(const char* key, long value) {
 }  // namespace
 
 TEST_F(ChartManagement, NewChartsTakeThePreferencesAndArePreparedButNotActivated) {
-  doc->BeginTransaction();
-  doc->AddEvent(MakeEvent("First", "1 Jan 2000"));
-  doc->AddEvent(MakeEvent("Second", "1 Jan 2010"));
+  ASSERT_GE(doc->AddEvent(MakeEvent("First", "1 Jan 2000")), 0);
+  ASSERT_GE(doc->AddEvent(MakeEvent("Second", "1 Jan 2010")), 0);
   SetPreference("SHOW_LEGEND", 0);
   SetPreference("SHOW_BORDERS", 1);
   SetPreference("SHOW_ATTACHMENTS", 0);
@@ -160,7 +158,7 @@ TEST_F(ChartManagement, NewChartsTakeThePreferencesAndArePreparedButNotActivated
   // events the layout leaves the range as the preferences set it; the flag
   // chart's automatic breaks are taken by its first layout.)
   SetPreference("TIMESCALE_UNIT", 0);
-  doc->DeleteEvents({0, 1});
+  ASSERT_TRUE(doc->DeleteEvents({0, 1}));
   for (int kind : {KvnTypes::KVN_RT_TIMELINE, KvnTypes::KVN_RT_FLAG_CHART}) {
     CReportEngine* engine = doc->Events().Charts()[doc->AddChart(kind)].GetActiveChart();
     EXPECT_TRUE(engine->GetMainAxis().GetAutomaticTimescale());
@@ -170,8 +168,7 @@ TEST_F(ChartManagement, NewChartsTakeThePreferencesAndArePreparedButNotActivated
 }
 
 TEST_F(ChartManagement, InitializeAndPrepareLayOutChartsWhereTheyAreStored) {
-  doc->BeginTransaction();
-  doc->AddEvent(MakeEvent("First", "1 Jan 2000"));
+  ASSERT_GE(doc->AddEvent(MakeEvent("First", "1 Jan 2000")), 0);
   ASSERT_EQ(doc->AddChart(KvnTypes::KVN_RT_TIMELINE), 1);
   ASSERT_EQ(doc->AddChart(KvnTypes::KVN_RT_CHRONOLOGY), 2);
   ASSERT_EQ(doc->AddChart(KvnTypes::KVN_RT_TIMELINE), 3);
@@ -267,9 +264,8 @@ TEST_F(ChartManagement, SlideMovesAreUndoneAndDamagedMovesChangeNothing) {
 }
 
 TEST_F(ChartManagement, AStoredChartPublishedWhereItIsDrawsAsTheWorkingChartWould) {
-  doc->BeginTransaction();
-  doc->AddEvent(MakeEvent("First", "1 Jan 2000"));
-  doc->AddEvent(MakeEvent("Second", "1 Jan 2010", "1 Jan 2012"));
+  ASSERT_GE(doc->AddEvent(MakeEvent("First", "1 Jan 2000")), 0);
+  ASSERT_GE(doc->AddEvent(MakeEvent("Second", "1 Jan 2010", "1 Jan 2012")), 0);
   ASSERT_EQ(doc->AddChart(KvnTypes::KVN_RT_TIMELINE), 1);
   ASSERT_EQ(doc->AddChart(KvnTypes::KVN_RT_FLAG_CHART), 2);
   const std::string inPlace = m_scratch.file("in place.png"), working = m_scratch.file("working.png");

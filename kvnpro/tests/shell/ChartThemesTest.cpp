@@ -32,11 +32,10 @@ const CFillStyle kThemeGreen(0x00FF00), kThemeBlue(0xFF0000);
 TEST_F(ChartThemes, NewChartsTakeTheDefaultThemeAndTheDocumentsCategories) {
   std::filesystem::create_directories(env.ProgramFolder() + "res/themes");
   WriteTheme(InstalledDefaultTheme(), {{"Work", kThemeGreen}, {"Gone", kThemeBlue}});
-  doc->BeginTransaction();
   for (const char* category : {"Work", "Travel"}) {
     cEVENT event = MakeEvent(category, "1 Jan 2000");
     event.Set(9, category);
-    doc->AddEvent(event);
+    ASSERT_GE(doc->AddEvent(event), 0);
   }
   CReportEngine* engine = doc->Events().Charts()[doc->AddChart(KvnTypes::KVN_RT_TIMELINE)].GetActiveChart();
   ASSERT_NE(engine, nullptr);
@@ -132,10 +131,9 @@ TEST_F(ChartThemes, AnUnreadableThemeIsReportedAndGivesNone) {
 TEST_F(ChartThemes, PreparingAChartRefreshesItsThemeAndMergesTheDefaultOne) {
   std::filesystem::create_directories(env.ProgramFolder() + "res/themes");
   WriteTheme(InstalledDefaultTheme(), {{"Work", kThemeGreen}});
-  doc->BeginTransaction();
   cEVENT event = MakeEvent("Work", "1 Jan 2000");
   event.Set(9, "Work");
-  doc->AddEvent(event);
+  ASSERT_GE(doc->AddEvent(event), 0);
   const int index = doc->AddChart(KvnTypes::KVN_RT_TIMELINE);
   ASSERT_GT(index, 0);
   CReportEngine* engine = doc->Events().Charts()[index].GetActiveChart();

@@ -52,7 +52,7 @@ TEST_F(DocumentPackaging, TheSavedFilePacksWithItsAttachments) {
   CAttachment web;
   web.SetPath("https://example.org/page");
   event.Attachments().Insert(web, -1);
-  doc->AddEvent(event);
+  ASSERT_GE(doc->AddEvent(event), 0);
 
   const std::string package = m_scratch.file("shared.kvnz");
   std::string message;
@@ -84,18 +84,17 @@ TEST_F(DocumentPackaging, TheCurrentChartPacksAloneWithTheEventsItShows) {
   std::filesystem::create_directories(m_scratch.file("notes"));
   std::ofstream(m_scratch.file("notes/plan.txt")) << "plan";
   std::ofstream(m_scratch.file("notes/hidden.txt")) << "not shown";
-  doc->BeginTransaction();
   cEVENT shown = MakeEvent("Shown", "1 Jan 2000");
   CAttachment plan;
   plan.SetPath("notes/plan.txt");
   shown.Attachments().Insert(plan, -1);
-  doc->AddEvent(shown);
+  ASSERT_GE(doc->AddEvent(shown), 0);
   cEVENT hidden = MakeEvent("Hidden", "1 Jan 2001");
   CAttachment other;
   other.SetPath("notes/hidden.txt");
   hidden.Attachments().Insert(other, -1);
-  doc->AddEvent(hidden);
-  doc->AddEvent(MakeEvent("Also shown", "1 Jan 2002"));
+  ASSERT_GE(doc->AddEvent(hidden), 0);
+  ASSERT_GE(doc->AddEvent(MakeEvent("Also shown", "1 Jan 2002")), 0);
   ASSERT_EQ(doc->AddChart(KvnTypes::KVN_RT_TIMELINE), 1);
   ASSERT_EQ(doc->AddChart(KvnTypes::KVN_RT_TIMELINE), 2);
   doc->Events()[1].SetUseable(2, EV_NOT_USEABLE);
@@ -130,8 +129,7 @@ TEST_F(DocumentPackaging, TheCurrentChartPacksAloneWithTheEventsItShows) {
 }
 
 TEST_F(DocumentPackaging, SavingAChartAloneNeedsAStoredChartAndKeepsTheOldFileOnFailure) {
-  doc->BeginTransaction();
-  for (int i = 0; i < 200; ++i) doc->AddEvent(MakeEvent(("Event " + std::to_string(i)).c_str(), "1 Jan 2000"));
+  for (int i = 0; i < 200; ++i) ASSERT_GE(doc->AddEvent(MakeEvent(("Event " + std::to_string(i)).c_str(), "1 Jan 2000")), 0);
   ASSERT_EQ(doc->AddChart(KvnTypes::KVN_RT_TIMELINE), 1);
   const std::int32_t id = doc->Events().Charts()[1].GetUniqueId();
   const std::string path = m_scratch.file("alone.kvn4");

@@ -3,6 +3,8 @@
 // included, while an edit inside the axis leaves the charts out of the step.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "kvnlib/charts/CReportEngine.h"
 #include "kvnpro/tests/shell/DocumentFixture.h"
 
@@ -11,10 +13,10 @@ namespace {
 class EventDateUndo : public kvn::test::DocumentFixture {
  protected:
   CReportEngine* BarChartOfThreeEvents() {
-    doc->BeginTransaction();
-    doc->AddEvent(MakeEvent("one", "1 Jan 2000", "9 Jan 2000"));
-    doc->AddEvent(MakeEvent("two", "1 Mar 2000", "9 Apr 2000"));
-    doc->AddEvent(MakeEvent("three", "1 Jun 2000", "9 Jul 2000"));
+    for (const auto& [title, start, end] : {std::tuple{"one", "1 Jan 2000", "9 Jan 2000"},
+                                            std::tuple{"two", "1 Mar 2000", "9 Apr 2000"},
+                                            std::tuple{"three", "1 Jun 2000", "9 Jul 2000"}})
+      if (doc->AddEvent(MakeEvent(title, start, end)) < 0) return nullptr;
     const int bar = doc->AddChart(KvnTypes::KVN_RT_TIMELINE);
     if (bar <= 0) return nullptr;
     CReportEngine* engine = doc->Events().Charts()[bar].GetActiveChart();
@@ -67,8 +69,7 @@ TEST_F(EventDateUndo, UndoingADateEditThatLeftTheAxisRestoresTheChart) {
   const tagBIGDATETIME axisEnd = engine->GetMainAxis().GetEndDate();
 
   const std::string before = doc->Events()[1].Get(14);
-  doc->BeginTransaction();
-  doc->UpdateEvent(Moved(1, "1 Jan 1950", "9 Apr 2000"), 1, true);
+  ASSERT_TRUE(doc->UpdateEvent(Moved(1, "1 Jan 1950", "9 Apr 2000"), 1, true));
   ASSERT_TRUE(engine->Create(true));  // what the chart view does on the change
   ASSERT_TRUE(engine->GetMainAxis().GetStartDate() < axisStart);
   const std::string after = doc->Events()[1].Get(14);

@@ -17,8 +17,7 @@ class ImportExport : public kvn::test::DocumentFixture {
 }  // namespace
 
 TEST_F(ImportExport, ImportIsOneUndoStep) {
-  doc->BeginTransaction();
-  doc->AddEvent(MakeEvent("Already there", "1 Jan 1900"));
+  ASSERT_GE(doc->AddEvent(MakeEvent("Already there", "1 Jan 1900")), 0);
   const std::string before = Dump();
   std::vector<DocumentChange> seen;
   doc->Changes().Connect([&](const DocumentChange& c) { seen.push_back(c); });

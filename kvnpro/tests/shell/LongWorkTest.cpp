@@ -77,8 +77,7 @@ TEST_F(LongWork, SnapshotsOfAnUnchangedDocumentAgree) {
 }
 
 TEST_F(LongWork, ACancelledImportLeavesTheDocumentAndItsUndoStepsAsTheyWere) {
-  doc->BeginTransaction();
-  doc->AddEvent(MakeEvent("Already there", "1 Jan 1900"));
+  ASSERT_GE(doc->AddEvent(MakeEvent("Already there", "1 Jan 1900")), 0);
   const std::string csv = WriteEvents("many.csv", 12000);
   const std::string before = Settled();
   std::string message;
@@ -119,9 +118,10 @@ TEST_F(LongWork, ACancelledSaveOrOpenLeavesNoFileAndNoHalfDocument) {
 }
 
 TEST_F(LongWork, APublishCancelledHalfWayWritesNothingInAnyFormat) {
-  doc->BeginTransaction();
   for (int i = 0; i < 150; ++i)
-    doc->AddEvent(MakeEvent(("Event " + std::to_string(i)).c_str(), ("1 Jan " + std::to_string(1600 + i)).c_str()));
+    ASSERT_GE(
+        doc->AddEvent(MakeEvent(("Event " + std::to_string(i)).c_str(), ("1 Jan " + std::to_string(1600 + i)).c_str())),
+        0);
   std::string error;
   // Laid out once, so that the snapshots before and after compare the
   // document, not its first layout.
@@ -155,7 +155,7 @@ TEST_F(LongWork, ACancelledPackageKeepsThePreviousOne) {
   CAttachment attached;
   attached.SetPath(attachment.c_str());
   event.Attachments().Insert(attached, -1);
-  doc->AddEvent(event);
+  ASSERT_GE(doc->AddEvent(event), 0);
   ASSERT_TRUE(doc->OnSaveDocument(m_scratch.file("trip.kvn4")));
   const std::string package = m_scratch.file("shared.kvnz");
   std::ofstream(package) << "previous package";

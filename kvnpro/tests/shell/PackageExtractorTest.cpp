@@ -46,17 +46,16 @@ class PackedTimelineOpen : public kvn::test::DocumentFixture {
   std::string MakePackage() {
     WriteFile(m_scratch.file("docs/pictures/map.png"), "picture bytes");
     WriteFile(m_scratch.file("elsewhere/sound.wav"), "sound bytes");
-    doc->BeginTransaction();
     cEVENT first = MakeEvent("First flight", "17 Dec 1903");
     CAttachment picture;
     picture.SetPath("pictures/map.png");
     first.Attachments().Insert(picture, -1);
-    doc->AddEvent(first);
+    EXPECT_GE(doc->AddEvent(first), 0);
     cEVENT second = MakeEvent("Channel crossing", "25 Jul 1909");
     CAttachment sound;
     sound.SetPath(m_scratch.file("elsewhere/sound.wav").c_str());
     second.Attachments().Insert(sound, -1);
-    doc->AddEvent(second);
+    EXPECT_GE(doc->AddEvent(second), 0);
     EXPECT_TRUE(doc->OnSaveDocument(m_scratch.file("docs/flight.kvn4")));
     const std::string package = m_scratch.file("flight.kvnz");
     std::string message;

@@ -13,8 +13,7 @@ class TimelineVersionQuery : public kvn::test::DocumentFixture {};
 }  // namespace
 
 TEST_F(TimelineVersionQuery, AnswersTheHeaderOrVersionZero) {
-  doc->BeginTransaction();
-  doc->AddEvent(MakeEvent("Any", "2001"));
+  ASSERT_GE(doc->AddEvent(MakeEvent("Any", "2001")), 0);
   const std::string saved = m_scratch.file("plan.kvn4");
   ASSERT_EQ(doc->SaveNativeFile(saved), 1);
   const std::string junk = m_scratch.file("junk.kvn4");

@@ -14,9 +14,8 @@ class UndoRecords : public kvn::test::DocumentFixture {
  protected:
   void SetUp() override {
     DocumentFixture::SetUp();
-    doc->BeginTransaction();
-    doc->AddEvent(MakeEvent("Alpha", "1 Jan 2000"));
-    doc->AddEvent(MakeEvent("Beta", "1 Jan 2005"));
+    ASSERT_GE(doc->AddEvent(MakeEvent("Alpha", "1 Jan 2000")), 0);
+    ASSERT_GE(doc->AddEvent(MakeEvent("Beta", "1 Jan 2005")), 0);
     ASSERT_EQ(doc->AddChart(KvnTypes::KVN_RT_TIMELINE), 1);
     ASSERT_TRUE(doc->ActivateChart(1));
     engine = doc->GetActiveChartContainer()->GetActiveChart();

@@ -31,9 +31,10 @@ class ThreadingRule : public kvn::test::DocumentFixture {
 TEST_F(ThreadingRule, AnImportAndAPublishOnWorkersWhileTheUserEditsAndUndoes) {
   {
     kvn::ModelLockGuard model;
-    doc->BeginTransaction();
     for (int i = 0; i < 60; ++i)
-      doc->AddEvent(MakeEvent(("Event " + std::to_string(i)).c_str(), ("1 Jan " + std::to_string(1700 + i)).c_str()));
+      ASSERT_GE(
+        doc->AddEvent(MakeEvent(("Event " + std::to_string(i)).c_str(), ("1 Jan " + std::to_string(1700 + i)).c_str())),
+        0);
   }
   const int rows = 2500;
   const std::string csv = WriteEvents("import.csv", rows);
@@ -63,8 +64,7 @@ TEST_F(ThreadingRule, AnImportAndAPublishOnWorkersWhileTheUserEditsAndUndoes) {
   while (running.load() > 0 || requests < 3) {
     {
       kvn::ModelLockGuard model;
-      doc->BeginTransaction();
-      doc->AddEvent(MakeEvent("Typed while busy", "4 Jul 1776"));
+      ASSERT_GE(doc->AddEvent(MakeEvent("Typed while busy", "4 Jul 1776")), 0);
       ASSERT_TRUE(doc->Undo());
       ASSERT_TRUE(doc->Redo());
       ASSERT_TRUE(doc->Undo());

@@ -56,7 +56,7 @@ class MainFrame : public kvn::test::UiFixture {
     cEVENT event(&document->Doc().Events().Schema(), document->Doc().Events().Charts());
     event.Set(4, title);
     event.Set(14, "1 Jan 2000");
-    document->Doc().AddEvent(event);
+    ASSERT_GE(document->Doc().AddEvent(event), 0);
   }
 
   std::unique_ptr<kvn::shell::CVelmarApp> app;

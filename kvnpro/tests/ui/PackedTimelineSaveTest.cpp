@@ -28,7 +28,7 @@ class PackedTimelineSave : public kvn::test::UiFixture {
     cEVENT event(&doc.Events().Schema(), doc.Events().Charts());
     event.Set(4, title);
     event.Set(14, date);
-    doc.AddEvent(event);
+    ASSERT_GE(doc.AddEvent(event), 0);
   }
   QStringList proposed;
   QString answer;

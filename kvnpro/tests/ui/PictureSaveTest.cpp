@@ -26,7 +26,7 @@ class PictureSave : public kvn::test::UiFixture {
       cEVENT event(&doc.Events().Schema(), doc.Events().Charts());
       event.Set(4, date);
       event.Set(14, date);
-      doc.AddEvent(event);
+      ASSERT_GE(doc.AddEvent(event), 0);
     }
     kvn::shell::UsePictureSizeDialog(owner.get());
   }

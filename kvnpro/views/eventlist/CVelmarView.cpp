@@ -298,7 +298,7 @@ CVelmarView::PasteOutcome CVelmarView::PasteData(const QMimeData& data) {
   if (!set.rows.empty()) {
     const kvn::editing::GridStoreResult stored = m_grid->ApplyPastedValues(set);
     // Events the paste left empty go in the paste's own undo step.
-    Doc().DeleteEmptyEvents();
+    (void)Doc().DeleteEmptyEvents();
     Doc().SetModifiedFlag(true);
     outcome.rows = stored.rowsStored;
     outcome.valuesSkipped = stored.valuesSkipped;
@@ -349,8 +349,8 @@ void CVelmarView::OnEditDelete() {
   const std::string question =
       kvn::shell::AdjustEventWording("Delete selected event(s)?", kvn::shell::IsEventsAreTasks());
   if (kvn::ShowMessageBox(question, "", MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
-  (void)Doc().BeginTransaction();
-  Doc().DeleteEvents(indices);
+  // One request, one undo step.
+  (void)Doc().DeleteEvents(indices);
   m_grid->ClearSelections();
   Q_EMIT FiguresChanged();
 }
@@ -404,10 +404,10 @@ void CVelmarView::OnUpdateAdd(afx::CCmdUI& ui) { ui.Enable(!(m_grid && m_grid->I
 void CVelmarView::SetSelectedChecked(bool shown, bool all) {
   if (!m_grid) return;
   if (all) {
-    Doc().SetAllEventsChecked(shown ? EV_IS_USEABLE : EV_NOT_USEABLE);
+    (void)Doc().SetAllEventsChecked(shown ? EV_IS_USEABLE : EV_NOT_USEABLE);
   } else {
     m_grid->SyncSelectionToDocument();
-    Doc().SetSelectedEventsChecked(shown ? EV_IS_USEABLE : EV_NOT_USEABLE);
+    (void)Doc().SetSelectedEventsChecked(shown ? EV_IS_USEABLE : EV_NOT_USEABLE);
   }
   m_follower->RefreshUseableColumn();
   m_grid->RedrawAll();
