@@ -173,6 +173,18 @@ class CVelmarDoc {
   // Several requests as one: one undo step, one notice. False (everything
   // put back) when actions answers false or one of its requests fails.
   [[nodiscard]] bool Batch(const std::function<bool()>& actions);
+  // The same for a caller whose actions end where its scope ends (the
+  // event grid's commands, which write records of their own in the step).
+  class StepScope {
+   public:
+    explicit StepScope(CVelmarDoc& doc) : m_doc(doc) { m_doc.OpenRequest(DocumentChange::Refresh); }
+    ~StepScope() { (void)m_doc.CloseRequest(true); }
+    StepScope(const StepScope&) = delete;
+    StepScope& operator=(const StepScope&) = delete;
+
+   private:
+    CVelmarDoc& m_doc;
+  };
 
   // ---- events ----
   // The index of the new event (appended), -1 when it could not be added.

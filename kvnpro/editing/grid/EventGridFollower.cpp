@@ -23,6 +23,8 @@ void EventGridFollower::Load() {
   m_grid.SetFirstDataColumn(m_doc.GetFileKind() == 2 ? 2 : 1);
   // The Event column is named as the document names its description, in
   // the wording the program is set to.
+  // Naming the column is part of showing the document, not an edit.
+  cKVNobjectDisableJournal quiet;
   (void)m_doc.RenameColumn(kFieldTitle, kvn::shell::AdjustEventWording(m_doc.GetDescriptionColumnName(),
                                                                   kvn::shell::IsEventsAreTasks()));
   EVENT_ARRAY& events = m_doc.Events();
@@ -77,6 +79,46 @@ void EventGridFollower::RefreshUseableColumn() {
   m_grid.SetHeadingCheck(all);
 }
 
+void EventGridFollower::FollowRows(const DocumentChange& change) {
+  using Kind = kvn::model::ModelChange::Kind;
+  const EVENT_ARRAY& events = m_doc.Events();
+  bool structure = false;
+  std::vector<long> changed;
+  for (const kvn::model::ModelChange& c : change.changes) {
+    if (c.kind == Kind::RowsInserted || c.kind == Kind::RowsRemoved) structure = true;
+    if (c.kind == Kind::RowsChanged)
+      for (long i = c.first; i < c.first + c.count; ++i) changed.push_back(i);
+  }
+  if (structure) {
+    // Events appended at the end take the rows from the blank row on;
+    // anything else is shown afresh.
+    const kvn::model::ModelChange* only = nullptr;
+    int inserts = 0;
+    for (const kvn::model::ModelChange& c : change.changes) {
+      if (c.kind == Kind::RowsRemoved) inserts = 2;
+      if (c.kind == Kind::RowsInserted) {
+        ++inserts;
+        only = &c;
+      }
+    }
+    if (inserts == 1 && only->first + only->count == events.Length()) {
+      m_grid.AppendEventRows(only->first, only->count);
+    }
+    if (!RowsMatchDocument()) {
+      Load();
+      return;
+    }
+  }
+  if (!changed.empty()) {
+    const std::vector<long> rowOf = m_grid.RowsByEvent();
+    for (long i : changed)
+      if (i >= 0 && static_cast<std::size_t>(i) < rowOf.size() && rowOf[static_cast<std::size_t>(i)] >= 0)
+        m_grid.RefreshRow(rowOf[static_cast<std::size_t>(i)], true);
+  }
+  m_grid.SetCategoryChoices(m_binding.CategoryNames());
+  RefreshUseableColumn();
+}
+
 void EventGridFollower::Follow(const DocumentChange& change) {
   switch (change.hint) {
     case DocumentChange::NewDocument:
@@ -113,6 +155,12 @@ void EventGridFollower::Follow(const DocumentChange& change) {
       RefreshUseableColumn();
       return;
     case DocumentChange::Refresh:
+      // A step of several requests (the grid's own commands among them)
+      // tells its rows once, at its end.
+      if (!change.undo && !change.redo && !change.changes.empty()) {
+        FollowRows(change);
+        return;
+      }
       if ((change.undo || change.redo) && !RowsMatchDocument()) {
         Load();
         return;

@@ -27,6 +27,9 @@ class EventGridFollower {
   bool RowsMatchDocument() const;
 
  private:
+  // The rows a step told at its end: inserted, removed, changed.
+  void FollowRows(const kvn::shell::DocumentChange& change);
+
   kvn::shell::CVelmarDoc& m_doc;
   MyCug& m_grid;
   EventGridBinding& m_binding;

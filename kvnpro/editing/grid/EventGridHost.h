@@ -5,6 +5,7 @@
 // The event list view installs the main frame's answers; the edit dialog
 // and tests install their own. Every answer has a harmless default, so a
 // grid without a host still works on its own.
+#include <memory>
 #include <string>
 
 class CReportEngine;
@@ -30,6 +31,13 @@ class EventGridHost {
   virtual bool RelayoutGrid() { return false; }
   // A value set was stored: the views refresh their charts.
   virtual void AfterValuesStored() {}
+  // One undo step for what the grid does until the answer is dropped (the
+  // document's records and the grid's own); null: the grid starts a
+  // transaction of its own.
+  struct Step {
+    virtual ~Step() = default;
+  };
+  virtual std::unique_ptr<Step> BeginStep() { return nullptr; }
   // Progress of a long grid operation, 0 to 1 (told after it, queued).
   virtual void ReportProgress(float value) { (void)value; }
 

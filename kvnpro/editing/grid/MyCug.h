@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "kvnlib/base/cKVNobject.h"
 #include "kvnpro/editing/grid/CUGDLEdit.h"
 #include "kvnpro/editing/grid/CUGDateEdit.h"
+#include "kvnpro/editing/grid/EventGridHost.h"
 #include "platform/grid/CUGCtrl.h"
 #include "platform/grid/CUGCustomCheckBoxType.h"
 #include "platform/grid/CUGExtendedType.h"
@@ -182,6 +184,8 @@ class MyCug : public grid::CUGCtrl, public cKVNobject {
   bool BindRowToEvent(long row, long index, bool withCheck);
   // The first row showing the event, -1 when none.
   long FindRowOfEvent(long index) const;
+  // The event index to row map, built once for operations on many events.
+  std::vector<long> RowsByEvent() const;
   // The row after the last row that shows an event; -1 when there is none.
   long FirstBlankRow() const;
   // After the document inserted an event at index: rows of later events
@@ -291,6 +295,8 @@ class MyCug : public grid::CUGCtrl, public cKVNobject {
   CUGDateEdit& DateEditor() { return m_dateEditor; }
 
   // ---- the journal record ----
+  // The undo step of a grid command: the host's, else a transaction.
+  std::unique_ptr<EventGridHost::Step> BeginStep();
   bool WriteJournal(JOURNAL_OPERATIONS op, JournalKind kind);
   // Reads a record whose header the driver has read (its state handed to
   // this object); false when it could not be read whole (the driver then
@@ -362,8 +368,6 @@ class MyCug : public grid::CUGCtrl, public cKVNobject {
   // Formats a date of the event with the grid's template.
   std::string DateCellText(const cEVENT& event, int field) const;
   std::string DateTemplate() const;
-  // The event index to row map, built once for operations on many events.
-  std::vector<long> RowsByEvent() const;
   void ShiftEventIndices(long from, long delta);
   void NoteHeadingRelease(int col, const QPoint& point);
   bool HasTextInClipboard() const;

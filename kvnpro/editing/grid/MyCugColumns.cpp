@@ -271,7 +271,7 @@ bool MyCug::OnCanColSwap(int from, int to) {
   CColumnMapColumn* target = EntryAt(to);
   if (!moved || !target || !moved->m_bGridFlag2 || !target->m_bGridFlag2) return false;
   const int field = moved->m_nProperty;
-  jstartTransaction();
+  const auto step = BeginStep();
   WriteJournal(JOURNAL_OPERATIONS::ChangeBefore, kKindMove);
   const int low = std::min(from, to), high = std::max(from, to);
   for (auto& [f, entry] : *m_columnMap) {
@@ -291,7 +291,7 @@ bool MyCug::OnCanSizeCol(int col) {
 
 void MyCug::OnColSizeStart(int col) {
   m_sizingCol = col;
-  jstartTransaction();
+  const auto step = BeginStep();
   WriteJournal(JOURNAL_OPERATIONS::ChangeBefore, kKindResize);
   if (m_host) m_host->DocumentModified();
 }
@@ -479,7 +479,7 @@ void MyCug::SortByClickedColumn(int position) {
   const int field = GetPropertyFromColNum(position);
   CColumnMapColumn* entry = EntryOf(field);
   if (!entry || !m_sorting || field == kFieldShown || field == kFieldAttachments) return;
-  jstartTransaction();
+  const auto step = BeginStep();
   WriteJournal(JOURNAL_OPERATIONS::ChangeBefore, kKindSort);
   for (auto& [f, e] : *m_columnMap)
     if (e.isVisible()) e.m_bGridFlag1 = f == field ? 1 : 0;
@@ -491,7 +491,7 @@ void MyCug::SortByClickedColumn(int position) {
 }
 
 void MyCug::SortByColumnJournaled(int position, int field, bool keepOrder, int order) {
-  jstartTransaction();
+  const auto step = BeginStep();
   WriteJournal(JOURNAL_OPERATIONS::ChangeBefore, kKindSort);
   if (order == 1 || order == 2) {
     if (CColumnMapColumn* entry = EntryOf(field >= 0 ? field : GetPropertyFromColNum(position))) entry->m_nSortOrder = order;
@@ -612,7 +612,7 @@ void MyCug::NewColumn(int position) {
   m_opCol = position;
   if (!m_newColumn || !m_events) return;
   m_events->SetAllDirty(true);
-  jstartTransaction();
+  const auto step = BeginStep();
   m_events->setJournal(getJournal());
   m_events->jwrite(JOURNAL_OPERATIONS::ChangeBefore);
   WriteJournal(JOURNAL_OPERATIONS::ChangeBefore, kKindNewColumn);
@@ -627,10 +627,11 @@ void MyCug::InsertHiddenColumn(int field, int menuField, bool after, std::uint32
   m_opCol = field;
   const FieldPairCallback& callback = after ? m_columnInserted : m_columnMoved;
   if (callback && field != kFieldGridPos) {
+    std::unique_ptr<EventGridHost::Step> step;
     if (journal != 0) {
       setJournal(journal);
     } else {
-      jstartTransaction();
+      step = BeginStep();
     }
     WriteJournal(JOURNAL_OPERATIONS::ChangeBefore, kKindColumns);
     callback(field, menuField);
@@ -642,7 +643,7 @@ void MyCug::InsertHiddenColumn(int field, int menuField, bool after, std::uint32
 void MyCug::HideColumn(int field) {
   m_opCol = field;
   if (m_columnHidden) {
-    jstartTransaction();
+    const auto step = BeginStep();
     WriteJournal(JOURNAL_OPERATIONS::ChangeBefore, kKindColumns);
     m_columnHidden(field);
     WriteJournal(JOURNAL_OPERATIONS::ChangeAfter, kKindColumns);
@@ -655,7 +656,7 @@ void MyCug::DeleteColumn(int field) {
   if (m_columnErased && m_events) {
     if (kvn::ShowMessageBox(GridText(IDS_DELETE_COLUMN_DATA), "", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     m_events->SetAllDirty(true);
-    jstartTransaction();
+    const auto step = BeginStep();
     m_events->setJournal(getJournal());
     WriteJournal(JOURNAL_OPERATIONS::ChangeBefore, kKindDeleteColumn);
     m_events->jwrite(JOURNAL_OPERATIONS::ChangeBefore);

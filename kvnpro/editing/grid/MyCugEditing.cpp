@@ -108,7 +108,7 @@ bool MyCug::OnEditFinish(int col, long row, QWidget* editor, const std::string& 
     m_opCol = col;
     m_opRow = row;
     if (m_columnRenamed) {
-      jstartTransaction();
+      const auto step = BeginStep();
       if (m_events) {
         m_events->setJournal(getJournal());
         m_events->jwrite(JOURNAL_OPERATIONS::ChangeBefore);
@@ -443,8 +443,10 @@ GridStoreResult MyCug::ApplyPastedValues(const GridValueSet& values) {
   const long rows = static_cast<long>(values.rows.size());
   if (rows == 0) return result;
   const bool progress = rows > 1 && m_host && m_host->HasActiveDocument();
+  // One undo step for the whole set (it ends with this function).
+  std::unique_ptr<EventGridHost::Step> step;
   if (m_journaling && m_events) {
-    jstartTransaction();
+    step = BeginStep();
     m_events->setJournal(getJournal());
   }
   std::vector<long> results;

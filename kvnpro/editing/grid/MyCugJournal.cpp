@@ -16,6 +16,14 @@
 
 namespace kvn::editing {
 
+std::unique_ptr<EventGridHost::Step> MyCug::BeginStep() {
+  if (m_host) {
+    if (std::unique_ptr<EventGridHost::Step> step = m_host->BeginStep()) return step;
+  }
+  jstartTransaction();
+  return nullptr;
+}
+
 bool MyCug::WriteJournal(JOURNAL_OPERATIONS op, JournalKind kind) {
   if (!m_journaling || !m_columnMap || !startWrite(op, kJournalType)) return false;
   bool ok = writeI32(kind) && writeI32(m_opCol) && writeI32(static_cast<std::int32_t>(m_opRow)) &&

@@ -22,6 +22,12 @@
 
 namespace gridtest {
 
+// A grid command as one request of the document.
+struct DocStep : kvn::editing::EventGridHost::Step {
+  explicit DocStep(kvn::shell::CVelmarDoc& doc) : scope(doc) {}
+  kvn::shell::CVelmarDoc::StepScope scope;
+};
+
 class RecordingHost : public kvn::editing::EventGridHost {
  public:
   explicit RecordingHost(kvn::shell::CVelmarDoc& doc) : m_doc(doc) {}
@@ -52,6 +58,7 @@ class RecordingHost : public kvn::editing::EventGridHost {
     return true;
   }
   bool CellBubblesEnabled() const override { return cellBubbles_; }
+  std::unique_ptr<Step> BeginStep() override { return std::make_unique<DocStep>(m_doc); }
 
  private:
   kvn::shell::CVelmarDoc& m_doc;

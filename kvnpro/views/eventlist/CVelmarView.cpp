@@ -71,6 +71,13 @@ class CVelmarView::GridHost : public kvn::editing::EventGridHost {
     if (m_view.m_bubbles) m_view.m_bubbles->Invalidate();
   }
   bool CellBubblesEnabled() const override { return m_view.m_bubbles && m_view.m_bubbles->CellBubblesEnabled(); }
+  // A grid command is one request of the document: its records and the
+  // grid's make one undo step.
+  struct DocumentStep : Step {
+    explicit DocumentStep(kvn::shell::CVelmarDoc& doc) : scope(doc) {}
+    kvn::shell::CVelmarDoc::StepScope scope;
+  };
+  std::unique_ptr<Step> BeginStep() override { return std::make_unique<DocumentStep>(m_view.Doc()); }
 
  private:
   CVelmarView& m_view;
