@@ -23,10 +23,15 @@ void EventGridFollower::Load() {
   m_grid.SetFirstDataColumn(m_doc.GetFileKind() == 2 ? 2 : 1);
   // The Event column is named as the document names its description, in
   // the wording the program is set to.
-  // Naming the column is part of showing the document, not an edit.
-  cKVNobjectDisableJournal quiet;
-  (void)m_doc.RenameColumn(kFieldTitle, kvn::shell::AdjustEventWording(m_doc.GetDescriptionColumnName(),
-                                                                  kvn::shell::IsEventsAreTasks()));
+  // Naming the column is part of showing the document, not an edit: no
+  // undo step, and the document stays as modified as it was.
+  {
+    cKVNobjectDisableJournal quiet;
+    const bool modified = m_doc.IsModified();
+    (void)m_doc.RenameColumn(kFieldTitle, kvn::shell::AdjustEventWording(m_doc.GetDescriptionColumnName(),
+                                                                    kvn::shell::IsEventsAreTasks()));
+    m_doc.SetModifiedFlag(modified);
+  }
   EVENT_ARRAY& events = m_doc.Events();
   CColumnMap& columns = m_doc.ColumnMap();
   m_grid.SetColumnMap(&columns);
