@@ -25,6 +25,13 @@ int HueToRGB(int m1, int m2, int hue);
 void RGBToHLSf(float red, float green, float blue, float& hue, float& lightness, float& saturation);
 void HLSToRGBf(float hue, float lightness, float saturation, float& red, float& green, float& blue);
 
+// The colour with its lightness raised by delta (a fraction of the whole
+// scale); when that would pass full lightness the colour is darkened by
+// delta instead, so a shade always differs from a near-white colour. Used
+// for the lighter and darker shades of the windows (grid rows, tab strips,
+// context captions).
+COLORREF AdjustColorLightness(COLORREF colour, float delta);
+
 // Brightness as perceived, 0..255: (299 R + 587 G + 114 B) / 1000.
 float GetLuminance(COLORREF rgb);
 

@@ -12,8 +12,15 @@
 #include "kvnpro/shell/AppFolders.h"
 #include "kvnpro/shell/AppGlobals.h"
 #include "kvnpro/shell/CAppOptions.h"
+#include "kvnpro/shell/ui/CKvnTabView.h"
+#include "kvnpro/views/eventlist/CVelmarView.h"
+#include "kvnpro/views/eventlist/NextStepBubbles.h"
 #include "kvnpro/shell/ui/CVelmarApp.h"
 #include "kvnpro/shell/ui/CVelmarDocument.h"
+#include "kvnpro/shell/ui/MainFrameChartCommands.h"
+#include "kvnpro/shell/ui/RibbonViewsAccess.h"
+#include "kvnpro/shell/ui/StatusBarViewsAccess.h"
+#include "kvnpro/shell/ui/TestWidgetMap.h"
 #include "kvnpro/shell/ui/InstanceGroup.h"
 #include "kvnpro/shell/ui/StartupProbe.h"
 #include "kvnpro/shell/ui/UpdateQuery.h"
@@ -22,8 +29,7 @@
 #include "kvnpro/shell/ui/ribbon/CKvnRibbonBar.h"
 #include "kvnpro/shell/ui/ribbon/MainRibbon.h"
 #include "kvnpro/shell/ui/statusbar/StatusBarProgress.h"
-#include "kvnpro/views/eventlist/CVelmarView.h"
-#include "kvnpro/views/eventlist/NextStepBubbles.h"
+#include "kvnpro/views/CBaseChartView.h"
 #include "platform/win/MessageBoxService.h"
 
 namespace kvn::shell {
@@ -72,6 +78,19 @@ const FrameAccelerator kFrameAccelerators[] = {
 
 // ---- frame ----
 
+// What the views reach of the frame.
+class CMainFrame::ViewHost final : public views::ViewHost {
+ public:
+  explicit ViewHost(CMainFrame& frame) : m_frame(frame) {}
+  afx::CFrameWnd* Frame() override { return &m_frame; }
+  QWidget* TabView() override { return m_frame.m_tabView; }
+  views::RibbonAccess* Ribbon() override { return m_frame.m_ribbonAccess; }
+  views::StatusBarAccess* StatusBar() override { return m_frame.m_statusAccess.get(); }
+
+ private:
+  CMainFrame& m_frame;
+};
+
 double CMainFrame::FrameworkFontFactor(double dpi) {
   const double scale = dpi / 96.0;
   return scale > 1.0 && scale <= 1.25 ? 0.85 : 1.0;
@@ -92,15 +111,19 @@ CMainFrame::CMainFrame(CVelmarApp& app, CVelmarDocument& document) : m_app(app),
   for (const FrameAccelerator& a : kFrameAccelerators) AddAccelerator(QKeySequence(a.keys), a.id);
   SetDocument(&document);
 
-  // The client area: the events tab until the chart tab view holds it
-  // among the chart tabs.
+  // The client area: the chart tabs and their views.
+  m_viewHost = std::make_unique<ViewHost>(*this);
+  views::SetViewHost(m_viewHost.get());
+  m_tabView = new CKvnTabView(document, *this, this);
+  setCentralWidget(m_tabView);
+  // The events tab ("Timeline Data") beside the chart tabs; the tab view
+  // owns it.
   m_bubbles = std::make_unique<kvn::views::NextStepBubbles>(GetSettingsIniPath());
-  m_eventList = new kvn::views::CVelmarView(document, this);
+  m_eventList = new kvn::views::CVelmarView(document, nullptr);
   m_eventList->SetBubbles(m_bubbles.get());
   // The status bar's figures follow the events tab's changes.
   connect(m_eventList, &kvn::views::CVelmarView::FiguresChanged, this, [this] { Updates().Schedule(); });
-  setCentralWidget(m_eventList);
-  SetActiveView(m_eventList);
+  m_tabView->SetEventListView(m_eventList);
   m_eventList->Load();
 
   m_docking = std::make_unique<afx::DockingManager>(this);
@@ -119,6 +142,20 @@ CMainFrame::CMainFrame(CVelmarApp& app, CVelmarDocument& document) : m_app(app),
   m_progress = new StatusBarProgress(m_statusBar, this);
   m_progress->InstallAsDocumentProgress();
   if (!ReadStatusBarShown(GetSettingsIniPath())) m_statusBar->hide();
+  m_statusAccess = std::make_unique<StatusBarViewsAccess>(*m_statusBar);
+  // A click on the ribbon acts on the view the tabs show.
+  if (m_ribbonBar) {
+    m_ribbonViews = std::make_unique<RibbonViewsAccess>(*m_ribbonBar);
+    m_ribbonAccess = m_ribbonViews.get();
+    m_ribbonBar->SetActivateViewOnClick([this]() {
+      if (auto* view = dynamic_cast<afx::CView*>(m_tabView->GetCurrentViewWidget())) SetActiveView(view);
+    });
+  }
+  m_chartCommands = std::make_unique<MainFrameChartCommands>(*this, *m_tabView, document);
+  m_chartCommands->Install(Commands());
+  m_tabView->RebuildTabs();
+  m_tabView->SelectTab(-1);
+  m_widgetMap = TestWidgetMap::FromEnvironment(*this);
   ShowChartListPane(false);
   UpdateFrameTitle();
   connect(&document, &CVelmarDocument::CategoriesChanged, this, &CMainFrame::RefreshCategories);
@@ -134,14 +171,25 @@ CMainFrame::CMainFrame(CVelmarApp& app, CVelmarDocument& document) : m_app(app),
 }
 
 CMainFrame::~CMainFrame() {
+  m_widgetMap.reset();
+  m_chartCommands.reset();
+  // The ribbon may have been replaced (and deleted) since it was made.
+  if (CKvnRibbonBar* bar = m_ribbonViews ? m_ribbonViews->Bar() : nullptr) bar->SetActivateViewOnClick(nullptr);
+  m_ribbonAccess = nullptr;
   StatusBarProgress::RemoveDocumentProgress();
   ReleaseMainRibbon(*this, m_ribbonBar);
   Updates().RemoveClient(m_statusBar);
-  // The view goes before the bubbles it shows.
+  // The views go with the frame; nothing may reach it through them after.
   SetActiveView(nullptr);
-  delete m_eventList;
+  delete m_tabView;
+  m_tabView = nullptr;
   m_eventList = nullptr;
+  m_statusAccess.reset();
+  m_ribbonViews.reset();
+  if (views::GetViewHost() == m_viewHost.get()) views::SetViewHost(nullptr);
 }
+
+CKvnRibbonBar* CMainFrame::RibbonBar() const { return m_ribbonViews ? m_ribbonViews->Bar() : m_ribbonBar; }
 
 void CMainFrame::SetRibbon(QWidget* ribbon) {
   m_ribbon = ribbon;
@@ -251,8 +299,7 @@ void CMainFrame::OnViewStyleSelector() { TogglePane(m_styleSelector); }
 
 void CMainFrame::OnUpdateViewStyleSelector(afx::CCmdUI& ui) {
   // The style selector serves the chart views only.
-  const bool chartView =
-      GetActiveView() != nullptr && dynamic_cast<kvn::views::CVelmarView*>(GetActiveView()) == nullptr;
+  const bool chartView = dynamic_cast<views::CBaseChartView*>(GetActiveView()) != nullptr;
   ui.Enable(chartView && m_styleSelector);
   ui.SetCheck(chartView && m_styleSelector && m_docking->IsShown(m_styleSelector) ? 1 : 0);
 }
@@ -345,7 +392,7 @@ void CMainFrame::OnThemeListChanged() {
 }
 
 void CMainFrame::RefreshCategories() {
-  RefreshDocumentMenus(m_ribbonBar);
+  RefreshDocumentMenus(RibbonBar());
   Updates().Schedule();
 }
 

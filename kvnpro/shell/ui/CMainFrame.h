@@ -13,6 +13,7 @@
 #include <string>
 
 #include "kvnpro/shell/ui/statusbar/CKvnStatusBar.h"
+#include "kvnpro/views/ViewHost.h"
 #include "platform/afx/DockingPanes.h"
 #include "platform/afx/FrameWnd.h"
 
@@ -24,9 +25,14 @@ class NextStepBubbles;
 namespace kvn::shell {
 
 class CKvnRibbonBar;
+class CKvnTabView;
 class StatusBarProgress;
 class CVelmarApp;
 class CVelmarDocument;
+class MainFrameChartCommands;
+class RibbonViewsAccess;
+class StatusBarViewsAccess;
+class TestWidgetMap;
 
 // Command ids of the frame's table.
 enum FrameCommand : afx::CommandId {
@@ -67,14 +73,21 @@ class CMainFrame : public afx::CFrameWnd {
   // The ribbon's place across the top of the window (null: none).
   void SetRibbon(QWidget* ribbon);
   QWidget* Ribbon() const { return m_ribbon; }
-  CKvnRibbonBar* RibbonBar() const { return m_ribbonBar; }
+  // The ribbon the frame made, null once another took its place.
+  CKvnRibbonBar* RibbonBar() const;
 
   CKvnStatusBar* StatusBar() const { return m_statusBar; }
   // The status bar's progress for long work (reported from any thread).
   StatusBarProgress* Progress() const { return m_progress; }
+  // The chart tab view in the client area, and the frame's chart commands.
+  CKvnTabView* TabView() const { return m_tabView; }
   // The events tab and the help bubbles of its grid.
   kvn::views::CVelmarView* EventListView() const { return m_eventList; }
   kvn::views::NextStepBubbles* Bubbles() const { return m_bubbles.get(); }
+  MainFrameChartCommands& ChartCommands() { return *m_chartCommands; }
+  // The ribbon as the views reach it (set by the ribbon; null without).
+  void SetRibbonAccess(views::RibbonAccess* ribbon) { m_ribbonAccess = ribbon; }
+  views::RibbonAccess* RibbonAccess() const { return m_ribbonAccess; }
   afx::DockingManager& Docking() { return *m_docking; }
   afx::CDockablePane* ChartListPane() const { return m_chartList; }
   afx::CDockablePane* StyleSelectorPane() const { return m_styleSelector; }
@@ -139,10 +152,22 @@ class CMainFrame : public afx::CFrameWnd {
   void TogglePane(afx::CDockablePane* pane);
   void WritePaneState(afx::CDockablePane* pane);
 
+  class ViewHost;
+
   CVelmarApp& m_app;
   CVelmarDocument& m_document;
   QWidget* m_ribbon = nullptr;
   CKvnRibbonBar* m_ribbonBar = nullptr;
+  views::RibbonAccess* m_ribbonAccess = nullptr;
+  // The bubbles outlive the events tab that shows them (the tab view owns it).
+  std::unique_ptr<kvn::views::NextStepBubbles> m_bubbles;
+  kvn::views::CVelmarView* m_eventList = nullptr;
+  CKvnTabView* m_tabView = nullptr;
+  std::unique_ptr<MainFrameChartCommands> m_chartCommands;
+  std::unique_ptr<ViewHost> m_viewHost;
+  std::unique_ptr<StatusBarViewsAccess> m_statusAccess;
+  std::unique_ptr<RibbonViewsAccess> m_ribbonViews;
+  std::unique_ptr<TestWidgetMap> m_widgetMap;
   CKvnStatusBar* m_statusBar = nullptr;
   StatusBarProgress* m_progress = nullptr;
   std::unique_ptr<afx::DockingManager> m_docking;
@@ -151,8 +176,6 @@ class CMainFrame : public afx::CFrameWnd {
   // The widget that had the focus when the program was last left.
   QPointer<QWidget> m_savedFocus;
   bool m_closing = false;
-  std::unique_ptr<kvn::views::NextStepBubbles> m_bubbles;
-  kvn::views::CVelmarView* m_eventList = nullptr;
 };
 
 }  // namespace kvn::shell

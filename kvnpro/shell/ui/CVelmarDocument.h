@@ -11,6 +11,7 @@
 #include <string>
 
 #include "kvnpro/shell/CVelmarDoc.h"
+#include "kvnpro/views/TimelineDocument.h"
 #include "platform/afx/DocView.h"
 
 class QWidget;
@@ -18,12 +19,9 @@ class QWidget;
 namespace kvn::shell {
 
 // The hint object of a document notice.
-struct DocumentChangeHint : afx::CObject {
-  explicit DocumentChangeHint(const DocumentChange& c) : change(c) {}
-  const DocumentChange& change;
-};
+using DocumentChangeHint = views::DocumentChangeHint;
 
-class CVelmarDocument : public QObject, public afx::CDocument {
+class CVelmarDocument : public QObject, public views::CTimelineDocument {
   Q_OBJECT
 
  public:
@@ -32,8 +30,8 @@ class CVelmarDocument : public QObject, public afx::CDocument {
   CVelmarDocument();
   ~CVelmarDocument() override;
 
-  CVelmarDoc& Doc() { return *m_doc; }
-  const CVelmarDoc& Doc() const { return *m_doc; }
+  CVelmarDoc& Doc() override { return *m_doc; }
+  const CVelmarDoc& Doc() const override { return *m_doc; }
 
   bool IsModified() const override { return m_doc->IsModified(); }
   std::string GetTitle() const override;

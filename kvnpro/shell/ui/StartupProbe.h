@@ -13,6 +13,8 @@
 //   KVN_TEST_EVENT_LOG=FILE  the requests this instance takes from the
 //       others ("activate", "close", "themes") are appended to FILE, a line
 //       each.
+//   KVN_TEST_WIDGET_MAP=FILE  where the main frame's tabs, view and zoom
+//       controls are on the screen (TestWidgetMap.h).
 #include <string>
 
 namespace kvn::shell {

@@ -293,6 +293,9 @@ TEST_F(MainFrame, LooksAsApproved) {
   Make("[APP]\nVER=20\nCHART_LIST_STATE=2\n");
   frame->resize(800, 500);
   Show();
+  // The status bar's figures come with the first update pass.
+  frame->Updates().RunNow();
+  QTest::qWait(0);
   EXPECT_TRUE(kvn::test::MatchesGoldenWidget(*frame, kvn::test::UiGolden("main_frame.png")));
 }
 

@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <array>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -20,6 +22,7 @@
 
 #include "kvnpro/tests/ui/ProgramRun.h"
 #include "platform/gdiplus/Bitmap.h"
+#include "platform/gdiplus/ImageDecoder.h"
 #include "testsupport/GoldenImage.h"
 #include "testsupport/ScratchFolder.h"
 
@@ -107,7 +110,8 @@ class RealDisplay : public ::testing::Test {
   void Start(const std::vector<std::string>& arguments) {
     m_run = std::make_unique<kvn::test::ProgramRun>(
         arguments,
-        std::vector<std::string>{"QT_QPA_PLATFORM=xcb", "QT_STYLE_OVERRIDE=Fusion", "QT_FONT_DPI=96",
+        std::vector<std::string>{"KVN_TEST_WIDGET_MAP=" + m_scratch.file("widgets.txt"), "QT_QPA_PLATFORM=xcb",
+                                 "QT_STYLE_OVERRIDE=Fusion", "QT_FONT_DPI=96",
                                  "QT_ENABLE_HIGHDPI_SCALING=0", "XDG_CONFIG_HOME=" + m_scratch.file("config"),
                                  "XDG_DATA_HOME=" + m_scratch.file("data"), "XDG_RUNTIME_DIR=" + m_scratch.file("run"),
                                  "HOME=" + m_scratch.file("home")},
@@ -166,6 +170,36 @@ class RealDisplay : public ::testing::Test {
     return nullptr;
   }
 
+  // The frame's parts as the program's widget map tells them (a test
+  // hook): name -> rectangle in screen pixels.
+  std::map<std::string, std::array<int, 4>> WidgetMap(const std::string& wanted) {
+    std::map<std::string, std::array<int, 4>> parts;
+    for (int i = 0; i < 100; ++i) {
+      parts.clear();
+      std::istringstream lines(ReadWholeFile(m_scratch.file("widgets.txt")));
+      std::string name;
+      std::array<int, 4> r{};
+      while (lines >> name >> r[0] >> r[1] >> r[2] >> r[3]) parts[name] = r;
+      if (parts.count(wanted)) return parts;
+      std::this_thread::sleep_for(50ms);
+    }
+    return parts;
+  }
+  // The window's upper left corner on the screen.
+  std::array<int, 2> WindowOrigin(const std::string& window) {
+    const std::string info = Capture("xwininfo -id " + window + " 2>/dev/null").value_or("");
+    auto number = [&info](const std::string& key) {
+      const std::size_t at = info.find(key);
+      return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + key.size());
+    };
+    return {number("Absolute upper-left X:"), number("Absolute upper-left Y:")};
+  }
+  void ClickAt(int x, int y, int button = 1) {
+    ASSERT_TRUE(Capture("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click " +
+                        std::to_string(button)));
+  }
+  void ClickCentre(const std::array<int, 4>& r) { ClickAt(r[0] + r[2] / 2, r[1] + r[3] / 2); }
+
   kvn::test::ScratchFolder m_scratch{"xvfb"};
   std::unique_ptr<kvn::test::ProgramRun> m_run;
 };
@@ -220,13 +254,16 @@ TEST_F(RealDisplay, TheWelcomeScreensImportRunsTheImportWizard) {
 }
 
 TEST_F(RealDisplay, ATimelineOpensInTheMainWindow) {
+  // A footer without the day's date, so that the picture is the same any
+  // day; the chart is made with these settings too.
+  WriteIni("[APP]\nVER=20\nCHECK_FOR_UPATES=0\nCHART_LIST_STATE=2\nFOOTER_TEXT=Made with Kavelin Pro\n[WINDOW]\n"
+           "LEFT=40\nTOP=30\nRIGHT=940\nBOTTOM=630\nMAXIMIZED=0\n");
   const std::string timeline = m_scratch.file("Moon landing.kvn4");
-  ASSERT_EQ(std::system((std::string(KVN_BINARY_DIR) + "/bin/kvntimeline --chart bar " + KVN_TEST_DATA_DIR +
-                         "/three_events.csv '" + timeline + "' >/dev/null")
+  ASSERT_EQ(std::system(("XDG_CONFIG_HOME='" + m_scratch.file("config") + "' '" + std::string(KVN_BINARY_DIR) +
+                         "/bin/kvntimeline' --chart bar " + KVN_TEST_DATA_DIR + "/three_events.csv '" + timeline +
+                         "' >/dev/null")
                             .c_str()),
             0);
-  WriteIni("[APP]\nVER=20\nCHECK_FOR_UPATES=0\nCHART_LIST_STATE=2\n[WINDOW]\nLEFT=40\nTOP=30\nRIGHT=940\n"
-           "BOTTOM=630\nMAXIMIZED=0\n");
   Start({timeline});
   const std::string frame = FindWindow("\\[Moon landing.kvn4\\] - Kavelin Pro v4", 900, 600);
   ASSERT_FALSE(frame.empty()) << m_run->Err();
@@ -235,6 +272,81 @@ TEST_F(RealDisplay, ATimelineOpensInTheMainWindow) {
   EXPECT_EQ(shot->GetWidth(), 900);
   EXPECT_EQ(shot->GetHeight(), 600);
   EXPECT_TRUE(kvn::test::MatchesGoldenImage(*shot, Golden("xvfb_main_frame.png")));
+}
+
+TEST_F(RealDisplay, TheExamplesChartsShowZoomScrollAndFitAsPublished) {
+  const std::string timeline = m_scratch.file("historical_events.kvn4");
+  fs::copy_file(std::string(KVN_SOURCE_DIR) + "/examples/historical_events.kvn4", timeline);
+  // The first chart as a picture, published by the program itself.
+  const std::string published = m_scratch.file("first.png");
+  ASSERT_EQ(std::system(("'" + kvn::test::Program() + "' -publish '" + published + "' -chart 1 '" + timeline +
+                         "' >/dev/null 2>&1")
+                            .c_str()),
+            0);
+  WriteIni("[APP]\nVER=20\nCHECK_FOR_UPATES=0\nCHART_LIST_STATE=2\n[WINDOW]\nLEFT=40\nTOP=30\nRIGHT=1240\n"
+           "BOTTOM=810\nMAXIMIZED=0\n");
+  Start({timeline});
+  const std::string title = "\\[historical_events.kvn4\\] - Kavelin Pro v4";
+  const std::string frame = FindWindow(title, 1200, 780);
+  ASSERT_FALSE(frame.empty()) << m_run->Err();
+  auto parts = WidgetMap("tab0");
+  // A timeline opens on its events; the chart views come with their tabs.
+  ASSERT_TRUE(parts.count("tab0") && parts.count("zoom")) << ReadWholeFile(m_scratch.file("widgets.txt"));
+  int tabs = 0;
+  while (parts.count("tab" + std::to_string(tabs + 1))) ++tabs;  // the last is "+ New Chart"
+  ASSERT_GE(tabs, 3);
+  // The first chart at 100 %, as the program opens the file: the pixels of
+  // the published picture. (Before any other chart is shown: a picture
+  // that several charts show is kept decoded at the size first asked for,
+  // so after another chart it may be scaled from another size.)
+  ClickCentre(parts["tab0"]);
+  parts = WidgetMap("view");
+  auto shot = Screenshot(title, 1200, 780);
+  ASSERT_NE(shot, nullptr);
+  const auto origin = WindowOrigin(frame);
+  const auto view = parts["view"];
+  const std::string png = ReadWholeFile(published);
+  std::unique_ptr<kvn::gdi::Bitmap> picture =
+      kvn::gdi::DecodeImage(reinterpret_cast<const std::uint8_t*>(png.data()), png.size());
+  ASSERT_NE(picture, nullptr);
+  const int w = std::min(view[2], picture->GetWidth()), h = std::min(view[3], picture->GetHeight());
+  ASSERT_GT(w, 400);
+  ASSERT_GT(h, 300);
+  int differing = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const kvn::gdi::Color a = shot->GetPixel(view[0] - origin[0] + x, view[1] - origin[1] + y);
+      const kvn::gdi::Color b = picture->GetPixel(x, y);
+      if (std::abs(a.GetR() - b.GetR()) > 2 || std::abs(a.GetG() - b.GetG()) > 2 || std::abs(a.GetB() - b.GetB()) > 2)
+        ++differing;
+    }
+  }
+  EXPECT_LE(differing, w * h / 1000) << differing << " of " << w * h << " pixels differ";
+  // Each chart tab, clicked from outside.
+  for (int i = tabs - 1; i >= 0; --i) {
+    ClickCentre(parts["tab" + std::to_string(i)]);
+    shot = Screenshot(title, 1200, 780);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_TRUE(kvn::test::MatchesGoldenImage(*shot, Golden("xvfb_example_tab" + std::to_string(i) + ".png"))) << i;
+  }
+  // Zoomed in to 200 % from the zoom menu (its ninth item), scrolled by
+  // the wheel, then fitted from the menu's last item.
+  ClickCentre(parts["zoom"]);
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(Capture("xdotool key Down Down Down Down Down Down Down Down Down Return"));
+  shot = Screenshot(title, 1200, 780);
+  ASSERT_NE(shot, nullptr);
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*shot, Golden("xvfb_example_zoomed.png")));
+  for (int i = 0; i < 3; ++i) ClickAt(view[0] + view[2] / 2, view[1] + view[3] / 2, 5);
+  shot = Screenshot(title, 1200, 780);
+  ASSERT_NE(shot, nullptr);
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*shot, Golden("xvfb_example_scrolled.png")));
+  ClickCentre(parts["zoom"]);
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(Capture("xdotool key Up Return"));
+  shot = Screenshot(title, 1200, 780);
+  ASSERT_NE(shot, nullptr);
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*shot, Golden("xvfb_example_fit.png")));
 }
 
 // The events tab under a real X server: three events typed into the blank
@@ -247,7 +359,7 @@ class RealDisplayEventList : public RealDisplay {
   // The grid's cells in the frame: below the ribbon (148 pixels with the
   // fixed fonts), 28-pixel rows under a 27-pixel heading; the Description
   // column after the chart list's edge bar, the check column and the clip.
-  static int RowY(int row) { return 148 + 27 + 28 * row + 14; }
+  static int RowY(int row) { return 183 + 27 + 28 * row + 14; }
   void Keys(const std::string& window, const std::string& keys) {
     ASSERT_TRUE(Capture("xdotool key --window " + window + " --delay 40 " + keys));
   }

@@ -1,0 +1,69 @@
+#pragma once
+// A zoom view that paints every frame into a back buffer (a cairo image
+// surface shown as a QImage) and copies it to the screen in one pass. The
+// content hook draws the picture into the buffer under the zoom mapping;
+// the overlay hook draws marks over the copied frame on the screen only,
+// so that the buffer always holds the picture itself. The buffer is kept
+// between paints and drawn again only when what it shows changed: the
+// viewport's size, the zoom, the scroll origin or the content.
+#include <QImage>
+
+#include <cstdint>
+#include <memory>
+
+#include "kvnpro/views/ZoomView.h"
+
+class QPainter;
+
+namespace kvn::gdi {
+class Bitmap;
+}
+
+namespace kvn::views {
+
+class DoubleBufferView : public ZoomView {
+ public:
+  explicit DoubleBufferView(QWidget* parent = nullptr);
+  ~DoubleBufferView() override;
+
+  // The content changed in place: the next paint draws it again.
+  void InvalidateContent();
+  // The picture of the whole viewport as the next paint shows it, drawn
+  // now when it is stale (without the overlay); null when the viewport is
+  // empty or no buffer could be made.
+  const QImage& PaintedContent();
+  // The rectangle the overlay may touch for an exposed rectangle: grown by
+  // the whole part of the zoom above 100 %, so that marks drawn around a
+  // zoomed object's edge are repainted with it.
+  QRect OverlayClip(const QRect& exposed) const;
+  // How many times the content was drawn (a repaint from the kept buffer
+  // draws nothing).
+  std::uint64_t ContentPaints() const { return m_contentPaints; }
+
+ protected:
+  // Draws the content into the buffer; the context has the zoom mapping,
+  // logicalArea is the viewport in logical units.
+  virtual void DrawContent(kvn::gdi::DeviceContext& memDC, kvn::gdi::Bitmap& backBuffer, const CRect& logicalArea);
+  // Draws over the frame on the screen, in viewport pixels.
+  virtual void DrawOverlay(QPainter& painter, const QRect& clip);
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  struct ContentKey {
+    double zoom = 0, ratio = 0;
+    double originX = 0, originY = 0;
+    int width = 0, height = 0;
+    std::uint64_t generation = 0;
+    bool operator==(const ContentKey&) const = default;
+  };
+  ContentKey CurrentKey() const;
+
+  std::unique_ptr<kvn::gdi::Bitmap> m_back;
+  QImage m_image;
+  ContentKey m_painted;
+  bool m_valid = false;
+  std::uint64_t m_generation = 1;
+  std::uint64_t m_contentPaints = 0;
+};
+
+}  // namespace kvn::views
