@@ -331,6 +331,10 @@ TEST_F(RealDisplay, TheExamplesChartsShowZoomScrollAndFitAsPublished) {
   }
   // Zoomed in to 200 % from the zoom menu (its ninth item), scrolled by
   // the wheel, then fitted from the menu's last item.
+  // The status bar's figures change with the chart shown (the events tab
+  // showed others), so the zoom button is found where it is now.
+  std::this_thread::sleep_for(300ms);
+  parts = WidgetMap("view");
   ClickCentre(parts["zoom"]);
   std::this_thread::sleep_for(300ms);
   ASSERT_TRUE(Capture("xdotool key Down Down Down Down Down Down Down Down Down Return"));
