@@ -11,7 +11,7 @@ set(KVN_PROGRAM_DIR lib/kvnpro)
 # Every library a run of the program loads that the project builds; an
 # issue that adds one appends it here.
 set(KVN_INSTALL_TARGETS kvnpro kvnproui kvnshell kvnviews kvnafx kvnafxcontrols kvnlib kvnfoundation Penrune kvnwin kvngdiplus
-    Pagefern kvnpack kvnzip kvnmail Folarium FolariumSetup velmar)
+    Pagefern kvnpack kvnzip kvnmail Folarium FolariumSetup velmar kvngrid kvneventgrid kvnballoons)
 foreach(t IN LISTS KVN_INSTALL_TARGETS)
   if(TARGET ${t})
     set_target_properties(${t} PROPERTIES INSTALL_RPATH "\$ORIGIN")

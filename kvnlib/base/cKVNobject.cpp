@@ -12,7 +12,6 @@
 #include <cstring>
 #include <vector>
 
-#include "kvnlib/base/JournalBytes.h"
 #include "kvnlib/base/ModelLockCheck.h"
 #include "platform/win/MessageBoxService.h"
 
@@ -43,7 +42,7 @@ struct JournalFile {
 
   // The record being written, with its nested records, until the outermost
   // one ends. writeBase is the file position where it will be written.
-  kvn::JournalBytes wbuf;
+  std::vector<std::uint8_t> wbuf;
   std::int64_t writeBase = 0;
   int writeDepth = 0;
 
@@ -62,7 +61,7 @@ struct JournalFile {
   bool holding = false;
   std::uint32_t requestJournal = 0;
   std::int64_t heldBase = 0;
-  kvn::JournalBytes held;
+  std::vector<std::uint8_t> held;
   // The state the request found, for abandoning it.
   struct Saved {
     std::int64_t pos = 0, penetration = 0, cursor = 0, undoHead = 0;
@@ -324,7 +323,8 @@ namespace {
 void DropHeld() {
   JournalFile& j = J();
   j.holding = false;
-  j.held.release();
+  j.held.clear();
+  j.held.shrink_to_fit();
   j.commitFailed = false;
 }
 
@@ -513,7 +513,7 @@ bool cKVNobject::startWrite(JOURNAL_OPERATIONS op, std::uint16_t type) {
   PutU32(header + 14, j.curChart);
   PutU32(header + 18, j.curView);
   PutU32(header + 22, m_id);
-  j.wbuf.append(header, sizeof header);
+  j.wbuf.insert(j.wbuf.end(), header, header + sizeof header);
   ++j.writeDepth;
   if (j.trace) Trace("\n[W " + Hex(m_recordOffset) + "] " + displayTran(static_cast<int>(op)));
 
@@ -551,11 +551,10 @@ bool cKVNobject::endWrite() {
   PutU32(j.wbuf.data() + index, static_cast<std::uint32_t>(length));
   std::uint8_t trail[4];
   PutU32(trail, static_cast<std::uint32_t>(length));
-  j.wbuf.append(trail, 4);
+  j.wbuf.insert(j.wbuf.end(), trail, trail + 4);
   --j.writeDepth;
   if (j.writeDepth > 0) return true;  // nested: the outer record goes to the file
 
-  const std::size_t written = j.wbuf.size();
   bool ok = false;
   if (j.outerFailed) {
     // A record nested in it could not be written: a record with a hole is
@@ -564,20 +563,12 @@ bool cKVNobject::endWrite() {
   } else if (j.holding) {
     // A request's record waits in memory, right after the ones before it.
     ok = j.writeBase == j.heldBase + static_cast<std::int64_t>(j.held.size());
-    if (ok) {
-      // A request's first record (an import's is the whole list) becomes
-      // the held part as it is, rather than being copied into it.
-      if (j.held.empty()) {
-        j.held.swap(j.wbuf);
-      } else {
-        j.held.append(j.wbuf);
-      }
-    }
+    if (ok) j.held.insert(j.held.end(), j.wbuf.begin(), j.wbuf.end());
   } else {
     ok = j.fd >= 0 && WriteAt(j.writeBase, j.wbuf.data(), j.wbuf.size());
   }
   if (ok) {
-    j.pos = j.writeBase + static_cast<std::int64_t>(written);
+    j.pos = j.writeBase + static_cast<std::int64_t>(j.wbuf.size());
     setCursor();
     j.penetration = j.cursor;
     if (j.trace) {
@@ -599,7 +590,7 @@ void cKVNobject::abandonWrite() {
   if (j.writeDepth <= 0) return;
   std::int64_t index = m_recordOffset - j.writeBase;
   if (index >= 0 && static_cast<std::size_t>(index) <= j.wbuf.size())
-    j.wbuf.truncate(static_cast<std::size_t>(index));
+    j.wbuf.resize(static_cast<std::size_t>(index));
   --j.writeDepth;
   if (j.writeDepth == 0) j.wbuf.clear();
 }
@@ -835,7 +826,7 @@ bool cKVNobject::writeBytes(const void* data, std::size_t n) {
   JournalFile& j = J();
   if (j.writeDepth <= 0) return false;  // only inside a record
   const auto* p = static_cast<const std::uint8_t*>(data);
-  j.wbuf.append(p, n);
+  j.wbuf.insert(j.wbuf.end(), p, p + n);
   return true;
 }
 

@@ -86,6 +86,28 @@ struct DocumentChange {
   bool redo = false;
 };
 
+// The event grid of the windows keeps a journal record of its own (type
+// 19) beside the event list's: which rows showed the events a step added,
+// changed or removed, and the grid's columns. The document has it write
+// that record within its event steps and hands it the records back on undo
+// and redo. Without a grid the records are passed over.
+class EventGridJournal {
+ public:
+  virtual ~EventGridJournal() = default;
+  // Just before the event list's record of a step that adds, changes or
+  // removes the events marked dirty, in the step's transaction.
+  virtual void WriteEventRecord(JOURNAL_OPERATIONS op, std::uint32_t journal) = 0;
+  // An undo asked while a cell is being edited cancels the edit instead:
+  // true when it did.
+  virtual bool CancelEditInsteadOfUndo() = 0;
+  // Around the replay of a step: the grid waits (no row is drawn or
+  // refreshed), then refreshes its rows and sorts them again by the
+  // columns' sort settings.
+  virtual void BeforeReplay() = 0;
+  virtual UndoRedoDriver::Outcome ReplayRecord(cKVNobject& header, JOURNAL_OPERATIONS op, bool undo) = 0;
+  virtual void AfterReplay(bool applied) = 0;
+};
+
 class CVelmarDoc {
  public:
   CVelmarDoc();
@@ -95,6 +117,11 @@ class CVelmarDoc {
 
   using Listeners = ListenerList<const DocumentChange&>;
   Listeners& Changes() { return m_listeners; }
+  // The grid whose records go with the event steps (null: none).
+  void SetEventGridJournal(EventGridJournal* grid) { m_gridJournal = grid; }
+  EventGridJournal* GetEventGridJournal() const { return m_gridJournal; }
+  // 2 for the full edition's files (and new documents), 1 for reduced ones.
+  int GetFileKind() const { return m_fileKind; }
 
   // ---- life cycle ----
   bool OnNewDocument();
@@ -146,6 +173,18 @@ class CVelmarDoc {
   // Several requests as one: one undo step, one notice. False (everything
   // put back) when actions answers false or one of its requests fails.
   [[nodiscard]] bool Batch(const std::function<bool()>& actions);
+  // The same for a caller whose actions end where its scope ends (the
+  // event grid's commands, which write records of their own in the step).
+  class StepScope {
+   public:
+    explicit StepScope(CVelmarDoc& doc) : m_doc(doc) { m_doc.OpenRequest(DocumentChange::Refresh); }
+    ~StepScope() { (void)m_doc.CloseRequest(true); }
+    StepScope(const StepScope&) = delete;
+    StepScope& operator=(const StepScope&) = delete;
+
+   private:
+    CVelmarDoc& m_doc;
+  };
 
   // ---- events ----
   // The index of the new event (appended), -1 when it could not be added.
@@ -522,6 +561,7 @@ class CVelmarDoc {
   bool m_suppressChartSettings = false;
   bool m_journaling = true;
   int m_fileKind = 2;
+  EventGridJournal* m_gridJournal = nullptr;
   bool m_opening = false;
   bool m_resetChartNames = false;
   bool m_modified = false;

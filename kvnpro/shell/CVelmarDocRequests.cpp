@@ -134,6 +134,7 @@ bool CVelmarDoc::JournalRows(const std::vector<long>& rows, JOURNAL_OPERATIONS o
   if (rows.empty() || !cKVNobject::IsJournalOpen()) return true;
   EVENT_ARRAY& events = m_parts.events;
   for (long row : rows) events[static_cast<int>(row)].SetDirty(true);
+  if (m_gridJournal) m_gridJournal->WriteEventRecord(op, events.getJournal());
   const bool written = events.jwrite(op, rows);
   for (long row : rows) events[static_cast<int>(row)].SetDirty(false);
   return written;
@@ -180,6 +181,11 @@ void CVelmarDoc::FollowRecordChart(std::uint16_t, JOURNAL_OPERATIONS) {
 
 void CVelmarDoc::ConfigureDriver(UndoRedoDriver& driver, bool undo) {
   driver.SetBeforeApply([this](std::uint16_t type, JOURNAL_OPERATIONS op) { FollowRecordChart(type, op); });
+  if (m_gridJournal) {
+    driver.SetHandler(KvnTypes::KVN_EVENT_GRID, [this, undo](cKVNobject& header, JOURNAL_OPERATIONS op) {
+      return m_gridJournal->ReplayRecord(header, op, undo);
+    });
+  }
   driver.SetHandler(KvnTypes::KVN_PREFERENCES_BUNDLE, BundleHandler(m_parts.options, undo));
   // Records of the chart engines go to the working chart's engine.
   for (std::uint16_t type : {KvnTypes::KVN_TIMELINE, KvnTypes::KVN_CHRONOLOGY, KvnTypes::KVN_FLAG_CHART,
@@ -238,12 +244,18 @@ bool CVelmarDoc::Redo() { return StepJournal(false); }
 bool CVelmarDoc::StepJournal(bool undo) {
   kvn::ModelLockGuard lock;
   if (m_requestDepth > 0) return false;  // not in the middle of an edit
+  if (undo && m_gridJournal && m_gridJournal->CancelEditInsteadOfUndo()) return false;
   m_log.Clear();
   UndoRedoDriver driver(m_parts.events, &m_parts.columns, &m_parts.options);
   ConfigureDriver(driver, undo);
+  if (m_gridJournal) m_gridJournal->BeforeReplay();
   ++m_replaying;
   const bool stepped = undo ? driver.Undo() : driver.Redo();
   --m_replaying;
+  if (m_gridJournal) {
+    cKVNobjectDisableJournal quiet;
+    m_gridJournal->AfterReplay(stepped);
+  }
   DocumentChange change;
   change.hint = DocumentChange::Refresh;
   change.undo = undo;

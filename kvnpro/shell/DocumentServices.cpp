@@ -44,6 +44,10 @@ CColumnMapColumn NewColumn(const DefaultColumn& d) {
 
 }  // namespace
 
+CColumnMapColumn InitColumnMapColumn(int field, const std::string& caption) {
+  return NewColumn(DefaultColumn{field, caption.c_str(), 0.0, true, false});
+}
+
 void InitDefaultColumnMap(CColumnMap& columns, int fileKind) {
   columns.clear();
   const double w = CColumnMap::kideal_screen_width;

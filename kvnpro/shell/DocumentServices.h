@@ -6,6 +6,7 @@
 #include <string>
 
 class CColumnMap;
+class CColumnMapColumn;
 
 namespace kvn::shell {
 
@@ -13,6 +14,10 @@ namespace kvn::shell {
 // 2 full): captions, width ratios of the ideal screen width, which are
 // shown, and places for the shown ones in the listed order.
 void InitDefaultColumnMap(CColumnMap& columns, int fileKind);
+
+// A new column of the grid for a field, with the shell's defaults: shown,
+// sizable, movable and stretching, no place and no width yet.
+CColumnMapColumn InitColumnMapColumn(int field, const std::string& caption);
 
 // Rewrites "event" wording to "task" wording (tasks true) or back.
 std::string AdjustEventWording(const std::string& text, bool tasks);

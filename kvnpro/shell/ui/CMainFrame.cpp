@@ -13,6 +13,8 @@
 #include "kvnpro/shell/AppGlobals.h"
 #include "kvnpro/shell/CAppOptions.h"
 #include "kvnpro/shell/ui/CKvnTabView.h"
+#include "kvnpro/views/eventlist/CVelmarView.h"
+#include "kvnpro/views/eventlist/NextStepBubbles.h"
 #include "kvnpro/shell/ui/CVelmarApp.h"
 #include "kvnpro/shell/ui/CVelmarDocument.h"
 #include "kvnpro/shell/ui/MainFrameChartCommands.h"
@@ -114,6 +116,15 @@ CMainFrame::CMainFrame(CVelmarApp& app, CVelmarDocument& document) : m_app(app),
   views::SetViewHost(m_viewHost.get());
   m_tabView = new CKvnTabView(document, *this, this);
   setCentralWidget(m_tabView);
+  // The events tab ("Timeline Data") beside the chart tabs; the tab view
+  // owns it.
+  m_bubbles = std::make_unique<kvn::views::NextStepBubbles>(GetSettingsIniPath());
+  m_eventList = new kvn::views::CVelmarView(document, nullptr);
+  m_eventList->SetBubbles(m_bubbles.get());
+  // The status bar's figures follow the events tab's changes.
+  connect(m_eventList, &kvn::views::CVelmarView::FiguresChanged, this, [this] { Updates().Schedule(); });
+  m_tabView->SetEventListView(m_eventList);
+  m_eventList->Load();
 
   m_docking = std::make_unique<afx::DockingManager>(this);
   // The ribbon across the top, built from its table.
@@ -169,8 +180,10 @@ CMainFrame::~CMainFrame() {
   ReleaseMainRibbon(*this, m_ribbonBar);
   Updates().RemoveClient(m_statusBar);
   // The views go with the frame; nothing may reach it through them after.
+  SetActiveView(nullptr);
   delete m_tabView;
   m_tabView = nullptr;
+  m_eventList = nullptr;
   m_statusAccess.reset();
   m_ribbonViews.reset();
   if (views::GetViewHost() == m_viewHost.get()) views::SetViewHost(nullptr);

@@ -17,6 +17,11 @@
 #include "platform/afx/DockingPanes.h"
 #include "platform/afx/FrameWnd.h"
 
+namespace kvn::views {
+class CVelmarView;
+class NextStepBubbles;
+}  // namespace kvn::views
+
 namespace kvn::shell {
 
 class CKvnRibbonBar;
@@ -76,6 +81,9 @@ class CMainFrame : public afx::CFrameWnd {
   StatusBarProgress* Progress() const { return m_progress; }
   // The chart tab view in the client area, and the frame's chart commands.
   CKvnTabView* TabView() const { return m_tabView; }
+  // The events tab and the help bubbles of its grid.
+  kvn::views::CVelmarView* EventListView() const { return m_eventList; }
+  kvn::views::NextStepBubbles* Bubbles() const { return m_bubbles.get(); }
   MainFrameChartCommands& ChartCommands() { return *m_chartCommands; }
   // The ribbon as the views reach it (set by the ribbon; null without).
   void SetRibbonAccess(views::RibbonAccess* ribbon) { m_ribbonAccess = ribbon; }
@@ -151,6 +159,9 @@ class CMainFrame : public afx::CFrameWnd {
   QWidget* m_ribbon = nullptr;
   CKvnRibbonBar* m_ribbonBar = nullptr;
   views::RibbonAccess* m_ribbonAccess = nullptr;
+  // The bubbles outlive the events tab that shows them (the tab view owns it).
+  std::unique_ptr<kvn::views::NextStepBubbles> m_bubbles;
+  kvn::views::CVelmarView* m_eventList = nullptr;
   CKvnTabView* m_tabView = nullptr;
   std::unique_ptr<MainFrameChartCommands> m_chartCommands;
   std::unique_ptr<ViewHost> m_viewHost;

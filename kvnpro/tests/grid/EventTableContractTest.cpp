@@ -82,11 +82,11 @@ class EventTableModel : public QAbstractTableModel {
           break;
         case ModelChange::Kind::RowsChanged:
           m_step = k + 1;
-          emit dataChanged(index(first, 0), index(last, columnCount({}) - 1));
+          Q_EMIT dataChanged(index(first, 0), index(last, columnCount({}) - 1));
           break;
         case ModelChange::Kind::FieldsChanged:
         case ModelChange::Kind::ColumnsChanged:
-          emit headerDataChanged(Qt::Horizontal, 0, columnCount({}) - 1);
+          Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount({}) - 1);
           break;
         default:
           break;

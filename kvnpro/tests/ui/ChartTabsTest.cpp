@@ -10,6 +10,7 @@
 #include "kvnpro/views/CFlagChartView.h"
 #include "kvnpro/views/CTimeLineView.h"
 #include "kvnpro/views/CVerticalChartView.h"
+#include "kvnpro/views/eventlist/CVelmarView.h"
 #include "kvnpro/views/ViewCommands.h"
 
 namespace {
@@ -58,10 +59,13 @@ class ChartTabs : public kvn::test::ChartFrameFixture {
   }
 };
 
-TEST_F(ChartTabs, ANewTimelineShowsOnlyTheChooser) {
+TEST_F(ChartTabs, ANewTimelineShowsItsEventsAndOnlyTheChooserAmongTheCharts) {
+  // A new timeline starts on its events, where the user types them in; the
+  // chart strip holds only "+ New Chart".
   EXPECT_EQ(Labels(), std::vector<std::string>{"+ New Chart"});
-  EXPECT_EQ(Tabs().GetCurrentViewWidget(), Tabs().GetNewChartView());
-  EXPECT_EQ(frame->GetActiveView(), static_cast<afx::CView*>(Tabs().GetNewChartView()));
+  ASSERT_NE(frame->EventListView(), nullptr);
+  EXPECT_EQ(Tabs().GetCurrentViewWidget(), Tabs().GetEventListWidget());
+  EXPECT_EQ(frame->GetActiveView(), static_cast<afx::CView*>(frame->EventListView()));
   EXPECT_EQ(Tabs().TabImageOf(0), CKvnTabView::kNewChartImage);
 }
 
@@ -301,8 +305,8 @@ TEST_F(ChartTabs, UndoingANewChartTakesItsTabAwayAndRedoBringsItBack) {
   ASSERT_TRUE(Doc().Undo());
   Settle();
   EXPECT_EQ(Labels(), (std::vector<std::string>{ChartName(first), "+ New Chart"}));
-  // The view that was current when the chart was added is shown again.
-  EXPECT_EQ(Doc().GetActiveChartIndex(), first);
+  // The step names no view to go back to: the timeline's events are shown.
+  EXPECT_EQ(Tabs().GetCurrentViewWidget(), Tabs().GetEventListWidget());
   ASSERT_TRUE(Doc().Redo());
   Settle();
   EXPECT_EQ(Labels(), (std::vector<std::string>{ChartName(first), name, "+ New Chart"}));

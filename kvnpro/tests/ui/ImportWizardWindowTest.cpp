@@ -21,10 +21,12 @@ namespace {
 using kvn::shell::CMainFrame;
 using kvn::shell::CVelmarDocument;
 
+// The wizard writes the fields under the names the program gave it; the
+// events tab names the title field as its Description column.
 constexpr char kEntries[] =
     "/data/launches.csv\n"
-    "<Entry>\n\t<Event>Apollo 11</Event>\n\t<Start>16 Jul 1969</Start>\n</Entry>\n"
-    "<Entry>\n\t<Event>Apollo 12</Event>\n\t<Start>14 Nov 1969</Start>\n</Entry>\n";
+    "<Entry>\n\t<Description>Apollo 11</Description>\n\t<Start>16 Jul 1969</Start>\n</Entry>\n"
+    "<Entry>\n\t<Description>Apollo 12</Description>\n\t<Start>14 Nov 1969</Start>\n</Entry>\n";
 
 class ImportWizardWindow : public kvn::test::UiFixture {
  protected:

@@ -1,6 +1,7 @@
-// Every command of the ribbon is handled by the frame, its document or the
-// application, or is listed as awaiting the part of the program that
-// brings its handler (and stays disabled until then).
+// Every command of the ribbon is handled by the active view (the events
+// tab), the frame, its document or the application, or is listed as
+// awaiting the part of the program that brings its handler (and stays
+// disabled until then).
 #include <set>
 
 #include "kvnpro/shell/ui/CMainFrame.h"
@@ -37,10 +38,11 @@ TEST_F(RibbonCommandsCover, EveryIdIsHandledOrAwaitsThePartThatHandlesIt) {
   app->SetMainFrame(frame.get());
   ASSERT_NE(frame->RibbonBar(), nullptr);
   auto handled = [&](afx::CommandId id) {
-    for (const afx::CCmdTarget* t : {static_cast<const afx::CCmdTarget*>(frame.get()),
+    for (const afx::CCmdTarget* t : {static_cast<const afx::CCmdTarget*>(frame->GetActiveView()),
+                                     static_cast<const afx::CCmdTarget*>(frame.get()),
                                      static_cast<const afx::CCmdTarget*>(document.get()),
                                      static_cast<const afx::CCmdTarget*>(app.get())})
-      if (t->Commands().FindCommand(id) || t->Commands().FindUpdate(id)) return true;
+      if (t && (t->Commands().FindCommand(id) || t->Commands().FindUpdate(id))) return true;
     return false;
   };
   std::set<afx::CommandId> ids;

@@ -6,6 +6,7 @@
 // nothing ever opens windows on a developer's own display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -289,7 +290,8 @@ TEST_F(RealDisplay, TheExamplesChartsShowZoomScrollAndFitAsPublished) {
   const std::string frame = FindWindow(title, 1200, 780);
   ASSERT_FALSE(frame.empty()) << m_run->Err();
   auto parts = WidgetMap("tab0");
-  ASSERT_TRUE(parts.count("tab0") && parts.count("view") && parts.count("zoom")) << ReadWholeFile(m_scratch.file("widgets.txt"));
+  // A timeline opens on its events; the chart views come with their tabs.
+  ASSERT_TRUE(parts.count("tab0") && parts.count("zoom")) << ReadWholeFile(m_scratch.file("widgets.txt"));
   int tabs = 0;
   while (parts.count("tab" + std::to_string(tabs + 1))) ++tabs;  // the last is "+ New Chart"
   ASSERT_GE(tabs, 3);
@@ -329,6 +331,10 @@ TEST_F(RealDisplay, TheExamplesChartsShowZoomScrollAndFitAsPublished) {
   }
   // Zoomed in to 200 % from the zoom menu (its ninth item), scrolled by
   // the wheel, then fitted from the menu's last item.
+  // The status bar's figures change with the chart shown (the events tab
+  // showed others), so the zoom button is found where it is now.
+  std::this_thread::sleep_for(300ms);
+  parts = WidgetMap("view");
   ClickCentre(parts["zoom"]);
   std::this_thread::sleep_for(300ms);
   ASSERT_TRUE(Capture("xdotool key Down Down Down Down Down Down Down Down Down Return"));
@@ -345,6 +351,94 @@ TEST_F(RealDisplay, TheExamplesChartsShowZoomScrollAndFitAsPublished) {
   shot = Screenshot(title, 1200, 780);
   ASSERT_NE(shot, nullptr);
   EXPECT_TRUE(kvn::test::MatchesGoldenImage(*shot, Golden("xvfb_example_fit.png")));
+}
+
+// The events tab under a real X server: three events typed into the blank
+// row (a title, a date in the locale's order, a category chosen by
+// completion), undone twice and redone once; then ten rows copied and read
+// back from the clipboard by another program.
+class RealDisplayEventList : public RealDisplay {
+ protected:
+  static constexpr const char* kUntitled = "\\[Untitled.kvn4\\] - Kavelin Pro v4";
+  // The grid's cells in the frame: below the ribbon (148 pixels with the
+  // fixed fonts), 28-pixel rows under a 27-pixel heading; the Description
+  // column after the chart list's edge bar, the check column and the clip.
+  static int RowY(int row) { return 183 + 27 + 28 * row + 14; }
+  void Keys(const std::string& window, const std::string& keys) {
+    ASSERT_TRUE(Capture("xdotool key --window " + window + " --delay 40 " + keys));
+  }
+  void Type(const std::string& window, const std::string& text) {
+    ASSERT_TRUE(Capture("xdotool type --window " + window + " --delay 40 '" + text + "'"));
+  }
+};
+
+TEST_F(RealDisplayEventList, TypedEventsAreUndoStepsOfTheGrid) {
+  WriteIni("[APP]\nVER=20\nSHOW_WIZARD=0\nCHECK_FOR_UPATES=0\nSHOW_DATE_TIP=0\n[WINDOW]\nLEFT=40\nTOP=30\n"
+           "RIGHT=940\nBOTTOM=630\nMAXIMIZED=0\n");
+  Start({});
+  const std::string frame = FindWindow(kUntitled, 900, 600);
+  ASSERT_FALSE(frame.empty()) << m_run->Err();
+  std::this_thread::sleep_for(500ms);
+  const char* events[][3] = {{"Launch", "7/16/1969", "Work"}, {"Landing", "7/20/1969", "Wo"},
+                             {"Splashdown", "7/24/1969", "Wo"}};
+  for (int i = 0; i < 3; ++i) {
+    Click(frame, 200, RowY(i));
+    Type(frame, events[i][0]);
+    Keys(frame, "Tab");
+    Type(frame, events[i][1]);
+    // End, Duration, Category.
+    Keys(frame, "Tab Tab Tab");
+    Type(frame, events[i][2]);
+    Keys(frame, "Return");
+    std::this_thread::sleep_for(300ms);
+  }
+  auto typed = Screenshot(kUntitled, 900, 600);
+  ASSERT_NE(typed, nullptr);
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*typed, Golden("xvfb_event_list_typed.png")));
+  Keys(frame, "ctrl+z ctrl+z");
+  std::this_thread::sleep_for(300ms);
+  Keys(frame, "ctrl+y");
+  auto stepped = Screenshot(kUntitled, 900, 600);
+  ASSERT_NE(stepped, nullptr);
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*stepped, Golden("xvfb_event_list_undone.png")));
+}
+
+TEST_F(RealDisplayEventList, TenCopiedRowsReachOtherProgramsAsTabSeparatedLines) {
+  if (!Capture("command -v xclip")) GTEST_SKIP() << "xclip is not installed";
+  const std::string csv = m_scratch.file("ten.csv");
+  {
+    std::ofstream out(csv);
+    for (int i = 0; i < 10; ++i) out << "Event " << i << ",1 Jan " << (1970 + i) << ",,Work,,,\n";
+  }
+  const std::string timeline = m_scratch.file("Ten.kvn4");
+  ASSERT_EQ(std::system((std::string(KVN_BINARY_DIR) + "/bin/kvntimeline --chart bar '" + csv + "' '" + timeline +
+                         "' >/dev/null")
+                            .c_str()),
+            0);
+  WriteIni("[APP]\nVER=20\nCHECK_FOR_UPATES=0\nSHOW_DATE_TIP=0\n[WINDOW]\nLEFT=40\nTOP=30\nRIGHT=940\n"
+           "BOTTOM=630\nMAXIMIZED=0\n");
+  Start({timeline});
+  const std::string frame = FindWindow("\\[Ten.kvn4\\] - Kavelin Pro v4", 900, 600);
+  ASSERT_FALSE(frame.empty()) << m_run->Err();
+  std::this_thread::sleep_for(500ms);
+  // Description of the first row to Category of the tenth, then Ctrl+C.
+  Click(frame, 200, RowY(0));
+  ASSERT_TRUE(Capture("xdotool keydown shift mousemove --window " + frame + " 680 " + std::to_string(RowY(9)) +
+                      " click 1 keyup shift"));
+  ASSERT_TRUE(Capture("xdotool key --window " + frame + " ctrl+c"));
+  std::this_thread::sleep_for(300ms);
+  const std::string text = Capture("xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null").value_or("");
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  ASSERT_EQ(lines.size(), 10u) << text;
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(lines[i].rfind("Event " + std::to_string(i) + "\t", 0), 0u) << lines[i];
+    EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), '\t'), 4) << lines[i];
+  }
 }
 
 }  // namespace

@@ -8,7 +8,6 @@ namespace kvn::shell {
 namespace {
 
 constexpr const char* kChartViews = "chart views";
-constexpr const char* kEventList = "event list view";
 constexpr const char* kPublish = "publish, e-mail and slide-program commands";
 constexpr const char* kThemes = "theme commands";
 constexpr const char* kDocument = "document's import, export and packages";
@@ -22,19 +21,17 @@ struct Awaited {
 
 // Sorted by id, ranges apart.
 const Awaited kAwaited[] = {
-    {1212, 1212, kChartViews},         {12772, 12772, kChartViews},       {12814, 12814, kChartViews},
-    {12870, 12870, kChartViews},       {12917, 12920, kPublish},          {12935, 12941, kChartViews},
-    {12943, 12944, kChartViews},       {12952, 12952, kChartViews},       {12974, 12974, kChartViews},
-    {13183, 13183, kChartViews},       {13185, 13185, kChartViews},       {13193, 13193, kPublish},
-    {13200, 13200, kPublish},          {13204, 13205, kChartViews},       {13285, 13288, kChartViews},
-    {13291, 13291, kChartViews},       {13356, 13356, kPublish},          {13377, 13379, kDocument},
-    {13836, 13836, kPublish},          {13837, 14351, kChartViews},       {15209, 15209, kChartViews},
-    {15215, 15215, kChartViews},       {15234, 15234, kChartViews},       {15276, 15276, kPrinting},
-    {15288, 15288, kThemes},           {15289, 15290, kChartViews},       {15299, 15299, kChartViews},
-    {15305, 15312, kThemes},           {15518, 15518, kEventList},        {15621, 15621, kEventList},
-    {15622, 15622, kChartViews},       {15625, 15625, kThemes},           {15626, 15626, kChartViews},
-    {16000, 16002, kPublish},          {16006, 16006, kChartViews},       {21028, 21031, kChartViews},
-    {21035, 21043, kPublish},          {57607, 57607, kPrinting},         {57634, 57637, kChartViews},
+    {1212, 1212, kChartViews},         {12870, 12870, kChartViews},       {12917, 12920, kPublish},
+    {12935, 12941, kChartViews},       {12943, 12944, kChartViews},       {12952, 12952, kChartViews},
+    {12974, 12974, kChartViews},       {13183, 13183, kChartViews},       {13193, 13193, kPublish},
+    {13200, 13200, kPublish},          {13285, 13288, kChartViews},       {13291, 13291, kChartViews},
+    {13356, 13356, kPublish},          {13377, 13379, kDocument},         {13836, 13836, kPublish},
+    {13837, 14351, kChartViews},       {15209, 15209, kChartViews},       {15215, 15215, kChartViews},
+    {15234, 15234, kChartViews},       {15276, 15276, kPrinting},         {15288, 15288, kThemes},
+    {15289, 15290, kChartViews},       {15299, 15299, kChartViews},       {15305, 15312, kThemes},
+    {15625, 15625, kThemes},           {15626, 15626, kChartViews},       {16000, 16002, kPublish},
+    {16006, 16006, kChartViews},       {21028, 21031, kChartViews},       {21035, 21043, kPublish},
+    {57607, 57607, kPrinting},         {57636, 57636, kChartViews},
 };
 
 }  // namespace

@@ -1,0 +1,40 @@
+#include "kvnpro/editing/grid/EventGridJournalLink.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "kvnlib/model/CColumnMap.h"
+#include "kvnpro/editing/grid/MyCug.h"
+
+namespace kvn::editing {
+
+void EventGridJournalLink::WriteEventRecord(JOURNAL_OPERATIONS op, std::uint32_t journal) {
+  m_grid.setJournal(journal);
+  m_grid.WriteJournal(op, MyCug::kKindColumns);
+}
+
+bool EventGridJournalLink::CancelEditInsteadOfUndo() {
+  QWidget* editor = m_grid.GetEditCtrl();
+  if (!m_grid.IsEditing() || !editor) return false;
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(editor, &escape);
+  return true;
+}
+
+void EventGridJournalLink::BeforeReplay() { m_grid.SetBatchMode(true); }
+
+UndoRedoDriver::Outcome EventGridJournalLink::ReplayRecord(cKVNobject& header, JOURNAL_OPERATIONS op, bool undo) {
+  if (!m_grid.CanReadJournal()) {
+    return header.backupOverHeader() ? UndoRedoDriver::Outcome::PassedAtStart : UndoRedoDriver::Outcome::Failed;
+  }
+  m_grid.transfer(header);
+  return m_grid.ReadJournal(op, undo) ? UndoRedoDriver::Outcome::Consumed : UndoRedoDriver::Outcome::Failed;
+}
+
+void EventGridJournalLink::AfterReplay(bool) {
+  m_grid.RefreshPendingRows();
+  if (const CColumnMap* columns = m_grid.GetColumnMap())
+    m_grid.SortByColumn(columns->m_nSortColumn, columns->m_nSortProperty, true);
+}
+
+}  // namespace kvn::editing
