@@ -37,8 +37,12 @@ class ExampleCharts : public kvn::test::ChartFrameFixture {
     Settle();
   }
   ::testing::AssertionResult Looks(const char* name) {
-    frame->Updates().RunNow();
-    QTest::qWait(0);
+    // Queued work (the status bar's figures, the views' new sizes) may
+    // take a few turns of the event loop on a slow build: let it settle.
+    for (int i = 0; i < 5; ++i) {
+      frame->Updates().RunNow();
+      QTest::qWait(20);
+    }
     return kvn::test::MatchesGoldenWidget(*frame, kvn::test::UiGolden(name));
   }
 };
