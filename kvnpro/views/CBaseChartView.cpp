@@ -23,6 +23,7 @@
 #include "kvnpro/views/UpdateHints.h"
 #include "kvnpro/views/ViewHost.h"
 #include "kvnpro/views/WaitCursor.h"
+#include "Penrune/VectorQueue.h"
 #include "platform/gdiplus/DeviceContext.h"
 
 namespace kvn::views {
@@ -314,6 +315,35 @@ void CBaseChartView::RefreshChart() {
   ApplyContainerZoom();
   ForceRelayout();
   viewport()->update();
+}
+
+void CBaseChartView::RebuildEngineChart(CReportEngine& engine, bool (*eventsSelected)(CSelectionCollection&)) {
+  shell::CVelmarDoc* doc = Timeline();
+  if (!doc) return;
+  CountRebuild();
+  if (!engine.is_initialized())
+    engine.Init(&doc->Options(), CReportEngine::GetDefaultChartSize(), GetViewClientSizeInInches(this));
+  // A chart that has not been prepared for this document (its theme, its
+  // events) is prepared and laid out by the document; otherwise it is laid
+  // out again here.
+  if (engine.GetEventArray() != &doc->Events())
+    doc->InitializeChart(0);
+  else
+    engine.Create(engine.GetPageGridlines());
+  PruneSelection();
+  if (eventsSelected(Selection())) {
+    const auto dc = MakeZoomDC();
+    Handler().BeginTracking(CSelectionHandler::kMarksOnly, CSelectionHandler::Mapping{dc.get(), GetZoom()},
+                            CPoint(0, 0));
+  }
+  SyncSelectionHandles(false);
+  RenderChart(engine, true);
+  if (engine.GetPageGridlines() && GetVectorQueue()) {
+    const CTRect<double> b = GetVectorQueue()->bounds();
+    SetPageGridQueue(engine.GetPage().GetPageGrid(CTSize<double>(b.right - b.left, b.bottom - b.top)));
+  } else {
+    SetPageGridQueue(nullptr);
+  }
 }
 
 void CBaseChartView::CountRebuild() {

@@ -86,6 +86,12 @@ class CBaseChartView : public CChartView, public UpdateView {
   void paintEvent(QPaintEvent* event) override;
   // Counted by the derived RebuildChart.
   void CountRebuild();
+  // The rebuild the bar and flag views share: the engine initialised for
+  // this view's size if it is not yet, laid out (or prepared by the
+  // document when it belongs to none yet), the selection pruned, the marks
+  // tracked when eventsSelected says events are still selected, drawn, and
+  // the page grid set.
+  void RebuildEngineChart(CReportEngine& engine, bool (*eventsSelected)(CSelectionCollection&));
 
   // The format request for one selected object (the formatting commands
   // come with the chart commands); true when it changed the object.

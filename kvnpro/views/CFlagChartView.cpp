@@ -52,30 +52,9 @@ CReportEngine* CFlagChartView::GetChart() { return ActiveEngineOfKind(Timeline()
 CGFlagChart* CFlagChartView::FlagEngine() { return dynamic_cast<CGFlagChart*>(GetChart()); }
 
 void CFlagChartView::RebuildChart() {
-  shell::CVelmarDoc* doc = Timeline();
   CReportEngine* engine = GetChart();
-  if (!doc || !engine) return;
-  CountRebuild();
-  if (!engine->is_initialized())
-    engine->Init(&doc->Options(), CReportEngine::GetDefaultChartSize(), GetViewClientSizeInInches(this));
-  if (engine->GetEventArray() != &doc->Events())
-    doc->InitializeChart(0);
-  else
-    engine->Create(engine->GetPageGridlines());
-  PruneSelection();
-  if (Selection().GetFlagEvents().Length() > 0) {
-    const auto dc = MakeZoomDC();
-    Handler().BeginTracking(CSelectionHandler::kMarksOnly, CSelectionHandler::Mapping{dc.get(), GetZoom()},
-                            CPoint(0, 0));
-  }
-  SyncSelectionHandles(false);
-  RenderChart(*engine, true);
-  if (engine->GetPageGridlines() && GetVectorQueue()) {
-    const CTRect<double> b = GetVectorQueue()->bounds();
-    SetPageGridQueue(engine->GetPage().GetPageGrid(CTSize<double>(b.right - b.left, b.bottom - b.top)));
-  } else {
-    SetPageGridQueue(nullptr);
-  }
+  if (!Timeline() || !engine) return;
+  RebuildEngineChart(*engine, [](CSelectionCollection& selection) { return selection.GetFlagEvents().Length() > 0; });
 }
 
 void CFlagChartView::ApplyFlagSizeMode(int mode) {

@@ -80,33 +80,9 @@ void CTimeLineView::InstallCommands() {
 CReportEngine* CTimeLineView::GetChart() { return ActiveEngineOfKind(Timeline(), KvnTypes::KVN_RT_TIMELINE); }
 
 void CTimeLineView::RebuildChart() {
-  shell::CVelmarDoc* doc = Timeline();
   CReportEngine* engine = GetChart();
-  if (!doc || !engine) return;
-  CountRebuild();
-  if (!engine->is_initialized())
-    engine->Init(&doc->Options(), CReportEngine::GetDefaultChartSize(), GetViewClientSizeInInches(this));
-  // A chart that has not been prepared for this document (its theme, its
-  // events) is prepared and laid out by the document; otherwise it is laid
-  // out again here.
-  if (engine->GetEventArray() != &doc->Events())
-    doc->InitializeChart(0);
-  else
-    engine->Create(engine->GetPageGridlines());
-  PruneSelection();
-  if (Selection().GetBarEvents().Length() > 0) {
-    const auto dc = MakeZoomDC();
-    Handler().BeginTracking(CSelectionHandler::kMarksOnly, CSelectionHandler::Mapping{dc.get(), GetZoom()},
-                            CPoint(0, 0));
-  }
-  SyncSelectionHandles(false);
-  RenderChart(*engine, true);
-  if (engine->GetPageGridlines() && GetVectorQueue()) {
-    const CTRect<double> b = GetVectorQueue()->bounds();
-    SetPageGridQueue(engine->GetPage().GetPageGrid(CTSize<double>(b.right - b.left, b.bottom - b.top)));
-  } else {
-    SetPageGridQueue(nullptr);
-  }
+  if (!Timeline() || !engine) return;
+  RebuildEngineChart(*engine, [](CSelectionCollection& selection) { return selection.GetBarEvents().Length() > 0; });
 }
 
 void CTimeLineView::Arrange(int positioning, bool interspersed) {
