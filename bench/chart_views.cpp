@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 
+#include "bench/BenchLibrary.h"
 #include "bench/HeapPeak.h"
 #include "kvnlib/base/cKVNobject.h"
 #include "kvnlib/charts/CGTimeLine.h"
@@ -54,15 +55,7 @@ QApplication& App() {
   static char* argv[] = {name, nullptr};
   static QApplication* app = [] {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    const std::string settings = kvn::PrivateTempFolder() + "/settings";
-    std::filesystem::create_directories(settings);
-    ::setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
-    kvn::SetLocaleSource(&kvn::EnglishUnitedStatesLocale());
-    StartUp("");
-    CALENDAR_CYCLE_LENGTHS lengths;
-    initDateRoutines(&lengths);
-    cKVNobject::jopen((kvn::PrivateTempFolder() + "/undo.kvj").c_str());
-    cKVNobject::SetMaxUndoDepth(20);
+    kvn::bench::StartBenchLibrary("undo.kvj");
     return new QApplication(argc, argv);
   }();
   return *app;

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchLibrary.h"
 #include "kvnlib/charts/CReportEngine.h"
 #include "kvnlib/datafile/KvnLibInterface.h"
 #include "kvnpro/shell/CVelmarDoc.h"
@@ -37,16 +38,7 @@ CVelmarDoc& Document(int n) {
   static bool started = false;
   if (!started) {
     started = true;
-    const std::string home = kvn::PrivateTempFolder() + "/bench-home";
-    std::filesystem::create_directories(home);
-    ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-    ::setenv("HOME", home.c_str(), 1);
-    kvn::SetLocaleSource(&kvn::EnglishUnitedStatesLocale());
-    StartUp("");
-    CALENDAR_CYCLE_LENGTHS lengths;
-    initDateRoutines(&lengths);
-    cKVNobject::jopen((kvn::PrivateTempFolder() + "/bench-steps.kvj").c_str());
-    cKVNobject::SetMaxUndoDepth(20);
+    kvn::bench::StartBenchLibrary("bench-steps.kvj");
   }
   static std::map<int, std::unique_ptr<CVelmarDoc>> made;
   auto& doc = made[n];

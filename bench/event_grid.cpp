@@ -15,6 +15,7 @@
 #include <random>
 #include <string>
 
+#include "bench/BenchLibrary.h"
 #include "bench/ProgramHeap.h"
 #include "kvnlib/base/cKVNobject.h"
 #include "kvnlib/datafile/KvnLibInterface.h"
@@ -43,13 +44,7 @@ struct GridBench {
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
     app = std::make_unique<QApplication>(argc, argv);
-    kvn::SetLocaleSource(&kvn::EnglishUnitedStatesLocale());
-    StartUp("");
-    CALENDAR_CYCLE_LENGTHS lengths;
-    initDateRoutines(&lengths);
-    const std::string journal = std::string(P_tmpdir) + "/bench_event_grid_" + std::to_string(::getpid()) + ".kvj";
-    (void)cKVNobject::jopen(journal.c_str());
-    cKVNobject::SetMaxUndoDepth(20);
+    kvn::bench::StartBenchLibrary("bench_event_grid.kvj");
     document = std::make_unique<kvn::shell::CVelmarDocument>();
     kvn::shell::CVelmarDoc& doc = document->Doc();
     doc.OnNewDocument();

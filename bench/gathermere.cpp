@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchLibrary.h"
 #include "Gathermere/core/CImportJob.h"
 #include "Gathermere/ui/CGathermereSheet.h"
 #include "Gathermere/ui/CMapPage.h"
@@ -112,15 +113,7 @@ void WizardWritesTheXmlEventFile(benchmark::State& state) {
 BENCHMARK(WizardWritesTheXmlEventFile)->Unit(benchmark::kMillisecond);
 
 void MainProgramImportsTheResult(benchmark::State& state) {
-  const std::string settings = kvn::PrivateTempFolder() + "/settings";
-  std::filesystem::create_directories(settings);
-  ::setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
-  kvn::SetLocaleSource(&kvn::EnglishUnitedStatesLocale());
-  StartUp("");
-  CALENDAR_CYCLE_LENGTHS lengths;
-  initDateRoutines(&lengths);
-  cKVNobject::jopen((kvn::PrivateTempFolder() + "/undo.kvj").c_str());
-  cKVNobject::SetMaxUndoDepth(20);
+  kvn::bench::StartBenchLibrary("undo.kvj");
   const std::string& result = WizardResult();
   for (auto _ : state) {
     state.PauseTiming();

@@ -1,5 +1,8 @@
 #include "testsupport/LibraryFixture.h"
 
+#include <filesystem>
+
+#include "kvnlib/datafile/KvnLibInterface.h"
 #include "kvnlib/foundation/DateSettings.h"
 #include "kvnlib/model/cEVENT.h"
 #include "kvnlib/base/cKVNobject.h"
@@ -50,6 +53,18 @@ void LibraryFixture::TearDown() {
     locale_.reset();  // also puts the date order back to "read the locale's"
   }
   scratch_.reset();
+}
+
+void StartedLibraryFixture::SetUp() {
+  LibraryFixture::SetUp();
+  extraction_ = Scratch().file("extracted");
+  std::filesystem::create_directories(extraction_);
+  StartUp(extraction_.c_str());
+}
+
+void StartedLibraryFixture::TearDown() {
+  ShutDown();
+  LibraryFixture::TearDown();
 }
 
 }  // namespace kvn::test

@@ -43,4 +43,19 @@ class LibraryFixture : public ::testing::Test {
   std::string journalPath_;
 };
 
+// The library fixture with the library started as a program starts it:
+// attached files extracted into a folder of the scratch folder, shut down
+// at the end.
+class StartedLibraryFixture : public LibraryFixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Where the library extracts attached files.
+  const std::string& ExtractionFolder() const { return extraction_; }
+
+ private:
+  std::string extraction_;
+};
+
 }  // namespace kvn::test

@@ -77,19 +77,8 @@ std::vector<std::string> ExtractedNames() {
   return names;
 }
 
-class AllChartKindsRoundTrip : public kvn::test::LibraryFixture {
+class AllChartKindsRoundTrip : public kvn::test::StartedLibraryFixture {
  protected:
-  void SetUp() override {
-    LibraryFixture::SetUp();
-    extraction = Scratch().file("extracted");
-    std::filesystem::create_directories(extraction);
-    StartUp(extraction.c_str());
-  }
-  void TearDown() override {
-    ShutDown();
-    LibraryFixture::TearDown();
-  }
-
   // Events over two centuries with a long gap, in two categories, shown in
   // every chart.
   static void AddEvents(Document& d) {
@@ -159,7 +148,6 @@ class AllChartKindsRoundTrip : public kvn::test::LibraryFixture {
     }
   }
 
-  std::string extraction;
 };
 
 // The charts and graphic events of two documents, one by one, their themes

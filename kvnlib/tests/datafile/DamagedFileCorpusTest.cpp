@@ -10,7 +10,6 @@
 #include <sys/resource.h>
 
 #include <csignal>
-#include <filesystem>
 #include <memory>
 
 #include "kvnlib/records/CEmbedFileField.h"
@@ -22,20 +21,7 @@ using namespace kvntest;
 
 namespace {
 
-class DamagedFileCorpusTest : public kvn::test::LibraryFixture {
- protected:
-  void SetUp() override {
-    LibraryFixture::SetUp();
-    extraction = Scratch().file("extracted");
-    std::filesystem::create_directories(extraction);
-    StartUp(extraction.c_str());
-  }
-  void TearDown() override {
-    ShutDown();
-    LibraryFixture::TearDown();
-  }
-  std::string extraction;
-};
+using DamagedFileCorpusTest = kvn::test::StartedLibraryFixture;
 
 TEST_F(DamagedFileCorpusTest, EveryDamagedCopyFailsTheReadWithAReason) {
   const std::string example = std::string(KVN_SOURCE_DIR) + "/examples/historical_events.kvn4";
