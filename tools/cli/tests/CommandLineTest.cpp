@@ -158,8 +158,14 @@ TEST_F(CommandLine, InputsThatAreNotFilesAreRefusedAtOnce) {
   };
   const Kind kinds[] = {{"pipe", "named pipe"}, {"folder", "folder"}, {"zero", "device"}, {"socket", "socket"}};
   std::vector<int> sockets;
+  // A socket's path must fit in sun_path (108 bytes), which a scratch
+  // folder deep in a build tree may not: sockets go to a short folder of
+  // their own.
+  char socketFolder[] = "/tmp/kvn-sockets-XXXXXX";
+  ASSERT_NE(::mkdtemp(socketFolder), nullptr);
   auto make = [&](const std::string& kind, const std::string& extension) {
-    const std::string path = Path(kind + extension);
+    const std::string path =
+        kind == "socket" ? std::string(socketFolder) + "/" + kind + extension : Path(kind + extension);
     if (std::filesystem::exists(std::filesystem::symlink_status(path))) return path;
     if (kind == "pipe") {
       EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0) << path;
@@ -209,6 +215,7 @@ TEST_F(CommandLine, InputsThatAreNotFilesAreRefusedAtOnce) {
     }
   }
   for (int s : sockets) ::close(s);
+  std::filesystem::remove_all(socketFolder);
   EXPECT_FALSE(std::filesystem::exists(Path("out.kvn4")));
   EXPECT_FALSE(std::filesystem::exists(Path("chart.png")));
   (void)events;
