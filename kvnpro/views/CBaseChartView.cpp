@@ -28,6 +28,15 @@
 
 namespace kvn::views {
 
+// The notices the views follow by number are the document's own.
+constexpr bool HintIsNotice(UpdateHint hint, shell::DocumentChange::Hint notice) {
+  return static_cast<long>(hint) == static_cast<long>(notice);
+}
+static_assert(HintIsNotice(kNoticeFieldsChanged, shell::DocumentChange::FieldsChanged) &&
+              HintIsNotice(kNoticeCategoriesChanged, shell::DocumentChange::CategoriesChanged) &&
+              HintIsNotice(kNoticeThemeApplied, shell::DocumentChange::ThemeApplied) &&
+              HintIsNotice(kNoticeEventsChanged, shell::DocumentChange::EventsChanged));
+
 CBaseChartView::CBaseChartView(QWidget* parent) : CChartView(parent) {
   m_refreshTimer.setSingleShot(true);
   m_refreshTimer.setInterval(0);
@@ -51,6 +60,17 @@ void CBaseChartView::RegisterChartViewHandlers() {
   RegisterUpdateHandler(kHintEventAdded, [this](afx::CView*, afx::CObject*) { OnEventsChanged(false); });
   RegisterUpdateHandler(kHintEventChanged, [this](afx::CView*, afx::CObject*) { OnEventsChanged(false); });
   RegisterUpdateHandler(kHintEventsDeleted, [this](afx::CView*, afx::CObject*) { OnEventsChanged(true); });
+  // The model's other notices (fields, categories, a theme, events changed
+  // without a notice of their own): the chart is laid out once when the
+  // document says a change asks for it. A chart's settings and objects are
+  // changed by the views' and the frame's chart commands, which lay the
+  // chart out themselves as part of the command.
+  for (long hint : {kNoticeFieldsChanged, kNoticeCategoriesChanged, kNoticeThemeApplied, kNoticeEventsChanged}) {
+    RegisterUpdateHandler(hint, [this](afx::CView*, afx::CObject* h) {
+      shell::CVelmarDoc* doc = Timeline();
+      if (NoticeOf(h) && doc && doc->IsLayoutPending()) ScheduleRefresh();
+    });
+  }
 }
 
 void CBaseChartView::ResetForNewDocument() {

@@ -1,6 +1,8 @@
 // What a chart tab shows when it is chosen again, after an edit, an undo
 // and a redo: the chart is laid out only when the model changed since its
 // last layout, and the picture is always the one a whole new layout gives.
+#include <functional>
+
 #include "kvnlib/charts/CReportEngine.h"
 #include "kvnpro/tests/ui/ChartFrameFixture.h"
 #include "kvnpro/views/CFlagChartView.h"
@@ -147,6 +149,26 @@ TEST_F(ChartTabPictures, EditsUndoAndRedoShowWhatAWholeLayoutShowsOnEveryTab) {
   ExpectEveryTabAsRelaid("after undo");
   ASSERT_TRUE(Doc().Redo());
   ExpectEveryTabAsRelaid("after redo");
+}
+
+TEST_F(ChartTabPictures, TheModelsOtherNoticesLayTheShownChartOutOnce) {
+  CBaseChartView& bar = Show(charts[0]);
+  const struct {
+    const char* name;
+    std::function<bool()> request;
+  } requests[] = {
+      {"new category", [this] { return Doc().AddCategory("Trade"); }},
+      {"renamed category", [this] { return Doc().RenameCategory("Politics", "Affairs"); }},
+      {"deleted category", [this] { return Doc().DeleteCategory("Science"); }},
+  };
+  for (const auto& r : requests) {
+    const int layouts = bar.RebuildCount();
+    ASSERT_TRUE(r.request()) << r.name;
+    const QImage shown = Shown(bar);
+    EXPECT_EQ(bar.RebuildCount(), layouts + 1) << r.name;
+    EXPECT_FALSE(Doc().IsLayoutPending()) << r.name;
+    EXPECT_TRUE(shown == Relaid(bar)) << r.name;
+  }
 }
 
 }  // namespace
