@@ -6,11 +6,14 @@
 //                   (ratio 2: a back buffer of 3200 × 2000 pixels);
 //   PaintContent    the drawing played into the back buffer alone;
 //   TabSwitch       choosing the other of two chart tabs (bar, flag),
-//                   until its view has painted;
+//                   until its view has painted; both were shown before,
+//                   so a switch lays nothing out ("layouts" counts any);
 //   EditToPicture   an event's title or date edited until the view painted
 //                   the new picture, and the longest stall of the
 //                   user-interface thread's event loop meanwhile (the
-//                   layout runs on that thread, in one piece);
+//                   layout runs on that thread, in one piece). Every
+//                   allocation is counted for Memory (HeapPeak.h), which
+//                   adds about a seventh to these times;
 //   Memory          the heap of the open timeline with its chart view
 //                   shown over the heap of the timeline alone;
 //   Examples        the examples' timeline: each chart's tab chosen, then
