@@ -119,7 +119,7 @@ TEST_F(ChartTabPictures, EditsUndoAndRedoShowWhatAWholeLayoutShowsOnEveryTab) {
   const struct {
     const char* field;
     const char* value;
-  } edits[] = {{"title", "A much longer title than any other event has"}, {"date", "1 Mar 1790"}};
+  } edits[] = {{"title", "A much longer title than any other event has"}, {"date", "1 Mar 1741"}};
   for (const auto& e : edits) {
     const int layouts = bar.RebuildCount();
     ASSERT_TRUE(Edit(5, e.field, e.value)) << e.field;
