@@ -107,6 +107,11 @@ class CUGCtrl : public QAbstractScrollArea {
   std::int32_t RowTag(long row) const;
   void SetRowTag(long row, std::int32_t tag);
   void ClearRowTag(long row);
+  // The first row carrying the tag, -1 when none does. Looked up in an
+  // index of the tags that is built on first use after the rows or their
+  // tags change, so a caller that edits one row's cells finds it without
+  // passing over every row.
+  long FindRowByTag(std::int32_t tag) const;
 
   // ---- cells ----
   // The whole cell as drawn (heading cells for row kHeadingRow); false for a
@@ -360,6 +365,11 @@ class CUGCtrl : public QAbstractScrollArea {
 
   std::vector<Column> m_cols;
   std::vector<std::int32_t> m_tags;
+  // FindRowByTag's index: the first row of each tag from 0 on (-1: none),
+  // valid until the tags change.
+  void TagsChanged() { m_rowByTagValid = false; }
+  mutable std::vector<std::int32_t> m_rowByTag;
+  mutable bool m_rowByTagValid = false;
   std::map<long, int> m_rowHeights;
   std::map<long, std::map<int, CUGCell>> m_stored;
   std::vector<QFont> m_fonts;

@@ -8,9 +8,10 @@
 
 namespace kvn::editing {
 
-void EventGridJournalLink::WriteEventRecord(JOURNAL_OPERATIONS op, std::uint32_t journal) {
+void EventGridJournalLink::WriteEventRecord(JOURNAL_OPERATIONS op, std::uint32_t journal,
+                                           const std::vector<long>& rows) {
   m_grid.setJournal(journal);
-  m_grid.WriteJournal(op, MyCug::kKindColumns);
+  m_grid.WriteJournal(op, MyCug::kKindColumns, rows);
 }
 
 bool EventGridJournalLink::CancelEditInsteadOfUndo() {

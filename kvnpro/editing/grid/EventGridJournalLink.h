@@ -14,7 +14,7 @@ class EventGridJournalLink : public kvn::shell::EventGridJournal {
  public:
   explicit EventGridJournalLink(MyCug& grid) : m_grid(grid) {}
 
-  void WriteEventRecord(JOURNAL_OPERATIONS op, std::uint32_t journal) override;
+  void WriteEventRecord(JOURNAL_OPERATIONS op, std::uint32_t journal, const std::vector<long>& rows) override;
   bool CancelEditInsteadOfUndo() override;
   void BeforeReplay() override;
   UndoRedoDriver::Outcome ReplayRecord(cKVNobject& header, JOURNAL_OPERATIONS op, bool undo) override;

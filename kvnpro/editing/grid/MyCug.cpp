@@ -163,18 +163,8 @@ bool MyCug::BindRowToEvent(long row, long index, bool withCheck) {
 }
 
 long MyCug::FindRowOfEvent(long index) const {
-  for (long row = 0; row < GetNumberRows(); ++row)
-    if (GetRowEventIndex(row) == index) return row;
-  return -1;
-}
-
-std::vector<long> MyCug::RowsByEvent() const {
-  std::vector<long> rows(m_events ? static_cast<std::size_t>(m_events->Length()) : 0, -1);
-  for (long row = GetNumberRows() - 1; row >= 0; --row) {
-    const long index = GetRowEventIndex(row);
-    if (index >= 0 && static_cast<std::size_t>(index) < rows.size()) rows[static_cast<std::size_t>(index)] = row;
-  }
-  return rows;
+  if (index < 0 || index > INT32_MAX) return -1;
+  return FindRowByTag(static_cast<std::int32_t>(index));
 }
 
 long MyCug::FirstBlankRow() const {

@@ -182,10 +182,9 @@ class MyCug : public grid::CUGCtrl, public cKVNobject {
   cEVENT* GetRowEvent(long row) const;
   // False (nothing changed) for a negative row or index.
   bool BindRowToEvent(long row, long index, bool withCheck);
-  // The first row showing the event, -1 when none.
+  // The first row showing the event, -1 when none (the kit's index of the
+  // row tags: no pass over the rows while they stay as they are).
   long FindRowOfEvent(long index) const;
-  // The event index to row map, built once for operations on many events.
-  std::vector<long> RowsByEvent() const;
   // The row after the last row that shows an event; -1 when there is none.
   long FirstBlankRow() const;
   // After the document inserted an event at index: rows of later events
@@ -297,7 +296,9 @@ class MyCug : public grid::CUGCtrl, public cKVNobject {
   // ---- the journal record ----
   // The undo step of a grid command: the host's, else a transaction.
   std::unique_ptr<EventGridHost::Step> BeginStep();
-  bool WriteJournal(JOURNAL_OPERATIONS op, JournalKind kind);
+  // events: the indices of the events the step adds, changes or removes
+  // (any order); the record names the row of each.
+  bool WriteJournal(JOURNAL_OPERATIONS op, JournalKind kind, std::vector<long> events = {});
   // Reads a record whose header the driver has read (its state handed to
   // this object); false when it could not be read whole (the driver then
   // undoes the step). undo: the record is read for an undo.
