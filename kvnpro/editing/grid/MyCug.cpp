@@ -359,6 +359,29 @@ void MyCug::RefreshPendingRows() {
 
 // ---- selection ----
 
+MyCug::KeptSelection MyCug::KeepSelection() const {
+  KeptSelection kept;
+  for (const grid::GridBlock& raw : Selection().Blocks()) {
+    const grid::GridBlock b = raw.Normalized();
+    kept.blocks.push_back(b);
+    for (long row = b.startRow; row <= b.endRow; ++row) kept.tags.push_back(RowTag(row));
+  }
+  return kept;
+}
+
+bool MyCug::RestoreSelection(const KeptSelection& kept) {
+  std::size_t at = 0;
+  for (const grid::GridBlock& b : kept.blocks) {
+    if (b.startRow < 0 || b.endRow >= GetNumberRows() || b.startCol < 0 || b.endCol >= GetNumberCols()) return false;
+    for (long row = b.startRow; row <= b.endRow; ++row, ++at)
+      if (at >= kept.tags.size() || RowTag(row) != kept.tags[at]) return false;
+  }
+  Selection().Clear();
+  for (const grid::GridBlock& b : kept.blocks) Selection().AddBlock(b.startCol, b.startRow, b.endCol, b.endRow);
+  viewport()->update();
+  return true;
+}
+
 void MyCug::SelectRowsOfSelectedEvents() {
   Selection().Clear();
   const int last = GetNumberCols() - 1;

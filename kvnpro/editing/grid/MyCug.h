@@ -222,6 +222,16 @@ class MyCug : public grid::CUGCtrl, public cKVNobject {
   void RefreshPendingRows();
 
   // ---- selection ----
+  // The selection and the events of its rows, put back after an undo or
+  // redo step that leaves those rows showing the same events.
+  struct KeptSelection {
+    std::vector<grid::GridBlock> blocks;
+    std::vector<std::int32_t> tags;  // each block's rows in turn
+  };
+  KeptSelection KeepSelection() const;
+  // False (the selection as the step left it) when a kept row shows
+  // another event now or lies outside the grid.
+  bool RestoreSelection(const KeptSelection& kept);
   void SelectRowsOfSelectedEvents();
   // The events of the rows with selected cells (the last row left out),
   // with the first and last such row.
