@@ -206,6 +206,11 @@ class CUGCtrl : public QAbstractScrollArea {
   int StartEdit(int col, long row, int key);
   bool IsEditing() const { return m_editing; }
   QWidget* GetEditCtrl() const;
+  // An editor tells the grid that the focus is leaving it (before it ends
+  // the edit); the grid tells its owner (OnEditLosingFocus).
+  void NotifyEditLosingFocus(QWidget* editor, QWidget* newFocus) {
+    if (m_editing) OnEditLosingFocus(m_editCol, m_editRow, editor, newFocus);
+  }
   int GetEditCol() const { return m_editCol; }
   long GetEditRow() const { return m_editRow; }
   // Called by the editor when its edit ends (the editor lost the focus,
@@ -283,6 +288,14 @@ class CUGCtrl : public QAbstractScrollArea {
   virtual void OnEditAbandoned(int col, long row) {
     (void)col;
     (void)row;
+  }
+  // The focus is leaving the open editor for newFocus (null: none), which
+  // ends the edit next; the editor still holds its text and selection.
+  virtual void OnEditLosingFocus(int col, long row, QWidget* editor, QWidget* newFocus) {
+    (void)col;
+    (void)row;
+    (void)editor;
+    (void)newFocus;
   }
   virtual int OnCellTypeNotify(int typeId, int col, long row, long msg, long param);
   // Negative, 0 or positive: how row a compares with row b for the column.

@@ -134,6 +134,7 @@ class MyCug : public grid::CUGCtrl, public cKVNobject {
   using FieldPairCallback = std::function<int(int field, int otherField)>;
   using DialogCallback = std::function<void()>;
   using KeyFilter = std::function<bool(int& key)>;
+  using EditLosingFocusCallback = std::function<void(QWidget* newFocus)>;
 
   explicit MyCug(QWidget* parent = nullptr);
   ~MyCug() override;
@@ -174,6 +175,8 @@ class MyCug : public grid::CUGCtrl, public cKVNobject {
   void SetValueStoredCallback(DialogCallback f) { m_valueStored = std::move(f); }
   void SetEditEndedUnchangedCallback(DialogCallback f) { m_editEndedUnchanged = std::move(f); }
   void SetKeyFilter(KeyFilter f) { m_keyFilter = std::move(f); }
+  // The focus is leaving an open cell editor (the edit is still open).
+  void SetEditLosingFocusCallback(EditLosingFocusCallback f) { m_editLosingFocus = std::move(f); }
 
   // ---- rows ----
   // The event index a row shows, -1 for the blank row (or none).
@@ -351,6 +354,12 @@ class MyCug : public grid::CUGCtrl, public cKVNobject {
   bool OnEditFinish(int col, long row, QWidget* editor, const std::string& text, bool cancelled) override;
   bool OnEditContinue(int oldCol, long oldRow, int* newCol, long* newRow) override;
   void OnEditAbandoned(int col, long row) override;
+  void OnEditLosingFocus(int col, long row, QWidget* editor, QWidget* newFocus) override {
+    (void)col;
+    (void)row;
+    (void)editor;
+    if (m_editLosingFocus) m_editLosingFocus(newFocus);
+  }
   int OnCellTypeNotify(int typeId, int col, long row, long msg, long param) override;
   int OnSortEvaluate(int col, long rowA, long rowB, int direction) override;
   void OnSortPrepare(int col, int direction) override;
@@ -436,6 +445,7 @@ class MyCug : public grid::CUGCtrl, public cKVNobject {
   DialogCallback m_valueStored;
   DialogCallback m_editEndedUnchanged;
   KeyFilter m_keyFilter;
+  EditLosingFocusCallback m_editLosingFocus;
 
   int m_firstDataCol = 2;
   bool m_journaling = false;
