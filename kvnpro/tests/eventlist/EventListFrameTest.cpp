@@ -123,4 +123,13 @@ TEST_F(EventListFrame, ACellEditLeftForAnotherPartOfTheWindowIsResumedWithItsSel
   EXPECT_FALSE(frame->PendingEdit().resume);
   View().OnActivateView(true);
   EXPECT_FALSE(Grid().IsEditing());
+
+  // Nor is one kept from rows that were loaded anew since.
+  ASSERT_EQ(Grid().StartEdit(), 0);
+  Strip().setFocus(Qt::MouseFocusReason);
+  ASSERT_TRUE(frame->PendingEdit().resume);
+  View().Load();
+  EXPECT_FALSE(frame->PendingEdit().resume);
+  View().OnActivateView(true);
+  EXPECT_FALSE(Grid().IsEditing());
 }

@@ -178,6 +178,8 @@ void CVelmarView::CreateGrid() {
 }
 
 void CVelmarView::Load() {
+  // A kept edit belongs to the rows it was made in.
+  if (m_pending) m_pending->resume = false;
   CreateGrid();
   m_follower->Load();
   m_grid->FitColumnWidths(m_lastClient, rect(), m_widthFit);
