@@ -114,12 +114,37 @@ void ChartObjectRegionMap::Add(const CChartObject* object, const CTRect<double>&
     m_loose.push_back(Slot{rect, stored});
     return;
   }
-  for (std::int64_t r = r0; r <= r1; ++r) {
-    Row& row = m_rows[static_cast<std::size_t>(r - m_firstRow)];
-    const auto at = std::upper_bound(row.slots.begin(), row.slots.end(), rect.left,
-                                     [](double left, const Slot& s) { return left < s.rect.left; });
-    row.slots.insert(at, Slot{rect, stored});
-    row.widest = std::max(row.widest, rect.right - rect.left);
+  for (std::int64_t r = r0; r <= r1; ++r) AddToRow(m_rows[static_cast<std::size_t>(r - m_firstRow)], Slot{rect, stored});
+}
+
+void ChartObjectRegionMap::AddToRow(Row& row, const Slot& slot) {
+  const auto byLeft = [](const Slot& x, const Slot& y) { return x.rect.left < y.rect.left; };
+  row.widest = std::max(row.widest, slot.rect.right - slot.rect.left);
+  ++row.count;
+  if (row.runs.empty()) {
+    row.runs.emplace_back(1, slot);
+    return;
+  }
+  std::vector<Slot>& last = row.runs.back();
+  if (!(slot.rect.left < last.back().rect.left)) {
+    // Flags arrive by date, so most go to the end of the last run.
+    last.push_back(slot);
+  } else if (row.runs.size() == 1 && last.size() < static_cast<std::size_t>(kRegionShortRow)) {
+    last.insert(std::upper_bound(last.begin(), last.end(), slot, byLeft), slot);
+    return;
+  } else {
+    row.runs.emplace_back(1, slot);
+  }
+  // Runs of like size merge, so the runs keep falling in size and each
+  // rectangle is moved by a merge at most about log n times.
+  while (row.runs.size() >= 2) {
+    std::vector<Slot>& small = row.runs.back();
+    std::vector<Slot>& large = row.runs[row.runs.size() - 2];
+    if (large.size() > 2 * small.size()) break;
+    const auto middle = static_cast<std::ptrdiff_t>(large.size());
+    large.insert(large.end(), small.begin(), small.end());
+    std::inplace_merge(large.begin(), large.begin() + middle, large.end(), byLeft);
+    row.runs.pop_back();
   }
 }
 
@@ -131,7 +156,8 @@ bool ChartObjectRegionMap::Collect(const CTRect<double>& rect, std::vector<const
     const std::int64_t last = m_firstRow + static_cast<std::int64_t>(m_rows.size()) - 1;
     const std::int64_t r0 = std::max(std::min(a, b), m_firstRow), r1 = std::min(std::max(a, b), last);
     for (std::int64_t r = r0; r <= r1; ++r)
-      for (const Slot& s : m_rows[static_cast<std::size_t>(r - m_firstRow)].slots) out.push_back(s.entry);
+      for (const std::vector<Slot>& run : m_rows[static_cast<std::size_t>(r - m_firstRow)].runs)
+        for (const Slot& s : run) out.push_back(s.entry);
   }
   std::sort(out.begin(), out.end(), [](const Entry* x, const Entry* y) { return x->order < y->order; });
   out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -157,19 +183,21 @@ bool ChartObjectRegionMap::FindNearestStored(const CTRect<double>& rect, CTRect<
   } else {
     const Row* row = m_rows.data() + (r0 - m_firstRow);
     for (std::int64_t r = r0; r <= r1; ++r, ++row) {
-      if (row->slots.empty()) continue;
-      const Slot* it = row->slots.data();
-      const Slot* const end = it + row->slots.size();
+      if (row->count == 0) continue;
       // A rectangle reaching the query's left edge starts at most the
       // row's widest rectangle before it (with room for rounding).
       const double from = rect.left - row->widest * (1 + 1e-9) - 1e-9;
-      // Rows hold a few rectangles each: stepping over the first is
-      // quicker than halving, until a row is long.
-      if (end - it > kRegionShortRow)
-        it = std::lower_bound(it, end, from, [](const Slot& s, double left) { return s.rect.left < left; });
-      else
-        while (it != end && it->rect.left < from) ++it;
-      for (; it != end && !(it->rect.left > rect.right); ++it) nearest.Consider(rect, it->rect, it->entry);
+      for (const std::vector<Slot>& run : row->runs) {
+        const Slot* it = run.data();
+        const Slot* const end = it + run.size();
+        // Rows hold a few rectangles each: stepping over the first is
+        // quicker than halving, until a run is long.
+        if (end - it > kRegionShortRow)
+          it = std::lower_bound(it, end, from, [](const Slot& s, double left) { return s.rect.left < left; });
+        else
+          while (it != end && it->rect.left < from) ++it;
+        for (; it != end && !(it->rect.left > rect.right); ++it) nearest.Consider(rect, it->rect, it->entry);
+      }
     }
     for (const Slot& s : m_loose) nearest.Consider(rect, s.rect, s.entry);
   }

@@ -81,10 +81,18 @@ class ChartObjectRegionMap {
     CTRect<double> rect;
     const Entry* entry;
   };
+  // A row's rectangles lie in a few runs, each by left edge, the runs by
+  // falling size (each at most half the one before, once merged): adding
+  // one is a step at the end of the last run or a new run of one, and
+  // runs of like size merge, so a row of n rectangles is built in
+  // n log n steps whatever order they arrive in, and a search halves at
+  // most log n runs. A short row stays one run, kept in order by insertion.
   struct Row {
-    std::vector<Slot> slots;  // by left edge
-    double widest = 0;        // the widest rectangle listed
+    std::vector<std::vector<Slot>> runs;
+    std::size_t count = 0;  // rectangles in all runs
+    double widest = 0;      // the widest rectangle listed
   };
+  static void AddToRow(Row& row, const Slot& slot);
   // The row of a coordinate (floor of v / row height), held to ±2^40; a
   // coordinate that is not a number has none.
   bool RowOf(double v, std::int64_t& row) const;
