@@ -753,14 +753,15 @@ TEST(FlagChartRegionMap, SearchesBetweenAdditionsAgreeWithLookingAtEveryRectangl
     seed = seed * 1103515245u + 12345u;
     return lo + (hi - lo) * static_cast<double>((seed >> 8) & 0xFFFF) / 65535.0;
   };
+  constexpr int kAdded = 1500;
   int found = 0, compared = 0;
   for (const Order& order : orders) {
     ChartObjectRegionMap map(0.75);
-    for (int i = 0; i < 700; ++i) {
+    for (int i = 0; i < kAdded; ++i) {
       const double x = order.left(i, next(-10, 10));
-      // Few rows and rectangles of a few sizes, so that rows grow long and
-      // centres tie.
-      const double y = std::floor(next(0, 4)) * 0.5;
+      // Two rows and rectangles of a few sizes, so that rows grow long
+      // (past the length a row keeps in one run) and centres tie.
+      const double y = std::floor(next(0, 2)) * 0.5;
       map.Add(nullptr, CTRect<double>(x, y, x + 0.25 * std::floor(next(1, 5)), y + 0.5));
       for (int k = 0; k < 3; ++k) {
         const double qx = next(-11, 21), qy = next(-0.5, 2.5);
@@ -777,7 +778,7 @@ TEST(FlagChartRegionMap, SearchesBetweenAdditionsAgreeWithLookingAtEveryRectangl
         found += a;
         ++compared;
       }
-      if (i % 97 == 0 || i == 699) {
+      if (i % 97 == 0 || i == kAdded - 1) {
         std::vector<const ChartObjectRegionMap::Entry*> all;
         ASSERT_TRUE(map.Collect(CTRect<double>(-100, -100, 100, 100), all)) << order.what;
         ASSERT_EQ(all.size(), static_cast<std::size_t>(i + 1)) << order.what;
