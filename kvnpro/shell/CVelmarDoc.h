@@ -391,6 +391,10 @@ class CVelmarDoc {
   // needed), null without a working chart or when its kind does not lay out.
   CReportEngine* LayOutIfNeeded();
   bool IsLayoutPending() const;
+  // Counts up with every change a chart's drawing may show.
+  std::uint64_t ChartChangeCount() const { return m_changeCount; }
+  // Counts up with every layout of any chart.
+  std::uint64_t LayoutCount() const { return m_layoutCount; }
   // Reads the program preferences and the default theme again (the
   // options dialog or a theme command changed them); every chart is
   // prepared afresh at its next layout.
@@ -598,6 +602,7 @@ class CVelmarDoc {
   // Counts the changes a chart's layout depends on; a chart laid out since
   // the last one carries the count.
   std::uint64_t m_changeCount = 1;
+  std::uint64_t m_layoutCount = 0;
 };
 
 // Takes the active chart back to its stored place for the scope (saving,

@@ -485,8 +485,11 @@ std::string MainFrameChartCommands::EventCountText() const {
   CVelmarDoc& doc = Doc();
   const EVENT_ARRAY& events = doc.Events();
   CReportEngine* engine = FiguredEngine();
+  const CountedFor key{doc.ChartChangeCount(), engine, doc.LayoutCount(), events.Length(),
+                       IsChartViewActive(), views::AreEventsTasks()};
+  if (key == m_countedFor && !m_countText.empty()) return m_countText;
   int shown = 0;
-  if (IsChartViewActive()) {
+  if (key.chartView) {
     shown = engine ? engine->BrosLength() : 0;
   } else {
     CFuzzyDateTime from, to;
@@ -500,9 +503,11 @@ std::string MainFrameChartCommands::EventCountText() const {
     }
   }
   char text[128];
-  std::snprintf(text, sizeof text, AdjustEventWording("Displaying %d of %d events", views::AreEventsTasks()).c_str(),
-                shown, events.Length());
-  return text;
+  std::snprintf(text, sizeof text, AdjustEventWording("Displaying %d of %d events", key.tasks).c_str(), shown,
+                events.Length());
+  m_countedFor = key;
+  m_countText = text;
+  return m_countText;
 }
 
 std::string MainFrameChartCommands::DateRangeText(bool& userRange) const {
