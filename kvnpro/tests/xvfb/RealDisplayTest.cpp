@@ -370,6 +370,24 @@ class RealDisplayEventList : public RealDisplay {
   void Type(const std::string& window, const std::string& text) {
     ASSERT_TRUE(Capture("xdotool type --window " + window + " --delay 40 '" + text + "'"));
   }
+  // Three events typed into the blank row as a user types them: a title, a
+  // start date in the locale's order, a category ("Wo" completes to
+  // "Work"), Enter.
+  void TypeThreeEvents(const std::string& window) {
+    const char* events[][3] = {{"Launch", "7/16/1969", "Work"}, {"Landing", "7/20/1969", "Wo"},
+                               {"Splashdown", "7/24/1969", "Wo"}};
+    for (int i = 0; i < 3; ++i) {
+      Click(window, 200, RowY(i));
+      Type(window, events[i][0]);
+      Keys(window, "Tab");
+      Type(window, events[i][1]);
+      // End, Duration, Category.
+      Keys(window, "Tab Tab Tab");
+      Type(window, events[i][2]);
+      Keys(window, "Return");
+      std::this_thread::sleep_for(300ms);
+    }
+  }
 };
 
 TEST_F(RealDisplayEventList, TypedEventsAreUndoStepsOfTheGrid) {
@@ -379,19 +397,7 @@ TEST_F(RealDisplayEventList, TypedEventsAreUndoStepsOfTheGrid) {
   const std::string frame = FindWindow(kUntitled, 900, 600);
   ASSERT_FALSE(frame.empty()) << m_run->Err();
   std::this_thread::sleep_for(500ms);
-  const char* events[][3] = {{"Launch", "7/16/1969", "Work"}, {"Landing", "7/20/1969", "Wo"},
-                             {"Splashdown", "7/24/1969", "Wo"}};
-  for (int i = 0; i < 3; ++i) {
-    Click(frame, 200, RowY(i));
-    Type(frame, events[i][0]);
-    Keys(frame, "Tab");
-    Type(frame, events[i][1]);
-    // End, Duration, Category.
-    Keys(frame, "Tab Tab Tab");
-    Type(frame, events[i][2]);
-    Keys(frame, "Return");
-    std::this_thread::sleep_for(300ms);
-  }
+  TypeThreeEvents(frame);
   auto typed = Screenshot(kUntitled, 900, 600);
   ASSERT_NE(typed, nullptr);
   EXPECT_TRUE(kvn::test::MatchesGoldenImage(*typed, Golden("xvfb_event_list_typed.png")));
@@ -428,18 +434,7 @@ TEST_F(RealDisplayEventList, TypedEventsAreSeenOnTheBarChartAndFollowUndoAndRedo
   std::this_thread::sleep_for(300ms);
   ClickCentre(parts["events"]);
   std::this_thread::sleep_for(300ms);
-  const char* events[][3] = {{"Launch", "7/16/1969", "Work"}, {"Landing", "7/20/1969", "Wo"},
-                             {"Splashdown", "7/24/1969", "Wo"}};
-  for (int i = 0; i < 3; ++i) {
-    Click(frame, 200, RowY(i));
-    Type(frame, events[i][0]);
-    Keys(frame, "Tab");
-    Type(frame, events[i][1]);
-    Keys(frame, "Tab Tab Tab");
-    Type(frame, events[i][2]);
-    Keys(frame, "Return");
-    std::this_thread::sleep_for(300ms);
-  }
+  TypeThreeEvents(frame);
   // The bar chart's tab, clicked from outside: the three events on it.
   parts = WidgetMap("events");
   ClickCentre(parts["tab0"]);
