@@ -328,6 +328,10 @@ class CVelmarDoc {
   int GetActiveChartIndex() const { return m_activeIndex; }
   // The active chart comes back to its place; none is active then.
   void ClearActiveChartIndex();
+  // The view the next steps are recorded as made in: 0 the events tab,
+  // else the active chart's. Undo and redo bring that view forward, so the
+  // user sees what they change.
+  void SetCurrentViewIndex(int view);
   // Makes stored chart n (0 < n < count) the working chart and tells the
   // listeners; false (no chart active then) for any other n.
   bool ActivateChart(int n);
@@ -387,6 +391,10 @@ class CVelmarDoc {
   // needed), null without a working chart or when its kind does not lay out.
   CReportEngine* LayOutIfNeeded();
   bool IsLayoutPending() const;
+  // Counts up with every change a chart's drawing may show.
+  std::uint64_t ChartChangeCount() const { return m_changeCount; }
+  // Counts up with every layout of any chart.
+  std::uint64_t LayoutCount() const { return m_layoutCount; }
   // Reads the program preferences and the default theme again (the
   // options dialog or a theme command changed them); every chart is
   // prepared afresh at its next layout.
@@ -594,6 +602,7 @@ class CVelmarDoc {
   // Counts the changes a chart's layout depends on; a chart laid out since
   // the last one carries the count.
   std::uint64_t m_changeCount = 1;
+  std::uint64_t m_layoutCount = 0;
 };
 
 // Takes the active chart back to its stored place for the scope (saving,

@@ -69,6 +69,7 @@ CReportEngine* CVelmarDoc::PrepareChart(int n, bool& laidOut, bool afresh) {
   MarkPhase("chart");
   laidOut = engine->Create(engine->GetPageGridlines());
   if (laidOut) engine->SetLaidOutAt(m_changeCount);
+  ++m_layoutCount;
   MarkPhase("layout");
   return engine;
 }

@@ -473,12 +473,23 @@ void MainFrameChartCommands::OpenAddress(afx::CommandId id) {
 
 // ---- status bar ----
 
+CReportEngine* MainFrameChartCommands::FiguredEngine() const {
+  // A chart never laid out yet (the document's chart while its events are
+  // edited, before its tab was shown) has no figures of its own: its range
+  // and count would be its empty defaults.
+  CReportEngine* engine = ActiveEngine();
+  return engine && engine->LaidOutAt() != 0 ? engine : nullptr;
+}
+
 std::string MainFrameChartCommands::EventCountText() const {
   CVelmarDoc& doc = Doc();
   const EVENT_ARRAY& events = doc.Events();
-  CReportEngine* engine = ActiveEngine();
+  CReportEngine* engine = FiguredEngine();
+  const CountedFor key{doc.ChartChangeCount(), engine, doc.LayoutCount(), events.Length(),
+                       IsChartViewActive(), views::AreEventsTasks()};
+  if (key == m_countedFor && !m_countText.empty()) return m_countText;
   int shown = 0;
-  if (IsChartViewActive()) {
+  if (key.chartView) {
     shown = engine ? engine->BrosLength() : 0;
   } else {
     CFuzzyDateTime from, to;
@@ -492,14 +503,16 @@ std::string MainFrameChartCommands::EventCountText() const {
     }
   }
   char text[128];
-  std::snprintf(text, sizeof text, AdjustEventWording("Displaying %d of %d events", views::AreEventsTasks()).c_str(),
-                shown, events.Length());
-  return text;
+  std::snprintf(text, sizeof text, AdjustEventWording("Displaying %d of %d events", key.tasks).c_str(), shown,
+                events.Length());
+  m_countedFor = key;
+  m_countText = text;
+  return m_countText;
 }
 
 std::string MainFrameChartCommands::DateRangeText(bool& userRange) const {
   userRange = false;
-  CReportEngine* engine = ActiveEngine();
+  CReportEngine* engine = FiguredEngine();
   if (!engine) return {};
   userRange = engine->IsUserStartDate() || engine->IsUserEndDate();
   tagBIGDATETIME start, end;

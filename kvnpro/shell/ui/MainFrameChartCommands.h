@@ -5,6 +5,7 @@
 // PDF viewer, the web links, and the status bar's figures (events shown,
 // the date range). The frame enters them into its command table; each
 // command that changes the timeline is one undo step.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -109,6 +110,7 @@ class MainFrameChartCommands : public afx::CommandUpdateClient {
                                           const std::string& version);
 
   // ---- status bar figures ----
+  CReportEngine* FiguredEngine() const;
   std::string EventCountText() const;
   // The range of the working chart's dates; userRange tells whether the
   // user set an end of it.
@@ -123,6 +125,21 @@ class MainFrameChartCommands : public afx::CommandUpdateClient {
   // false when cancelled.
   bool AskNewCategoryName(const std::string& caption, std::string& name);
   void CategoriesChanged();
+
+  // What the event count shown was counted for: counting walks every
+  // event, which the update pass after every command must not repeat while
+  // nothing the count depends on has changed.
+  struct CountedFor {
+    std::uint64_t changes = 0;
+    const CReportEngine* engine = nullptr;
+    std::uint64_t layouts = 0;
+    long events = -1;
+    bool chartView = false;
+    bool tasks = false;
+    bool operator==(const CountedFor&) const = default;
+  };
+  mutable CountedFor m_countedFor;
+  mutable std::string m_countText;
 
   CMainFrame& m_frame;
   CKvnTabView& m_tabs;

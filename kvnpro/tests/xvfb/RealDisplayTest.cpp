@@ -370,6 +370,24 @@ class RealDisplayEventList : public RealDisplay {
   void Type(const std::string& window, const std::string& text) {
     ASSERT_TRUE(Capture("xdotool type --window " + window + " --delay 40 '" + text + "'"));
   }
+  // Three events typed into the blank row as a user types them: a title, a
+  // start date in the locale's order, a category ("Wo" completes to
+  // "Work"), Enter.
+  void TypeThreeEvents(const std::string& window) {
+    const char* events[][3] = {{"Launch", "7/16/1969", "Work"}, {"Landing", "7/20/1969", "Wo"},
+                               {"Splashdown", "7/24/1969", "Wo"}};
+    for (int i = 0; i < 3; ++i) {
+      Click(window, 200, RowY(i));
+      Type(window, events[i][0]);
+      Keys(window, "Tab");
+      Type(window, events[i][1]);
+      // End, Duration, Category.
+      Keys(window, "Tab Tab Tab");
+      Type(window, events[i][2]);
+      Keys(window, "Return");
+      std::this_thread::sleep_for(300ms);
+    }
+  }
 };
 
 TEST_F(RealDisplayEventList, TypedEventsAreUndoStepsOfTheGrid) {
@@ -379,19 +397,7 @@ TEST_F(RealDisplayEventList, TypedEventsAreUndoStepsOfTheGrid) {
   const std::string frame = FindWindow(kUntitled, 900, 600);
   ASSERT_FALSE(frame.empty()) << m_run->Err();
   std::this_thread::sleep_for(500ms);
-  const char* events[][3] = {{"Launch", "7/16/1969", "Work"}, {"Landing", "7/20/1969", "Wo"},
-                             {"Splashdown", "7/24/1969", "Wo"}};
-  for (int i = 0; i < 3; ++i) {
-    Click(frame, 200, RowY(i));
-    Type(frame, events[i][0]);
-    Keys(frame, "Tab");
-    Type(frame, events[i][1]);
-    // End, Duration, Category.
-    Keys(frame, "Tab Tab Tab");
-    Type(frame, events[i][2]);
-    Keys(frame, "Return");
-    std::this_thread::sleep_for(300ms);
-  }
+  TypeThreeEvents(frame);
   auto typed = Screenshot(kUntitled, 900, 600);
   ASSERT_NE(typed, nullptr);
   EXPECT_TRUE(kvn::test::MatchesGoldenImage(*typed, Golden("xvfb_event_list_typed.png")));
@@ -428,38 +434,33 @@ TEST_F(RealDisplayEventList, TypedEventsAreSeenOnTheBarChartAndFollowUndoAndRedo
   std::this_thread::sleep_for(300ms);
   ClickCentre(parts["events"]);
   std::this_thread::sleep_for(300ms);
-  const char* events[][3] = {{"Launch", "7/16/1969", "Work"}, {"Landing", "7/20/1969", "Wo"},
-                             {"Splashdown", "7/24/1969", "Wo"}};
-  for (int i = 0; i < 3; ++i) {
-    Click(frame, 200, RowY(i));
-    Type(frame, events[i][0]);
-    Keys(frame, "Tab");
-    Type(frame, events[i][1]);
-    Keys(frame, "Tab Tab Tab");
-    Type(frame, events[i][2]);
-    Keys(frame, "Return");
-    std::this_thread::sleep_for(300ms);
-  }
+  TypeThreeEvents(frame);
   // The bar chart's tab, clicked from outside: the three events on it.
   parts = WidgetMap("events");
   ClickCentre(parts["tab0"]);
   auto chart = Screenshot(title, 900, 600);
   ASSERT_NE(chart, nullptr);
   EXPECT_TRUE(kvn::test::MatchesGoldenImage(*chart, Golden("xvfb_typed_events_bar_chart.png")));
-  // Undo twice with the chart shown: the last event loses its category and
-  // its date, and with it its bar; redo once gives the date back.
+  // Undo twice with the chart shown: the steps were made in the events
+  // tab, which comes forward with the last event without its category and
+  // its date; its bar is gone from the chart. Redo once gives the date back.
   Keys(frame, "ctrl+z ctrl+z");
+  auto grid = Screenshot(title, 900, 600);
+  ASSERT_NE(grid, nullptr);
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*grid, Golden("xvfb_typed_events_grid_undone.png")));
+  ClickCentre(parts["tab0"]);
   chart = Screenshot(title, 900, 600);
   ASSERT_NE(chart, nullptr);
   EXPECT_TRUE(kvn::test::MatchesGoldenImage(*chart, Golden("xvfb_typed_events_bar_chart_undone.png")));
   Keys(frame, "ctrl+y");
+  ClickCentre(parts["tab0"]);
   chart = Screenshot(title, 900, 600);
   ASSERT_NE(chart, nullptr);
   EXPECT_TRUE(kvn::test::MatchesGoldenImage(*chart, Golden("xvfb_typed_events_bar_chart_stepped.png")));
   // The grid shows the same.
   parts = WidgetMap("events");
   ClickCentre(parts["events"]);
-  auto grid = Screenshot(title, 900, 600);
+  grid = Screenshot(title, 900, 600);
   ASSERT_NE(grid, nullptr);
   EXPECT_TRUE(kvn::test::MatchesGoldenImage(*grid, Golden("xvfb_typed_events_grid_stepped.png")));
 }
