@@ -61,8 +61,8 @@ struct RegionNearest {
 // The rectangles of one run of a row (by left edge) that may overlap rect,
 // from the first that starts at from on, weighed for the nearest.
 template <class RunSlot>
-[[gnu::always_inline]] inline void RegionSearchRun(const std::vector<RunSlot>& run, double from, const CTRect<double>& rect,
-                     RegionNearest& nearest) {
+[[gnu::always_inline]] inline void RegionSearchRun(const std::vector<RunSlot>& run, double from,
+                                                   const CTRect<double>& rect, RegionNearest& nearest) {
   const RunSlot* it = run.data();
   const RunSlot* const end = it + run.size();
   // Rows hold a few rectangles each: stepping over the first is quicker
@@ -179,8 +179,7 @@ bool ChartObjectRegionMap::Collect(const CTRect<double>& rect, std::vector<const
   if (!m_rows.empty() && RowOf(rect.top, a) && RowOf(rect.bottom, b)) {
     const std::int64_t last = m_firstRow + static_cast<std::int64_t>(m_rows.size()) - 1;
     const std::int64_t r0 = std::max(std::min(a, b), m_firstRow), r1 = std::min(std::max(a, b), last);
-    for (std::int64_t r = r0; r <= r1; ++r)
-    {
+    for (std::int64_t r = r0; r <= r1; ++r) {
       const Row& row = m_rows[static_cast<std::size_t>(r - m_firstRow)];
       for (const Slot& s : row.slots) out.push_back(s.entry);
       if (row.more)
