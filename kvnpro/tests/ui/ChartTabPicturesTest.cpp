@@ -160,7 +160,6 @@ TEST_F(ChartTabPictures, EveryKindShowsAfterAnEditWhatAWholeLayoutShows) {
   const struct {
     const char* name;
     std::function<bool()> request;
-    bool theme = false;
   } edits[] = {
       {"title", [this] { return Edit(5, "title", "A much longer title than any other event has"); }},
       {"date", [this] { return Edit(7, "date", "1 Mar 1741"); }},
@@ -180,8 +179,7 @@ TEST_F(ChartTabPictures, EveryKindShowsAfterAnEditWhatAWholeLayoutShows) {
          font.lfHeight = 40;
          title->Get().Text().SetFont(&font);
          return Doc().ApplyTheme(theme);
-       },
-       true},
+       }},
   };
   for (std::size_t k = 0; k < 3; ++k) {
     const Chart& chart = charts[k];
@@ -196,10 +194,6 @@ TEST_F(ChartTabPictures, EveryKindShowsAfterAnEditWhatAWholeLayoutShows) {
       if (e.name == std::string("title")) {
         EXPECT_FALSE(shown == before) << chart.name;
       }
-      // After such a theme every further layout of the vertical chart moves
-      // its flags again and widens the chart a little: not mended yet, so
-      // not compared here.
-      if (chart.kind == KvnTypes::KVN_RT_VERTICAL_CHART && e.theme) continue;
       EXPECT_TRUE(shown == Relaid(view)) << chart.name << " " << e.name;
     }
     // Undo takes every edit back: the chart as it was before them is again
