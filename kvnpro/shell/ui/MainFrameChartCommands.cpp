@@ -23,6 +23,7 @@
 #include "kvnpro/shell/ui/CKvnTabView.h"
 #include "kvnpro/shell/ui/CMainFrame.h"
 #include "kvnpro/shell/ui/CVelmarDocument.h"
+#include "kvnpro/shell/ui/PdfViewerPrint.h"
 #include "kvnpro/shell/ui/dialogs/NameDialogs.h"
 #include "kvnpro/shell/ui/dialogs/OptionsDialog.h"
 #include "kvnpro/shell/ui/dialogs/TimescaleDialog.h"
@@ -122,7 +123,10 @@ MainFrameChartCommands::MainFrameChartCommands(CMainFrame& frame, CKvnTabView& t
   m_frame.Updates().AddClient(this);
 }
 
-MainFrameChartCommands::~MainFrameChartCommands() { m_frame.Updates().RemoveClient(this); }
+MainFrameChartCommands::~MainFrameChartCommands() {
+  StopPrinting();
+  m_frame.Updates().RemoveClient(this);
+}
 
 CVelmarDoc& MainFrameChartCommands::Doc() const { return m_document.Doc(); }
 
@@ -423,7 +427,30 @@ void MainFrameChartCommands::OnOptions() {
 // ---- printing and links ----
 
 void MainFrameChartCommands::OnSendToPdfViewer() {
-  PublishPdfTo(MakeTempFilePathForExt("pdf", true), true);
+  if (!ActiveEngine()) return;
+  Printing().Start();
+}
+
+PdfViewerPrint& MainFrameChartCommands::Printing() {
+  if (!m_print) {
+    CVelmarDoc* doc = &Doc();
+    // Chart 0 is the working chart; the page settings are the document's,
+    // as for a published PDF, without the set-up dialog.
+    auto publish = [doc](const std::string& path, std::string& error, kvn::WorkProgress progress) {
+      return doc->PublishPdf(0, path, false, error, {}, progress);
+    };
+    m_print = std::make_unique<PdfViewerPrint>(publish, &m_frame, m_frame.StatusBar());
+    QObject::connect(m_print.get(), &PdfViewerPrint::finished, m_print.get(), [this](PdfViewerPrint::Outcome, const QString&) {
+      // Publishing drew the chart anew with the output's shadows: the
+      // chart on the screen takes its own drawing again.
+      if (auto* chart = dynamic_cast<views::CBaseChartView*>(m_frame.GetActiveView())) chart->RefreshChart();
+    });
+  }
+  return *m_print;
+}
+
+void MainFrameChartCommands::StopPrinting() {
+  if (m_print) m_print->Stop();
 }
 
 int MainFrameChartCommands::PublishPdfTo(const std::string& path, bool open) {

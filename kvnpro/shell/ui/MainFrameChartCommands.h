@@ -19,6 +19,7 @@ class CMainFrame;
 class CKvnTabView;
 class CVelmarDocument;
 class CVelmarDoc;
+class PdfViewerPrint;
 
 class MainFrameChartCommands : public afx::CommandUpdateClient {
  public:
@@ -96,9 +97,17 @@ class MainFrameChartCommands : public afx::CommandUpdateClient {
 
   // ---- preferences, printing, links ----
   void OnOptions();
+  // Printing: the working chart published off the user-interface thread
+  // into a temporary PDF that the PDF viewer opens (PdfViewerPrint.h);
+  // nothing without a chart.
   void OnSendToPdfViewer();
-  // Publishes the working chart as PDF to path and, when asked and it
-  // worked, opens it; 0 on success.
+  // The print under way or last made (made on first use).
+  PdfViewerPrint& Printing();
+  // Stops a print under way and waits for it (the timeline or the window
+  // closes).
+  void StopPrinting();
+  // Publishes the working chart as PDF to path on this thread and, when
+  // asked and it worked, opens it; 0 on success.
   int PublishPdfTo(const std::string& path, bool open);
   void OnSupportPortal();
   void OpenAddress(afx::CommandId id);
@@ -128,6 +137,7 @@ class MainFrameChartCommands : public afx::CommandUpdateClient {
   CKvnTabView& m_tabs;
   CVelmarDocument& m_document;
   int m_chosenCategory = -1;
+  std::unique_ptr<PdfViewerPrint> m_print;
 };
 
 }  // namespace kvn::shell
