@@ -6,8 +6,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
-#include <filesystem>
-#include <fstream>
 
 #include "kvnlib/charts/CReportEngine.h"
 #include "kvnlib/foundation/DateSettings.h"
