@@ -11,7 +11,6 @@
 #include <cmath>
 
 #include "kvnpro/shell/ui/look/CKVNVisualManager.h"
-#include "kvnpro/shell/ui/look/ColorLightness.h"
 
 namespace kvn::shell {
 
@@ -51,10 +50,6 @@ int CKvnTabStrip::TabAreaHeight() const {
   const double scale = logicalDpiY() / 96.0;
   const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
   return static_cast<int>(scale * 16) + std::max(QFontMetrics(m_regular).height(), bar);
-}
-
-QColor CKvnTabStrip::InactiveTextColor() const {
-  return AdjustColorLightness(palette().color(QPalette::WindowText), 0.15);
 }
 
 void CKvnTabStrip::SetActiveTabColor(const QColor& colour) {

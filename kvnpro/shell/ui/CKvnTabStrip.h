@@ -50,8 +50,6 @@ class CKvnTabStrip : public QTabBar {
   QFont RegularFont() const { return m_regular; }
   // The margin left and right of a tab's contents.
   int ContentMargin() const { return TabAreaHeight() / 3; }
-  // An inactive tab's label colour: the text colour 0.15 lighter.
-  QColor InactiveTextColor() const;
 
   QSize tabSizeHint(int index) const override;
   QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
