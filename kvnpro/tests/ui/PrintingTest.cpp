@@ -89,8 +89,9 @@ class Printing : public kvn::test::ChartFrameFixture {
 TEST_F(Printing, EachRouteOpensExactlyOneValidPdfInAFileOfItsOwnThatOnlyTheUserCanRead) {
   ASSERT_TRUE(pdf_test::haveTool("qpdf"));
   QSignalSpy spy(&Job(), &Print::finished);
-  // The PDF viewer command, Ctrl+P in the chart view, and the command from
-  // the events tab (whichever view is active, the working chart prints).
+  // The PDF viewer command and Ctrl+P in the chart view; from the events
+  // tab, the PDF viewer command and File > Print (whichever view is
+  // active, the working chart prints).
   Run(Commands::ID_SEND_TO_PDF_VIEWER);
   EXPECT_TRUE(Job().IsRunning());
   EXPECT_EQ(AwaitPrint(spy), Outcome::Opened);
@@ -100,7 +101,10 @@ TEST_F(Printing, EachRouteOpensExactlyOneValidPdfInAFileOfItsOwnThatOnlyTheUserC
   Settle();
   Run(Commands::ID_SEND_TO_PDF_VIEWER);
   EXPECT_EQ(AwaitPrint(spy), Outcome::Opened);
-  ASSERT_EQ(viewer.calls.size(), 3u);
+  EXPECT_TRUE(Enabled(Commands::ID_FILE_PRINT));
+  Run(Commands::ID_FILE_PRINT);
+  EXPECT_EQ(AwaitPrint(spy), Outcome::Opened);
+  ASSERT_EQ(viewer.calls.size(), 4u);
   std::set<std::string> paths;
   for (const auto& argv : viewer.calls) {
     ASSERT_EQ(argv.size(), 2u);
@@ -117,7 +121,7 @@ TEST_F(Printing, EachRouteOpensExactlyOneValidPdfInAFileOfItsOwnThatOnlyTheUserC
     const auto registered = kvn::shell::RegisteredTempFiles();
     EXPECT_NE(std::find(registered.begin(), registered.end(), argv[1]), registered.end());
   }
-  EXPECT_EQ(paths.size(), 3u);
+  EXPECT_EQ(paths.size(), 4u);
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_FALSE(Bar().Progress()->isVisible());
   EXPECT_FALSE(Bar().ProgressCancel()->isVisible());
