@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kvnlib/charts/CGFlagChart.h"
+#include "kvnlib/base/ModelLock.h"
 #include "kvnlib/charts/CReportEngine.h"
 #include "kvnlib/datafile/KvnLibInterface.h"
 #include "kvnlib/foundation/DateFormat.h"
@@ -18,6 +19,7 @@
 #include "kvnpro/shell/AppGlobals.h"
 #include "kvnpro/shell/CAppOptions.h"
 #include "kvnpro/shell/CVelmarDoc.h"
+#include "kvnpro/shell/ChartPdfSettings.h"
 #include "kvnpro/shell/DocumentServices.h"
 #include "kvnpro/shell/ui/CKvnTabStrip.h"
 #include "kvnpro/shell/ui/CKvnTabView.h"
@@ -26,6 +28,7 @@
 #include "kvnpro/shell/ui/PdfViewerPrint.h"
 #include "kvnpro/shell/ui/dialogs/NameDialogs.h"
 #include "kvnpro/shell/ui/dialogs/OptionsDialog.h"
+#include "kvnpro/shell/ui/dialogs/PdfSetupDialogs.h"
 #include "kvnpro/shell/ui/dialogs/TimescaleDialog.h"
 #include "kvnpro/shell/ui/ribbon/CKvnRibbonBar.h"
 #include "kvnpro/views/CBaseChartView.h"
@@ -429,16 +432,55 @@ void MainFrameChartCommands::OnOptions() {
 
 void MainFrameChartCommands::OnSendToPdfViewer() {
   if (!ActiveEngine()) return;
-  Printing().Start();
+  PdfViewerPrint& print = Printing();
+  if (print.RefuseWhileRunning()) return;
+  // The page set-up comes first, as for every PDF the frame publishes;
+  // Cancel prints nothing.
+  PdfPageSettings chosen{};
+  if (!AskPrintSetup(chosen)) return;
+  *m_printSettings = chosen;
+  print.Start();
+}
+
+bool MainFrameChartCommands::AskPrintSetup(PdfPageSettings& settings) {
+  {
+    kvn::ModelLockGuard model;
+    CReportEngine* engine = Doc().LayOutWorkingChart();
+    if (!engine) return false;
+    settings = Doc().PdfSettings();
+    CAppOptions prefs;
+    prefs.ReadAll(GetSettingsIniPath());
+    FillPdfSettingsFromChart(*engine, prefs, settings);
+    // The dialog measures the chart again for the page it shows.
+    settings.remeasure = &RemeasureChartForPdf;
+    settings.remeasureContext = engine;
+  }
+  const int answer = ui::RunPdfSetupDialog(settings, ui::PdfSetupForm::PrintSetup);
+  settings.remeasure = nullptr;
+  settings.remeasureContext = nullptr;
+  return answer == 0;
 }
 
 PdfViewerPrint& MainFrameChartCommands::Printing() {
   if (!m_print) {
     CVelmarDoc* doc = &Doc();
-    // Chart 0 is the working chart; the page settings are the document's,
-    // as for a published PDF, without the set-up dialog.
-    auto publish = [doc](const std::string& path, std::string& error, kvn::WorkProgress progress) {
-      return doc->PublishPdf(0, path, false, error, {}, progress);
+    m_printSettings = std::make_shared<PdfPageSettings>();
+    // Chart 0 is the working chart. The settings were chosen before the
+    // worker started and stay as they are while it runs (another print is
+    // refused before its set-up).
+    auto publish = [doc, chosen = m_printSettings](const std::string& path, std::string& error,
+                                                   kvn::WorkProgress progress) {
+      const PdfPageSettings settings = *chosen;
+      auto useChosen = [settings](PdfPageSettings& record) {
+        // The record keeps its own measuring of the chart.
+        const PdfRemeasureFn remeasure = record.remeasure;
+        void* context = record.remeasureContext;
+        record = settings;
+        record.remeasure = remeasure;
+        record.remeasureContext = context;
+        return 0;
+      };
+      return doc->PublishPdf(0, path, false, error, useChosen, progress);
     };
     m_print = std::make_unique<PdfViewerPrint>(publish, &m_frame, m_frame.StatusBar());
     QObject::connect(m_print.get(), &PdfViewerPrint::finished, m_print.get(), [this](PdfViewerPrint::Outcome, const QString&) {

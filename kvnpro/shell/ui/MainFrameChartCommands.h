@@ -12,6 +12,7 @@
 
 class CReportEngine;
 class EVENT_ARRAY;
+struct PdfPageSettings;
 
 namespace kvn::shell {
 
@@ -101,9 +102,9 @@ class MainFrameChartCommands : public afx::CommandUpdateClient {
 
   // ---- preferences, printing, links ----
   void OnOptions();
-  // Printing: the working chart published off the user-interface thread
-  // into a temporary PDF that the PDF viewer opens (PdfViewerPrint.h);
-  // nothing without a chart.
+  // Printing: after the PDF page set-up, the working chart published off
+  // the user-interface thread into a temporary PDF that the PDF viewer
+  // opens (PdfViewerPrint.h); nothing without a chart.
   void OnSendToPdfViewer();
   // The print under way or last made (made on first use).
   PdfViewerPrint& Printing();
@@ -136,12 +137,17 @@ class MainFrameChartCommands : public afx::CommandUpdateClient {
   // false when cancelled.
   bool AskNewCategoryName(const std::string& caption, std::string& name);
   void CategoriesChanged();
+  // The page settings of the working chart, as the PDF set-up dialog left
+  // them; false when cancelled or when there is no chart.
+  bool AskPrintSetup(PdfPageSettings& settings);
 
   CMainFrame& m_frame;
   CKvnTabView& m_tabs;
   CVelmarDocument& m_document;
   int m_chosenCategory = -1;
   std::unique_ptr<PdfViewerPrint> m_print;
+  // What the set-up dialog chose for the print under way.
+  std::shared_ptr<PdfPageSettings> m_printSettings;
 };
 
 }  // namespace kvn::shell

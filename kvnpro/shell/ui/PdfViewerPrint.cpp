@@ -62,13 +62,15 @@ PdfViewerPrint::PdfViewerPrint(Publisher publisher, QWidget* window, CKvnStatusB
 
 PdfViewerPrint::~PdfViewerPrint() { Stop(); }
 
-void PdfViewerPrint::Refuse(const std::string& text) { kvn::ShowMessageBox(text, "", MB_OK | MB_ICONINFORMATION); }
+bool PdfViewerPrint::RefuseWhileRunning() {
+  if (!IsRunning()) return false;
+  kvn::ShowMessageBox("A chart is being printed. Wait until it is done, or press Esc to stop it.", "",
+                      MB_OK | MB_ICONINFORMATION);
+  return true;
+}
 
 bool PdfViewerPrint::Start() {
-  if (IsRunning()) {
-    Refuse("A chart is being printed. Wait until it is done, or press Esc to stop it.");
-    return false;
-  }
+  if (RefuseWhileRunning()) return false;
   std::string error;
   const std::string path = NewPrintFile(error);
   if (path.empty()) {

@@ -49,6 +49,9 @@ class PdfViewerPrint : public QObject {
   // Starts a print; false when one runs already (the user is told) or no
   // temporary file can be made (likewise).
   bool Start();
+  // While a print runs: tells the user that another must wait, and
+  // answers true.
+  bool RefuseWhileRunning();
   bool IsRunning() const { return m_worker.joinable(); }
   // Asks the print under way to stop; it ends as cancelled once the
   // worker has noticed.
@@ -78,7 +81,6 @@ class PdfViewerPrint : public QObject {
   void Complete();
   // The window's part of a print that ended: listening and progress off.
   void Detach();
-  void Refuse(const std::string& text);
 
   Publisher m_publish;
   QPointer<QWidget> m_window;

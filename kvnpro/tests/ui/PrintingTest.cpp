@@ -1,7 +1,10 @@
-// Printing: the working chart published off the user-interface thread into
-// a temporary PDF that the desktop's PDF viewer opens, with the status
-// bar's progress and cancel, Escape, refusals and failures.
+// Printing: after the PDF page set-up, the working chart published off the
+// user-interface thread into a temporary PDF that the desktop's PDF viewer
+// opens, with the status bar's progress and cancel, Escape, refusals and
+// failures.
+#include <QDialog>
 #include <QProgressBar>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -12,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "Folarium/PdfPageSettings.h"
@@ -82,6 +86,28 @@ class Printing : public kvn::test::ChartFrameFixture {
     return out;
   }
   kvn::shell::CKvnStatusBar& Bar() { return *frame->StatusBar(); }
+  // Answers the PDF page set-up that comes up next: OK, or Cancel; with
+  // OK, the radio button of that label is chosen first when one is named.
+  static void AnswerSetup(bool ok, const QString& choose = {}) {
+    WhenModal([ok, choose](QWidget& modal) {
+      auto* dialog = qobject_cast<QDialog*>(&modal);
+      if (!dialog) {
+        ADD_FAILURE() << "no dialog came up";
+        return;
+      }
+      for (QRadioButton* radio : dialog->findChildren<QRadioButton*>())
+        if (!choose.isEmpty() && radio->text() == choose) radio->click();
+      if (ok)
+        dialog->accept();
+      else
+        dialog->reject();
+    });
+  }
+  // A print asked for the way the user asks, its set-up answered with OK.
+  bool RunPrint(afx::CommandId id = Commands::ID_SEND_TO_PDF_VIEWER) {
+    AnswerSetup(true);
+    return Run(id);
+  }
 
   ViewerRecorder viewer;
 };
@@ -92,17 +118,22 @@ TEST_F(Printing, EachRouteOpensExactlyOneValidPdfInAFileOfItsOwnThatOnlyTheUserC
   // The PDF viewer command and Ctrl+P in the chart view; from the events
   // tab, the PDF viewer command and File > Print (whichever view is
   // active, the working chart prints).
-  Run(Commands::ID_SEND_TO_PDF_VIEWER);
+  RunPrint();
   EXPECT_TRUE(Job().IsRunning());
   EXPECT_EQ(AwaitPrint(spy), Outcome::Opened);
+  // The window the set-up dialog left is the active one again, so that
+  // its shortcuts work.
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+  AnswerSetup(true);
   QTest::keyClick(Tabs().GetBarView(), Qt::Key_P, Qt::ControlModifier);
   EXPECT_EQ(AwaitPrint(spy), Outcome::Opened);
   Tabs().SelectTab(-1);
   Settle();
-  Run(Commands::ID_SEND_TO_PDF_VIEWER);
+  RunPrint();
   EXPECT_EQ(AwaitPrint(spy), Outcome::Opened);
   EXPECT_TRUE(Enabled(Commands::ID_FILE_PRINT));
-  Run(Commands::ID_FILE_PRINT);
+  RunPrint(Commands::ID_FILE_PRINT);
   EXPECT_EQ(AwaitPrint(spy), Outcome::Opened);
   ASSERT_EQ(viewer.calls.size(), 4u);
   std::set<std::string> paths;
@@ -130,7 +161,7 @@ TEST_F(Printing, EachRouteOpensExactlyOneValidPdfInAFileOfItsOwnThatOnlyTheUserC
 TEST_F(Printing, APrintCancelledHalfwayLeavesNoFileOpensNothingAndSaysNothing) {
   QSignalSpy spy(&Job(), &Print::finished);
   Job().CancelNextAt(0.5);
-  Run(Commands::ID_SEND_TO_PDF_VIEWER);
+  RunPrint();
   const std::string path = Job().Path();
   EXPECT_EQ(AwaitPrint(spy), Outcome::Cancelled);
   EXPECT_FALSE(fs::exists(path));
@@ -139,7 +170,7 @@ TEST_F(Printing, APrintCancelledHalfwayLeavesNoFileOpensNothingAndSaysNothing) {
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_FALSE(Bar().Progress()->isVisible());
   // The next print is not cancelled.
-  Run(Commands::ID_SEND_TO_PDF_VIEWER);
+  RunPrint();
   EXPECT_EQ(AwaitPrint(spy), Outcome::Opened);
   EXPECT_EQ(viewer.calls.size(), 1u);
 }
@@ -155,7 +186,7 @@ TEST_F(Printing, APrintThatCannotBeWrittenSaysWhyAndOpensNothing) {
     return status;
   });
   QSignalSpy spy(&Job(), &Print::finished);
-  Run(Commands::ID_SEND_TO_PDF_VIEWER);
+  RunPrint();
   EXPECT_EQ(AwaitPrint(spy), Outcome::Failed);
   EXPECT_TRUE(viewer.calls.empty());
   ASSERT_EQ(messages.shown.size(), 1u);
@@ -172,7 +203,7 @@ TEST_F(Printing, WhileAPrintRunsTheWindowAnswersAnotherIsRefusedAndEscapeOrTheBa
     SCOPED_TRACE(stopBy);
     started = false;
     messages.shown.clear();
-    Run(Commands::ID_SEND_TO_PDF_VIEWER);
+    RunPrint();
     AwaitStart(started);
     // The status bar shows the progress and a way to stop it.
     QTest::qWait(30);
@@ -202,7 +233,7 @@ TEST_F(Printing, ClosingTheTimelineOrTheWindowStopsThePrintAndWaitsForIt) {
   std::atomic<bool> started{false};
   Job().SetPublisher(Endless(started));
   QSignalSpy spy(&Job(), &Print::finished);
-  Run(Commands::ID_SEND_TO_PDF_VIEWER);
+  RunPrint();
   AwaitStart(started);
   // Not saved.
   messages.answers = {IDNO};
@@ -213,7 +244,7 @@ TEST_F(Printing, ClosingTheTimelineOrTheWindowStopsThePrintAndWaitsForIt) {
   AddEvents(2);
   AddChart(KvnTypes::KVN_RT_TIMELINE);
   started = false;
-  Run(Commands::ID_SEND_TO_PDF_VIEWER);
+  RunPrint();
   AwaitStart(started);
   messages.answers = {IDNO};
   EXPECT_TRUE(frame->close());
@@ -224,10 +255,42 @@ TEST_F(Printing, ClosingTheTimelineOrTheWindowStopsThePrintAndWaitsForIt) {
   EXPECT_TRUE(PrintFiles().empty());
   // The frame goes with a print under way, too.
   started = false;
-  Run(Commands::ID_SEND_TO_PDF_VIEWER);
+  RunPrint();
   AwaitStart(started);
   ASSERT_TRUE(Job().IsRunning());
   frame.reset();
+  EXPECT_TRUE(PrintFiles().empty());
+}
+
+TEST_F(Printing, ThePagesFollowTheSetUpsChoice) {
+  ASSERT_TRUE(pdf_test::haveTool("pdfinfo"));
+  QSignalSpy spy(&Job(), &Print::finished);
+  // Width and height of the printed page, in points.
+  auto pageSize = [](const std::string& pdf) {
+    double w = 0, h = 0;
+    std::string by;
+    std::istringstream(pdf_test::pdfinfoField(pdf, "Page size")) >> w >> by >> h;
+    return std::pair<double, double>(w, h);
+  };
+  for (const char* orientation : {"&Portrait", "&Landscape"}) {
+    viewer.calls.clear();
+    AnswerSetup(true, orientation);
+    Run(Commands::ID_SEND_TO_PDF_VIEWER);
+    ASSERT_EQ(AwaitPrint(spy), Outcome::Opened);
+    ASSERT_EQ(viewer.calls.size(), 1u);
+    const auto [w, h] = pageSize(viewer.calls[0][1]);
+    ASSERT_GT(w, 0);
+    EXPECT_EQ(w > h, std::string(orientation) == "&Landscape") << w << " x " << h;
+  }
+}
+
+TEST_F(Printing, CancellingThePageSetUpPrintsNothing) {
+  AnswerSetup(false);
+  Run(Commands::ID_SEND_TO_PDF_VIEWER);
+  EXPECT_FALSE(Job().IsRunning());
+  Settle();
+  EXPECT_TRUE(viewer.calls.empty());
+  EXPECT_TRUE(messages.shown.empty());
   EXPECT_TRUE(PrintFiles().empty());
 }
 
