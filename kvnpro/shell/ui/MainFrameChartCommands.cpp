@@ -496,23 +496,6 @@ void MainFrameChartCommands::StopPrinting() {
   if (m_print) m_print->Stop();
 }
 
-int MainFrameChartCommands::PublishPdfTo(const std::string& path, bool open) {
-  int status = 1;
-  if (ActiveEngine()) {
-    views::WaitCursor wait;
-    std::string error;
-    if (Doc().PublishWorkingChart(path, error)) {
-      status = 0;
-    } else {
-      kvn::ShowMessageBox(error, "", MB_OK);
-    }
-  }
-  // The chart on the screen keeps its own drawing.
-  if (auto* chart = dynamic_cast<views::CBaseChartView*>(m_frame.GetActiveView())) chart->RefreshChart();
-  if (open && status == 0) OpenWithShell(path);
-  return status;
-}
-
 std::string MainFrameChartCommands::SupportPortalAddress(const std::string& os, const std::string& product,
                                                          const std::string& version) {
   // Each value is percent-encoded, so that no text of the system or the

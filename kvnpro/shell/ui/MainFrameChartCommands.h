@@ -111,9 +111,6 @@ class MainFrameChartCommands : public afx::CommandUpdateClient {
   // Stops a print under way and waits for it (the timeline or the window
   // closes).
   void StopPrinting();
-  // Publishes the working chart as PDF to path on this thread and, when
-  // asked and it worked, opens it; 0 on success.
-  int PublishPdfTo(const std::string& path, bool open);
   void OnSupportPortal();
   void OpenAddress(afx::CommandId id);
   // The address of a link command; empty for another id.
