@@ -84,8 +84,10 @@ bool PdfViewerPrint::Start() {
   // dispatcher), never from inside the worker.
   QPointer<PdfViewerPrint> self(this);
   m_progress = kvn::WorkProgress::Start([self](double fraction) {
-    // A report still queued when the print ended shows nothing.
-    if (!self || !self->IsRunning() || QThread::currentThread() != self->thread() || !self->m_bar) return;
+    // Only on the user-interface thread; a report still queued when the
+    // print ended shows nothing.
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) return;
+    if (!self || !self->IsRunning() || !self->m_bar) return;
     SetStatusBarProgress(self->m_bar.data(), std::max(fraction, 0.001));
   });
   if (m_cancelAt >= 0) m_progress.CancelAt(std::exchange(m_cancelAt, -1));
@@ -101,6 +103,9 @@ bool PdfViewerPrint::Start() {
       status = publish ? publish(path, failure, progress) : 1;
     } catch (const std::exception& e) {
       failure = e.what();
+      status = 1;
+    } catch (...) {
+      failure = "an unexpected error occurred";
       status = 1;
     }
     m_status = status;
