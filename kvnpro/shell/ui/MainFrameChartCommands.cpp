@@ -57,7 +57,6 @@ const afx::CommandEntry<Self> kChartCommands[] = {
     {Self::ID_DELETE_CATEGORY, Self::ID_DELETE_CATEGORY, &Self::OnDeleteCategory},
     {Self::ID_OPTIONS, Self::ID_OPTIONS, &Self::OnOptions},
     {Self::ID_SEND_TO_PDF_VIEWER, Self::ID_SEND_TO_PDF_VIEWER, &Self::OnSendToPdfViewer},
-    {Self::ID_FILE_PRINT, Self::ID_FILE_PRINT_DIRECT, &Self::OnSendToPdfViewer},
     {Self::ID_SUPPORT_PORTAL, Self::ID_SUPPORT_PORTAL, &Self::OnSupportPortal},
 };
 

@@ -50,10 +50,6 @@ class MainFrameChartCommands : public afx::CommandUpdateClient {
     ID_HAS_DATED_EVENTS = 13846,
     ID_OPTIONS = 12928,
     ID_SEND_TO_PDF_VIEWER = 13203,
-    // File > Print and its direct form: the chart views print; with any
-    // other view the frame prints the working chart the same way.
-    ID_FILE_PRINT = 57607,
-    ID_FILE_PRINT_DIRECT = 57608,
     ID_SUPPORT_PORTAL = 12778,
     ID_ONLINE_HELP = 13014,
     ID_CLIP_ART = 13018,

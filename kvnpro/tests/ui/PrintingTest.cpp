@@ -25,6 +25,7 @@
 #include "kvnpro/shell/ui/statusbar/CKvnStatusBar.h"
 #include "kvnpro/tests/ui/ChartFrameFixture.h"
 #include "kvnpro/views/CTimeLineView.h"
+#include "kvnpro/views/ViewCommands.h"
 #include "platform/win/ShellOpen.h"
 
 namespace {
@@ -132,8 +133,8 @@ TEST_F(Printing, EachRouteOpensExactlyOneValidPdfInAFileOfItsOwnThatOnlyTheUserC
   Settle();
   RunPrint();
   EXPECT_EQ(AwaitPrint(spy), Outcome::Opened);
-  EXPECT_TRUE(Enabled(Commands::ID_FILE_PRINT));
-  RunPrint(Commands::ID_FILE_PRINT);
+  EXPECT_TRUE(Enabled(kvn::views::ID_FILE_PRINT));
+  RunPrint(kvn::views::ID_FILE_PRINT);
   EXPECT_EQ(AwaitPrint(spy), Outcome::Opened);
   ASSERT_EQ(viewer.calls.size(), 4u);
   std::set<std::string> paths;
