@@ -437,7 +437,27 @@ void MainFrameChartCommands::OnSendToPdfViewer() {
   // Cancel prints nothing.
   PdfPageSettings chosen{};
   if (!AskPrintSetup(chosen)) return;
-  *m_printSettings = chosen;
+  // The chart is laid out for the pages here: the views read the working
+  // chart without the model's lock, so only the writing of the pages, which
+  // needs nothing but the drawing, goes to the worker.
+  auto useChosen = [chosen](PdfPageSettings& record) {
+    // The record keeps its own measuring of the chart.
+    const PdfRemeasureFn remeasure = record.remeasure;
+    void* context = record.remeasureContext;
+    record = chosen;
+    record.remeasure = remeasure;
+    record.remeasureContext = context;
+    return 0;
+  };
+  std::string error;
+  const int status = Doc().PreparePdf(0, false, error, useChosen, *m_printJob);
+  // Drawing for the pages put the chart back as stored: the chart on the
+  // screen takes its own drawing again.
+  if (auto* chart = dynamic_cast<views::CBaseChartView*>(m_frame.GetActiveView())) chart->RefreshChart();
+  if (status != 0) {
+    kvn::ShowMessageBox("The chart could not be printed:\n" + error, "", MB_OK | MB_ICONERROR);
+    return;
+  }
   print.Start();
 }
 
@@ -462,31 +482,17 @@ bool MainFrameChartCommands::AskPrintSetup(PdfPageSettings& settings) {
 
 PdfViewerPrint& MainFrameChartCommands::Printing() {
   if (!m_print) {
-    CVelmarDoc* doc = &Doc();
-    m_printSettings = std::make_shared<PdfPageSettings>();
-    // Chart 0 is the working chart. The settings were chosen before the
-    // worker started and stay as they are while it runs (another print is
-    // refused before its set-up).
-    auto publish = [doc, chosen = m_printSettings](const std::string& path, std::string& error,
-                                                   kvn::WorkProgress progress) {
-      const PdfPageSettings settings = *chosen;
-      auto useChosen = [settings](PdfPageSettings& record) {
-        // The record keeps its own measuring of the chart.
-        const PdfRemeasureFn remeasure = record.remeasure;
-        void* context = record.remeasureContext;
-        record = settings;
-        record.remeasure = remeasure;
-        record.remeasureContext = context;
-        return 0;
-      };
-      return doc->PublishPdf(0, path, false, error, useChosen, progress);
+    // The drawing and settings were taken before the worker started and
+    // stay as they are while it runs (another print is refused before its
+    // set-up).
+    m_printJob = std::make_shared<PreparedPdf>();
+    auto publish = [job = m_printJob](const std::string& path, std::string& error, kvn::WorkProgress progress) {
+      return CVelmarDoc::WritePreparedPdf(*job, path, error, progress);
     };
     m_print = std::make_unique<PdfViewerPrint>(publish, &m_frame, m_frame.StatusBar());
-    QObject::connect(m_print.get(), &PdfViewerPrint::finished, m_print.get(), [this](PdfViewerPrint::Outcome, const QString&) {
-      // Publishing drew the chart anew with the output's shadows: the
-      // chart on the screen takes its own drawing again.
-      if (auto* chart = dynamic_cast<views::CBaseChartView*>(m_frame.GetActiveView())) chart->RefreshChart();
-    });
+    // The drawing is not kept past its print.
+    QObject::connect(m_print.get(), &PdfViewerPrint::finished, m_print.get(),
+                     [job = m_printJob](PdfViewerPrint::Outcome, const QString&) { job->chart.reset(); });
   }
   return *m_print;
 }

@@ -21,6 +21,7 @@ class CMainFrame;
 class CKvnTabView;
 class CVelmarDocument;
 class CVelmarDoc;
+struct PreparedPdf;
 class PdfViewerPrint;
 
 class MainFrameChartCommands : public afx::CommandUpdateClient {
@@ -156,8 +157,8 @@ class MainFrameChartCommands : public afx::CommandUpdateClient {
   CVelmarDocument& m_document;
   int m_chosenCategory = -1;
   std::unique_ptr<PdfViewerPrint> m_print;
-  // What the set-up dialog chose for the print under way.
-  std::shared_ptr<PdfPageSettings> m_printSettings;
+  // The drawing and page settings of the print under way.
+  std::shared_ptr<PreparedPdf> m_printJob;
 };
 
 }  // namespace kvn::shell

@@ -159,6 +159,23 @@ TEST_F(Printing, EachRouteOpensExactlyOneValidPdfInAFileOfItsOwnThatOnlyTheUserC
   EXPECT_FALSE(Bar().ProgressCancel()->isVisible());
 }
 
+TEST_F(Printing, ThePagesAreWrittenFromTheDrawingTakenWhenThePrintWasAskedFor) {
+  ASSERT_TRUE(pdf_test::haveTool("pdftotext"));
+  QSignalSpy spy(&Job(), &Print::finished);
+  RunPrint();
+  // The timeline is edited and laid out again while the pages are written:
+  // the worker reads nothing of the model, and prints what was asked for.
+  ASSERT_TRUE(Doc().SetEventField(0, 4, "Renamed while printing"));
+  ASSERT_NE(Doc().LayOutIfNeeded(), nullptr);
+  EXPECT_EQ(AwaitPrint(spy), Outcome::Opened);
+  ASSERT_EQ(viewer.calls.size(), 1u);
+  ASSERT_EQ(viewer.calls[0].size(), 2u);
+  const auto text = pdf_test::run("pdftotext '" + viewer.calls[0][1] + "' -");
+  EXPECT_EQ(text.status, 0);
+  EXPECT_NE(text.out.find("Event 0"), std::string::npos) << text.out;
+  EXPECT_EQ(text.out.find("Renamed while printing"), std::string::npos);
+}
+
 TEST_F(Printing, APrintCancelledHalfwayLeavesNoFileOpensNothingAndSaysNothing) {
   QSignalSpy spy(&Job(), &Print::finished);
   Job().CancelNextAt(0.5);
