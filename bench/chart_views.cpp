@@ -176,6 +176,7 @@ void Repaint(benchmark::State& state) {
   }
   state.SetLabel(std::string(KindName(kind)) + (zoom ? " zoom" : " scroll"));
   state.counters["content_paints"] = static_cast<double>(view.ContentPaints());
+  state.counters["strip_paints"] = static_cast<double>(view.PartialContentPaints());
   kvn::views::SetViewHost(nullptr);
 }
 BENCHMARK(Repaint)

@@ -81,6 +81,25 @@ void CVectorView::DrawContent(kvn::gdi::DeviceContext& dc, kvn::gdi::Bitmap&, co
   dc.SetViewportOrg(old.x, old.y);
 }
 
+bool CVectorView::DrawContentPart(kvn::gdi::DeviceContext& dc, kvn::gdi::Bitmap&, const CRect& logicalArea,
+                                  const CRect& deviceArea) {
+  const CPoint old = dc.SetViewportOrg(0, 0);
+  const CTRect<double> clip = ConvertPix::PixToInch(logicalArea);
+  // The part in the playback's logical pixels (counted from the clip's
+  // corner, which lies at the buffer's corner), two pixels wider: what can
+  // reach it is played, and the context's clip keeps the rest unchanged.
+  CRect reach = deviceArea;
+  dc.DPtoLP(&reach);
+  reach.NormalizeRect();
+  reach.InflateRect(2, 2);
+  dc.BeginBoxBatch();
+  if (m_chartQueue) Penrune::drawStackPart(&dc, m_chartQueue->bounds(), clip, reach, *m_chartQueue);
+  if (m_pageGrid) Penrune::drawStackPart(&dc, m_pageGrid->bounds(), clip, reach, *m_pageGrid);
+  dc.EndBoxBatch();
+  dc.SetViewportOrg(old.x, old.y);
+  return true;
+}
+
 CTRect<double> CVectorView::DeviceRectToInches(const CRect& r) const {
   return ConvertPix::PixToInch(DeviceToLogical(r));
 }

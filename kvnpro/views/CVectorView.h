@@ -47,6 +47,8 @@ class CVectorView : public DoubleBufferView {
  protected:
   void OnSize() override;
   void DrawContent(kvn::gdi::DeviceContext& memDC, kvn::gdi::Bitmap& backBuffer, const CRect& logicalArea) override;
+  bool DrawContentPart(kvn::gdi::DeviceContext& memDC, kvn::gdi::Bitmap& backBuffer, const CRect& logicalArea,
+                       const CRect& deviceArea) override;
 
  private:
   std::shared_ptr<Penrune::VectorQueue> m_chartQueue;
