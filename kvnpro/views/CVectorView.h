@@ -48,7 +48,8 @@ class CVectorView : public DoubleBufferView {
   void OnSize() override;
   void DrawContent(kvn::gdi::DeviceContext& memDC, kvn::gdi::Bitmap& backBuffer, const CRect& logicalArea) override;
   bool DrawContentPart(kvn::gdi::DeviceContext& memDC, kvn::gdi::Bitmap& backBuffer, const CRect& logicalArea,
-                       const CRect& deviceArea) override;
+                       const CRect& deviceArea, CPoint bufferCorner) override;
+  CPoint ContentCorner(const CRect& logicalArea) const override;
 
  private:
   std::shared_ptr<Penrune::VectorQueue> m_chartQueue;

@@ -21,6 +21,7 @@ class ViewRepaint : public kvn::test::ViewFixture {
  protected:
   void TearDown() override {
     Penrune::VectorQueue::setChildIndexUse(true);
+    DoubleBufferView::SetBandedRepaint(true);
     kvn::test::ViewFixture::TearDown();
   }
 };
@@ -46,12 +47,15 @@ bool AnyIndexed(Penrune::VectorQueue& q, int depth) {
   return false;
 }
 
-// The viewport drawn whole, every child of every queue played.
+// The viewport drawn whole on one thread, every child of every queue
+// played.
 std::vector<std::uint32_t> DrawnAfresh(CTimeLineView& view) {
   Penrune::VectorQueue::setChildIndexUse(false);
+  DoubleBufferView::SetBandedRepaint(false);
   view.InvalidateContent();
   std::vector<std::uint32_t> px = PixelsOf(view.PaintedContent());
   Penrune::VectorQueue::setChildIndexUse(true);
+  DoubleBufferView::SetBandedRepaint(true);
   return px;
 }
 
@@ -79,7 +83,9 @@ class ViewRepaintSteps : public ViewRepaint {
   CTimeLineView& ShowChart() {
     AddEvents(120);
     AddActiveChart(KvnTypes::KVN_RT_TIMELINE);
-    CTimeLineView& view = ShowView<CTimeLineView>(420, 300);
+    // 600 × 440: at twice the pixels, large enough to be drawn in bands on
+    // several threads.
+    CTimeLineView& view = ShowView<CTimeLineView>(600, 440);
     view.RefreshChart();
     EXPECT_NE(view.GetVectorQueue(), nullptr);
     return view;
@@ -92,8 +98,9 @@ class ViewRepaintSteps : public ViewRepaint {
   static constexpr Step kSteps[] = {{0, 24}, {37, 0}, {-15, 9}, {3, -30}, {0, 0}, {700, 400}, {-5, -5}};
 };
 
-// Drawn whole through the index, the viewport has exactly the pixels of
-// playing every child of the drawing.
+// Drawn whole through the index (and at twice the pixels in bands on
+// several threads), the viewport has exactly the pixels of playing every
+// child of the drawing on one thread.
 TEST_F(ViewRepaintSteps, TheIndexedViewportIsThePictureOfPlayingEveryChild) {
   CTimeLineView& view = ShowChart();
   for (const double ratio : {1.0, 2.0}) {
