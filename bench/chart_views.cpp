@@ -4,7 +4,12 @@
 //   Repaint         a repaint from the cached drawing after a scroll step
 //                   or a zoom step, at 96 dpi (ratio 1) and 192 dpi
 //                   (ratio 2: a back buffer of 3200 × 2000 pixels);
-//   PaintContent    the drawing played into the back buffer alone;
+//                   strip_paints counts the scrolls that moved the kept
+//                   pixels (a step of the bars over a drawing wider than
+//                   the bars' range can hold moves farther than the
+//                   viewport and is drawn whole);
+//   PaintContent    the drawing played into the back buffer alone, and
+//                   for comparison played plainly (every child, one thread);
 //   TabSwitch       choosing the other of two chart tabs (bar, flag),
 //                   until its view has painted;
 //   EditToPicture   an event's title edited until the view painted the
@@ -30,6 +35,7 @@
 
 #include "bench/BenchLibrary.h"
 #include "bench/HeapPeak.h"
+#include "Penrune/VectorQueue.h"
 #include "kvnlib/base/cKVNobject.h"
 #include "kvnlib/charts/CGTimeLine.h"
 #include "kvnlib/datafile/KvnLibInterface.h"
@@ -185,9 +191,16 @@ BENCHMARK(Repaint)
     ->Unit(benchmark::kMillisecond);
 
 // The content alone: the drawing played into the back buffer after a
-// scroll step, without the copy to the screen.
+// scroll step, without the copy to the screen. plain:1 plays every child
+// of the drawing on one thread (no index of where the children lie, no
+// bands on helper threads), for comparison; run it under callgrind with
+// --toggle-collect='*PaintedContent*' for instruction counts that a busy
+// machine does not blur.
 void PaintContent(benchmark::State& state) {
   auto s = Show(static_cast<int>(state.range(0)), static_cast<Chart>(state.range(1)));
+  const bool plain = state.range(2) != 0;
+  Penrune::VectorQueue::setChildIndexUse(!plain);
+  kvn::views::DoubleBufferView::SetBandedRepaint(!plain);
   kvn::views::CBaseChartView& view = *s->view;
   view.SetZoomPercent(1.0, false);
   int step = 0;
@@ -197,13 +210,16 @@ void PaintContent(benchmark::State& state) {
     ++step;
     benchmark::DoNotOptimize(view.PaintedContent());
   }
-  state.SetLabel(KindName(static_cast<int>(state.range(1))));
+  state.SetLabel(std::string(KindName(static_cast<int>(state.range(1)))) + (plain ? " plain" : ""));
   state.counters["content_paints"] = static_cast<double>(view.ContentPaints());
+  state.counters["strip_paints"] = static_cast<double>(view.PartialContentPaints());
+  Penrune::VectorQueue::setChildIndexUse(true);
+  kvn::views::DoubleBufferView::SetBandedRepaint(true);
   kvn::views::SetViewHost(nullptr);
 }
 BENCHMARK(PaintContent)
-    ->ArgsProduct({{10000, 100000}, {kStaircase, kCompact, kFlag}})
-    ->ArgNames({"events", "chart"})
+    ->ArgsProduct({{10000, 100000}, {kStaircase, kCompact, kFlag}, {0, 1}})
+    ->ArgNames({"events", "chart", "plain"})
     ->Unit(benchmark::kMillisecond);
 
 void TabSwitch(benchmark::State& state) {

@@ -171,7 +171,7 @@ class RepaintCrew {
 constexpr long long kMinBandedRepaintPixels = 1'000'000;
 // Bands a helper takes: more bands than threads share out uneven parts
 // (text is slower than bars) without leaving threads idle.
-constexpr int kRepaintBandsPerThread = 3;
+constexpr int kRepaintBandsPerThread = 2;
 
 void FillBufferWhite(kvn::gdi::Bitmap& b, const CRect& r) {
   std::uint8_t* bits = b.Bits();
