@@ -10,7 +10,9 @@
 // bounds are empty or not numbers) are listed apart and always come back:
 // they must be played whatever is visible. A query answers child numbers
 // in queue order, so that the drawing order is the queue's.
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "kvnlib/foundation/CTRect.h"
@@ -42,6 +44,9 @@ class ChildBoundsIndex {
   // What the playback keeps beside it: the count of changes to indexed
   // children when it was made (see VectorQueue).
   std::uint64_t madeAt = 0;
+  // Its holders: the queue, and each playback using it. An index replaced
+  // while a thread still plays with it goes when that thread is done.
+  mutable std::atomic<int> holders{1};
 
  private:
   // Single precision, rounded outward: half the memory, never a child
@@ -59,5 +64,13 @@ class ChildBoundsIndex {
   std::vector<std::vector<Box>> m_levels;
   std::vector<int> m_always;  // increasing
 };
+
+// Lets one hold of an index go (the last one deletes it).
+struct ChildBoundsIndexRelease {
+  void operator()(const ChildBoundsIndex* index) const {
+    if (index && index->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete index;
+  }
+};
+using HeldChildBoundsIndex = std::unique_ptr<const ChildBoundsIndex, ChildBoundsIndexRelease>;
 
 }  // namespace Penrune

@@ -150,7 +150,7 @@ int VectorQueue::applyStackItemToCanvas(VectorCommand* command, VectorCanvas* ca
 void VectorQueue::playChildren(VectorCanvas* canvas) {
   const CRect& clip = canvas->dest_clip_rect();
   if (!clip.IsRectEmpty() && m_commands.size() >= std::size_t(kChildIndexMinChildren)) {
-    if (const ChildBoundsIndex* index = childIndex()) {
+    if (const HeldChildBoundsIndex index = childIndex()) {
       playIndexedChildren(canvas, *index);
       return;
     }

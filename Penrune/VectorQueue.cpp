@@ -75,7 +75,7 @@ constinit thread_local int t_queueReleaseDepth __attribute__((tls_model("initial
 }  // namespace
 
 VectorQueue::~VectorQueue() {
-  delete m_childIndex.load(std::memory_order_relaxed);
+  ChildBoundsIndexRelease()(m_childIndex.load(std::memory_order_relaxed));
   m_rare.reset();
   if (m_commands.empty()) return;
   if (t_queueReleaseDepth < kQueueReleaseNesting) {
@@ -513,16 +513,24 @@ bool VectorQueue::childIndexUse() { return g_childIndexUse.load(std::memory_orde
 
 void VectorQueue::noteIndexedChildChanged() { g_indexedChildChanges.fetch_add(1, std::memory_order_acq_rel); }
 
-void VectorQueue::forgetChildIndex() { delete m_childIndex.exchange(nullptr, std::memory_order_acq_rel); }
+void VectorQueue::forgetChildIndex() {
+  ChildBoundsIndex* old;
+  {
+    std::lock_guard<std::mutex> making(g_childIndexMaking);
+    old = m_childIndex.exchange(nullptr, std::memory_order_acq_rel);
+  }
+  ChildBoundsIndexRelease()(old);
+}
 
-const ChildBoundsIndex* VectorQueue::childIndex() {
+HeldChildBoundsIndex VectorQueue::childIndex() {
   if (m_commands.size() < std::size_t(kChildIndexMinChildren) || !childIndexUse()) return nullptr;
   const std::uint64_t now = g_indexedChildChanges.load(std::memory_order_acquire);
+  std::unique_lock<std::mutex> making(g_childIndexMaking);
   ChildBoundsIndex* index = m_childIndex.load(std::memory_order_acquire);
-  if (index && index->madeAt == now) return index;
-  std::lock_guard<std::mutex> making(g_childIndexMaking);
-  index = m_childIndex.load(std::memory_order_acquire);
-  if (index && index->madeAt == now) return index;
+  if (index && index->madeAt == now) {
+    index->holders.fetch_add(1, std::memory_order_relaxed);
+    return HeldChildBoundsIndex(index);
+  }
   // Only queues are passed over by a clipped playback: every other command
   // is played wherever it lies.
   std::vector<ChildBoundsIndex::Child> children;
@@ -542,11 +550,13 @@ const ChildBoundsIndex* VectorQueue::childIndex() {
   }
   auto* made = new ChildBoundsIndex(children);
   made->madeAt = now;
+  made->holders.fetch_add(1, std::memory_order_relaxed);  // the caller's
   m_childIndex.store(made, std::memory_order_release);
-  // The old one is out of date, so its drawing changed: nobody plays a
-  // drawing while it changes.
-  delete index;
-  return made;
+  making.unlock();
+  // The queue's hold of the old one; a thread still playing with it keeps
+  // it until it is done.
+  ChildBoundsIndexRelease()(index);
+  return HeldChildBoundsIndex(made);
 }
 
 void VectorQueue::prepareChildIndexes() {

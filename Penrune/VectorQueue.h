@@ -224,9 +224,9 @@ class VectorQueue : public VectorPathCommand, public VectorScalableCommand {
   void playChildren(VectorCanvas* canvas);
   // Plays the children that can reach the canvas's clip, found by the index.
   void playIndexedChildren(VectorCanvas* canvas, const ChildBoundsIndex& index);
-  // The queue's index, made now when missing or out of date; null for a
-  // queue with too few children.
-  const ChildBoundsIndex* childIndex();
+  // The queue's index, made now when missing or out of date, held for the
+  // caller; null for a queue with too few children.
+  HeldChildBoundsIndex childIndex();
   static void noteIndexedChildChanged();
   void forgetChildIndex();
 
@@ -274,7 +274,8 @@ class VectorQueue : public VectorPathCommand, public VectorScalableCommand {
   // the drawing is not changed while it paints, so the walk need not be
   // repeated within it. 0: none.
   std::atomic<unsigned> m_emptyInPainting{0};
-  // Owned; made under a lock, read by any thread playing the drawing.
+  // Held by the queue; made and replaced under a lock, read by any thread
+  // playing the drawing through a hold of its own.
   std::atomic<ChildBoundsIndex*> m_childIndex{nullptr};
 };
 

@@ -9,7 +9,8 @@
 //                   the bars' range can hold moves farther than the
 //                   viewport and is drawn whole);
 //   PaintContent    the drawing played into the back buffer alone, and
-//                   for comparison played plainly (every child, one thread);
+//                   for comparison on one thread, with and without the
+//                   index of where the drawing's children lie;
 //   TabSwitch       choosing the other of two chart tabs (bar, flag),
 //                   until its view has painted;
 //   EditToPicture   an event's title edited until the view painted the
@@ -191,16 +192,18 @@ BENCHMARK(Repaint)
     ->Unit(benchmark::kMillisecond);
 
 // The content alone: the drawing played into the back buffer after a
-// scroll step, without the copy to the screen. plain:1 plays every child
-// of the drawing on one thread (no index of where the children lie, no
-// bands on helper threads), for comparison; run it under callgrind with
-// --toggle-collect='*PaintedContent*' for instruction counts that a busy
-// machine does not blur.
+// scroll step, without the copy to the screen. way:0 as the views paint,
+// way:1 through the index of where the children lie on one thread, way:2
+// every child of the drawing played on one thread, for comparison; run
+// ways 1 and 2 under callgrind with --toggle-collect='*PaintedContent*' for
+// instruction counts that a busy machine does not blur (helper threads do
+// not enter it: way 0 is not counted whole).
 void PaintContent(benchmark::State& state) {
   auto s = Show(static_cast<int>(state.range(0)), static_cast<Chart>(state.range(1)));
-  const bool plain = state.range(2) != 0;
+  const int way = static_cast<int>(state.range(2));
+  const bool plain = way == 2;
   Penrune::VectorQueue::setChildIndexUse(!plain);
-  kvn::views::DoubleBufferView::SetBandedRepaint(!plain);
+  kvn::views::DoubleBufferView::SetBandedRepaint(way == 0);
   kvn::views::CBaseChartView& view = *s->view;
   view.SetZoomPercent(1.0, false);
   int step = 0;
@@ -210,7 +213,8 @@ void PaintContent(benchmark::State& state) {
     ++step;
     benchmark::DoNotOptimize(view.PaintedContent());
   }
-  state.SetLabel(std::string(KindName(static_cast<int>(state.range(1)))) + (plain ? " plain" : ""));
+  state.SetLabel(std::string(KindName(static_cast<int>(state.range(1)))) +
+                 (way == 0 ? "" : way == 1 ? " indexed, one thread" : " every child, one thread"));
   state.counters["content_paints"] = static_cast<double>(view.ContentPaints());
   state.counters["strip_paints"] = static_cast<double>(view.PartialContentPaints());
   Penrune::VectorQueue::setChildIndexUse(true);
@@ -218,8 +222,8 @@ void PaintContent(benchmark::State& state) {
   kvn::views::SetViewHost(nullptr);
 }
 BENCHMARK(PaintContent)
-    ->ArgsProduct({{10000, 100000}, {kStaircase, kCompact, kFlag}, {0, 1}})
-    ->ArgNames({"events", "chart", "plain"})
+    ->ArgsProduct({{10000, 100000}, {kStaircase, kCompact, kFlag}, {0, 1, 2}})
+    ->ArgNames({"events", "chart", "way"})
     ->Unit(benchmark::kMillisecond);
 
 void TabSwitch(benchmark::State& state) {
