@@ -62,7 +62,7 @@ std::vector<std::uint32_t> DrawnAfresh(CTimeLineView& view) {
 // How two pictures of one size differ: the pixels with a channel apart by
 // more than the goldens' tolerance (2), and the largest channel difference.
 struct Difference {
-  std::size_t beyondTolerance = 0, differing = 0;
+  std::size_t beyondTolerance = 0, differing = 0, pixels = 0;
   int largest = 0;
 };
 Difference Compare(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
@@ -96,6 +96,30 @@ class ViewRepaintSteps : public ViewRepaint {
   // Small steps (strips uncovered), steps the other way, none, and a jump
   // farther than the viewport.
   static constexpr Step kSteps[] = {{0, 24}, {37, 0}, {-15, 9}, {3, -30}, {0, 0}, {700, 400}, {-5, -5}};
+  static constexpr double kRatios[] = {1.0, 2.0};
+  static constexpr double kZooms[] = {1.0, 1.5, 0.6};
+
+  // The view at the ratio and zoom, scrolled from the origin step by step:
+  // after each step, how the picture shown differs from drawing it
+  // afresh. Each picture is drawn whole first when whole is set (else the
+  // view keeps what it can of the picture before).
+  std::vector<Difference> Walk(CTimeLineView& view, double ratio, double zoom, bool whole) {
+    view.SetPixelRatio(ratio);
+    view.SetZoomPercent(zoom, false);
+    view.ResetScroll();
+    (void)DrawnAfresh(view);
+    std::vector<Difference> out;
+    for (const Step& s : kSteps) {
+      view.ScrollBy(s.dx, s.dy, true);
+      if (whole) view.InvalidateContent();
+      const std::vector<std::uint32_t> shown = PixelsOf(view.PaintedContent());
+      const std::vector<std::uint32_t> afresh = DrawnAfresh(view);
+      EXPECT_EQ(shown.size(), afresh.size());
+      out.push_back(Compare(shown, afresh));
+      out.back().pixels = shown.size();
+    }
+    return out;
+  }
 };
 
 // Drawn whole through the index (and at twice the pixels in bands on
@@ -103,22 +127,11 @@ class ViewRepaintSteps : public ViewRepaint {
 // child of the drawing on one thread.
 TEST_F(ViewRepaintSteps, TheIndexedViewportIsThePictureOfPlayingEveryChild) {
   CTimeLineView& view = ShowChart();
-  for (const double ratio : {1.0, 2.0}) {
-    for (const double zoom : {1.0, 1.5, 0.6}) {
+  for (const double ratio : kRatios) {
+    for (const double zoom : kZooms) {
       SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", zoom " << zoom);
-      view.SetPixelRatio(ratio);
-      view.SetZoomPercent(zoom, false);
-      view.ResetScroll();
-      for (const Step& s : kSteps) {
-        SCOPED_TRACE(testing::Message() << "scrolled by " << s.dx << ", " << s.dy);
-        view.ScrollBy(s.dx, s.dy, true);
-        view.InvalidateContent();
-        const std::vector<std::uint32_t> shown = PixelsOf(view.PaintedContent());
-        const std::vector<std::uint32_t> afresh = DrawnAfresh(view);
-        ASSERT_EQ(shown.size(), afresh.size());
-        const Difference d = Compare(shown, afresh);
-        EXPECT_EQ(d.largest, 0);
-      }
+      const std::vector<Difference> steps = Walk(view, ratio, zoom, true);
+      for (std::size_t i = 0; i < steps.size(); ++i) EXPECT_EQ(steps[i].largest, 0) << "step " << i;
     }
   }
   // The chart's events are in a queue large enough to be indexed, and the
@@ -137,24 +150,16 @@ TEST_F(ViewRepaintSteps, TheIndexedViewportIsThePictureOfPlayingEveryChild) {
 // apart) shows.
 TEST_F(ViewRepaintSteps, ScrollingMovesTheKeptPixelsAndDrawsTheUncoveredStrips) {
   CTimeLineView& view = ShowChart();
-  for (const double ratio : {1.0, 2.0}) {
-    for (const double zoom : {1.0, 1.5, 0.6}) {
+  for (const double ratio : kRatios) {
+    for (const double zoom : kZooms) {
       SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", zoom " << zoom);
-      view.SetPixelRatio(ratio);
-      view.SetZoomPercent(zoom, false);
-      view.ResetScroll();
-      (void)DrawnAfresh(view);
       const std::uint64_t stripsBefore = view.PartialContentPaints();
-      for (const Step& s : kSteps) {
-        SCOPED_TRACE(testing::Message() << "scrolled by " << s.dx << ", " << s.dy);
-        view.ScrollBy(s.dx, s.dy, true);
-        const std::vector<std::uint32_t> shown = PixelsOf(view.PaintedContent());
-        const std::vector<std::uint32_t> afresh = DrawnAfresh(view);
-        ASSERT_EQ(shown.size(), afresh.size());
-        const Difference d = Compare(shown, afresh);
-        EXPECT_LE(d.beyondTolerance, shown.size() / 1000);
-        EXPECT_LE(d.differing, shown.size() / 200);
+      const std::vector<Difference> steps = Walk(view, ratio, zoom, false);
+      for (std::size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_LE(steps[i].beyondTolerance, steps[i].pixels / 1000) << "step " << i;
+        EXPECT_LE(steps[i].differing, steps[i].pixels / 200) << "step " << i;
       }
+      // At whole zooms the small steps moved the kept pixels.
       if (zoom == 1.0) {
         EXPECT_GT(view.PartialContentPaints(), stripsBefore);
       }
