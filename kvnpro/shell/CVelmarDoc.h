@@ -95,8 +95,9 @@ class EventGridJournal {
  public:
   virtual ~EventGridJournal() = default;
   // Just before the event list's record of a step that adds, changes or
-  // removes the events marked dirty, in the step's transaction.
-  virtual void WriteEventRecord(JOURNAL_OPERATIONS op, std::uint32_t journal) = 0;
+  // removes the events at rows (their indices in the list; also marked
+  // dirty), in the step's transaction.
+  virtual void WriteEventRecord(JOURNAL_OPERATIONS op, std::uint32_t journal, const std::vector<long>& rows) = 0;
   // An undo asked while a cell is being edited cancels the edit instead:
   // true when it did.
   virtual bool CancelEditInsteadOfUndo() = 0;

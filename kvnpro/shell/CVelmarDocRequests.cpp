@@ -134,7 +134,7 @@ bool CVelmarDoc::JournalRows(const std::vector<long>& rows, JOURNAL_OPERATIONS o
   if (rows.empty() || !cKVNobject::IsJournalOpen()) return true;
   EVENT_ARRAY& events = m_parts.events;
   for (long row : rows) events[static_cast<int>(row)].SetDirty(true);
-  if (m_gridJournal) m_gridJournal->WriteEventRecord(op, events.getJournal());
+  if (m_gridJournal) m_gridJournal->WriteEventRecord(op, events.getJournal(), rows);
   const bool written = events.jwrite(op, rows);
   for (long row : rows) events[static_cast<int>(row)].SetDirty(false);
   return written;

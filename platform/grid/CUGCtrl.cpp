@@ -173,11 +173,13 @@ void CUGCtrl::SetNumberRows(long count, bool redraw) {
   if (count > old) {
     m_model->BeginInsertRows(old, count - 1);
     m_tags.resize(static_cast<std::size_t>(count), kNoTag);
+    TagsChanged();
     m_model->EndInsertRows();
   } else {
     m_model->BeginRemoveRows(count, old - 1);
     m_tags.resize(static_cast<std::size_t>(count));
     m_tags.shrink_to_fit();
+    TagsChanged();
     m_stored.erase(m_stored.lower_bound(count), m_stored.end());
     m_rowHeights.erase(m_rowHeights.lower_bound(count), m_rowHeights.end());
     m_model->EndRemoveRows();
@@ -192,6 +194,7 @@ long CUGCtrl::AppendRow() {
   const long row = GetNumberRows();
   m_model->BeginInsertRows(row, row);
   m_tags.push_back(kNoTag);
+  TagsChanged();
   m_model->EndInsertRows();
   UpdateScrollBars();
   return row;
@@ -202,6 +205,7 @@ bool CUGCtrl::InsertRow(long row) {
   CancelEditForStructureChange();
   m_model->BeginInsertRows(row, row);
   m_tags.insert(m_tags.begin() + row, kNoTag);
+  TagsChanged();
   ShiftStoredRows(row, 1);
   m_model->EndInsertRows();
   if (m_curRow >= row && GetNumberRows() > 1) ++m_curRow;
@@ -215,6 +219,7 @@ bool CUGCtrl::DeleteRow(long row) {
   CancelEditForStructureChange();
   m_model->BeginRemoveRows(row, row);
   m_tags.erase(m_tags.begin() + row);
+  TagsChanged();
   m_stored.erase(row);
   m_rowHeights.erase(row);
   ShiftStoredRows(row + 1, -1);
@@ -242,6 +247,7 @@ void CUGCtrl::DeleteRows(std::vector<long> rows) {
     const long last = rows[i], first = rows[j - 1];
     m_model->BeginRemoveRows(first, last);
     m_tags.erase(m_tags.begin() + first, m_tags.begin() + last + 1);
+    TagsChanged();
     m_stored.erase(m_stored.lower_bound(first), m_stored.upper_bound(last));
     m_rowHeights.erase(m_rowHeights.lower_bound(first), m_rowHeights.upper_bound(last));
     ShiftStoredRows(last + 1, -(last - first + 1));
@@ -304,7 +310,36 @@ std::int32_t CUGCtrl::RowTag(long row) const {
 }
 
 void CUGCtrl::SetRowTag(long row, std::int32_t tag) {
-  if (row >= 0 && row < GetNumberRows()) m_tags[static_cast<std::size_t>(row)] = tag;
+  if (row < 0 || row >= GetNumberRows()) return;
+  std::int32_t& stored = m_tags[static_cast<std::size_t>(row)];
+  if (stored == tag) return;
+  stored = tag;
+  TagsChanged();
+}
+
+long CUGCtrl::FindRowByTag(std::int32_t tag) const {
+  if (tag < 0) {
+    const auto at = std::find(m_tags.begin(), m_tags.end(), tag);
+    return at == m_tags.end() || tag == kNoTag ? -1 : static_cast<long>(at - m_tags.begin());
+  }
+  if (!m_rowByTagValid) {
+    // Tags are meant to be small (an index per row): a tag far beyond the
+    // number of rows is not indexed, and is found by passing over the rows.
+    const std::size_t limit = 2 * m_tags.size() + 1024;
+    std::size_t size = 0;
+    for (std::int32_t t : m_tags)
+      if (t >= 0 && static_cast<std::size_t>(t) < limit) size = std::max(size, static_cast<std::size_t>(t) + 1);
+    m_rowByTag.assign(size, -1);
+    for (std::size_t row = m_tags.size(); row-- > 0;) {
+      const std::int32_t t = m_tags[row];
+      if (t >= 0 && static_cast<std::size_t>(t) < size) m_rowByTag[static_cast<std::size_t>(t)] = static_cast<std::int32_t>(row);
+    }
+    m_rowByTagValid = true;
+  }
+  if (static_cast<std::size_t>(tag) < m_rowByTag.size()) return m_rowByTag[static_cast<std::size_t>(tag)];
+  if (static_cast<std::size_t>(tag) < 2 * m_tags.size() + 1024) return -1;
+  const auto at = std::find(m_tags.begin(), m_tags.end(), tag);
+  return at == m_tags.end() ? -1 : static_cast<long>(at - m_tags.begin());
 }
 
 void CUGCtrl::ClearRowTag(long row) { SetRowTag(row, kNoTag); }
@@ -664,6 +699,7 @@ void CUGCtrl::SortBy(int col, int direction) {
   for (long place = 0; place < rows; ++place)
     tags[static_cast<std::size_t>(place)] = m_tags[static_cast<std::size_t>(order[static_cast<std::size_t>(place)])];
   m_tags = std::move(tags);
+  TagsChanged();
   std::map<long, std::map<int, CUGCell>> stored;
   for (auto& [row, cells] : m_stored) stored.emplace(newRowOf[static_cast<std::size_t>(row)], std::move(cells));
   m_stored = std::move(stored);

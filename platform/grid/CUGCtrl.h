@@ -107,6 +107,11 @@ class CUGCtrl : public QAbstractScrollArea {
   std::int32_t RowTag(long row) const;
   void SetRowTag(long row, std::int32_t tag);
   void ClearRowTag(long row);
+  // The first row carrying the tag, -1 when none does. Looked up in an
+  // index of the tags that is built on first use after the rows or their
+  // tags change, so a caller that edits one row's cells finds it without
+  // passing over every row.
+  long FindRowByTag(std::int32_t tag) const;
 
   // ---- cells ----
   // The whole cell as drawn (heading cells for row kHeadingRow); false for a
@@ -201,6 +206,11 @@ class CUGCtrl : public QAbstractScrollArea {
   int StartEdit(int col, long row, int key);
   bool IsEditing() const { return m_editing; }
   QWidget* GetEditCtrl() const;
+  // An editor tells the grid that the focus is leaving it (before it ends
+  // the edit); the grid tells its owner (OnEditLosingFocus).
+  void NotifyEditLosingFocus(QWidget* editor, QWidget* newFocus) {
+    if (m_editing) OnEditLosingFocus(m_editCol, m_editRow, editor, newFocus);
+  }
   int GetEditCol() const { return m_editCol; }
   long GetEditRow() const { return m_editRow; }
   // Called by the editor when its edit ends (the editor lost the focus,
@@ -278,6 +288,14 @@ class CUGCtrl : public QAbstractScrollArea {
   virtual void OnEditAbandoned(int col, long row) {
     (void)col;
     (void)row;
+  }
+  // The focus is leaving the open editor for newFocus (null: none), which
+  // ends the edit next; the editor still holds its text and selection.
+  virtual void OnEditLosingFocus(int col, long row, QWidget* editor, QWidget* newFocus) {
+    (void)col;
+    (void)row;
+    (void)editor;
+    (void)newFocus;
   }
   virtual int OnCellTypeNotify(int typeId, int col, long row, long msg, long param);
   // Negative, 0 or positive: how row a compares with row b for the column.
@@ -360,6 +378,11 @@ class CUGCtrl : public QAbstractScrollArea {
 
   std::vector<Column> m_cols;
   std::vector<std::int32_t> m_tags;
+  // FindRowByTag's index: the first row of each tag from 0 on (-1: none),
+  // valid until the tags change.
+  void TagsChanged() { m_rowByTagValid = false; }
+  mutable std::vector<std::int32_t> m_rowByTag;
+  mutable bool m_rowByTagValid = false;
   std::map<long, int> m_rowHeights;
   std::map<long, std::map<int, CUGCell>> m_stored;
   std::vector<QFont> m_fonts;

@@ -32,6 +32,9 @@ void CUGCtrl::PaintCell(QPainter& p, int col, long row, const QRect& rect) {
 
 void CUGCtrl::paintEvent(QPaintEvent* event) {
   QPainter p(viewport());
+  // Rows far apart repaint alone: cells are drawn where the region asks,
+  // not over its bounding rectangle.
+  const QRegion& region = event->region();
   const QRect dirty = event->rect();
   const int width = viewport()->width();
   const int height = viewport()->height();
@@ -61,7 +64,7 @@ void CUGCtrl::paintEvent(QPaintEvent* event) {
     if (y + h > dirty.top() && y < dirty.bottom() + 1) {
       for (int c = firstCol; c >= 0 && c <= lastCol; ++c) {
         const QRect r(lefts[static_cast<std::size_t>(c)], y, GetColWidth(c), h);
-        if (r.intersects(dirty)) PaintCell(p, c, row, r);
+        if (region.intersects(r)) PaintCell(p, c, row, r);
       }
     }
     y += h;
@@ -72,7 +75,7 @@ void CUGCtrl::paintEvent(QPaintEvent* event) {
   QRegion empty(QRect(0, m_headingHeight, width, std::max(height - m_headingHeight, 0)));
   empty -= QRect(0, m_headingHeight, std::max(cellsRight, 0), std::max(cellsBottom - m_headingHeight, 0));
   empty += QRect(std::max(cellsRight, 0), 0, width, m_headingHeight);
-  empty &= dirty;
+  empty &= region;
   if (!empty.isEmpty()) {
     p.save();
     p.setClipRegion(empty);
@@ -85,7 +88,7 @@ void CUGCtrl::paintEvent(QPaintEvent* event) {
   if (m_headingHeight > 0 && dirty.top() < m_headingHeight) {
     for (int c = firstCol; c >= 0 && c <= lastCol; ++c) {
       const QRect r(lefts[static_cast<std::size_t>(c)], 0, GetColWidth(c), m_headingHeight);
-      if (r.intersects(dirty)) PaintCell(p, c, kHeadingRow, r);
+      if (region.intersects(r)) PaintCell(p, c, kHeadingRow, r);
     }
     p.setPen(palette().color(QPalette::Mid));
     p.drawLine(0, m_headingHeight - 1, std::min(cellsRight, width), m_headingHeight - 1);

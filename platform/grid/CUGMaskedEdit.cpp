@@ -137,6 +137,7 @@ void CUGMaskedEdit::focusOutEvent(QFocusEvent* event) {
   if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason) return;
   if (m_finishing || !isVisible() || !m_grid || !m_grid->IsEditing()) return;
   if (!FocusLossEndsEdit(QApplication::focusWidget())) return;
+  m_grid->NotifyEditLosingFocus(this, QApplication::focusWidget());
   if (!toPlainText().isEmpty() && !m_cancel) NotifyGrid(kLosingFocus, 0);
   Commit();
 }

@@ -84,6 +84,21 @@ void EventGridFollower::RefreshUseableColumn() {
   m_grid.SetHeadingCheck(all);
 }
 
+namespace {
+
+bool OnlyRowTextsChanged(const DocumentChange& change) {
+  using Kind = kvn::model::ModelChange::Kind;
+  for (const kvn::model::ModelChange& c : change.changes) {
+    if (c.kind != Kind::RowsChanged || c.ids.empty()) return false;
+    for (std::uint32_t field : c.ids) {
+      if (field == kFieldShown || field == kFieldStart || field == kFieldEnd || field == kFieldDuration) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 void EventGridFollower::FollowRows(const DocumentChange& change) {
   using Kind = kvn::model::ModelChange::Kind;
   const EVENT_ARRAY& events = m_doc.Events();
@@ -114,14 +129,18 @@ void EventGridFollower::FollowRows(const DocumentChange& change) {
       return;
     }
   }
-  if (!changed.empty()) {
-    const std::vector<long> rowOf = m_grid.RowsByEvent();
-    for (long i : changed)
-      if (i >= 0 && static_cast<std::size_t>(i) < rowOf.size() && rowOf[static_cast<std::size_t>(i)] >= 0)
-        m_grid.RefreshRow(rowOf[static_cast<std::size_t>(i)], true);
+  for (long i : changed) {
+    const long row = m_grid.FindRowOfEvent(i);
+    if (row >= 0) m_grid.RefreshRow(row, true);
   }
-  m_grid.SetCategoryChoices(m_binding.CategoryNames());
-  RefreshUseableColumn();
+  // Texts typed into rows leave the category list and every check box as
+  // they were: only the changed rows repaint. A change of the checks, of
+  // dates (a chart's range decides a check's state), of categories, columns
+  // or charts refreshes the list and the check column.
+  if (structure || !OnlyRowTextsChanged(change)) {
+    m_grid.SetCategoryChoices(m_binding.CategoryNames());
+    RefreshUseableColumn();
+  }
 }
 
 void EventGridFollower::Follow(const DocumentChange& change) {

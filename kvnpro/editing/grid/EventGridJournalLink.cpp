@@ -8,9 +8,10 @@
 
 namespace kvn::editing {
 
-void EventGridJournalLink::WriteEventRecord(JOURNAL_OPERATIONS op, std::uint32_t journal) {
+void EventGridJournalLink::WriteEventRecord(JOURNAL_OPERATIONS op, std::uint32_t journal,
+                                           const std::vector<long>& rows) {
   m_grid.setJournal(journal);
-  m_grid.WriteJournal(op, MyCug::kKindColumns);
+  m_grid.WriteJournal(op, MyCug::kKindColumns, rows);
 }
 
 bool EventGridJournalLink::CancelEditInsteadOfUndo() {
@@ -21,7 +22,10 @@ bool EventGridJournalLink::CancelEditInsteadOfUndo() {
   return true;
 }
 
-void EventGridJournalLink::BeforeReplay() { m_grid.SetBatchMode(true); }
+void EventGridJournalLink::BeforeReplay() {
+  m_selection = m_grid.KeepSelection();
+  m_grid.SetBatchMode(true);
+}
 
 UndoRedoDriver::Outcome EventGridJournalLink::ReplayRecord(cKVNobject& header, JOURNAL_OPERATIONS op, bool undo) {
   if (!m_grid.CanReadJournal()) {
@@ -35,6 +39,10 @@ void EventGridJournalLink::AfterReplay(bool) {
   m_grid.RefreshPendingRows();
   if (const CColumnMap* columns = m_grid.GetColumnMap())
     m_grid.SortByColumn(columns->m_nSortColumn, columns->m_nSortProperty, true);
+  // An undo shows the cells as the user left them: the selection stays
+  // when the step left its rows showing their events.
+  m_grid.RestoreSelection(m_selection);
+  m_selection = {};
 }
 
 }  // namespace kvn::editing

@@ -4,17 +4,16 @@
 // replay the grid's records with the grid waiting, then refresh its rows
 // and sort them again by the column map (rows that compare equal keep
 // their order).
+#include "kvnpro/editing/grid/MyCug.h"
 #include "kvnpro/shell/CVelmarDoc.h"
 
 namespace kvn::editing {
-
-class MyCug;
 
 class EventGridJournalLink : public kvn::shell::EventGridJournal {
  public:
   explicit EventGridJournalLink(MyCug& grid) : m_grid(grid) {}
 
-  void WriteEventRecord(JOURNAL_OPERATIONS op, std::uint32_t journal) override;
+  void WriteEventRecord(JOURNAL_OPERATIONS op, std::uint32_t journal, const std::vector<long>& rows) override;
   bool CancelEditInsteadOfUndo() override;
   void BeforeReplay() override;
   UndoRedoDriver::Outcome ReplayRecord(cKVNobject& header, JOURNAL_OPERATIONS op, bool undo) override;
@@ -22,6 +21,8 @@ class EventGridJournalLink : public kvn::shell::EventGridJournal {
 
  private:
   MyCug& m_grid;
+  // The selection before the step, put back when its rows stayed.
+  MyCug::KeptSelection m_selection;
 };
 
 }  // namespace kvn::editing

@@ -163,18 +163,8 @@ bool MyCug::BindRowToEvent(long row, long index, bool withCheck) {
 }
 
 long MyCug::FindRowOfEvent(long index) const {
-  for (long row = 0; row < GetNumberRows(); ++row)
-    if (GetRowEventIndex(row) == index) return row;
-  return -1;
-}
-
-std::vector<long> MyCug::RowsByEvent() const {
-  std::vector<long> rows(m_events ? static_cast<std::size_t>(m_events->Length()) : 0, -1);
-  for (long row = GetNumberRows() - 1; row >= 0; --row) {
-    const long index = GetRowEventIndex(row);
-    if (index >= 0 && static_cast<std::size_t>(index) < rows.size()) rows[static_cast<std::size_t>(index)] = row;
-  }
-  return rows;
+  if (index < 0 || index > INT32_MAX) return -1;
+  return FindRowByTag(static_cast<std::int32_t>(index));
 }
 
 long MyCug::FirstBlankRow() const {
@@ -368,6 +358,29 @@ void MyCug::RefreshPendingRows() {
 }
 
 // ---- selection ----
+
+MyCug::KeptSelection MyCug::KeepSelection() const {
+  KeptSelection kept;
+  for (const grid::GridBlock& raw : Selection().Blocks()) {
+    const grid::GridBlock b = raw.Normalized();
+    kept.blocks.push_back(b);
+    for (long row = b.startRow; row <= b.endRow; ++row) kept.tags.push_back(RowTag(row));
+  }
+  return kept;
+}
+
+bool MyCug::RestoreSelection(const KeptSelection& kept) {
+  std::size_t at = 0;
+  for (const grid::GridBlock& b : kept.blocks) {
+    if (b.startRow < 0 || b.endRow >= GetNumberRows() || b.startCol < 0 || b.endCol >= GetNumberCols()) return false;
+    for (long row = b.startRow; row <= b.endRow; ++row, ++at)
+      if (at >= kept.tags.size() || RowTag(row) != kept.tags[at]) return false;
+  }
+  Selection().Clear();
+  for (const grid::GridBlock& b : kept.blocks) Selection().AddBlock(b.startCol, b.startRow, b.endCol, b.endRow);
+  viewport()->update();
+  return true;
+}
 
 void MyCug::SelectRowsOfSelectedEvents() {
   Selection().Clear();

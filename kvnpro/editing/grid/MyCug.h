@@ -134,6 +134,7 @@ class MyCug : public grid::CUGCtrl, public cKVNobject {
   using FieldPairCallback = std::function<int(int field, int otherField)>;
   using DialogCallback = std::function<void()>;
   using KeyFilter = std::function<bool(int& key)>;
+  using EditLosingFocusCallback = std::function<void(QWidget* newFocus)>;
 
   explicit MyCug(QWidget* parent = nullptr);
   ~MyCug() override;
@@ -174,6 +175,8 @@ class MyCug : public grid::CUGCtrl, public cKVNobject {
   void SetValueStoredCallback(DialogCallback f) { m_valueStored = std::move(f); }
   void SetEditEndedUnchangedCallback(DialogCallback f) { m_editEndedUnchanged = std::move(f); }
   void SetKeyFilter(KeyFilter f) { m_keyFilter = std::move(f); }
+  // The focus is leaving an open cell editor (the edit is still open).
+  void SetEditLosingFocusCallback(EditLosingFocusCallback f) { m_editLosingFocus = std::move(f); }
 
   // ---- rows ----
   // The event index a row shows, -1 for the blank row (or none).
@@ -182,10 +185,9 @@ class MyCug : public grid::CUGCtrl, public cKVNobject {
   cEVENT* GetRowEvent(long row) const;
   // False (nothing changed) for a negative row or index.
   bool BindRowToEvent(long row, long index, bool withCheck);
-  // The first row showing the event, -1 when none.
+  // The first row showing the event, -1 when none (the kit's index of the
+  // row tags: no pass over the rows while they stay as they are).
   long FindRowOfEvent(long index) const;
-  // The event index to row map, built once for operations on many events.
-  std::vector<long> RowsByEvent() const;
   // The row after the last row that shows an event; -1 when there is none.
   long FirstBlankRow() const;
   // After the document inserted an event at index: rows of later events
@@ -223,6 +225,16 @@ class MyCug : public grid::CUGCtrl, public cKVNobject {
   void RefreshPendingRows();
 
   // ---- selection ----
+  // The selection and the events of its rows, put back after an undo or
+  // redo step that leaves those rows showing the same events.
+  struct KeptSelection {
+    std::vector<grid::GridBlock> blocks;
+    std::vector<std::int32_t> tags;  // each block's rows in turn
+  };
+  KeptSelection KeepSelection() const;
+  // False (the selection as the step left it) when a kept row shows
+  // another event now or lies outside the grid.
+  bool RestoreSelection(const KeptSelection& kept);
   void SelectRowsOfSelectedEvents();
   // The events of the rows with selected cells (the last row left out),
   // with the first and last such row.
@@ -297,7 +309,9 @@ class MyCug : public grid::CUGCtrl, public cKVNobject {
   // ---- the journal record ----
   // The undo step of a grid command: the host's, else a transaction.
   std::unique_ptr<EventGridHost::Step> BeginStep();
-  bool WriteJournal(JOURNAL_OPERATIONS op, JournalKind kind);
+  // events: the indices of the events the step adds, changes or removes
+  // (any order); the record names the row of each.
+  bool WriteJournal(JOURNAL_OPERATIONS op, JournalKind kind, std::vector<long> events = {});
   // Reads a record whose header the driver has read (its state handed to
   // this object); false when it could not be read whole (the driver then
   // undoes the step). undo: the record is read for an undo.
@@ -340,6 +354,12 @@ class MyCug : public grid::CUGCtrl, public cKVNobject {
   bool OnEditFinish(int col, long row, QWidget* editor, const std::string& text, bool cancelled) override;
   bool OnEditContinue(int oldCol, long oldRow, int* newCol, long* newRow) override;
   void OnEditAbandoned(int col, long row) override;
+  void OnEditLosingFocus(int col, long row, QWidget* editor, QWidget* newFocus) override {
+    (void)col;
+    (void)row;
+    (void)editor;
+    if (m_editLosingFocus) m_editLosingFocus(newFocus);
+  }
   int OnCellTypeNotify(int typeId, int col, long row, long msg, long param) override;
   int OnSortEvaluate(int col, long rowA, long rowB, int direction) override;
   void OnSortPrepare(int col, int direction) override;
@@ -425,6 +445,7 @@ class MyCug : public grid::CUGCtrl, public cKVNobject {
   DialogCallback m_valueStored;
   DialogCallback m_editEndedUnchanged;
   KeyFilter m_keyFilter;
+  EditLosingFocusCallback m_editLosingFocus;
 
   int m_firstDataCol = 2;
   bool m_journaling = false;

@@ -33,6 +33,9 @@ std::string TrimGridText(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
+// A value set of up to this many rows repaints only those rows.
+constexpr std::size_t kRowsRepaintedAlone = 64;
+
 bool IsArrowKey(int key) {
   return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
 }
@@ -477,18 +480,20 @@ GridStoreResult MyCug::ApplyPastedValues(const GridValueSet& values) {
     const long last = m_eventsAdded ? m_eventsAdded(added) : -1;
     (last >= 0 ? result.rowsStored : result.rowsRefused) += static_cast<int>(added.size());
   }
-  EnableUpdate(false);
+  // A few rows repaint only themselves; many repaint the grid once.
+  const bool many = results.size() > kRowsRepaintedAlone;
+  if (many) EnableUpdate(false);
   std::sort(results.begin(), results.end());
-  const std::vector<long> rowOf = RowsByEvent();
   for (std::size_t i = 0; i < results.size(); ++i) {
-    const long index = results[i];
-    if (index >= 0 && static_cast<std::size_t>(index) < rowOf.size() && rowOf[static_cast<std::size_t>(index)] >= 0)
-      RefreshRow(rowOf[static_cast<std::size_t>(index)], true);
+    const long row = FindRowOfEvent(results[i]);
+    if (row >= 0) RefreshRow(row, true);
     if (progress && i % 5 == 0)
       m_host->ReportProgress(static_cast<float>(static_cast<long>(i) + rows) / static_cast<float>(2 * rows));
   }
-  EnableUpdate(true);
-  RedrawAll();
+  if (many) {
+    EnableUpdate(true);
+    RedrawAll();
+  }
   if (m_host && m_host->HasActiveDocument()) {
     if (progress) m_host->ReportProgress(1.0f);
     m_host->AfterValuesStored();

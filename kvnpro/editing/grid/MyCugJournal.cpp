@@ -24,7 +24,7 @@ std::unique_ptr<EventGridHost::Step> MyCug::BeginStep() {
   return nullptr;
 }
 
-bool MyCug::WriteJournal(JOURNAL_OPERATIONS op, JournalKind kind) {
+bool MyCug::WriteJournal(JOURNAL_OPERATIONS op, JournalKind kind, std::vector<long> events) {
   if (!m_journaling || !m_columnMap || !startWrite(op, kJournalType)) return false;
   bool ok = writeI32(kind) && writeI32(m_opCol) && writeI32(static_cast<std::int32_t>(m_opRow)) &&
             writeI32(m_lastAddedField);
@@ -34,24 +34,17 @@ bool MyCug::WriteJournal(JOURNAL_OPERATIONS op, JournalKind kind) {
   }
   std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
   if (ok && m_events) {
-    std::vector<long> dirty;
-    for (int i = 0; i < m_events->Length(); ++i)
-      if ((*m_events)[i].IsDirty()) dirty.push_back(i);
-    // The rows of the dirty events: one pass over the rows, against the
-    // (ascending) dirty indices.
-    std::vector<long> rowOf(dirty.size(), -1);
-    if (!dirty.empty()) {
-      for (long row = 0; row < GetNumberRows(); ++row) {
-        const long index = GetRowEventIndex(row);
-        if (index < dirty.front() || index > dirty.back()) continue;
-        const auto at = std::lower_bound(dirty.begin(), dirty.end(), index);
-        if (at != dirty.end() && *at == index && rowOf[static_cast<std::size_t>(at - dirty.begin())] < 0)
-          rowOf[static_cast<std::size_t>(at - dirty.begin())] = row;
-      }
+    // Ascending and once each, as the replay takes them (it removes rows
+    // from the last index down); an event without a row yet (one being
+    // added) names its index as its row.
+    std::sort(events.begin(), events.end());
+    events.erase(std::unique(events.begin(), events.end()), events.end());
+    pairs.reserve(events.size());
+    for (long index : events) {
+      if (index < 0 || index >= m_events->Length()) continue;
+      const long row = FindRowOfEvent(index);
+      pairs.emplace_back(static_cast<std::int32_t>(row >= 0 ? row : index), static_cast<std::int32_t>(index));
     }
-    for (std::size_t k = 0; k < dirty.size(); ++k)
-      pairs.emplace_back(static_cast<std::int32_t>(rowOf[k] >= 0 ? rowOf[k] : dirty[k]),
-                         static_cast<std::int32_t>(dirty[k]));
   }
   ok = ok && writeU32(static_cast<std::uint32_t>(pairs.size()));
   for (std::size_t i = 0; ok && i < pairs.size(); ++i) ok = writeI32(pairs[i].first) && writeI32(pairs[i].second);

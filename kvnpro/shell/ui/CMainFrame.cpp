@@ -14,6 +14,7 @@
 #include "kvnpro/shell/CAppOptions.h"
 #include "kvnpro/shell/ui/CKvnTabView.h"
 #include "kvnpro/views/eventlist/CVelmarView.h"
+#include "kvnpro/views/eventlist/EventListPrinting.h"
 #include "kvnpro/views/eventlist/NextStepBubbles.h"
 #include "kvnpro/shell/ui/CVelmarApp.h"
 #include "kvnpro/shell/ui/CVelmarDocument.h"
@@ -121,6 +122,13 @@ CMainFrame::CMainFrame(CVelmarApp& app, CVelmarDocument& document) : m_app(app),
   m_bubbles = std::make_unique<kvn::views::NextStepBubbles>(GetSettingsIniPath());
   m_eventList = new kvn::views::CVelmarView(document, nullptr);
   m_eventList->SetBubbles(m_bubbles.get());
+  // A cell edit left for another part of this window (the ribbon, a pane,
+  // the tabs) is kept, and resumed when the events view has the focus again.
+  m_eventList->SetPendingEdit(&m_pendingEdit);
+  connect(m_eventList, &kvn::views::CVelmarView::CellEditLosingFocus, this, [this](QWidget* newFocus) {
+    if (newFocus && newFocus->window() == this && !m_eventList->isAncestorOf(newFocus) && m_eventList->Grid())
+      m_pendingEdit.Save(*m_eventList->Grid());
+  });
   // The status bar's figures follow the events tab's changes.
   connect(m_eventList, &kvn::views::CVelmarView::FiguresChanged, this, [this] { Updates().Schedule(); });
   m_tabView->SetEventListView(m_eventList);
@@ -153,6 +161,7 @@ CMainFrame::CMainFrame(CVelmarApp& app, CVelmarDocument& document) : m_app(app),
   }
   m_chartCommands = std::make_unique<MainFrameChartCommands>(*this, *m_tabView, document);
   m_chartCommands->Install(Commands());
+  kvn::views::InstallFramePrintCommands(Commands());
   m_tabView->RebuildTabs();
   m_tabView->SelectTab(-1);
   m_widgetMap = TestWidgetMap::FromEnvironment(*this);

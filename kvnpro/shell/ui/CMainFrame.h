@@ -13,6 +13,7 @@
 #include <string>
 
 #include "kvnpro/shell/ui/statusbar/CKvnStatusBar.h"
+#include "kvnpro/views/eventlist/PendingCellEdit.h"
 #include "kvnpro/views/ViewHost.h"
 #include "platform/afx/DockingPanes.h"
 #include "platform/afx/FrameWnd.h"
@@ -84,6 +85,9 @@ class CMainFrame : public afx::CFrameWnd {
   // The events tab and the help bubbles of its grid.
   kvn::views::CVelmarView* EventListView() const { return m_eventList; }
   kvn::views::NextStepBubbles* Bubbles() const { return m_bubbles.get(); }
+  // The events grid's cell edit kept while the focus is elsewhere in the
+  // window (its resume flag, cell and text selection).
+  const kvn::views::PendingCellEdit& PendingEdit() const { return m_pendingEdit; }
   MainFrameChartCommands& ChartCommands() { return *m_chartCommands; }
   // The ribbon as the views reach it (set by the ribbon; null without).
   void SetRibbonAccess(views::RibbonAccess* ribbon) { m_ribbonAccess = ribbon; }
@@ -162,6 +166,7 @@ class CMainFrame : public afx::CFrameWnd {
   // The bubbles outlive the events tab that shows them (the tab view owns it).
   std::unique_ptr<kvn::views::NextStepBubbles> m_bubbles;
   kvn::views::CVelmarView* m_eventList = nullptr;
+  kvn::views::PendingCellEdit m_pendingEdit;
   CKvnTabView* m_tabView = nullptr;
   std::unique_ptr<MainFrameChartCommands> m_chartCommands;
   std::unique_ptr<ViewHost> m_viewHost;

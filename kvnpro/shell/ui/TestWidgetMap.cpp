@@ -41,6 +41,8 @@ void TestWidgetMap::UpdateCommandElements(afx::CommandRouter&) {
   if (CKvnTabView* tabs = m_frame.TabView()) {
     const CKvnTabStrip& strip = tabs->ChartStrip();
     for (int i = 0; i < strip.count(); ++i) WritePart(out, "tab" + std::to_string(i), &strip, strip.tabRect(i));
+    const CKvnTabStrip& data = tabs->DataStrip();
+    if (data.count() > 0) WritePart(out, "events", &data, data.tabRect(0));
     if (auto* view = dynamic_cast<QAbstractScrollArea*>(tabs->GetCurrentViewWidget()))
       WritePart(out, "view", view->viewport(), view->viewport()->rect());
   }

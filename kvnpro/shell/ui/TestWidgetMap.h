@@ -4,9 +4,9 @@
 // variable is set:
 //   KVN_TEST_WIDGET_MAP=FILE  after each update pass of the main frame,
 //       FILE is written anew with one line per part, "name x y w h" in
-//       screen pixels: "tab<i>" for each chart tab, "view" for the shown
-//       view's drawing area, "zoom" for the status bar's zoom button and
-//       "slider" for its zoom slider.
+//       screen pixels: "tab<i>" for each chart tab, "events" for the
+//       events tab, "view" for the shown view's drawing area, "zoom" for
+//       the status bar's zoom button and "slider" for its zoom slider.
 #include <memory>
 #include <string>
 

@@ -89,17 +89,34 @@ TEST_F(EventGridJournal, AfterEachStepTheRowsAreSortedAgainAndEqualRowsKeepTheir
   EXPECT_EQ(TwinOrder(), twins);
 }
 
-TEST_F(EventGridJournal, UndoOfACellEditKeepsTheScrollPositionAndItsCell) {
+TEST_F(EventGridJournal, UndoAndRedoOfACellEditKeepTheScrollPositionTheCellAndTheSelection) {
   grid->resize(900, 300);
   grid->SetTopRow(10);
   const long top = grid->GetTopRow();
   ASSERT_GT(top, 0);
   const long row = top + 2;
   grid->GotoCell(Col(6), row);
+  // A block of three rows around the edited cell stays selected.
+  grid->SelectRange(Col(4), row - 1, Col(6), row + 1);
+  auto selected = [&] {
+    std::vector<std::pair<int, long>> cells;
+    for (long r = top; r < top + 8; ++r)
+      for (int c = 0; c < grid->GetNumberCols(); ++c)
+        if (grid->IsSelected(c, r)) cells.emplace_back(c, r);
+    return cells;
+  };
+  const auto before = selected();
+  ASSERT_EQ(before.size(), 3u * static_cast<std::size_t>(Col(6) - Col(4) + 1));
+  // As an edit of that cell stores it.
+  grid->SetOperationCell(Col(6), row);
   grid->SetCellValue(row, 6, "a note");
-  ASSERT_TRUE(doc->Undo());
-  EXPECT_EQ(grid->GetTopRow(), top);
-  EXPECT_EQ(grid->GetCurrentRow(), row);
+  for (bool undo : {true, false}) {
+    ASSERT_TRUE(undo ? doc->Undo() : doc->Redo());
+    EXPECT_EQ(grid->GetTopRow(), top) << undo;
+    EXPECT_EQ(grid->GetCurrentRow(), row) << undo;
+    EXPECT_EQ(grid->GetCurrentCol(), Col(6)) << undo;
+    EXPECT_EQ(selected(), before) << undo;
+  }
 }
 
 TEST_F(EventGridJournal, UndoWhileEditingOnlyCancelsTheEdit) {

@@ -127,3 +127,53 @@ TEST_F(EventGridValues, ProgressOfAValueSetComesInTwoHalves) {
   EXPECT_TRUE(std::is_sorted(host->progress.begin(), host->progress.end()));
   EXPECT_EQ(host->stored, 1);
 }
+
+namespace {
+
+// The regions the grid's cells window paints.
+class PaintRecorder : public QObject {
+ public:
+  explicit PaintRecorder(QWidget* window) { window->installEventFilter(this); }
+  QRegion painted;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+};
+
+}  // namespace
+
+TEST_F(EventGridValues, AStoredValueRepaintsItsRowAndTheChecksOnlyWhenTheyMayChange) {
+  const struct {
+    int field;
+    const char* text;
+    bool checkColumn;  // a date may move a row on or off the chart
+  } cases[] = {
+      {4, "Typed title", false},
+      {6, "A typed note", false},
+      {14, "1 Jan 2000", true},
+  };
+  for (const auto& c : cases) {
+    const long row = 2;
+    grid->GotoCell(Col(c.field), row);
+    // The check column in view, whatever column the cell is in.
+    grid->SetHScrollOffset(0);
+    QCoreApplication::processEvents();
+    PaintRecorder recorder(grid->viewport());
+    grid->SetCellValue(row, c.field, c.text);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(doc->Events()[static_cast<int>(grid->GetRowEventIndex(row))].Get(c.field).empty(), false) << c.field;
+    const QRect cells = grid->GetCellRect(0, row);
+    const QRect band(0, cells.top() - 2, grid->viewport()->width(), cells.height() + 4);
+    EXPECT_TRUE(recorder.painted.intersects(band)) << c.field << ": the row repaints";
+    const QRegion outside = recorder.painted - band;
+    if (c.checkColumn) {
+      EXPECT_TRUE(outside.intersects(grid->GetCellRect(Col(8), 0))) << c.field << ": the check column repaints";
+    } else {
+      EXPECT_TRUE(outside.isEmpty()) << c.field << ": painted beyond the row, at y "
+                                     << outside.boundingRect().y();
+    }
+  }
+}

@@ -403,6 +403,67 @@ TEST_F(RealDisplayEventList, TypedEventsAreUndoStepsOfTheGrid) {
   EXPECT_TRUE(kvn::test::MatchesGoldenImage(*stepped, Golden("xvfb_event_list_undone.png")));
 }
 
+TEST_F(RealDisplayEventList, TypedEventsAreSeenOnTheBarChartAndFollowUndoAndRedo) {
+  // A timeline with a bar chart of 1969 and no events yet.
+  const std::string none = m_scratch.file("none.csv");
+  std::ofstream(none).flush();
+  const std::string timeline = m_scratch.file("Apollo.kvn4");
+  ASSERT_EQ(std::system((std::string(KVN_BINARY_DIR) + "/bin/kvntimeline --years 1969 1969 --chart bar --footer Apollo '" +
+                         none +
+                         "' '" + timeline + "' >/dev/null")
+                            .c_str()),
+            0);
+  WriteIni("[APP]\nVER=20\nCHECK_FOR_UPATES=0\nSHOW_DATE_TIP=0\n[WINDOW]\nLEFT=40\nTOP=30\nRIGHT=940\n"
+           "BOTTOM=630\nMAXIMIZED=0\n");
+  Start({timeline});
+  const std::string title = "\\[Apollo.kvn4\\] - Kavelin Pro v4";
+  const std::string frame = FindWindow(title, 900, 600);
+  ASSERT_FALSE(frame.empty()) << m_run->Err();
+  std::this_thread::sleep_for(500ms);
+  // The (empty) chart looked at first, then back to the events: the edits
+  // are made with the bar chart as the document's chart.
+  auto parts = WidgetMap("events");
+  ASSERT_TRUE(parts.count("tab0") && parts.count("events")) << ReadWholeFile(m_scratch.file("widgets.txt"));
+  ClickCentre(parts["tab0"]);
+  std::this_thread::sleep_for(300ms);
+  ClickCentre(parts["events"]);
+  std::this_thread::sleep_for(300ms);
+  const char* events[][3] = {{"Launch", "7/16/1969", "Work"}, {"Landing", "7/20/1969", "Wo"},
+                             {"Splashdown", "7/24/1969", "Wo"}};
+  for (int i = 0; i < 3; ++i) {
+    Click(frame, 200, RowY(i));
+    Type(frame, events[i][0]);
+    Keys(frame, "Tab");
+    Type(frame, events[i][1]);
+    Keys(frame, "Tab Tab Tab");
+    Type(frame, events[i][2]);
+    Keys(frame, "Return");
+    std::this_thread::sleep_for(300ms);
+  }
+  // The bar chart's tab, clicked from outside: the three events on it.
+  parts = WidgetMap("events");
+  ClickCentre(parts["tab0"]);
+  auto chart = Screenshot(title, 900, 600);
+  ASSERT_NE(chart, nullptr);
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*chart, Golden("xvfb_typed_events_bar_chart.png")));
+  // Undo twice with the chart shown: the last event loses its category and
+  // its date, and with it its bar; redo once gives the date back.
+  Keys(frame, "ctrl+z ctrl+z");
+  chart = Screenshot(title, 900, 600);
+  ASSERT_NE(chart, nullptr);
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*chart, Golden("xvfb_typed_events_bar_chart_undone.png")));
+  Keys(frame, "ctrl+y");
+  chart = Screenshot(title, 900, 600);
+  ASSERT_NE(chart, nullptr);
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*chart, Golden("xvfb_typed_events_bar_chart_stepped.png")));
+  // The grid shows the same.
+  parts = WidgetMap("events");
+  ClickCentre(parts["events"]);
+  auto grid = Screenshot(title, 900, 600);
+  ASSERT_NE(grid, nullptr);
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*grid, Golden("xvfb_typed_events_grid_stepped.png")));
+}
+
 TEST_F(RealDisplayEventList, TenCopiedRowsReachOtherProgramsAsTabSeparatedLines) {
   if (!Capture("command -v xclip")) GTEST_SKIP() << "xclip is not installed";
   const std::string csv = m_scratch.file("ten.csv");

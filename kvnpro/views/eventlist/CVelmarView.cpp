@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QMimeData>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -29,6 +30,7 @@
 #include "kvnpro/shell/ui/ribbon/RibbonContentHelper.h"
 #include "kvnpro/views/eventlist/EventListClipboard.h"
 #include "kvnpro/views/eventlist/NextStepBubbles.h"
+#include "kvnpro/views/eventlist/PendingCellEdit.h"
 #include "platform/win/MessageBoxService.h"
 
 namespace kvn::views {
@@ -160,6 +162,7 @@ void CVelmarView::CreateGrid() {
     m_grid->ResetDragState();
     m_grid->EnableJournaling(true);
     m_grid->CreateGrid(this, QRect(0, 0, 50, 50), kGridId);
+    m_grid->SetEditLosingFocusCallback([this](QWidget* newFocus) { Q_EMIT CellEditLosingFocus(newFocus); });
     m_binding = std::make_unique<kvn::editing::EventGridBinding>(
         Doc(), *m_grid,
         kvn::editing::EventGridBinding::Notices{nullptr, [this] { m_document.NotifyCategoriesChanged(); }});
@@ -175,6 +178,8 @@ void CVelmarView::CreateGrid() {
 }
 
 void CVelmarView::Load() {
+  // A kept edit belongs to the rows it was made in.
+  if (m_pending) m_pending->resume = false;
   CreateGrid();
   m_follower->Load();
   m_grid->FitColumnWidths(m_lastClient, rect(), m_widthFit);
@@ -227,7 +232,22 @@ void CVelmarView::Relayout() {
 
 void CVelmarView::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
-  if (m_grid) m_grid->setFocus();
+  if (!m_grid) return;
+  m_grid->setFocus();
+  if (m_pending) m_pending->Resume(*m_grid);
+}
+
+void CVelmarView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Shown as the current tab.
+  OnActivateView(true);
+}
+
+void CVelmarView::OnActivateView(bool activate) {
+  if (!activate || !isVisible() || !window()->isActiveWindow()) return;
+  QWidget* focused = QApplication::focusWidget();
+  if (focused == this || isAncestorOf(focused)) return;
+  setFocus(Qt::OtherFocusReason);
 }
 
 // ---- the clipboard ----

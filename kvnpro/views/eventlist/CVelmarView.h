@@ -30,6 +30,7 @@ class EventGridJournalLink;
 namespace kvn::views {
 
 class NextStepBubbles;
+struct PendingCellEdit;
 
 class CVelmarView : public QWidget, public afx::CView {
   Q_OBJECT
@@ -65,6 +66,13 @@ class CVelmarView : public QWidget, public afx::CView {
   // The help bubbles the grid shows (held by the main frame; may be null).
   void SetBubbles(NextStepBubbles* bubbles) { m_bubbles = bubbles; }
   NextStepBubbles* Bubbles() const { return m_bubbles; }
+  // The cell edit the main frame keeps while the focus is elsewhere in its
+  // window (null: none is kept); resumed when the view gets the focus.
+  void SetPendingEdit(PendingCellEdit* pending) { m_pending = pending; }
+  // The view becomes the active one of its window: the focus comes to it
+  // unless it is in the view already (and only while the window is
+  // active, so that nothing is taken from another program).
+  void OnActivateView(bool activate);
 
   // Makes the grid (once) and empties it.
   void CreateGrid();
@@ -130,10 +138,14 @@ class CVelmarView : public QWidget, public afx::CView {
   void Progress(float value);
   // The status-bar figures (events shown) may have changed.
   void FiguresChanged();
+  // The focus is leaving an open cell edit for newFocus (null: none); the
+  // edit is still open while this is told.
+  void CellEditLosingFocus(QWidget* newFocus);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   class GridHost;
@@ -149,6 +161,7 @@ class CVelmarView : public QWidget, public afx::CView {
   std::unique_ptr<kvn::editing::EventGridFollower> m_follower;
   std::unique_ptr<kvn::editing::EventGridJournalLink> m_link;
   NextStepBubbles* m_bubbles = nullptr;
+  PendingCellEdit* m_pending = nullptr;
   QRect m_lastClient;
   bool m_widthFit = false;
 };

@@ -5,6 +5,9 @@
 #include <QPersistentModelIndex>
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
+
 #include "platform/grid/GridItemModel.h"
 #include "platform/grid/tests/GridTestGrid.h"
 
@@ -104,6 +107,44 @@ TEST_F(GridRows, SortIsStableAndMovesWhatRowsCarry) {
   for (long r = 0; r < 5; ++r) EXPECT_EQ(g.RowTag(r), descending[r]) << r;
   EXPECT_EQ(g.QuickGetText(0, 2), "twelve");
   EXPECT_EQ(g.GetRowHeight(3), 33);
+}
+
+TEST_F(GridRows, FindRowByTagAgreesWithTheRowsAfterEveryChange) {
+  TaggedGrid g;
+  g.SetNumberCols(1);
+  // The first row carrying each tag, by passing over the rows.
+  auto scan = [&](std::int32_t tag) {
+    for (long r = 0; r < g.GetNumberRows(); ++r)
+      if (g.RowTag(r) == tag) return r;
+    return -1L;
+  };
+  auto agree = [&](const char* step) {
+    for (std::int32_t tag = -2; tag < 80; ++tag) EXPECT_EQ(g.FindRowByTag(tag), scan(tag)) << step << ", tag " << tag;
+    EXPECT_EQ(g.FindRowByTag(CUGCtrl::kNoTag), -1) << step;
+    EXPECT_EQ(g.FindRowByTag(INT32_MAX), -1) << step;
+  };
+  const struct {
+    const char* step;
+    std::function<void()> change;
+  } steps[] = {
+      {"tags set", [&] { g.SetNumberRows(6); for (long r = 0; r < 6; ++r) g.SetRowTag(r, static_cast<std::int32_t>(r * 10)); }},
+      {"a tag changed", [&] { g.SetRowTag(2, 55); }},
+      {"a tag given twice", [&] { g.SetRowTag(4, 10); }},
+      {"a row inserted", [&] { g.InsertRow(1); }},
+      {"a row deleted", [&] { g.DeleteRow(0); }},
+      {"rows deleted", [&] { g.DeleteRows({3, 1}); }},
+      {"a row appended", [&] { g.SetRowTag(g.AppendRow(), 70); }},
+      {"sorted", [&] { g.SortBy(0, CUGCtrl::kSortDescending); }},
+      {"a tag far beyond the rows", [&] { g.SetRowTag(0, 1 << 30); }},
+      {"a tag cleared", [&] { g.ClearRowTag(1); }},
+      {"rows cut", [&] { g.SetNumberRows(2); }},
+  };
+  for (const auto& s : steps) {
+    agree(s.step);  // looked up before the change: the index is built
+    s.change();
+    agree(s.step);
+  }
+  EXPECT_EQ(g.FindRowByTag(1 << 30), 0);
 }
 
 TEST_F(GridRows, ModelTesterFollowsRowsColumnsAndSorts) {

@@ -31,7 +31,7 @@ const Awaited kAwaited[] = {
     {15289, 15290, kChartViews},       {15299, 15299, kChartViews},       {15305, 15312, kThemes},
     {15625, 15625, kThemes},           {15626, 15626, kChartViews},       {16000, 16002, kPublish},
     {16006, 16006, kChartViews},       {21028, 21031, kChartViews},       {21035, 21043, kPublish},
-    {57607, 57607, kPrinting},         {57636, 57636, kChartViews},
+    {57636, 57636, kChartViews},
 };
 
 }  // namespace
