@@ -38,7 +38,6 @@ class ChildBoundsIndex {
   // that is not a number meets nothing bounded.
   void query(const CTRect<double>& r, std::vector<int>& out) const;
 
-  int boundedCount() const { return int(m_leafNumbers.size()); }
   int unboundedCount() const { return int(m_always.size()); }
 
   // What the playback keeps beside it: the count of changes to indexed

@@ -87,6 +87,8 @@ class RepaintCrew {
   // thrown here. Work shares its parts out itself: a helper that starts
   // late may find nothing left.
   void Run(int helpers, const std::function<void()>& work) {
+    // One frame at a time, whichever thread asks.
+    std::lock_guard<std::mutex> frame(m_frame);
     {
       std::lock_guard<std::mutex> hold(m_lock);
       m_work = &work;
@@ -156,6 +158,7 @@ class RepaintCrew {
     }
   }
 
+  std::mutex m_frame;
   std::mutex m_lock;
   std::condition_variable m_wake, m_done;
   const std::function<void()>* m_work = nullptr;
