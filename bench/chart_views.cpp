@@ -12,10 +12,14 @@
 //                   for comparison on one thread, with and without the
 //                   index of where the drawing's children lie;
 //   TabSwitch       choosing the other of two chart tabs (bar, flag),
-//                   until its view has painted;
-//   EditToPicture   an event's title edited until the view painted the
-//                   new picture (all on the user-interface thread, so
-//                   this is also how long the thread is held);
+//                   until its view has painted; both were shown before,
+//                   so a switch lays nothing out ("layouts" counts any);
+//   EditToPicture   an event's title or date edited until the view painted
+//                   the new picture, and the longest stall of the
+//                   user-interface thread's event loop meanwhile (the
+//                   layout runs on that thread, in one piece). Every
+//                   allocation is counted for Memory (HeapPeak.h), which
+//                   adds about a seventh to these times;
 //   Memory          the heap of the open timeline with its chart view
 //                   shown over the heap of the timeline alone;
 //   Examples        the examples' timeline: each chart's tab chosen, then
@@ -28,7 +32,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScrollBar>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -245,37 +251,88 @@ void TabSwitch(benchmark::State& state) {
   tabs->SelectTab(0);
   tabs->SelectTab(1);
   App().processEvents();
+  // Both charts were shown once: a switch lays nothing out.
+  auto layouts = [&tabs]() { return tabs->GetBarView()->RebuildCount() + tabs->GetFlagView()->RebuildCount(); };
+  const int before = layouts();
   int tab = 0;
   for (auto _ : state) {
     tabs->SelectTab(tab);
     tabs->GetCurrentViewWidget()->repaint();
     tab = 1 - tab;
   }
+  state.counters["layouts"] = static_cast<double>(layouts() - before);
   tabs.reset();
   kvn::views::SetViewHost(nullptr);
 }
 BENCHMARK(TabSwitch)->Arg(10000)->Arg(100000)->ArgName("events")->Unit(benchmark::kMillisecond)->Iterations(6);
 
+// The longest time the user-interface thread's event loop did not come
+// round, as a timer of 1 ms that runs there sees it.
+class LoopGaps {
+ public:
+  LoopGaps() {
+    m_timer.setInterval(1);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_timer, &QTimer::timeout, [this]() { Tick(); });
+  }
+  void Start() {
+    m_since.start();
+    m_timer.start();
+  }
+  // The gap up to now counts too.
+  void Stop() {
+    Tick();
+    m_timer.stop();
+  }
+  double LongestMs() const { return m_longestMs; }
+
+ private:
+  void Tick() {
+    m_longestMs = std::max(m_longestMs, static_cast<double>(m_since.nsecsElapsed()) / 1e6);
+    m_since.restart();
+  }
+  QTimer m_timer;
+  QElapsedTimer m_since;
+  double m_longestMs = 0;
+};
+
+// One event's title (edit 0) or start date (edit 1) changed, until the view
+// painted the new picture; the iteration's time is the time to the new
+// picture, stall_ms the longest the event loop stood still meanwhile.
 void EditToPicture(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
+  const bool date = state.range(1) != 0;
   auto s = Show(n, kStaircase);
   kvn::shell::CVelmarDoc& doc = s->document.Doc();
+  LoopGaps gaps;
   int edit = 0;
   for (auto _ : state) {
     cEVENT value = doc.Events()[n / 2];
-    value.Set(4, ("Edited " + std::to_string(edit++)).c_str());
+    if (date)
+      value.set_start_date(Day(2004, 1 + edit % 2 * 5, 3), true);
+    else
+      value.Set(4, ("Edited " + std::to_string(edit)).c_str());
+    ++edit;
     const int before = s->view->RebuildCount();
+    gaps.Start();
     if (!doc.UpdateEvent(value, n / 2, true)) {
       state.SkipWithError("the edit was refused");
       break;
     }
-    // The notice's refresh runs on the next turn of the event loop.
+    // The notice's layout runs on a later turn of the event loop.
     while (s->view->RebuildCount() == before) App().processEvents();
     s->view->viewport()->repaint();
+    gaps.Stop();
   }
+  state.SetLabel(date ? "date" : "title");
+  state.counters["stall_ms"] = gaps.LongestMs();
   kvn::views::SetViewHost(nullptr);
 }
-BENCHMARK(EditToPicture)->Arg(10000)->Arg(100000)->ArgName("events")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(EditToPicture)
+    ->ArgsProduct({{10000, 100000}, {0, 1}})
+    ->ArgNames({"events", "edit"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 void Memory(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));

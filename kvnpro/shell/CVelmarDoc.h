@@ -328,6 +328,10 @@ class CVelmarDoc {
   int GetActiveChartIndex() const { return m_activeIndex; }
   // The active chart comes back to its place; none is active then.
   void ClearActiveChartIndex();
+  // The view the next steps are recorded as made in: 0 the events tab,
+  // else the active chart's. Undo and redo bring that view forward, so the
+  // user sees what they change.
+  void SetCurrentViewIndex(int view);
   // Makes stored chart n (0 < n < count) the working chart and tells the
   // listeners; false (no chart active then) for any other n.
   bool ActivateChart(int n);

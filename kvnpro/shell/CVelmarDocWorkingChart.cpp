@@ -69,6 +69,13 @@ void CVelmarDoc::ClearActiveChartIndex() {
   if (!quiet && !m_log.Empty()) Notify(DocumentChange::ActiveChartChanged, {-1});
 }
 
+void CVelmarDoc::SetCurrentViewIndex(int view) {
+  kvn::ModelLockGuard lock;
+  const int chart = m_activeIndex > 0 ? m_activeIndex : 0;
+  const int shown = view > 0 ? chart : 0;
+  cKVNobject::SetWorkingChartIndex(static_cast<std::uint32_t>(shown), static_cast<std::uint32_t>(chart));
+}
+
 bool CVelmarDoc::ActivateChartByName(const std::string& name) {
   const int index = m_parts.events.Charts().IndexOf(name.c_str());
   return index > 0 && ActivateChart(index);

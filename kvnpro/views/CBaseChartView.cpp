@@ -28,10 +28,19 @@
 
 namespace kvn::views {
 
+// The notices the views follow by number are the document's own.
+constexpr bool HintIsNotice(UpdateHint hint, shell::DocumentChange::Hint notice) {
+  return static_cast<long>(hint) == static_cast<long>(notice);
+}
+static_assert(HintIsNotice(kNoticeFieldsChanged, shell::DocumentChange::FieldsChanged) &&
+              HintIsNotice(kNoticeCategoriesChanged, shell::DocumentChange::CategoriesChanged) &&
+              HintIsNotice(kNoticeThemeApplied, shell::DocumentChange::ThemeApplied) &&
+              HintIsNotice(kNoticeEventsChanged, shell::DocumentChange::EventsChanged));
+
 CBaseChartView::CBaseChartView(QWidget* parent) : CChartView(parent) {
   m_refreshTimer.setSingleShot(true);
   m_refreshTimer.setInterval(0);
-  QObject::connect(&m_refreshTimer, &QTimer::timeout, this, [this]() { RefreshChart(); });
+  QObject::connect(&m_refreshTimer, &QTimer::timeout, this, [this]() { UpdateChart(); });
   RegisterChartViewHandlers();
 }
 
@@ -51,6 +60,17 @@ void CBaseChartView::RegisterChartViewHandlers() {
   RegisterUpdateHandler(kHintEventAdded, [this](afx::CView*, afx::CObject*) { OnEventsChanged(false); });
   RegisterUpdateHandler(kHintEventChanged, [this](afx::CView*, afx::CObject*) { OnEventsChanged(false); });
   RegisterUpdateHandler(kHintEventsDeleted, [this](afx::CView*, afx::CObject*) { OnEventsChanged(true); });
+  // The model's other notices (fields, categories, a theme, events changed
+  // without a notice of their own): the chart is laid out once when the
+  // document says a change asks for it. A chart's settings and objects are
+  // changed by the views' and the frame's chart commands, which lay the
+  // chart out themselves as part of the command.
+  for (long hint : {kNoticeFieldsChanged, kNoticeCategoriesChanged, kNoticeThemeApplied, kNoticeEventsChanged}) {
+    RegisterUpdateHandler(hint, [this](afx::CView*, afx::CObject* h) {
+      shell::CVelmarDoc* doc = Timeline();
+      if (NoticeOf(h) && doc && doc->IsLayoutPending()) ScheduleRefresh();
+    });
+  }
 }
 
 void CBaseChartView::ResetForNewDocument() {
@@ -311,25 +331,53 @@ void CBaseChartView::RefreshChart() {
   if (!isVisible() || !Timeline()) return;
   WaitCursor wait;
   RefreshChartTheme(3042, 0);
-  RebuildChart();
+  RebuildChart(true);
+  ShowRebuiltChart();
+}
+
+void CBaseChartView::UpdateChart() {
+  m_refreshTimer.stop();
+  shell::CVelmarDoc* doc = Timeline();
+  if (!isVisible() || !doc) return;
+  std::optional<WaitCursor> wait;
+  if (doc->IsLayoutPending()) wait.emplace();
+  RebuildChart(false);
+  ShowRebuiltChart();
+}
+
+void CBaseChartView::ShowRebuiltChart() {
   ApplyContainerZoom();
   ForceRelayout();
   viewport()->update();
 }
 
-void CBaseChartView::RebuildEngineChart(CReportEngine& engine, bool (*eventsSelected)(CSelectionCollection&)) {
+void CBaseChartView::RebuildEngineChart(CReportEngine& engine, bool force,
+                                        bool (*eventsSelected)(CSelectionCollection&)) {
   shell::CVelmarDoc* doc = Timeline();
   if (!doc) return;
-  CountRebuild();
   if (!engine.is_initialized())
     engine.Init(&doc->Options(), CReportEngine::GetDefaultChartSize(), GetViewClientSizeInInches(this));
   // A chart that has not been prepared for this document (its theme, its
   // events) is prepared and laid out by the document; otherwise it is laid
-  // out again here.
+  // out again when asked to or when the model changed since its last
+  // layout. Every layout goes through the document, which notes what the
+  // chart was laid out for.
+  bool laidOut = true;
   if (engine.GetEventArray() != &doc->Events())
     doc->InitializeChart(0);
+  else if (force)
+    doc->LayOutWorkingChart();
+  else if (doc->IsLayoutPending())
+    doc->LayOutIfNeeded();
   else
-    engine.Create(engine.GetPageGridlines());
+    laidOut = false;
+  // Unchanged since its last layout, and shown already: the back buffer
+  // and the scroll sizes still hold.
+  if (!laidOut && GetVectorQueue() && GetVectorQueue() == engine.asVector()) {
+    SyncSelectionHandles(false);
+    return;
+  }
+  if (laidOut) CountRebuild();
   PruneSelection();
   if (eventsSelected(Selection())) {
     const auto dc = MakeZoomDC();
@@ -601,7 +649,8 @@ void CBaseChartView::OnTabActivated(afx::CView*, afx::CObject* hint) {
   ClearSelection();
   if (!hint || IsHintThisView(hint)) {
     CommitTextEdit();
-    RefreshChart();
+    // A chart unchanged since its last layout is shown as it was laid out.
+    UpdateChart();
   }
 }
 

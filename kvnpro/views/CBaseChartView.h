@@ -38,8 +38,16 @@ class CBaseChartView : public CChartView, public UpdateView {
   CSelectionHandler& Handler() { return m_handler; }
 
   // Lays the chart out and renders it; each kind of view fills it in.
-  virtual void RebuildChart() {}
+  // force: laid out whatever the model says (a view's command changed the
+  // engine itself); else only when a change since the chart's last layout
+  // asks for it.
+  virtual void RebuildChart(bool force) { (void)force; }
+  // The chart laid out again and shown, whatever changed.
   void RefreshChart() override;
+  // The chart shown as the model stands: laid out once when a change since
+  // its last layout asks for it (the document's one entry point), else the
+  // drawing the engine keeps, without any layout.
+  void UpdateChart();
   void ClearSelection() override;
   void MarkSelectionDirty() override;
   void EndHover() override;
@@ -73,7 +81,8 @@ class CBaseChartView : public CChartView, public UpdateView {
   std::uint64_t LayoutStamp() const { return m_layoutStamp; }
   int RebuildCount() const { return m_rebuilds; }
 
-  // A refresh on the next turn of the event loop; many asks make one.
+  // An update (UpdateChart) on the next turn of the event loop; many asks
+  // make one.
   void ScheduleRefresh();
   bool RefreshPending() const { return m_refreshTimer.isActive(); }
 
@@ -84,14 +93,15 @@ class CBaseChartView : public CChartView, public UpdateView {
   void OnActivateChart(afx::CView* sender, afx::CObject* hint) override;
   void DrawOverlay(QPainter& painter, const QRect& clip) override;
   void paintEvent(QPaintEvent* event) override;
-  // Counted by the derived RebuildChart.
+  // Counted by the derived RebuildChart when it lays the chart out.
   void CountRebuild();
   // The rebuild the bar and flag views share: the engine initialised for
-  // this view's size if it is not yet, laid out (or prepared by the
-  // document when it belongs to none yet), the selection pruned, the marks
-  // tracked when eventsSelected says events are still selected, drawn, and
-  // the page grid set.
-  void RebuildEngineChart(CReportEngine& engine, bool (*eventsSelected)(CSelectionCollection&));
+  // this view's size if it is not yet, laid out by the document (prepared
+  // when it belongs to none yet; with force whatever changed, else when the
+  // model asks for it), the selection pruned, the marks tracked when
+  // eventsSelected says events are still selected, drawn, and the page grid
+  // set. Without a layout the engine's kept drawing is shown again.
+  void RebuildEngineChart(CReportEngine& engine, bool force, bool (*eventsSelected)(CSelectionCollection&));
 
   // The format request for one selected object (the formatting commands
   // come with the chart commands); true when it changed the object.
@@ -99,6 +109,8 @@ class CBaseChartView : public CChartView, public UpdateView {
                                           const PropertyType& value);
 
  private:
+  // The zoom, the scroll sizes and the repaint after a rebuild.
+  void ShowRebuiltChart();
   // Drops the text boxes no longer shown.
   void PruneAnnotations();
   void RegisterChartViewHandlers();

@@ -51,10 +51,11 @@ CReportEngine* CFlagChartView::GetChart() { return ActiveEngineOfKind(Timeline()
 
 CGFlagChart* CFlagChartView::FlagEngine() { return dynamic_cast<CGFlagChart*>(GetChart()); }
 
-void CFlagChartView::RebuildChart() {
+void CFlagChartView::RebuildChart(bool force) {
   CReportEngine* engine = GetChart();
   if (!Timeline() || !engine) return;
-  RebuildEngineChart(*engine, [](CSelectionCollection& selection) { return selection.GetFlagEvents().Length() > 0; });
+  RebuildEngineChart(*engine, force,
+                     [](CSelectionCollection& selection) { return selection.GetFlagEvents().Length() > 0; });
 }
 
 void CFlagChartView::ApplyFlagSizeMode(int mode) {

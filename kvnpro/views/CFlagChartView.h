@@ -15,7 +15,7 @@ class CFlagChartView : public CBaseChartView {
   explicit CFlagChartView(QWidget* parent = nullptr);
 
   CReportEngine* GetChart() override;
-  void RebuildChart() override;
+  void RebuildChart(bool force) override;
 
   // -1 none chosen yet, 0 maintain flag sizes, 1 reset them; the vertical
   // view adds 2 maintain and 3 reset with the newest event first.

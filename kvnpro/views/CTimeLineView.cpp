@@ -79,10 +79,11 @@ void CTimeLineView::InstallCommands() {
 
 CReportEngine* CTimeLineView::GetChart() { return ActiveEngineOfKind(Timeline(), KvnTypes::KVN_RT_TIMELINE); }
 
-void CTimeLineView::RebuildChart() {
+void CTimeLineView::RebuildChart(bool force) {
   CReportEngine* engine = GetChart();
   if (!Timeline() || !engine) return;
-  RebuildEngineChart(*engine, [](CSelectionCollection& selection) { return selection.GetBarEvents().Length() > 0; });
+  RebuildEngineChart(*engine, force,
+                     [](CSelectionCollection& selection) { return selection.GetBarEvents().Length() > 0; });
 }
 
 void CTimeLineView::Arrange(int positioning, bool interspersed) {

@@ -28,7 +28,7 @@ class CTimeLineView : public CBaseChartView {
   explicit CTimeLineView(QWidget* parent = nullptr);
 
   CReportEngine* GetChart() override;
-  void RebuildChart() override;
+  void RebuildChart(bool force) override;
 
   int ArrangementMode() const { return m_arrangement; }
   // An arrangement (positioning, interspersed) as one undo step.

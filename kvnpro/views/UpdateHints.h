@@ -47,6 +47,12 @@ enum UpdateHint : long {
   kHintChartListReordered = 54,
   kHintChartRemoved = 55,
   kHintSlidesMoved = 56,
+  // The document's own notices for the edits the numbered hints leave out
+  // (shell::DocumentChange::Hint).
+  kNoticeFieldsChanged = 70,
+  kNoticeCategoriesChanged = 71,
+  kNoticeThemeApplied = 74,
+  kNoticeEventsChanged = 76,
   kHintObjectsSelected = 1102,
   kHintObjectsMoved = 1103,
   kHintObjectsResized = 1104,

@@ -486,6 +486,8 @@ bool CKvnTabView::ActivateTab(int tab) {
   } else if (noSlides) {
     doc->ClearActiveChartIndex();
   }
+  // The steps made from now on are recorded as made in this tab.
+  doc->SetCurrentViewIndex(tab == -1 ? 0 : doc->GetActiveChartIndex());
   m_document.UpdateAllViews(this, views::kHintCurrentViewChanged, current);
   m_document.UpdateAllViews(this, views::kHintTabChanged, nullptr);
   m_document.UpdateAllViews(this, views::kHintRestoreScroll, current);
@@ -616,7 +618,10 @@ void CKvnTabView::OnUndoRedo(afx::CObject* hint) {
       chartsChanged = true;
     }
   }
-  if (!chartsChanged && !listChanged) return;
+  if (!chartsChanged && !listChanged) {
+    BringStepViewForward(*change);
+    return;
+  }
   RebuildTabs();
   CVelmarDoc* doc = Doc();
   if (stackChanged || listChanged) {
@@ -629,6 +634,21 @@ void CKvnTabView::OnUndoRedo(afx::CObject* hint) {
   } else {
     SyncChartStripToWorkingChart();
   }
+}
+
+void CKvnTabView::BringStepViewForward(const DocumentChange& change) {
+  // Every record of a step carries the view it was made in; the user is
+  // shown that view, so an edit made in the events tab is undone in front
+  // of them there, and a chart tab never stays up after the step took its
+  // chart out of the working slot.
+  if (change.records.empty()) return;
+  const std::uint32_t view = change.records.back().view;
+  if (view == 0) {
+    if (m_eventList && !m_eventListActive) SelectTab(-1);
+    return;
+  }
+  const int tab = TabIndexOfChart(static_cast<int>(view));
+  if (tab >= 0 && (m_eventListActive || tab != m_chartStrip->currentIndex())) SelectTab(tab);
 }
 
 }  // namespace kvn::shell

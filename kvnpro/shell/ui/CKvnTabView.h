@@ -43,6 +43,7 @@ namespace kvn::shell {
 
 class CKvnTabStrip;
 class CVelmarDoc;
+struct DocumentChange;
 
 class CKvnTabView : public QWidget, public afx::CView, public views::UpdateView {
   Q_OBJECT
@@ -126,6 +127,7 @@ class CKvnTabView : public QWidget, public afx::CView, public views::UpdateView 
   void OnChartRenamed(afx::CObject* hint);
   void OnSlidesReordered();
   void OnUndoRedo(afx::CObject* hint);
+  void BringStepViewForward(const DocumentChange& change);
   void UpdateStripHolding();
 
   views::CTimelineDocument& m_document;

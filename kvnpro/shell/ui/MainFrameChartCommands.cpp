@@ -473,10 +473,18 @@ void MainFrameChartCommands::OpenAddress(afx::CommandId id) {
 
 // ---- status bar ----
 
+CReportEngine* MainFrameChartCommands::FiguredEngine() const {
+  // A chart never laid out yet (the document's chart while its events are
+  // edited, before its tab was shown) has no figures of its own: its range
+  // and count would be its empty defaults.
+  CReportEngine* engine = ActiveEngine();
+  return engine && engine->LaidOutAt() != 0 ? engine : nullptr;
+}
+
 std::string MainFrameChartCommands::EventCountText() const {
   CVelmarDoc& doc = Doc();
   const EVENT_ARRAY& events = doc.Events();
-  CReportEngine* engine = ActiveEngine();
+  CReportEngine* engine = FiguredEngine();
   int shown = 0;
   if (IsChartViewActive()) {
     shown = engine ? engine->BrosLength() : 0;
@@ -499,7 +507,7 @@ std::string MainFrameChartCommands::EventCountText() const {
 
 std::string MainFrameChartCommands::DateRangeText(bool& userRange) const {
   userRange = false;
-  CReportEngine* engine = ActiveEngine();
+  CReportEngine* engine = FiguredEngine();
   if (!engine) return {};
   userRange = engine->IsUserStartDate() || engine->IsUserEndDate();
   tagBIGDATETIME start, end;

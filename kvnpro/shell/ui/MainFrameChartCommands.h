@@ -109,6 +109,7 @@ class MainFrameChartCommands : public afx::CommandUpdateClient {
                                           const std::string& version);
 
   // ---- status bar figures ----
+  CReportEngine* FiguredEngine() const;
   std::string EventCountText() const;
   // The range of the working chart's dates; userRange tells whether the
   // user set an end of it.

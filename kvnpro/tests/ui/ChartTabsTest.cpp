@@ -312,6 +312,46 @@ TEST_F(ChartTabs, UndoingANewChartTakesItsTabAwayAndRedoBringsItBack) {
   EXPECT_EQ(Labels(), (std::vector<std::string>{ChartName(first), name, "+ New Chart"}));
 }
 
+TEST_F(ChartTabs, UndoAndRedoShowTheTabTheStepWasMadeIn) {
+  AddEvents(4);
+  const int first = AddChart(KvnTypes::KVN_RT_TIMELINE);
+  const int second = AddChart(KvnTypes::KVN_RT_TIMELINE);
+  QWidget* events = Tabs().GetEventListWidget();
+  ASSERT_NE(events, nullptr);
+  // An edit made in the events tab while the first chart is the
+  // document's chart, undone and redone from the second chart's tab.
+  Tabs().SelectChart(first);
+  Tabs().SelectTab(-1);
+  ASSERT_TRUE(Doc().SetEventField(0, 4, "Renamed"));
+  Tabs().SelectChart(second);
+  struct Step {
+    bool undo;
+    const char* title;
+  };
+  for (const Step& s : {Step{true, "Event 0"}, Step{false, "Renamed"}}) {
+    Tabs().SelectChart(second);
+    ASSERT_TRUE(s.undo ? Doc().Undo() : Doc().Redo());
+    Settle();
+    EXPECT_EQ(Tabs().GetCurrentViewWidget(), events) << s.undo;
+    EXPECT_STREQ(Doc().Events()[0].Get(4).c_str(), s.title);
+    // The chart tab chosen afterwards shows its chart, laid out anew.
+    Tabs().SelectChart(second);
+    Settle();
+    EXPECT_EQ(Doc().GetActiveChartIndex(), second);
+    ASSERT_NE(Tabs().GetCurrentChartView(), nullptr);
+    EXPECT_NE(Doc().GetActiveChartContainer()->GetActiveChart(), nullptr);
+  }
+  // An edit made in a chart tab brings that tab forward from the events.
+  Tabs().SelectChart(first);
+  ASSERT_TRUE(Doc().SetActiveChartZoom(false, 2.0f, true));
+  Tabs().SelectTab(-1);
+  ASSERT_TRUE(Doc().Undo());
+  Settle();
+  EXPECT_EQ(Tabs().GetCurrentViewWidget(), Tabs().GetCurrentChartView());
+  EXPECT_EQ(Strip().currentIndex(), 0);
+  EXPECT_EQ(Doc().GetActiveChartIndex(), first);
+}
+
 TEST_F(ChartTabs, ChartsWithoutAViewYetHaveNoTabAndCannotBeMadeFromTheChooser) {
   AddEvents(4);
   EXPECT_FALSE(Enabled(Commands::ID_NEW_CHRONOLOGY));

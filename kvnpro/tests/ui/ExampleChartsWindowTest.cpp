@@ -55,6 +55,30 @@ TEST_F(ExampleCharts, EveryChartWithAViewHasItsTab) {
   EXPECT_EQ(Labels().back(), "+ New Chart");
 }
 
+TEST_F(ExampleCharts, AnOpenedTimelinesEventsAreEditedWithItsFirstSlidesChart) {
+  // The events tab comes first, with the first slide's chart as the
+  // document's chart; it has not been laid out, so the status bar counts
+  // the events without a range rather than reading the chart's defaults.
+  EXPECT_EQ(Tabs().GetCurrentViewWidget(), Tabs().GetEventListWidget());
+  ASSERT_GT(Doc().GetFirstSlideChartIndex(), 0);
+  EXPECT_EQ(Doc().GetActiveChartIndex(), Doc().GetFirstSlideChartIndex());
+  auto& figures = frame->ChartCommands();
+  bool userRange = false;
+  EXPECT_EQ(figures.DateRangeText(userRange), "");
+  const int all = Doc().Events().Length();
+  int useable = 0;
+  for (int i = 0; i < all; ++i) useable += Doc().Events()[i].IsUseable(0) ? 1 : 0;
+  ASSERT_GT(useable, 0);
+  EXPECT_EQ(figures.EventCountText(), "Displaying " + std::to_string(useable) + " of " + std::to_string(all) + " events");
+  // Shown once, the chart has its figures, also back on the events tab.
+  Tabs().SelectChart(Doc().GetFirstSlideChartIndex());
+  Settle();
+  const std::string range = figures.DateRangeText(userRange);
+  EXPECT_EQ(range.rfind("From ", 0), 0u) << range;
+  Tabs().SelectTab(-1);
+  EXPECT_EQ(figures.DateRangeText(userRange), range);
+}
+
 TEST_F(ExampleCharts, TheBarChartAtOneHundredPercentAndFitted) {
   Show(KvnTypes::KVN_RT_TIMELINE);
   Run(kvn::views::ID_VIEW_ZOOM_100);

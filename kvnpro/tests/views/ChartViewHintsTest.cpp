@@ -160,14 +160,18 @@ TEST_F(ChartViewHints, TwoViewsOfOneDocumentNeverRebuildEachOther) {
   QTest::qWait(10);
   EXPECT_EQ(first.RebuildCount(), a + 2);
   EXPECT_EQ(second.RebuildCount(), b);
-  // Both follow the model: a change of the events reaches each once.
+  // Both follow the model: a change of the events lays the chart out once,
+  // and both show the new drawing.
+  const auto shownBefore = second.GetVectorQueue();
   cEVENT event(&Doc().Events().Schema(), Doc().Events().Charts());
   event.Set(4, "Added");
   event.Set(14, "1 May 1950");
   ASSERT_GE(Doc().AddEvent(event), 0);
   QTest::qWait(10);
-  EXPECT_EQ(first.RebuildCount(), a + 3);
-  EXPECT_EQ(second.RebuildCount(), b + 1);
+  EXPECT_EQ(first.RebuildCount() + second.RebuildCount(), a + 2 + b + 1);
+  EXPECT_NE(second.GetVectorQueue(), shownBefore);
+  EXPECT_EQ(second.GetVectorQueue(), first.GetVectorQueue());
+  EXPECT_EQ(second.GetVectorQueue(), Engine().asVector());
 }
 
 }  // namespace

@@ -446,20 +446,26 @@ TEST_F(RealDisplayEventList, TypedEventsAreSeenOnTheBarChartAndFollowUndoAndRedo
   auto chart = Screenshot(title, 900, 600);
   ASSERT_NE(chart, nullptr);
   EXPECT_TRUE(kvn::test::MatchesGoldenImage(*chart, Golden("xvfb_typed_events_bar_chart.png")));
-  // Undo twice with the chart shown: the last event loses its category and
-  // its date, and with it its bar; redo once gives the date back.
+  // Undo twice with the chart shown: the steps were made in the events
+  // tab, which comes forward with the last event without its category and
+  // its date; its bar is gone from the chart. Redo once gives the date back.
   Keys(frame, "ctrl+z ctrl+z");
+  auto grid = Screenshot(title, 900, 600);
+  ASSERT_NE(grid, nullptr);
+  EXPECT_TRUE(kvn::test::MatchesGoldenImage(*grid, Golden("xvfb_typed_events_grid_undone.png")));
+  ClickCentre(parts["tab0"]);
   chart = Screenshot(title, 900, 600);
   ASSERT_NE(chart, nullptr);
   EXPECT_TRUE(kvn::test::MatchesGoldenImage(*chart, Golden("xvfb_typed_events_bar_chart_undone.png")));
   Keys(frame, "ctrl+y");
+  ClickCentre(parts["tab0"]);
   chart = Screenshot(title, 900, 600);
   ASSERT_NE(chart, nullptr);
   EXPECT_TRUE(kvn::test::MatchesGoldenImage(*chart, Golden("xvfb_typed_events_bar_chart_stepped.png")));
   // The grid shows the same.
   parts = WidgetMap("events");
   ClickCentre(parts["events"]);
-  auto grid = Screenshot(title, 900, 600);
+  grid = Screenshot(title, 900, 600);
   ASSERT_NE(grid, nullptr);
   EXPECT_TRUE(kvn::test::MatchesGoldenImage(*grid, Golden("xvfb_typed_events_grid_stepped.png")));
 }

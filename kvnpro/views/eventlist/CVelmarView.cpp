@@ -30,6 +30,7 @@
 #include "kvnpro/shell/ui/ribbon/RibbonContentHelper.h"
 #include "kvnpro/views/eventlist/EventListClipboard.h"
 #include "kvnpro/views/eventlist/NextStepBubbles.h"
+#include "kvnpro/views/ViewHost.h"
 #include "kvnpro/views/eventlist/PendingCellEdit.h"
 #include "platform/win/MessageBoxService.h"
 
@@ -180,6 +181,11 @@ void CVelmarView::CreateGrid() {
 void CVelmarView::Load() {
   // A kept edit belongs to the rows it was made in.
   if (m_pending) m_pending->resume = false;
+  // In the main program the timeline's events are edited with its first
+  // slide's chart as the document's chart, so what is typed is counted and
+  // checked against that chart; it is laid out when it is first shown.
+  if (views::GetMainFrame() && GetDocument() && Doc().GetActiveChartIndex() <= 0)
+    (void)Doc().ActivateChart(Doc().GetFirstSlideChartIndex());
   CreateGrid();
   m_follower->Load();
   m_grid->FitColumnWidths(m_lastClient, rect(), m_widthFit);
