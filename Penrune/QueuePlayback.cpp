@@ -149,6 +149,14 @@ int VectorQueue::applyStackItemToCanvas(VectorCommand* command, VectorCanvas* ca
 
 void VectorQueue::playChildren(VectorCanvas* canvas) {
   const CRect& clip = canvas->dest_clip_rect();
+  if (!clip.IsRectEmpty() && m_commands.size() >= std::size_t(kChildIndexMinChildren)) {
+    if (const HeldChildBoundsIndex index = childIndex()) {
+      playIndexedChildren(canvas, *index);
+      return;
+    }
+  }
+  // Without the index (turned off), a band of a tall picture still keeps
+  // its children's extents from band to band.
   if (g_bandPlayback && m_commands.size() >= std::size_t(kBandIndexMinChildren) && !clip.IsRectEmpty()) {
     BandChildTable& table = g_bandPlayback->tables[this];
     if (table.extents.size() != 4 * m_commands.size() || table.aspect != canvas->Aspect() ||
@@ -187,6 +195,40 @@ void VectorQueue::playChildren(VectorCanvas* canvas) {
   for (std::size_t i = 0; i < m_commands.size(); ++i) {
     if (VectorCommand* c = m_commands[i].get()) applyStackItemToCanvas(c, canvas);
   }
+}
+
+void VectorQueue::playIndexedChildren(VectorCanvas* canvas, const ChildBoundsIndex& index) {
+  // The clip in inches of the drawing, a pixel wider on every side: the
+  // index finds every child that may meet it, and each child found still
+  // decides for itself, exactly as in plain playback.
+  const CRect& clip = canvas->dest_clip_rect();
+  const CRect& d = canvas->dest_rect();
+  const double a = canvas->Aspect();
+  const double dl = d.IsRectEmpty() ? 0.0 : double(d.left), dt = d.IsRectEmpty() ? 0.0 : double(d.top);
+  const CTRect<double> reach(ConvertPix::PixToInch((clip.left - 1.0 - dl) * a, AXIS_X),
+                             ConvertPix::PixToInch((clip.top - 1.0 - dt) * a, AXIS_Y),
+                             ConvertPix::PixToInch((clip.right + 1.0 - dl) * a, AXIS_X),
+                             ConvertPix::PixToInch((clip.bottom + 1.0 - dt) * a, AXIS_Y));
+  std::vector<int> found;
+  index.query(reach, found);
+  // The previous command before each child played is the one plain
+  // playback leaves there: the last child before it, played or passed over.
+  auto lastBefore = [this](int i, int played) {
+    for (int k = i - 1; k > played; --k) {
+      if (m_commands[std::size_t(k)]) return k;
+    }
+    return -1;
+  };
+  int played = -1;
+  for (const int i : found) {
+    VectorCommand* c = m_commands[std::size_t(i)].get();
+    if (!c) continue;
+    if (const int k = lastBefore(i, played); k >= 0) canvas->set_previous_cmd(m_commands[std::size_t(k)].get());
+    applyStackItemToCanvas(c, canvas);
+    played = i;
+  }
+  if (const int k = lastBefore(int(m_commands.size()), played); k >= 0)
+    canvas->set_previous_cmd(m_commands[std::size_t(k)].get());
 }
 
 int VectorQueue::applyToCanvas(VectorCanvas* canvas) {

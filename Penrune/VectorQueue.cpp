@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <mutex>
 #include <unordered_set>
 
 namespace Penrune {
@@ -74,6 +75,7 @@ constinit thread_local int t_queueReleaseDepth __attribute__((tls_model("initial
 }  // namespace
 
 VectorQueue::~VectorQueue() {
+  ChildBoundsIndexRelease()(m_childIndex.load(std::memory_order_relaxed));
   m_rare.reset();
   if (m_commands.empty()) return;
   if (t_queueReleaseDepth < kQueueReleaseNesting) {
@@ -489,6 +491,92 @@ std::shared_ptr<VectorQueue> VectorQueue::getIntersectingCmds(const CTRect<doubl
     else out->m_commands.push_back(c);
   }
   return out;
+}
+
+// ---- the index of where the children lie -----------------------------------
+
+namespace {
+
+// Changes of queues that an index keeps the bounds of: an index made at
+// another count looks at its children again.
+std::atomic<std::uint64_t> g_indexedChildChanges{0};
+// Indexes are made one at a time: threads playing one drawing at once wait
+// for the one making it instead of each making its own.
+std::mutex g_childIndexMaking;
+std::atomic<bool> g_childIndexUse{true};
+
+}  // namespace
+
+void VectorQueue::setChildIndexUse(bool on) { g_childIndexUse.store(on, std::memory_order_relaxed); }
+
+bool VectorQueue::childIndexUse() { return g_childIndexUse.load(std::memory_order_relaxed); }
+
+void VectorQueue::noteIndexedChildChanged() { g_indexedChildChanges.fetch_add(1, std::memory_order_acq_rel); }
+
+void VectorQueue::forgetChildIndex() {
+  ChildBoundsIndex* old;
+  {
+    std::lock_guard<std::mutex> making(g_childIndexMaking);
+    old = m_childIndex.exchange(nullptr, std::memory_order_acq_rel);
+  }
+  ChildBoundsIndexRelease()(old);
+}
+
+HeldChildBoundsIndex VectorQueue::childIndex() {
+  if (m_commands.size() < std::size_t(kChildIndexMinChildren) || !childIndexUse()) return nullptr;
+  const std::uint64_t now = g_indexedChildChanges.load(std::memory_order_acquire);
+  std::unique_lock<std::mutex> making(g_childIndexMaking);
+  ChildBoundsIndex* index = m_childIndex.load(std::memory_order_acquire);
+  if (index && index->madeAt == now) {
+    index->holders.fetch_add(1, std::memory_order_relaxed);
+    return HeldChildBoundsIndex(index);
+  }
+  // Only queues are passed over by a clipped playback: every other command
+  // is played wherever it lies.
+  std::vector<ChildBoundsIndex::Child> children;
+  children.reserve(m_commands.size());
+  for (std::size_t i = 0; i < m_commands.size(); ++i) {
+    VectorCommand* c = m_commands[i].get();
+    if (!c) continue;
+    ChildBoundsIndex::Child child;
+    child.number = int(i);
+    if (VectorQueue* q = c->asQueue()) {
+      q->m_inChildIndex.store(true, std::memory_order_relaxed);
+      const CTRect<double> b = q->bounds();
+      // Bounds all zero are unknown: such a queue is never culled.
+      if (!BoundsUnion::isZero(b)) child.bounded = true, child.bounds = b;
+    }
+    children.push_back(child);
+  }
+  auto* made = new ChildBoundsIndex(children);
+  made->madeAt = now;
+  made->holders.fetch_add(1, std::memory_order_relaxed);  // the caller's
+  m_childIndex.store(made, std::memory_order_release);
+  making.unlock();
+  // The queue's hold of the old one; a thread still playing with it keeps
+  // it until it is done.
+  ChildBoundsIndexRelease()(index);
+  return HeldChildBoundsIndex(made);
+}
+
+void VectorQueue::prepareChildIndexes() {
+  // Queues are seldom shared between places of one drawing, and a drawing
+  // holds no cycle; a walk that meets far more queues than a drawing holds
+  // stops, and the indexes it did not reach are made on first use.
+  constexpr std::size_t kMaxVisits = std::size_t(1) << 24;
+  std::vector<VectorQueue*> todo{this};
+  std::size_t visits = 0;
+  while (!todo.empty() && visits++ < kMaxVisits) {
+    VectorQueue* q = todo.back();
+    todo.pop_back();
+    q->childIndex();
+    if (!q->m_queueChildren) continue;
+    for (const VectorCommandPtr& c : q->m_commands) {
+      if (VectorQueue* child = c ? c->asQueue() : nullptr) {
+        if (child->m_queueChildren || child->num_commands() >= kChildIndexMinChildren) todo.push_back(child);
+      }
+    }
+  }
 }
 
 // ---- walks ----------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Penrune/ChildBoundsIndex.h"
 #include "Penrune/CommandList.h"
 #include "Penrune/SlabArena.h"
 #include "Penrune/VectorCommand.h"
@@ -154,7 +155,27 @@ class VectorQueue : public VectorPathCommand, public VectorScalableCommand {
     m_emptyInPainting.store(0, std::memory_order_relaxed);
     m_pointCount = -1;
     if (m_rare) forgetThumbnail();
+    if (m_inChildIndex.load(std::memory_order_relaxed)) noteIndexedChildChanged();
+    if (m_childIndex.load(std::memory_order_relaxed)) forgetChildIndex();
   }
+
+  // ---- the index of where the children lie ----
+  // A queue with at least this many children plays, under a clip, only
+  // the children that can reach the clip, found through an index of their
+  // bounds (made on first use, or here). Pixels and drawing order are
+  // those of playing every child.
+  static constexpr int kChildIndexMinChildren = 64;
+  // Makes the indexes of this queue and of every queue in it that takes
+  // one, so that the first paint does not wait for them (called where a
+  // drawing is completed). An index follows the queue: any change of the
+  // queue, or of the bounds of a queue it indexes, makes it again on the
+  // next use.
+  void prepareChildIndexes();
+  bool hasChildIndex() const { return m_childIndex.load(std::memory_order_acquire) != nullptr; }
+  // Whether playback uses the indexes (on unless turned off, for the
+  // comparisons of tests and benchmarks with playing every child).
+  static void setChildIndexUse(bool on);
+  static bool childIndexUse();
 
   // ---- walks ----
   VectorQueueFlatIterator* begin();
@@ -201,6 +222,13 @@ class VectorQueue : public VectorPathCommand, public VectorScalableCommand {
   [[gnu::noinline]] int insertPlaced(Command&& command, const VectorQueue* nested, int position);
   void noteInserted(const VectorCommand* command);
   void playChildren(VectorCanvas* canvas);
+  // Plays the children that can reach the canvas's clip, found by the index.
+  void playIndexedChildren(VectorCanvas* canvas, const ChildBoundsIndex& index);
+  // The queue's index, made now when missing or out of date, held for the
+  // caller; null for a queue with too few children.
+  HeldChildBoundsIndex childIndex();
+  static void noteIndexedChildChanged();
+  void forgetChildIndex();
 
   // What few queues ever need, made on first use: the walk of
   // firstPoint/nextPoint and a thumbnail. Most queues are never walked
@@ -227,6 +255,9 @@ class VectorQueue : public VectorPathCommand, public VectorScalableCommand {
   static constexpr unsigned char kBoundsUnknown = 0, kBoundsStoring = 1, kBoundsKept = 2;
   CTRect<double> m_bounds;
   std::atomic<unsigned char> m_boundsState{kBoundsUnknown};
+  // True once an index of a queue holding this one kept its bounds: a
+  // change of this queue then tells every index to look again.
+  std::atomic<bool> m_inChildIndex{false};
   // False while no child is a queue (set when one may have come in: a
   // queue inserted, children of a queue that may hold queues, a child
   // handed out for writing; cleared only when the list is emptied). Most
@@ -243,6 +274,9 @@ class VectorQueue : public VectorPathCommand, public VectorScalableCommand {
   // the drawing is not changed while it paints, so the walk need not be
   // repeated within it. 0: none.
   std::atomic<unsigned> m_emptyInPainting{0};
+  // Held by the queue; made and replaced under a lock, read by any thread
+  // playing the drawing through a hold of its own.
+  std::atomic<ChildBoundsIndex*> m_childIndex{nullptr};
 };
 
 using VectorQueuePtr = std::shared_ptr<VectorQueue>;

@@ -4,7 +4,13 @@
 //   Repaint         a repaint from the cached drawing after a scroll step
 //                   or a zoom step, at 96 dpi (ratio 1) and 192 dpi
 //                   (ratio 2: a back buffer of 3200 × 2000 pixels);
-//   PaintContent    the drawing played into the back buffer alone;
+//                   strip_paints counts the scrolls that moved the kept
+//                   pixels (a step of the bars over a drawing wider than
+//                   the bars' range can hold moves farther than the
+//                   viewport and is drawn whole);
+//   PaintContent    the drawing played into the back buffer alone, and
+//                   for comparison on one thread, with and without the
+//                   index of where the drawing's children lie;
 //   TabSwitch       choosing the other of two chart tabs (bar, flag),
 //                   until its view has painted; both were shown before,
 //                   so a switch lays nothing out ("layouts" counts any);
@@ -36,6 +42,7 @@
 
 #include "bench/BenchLibrary.h"
 #include "bench/HeapPeak.h"
+#include "Penrune/VectorQueue.h"
 #include "kvnlib/base/cKVNobject.h"
 #include "kvnlib/charts/CGTimeLine.h"
 #include "kvnlib/datafile/KvnLibInterface.h"
@@ -182,6 +189,7 @@ void Repaint(benchmark::State& state) {
   }
   state.SetLabel(std::string(KindName(kind)) + (zoom ? " zoom" : " scroll"));
   state.counters["content_paints"] = static_cast<double>(view.ContentPaints());
+  state.counters["strip_paints"] = static_cast<double>(view.PartialContentPaints());
   kvn::views::SetViewHost(nullptr);
 }
 BENCHMARK(Repaint)
@@ -190,9 +198,18 @@ BENCHMARK(Repaint)
     ->Unit(benchmark::kMillisecond);
 
 // The content alone: the drawing played into the back buffer after a
-// scroll step, without the copy to the screen.
+// scroll step, without the copy to the screen. way:0 as the views paint,
+// way:1 through the index of where the children lie on one thread, way:2
+// every child of the drawing played on one thread, for comparison; run
+// ways 1 and 2 under callgrind with --toggle-collect='*PaintedContent*' for
+// instruction counts that a busy machine does not blur (helper threads do
+// not enter it: way 0 is not counted whole).
 void PaintContent(benchmark::State& state) {
   auto s = Show(static_cast<int>(state.range(0)), static_cast<Chart>(state.range(1)));
+  const int way = static_cast<int>(state.range(2));
+  const bool plain = way == 2;
+  Penrune::VectorQueue::setChildIndexUse(!plain);
+  kvn::views::DoubleBufferView::SetBandedRepaint(way == 0);
   kvn::views::CBaseChartView& view = *s->view;
   view.SetZoomPercent(1.0, false);
   int step = 0;
@@ -202,13 +219,17 @@ void PaintContent(benchmark::State& state) {
     ++step;
     benchmark::DoNotOptimize(view.PaintedContent());
   }
-  state.SetLabel(KindName(static_cast<int>(state.range(1))));
+  state.SetLabel(std::string(KindName(static_cast<int>(state.range(1)))) +
+                 (way == 0 ? "" : way == 1 ? " indexed, one thread" : " every child, one thread"));
   state.counters["content_paints"] = static_cast<double>(view.ContentPaints());
+  state.counters["strip_paints"] = static_cast<double>(view.PartialContentPaints());
+  Penrune::VectorQueue::setChildIndexUse(true);
+  kvn::views::DoubleBufferView::SetBandedRepaint(true);
   kvn::views::SetViewHost(nullptr);
 }
 BENCHMARK(PaintContent)
-    ->ArgsProduct({{10000, 100000}, {kStaircase, kCompact, kFlag}})
-    ->ArgNames({"events", "chart"})
+    ->ArgsProduct({{10000, 100000}, {kStaircase, kCompact, kFlag}, {0, 1, 2}})
+    ->ArgNames({"events", "chart", "way"})
     ->Unit(benchmark::kMillisecond);
 
 void TabSwitch(benchmark::State& state) {

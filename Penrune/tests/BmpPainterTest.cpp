@@ -139,10 +139,23 @@ TEST(BmpPainter, BandsPassOverFarChildrenAndPaintTheSame) {
             " \nLineTo x 0.2 y " + y2 + " \nClosePath \nLinearGradientFill x1 0 y1 0 x2 1.6 y2 0 \nClearPath \n";
   }
   auto q = penrune_test::queueFromText(text);
-  BandPlayback outer;  // keeps the tables the painting makes
-  penrune_test::ExpectBandsPaintAsWhole(*q);
-  EXPECT_EQ(outer.Tables(), 1);
-  EXPECT_EQ(outer.AreaDependentFills(), 0);
+  {
+    // Through the index of the children's bounds, made once.
+    BandPlayback outer;
+    penrune_test::ExpectBandsPaintAsWhole(*q);
+    EXPECT_TRUE(q->hasChildIndex());
+    EXPECT_EQ(outer.Tables(), 0);
+    EXPECT_EQ(outer.AreaDependentFills(), 0);
+  }
+  {
+    // Without it, from a table of the children's extents kept from band to
+    // band.
+    VectorQueue::setChildIndexUse(false);
+    BandPlayback outer;
+    penrune_test::ExpectBandsPaintAsWhole(*q);
+    EXPECT_EQ(outer.Tables(), 1);
+    VectorQueue::setChildIndexUse(true);
+  }
   // The gradient boxes have their one colour (blue), not red to blue.
   std::unique_ptr<Bitmap> bmp;
   ASSERT_EQ(BmpPainter(*q).draw(bmp, CTRect<double>()), 1);

@@ -334,6 +334,8 @@ QueuePtr CReportEngine::asVector() {
     QueuePtr q = m_vector;
     backgroundAsVector(q);
     foregroundAsVector(q);
+    // Where each object lies is indexed with the drawing, not on its first paint.
+    m_vector->prepareChildIndexes();
   }
   return m_vector;
 }

@@ -48,6 +48,13 @@ class EventWizardHost;
 // options.
 void PrepareEngineLayout(CChartContainer& chart, CKvnOptions& options, const CColumnMap& columns);
 
+// A chart's drawing and page settings, taken from the model for writing a
+// PDF document apart from it.
+struct PreparedPdf {
+  std::shared_ptr<Penrune::VectorQueue> chart;
+  PdfPageSettings settings{};
+};
+
 struct DocumentChange {
   enum Hint : int {
     NewDocument = 4,
@@ -462,6 +469,13 @@ class CVelmarDoc {
   using PdfSetup = std::function<int(PdfPageSettings&)>;
   int PublishPdf(int n, const std::string& path, bool silent, std::string& error, const PdfSetup& setup = {},
                  kvn::WorkProgress progress = {});
+  // PublishPdf in its two halves: the drawing and page settings taken from
+  // the model (on the thread that owns the windows, which read the working
+  // chart without the lock), then the pages written from them alone, on
+  // any thread, while the document is edited and laid out again.
+  int PreparePdf(int n, bool silent, std::string& error, const PdfSetup& setup, PreparedPdf& prepared);
+  static int WritePreparedPdf(const PreparedPdf& prepared, const std::string& path, std::string& error,
+                              kvn::WorkProgress progress = {});
   // The page set-up record handed to the PDF writer.
   PdfPageSettings& PdfSettings() { return m_pdfSettings; }
   // Prepares the working chart as InitializeChart does (initialising it at

@@ -90,18 +90,26 @@ bool CVelmarDoc::PublishChart(int n, const std::string& path, std::string& error
 
 int CVelmarDoc::PublishPdf(int n, const std::string& path, bool silent, std::string& error, const PdfSetup& setup,
                            WorkProgress progress) {
+  PreparedPdf prepared;
+  const int status = PreparePdf(n, silent, error, setup, prepared);
+  if (status != 0) return status;
+  return WritePreparedPdf(prepared, path, error, progress);
+}
+
+int CVelmarDoc::PreparePdf(int n, bool silent, std::string& error, const PdfSetup& setup, PreparedPdf& prepared) {
   error.clear();
+  prepared = PreparedPdf{};
   FolariumLibrary* writer = FolariumLibrary::Get();
   if (writer == nullptr) {
     error = "the PDF writer cannot be loaded: " + FolariumLibrary::LastError();
     return 1;
   }
-  std::shared_ptr<Penrune::VectorQueue> chart;
-  PdfPageSettings settings{};
+  std::shared_ptr<Penrune::VectorQueue>& chart = prepared.chart;
+  PdfPageSettings& settings = prepared.settings;
   {
     // Laying out reads and changes the model; what is written afterwards is
-    // a drawing of the worker's own, so the document may be edited and laid
-    // out again while the pages are written.
+    // a drawing of its own, so the document may be edited and laid out
+    // again while the pages are written.
     ModelLockGuard model;
     CReportEngine* engine = LayOutChart(n);
     if (engine == nullptr) {
@@ -168,12 +176,27 @@ int CVelmarDoc::PublishPdf(int n, const std::string& path, bool silent, std::str
       return 1;
     }
   }
+  return 0;
+}
+
+int CVelmarDoc::WritePreparedPdf(const PreparedPdf& prepared, const std::string& path, std::string& error,
+                                 WorkProgress progress) {
+  error.clear();
+  FolariumLibrary* writer = FolariumLibrary::Get();
+  if (writer == nullptr || !prepared.chart) {
+    error = writer ? "the chart has nothing to draw" : "the PDF writer cannot be loaded: " + FolariumLibrary::LastError();
+    return 1;
+  }
   if (progress.Report(0.05)) {
     error = PublishResultMessage(kPublishCancelled);
     return PDF_CANCELLED;
   }
   std::shared_ptr<Penrune::VectorQueue> header = std::make_shared<Penrune::VectorQueue>();
   const WorkProgress writing = progress.Part(0.05, 1);
+  // The writer takes its own copies of the settings and the drawing's
+  // handle; the prepared drawing itself is only read.
+  PdfPageSettings settings = prepared.settings;
+  std::shared_ptr<Penrune::VectorQueue> chart = prepared.chart;
   errno = 0;
   const int status = writer->publishPDFWithProgress
                          ? writer->publishPDFWithProgress(path.c_str(), &settings, chart, header, &writing)

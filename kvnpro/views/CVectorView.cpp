@@ -81,6 +81,41 @@ void CVectorView::DrawContent(kvn::gdi::DeviceContext& dc, kvn::gdi::Bitmap&, co
   dc.SetViewportOrg(old.x, old.y);
 }
 
+namespace {
+// Room for strokes, shadows and text that reach out of their objects'
+// bounds (logical pixels), as for the bands of a published picture.
+constexpr LONG kPartReachMargin = 64;
+}  // namespace
+
+bool CVectorView::DrawContentPart(kvn::gdi::DeviceContext& dc, kvn::gdi::Bitmap&, const CRect& logicalArea,
+                                  const CRect& deviceArea, CPoint bufferCorner) {
+  // The buffer's corner at the context's origin moved by the part's corner:
+  // every part draws with the coordinates of the whole.
+  const CPoint old = dc.SetViewportOrg(-bufferCorner.x, -bufferCorner.y);
+  const CTRect<double> clip = ConvertPix::PixToInch(logicalArea);
+  // The part in the playback's logical pixels (counted from the clip's
+  // corner, which lies at the buffer's corner), with room for what reaches
+  // out of its bounds: what can reach the part is played, and the
+  // context's clip keeps the rest unchanged.
+  CRect reach(deviceArea.left - bufferCorner.x, deviceArea.top - bufferCorner.y, deviceArea.right - bufferCorner.x,
+              deviceArea.bottom - bufferCorner.y);
+  dc.DPtoLP(&reach);
+  reach.NormalizeRect();
+  reach.InflateRect(kPartReachMargin, kPartReachMargin);
+  dc.BeginBoxBatch();
+  if (m_chartQueue) Penrune::drawStackPart(&dc, m_chartQueue->bounds(), clip, reach, *m_chartQueue);
+  if (m_pageGrid) Penrune::drawStackPart(&dc, m_pageGrid->bounds(), clip, reach, *m_pageGrid);
+  dc.EndBoxBatch();
+  dc.SetViewportOrg(old.x, old.y);
+  return true;
+}
+
+CPoint CVectorView::ContentCorner(const CRect& logicalArea) const {
+  // The drawing is placed by its clip's corner as the playback converts it
+  // back to pixels (a corner left of or above the chart comes one nearer).
+  return ConvertPix::InchToPix(ConvertPix::PixToInch(logicalArea)).TopLeft();
+}
+
 CTRect<double> CVectorView::DeviceRectToInches(const CRect& r) const {
   return ConvertPix::PixToInch(DeviceToLogical(r));
 }

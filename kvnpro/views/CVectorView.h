@@ -47,6 +47,9 @@ class CVectorView : public DoubleBufferView {
  protected:
   void OnSize() override;
   void DrawContent(kvn::gdi::DeviceContext& memDC, kvn::gdi::Bitmap& backBuffer, const CRect& logicalArea) override;
+  bool DrawContentPart(kvn::gdi::DeviceContext& memDC, kvn::gdi::Bitmap& backBuffer, const CRect& logicalArea,
+                       const CRect& deviceArea, CPoint bufferCorner) override;
+  CPoint ContentCorner(const CRect& logicalArea) const override;
 
  private:
   std::shared_ptr<Penrune::VectorQueue> m_chartQueue;

@@ -5,25 +5,27 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QStyle>
+#include <QStyleOptionTab>
 
 #include <cmath>
 
-#include "kvnlib/foundation/ColourConversions.h"
+#include "kvnpro/shell/ui/look/CKVNVisualManager.h"
 
 namespace kvn::shell {
 
-namespace {
-
-COLORREF ToColorRef(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
-QColor FromColorRef(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
-
-bool IsNewChartLabel(const QString& text) {
-  return text.compare(QString::fromLatin1(CKvnTabStrip::kNewChartLabel), Qt::CaseInsensitive) == 0;
+QString CKvnTabStrip::PlainLabel(const QString& label) {
+  // "&&" stands for "&"; a single "&" marks a mnemonic and is not shown.
+  QString plain;
+  plain.reserve(label.size());
+  for (qsizetype i = 0; i < label.size(); ++i) {
+    if (label[i] == QLatin1Char('&')) {
+      if (++i == label.size()) break;
+    }
+    plain += label[i];
+  }
+  return plain;
 }
-
-}  // namespace
 
 CKvnTabStrip::CKvnTabStrip(Role role, QWidget* parent) : QTabBar(parent), m_role(role) {
   setObjectName(role == Role::Charts ? "chartStrip" : "dataStrip");
@@ -50,20 +52,17 @@ int CKvnTabStrip::TabAreaHeight() const {
   return static_cast<int>(scale * 16) + std::max(QFontMetrics(m_regular).height(), bar);
 }
 
-QColor CKvnTabStrip::InactiveTextColor() const {
-  return FromColorRef(::AdjustColorLightness(ToColorRef(palette().color(QPalette::WindowText)), 0.15f));
+void CKvnTabStrip::SetActiveTabColor(const QColor& colour) {
+  setProperty(CKVNVisualManager::kActiveTabColorProperty, colour);
+  update();
 }
 
 QSize CKvnTabStrip::tabSizeHint(int index) const {
   const QFontMetrics fm(m_regular);
   const QString text = tabText(index);
-  int width = fm.horizontalAdvance(text);
-  if (IsNewChartLabel(text)) {
-    QFont plus = m_regular;
-    plus.setPixelSize(m_regular.pixelSize() + 14);
-    plus.setWeight(QFont::Black);
-    width = QFontMetrics(plus).horizontalAdvance(QStringLiteral("+")) + 4 +
-            fm.horizontalAdvance(QString(QChar(0xA0)) + QStringLiteral(" New Chart"));
+  int width = fm.horizontalAdvance(PlainLabel(text));
+  if (CKVNVisualManager::IsNewChartLabel(text)) {
+    width = CKVNVisualManager::NewChartLabelWidth(m_regular);
   }
   if (!tabIcon(index).isNull()) width += iconSize().width() + 4;
   const int h = TabAreaHeight();
@@ -88,12 +87,22 @@ void CKvnTabStrip::SetHoldsCurrentView(bool holds) {
 void CKvnTabStrip::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), palette().color(QPalette::Window));
+  painter.setFont(m_regular);
+  // The tabs are the look's, whatever the application's style: the active
+  // one last, over its neighbours' edges.
+  const CKVNVisualManager& look = ProgramLook();
   const int current = currentIndex();
+  auto paintTab = [&](int index) {
+    QStyleOptionTab tab;
+    initStyleOption(&tab, index);
+    look.drawControl(QStyle::CE_TabBarTabShape, &tab, &painter, this);
+    look.drawControl(QStyle::CE_TabBarTabLabel, &tab, &painter, this);
+  };
   for (int i = 0; i < count(); ++i) {
-    if (i != current) PaintTab(painter, i, false);
+    if (i != current) paintTab(i);
   }
   if (current >= 0 && current < count()) {
-    PaintTab(painter, current, true);
+    paintTab(current);
     // The strip that does not hold the shown view: its active tab is drawn
     // apart from the view below.
     if (!m_holdsCurrentView) {
@@ -105,63 +114,6 @@ void CKvnTabStrip::paintEvent(QPaintEvent*) {
       painter.drawLine(left, r.bottom(), r.right(), r.bottom());
     }
   }
-}
-
-void CKvnTabStrip::PaintTab(QPainter& painter, int index, bool active) const {
-  const QRect r = tabRect(index);
-  const double L = r.left(), T = r.top(), R = r.right(), B = r.bottom();
-  QColor fill = palette().color(QPalette::Button);
-  if (active && m_activeColour.isValid()) fill = m_activeColour;
-  const QColor outline = palette().color(QPalette::Dark);
-  const double h = r.height() / 2.0;
-  // Sloped sides that leave the top and meet the bottom smoothly.
-  QPainterPath shape(QPointF(L + h, T + 1));
-  shape.cubicTo(QPointF(L + h - h / 3, T + 1), QPointF(L + h - h / 3, T + 1), QPointF(L, B));
-  shape.lineTo(R, B);
-  shape.cubicTo(QPointF(R - h + h / 3, T + 1), QPointF(R - h + h / 3, T + 1), QPointF(R - h, T + 1));
-  shape.closeSubpath();
-  painter.save();
-  painter.setRenderHint(QPainter::Antialiasing, true);
-  painter.setBrush(fill);
-  QPen pen(outline, 1);
-  pen.setJoinStyle(Qt::RoundJoin);
-  painter.setPen(pen);
-  painter.drawPath(shape);
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  if (!active) {
-    painter.setPen(QPen(palette().color(QPalette::Shadow), 1));
-    painter.drawLine(QPointF(L, B - 1), QPointF(R, B - 1));
-  }
-  // The contents between the margins.
-  const int m = ContentMargin();
-  QRect content = r.adjusted(static_cast<int>(h / 2) + m, 1, -static_cast<int>(h / 2) - m, 0);
-  const QColor text = active ? palette().color(QPalette::WindowText) : InactiveTextColor();
-  const QIcon icon = tabIcon(index);
-  const QString label = tabText(index);
-  if (!icon.isNull()) {
-    const QSize s = iconSize();
-    icon.paint(&painter, QRect(content.left(), content.top() + (content.height() - s.height()) / 2, s.width(), s.height()));
-    content.setLeft(content.left() + s.width() + 4);
-  }
-  painter.setFont(m_regular);
-  if (IsNewChartLabel(label)) {
-    QFont plus = m_regular;
-    plus.setPixelSize(m_regular.pixelSize() + 14);
-    plus.setWeight(QFont::Black);
-    painter.setFont(plus);
-    painter.setPen(QColor(86, 173, 137));
-    const QRect plusRect = content.adjusted(4, -2, 0, 0);
-    painter.drawText(plusRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QStringLiteral("+"));
-    const int plusWidth = QFontMetrics(plus).horizontalAdvance(QStringLiteral("+")) + 4;
-    painter.setFont(m_regular);
-    painter.setPen(text);
-    painter.drawText(content.adjusted(plusWidth, 0, 0, 0), Qt::AlignCenter | Qt::TextSingleLine,
-                     QString(QChar(0xA0)) + QStringLiteral(" New Chart"));
-  } else {
-    painter.setPen(text);
-    painter.drawText(content, Qt::AlignCenter | Qt::TextSingleLine, label);
-  }
-  painter.restore();
 }
 
 // ---- mouse ----
@@ -210,7 +162,7 @@ bool CKvnTabStrip::StartRenameTab(int index) {
   if (m_role != Role::Charts || index < 0 || index >= count() - 1) return false;
   CloseEditor();
   m_renamedTab = index;
-  m_editor = new QLineEdit(tabText(index), this);
+  m_editor = new QLineEdit(PlainLabel(tabText(index)), this);
   m_editor->setObjectName("tabRenameEditor");
   m_editor->setFrame(true);
   m_editor->setGeometry(tabRect(index).adjusted(TabAreaHeight() / 2, 2, -TabAreaHeight() / 2, -2));

@@ -1,9 +1,10 @@
 #pragma once
 // A strip of tabs above the chart views: the charts of the timeline with the
-// "+ New Chart" tab last, or the single event-list tab. It paints its tabs
-// in the program's look (rounded tab shapes, a green plus on "+ New Chart",
-// lighter labels on inactive tabs, the active tab of the strip that does
-// not hold the current view drawn apart from the view), renames a chart tab
+// "+ New Chart" tab last, or the single event-list tab. Its tabs are drawn
+// by the program's look (CKVNVisualManager: curved sides, a green plus on
+// "+ New Chart", lighter labels on inactive tabs) in the strip's own fonts;
+// the strip adds the line that sets the active tab of the strip not holding
+// the current view apart from the view. It renames a chart tab
 // in place, and reports a finished drag and a context menu request; the tab
 // view decides what they mean.
 #include <QLineEdit>
@@ -31,7 +32,10 @@ class CKvnTabStrip : public QTabBar {
   // strip's active tab is drawn apart from the view).
   void SetHoldsCurrentView(bool holds);
   bool HoldsCurrentView() const { return m_holdsCurrentView; }
-  void SetActiveTabColor(const QColor& colour) { m_activeColour = colour; }
+  // The active tab's own fill (none: the face colour like the others).
+  void SetActiveTabColor(const QColor& colour);
+  // A label as it shows ("&&" is "&"), and as the rename editor offers it.
+  static QString PlainLabel(const QString& label);
 
   // In-place renaming of a chart tab (never of "+ New Chart").
   bool StartRenameTab(int index);
@@ -46,8 +50,6 @@ class CKvnTabStrip : public QTabBar {
   QFont RegularFont() const { return m_regular; }
   // The margin left and right of a tab's contents.
   int ContentMargin() const { return TabAreaHeight() / 3; }
-  // An inactive tab's label colour: the text colour 0.15 lighter.
-  QColor InactiveTextColor() const;
 
   QSize tabSizeHint(int index) const override;
   QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
@@ -72,12 +74,10 @@ class CKvnTabStrip : public QTabBar {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void PaintTab(QPainter& painter, int index, bool active) const;
   void CloseEditor();
 
   Role m_role;
   QFont m_regular;
-  QColor m_activeColour;
   bool m_holdsCurrentView = true;
   QPointer<QLineEdit> m_editor;
   int m_renamedTab = -1;

@@ -328,6 +328,8 @@ void CMainFrame::OnPreviousInstance() { m_app.CycleInstance(-1); }
 bool CMainFrame::CloseTimeline() {
   m_document.UpdateAllViews(nullptr, DocumentChange::Clearing);
   if (!m_document.SaveModified()) return false;
+  // A print of the timeline that goes is stopped (its worker reads it).
+  m_chartCommands->StopPrinting();
   if (m_styleSelector) {
     delete m_styleSelector.data();
     m_styleSelector = nullptr;
@@ -415,6 +417,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   }
   SavePlacement();
   m_closing = true;
+  m_chartCommands->StopPrinting();
   event->accept();
 }
 

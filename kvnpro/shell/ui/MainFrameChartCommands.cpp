@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kvnlib/charts/CGFlagChart.h"
+#include "kvnlib/base/ModelLock.h"
 #include "kvnlib/charts/CReportEngine.h"
 #include "kvnlib/datafile/KvnLibInterface.h"
 #include "kvnlib/foundation/DateFormat.h"
@@ -18,13 +19,16 @@
 #include "kvnpro/shell/AppGlobals.h"
 #include "kvnpro/shell/CAppOptions.h"
 #include "kvnpro/shell/CVelmarDoc.h"
+#include "kvnpro/shell/ChartPdfSettings.h"
 #include "kvnpro/shell/DocumentServices.h"
 #include "kvnpro/shell/ui/CKvnTabStrip.h"
 #include "kvnpro/shell/ui/CKvnTabView.h"
 #include "kvnpro/shell/ui/CMainFrame.h"
 #include "kvnpro/shell/ui/CVelmarDocument.h"
+#include "kvnpro/shell/ui/PdfViewerPrint.h"
 #include "kvnpro/shell/ui/dialogs/NameDialogs.h"
 #include "kvnpro/shell/ui/dialogs/OptionsDialog.h"
+#include "kvnpro/shell/ui/dialogs/PdfSetupDialogs.h"
 #include "kvnpro/shell/ui/dialogs/TimescaleDialog.h"
 #include "kvnpro/shell/ui/ribbon/CKvnRibbonBar.h"
 #include "kvnpro/views/CBaseChartView.h"
@@ -122,7 +126,10 @@ MainFrameChartCommands::MainFrameChartCommands(CMainFrame& frame, CKvnTabView& t
   m_frame.Updates().AddClient(this);
 }
 
-MainFrameChartCommands::~MainFrameChartCommands() { m_frame.Updates().RemoveClient(this); }
+MainFrameChartCommands::~MainFrameChartCommands() {
+  StopPrinting();
+  m_frame.Updates().RemoveClient(this);
+}
 
 CVelmarDoc& MainFrameChartCommands::Doc() const { return m_document.Doc(); }
 
@@ -423,24 +430,75 @@ void MainFrameChartCommands::OnOptions() {
 // ---- printing and links ----
 
 void MainFrameChartCommands::OnSendToPdfViewer() {
-  PublishPdfTo(MakeTempFilePathForExt("pdf", true), true);
+  if (!ActiveEngine()) return;
+  PdfViewerPrint& print = Printing();
+  if (print.RefuseWhileRunning()) return;
+  // The page set-up comes first, as for every PDF the frame publishes;
+  // Cancel prints nothing.
+  PdfPageSettings chosen{};
+  if (!AskPrintSetup(chosen)) return;
+  // The chart is laid out for the pages here: the views read the working
+  // chart without the model's lock, so only the writing of the pages, which
+  // needs nothing but the drawing, goes to the worker.
+  auto useChosen = [chosen](PdfPageSettings& record) {
+    // The record keeps its own measuring of the chart.
+    const PdfRemeasureFn remeasure = record.remeasure;
+    void* context = record.remeasureContext;
+    record = chosen;
+    record.remeasure = remeasure;
+    record.remeasureContext = context;
+    return 0;
+  };
+  std::string error;
+  const int status = Doc().PreparePdf(0, false, error, useChosen, *m_printJob);
+  // Drawing for the pages put the chart back as stored: the chart on the
+  // screen takes its own drawing again.
+  if (auto* chart = dynamic_cast<views::CBaseChartView*>(m_frame.GetActiveView())) chart->RefreshChart();
+  if (status != 0) {
+    kvn::ShowMessageBox("The chart could not be printed:\n" + error, "", MB_OK | MB_ICONERROR);
+    return;
+  }
+  print.Start();
 }
 
-int MainFrameChartCommands::PublishPdfTo(const std::string& path, bool open) {
-  int status = 1;
-  if (ActiveEngine()) {
-    views::WaitCursor wait;
-    std::string error;
-    if (Doc().PublishWorkingChart(path, error)) {
-      status = 0;
-    } else {
-      kvn::ShowMessageBox(error, "", MB_OK);
-    }
+bool MainFrameChartCommands::AskPrintSetup(PdfPageSettings& settings) {
+  {
+    kvn::ModelLockGuard model;
+    CReportEngine* engine = Doc().LayOutWorkingChart();
+    if (!engine) return false;
+    settings = Doc().PdfSettings();
+    CAppOptions prefs;
+    prefs.ReadAll(GetSettingsIniPath());
+    FillPdfSettingsFromChart(*engine, prefs, settings);
+    // The dialog measures the chart again for the page it shows.
+    settings.remeasure = &RemeasureChartForPdf;
+    settings.remeasureContext = engine;
   }
-  // The chart on the screen keeps its own drawing.
-  if (auto* chart = dynamic_cast<views::CBaseChartView*>(m_frame.GetActiveView())) chart->RefreshChart();
-  if (open && status == 0) OpenWithShell(path);
-  return status;
+  const int answer = ui::RunPdfSetupDialog(settings, ui::PdfSetupForm::PrintSetup);
+  settings.remeasure = nullptr;
+  settings.remeasureContext = nullptr;
+  return answer == 0;
+}
+
+PdfViewerPrint& MainFrameChartCommands::Printing() {
+  if (!m_print) {
+    // The drawing and settings were taken before the worker started and
+    // stay as they are while it runs (another print is refused before its
+    // set-up).
+    m_printJob = std::make_shared<PreparedPdf>();
+    auto publish = [job = m_printJob](const std::string& path, std::string& error, kvn::WorkProgress progress) {
+      return CVelmarDoc::WritePreparedPdf(*job, path, error, progress);
+    };
+    m_print = std::make_unique<PdfViewerPrint>(publish, &m_frame, m_frame.StatusBar());
+    // The drawing is not kept past its print.
+    QObject::connect(m_print.get(), &PdfViewerPrint::finished, m_print.get(),
+                     [job = m_printJob](PdfViewerPrint::Outcome, const QString&) { job->chart.reset(); });
+  }
+  return *m_print;
+}
+
+void MainFrameChartCommands::StopPrinting() {
+  if (m_print) m_print->Stop();
 }
 
 std::string MainFrameChartCommands::SupportPortalAddress(const std::string& os, const std::string& product,

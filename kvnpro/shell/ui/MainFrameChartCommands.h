@@ -13,6 +13,7 @@
 
 class CReportEngine;
 class EVENT_ARRAY;
+struct PdfPageSettings;
 
 namespace kvn::shell {
 
@@ -20,6 +21,8 @@ class CMainFrame;
 class CKvnTabView;
 class CVelmarDocument;
 class CVelmarDoc;
+struct PreparedPdf;
+class PdfViewerPrint;
 
 class MainFrameChartCommands : public afx::CommandUpdateClient {
  public:
@@ -97,10 +100,15 @@ class MainFrameChartCommands : public afx::CommandUpdateClient {
 
   // ---- preferences, printing, links ----
   void OnOptions();
+  // Printing: after the PDF page set-up, the working chart published off
+  // the user-interface thread into a temporary PDF that the PDF viewer
+  // opens (PdfViewerPrint.h); nothing without a chart.
   void OnSendToPdfViewer();
-  // Publishes the working chart as PDF to path and, when asked and it
-  // worked, opens it; 0 on success.
-  int PublishPdfTo(const std::string& path, bool open);
+  // The print under way or last made (made on first use).
+  PdfViewerPrint& Printing();
+  // Stops a print under way and waits for it (the timeline or the window
+  // closes).
+  void StopPrinting();
   void OnSupportPortal();
   void OpenAddress(afx::CommandId id);
   // The address of a link command; empty for another id.
@@ -125,6 +133,9 @@ class MainFrameChartCommands : public afx::CommandUpdateClient {
   // false when cancelled.
   bool AskNewCategoryName(const std::string& caption, std::string& name);
   void CategoriesChanged();
+  // The page settings of the working chart, as the PDF set-up dialog left
+  // them; false when cancelled or when there is no chart.
+  bool AskPrintSetup(PdfPageSettings& settings);
 
   // What the event count shown was counted for: counting walks every
   // event, which the update pass after every command must not repeat while
@@ -145,6 +156,9 @@ class MainFrameChartCommands : public afx::CommandUpdateClient {
   CKvnTabView& m_tabs;
   CVelmarDocument& m_document;
   int m_chosenCategory = -1;
+  std::unique_ptr<PdfViewerPrint> m_print;
+  // The drawing and page settings of the print under way.
+  std::shared_ptr<PreparedPdf> m_printJob;
 };
 
 }  // namespace kvn::shell

@@ -1,11 +1,14 @@
 // The events tab in the main window: printing from it, and a cell edit
 // left for another part of the window and resumed when the tab has the
 // focus again.
+#include <QDialog>
+#include <QSignalSpy>
 #include <QTextEdit>
 
 #include <filesystem>
 
 #include "kvnpro/editing/grid/MyCug.h"
+#include "kvnpro/shell/ui/PdfViewerPrint.h"
 #include "kvnpro/tests/ui/ChartFrameFixture.h"
 #include "kvnpro/views/ViewCommands.h"
 #include "kvnpro/views/eventlist/CVelmarView.h"
@@ -71,7 +74,13 @@ TEST_F(EventListFrame, PrintAndPrintDirectSendThePdfViewerOnceTheDocumentHasADat
   EXPECT_TRUE(Enabled(ID_FILE_PRINT));
   for (afx::CommandId id : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT}) {
     launcher.calls.clear();
+    // The PDF page set-up comes first; the chart is published on a worker.
+    QSignalSpy printed(&frame->ChartCommands().Printing(), &kvn::shell::PdfViewerPrint::finished);
+    WhenModal([](QWidget& modal) {
+      if (auto* setup = qobject_cast<QDialog*>(&modal)) setup->accept();
+    });
     EXPECT_TRUE(Run(id)) << id;
+    ASSERT_TRUE(printed.wait(30000)) << id;
     ASSERT_EQ(launcher.calls.size(), 1u) << id;
     ASSERT_EQ(launcher.calls[0].size(), 2u);
     EXPECT_EQ(launcher.calls[0][0], "xdg-open");

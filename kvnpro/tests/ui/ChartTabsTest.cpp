@@ -174,6 +174,34 @@ TEST_F(ChartTabs, ADoubleClickRenamesAChartTabInPlace) {
   ASSERT_TRUE(Doc().RenameChart(chart, "War & Peace"));
   Settle();
   EXPECT_EQ(Strip().tabText(0), "War && Peace");
+  // The editor offers the name as it shows, and a name committed unchanged
+  // stays the name.
+  QTest::mouseDClick(&Strip(), Qt::LeftButton, {}, TabCentre(0));
+  ASSERT_NE(Strip().RenameEditor(), nullptr);
+  EXPECT_EQ(Strip().RenameEditor()->text(), "War & Peace");
+  QTest::keyClick(Strip().RenameEditor(), Qt::Key_Return);
+  Settle();
+  EXPECT_EQ(ChartName(chart), "War & Peace");
+  EXPECT_EQ(Strip().tabText(0), "War && Peace");
+}
+
+TEST_F(ChartTabs, OnlyTheEventListsActiveTabHasAColourOfItsOwn) {
+  AddEvents(4);
+  AddChart(KvnTypes::KVN_RT_TIMELINE);
+  // A point inside a tab, under its top edge and clear of its label.
+  auto fill = [](kvn::shell::CKvnTabStrip& strip, int tab) {
+    const QImage picture = strip.grab().toImage();
+    const QRect r = strip.tabRect(tab);
+    return picture.pixelColor(r.left() + r.height() / 2 + 3, r.top() + 3);
+  };
+  const QColor face = Strip().palette().color(QPalette::Button);
+  for (int active : {-1, 0}) {
+    Tabs().SelectTab(active);
+    Settle();
+    EXPECT_EQ(fill(Tabs().DataStrip(), 0), QColor(204, 204, 204)) << active;
+    EXPECT_EQ(fill(Strip(), 0), face) << active;
+    EXPECT_EQ(fill(Strip(), 1), face) << active;
+  }
 }
 
 TEST_F(ChartTabs, DraggingMovesSlidesButNeverPastTheChooser) {

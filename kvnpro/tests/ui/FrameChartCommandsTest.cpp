@@ -1,14 +1,11 @@
-// The main frame's commands for the timescale, categories, options,
-// printing through the PDF viewer and the web links, and its status bar
-// figures.
+// The main frame's commands for the timescale, categories, options and
+// the web links, and its status bar figures (printing: PrintingTest.cpp).
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 
-#include <filesystem>
-#include <fstream>
 
 #include "kvnlib/charts/CReportEngine.h"
 #include "kvnlib/foundation/DateSettings.h"
@@ -237,25 +234,6 @@ TEST_F(FrameCommands, OptionsApplyTheDateSettingsToTheChartShown) {
   Run(Commands::ID_OPTIONS);
   EXPECT_EQ(GetDllDateFormat(), "%Y( )%b( )%d( )%e");
   EXPECT_GT(Tabs().GetBarView()->RebuildCount(), rebuilds);
-}
-
-TEST_F(FrameCommands, PrintingAndThePdfViewerOpenATemporaryPdf) {
-  AddEvents(4);
-  AddChart(KvnTypes::KVN_RT_TIMELINE);
-  // The PDF viewer command, then Ctrl+P in the chart view.
-  Run(Commands::ID_SEND_TO_PDF_VIEWER);
-  QTest::keyClick(Tabs().GetBarView(), Qt::Key_P, Qt::ControlModifier);
-  ASSERT_EQ(launcher.calls.size(), 2u);
-  for (const auto& argv : launcher.calls) {
-    ASSERT_EQ(argv.size(), 2u);
-    EXPECT_EQ(argv[0], "xdg-open");
-    EXPECT_EQ(std::filesystem::path(argv[1]).extension(), ".pdf");
-    std::ifstream pdf(argv[1], std::ios::binary);
-    std::string head(5, '\0');
-    pdf.read(head.data(), 5);
-    EXPECT_EQ(head, "%PDF-");
-  }
-  EXPECT_NE(launcher.calls[0][1], launcher.calls[1][1]);
 }
 
 TEST_F(FrameCommands, TheSupportAddressEncodesItsValuesAndTheLinksOpenTheSite) {

@@ -24,6 +24,9 @@ const QColor kNewChartPlus(86, 173, 137);
 const QColor kHighlight(255, 231, 162);
 const QColor kPressedHighlight(252, 199, 120);
 
+// What follows the plus on "+ New Chart": a no-break space, then the words.
+QString NewChartRest() { return QString(QChar(0xA0)) + QStringLiteral(" New Chart"); }
+
 bool TabAbove(QTabBar::Shape shape) {
   return shape == QTabBar::RoundedNorth || shape == QTabBar::TriangularNorth || shape == QTabBar::RoundedWest ||
          shape == QTabBar::TriangularWest;
@@ -39,6 +42,14 @@ void UseProgramLook() {
   if (qobject_cast<CKVNVisualManager*>(QApplication::style())) return;
   QStyle* base = QStyleFactory::create(QApplication::style()->name());
   QApplication::setStyle(new CKVNVisualManager(base ? base : QStyleFactory::create(QStringLiteral("Fusion"))));
+}
+
+CKVNVisualManager& ProgramLook() {
+  if (auto* look = qobject_cast<CKVNVisualManager*>(QApplication::style())) return *look;
+  // Made once and kept to the end of the process, like the application's
+  // style.
+  static auto* own = new CKVNVisualManager();
+  return *own;
 }
 
 // ---- the ribbon ----
@@ -117,26 +128,47 @@ void CKVNVisualManager::DrawTabShape(const QStyleOptionTab& tab, QPainter& p, co
   const bool above = TabAbove(tab.shape);
   const bool active = tab.state & State_Selected;
   const QPalette& pal = tab.palette;
+  // The face colour, the tab's own colour, and for the active tab the
+  // bar's active-tab colour, each when there is one.
   QColor fill = pal.color(QPalette::Button);
-  if (active) fill = pal.color(QPalette::Base);
-  if (const auto* bar = qobject_cast<const QTabBar*>(widget))
+  if (const auto* bar = qobject_cast<const QTabBar*>(widget)) {
     if (QVariant data = bar->tabData(tab.tabIndex); data.canConvert<QColor>() && data.value<QColor>().isValid())
       fill = data.value<QColor>();
+    if (const QColor own = bar->property(kActiveTabColorProperty).value<QColor>(); active && own.isValid())
+      fill = own;
+  }
   p.save();
-  p.setRenderHint(QPainter::Antialiasing);
-  const QPainterPath shape = TabShape(tab.rect, above);
-  p.fillPath(shape, fill);
-  p.setPen(QPen(pal.color(QPalette::Shadow), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  p.drawPath(shape);
-  p.restore();
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setBrush(fill);
+  QPen outline(pal.color(QPalette::Dark), 1);
+  outline.setJoinStyle(Qt::RoundJoin);
+  p.setPen(outline);
+  p.drawPath(TabShape(tab.rect, above));
   if (!active) {
     // The line that separates an inactive tab from the content.
-    p.save();
-    p.setPen(pal.color(QPalette::Dark));
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(pal.color(QPalette::Shadow), 1));
     const int y = above ? tab.rect.bottom() - 1 : tab.rect.top() + 1;
     p.drawLine(tab.rect.left(), y, tab.rect.right(), y);
-    p.restore();
   }
+  p.restore();
+}
+
+QRect CKVNVisualManager::TabContentRect(const QRect& r, bool above) {
+  const int side = r.height() / 4 + std::max(1, r.height() / 3);
+  return above ? r.adjusted(side, 1, -side, 0) : r.adjusted(side, 0, -side, -1);
+}
+
+QFont CKVNVisualManager::NewChartPlusFont(const QFont& label) {
+  QFont plus = label;
+  plus.setPixelSize(QFontInfo(label).pixelSize() + 14);
+  plus.setWeight(QFont::Black);
+  return plus;
+}
+
+int CKVNVisualManager::NewChartLabelWidth(const QFont& label) {
+  return QFontMetrics(NewChartPlusFont(label)).horizontalAdvance(QStringLiteral("+")) + 4 +
+         QFontMetrics(label).horizontalAdvance(NewChartRest());
 }
 
 void CKVNVisualManager::DrawTabLabel(const QStyleOptionTab& tab, QPainter& p, const QWidget* widget) const {
@@ -147,27 +179,25 @@ void CKVNVisualManager::DrawTabLabel(const QStyleOptionTab& tab, QPainter& p, co
     // An inactive tab without a colour of its own shows a lighter text.
     if (text == normal) text = AdjustColorLightness(text, 0.15);
   }
-  const int margin = std::max(1, tab.rect.height() / 3);
-  QRect r = tab.rect;
-  if (TabAbove(tab.shape)) {
-    r.translate(2, 1);
-  } else {
-    r.translate(0, -1);
-  }
-  if (!tab.rightButtonSize.isEmpty())
-    r.setRight(r.right() - tab.rightButtonSize.width());
-  r.adjust(margin, 0, -margin, 0);
+  QRect r = TabContentRect(tab.rect, TabAbove(tab.shape));
+  if (!tab.rightButtonSize.isEmpty()) r.setRight(r.right() - tab.rightButtonSize.width());
   p.save();
+  if (!tab.icon.isNull()) {
+    const QSize s = tab.iconSize.isValid() ? tab.iconSize : QSize(16, 16);
+    tab.icon.paint(&p, QRect(r.left(), r.top() + (r.height() - s.height()) / 2, s.width(), s.height()));
+    r.setLeft(r.left() + s.width() + 4);
+  }
+  const QFont label = p.font();
   if (IsNewChartLabel(tab.text)) {
-    QFont plusFont = p.font();
-    plusFont.setPixelSize(QFontInfo(plusFont).pixelSize() + 14);
-    plusFont.setWeight(QFont::Black);
-    p.setFont(plusFont);
+    const QFont plus = NewChartPlusFont(label);
+    p.setFont(plus);
     p.setPen(kNewChartPlus);
-    p.drawText(r.adjusted(4, -2, 0, -2), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QStringLiteral("+"));
-    p.setFont(widget ? widget->font() : QFont());
+    p.drawText(r.adjusted(4, -2, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QStringLiteral("+"));
+    p.setFont(label);
     p.setPen(text);
-    p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, QString(QChar(0xA0)) + QStringLiteral(" New Chart"));
+    // The rest of the label after the plus, led by a no-break space.
+    r.setLeft(r.left() + QFontMetrics(plus).horizontalAdvance(QStringLiteral("+")) + 4);
+    p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, NewChartRest());
   } else {
     p.setPen(text);
     p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, tab.text);
@@ -261,7 +291,10 @@ QSize CKVNVisualManager::sizeFromContents(ContentsType type, const QStyleOption*
     if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option)) {
       // Room for the curved sides and, on "+ New Chart", the large plus.
       s.rwidth() += s.height() / 2;
-      if (IsNewChartLabel(tab->text)) s.rwidth() += 14;
+      if (IsNewChartLabel(tab->text)) {
+        const QFont font = widget ? widget->font() : QFont();
+        s.rwidth() += NewChartLabelWidth(font) - QFontMetrics(font).horizontalAdvance(tab->text);
+      }
     }
   return s;
 }

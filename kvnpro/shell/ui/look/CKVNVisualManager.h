@@ -42,6 +42,17 @@ class CKVNVisualManager : public QProxyStyle, public afx::RibbonLook {
   // The outline of a tab (above or below its content) with curved sides
   // half its height wide.
   static QPainterPath TabShape(const QRect& r, bool above);
+  // Where a tab's icon and label go: inside the curved sides, a third of
+  // the tab's height in from them.
+  static QRect TabContentRect(const QRect& r, bool above);
+  // The font of the large plus on "+ New Chart", made from the label's.
+  static QFont NewChartPlusFont(const QFont& label);
+  // The width "+ New Chart" takes in a label font: the large plus, a gap,
+  // and the rest of the label.
+  static int NewChartLabelWidth(const QFont& label);
+  // A tab bar's own colour for its active tab (a QColor in this property
+  // of the bar); without one the active tab has the face colour too.
+  static constexpr const char* kActiveTabColorProperty = "kvnActiveTabColor";
   // A label drawn as the chart tabs' "new chart" tab ("+ New Chart" in any
   // letter case).
   static bool IsNewChartLabel(const QString& text);
@@ -56,5 +67,9 @@ class CKVNVisualManager : public QProxyStyle, public afx::RibbonLook {
 // Makes the program's look the application's style, over the style the
 // desktop chose (once; nothing when it is already).
 void UseProgramLook();
+// The program's look: the application's style when it is the look, else
+// one made over Fusion for the widgets that always draw in it (the chart
+// tabs).
+CKVNVisualManager& ProgramLook();
 
 }  // namespace kvn::shell

@@ -72,6 +72,14 @@ CKvnStatusBar::CKvnStatusBar(QWidget* parent) : QStatusBar(parent), m_paneIcon(U
   m_progress->setTextVisible(false);
   addWidget(m_progress);
   m_progress->hide();
+  // Stops the long work whose progress shows; there only while it can.
+  m_progressCancel = new QToolButton(this);
+  m_progressCancel->setObjectName(QStringLiteral("progressCancel"));
+  m_progressCancel->setText(QStringLiteral("Cancel"));
+  m_progressCancel->setToolTip(QStringLiteral("Stop (Esc)"));
+  m_progressCancel->setAutoRaise(true);
+  addWidget(m_progressCancel);
+  m_progressCancel->hide();
   // Right: the message, the event count, the zoom and its slider.
   m_message = StatusText(this, kStatusMessage);
   addPermanentWidget(m_message);
@@ -176,6 +184,10 @@ void SetStatusBarPaneIcon(CKvnStatusBar* bar, bool show) {
   if (!pane) return;
   pane->setIcon(show ? bar->PaneIcon() : QIcon());
   pane->updateGeometry();
+}
+
+void SetStatusBarCancellable(CKvnStatusBar* bar, bool cancellable) {
+  if (bar && bar->ProgressCancel()) bar->ProgressCancel()->setVisible(cancellable);
 }
 
 void SetStatusBarProgress(CKvnStatusBar* bar, double fraction) {

@@ -1,7 +1,8 @@
 #pragma once
 // The main window's status bar. On the left: the active chart's date range
 // (a click opens the timescale options; an icon shows while the user set
-// the range) and a progress bar while a long operation runs. On the right:
+// the range) and a progress bar while a long operation runs, with a button that
+// stops it when it can be stopped. On the right:
 // a message, the number of events shown, the zoom with its menu, and the
 // zoom slider. Its elements are found by command id; the texts come from
 // the frame and the chart views.
@@ -55,6 +56,9 @@ class CKvnStatusBar : public QStatusBar, public afx::CommandUpdateClient {
   QWidget* Element(afx::CommandId id) const;
   QString ElementText(afx::CommandId id) const;
   QProgressBar* Progress() const { return m_progress; }
+  // The button that stops the work whose progress shows (hidden unless
+  // SetStatusBarCancellable showed it).
+  QToolButton* ProgressCancel() const { return m_progressCancel; }
   CKVNRibbonSlider* Slider() const { return m_slider; }
   QToolButton* ZoomButton() const { return m_zoom; }
   QMenu* ZoomMenu() const { return m_zoomMenu; }
@@ -70,6 +74,7 @@ class CKvnStatusBar : public QStatusBar, public afx::CommandUpdateClient {
   QIcon m_paneIcon;
   CKvnRibbonStatusBarPane* m_dateRange;
   QProgressBar* m_progress;
+  QToolButton* m_progressCancel;
   QLabel* m_message;
   QLabel* m_eventCount;
   QToolButton* m_zoom;
@@ -85,6 +90,8 @@ void SetStatusBarMessage(CKvnStatusBar* bar, const std::string& text);
 void SetStatusBarDateRange(CKvnStatusBar* bar, const std::string& text);
 void SetStatusBarEventCount(CKvnStatusBar* bar, const std::string& text);
 void SetStatusBarPaneIcon(CKvnStatusBar* bar, bool show);
+// Shows or hides the progress's cancel button.
+void SetStatusBarCancellable(CKvnStatusBar* bar, bool cancellable);
 // 0 < fraction < 1 shows the progress bar at the fraction (0.999 shows 99);
 // anything else hides it. Never runs the event loop.
 void SetStatusBarProgress(CKvnStatusBar* bar, double fraction);
