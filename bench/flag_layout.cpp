@@ -5,6 +5,10 @@
 // and a 96 dpi picture of its first 10 × 7.5 inches. Reports events per
 // second.
 //
+// RegionMapBuild: the flag chart's obstacle map built from n flag-sized
+// rectangles in a few rows, arriving by left edge, against it or at
+// random, with a search after each addition (as a placement makes them).
+//
 //   build/bin/bench_flag_layout
 #include <benchmark/benchmark.h>
 
@@ -13,6 +17,7 @@
 #include "bench/ProgramHeap.h"
 #include "bench/generated_events.h"
 #include "kvnlib/charts/CGFlagChart.h"
+#include "kvnlib/charts/FlagChartRegionMap.h"
 
 namespace {
 
@@ -53,7 +58,36 @@ void BM_FlagChartPhases(benchmark::State& state) {
   state.counters["picture_s"] = picture / k;
 }
 
+void BM_RegionMapBuild(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const int order = static_cast<int>(state.range(1));  // 0 rising, 1 falling, 2 random
+  std::vector<CTRect<double>> rects;
+  rects.reserve(static_cast<std::size_t>(n));
+  unsigned seed = 77;
+  for (int i = 0; i < n; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const double x = order == 0 ? i * 0.01 : order == 1 ? (n - i) * 0.01 : static_cast<double>(seed >> 8 & 0xFFFFF) * 1e-3;
+    const double y = (i % 8) * 0.75;
+    rects.emplace_back(x, y, x + 1.5, y + 0.6);
+  }
+  for (auto _ : state) {
+    ChartObjectRegionMap map(0.75);
+    CTRect<double> hit;
+    int found = 0;
+    for (const CTRect<double>& r : rects) {
+      found += map.FindNearestOverlap(r, hit);
+      map.Add(nullptr, r);
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetLabel(order == 0 ? "rising" : order == 1 ? "falling" : "random");
+}
+
 }  // namespace
 
+BENCHMARK(BM_RegionMapBuild)
+    ->ArgsProduct({{10000, 100000}, {0, 1, 2}})
+    ->ArgNames({"rects", "order"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlagChart)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlagChartPhases)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -111,9 +111,12 @@ bool CGVerticalChart::Create(bool pageAware) {
   const bool need = GetRelativeTimescale() != m_axis.IsRelativeTimescale() ||
                     m_axis.ShouldRebuildAxis(start, end, GetActiveMaxPrecision()) || HasAnyAutoArrangeEvents() ||
                     GetAutomaticTimescaleBreaks();
+  // The axis's orientation is part of its look, which a theme made for
+  // any kind of chart replaces: this chart's axis is vertical whatever
+  // the theme says.
+  m_axis.SetVertical(true);
   if (first) {
     ClearLayout(m_axis);
-    m_axis.SetVertical(true);
     m_axis.SetZoneFlag(CDeviceAxis::FLAG_SILENT, true);
     SetInitialAxisLayout(m_axis);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -19,6 +20,11 @@ bool RegionPlainSearchHere() { return regionPlainScopes.load(std::memory_order_r
 
 // The most rectangles of a row that a search steps over one by one.
 constexpr std::ptrdiff_t kRegionShortRow = 12;
+
+// A row's first run takes a rectangle out of order by insertion while it
+// is this short: moving a few hundred slots costs less than the searches
+// of a second run would.
+constexpr std::size_t kRegionInsertedRun = 256;
 
 // Rows are numbered within ±2^40, far beyond any chart.
 constexpr double kRegionRowLimit = 1099511627776.0;
@@ -51,6 +57,22 @@ struct RegionNearest {
     }
   }
 };
+
+// The rectangles of one run of a row (by left edge) that may overlap rect,
+// from the first that starts at from on, weighed for the nearest.
+template <class RunSlot>
+[[gnu::always_inline]] inline void RegionSearchRun(const std::vector<RunSlot>& run, double from,
+                                                   const CTRect<double>& rect, RegionNearest& nearest) {
+  const RunSlot* it = run.data();
+  const RunSlot* const end = it + run.size();
+  // Rows hold a few rectangles each: stepping over the first is quicker
+  // than halving, until a run is long.
+  if (end - it > kRegionShortRow)
+    it = std::lower_bound(it, end, from, [](const RunSlot& s, double left) { return s.rect.left < left; });
+  else
+    while (it != end && it->rect.left < from) ++it;
+  for (; it != end && !(it->rect.left > rect.right); ++it) nearest.Consider(rect, it->rect, it->entry);
+}
 
 // A rectangle the rows can list: finite and not inverted.
 bool RegionRowable(const CTRect<double>& r) {
@@ -99,7 +121,10 @@ bool ChartObjectRegionMap::MakeRows(std::int64_t first, std::int64_t last) {
     const std::int64_t spare = std::min<std::int64_t>(static_cast<std::int64_t>(m_rows.size()) / 2,
                                                       kMaxRows - (newEnd - newFirst));
     const std::int64_t add = m_firstRow - newFirst + std::max<std::int64_t>(0, spare);
-    m_rows.insert(m_rows.begin(), static_cast<std::size_t>(add), Row{});
+    std::vector<Row> rows(static_cast<std::size_t>(add));
+    rows.reserve(rows.size() + m_rows.size());
+    std::move(m_rows.begin(), m_rows.end(), std::back_inserter(rows));
+    m_rows.swap(rows);
     m_firstRow -= add;
   }
   return true;
@@ -114,12 +139,36 @@ void ChartObjectRegionMap::Add(const CChartObject* object, const CTRect<double>&
     m_loose.push_back(Slot{rect, stored});
     return;
   }
-  for (std::int64_t r = r0; r <= r1; ++r) {
-    Row& row = m_rows[static_cast<std::size_t>(r - m_firstRow)];
-    const auto at = std::upper_bound(row.slots.begin(), row.slots.end(), rect.left,
-                                     [](double left, const Slot& s) { return left < s.rect.left; });
-    row.slots.insert(at, Slot{rect, stored});
-    row.widest = std::max(row.widest, rect.right - rect.left);
+  for (std::int64_t r = r0; r <= r1; ++r) AddToRow(m_rows[static_cast<std::size_t>(r - m_firstRow)], Slot{rect, stored});
+}
+
+void ChartObjectRegionMap::AddToRow(Row& row, const Slot& slot) {
+  const auto byLeft = [](const Slot& x, const Slot& y) { return x.rect.left < y.rect.left; };
+  row.widest = std::max(row.widest, slot.rect.right - slot.rect.left);
+  const bool oneRun = !row.more || row.more->empty();
+  std::vector<Slot>& last = oneRun ? row.slots : row.more->back();
+  if (last.empty() || !(slot.rect.left < last.back().rect.left)) {
+    // Flags arrive by date, so most go to the end of the last run.
+    last.push_back(slot);
+    if (oneRun) return;
+  } else if (oneRun && last.size() < kRegionInsertedRun) {
+    last.insert(std::upper_bound(last.begin(), last.end(), slot, byLeft), slot);
+    return;
+  } else {
+    if (!row.more) row.more = std::make_unique<std::vector<std::vector<Slot>>>();
+    row.more->emplace_back(1, slot);
+  }
+  // Runs of like size merge, so the runs keep falling in size and each
+  // rectangle is moved by a merge at most about log n times.
+  std::vector<std::vector<Slot>>& more = *row.more;
+  while (!more.empty()) {
+    std::vector<Slot>& small = more.back();
+    std::vector<Slot>& large = more.size() >= 2 ? more[more.size() - 2] : row.slots;
+    if (large.size() > 2 * small.size()) break;
+    const auto middle = static_cast<std::ptrdiff_t>(large.size());
+    large.insert(large.end(), small.begin(), small.end());
+    std::inplace_merge(large.begin(), large.begin() + middle, large.end(), byLeft);
+    more.pop_back();
   }
 }
 
@@ -130,8 +179,13 @@ bool ChartObjectRegionMap::Collect(const CTRect<double>& rect, std::vector<const
   if (!m_rows.empty() && RowOf(rect.top, a) && RowOf(rect.bottom, b)) {
     const std::int64_t last = m_firstRow + static_cast<std::int64_t>(m_rows.size()) - 1;
     const std::int64_t r0 = std::max(std::min(a, b), m_firstRow), r1 = std::min(std::max(a, b), last);
-    for (std::int64_t r = r0; r <= r1; ++r)
-      for (const Slot& s : m_rows[static_cast<std::size_t>(r - m_firstRow)].slots) out.push_back(s.entry);
+    for (std::int64_t r = r0; r <= r1; ++r) {
+      const Row& row = m_rows[static_cast<std::size_t>(r - m_firstRow)];
+      for (const Slot& s : row.slots) out.push_back(s.entry);
+      if (row.more)
+        for (const std::vector<Slot>& run : *row.more)
+          for (const Slot& s : run) out.push_back(s.entry);
+    }
   }
   std::sort(out.begin(), out.end(), [](const Entry* x, const Entry* y) { return x->order < y->order; });
   out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -158,18 +212,12 @@ bool ChartObjectRegionMap::FindNearestStored(const CTRect<double>& rect, CTRect<
     const Row* row = m_rows.data() + (r0 - m_firstRow);
     for (std::int64_t r = r0; r <= r1; ++r, ++row) {
       if (row->slots.empty()) continue;
-      const Slot* it = row->slots.data();
-      const Slot* const end = it + row->slots.size();
       // A rectangle reaching the query's left edge starts at most the
       // row's widest rectangle before it (with room for rounding).
       const double from = rect.left - row->widest * (1 + 1e-9) - 1e-9;
-      // Rows hold a few rectangles each: stepping over the first is
-      // quicker than halving, until a row is long.
-      if (end - it > kRegionShortRow)
-        it = std::lower_bound(it, end, from, [](const Slot& s, double left) { return s.rect.left < left; });
-      else
-        while (it != end && it->rect.left < from) ++it;
-      for (; it != end && !(it->rect.left > rect.right); ++it) nearest.Consider(rect, it->rect, it->entry);
+      RegionSearchRun(row->slots, from, rect, nearest);
+      if (row->more)
+        for (const std::vector<Slot>& run : *row->more) RegionSearchRun(run, from, rect, nearest);
     }
     for (const Slot& s : m_loose) nearest.Consider(rect, s.rect, s.entry);
   }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "kvnlib/foundation/CTRect.h"
@@ -81,10 +82,23 @@ class ChartObjectRegionMap {
     CTRect<double> rect;
     const Entry* entry;
   };
+  // A row's rectangles lie in a few runs, each by left edge, the runs by
+  // falling size (each more than twice the next, once merged): adding one
+  // is a step at the end of the last run or a new run of one, and runs of
+  // like size merge, so a row of n rectangles is built in n log n steps
+  // whatever order they arrive in (one sorted vector took a move of the
+  // whole row for each rectangle that came out of order), and a search
+  // halves at most log n runs. Up to a few hundred rectangles a row stays
+  // one run, kept in order by insertion. The first run is the row's own,
+  // so that a row whose rectangles came in order (most do) is searched as
+  // one vector; the later runs, which few rows have, are held apart so
+  // that a row stays small for the searches that read through rows.
   struct Row {
-    std::vector<Slot> slots;  // by left edge
-    double widest = 0;        // the widest rectangle listed
+    std::vector<Slot> slots;                               // the first run
+    std::unique_ptr<std::vector<std::vector<Slot>>> more;  // the later runs, when any
+    double widest = 0;                                     // the widest rectangle listed
   };
+  static void AddToRow(Row& row, const Slot& slot);
   // The row of a coordinate (floor of v / row height), held to ±2^40; a
   // coordinate that is not a number has none.
   bool RowOf(double v, std::int64_t& row) const;

@@ -730,6 +730,66 @@ TEST(FlagChartRegionMap, ShortAndLongRowsAgreeWithLookingAtEveryRectangle) {
   EXPECT_LT(found, compared);
 }
 
+// Searches made while rectangles are still being added (as a placement
+// makes them), with the rectangles arriving in every order a row may see
+// (by left edge, against it, at random, in runs of equal left edges and
+// of one repeated rectangle): after every addition the map answers as a
+// look at every stored rectangle does, and collects each rectangle once.
+TEST(FlagChartRegionMap, SearchesBetweenAdditionsAgreeWithLookingAtEveryRectangle) {
+  struct Order {
+    const char* what;
+    double (*left)(int i, double random);
+  };
+  const Order orders[] = {
+      {"rising", [](int i, double) { return i * 0.01; }},
+      {"falling", [](int i, double) { return 20 - i * 0.01; }},
+      {"random", [](int, double random) { return random; }},
+      {"equal lefts in steps", [](int i, double) { return static_cast<double>(i / 40 % 7); }},
+      {"saw teeth", [](int i, double) { return (i % 50) * 0.3 - (i / 50) * 0.05; }},
+      {"one place", [](int, double) { return 3.0; }},
+  };
+  unsigned seed = 4242;
+  auto next = [&seed](double lo, double hi) {
+    seed = seed * 1103515245u + 12345u;
+    return lo + (hi - lo) * static_cast<double>((seed >> 8) & 0xFFFF) / 65535.0;
+  };
+  constexpr int kAdded = 1500;
+  int found = 0, compared = 0;
+  for (const Order& order : orders) {
+    ChartObjectRegionMap map(0.75);
+    for (int i = 0; i < kAdded; ++i) {
+      const double x = order.left(i, next(-10, 10));
+      // Two rows and rectangles of a few sizes, so that rows grow long
+      // (past the length a row keeps in one run) and centres tie.
+      const double y = std::floor(next(0, 2)) * 0.5;
+      map.Add(nullptr, CTRect<double>(x, y, x + 0.25 * std::floor(next(1, 5)), y + 0.5));
+      for (int k = 0; k < 3; ++k) {
+        const double qx = next(-11, 21), qy = next(-0.5, 2.5);
+        const CTRect<double> q(qx, qy, qx + next(0, 1.5), qy + next(0, 0.6));
+        CTRect<double> fast, plain;
+        const bool a = map.FindNearestOverlap(q, fast);
+        bool b = false;
+        {
+          ChartObjectRegionMap::PlainSearch scope;
+          b = map.FindNearestOverlap(q, plain);
+        }
+        ASSERT_EQ(a, b) << order.what << " " << i;
+        ASSERT_EQ(fast, plain) << order.what << " " << i;
+        found += a;
+        ++compared;
+      }
+      if (i % 97 == 0 || i == kAdded - 1) {
+        std::vector<const ChartObjectRegionMap::Entry*> all;
+        ASSERT_TRUE(map.Collect(CTRect<double>(-100, -100, 100, 100), all)) << order.what;
+        ASSERT_EQ(all.size(), static_cast<std::size_t>(i + 1)) << order.what;
+        for (std::size_t j = 0; j < all.size(); ++j) ASSERT_EQ(all[j]->order, j) << order.what;
+      }
+    }
+  }
+  EXPECT_GT(found, compared / 10);
+  EXPECT_LT(found, compared);
+}
+
 }  // namespace
 
 namespace {

@@ -489,6 +489,29 @@ TEST_F(VerticalLayout, ALayoutListsTheUsableEventsOnceAsAFreshListWould) {
   EXPECT_EQ(listed(), kept);
 }
 
+// The axis's orientation is part of its look, which a theme applied to
+// the chart may replace with a horizontal one (the bar chart's): the
+// vertical chart lays its axis out upright all the same, and the next
+// layout of the unchanged chart moves no flag.
+TEST_F(VerticalLayout, AHorizontalAxisLookStillGivesAnUprightAxisAndASettledLayout) {
+  AddGeneratedEvents(40, true);
+  CGVerticalChart& chart = Vertical();
+  LaidOut(chart);
+  std::vector<CTRect<double>> upright;
+  for (int i = 0; i < 40; ++i) upright.push_back(Place(i));
+  chart.GetMainAxis().SetVertical(false);
+  chart.Create(true);
+  EXPECT_TRUE(chart.GetMainAxis().IsVertical());
+  EXPECT_GT(chart.GetMainAxis().Height(), chart.GetMainAxis().Width());
+  std::vector<CTRect<double>> before;
+  for (int i = 0; i < 40; ++i) before.push_back(Place(i));
+  chart.Create(true);
+  for (int i = 0; i < 40; ++i) {
+    EXPECT_EQ(Place(i), before[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(Place(i), upright[static_cast<std::size_t>(i)]) << i;
+  }
+}
+
 // A chart laid out again unchanged moves nothing: generated documents of
 // hundreds to thousands of events over ten years with titles of varied
 // lengths (flags of varied heights, equal starts, equal titles), on pages

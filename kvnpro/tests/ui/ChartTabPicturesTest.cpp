@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "kvnlib/charts/CReportEngine.h"
+#include "kvnlib/themes/StyleClasses.h"
 #include "kvnpro/tests/ui/ChartFrameFixture.h"
 #include "kvnpro/views/CFlagChartView.h"
 #include "kvnpro/views/CTimeLineView.h"
@@ -149,6 +150,58 @@ TEST_F(ChartTabPictures, EditsUndoAndRedoShowWhatAWholeLayoutShowsOnEveryTab) {
   ExpectEveryTabAsRelaid("after undo");
   ASSERT_TRUE(Doc().Redo());
   ExpectEveryTabAsRelaid("after redo");
+}
+
+// On the bar, flag and vertical charts alike, whatever an edit changes of
+// what the events and objects measure (a title, a date, a category, the
+// fonts of a theme), the chart shown after the notice's one layout is the
+// one a whole new layout draws.
+TEST_F(ChartTabPictures, EveryKindShowsAfterAnEditWhatAWholeLayoutShows) {
+  const struct {
+    const char* name;
+    std::function<bool()> request;
+  } edits[] = {
+      {"title", [this] { return Edit(5, "title", "A much longer title than any other event has"); }},
+      {"date", [this] { return Edit(7, "date", "1 Mar 1741"); }},
+      {"category",
+       [this] {
+         cEVENT event = Doc().Events()[6];
+         event.Set(9, "Politics");
+         return Doc().UpdateEvent(event, 6, true);
+       }},
+      {"theme with a larger title font",
+       [this] {
+         CTheme theme;
+         CReportEngine::BuildDefaultTheme(theme);
+         CGTitleStyle* title = CGTitleStyle::FromStyle(theme.Pool(6).GetDefaultStyle());
+         if (title == nullptr) return false;
+         LOGFONTA font = CReportEngine::DefaultStyleFont();
+         font.lfHeight = 40;
+         title->Get().Text().SetFont(&font);
+         return Doc().ApplyTheme(theme);
+       }},
+  };
+  for (std::size_t k = 0; k < 3; ++k) {
+    const Chart& chart = charts[k];
+    CBaseChartView& view = Show(chart);
+    for (const auto& e : edits) {
+      const QImage before = Shown(view);
+      const int layouts = view.RebuildCount();
+      ASSERT_TRUE(e.request()) << chart.name << " " << e.name;
+      const QImage shown = Shown(view);
+      EXPECT_EQ(view.RebuildCount(), layouts + 1) << chart.name << " " << e.name;
+      // A longer title shows wherever the view is scrolled.
+      if (e.name == std::string("title")) {
+        EXPECT_FALSE(shown == before) << chart.name;
+      }
+      EXPECT_TRUE(shown == Relaid(view)) << chart.name << " " << e.name;
+    }
+    // Undo takes every edit back: the chart as it was before them is again
+    // what a whole layout draws.
+    for (std::size_t i = 0; i < std::size(edits); ++i) ASSERT_TRUE(Doc().Undo()) << chart.name;
+    const QImage undone = Shown(view);
+    EXPECT_TRUE(undone == Relaid(view)) << chart.name;
+  }
 }
 
 TEST_F(ChartTabPictures, TheModelsOtherNoticesLayTheShownChartOutOnce) {
