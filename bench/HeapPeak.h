@@ -13,6 +13,40 @@
 
 namespace HeapPeak {
 
+#ifdef HEAP_PEAK_LIVE_ONLY
+// Live bytes alone, counted in slots of their own cache lines that the
+// threads share out: a benchmark that paints on several threads is not
+// slowed by every allocation writing one shared counter. No peak.
+struct alignas(64) Slot {
+  std::atomic<long long> bytes{0};
+};
+inline Slot g_slots[64];
+inline std::atomic<long long> g_base{0};
+inline std::atomic<unsigned> g_nextSlot{0};
+inline Slot& Mine() {
+  thread_local Slot* slot = &g_slots[g_nextSlot.fetch_add(1, std::memory_order_relaxed) % 64];
+  return *slot;
+}
+inline long long Sum() {
+  long long sum = 0;
+  for (const Slot& s : g_slots) sum += s.bytes.load(std::memory_order_relaxed);
+  return sum;
+}
+inline void Reset() { g_base = Sum(); }
+inline long long Live() { return Sum() - g_base.load(); }
+
+inline void* Take(std::size_t n) {
+  void* p = std::malloc(n ? n : 1);
+  if (!p) throw std::bad_alloc();
+  Mine().bytes.fetch_add(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
+  return p;
+}
+inline void Give(void* p) {
+  if (!p) return;
+  Mine().bytes.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
+  std::free(p);
+}
+#else
 inline std::atomic<long long> g_live{0};
 inline std::atomic<long long> g_peak{0};
 inline std::atomic<long long> g_base{0};
@@ -39,6 +73,8 @@ inline void Give(void* p) {
   g_live.fetch_sub(static_cast<long long>(malloc_usable_size(p)));
   std::free(p);
 }
+
+#endif
 
 }  // namespace HeapPeak
 

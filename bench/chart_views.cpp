@@ -41,6 +41,9 @@
 #include <memory>
 
 #include "bench/BenchLibrary.h"
+// Live bytes only, in per-thread slots: the banded repaint allocates on
+// several threads, and one shared counter would slow it.
+#define HEAP_PEAK_LIVE_ONLY
 #include "bench/HeapPeak.h"
 #include "Penrune/VectorQueue.h"
 #include "kvnlib/base/cKVNobject.h"

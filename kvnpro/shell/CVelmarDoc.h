@@ -617,6 +617,10 @@ class CVelmarDoc {
   // the last one carries the count.
   std::uint64_t m_changeCount = 1;
   std::uint64_t m_layoutCount = 0;
+  // The layouts counted when the open chart change began; whether the
+  // change closing now laid its chart out.
+  std::uint64_t m_layoutsAtChartChange = 0;
+  bool m_chartChangeLaidOut = false;
 };
 
 // Takes the active chart back to its stored place for the scope (saving,

@@ -405,6 +405,7 @@ long CVelmarDoc::BeginChartChange() {
   kvn::ModelLock::Lock();
   OpenRequest(DocumentChange::ChartObjectsChanged);
   m_chartChangeOpen = true;
+  m_layoutsAtChartChange = m_layoutCount;
   const std::uint32_t journal = cKVNobject::RequestJournal();
   engine->SetDirty(true);
   if (!WriteEngineImage(*engine, JOURNAL_OPERATIONS::ChangeBefore)) m_requestFailed = true;
@@ -422,7 +423,11 @@ long CVelmarDoc::EndChartChange() {
     engine->ResetVectorCache();
     m_log.ChartObjectsChanged(0);
   }
+  // A command lays its chart out as the last part of its change: that
+  // layout is of the chart as the step leaves it, and none is owed for it.
+  m_chartChangeLaidOut = ok && m_layoutCount != m_layoutsAtChartChange;
   const bool closed = CloseRequest(ok);
+  m_chartChangeLaidOut = false;
   kvn::ModelLock::Unlock();
   return closed ? 0 : -1;
 }

@@ -117,7 +117,11 @@ void CVelmarDoc::ChangesMade(const std::vector<kvn::model::ModelChange>& changes
   // Every chart lays out again at its next showing; new categories may take
   // their colours from the default theme, which a chart takes when it is
   // prepared.
-  if (kvn::model::ModelChangeLog::AffectsCharts(changes)) ++m_changeCount;
+  if (kvn::model::ModelChangeLog::AffectsCharts(changes)) {
+    ++m_changeCount;
+    if (m_chartChangeLaidOut)
+      if (CReportEngine* engine = GetActiveReportEngine()) engine->SetLaidOutAt(m_changeCount);
+  }
   for (const kvn::model::ModelChange& c : changes) {
     if (c.kind == Kind::CategoriesChanged) {
       ++m_preparation;

@@ -34,6 +34,8 @@ constexpr bool HintIsNotice(UpdateHint hint, shell::DocumentChange::Hint notice)
 }
 static_assert(HintIsNotice(kNoticeFieldsChanged, shell::DocumentChange::FieldsChanged) &&
               HintIsNotice(kNoticeCategoriesChanged, shell::DocumentChange::CategoriesChanged) &&
+              HintIsNotice(kNoticeChartSettingsChanged, shell::DocumentChange::ChartSettingsChanged) &&
+              HintIsNotice(kNoticeChartObjectsChanged, shell::DocumentChange::ChartObjectsChanged) &&
               HintIsNotice(kNoticeThemeApplied, shell::DocumentChange::ThemeApplied) &&
               HintIsNotice(kNoticeEventsChanged, shell::DocumentChange::EventsChanged));
 
@@ -60,12 +62,13 @@ void CBaseChartView::RegisterChartViewHandlers() {
   RegisterUpdateHandler(kHintEventAdded, [this](afx::CView*, afx::CObject*) { OnEventsChanged(false); });
   RegisterUpdateHandler(kHintEventChanged, [this](afx::CView*, afx::CObject*) { OnEventsChanged(false); });
   RegisterUpdateHandler(kHintEventsDeleted, [this](afx::CView*, afx::CObject*) { OnEventsChanged(true); });
-  // The model's other notices (fields, categories, a theme, events changed
-  // without a notice of their own): the chart is laid out once when the
-  // document says a change asks for it. A chart's settings and objects are
-  // changed by the views' and the frame's chart commands, which lay the
-  // chart out themselves as part of the command.
-  for (long hint : {kNoticeFieldsChanged, kNoticeCategoriesChanged, kNoticeThemeApplied, kNoticeEventsChanged}) {
+  // The model's other notices (fields, categories, a chart's settings or
+  // objects, a theme, events changed without a notice of their own): the
+  // chart is laid out once when the document says a change asks for it.
+  // The views' and the frame's chart commands lay the chart out as part of
+  // the command; the layout this asks for then finds nothing left to do.
+  for (long hint : {kNoticeFieldsChanged, kNoticeCategoriesChanged, kNoticeChartSettingsChanged,
+                    kNoticeChartObjectsChanged, kNoticeThemeApplied, kNoticeEventsChanged}) {
     RegisterUpdateHandler(hint, [this](afx::CView*, afx::CObject* h) {
       shell::CVelmarDoc* doc = Timeline();
       if (NoticeOf(h) && doc && doc->IsLayoutPending()) ScheduleRefresh();

@@ -51,6 +51,8 @@ enum UpdateHint : long {
   // (shell::DocumentChange::Hint).
   kNoticeFieldsChanged = 70,
   kNoticeCategoriesChanged = 71,
+  kNoticeChartSettingsChanged = 72,
+  kNoticeChartObjectsChanged = 73,
   kNoticeThemeApplied = 74,
   kNoticeEventsChanged = 76,
   kHintObjectsSelected = 1102,

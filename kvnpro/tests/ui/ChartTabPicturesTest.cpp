@@ -213,6 +213,21 @@ TEST_F(ChartTabPictures, TheModelsOtherNoticesLayTheShownChartOutOnce) {
       {"new category", [this] { return Doc().AddCategory("Trade"); }},
       {"renamed category", [this] { return Doc().RenameCategory("Politics", "Affairs"); }},
       {"deleted category", [this] { return Doc().DeleteCategory("Science"); }},
+      {"chart settings",
+       [this] {
+         return Doc().EditChartSettings([](CReportEngine& e) {
+           e.ShowBorder(!e.GetBorder());
+           return true;
+         });
+       }},
+      {"chart object",
+       [this] {
+         CGAnnotation& title = Doc().GetActiveReportEngine()->GetTitle();
+         return Doc().EditChartObjects({&title}, [&title](CReportEngine&) {
+           title.Text().SetText("A title of its own");
+           return true;
+         });
+       }},
   };
   for (const auto& r : requests) {
     const int layouts = bar.RebuildCount();
