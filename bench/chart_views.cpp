@@ -18,8 +18,8 @@
 //                   the new picture, and the longest stall of the
 //                   user-interface thread's event loop meanwhile (the
 //                   layout runs on that thread, in one piece). Every
-//                   allocation is counted for Memory (HeapPeak.h), which
-//                   adds about a seventh to these times;
+//                   allocation is counted for Memory (HeapPeak.h, live
+//                   bytes in per-thread slots), a small part of these times;
 //   Memory          the heap of the open timeline with its chart view
 //                   shown over the heap of the timeline alone;
 //   Examples        the examples' timeline: each chart's tab chosen, then
