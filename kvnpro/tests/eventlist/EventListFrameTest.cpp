@@ -14,17 +14,9 @@
 #include "kvnpro/views/eventlist/CVelmarView.h"
 #include "kvnpro/views/eventlist/PendingCellEdit.h"
 #include "platform/win/ShellOpen.h"
+#include "testsupport/RecordingLauncher.h"
 
 namespace {
-
-class PdfOpenerRecorder final : public kvn::ShellLauncher {
- public:
-  bool Launch(const std::string&, const std::vector<std::string>& argv) override {
-    calls.push_back(argv);
-    return true;
-  }
-  std::vector<std::vector<std::string>> calls;
-};
 
 class EventListFrame : public kvn::test::ChartFrameFixture {
  protected:
@@ -48,7 +40,7 @@ class EventListFrame : public kvn::test::ChartFrameFixture {
     ASSERT_EQ(frame->GetActiveView(), static_cast<afx::CView*>(&View()));
   }
   QTextEdit* Editor() { return qobject_cast<QTextEdit*>(Grid().GetEditCtrl()); }
-  PdfOpenerRecorder launcher;
+  kvn::test::RecordingLauncher launcher;
 };
 
 }  // namespace

@@ -15,20 +15,11 @@
 #include "kvnpro/shell/AppFolders.h"
 #include "kvnpro/tests/shell/DocumentFixture.h"
 #include "platform/win/ShellOpen.h"
+#include "testsupport/RecordingLauncher.h"
 #include "platform/win/TempFolder.h"
 
 namespace kvn::test {
 namespace {
-
-// Records what the shell was asked to open; starts nothing.
-class RecordingLauncher : public kvn::ShellLauncher {
- public:
-  bool Launch(const std::string&, const std::vector<std::string>& argv) override {
-    opened.push_back(argv.back());
-    return true;
-  }
-  std::vector<std::string> opened;
-};
 
 // Counts the host's calls.
 class CountingHost : public kvn::shell::EventWizardHost {
@@ -77,7 +68,7 @@ class EventWizardRun : public DocumentFixture {
     return path;
   }
 
-  RecordingLauncher launcher;
+  kvn::test::RecordingLauncher launcher;
   CountingHost host;
 };
 
@@ -113,7 +104,7 @@ TEST_F(EventWizardRun, ExitZeroImportsTheResultAsOneUndoStep) {
   // The log is offered (the headless box answers Yes).
   ASSERT_EQ(kvn::RecordedMessages().size(), 1u);
   EXPECT_EQ(kvn::RecordedMessages()[0].text, "Would you like to view import results?");
-  EXPECT_EQ(launcher.opened, std::vector<std::string>{kvn::shell::GetImportLogPath()});
+  EXPECT_EQ(launcher.Opened(), std::vector<std::string>{kvn::shell::GetImportLogPath()});
   // One step undoes the whole import.
   ASSERT_TRUE(doc->Undo());
   EXPECT_EQ(doc->Events().Length(), 0);
@@ -149,7 +140,7 @@ TEST_F(EventWizardRun, NothingIsImportedUnlessTheWizardEndsWithZero) {
     for (const auto& m : kvn::RecordedMessages()) texts.push_back(m.text);
     EXPECT_EQ(texts, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
   }
-  EXPECT_TRUE(launcher.opened.empty());
+  EXPECT_TRUE(launcher.calls.empty());
 }
 
 TEST_F(EventWizardRun, AWizardThatCannotStartIsReported) {

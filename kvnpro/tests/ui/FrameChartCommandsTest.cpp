@@ -19,19 +19,11 @@
 #include "kvnpro/views/CTimeLineView.h"
 #include "kvnpro/views/ViewCommands.h"
 #include "platform/win/ShellOpen.h"
+#include "testsupport/RecordingLauncher.h"
 
 namespace {
 
 using Commands = kvn::shell::MainFrameChartCommands;
-
-class OpenerRecorder final : public kvn::ShellLauncher {
- public:
-  bool Launch(const std::string&, const std::vector<std::string>& argv) override {
-    calls.push_back(argv);
-    return true;
-  }
-  std::vector<std::vector<std::string>> calls;
-};
 
 class FrameCommands : public kvn::test::ChartFrameFixture {
  protected:
@@ -80,7 +72,7 @@ class FrameCommands : public kvn::test::ChartFrameFixture {
     return out;
   }
 
-  OpenerRecorder launcher;
+  kvn::test::RecordingLauncher launcher;
 };
 
 TEST_F(FrameCommands, TimescaleOptionsRebuildTheAxisOnOkAsOneStep) {

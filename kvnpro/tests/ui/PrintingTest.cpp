@@ -27,6 +27,7 @@
 #include "kvnpro/views/CTimeLineView.h"
 #include "kvnpro/views/ViewCommands.h"
 #include "platform/win/ShellOpen.h"
+#include "testsupport/RecordingLauncher.h"
 
 namespace {
 
@@ -34,15 +35,6 @@ namespace fs = std::filesystem;
 using Commands = kvn::shell::MainFrameChartCommands;
 using Print = kvn::shell::PdfViewerPrint;
 using Outcome = Print::Outcome;
-
-class ViewerRecorder final : public kvn::ShellLauncher {
- public:
-  bool Launch(const std::string&, const std::vector<std::string>& argv) override {
-    calls.push_back(argv);
-    return true;
-  }
-  std::vector<std::vector<std::string>> calls;
-};
 
 class Printing : public kvn::test::ChartFrameFixture {
  protected:
@@ -110,7 +102,7 @@ class Printing : public kvn::test::ChartFrameFixture {
     return Run(id);
   }
 
-  ViewerRecorder viewer;
+  kvn::test::RecordingLauncher viewer;
 };
 
 TEST_F(Printing, EachRouteOpensExactlyOneValidPdfInAFileOfItsOwnThatOnlyTheUserCanRead) {

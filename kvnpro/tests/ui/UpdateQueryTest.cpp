@@ -8,6 +8,7 @@
 #include "kvnpro/shell/CAppOptions.h"
 #include "kvnpro/tests/ui/UiFixture.h"
 #include "platform/win/ShellOpen.h"
+#include "testsupport/RecordingLauncher.h"
 
 namespace {
 
@@ -128,17 +129,8 @@ TEST_F(UpdateQueryServer, TheServersAnswerOrWhyTheCheckCouldNotBeMade) {
   EXPECT_EQ(Ask("").kind, UpdateAnswer::NotAsked);
 }
 
-class RecordingLauncher : public kvn::ShellLauncher {
- public:
-  bool Launch(const std::string&, const std::vector<std::string>& argv) override {
-    launched.push_back(argv);
-    return true;
-  }
-  std::vector<std::vector<std::string>> launched;
-};
-
 TEST_F(UpdateQueryServer, TheCommandTellsTheUserAndOpensThePageOnYes) {
-  RecordingLauncher launcher;
+  kvn::test::RecordingLauncher launcher;
   kvn::SetShellLauncher(&launcher);
   struct Case {
     int status;
@@ -158,11 +150,11 @@ TEST_F(UpdateQueryServer, TheCommandTellsTheUserAndOpensThePageOnYes) {
     WriteIni("[APP]\nUPDATE_HOST=" + server.Host() + "\nLAST_CHECK_FOR_UPATES=5\n");
     messages.shown.clear();
     messages.answers = {c.answer};
-    launcher.launched.clear();
+    launcher.calls.clear();
     kvn::shell::QueryForUpdates(true, nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(!messages.shown.empty(), 10000);
     EXPECT_NE(messages.shown[0].text.find(c.says), std::string::npos) << messages.shown[0].text;
-    EXPECT_EQ(!launcher.launched.empty(), c.opens) << c.body.toStdString();
+    EXPECT_EQ(!launcher.calls.empty(), c.opens) << c.body.toStdString();
     // The time of the check is written before asking.
     EXPECT_GT(CAppOptions::ReadLastCheckForUpates(Ini()), 5);
   }
