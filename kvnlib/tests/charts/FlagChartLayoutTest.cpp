@@ -596,6 +596,22 @@ TEST_F(FlagLayout, AutomaticBreaksKeepFlagsOnTheirPlaces) {
 
 // ---------------------------------------------------------------- region map
 
+// The map finds for q what a look at every stored rectangle finds; found
+// tells whether anything was.
+::testing::AssertionResult AnswersAsAPlainSearch(const ChartObjectRegionMap& map, const CTRect<double>& q,
+                                                 bool& found) {
+  CTRect<double> fast, plain;
+  found = map.FindNearestOverlap(q, fast);
+  bool plainFound = false;
+  {
+    ChartObjectRegionMap::PlainSearch scope;
+    plainFound = map.FindNearestOverlap(q, plain);
+  }
+  if (found != plainFound) return ::testing::AssertionFailure() << "found " << found << ", a plain search " << plainFound;
+  if (found && !(fast == plain)) return ::testing::AssertionFailure() << "another rectangle than a plain search";
+  return ::testing::AssertionSuccess();
+}
+
 TEST(FlagChartRegionMap, FindsTheNearestOverlapTouchingIncluded) {
   struct Case {
     const char* what;
@@ -713,15 +729,8 @@ TEST(FlagChartRegionMap, ShortAndLongRowsAgreeWithLookingAtEveryRectangle) {
     for (int i = 0; i < 400; ++i) {
       const double x = next(-12, 12), y = edge(-7, 7, crowd.rowHeight);
       const CTRect<double> q(x, y, x + next(0, 2), std::max(y, edge(y, y + 1, crowd.rowHeight)));
-      CTRect<double> fast, plain;
-      const bool a = map.FindNearestOverlap(q, fast);
-      bool b = false;
-      {
-        ChartObjectRegionMap::PlainSearch scope;
-        b = map.FindNearestOverlap(q, plain);
-      }
-      ASSERT_EQ(a, b) << crowd.rects << " " << i;
-      ASSERT_EQ(fast, plain) << crowd.rects << " " << i;
+      bool a = false;
+      ASSERT_TRUE(AnswersAsAPlainSearch(map, q, a)) << crowd.rects << " " << i;
       ++compared;
       found += a;
     }
@@ -766,15 +775,8 @@ TEST(FlagChartRegionMap, SearchesBetweenAdditionsAgreeWithLookingAtEveryRectangl
       for (int k = 0; k < 3; ++k) {
         const double qx = next(-11, 21), qy = next(-0.5, 2.5);
         const CTRect<double> q(qx, qy, qx + next(0, 1.5), qy + next(0, 0.6));
-        CTRect<double> fast, plain;
-        const bool a = map.FindNearestOverlap(q, fast);
-        bool b = false;
-        {
-          ChartObjectRegionMap::PlainSearch scope;
-          b = map.FindNearestOverlap(q, plain);
-        }
-        ASSERT_EQ(a, b) << order.what << " " << i;
-        ASSERT_EQ(fast, plain) << order.what << " " << i;
+        bool a = false;
+        ASSERT_TRUE(AnswersAsAPlainSearch(map, q, a)) << order.what << " " << i;
         found += a;
         ++compared;
       }
